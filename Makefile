@@ -1,0 +1,33 @@
+# The two commands a new user needs: `make run` and `make test`.
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
+
+ifeq ($(SANITIZE),1)
+BUILD_DIR ?= build-asan
+CMAKE_FLAGS += -DNUBIVANE_SANITIZE=ON -DNUBIVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+else
+BUILD_DIR ?= build
+CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build test run clean
+
+all: build
+
+deps:
+	bash scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+run: build
+	NUBIVANE_HOME="$(CURDIR)/demo" $(BUILD_DIR)/app/nubivane
+
+clean:
+	rm -rf build build-asan

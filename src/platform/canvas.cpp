@@ -1,0 +1,231 @@
+#include "platform/canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+#include "platform/cp1252.h"
+
+namespace nv {
+
+namespace {
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+Qt::PenStyle ToQt(PenStyle s) {
+    switch (s) {
+        case PenStyle::Dash: return Qt::DashLine;
+        case PenStyle::Dot: return Qt::DotLine;
+        case PenStyle::DashDot: return Qt::DashDotLine;
+        case PenStyle::DashDotDot: return Qt::DashDotDotLine;
+        case PenStyle::Clear: return Qt::NoPen;
+        default: return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle ToQt(BrushStyle s) {
+    switch (s) {
+        case BrushStyle::Clear: return Qt::NoBrush;
+        case BrushStyle::Horizontal: return Qt::HorPattern;
+        case BrushStyle::Vertical: return Qt::VerPattern;
+        case BrushStyle::FDiagonal: return Qt::FDiagPattern;
+        case BrushStyle::BDiagonal: return Qt::BDiagPattern;
+        case BrushStyle::Cross: return Qt::CrossPattern;
+        case BrushStyle::DiagCross: return Qt::DiagCrossPattern;
+        default: return Qt::SolidPattern;
+    }
+}
+
+QPainter::CompositionMode ToQt(RasterOp op) {
+    switch (op) {
+        case RasterOp::Xor: return QPainter::RasterOp_SourceXorDestination;
+        case RasterOp::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+        case RasterOp::Not: return QPainter::RasterOp_NotDestination;
+        default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+QFont ToQFont(const FontSpec& f) {
+    QFont font(QString::fromStdString(f.name));
+    // Sizes are points at 96 dpi; a pixel size keeps the result independent of the screen.
+    font.setPixelSize(std::max(1, f.size * 96 / 72));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    return font;
+}
+
+QPolygon ToQPolygon(const std::vector<Point>& pts) {
+    QPolygon poly;
+    poly.reserve(static_cast<qsizetype>(pts.size()));
+    for (const Point& p : pts) poly << QPoint(p.x, p.y);
+    return poly;
+}
+
+}  // namespace
+
+ImageCanvas::ImageCanvas(int width, int height, Rgb background)
+    : owned_(std::max(1, width), std::max(1, height), QImage::Format_RGB32), image_(&owned_) {
+    owned_.fill(ToQColor(background));
+    owned_.setDotsPerMeterX(3780);  // 96 dpi
+    owned_.setDotsPerMeterY(3780);
+}
+
+ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
+
+ImageCanvas::~ImageCanvas() = default;
+
+int ImageCanvas::Width() const { return image_->width(); }
+int ImageCanvas::Height() const { return image_->height(); }
+
+void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) const {
+    p.setCompositionMode(ToQt(pen_.mode));
+    if (withPen) {
+        QPen pen(ToQColor(pen_.color));
+        pen.setWidth(std::max(1, pen_.width));
+        pen.setStyle(ToQt(pen_.style));
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+    } else {
+        p.setPen(Qt::NoPen);
+    }
+    if (withBrush)
+        p.setBrush(QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
+    else
+        p.setBrush(Qt::NoBrush);
+}
+
+void ImageCanvas::Line(int x1, int y1, int x2, int y2) {
+    QPainter p(image_);
+    Prepare(p, true, false);
+    p.drawLine(x1, y1, x2, y2);
+}
+
+void ImageCanvas::Polyline(const std::vector<Point>& pts) {
+    if (pts.size() < 2) return;
+    QPainter p(image_);
+    Prepare(p, true, false);
+    p.drawPolyline(ToQPolygon(pts));
+}
+
+void ImageCanvas::Polygon(const std::vector<Point>& pts) {
+    if (pts.size() < 2) return;
+    QPainter p(image_);
+    Prepare(p, true, true);
+    p.drawPolygon(ToQPolygon(pts));
+}
+
+void ImageCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    QPainter p(image_);
+    Prepare(p, true, true);
+    p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void ImageCanvas::FillRect(int x1, int y1, int x2, int y2) {
+    QPainter p(image_);
+    p.setCompositionMode(ToQt(pen_.mode));
+    p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
+}
+
+void ImageCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
+    QPainter p(image_);
+    Prepare(p, true, true);
+    p.drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx / 2.0, ry / 2.0);
+}
+
+void ImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    QPainter p(image_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    Prepare(p, true, true);
+    p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void ImageCanvas::SetPixel(int x, int y, Rgb c) {
+    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+    image_->setPixel(x, y, qRgb(c.r, c.g, c.b));
+}
+
+Rgb ImageCanvas::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return {};
+    const QRgb v = image_->pixel(x, y);
+    return Rgb{static_cast<std::uint8_t>(qRed(v)), static_cast<std::uint8_t>(qGreen(v)),
+               static_cast<std::uint8_t>(qBlue(v))};
+}
+
+void ImageCanvas::TextOut(int x, int y, const std::string& cp1252) {
+    QPainter p(image_);
+    const QFont font = ToQFont(font_);
+    p.setFont(font);
+    const QString text = platform::FromCp1252(cp1252);
+    const QFontMetrics fm(font);
+    if (!textTransparent_)
+        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(brush_.color));
+    p.setPen(ToQColor(font_.color));
+    p.drawText(x, y + fm.ascent(), text);
+}
+
+int ImageCanvas::TextWidth(const std::string& cp1252) const {
+    return QFontMetrics(ToQFont(font_)).horizontalAdvance(platform::FromCp1252(cp1252));
+}
+
+int ImageCanvas::TextHeight(const std::string&) const { return QFontMetrics(ToQFont(font_)).height(); }
+
+void ImageCanvas::DrawImage(int x, int y, const QImage& image) {
+    QPainter p(image_);
+    p.setCompositionMode(ToQt(pen_.mode));
+    p.drawImage(x, y, image);
+}
+
+void ImageCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) {
+    QPainter p(image_);
+    p.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), image);
+}
+
+Primitive RecordingCanvas::Make(Primitive::Kind k, std::vector<Point> pts) const {
+    Primitive prim{k, std::move(pts), {}, pen_, brush_, font_, {}};
+    return prim;
+}
+
+void RecordingCanvas::Line(int x1, int y1, int x2, int y2) {
+    primitives.push_back(Make(Primitive::Kind::Line, {{x1, y1}, {x2, y2}}));
+}
+void RecordingCanvas::Polyline(const std::vector<Point>& pts) { primitives.push_back(Make(Primitive::Kind::Polyline, pts)); }
+void RecordingCanvas::Polygon(const std::vector<Point>& pts) { primitives.push_back(Make(Primitive::Kind::Polygon, pts)); }
+void RecordingCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    primitives.push_back(Make(Primitive::Kind::Rectangle, {{x1, y1}, {x2, y2}}));
+}
+void RecordingCanvas::FillRect(int x1, int y1, int x2, int y2) {
+    primitives.push_back(Make(Primitive::Kind::FillRect, {{x1, y1}, {x2, y2}}));
+}
+void RecordingCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
+    primitives.push_back(Make(Primitive::Kind::RoundRect, {{x1, y1}, {x2, y2}, {rx, ry}}));
+}
+void RecordingCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    primitives.push_back(Make(Primitive::Kind::Ellipse, {{x1, y1}, {x2, y2}}));
+}
+void RecordingCanvas::SetPixel(int x, int y, Rgb c) {
+    Primitive p = Make(Primitive::Kind::Pixel, {{x, y}});
+    p.pixel = c;
+    primitives.push_back(p);
+}
+Rgb RecordingCanvas::GetPixel(int, int) const { return brush_.color; }
+void RecordingCanvas::TextOut(int x, int y, const std::string& cp1252) {
+    Primitive p = Make(Primitive::Kind::Text, {{x, y}});
+    p.text = cp1252;
+    primitives.push_back(p);
+}
+int RecordingCanvas::TextWidth(const std::string& cp1252) const {
+    return static_cast<int>(cp1252.size()) * (font_.size * 96 / 72) * 6 / 10;
+}
+int RecordingCanvas::TextHeight(const std::string&) const { return font_.size * 96 / 72; }
+void RecordingCanvas::DrawImage(int x, int y, const QImage& image) {
+    primitives.push_back(Make(Primitive::Kind::Image, {{x, y}, {x + image.width(), y + image.height()}}));
+}
+void RecordingCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage&) {
+    primitives.push_back(Make(Primitive::Kind::Image, {{x1, y1}, {x2, y2}}));
+}
+
+}  // namespace nv

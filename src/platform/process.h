@@ -1,0 +1,27 @@
+#pragma once
+// External programs run with an argument list, never through a shell, and
+// with a time limit.
+#include <string>
+#include <vector>
+
+namespace nv::platform {
+
+struct ProcessResult {
+    bool started = false;
+    bool timedOut = false;  // killed at the limit
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs program with args and waits up to timeoutMs (0 or less: 60 s). While it
+// waits, pending events of a running Qt application are processed, so that a
+// window stays responsive. A process still running at the limit is killed.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
+                         const std::string& workingDir = {});
+
+// Starts a program and does not wait for it; false when it could not be started.
+bool StartProgramDetached(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& workingDir = {});
+
+}  // namespace nv::platform

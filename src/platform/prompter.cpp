@@ -1,0 +1,92 @@
+#include "platform/prompter.h"
+
+namespace nv::platform {
+
+namespace {
+const char* KindWord(MessageKind k) {
+    switch (k) {
+        case MessageKind::Warning: return "warning";
+        case MessageKind::Error: return "error";
+        default: return "message";
+    }
+}
+const char* AnswerWord(Answer a) {
+    switch (a) {
+        case Answer::Yes: return "yes";
+        case Answer::No: return "no";
+        default: return "cancel";
+    }
+}
+BatchPrompter g_defaultPrompter;
+Prompter* g_prompter = nullptr;
+}  // namespace
+
+void BatchPrompter::Log(const std::string& line) const {
+    if (sink_) sink_(line);
+}
+
+void BatchPrompter::Message(const std::string& text, MessageKind kind) {
+    Log(std::string(KindWord(kind)) + ": " + text);
+}
+
+Answer BatchPrompter::Ask(const std::string& text, Answer defaultAnswer, bool) {
+    Log("question: " + text + " -> " + AnswerWord(defaultAnswer));
+    return defaultAnswer;
+}
+
+std::string BatchPrompter::ChooseFile(const std::string& caption, const std::string&, const std::string&, bool,
+                                      const std::string&) {
+    Log("file choice skipped: " + caption);
+    return {};
+}
+
+std::string BatchPrompter::ChooseDirectory(const std::string& caption, const std::string&) {
+    Log("directory choice skipped: " + caption);
+    return {};
+}
+
+std::string BatchPrompter::AskText(const std::string& caption, const std::string&, const std::string& value,
+                                   bool& ok) {
+    Log("text input skipped: " + caption);
+    ok = false;
+    return value;
+}
+
+void ScriptedPrompter::Message(const std::string& text, MessageKind) { messages.push_back(text); }
+
+Answer ScriptedPrompter::Ask(const std::string& text, Answer defaultAnswer, bool) {
+    questions.push_back(text);
+    if (answers.empty()) return defaultAnswer;
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::string ScriptedPrompter::ChooseFile(const std::string&, const std::string&, const std::string&, bool,
+                                         const std::string&) {
+    if (files.empty()) return {};
+    std::string f = files.front();
+    files.pop_front();
+    return f;
+}
+
+std::string ScriptedPrompter::ChooseDirectory(const std::string& caption, const std::string& dir) {
+    return ChooseFile(caption, dir, {}, false, {});
+}
+
+std::string ScriptedPrompter::AskText(const std::string&, const std::string&, const std::string& value, bool& ok) {
+    if (files.empty()) {
+        ok = false;
+        return value;
+    }
+    ok = true;
+    std::string f = files.front();
+    files.pop_front();
+    return f;
+}
+
+Prompter& CurrentPrompter() { return g_prompter ? *g_prompter : g_defaultPrompter; }
+
+void SetCurrentPrompter(Prompter* prompter) { g_prompter = prompter; }
+
+}  // namespace nv::platform

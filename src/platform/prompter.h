@@ -1,0 +1,71 @@
+#pragma once
+// Every question to the user goes through one Prompter: interactive (Qt
+// dialogs, in platform/ui), batch (never blocks, takes the default and logs
+// it) and scripted (tests).
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nv::platform {
+
+enum class MessageKind { Information, Warning, Error };
+enum class Answer { Yes, No, Cancel };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void Message(const std::string& text, MessageKind kind = MessageKind::Information) = 0;
+    // Yes/No question; defaultAnswer is what a batch run takes.
+    virtual Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel = false) = 0;
+    // File choice; empty result for cancel. filter uses Qt's "Text (*.txt)" form.
+    virtual std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
+                                   bool forSaving, const std::string& defaultName = {}) = 0;
+    virtual std::string ChooseDirectory(const std::string& caption, const std::string& dir) = 0;
+    // A line of text; an empty optional-like result is signalled by ok = false.
+    virtual std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                                bool& ok) = 0;
+};
+
+// Never waits for a person: every question takes its default answer, and
+// every message and answer goes to the log sink.
+class BatchPrompter final : public Prompter {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+    explicit BatchPrompter(LogSink sink = {}) : sink_(std::move(sink)) {}
+    void Message(const std::string& text, MessageKind kind) override;
+    Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel) override;
+    std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
+                           bool forSaving, const std::string& defaultName) override;
+    std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
+    std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                        bool& ok) override;
+
+private:
+    void Log(const std::string& line) const;
+    LogSink sink_;
+};
+
+// Answers from a script, in order, and remembers what was asked.
+class ScriptedPrompter final : public Prompter {
+public:
+    std::deque<Answer> answers;          // for Ask; when empty the default answer is taken
+    std::deque<std::string> files;       // for ChooseFile / ChooseDirectory / AskText; empty = cancel
+    std::vector<std::string> messages;   // every Message text
+    std::vector<std::string> questions;  // every Ask text
+
+    void Message(const std::string& text, MessageKind kind) override;
+    Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel) override;
+    std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
+                           bool forSaving, const std::string& defaultName) override;
+    std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
+    std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                        bool& ok) override;
+};
+
+// The prompter of the run; a batch prompter that logs nothing until the
+// program installs its own. The caller keeps the installed one alive.
+Prompter& CurrentPrompter();
+void SetCurrentPrompter(Prompter* prompter);
+
+}  // namespace nv::platform

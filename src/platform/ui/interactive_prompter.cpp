@@ -1,0 +1,55 @@
+#include "platform/ui/interactive_prompter.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "platform/cp1252.h"
+
+namespace nv::platform {
+
+void InteractivePrompter::Message(const std::string& text, MessageKind kind) {
+    const QString t = FromCp1252(text);
+    switch (kind) {
+        case MessageKind::Warning: QMessageBox::warning(parent_, "Nubivane", t); break;
+        case MessageKind::Error: QMessageBox::critical(parent_, "Nubivane", t); break;
+        default: QMessageBox::information(parent_, "Nubivane", t); break;
+    }
+}
+
+Answer InteractivePrompter::Ask(const std::string& text, Answer defaultAnswer, bool withCancel) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) buttons |= QMessageBox::Cancel;
+    const auto def = defaultAnswer == Answer::Yes ? QMessageBox::Yes
+                     : defaultAnswer == Answer::No ? QMessageBox::No
+                                                   : QMessageBox::Cancel;
+    const auto r = QMessageBox::question(parent_, "Nubivane", FromCp1252(text), buttons, def);
+    if (r == QMessageBox::Yes) return Answer::Yes;
+    if (r == QMessageBox::No) return Answer::No;
+    return Answer::Cancel;
+}
+
+std::string InteractivePrompter::ChooseFile(const std::string& caption, const std::string& dir,
+                                            const std::string& filter, bool forSaving,
+                                            const std::string& defaultName) {
+    QString start = QString::fromStdString(dir);
+    if (!defaultName.empty()) start += "/" + QString::fromStdString(defaultName);
+    const QString r = forSaving ? QFileDialog::getSaveFileName(parent_, FromCp1252(caption), start,
+                                                               QString::fromStdString(filter))
+                                : QFileDialog::getOpenFileName(parent_, FromCp1252(caption), start,
+                                                               QString::fromStdString(filter));
+    return r.toStdString();
+}
+
+std::string InteractivePrompter::ChooseDirectory(const std::string& caption, const std::string& dir) {
+    return QFileDialog::getExistingDirectory(parent_, FromCp1252(caption), QString::fromStdString(dir)).toStdString();
+}
+
+std::string InteractivePrompter::AskText(const std::string& caption, const std::string& label,
+                                         const std::string& value, bool& ok) {
+    const QString r = QInputDialog::getText(parent_, FromCp1252(caption), FromCp1252(label), QLineEdit::Normal,
+                                            FromCp1252(value), &ok);
+    return ToCp1252(r);
+}
+
+}  // namespace nv::platform

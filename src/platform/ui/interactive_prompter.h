@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/prompter.h"
+
+class QWidget;
+
+namespace nv::platform {
+
+// Asks the person at the screen with Qt's standard dialogs.
+class InteractivePrompter final : public Prompter {
+public:
+    explicit InteractivePrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void Message(const std::string& text, MessageKind kind) override;
+    Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel) override;
+    std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
+                           bool forSaving, const std::string& defaultName) override;
+    std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
+    std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                        bool& ok) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace nv::platform

@@ -1,0 +1,152 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+
+using namespace nv;
+using namespace nv::platform;
+
+namespace {
+
+struct HomeGuard {
+    explicit HomeGuard(const QString& dir) { SetHomeDirectory(dir.toStdString()); }
+    ~HomeGuard() { SetHomeDirectory({}); }
+};
+
+void Touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+TEST(PathResolver, MatchesComponentsWithoutCaseAndKeepsHomeCase) {
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + "/MixedCase Home";
+    Touch(home + "/icn/small.icb");
+    Touch(home + "/DCB/1993/03/12/1993031212.DCB");
+    HomeGuard guard(home);
+    const std::string h = (home + "/").toStdString();
+    EXPECT_EQ(HomeDirectory(), h);
+
+    struct Case {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"ICN\\SMALL.ICB", h + "icn/small.icb"},
+        {"\\icn\\Small.Icb", h + "icn/small.icb"},
+        {"dcb\\1993\\03\\12\\1993031212.dcb", h + "DCB/1993/03/12/1993031212.DCB"},
+        {"new\\Folder\\x.txt", h + "new/Folder/x.txt"},  // not there: kept as written
+        {"icn\\", h + "icn/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.in), c.out) << c.in;
+    // A native absolute path stays where it is.
+    const std::string abs = (tmp.path() + "/MixedCase Home/icn/small.icb").toStdString();
+    EXPECT_EQ(ResolvePath(abs), abs);
+    EXPECT_EQ(ToProgramPath(h + "icn/small.icb"), "icn\\small.icb");
+}
+
+TEST(PathResolver, HomeFromEnvironment) {
+    QTemporaryDir tmp;
+    qputenv("NUBIVANE_HOME", tmp.path().toLocal8Bit());
+    EXPECT_EQ(HomeDirectory(), (tmp.path() + "/").toStdString());
+    qunsetenv("NUBIVANE_HOME");
+}
+
+TEST(Cp1252, RoundTripOfTheHighHalf) {
+    std::string all;
+    for (int c = 0x20; c < 0x100; ++c) all.push_back(static_cast<char>(c));
+    EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
+    EXPECT_EQ(FromCp1252("\x80\xE4\xDF"), QString::fromUtf8("€äß"));
+    EXPECT_EQ(ToCp1252(QString::fromUtf8("Ωx")), "?x");
+}
+
+TEST(ClockTest, FixedClockIsInstalledAndRemoved) {
+    FixedClock fixed(QDateTime(QDate(1993, 3, 12), QTime(12, 0), Qt::UTC));
+    SetCurrentClock(&fixed);
+    EXPECT_EQ(CurrentClock().NowUtc().date(), QDate(1993, 3, 12));
+    fixed.AdvanceSeconds(3600);
+    EXPECT_EQ(CurrentClock().NowUtc().time(), QTime(13, 0));
+    SetCurrentClock(nullptr);
+    EXPECT_GT(CurrentClock().NowUtc().date().year(), 2000);
+}
+
+TEST(PrompterTest, BatchTakesDefaultsAndLogs) {
+    std::vector<std::string> log;
+    BatchPrompter p([&](const std::string& l) { log.push_back(l); });
+    EXPECT_EQ(p.Ask("Save?", Answer::No, false), Answer::No);
+    EXPECT_EQ(p.ChooseFile("Open", "/", "", false, ""), "");
+    p.Message("disk full", MessageKind::Error);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "question: Save? -> no");
+    EXPECT_EQ(log[2], "error: disk full");
+}
+
+TEST(PrompterTest, ScriptedAnswersInOrder) {
+    ScriptedPrompter p;
+    p.answers = {Answer::Yes, Answer::Cancel};
+    p.files = {"/tmp/a.txt"};
+    EXPECT_EQ(p.Ask("a", Answer::No, true), Answer::Yes);
+    EXPECT_EQ(p.Ask("b", Answer::No, true), Answer::Cancel);
+    EXPECT_EQ(p.Ask("c", Answer::No, true), Answer::No);
+    EXPECT_EQ(p.ChooseFile("", "", "", false, ""), "/tmp/a.txt");
+    EXPECT_EQ(p.ChooseFile("", "", "", false, ""), "");
+    EXPECT_EQ(p.questions.size(), 3u);
+}
+
+TEST(CanvasTest, RecordingCanvasListsPrimitivesWithPens) {
+    RecordingCanvas c(100, 100);
+    c.SetPen(Rgb{255, 0, 0}, 2);
+    c.MoveTo(1, 2);
+    c.LineTo(10, 20);
+    c.SetBrush(Rgb{0, 0, 255});
+    c.Polygon({{0, 0}, {5, 0}, {5, 5}});
+    c.SetFont(FontSpec{"Arial", 9});
+    c.TextOut(3, 4, "1013");
+    ASSERT_EQ(c.primitives.size(), 3u);
+    EXPECT_EQ(c.primitives[0].kind, Primitive::Kind::Line);
+    EXPECT_EQ(c.primitives[0].points, (std::vector<Point>{{1, 2}, {10, 20}}));
+    EXPECT_EQ(c.primitives[0].pen.width, 2);
+    EXPECT_EQ(c.primitives[1].brush.color, (Rgb{0, 0, 255}));
+    EXPECT_EQ(c.primitives[2].text, "1013");
+    EXPECT_EQ(c.PenPos(), (Point{10, 20}));
+    EXPECT_EQ(c.TextWidth("1013"), 4 * 12 * 6 / 10);
+}
+
+TEST(CanvasTest, ImageCanvasPaints) {
+    ImageCanvas c(40, 30, Rgb{255, 255, 255});
+    c.SetPen(Rgb{0, 0, 0});
+    c.Line(0, 5, 39, 5);
+    c.SetBrush(Rgb{0, 128, 0});
+    c.FillRect(10, 10, 20, 20);
+    EXPECT_EQ(c.GetPixel(20, 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(c.GetPixel(15, 15), (Rgb{0, 128, 0}));
+    EXPECT_EQ(c.GetPixel(20, 20), (Rgb{255, 255, 255}));  // right and bottom are exclusive
+    c.SetFont(FontSpec{"DejaVu Sans", 12});
+    c.TextOut(0, 0, "W");
+    EXPECT_GT(c.TextWidth("WW"), c.TextWidth("W"));
+    EXPECT_EQ(Rgb::FromBgr(0x00FF8000), (Rgb{0x00, 0x80, 0xFF}));
+    EXPECT_EQ((Rgb{1, 2, 3}).ToBgr(), 0x030201u);
+}
+
+TEST(ProcessTest, ArgumentsAreNotInterpretedByAShell) {
+    ProcessResult r = RunProgram("/bin/echo", {"a;b", "$HOME", "*"}, 5000);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "a;b $HOME *\n");
+    EXPECT_FALSE(RunProgram("/nonexistent/program", {}, 1000).started);
+}
+
+TEST(ProcessTest, TimeLimitKills) {
+    ProcessResult r = RunProgram("/bin/sleep", {"10"}, 300);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.timedOut);
+}

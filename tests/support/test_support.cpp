@@ -1,0 +1,34 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace nv::test {
+
+std::string DataPath(const std::string& relative) {
+    return std::string(NUBIVANE_TEST_DATA) + "/" + relative;
+}
+
+std::string OutputPath(const std::string& name) {
+    QDir dir(QString::fromUtf8(NUBIVANE_BINARY_DIR) + "/test-output");
+    dir.mkpath(".");
+    return (dir.absoluteFilePath(QString::fromStdString(name))).toStdString();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    QFileInfo info(QString::fromStdString(path));
+    QDir().mkpath(info.absolutePath());
+    QFile f(info.absoluteFilePath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+}  // namespace nv::test

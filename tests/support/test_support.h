@@ -1,0 +1,19 @@
+#pragma once
+#include <QTemporaryDir>
+#include <string>
+
+namespace nv::test {
+
+// Path of a file under tests/data.
+std::string DataPath(const std::string& relative);
+
+// Path under the build directory where tests leave pictures for people to look at.
+std::string OutputPath(const std::string& name);
+
+// Reads a whole file as bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// Writes bytes to a file, creating its directory; false on failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace nv::test
