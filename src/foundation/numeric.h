@@ -1,0 +1,59 @@
+#pragma once
+// The one place where the program rounds and turns floats into integers.
+// Halves round to even wherever the program rounds; a float that is not finite
+// or does not fit is never converted: the missing value comes back instead.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace nv {
+
+inline constexpr int kMissing = 9999;       // missing number
+inline constexpr int kMissingByte = 255;    // missing byte code
+inline constexpr int kMissingAstro = 99;    // astronomical quantity that cannot be computed
+inline constexpr char kMissingChar = '/';   // missing code character
+
+// Nearest integer, halves to even; missing for NaN, infinity or out of int range.
+inline int RoundHalfEven(double v, int missing = kMissing) {
+    if (!std::isfinite(v)) return missing;
+    const double r = std::nearbyint(v);
+    if (r < static_cast<double>(std::numeric_limits<int>::min()) ||
+        r > static_cast<double>(std::numeric_limits<int>::max()))
+        return missing;
+    return static_cast<int>(r);
+}
+
+inline std::int64_t RoundHalfEven64(double v, std::int64_t missing = kMissing) {
+    if (!std::isfinite(v)) return missing;
+    const double r = std::nearbyint(v);
+    if (r < -9.2e18 || r > 9.2e18) return missing;
+    return static_cast<std::int64_t>(r);
+}
+
+// Truncation toward zero, with the same checks.
+inline int TruncToInt(double v, int missing = kMissing) {
+    if (!std::isfinite(v)) return missing;
+    const double t = std::trunc(v);
+    if (t < static_cast<double>(std::numeric_limits<int>::min()) ||
+        t > static_cast<double>(std::numeric_limits<int>::max()))
+        return missing;
+    return static_cast<int>(t);
+}
+
+// Largest integer not above v, with the same checks.
+inline int FloorToInt(double v, int missing = kMissing) {
+    if (!std::isfinite(v)) return missing;
+    return TruncToInt(std::floor(v), missing);
+}
+
+// v with a fixed number of decimals in the C locale; halves away from zero
+// ("0.125" with 2 decimals is "0.13", "-2.5" with 0 is "-3").
+std::string FormatFixed(double v, int decimals);
+
+// Parses a decimal number in the C locale (leading/trailing blanks allowed, "," not a decimal point).
+// False when the text is not entirely a number.
+bool ParseDouble(const std::string& text, double& out);
+bool ParseInt(const std::string& text, int& out);
+
+}  // namespace nv

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "foundation/numeric.h"
+
+using namespace nv;
+
+TEST(Numeric, RoundHalfEvenAndChecks) {
+    struct {
+        double in;
+        int out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3},
+                 {std::numeric_limits<double>::quiet_NaN(), kMissing},
+                 {std::numeric_limits<double>::infinity(), kMissing}, {1e12, kMissing}};
+    for (auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+    EXPECT_EQ(TruncToInt(-2.7), -2);
+    EXPECT_EQ(FloorToInt(-2.2), -3);
+    EXPECT_EQ(TruncToInt(-1e30), kMissing);
+}
+
+TEST(Numeric, FormatFixedRoundsHalvesAwayFromZero) {
+    struct {
+        double v;
+        int d;
+        const char* out;
+    } cases[] = {{0.125, 2, "0.13"}, {-2.5, 0, "-3"}, {2.5, 0, "3"}, {1013.25, 1, "1013.3"},
+                 {-0.04, 1, "0.0"}, {12.0, 0, "12"}, {1.005, 2, "1.01"}};
+    for (auto& c : cases) EXPECT_EQ(FormatFixed(c.v, c.d), c.out) << c.v;
+}
+
+TEST(Numeric, ParseInCLocale) {
+    double d = 0;
+    int i = 0;
+    EXPECT_TRUE(ParseDouble(" 12.5 ", d));
+    EXPECT_DOUBLE_EQ(d, 12.5);
+    EXPECT_TRUE(ParseDouble("+3", d));
+    EXPECT_FALSE(ParseDouble("12,5", d));
+    EXPECT_FALSE(ParseDouble("", d));
+    EXPECT_TRUE(ParseInt("-42", i));
+    EXPECT_EQ(i, -42);
+    EXPECT_FALSE(ParseInt("4x", i));
+    EXPECT_FALSE(ParseInt("99999999999", i));
+}
