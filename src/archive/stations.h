@@ -124,7 +124,6 @@ bool LoadSelectionFile(TSelection& selection, const std::string& fileName);
 // The black list and its log name.
 const std::vector<std::string>& BlackList();
 bool LoadBlackList();
-std::string BlackListLogName();
 
 // Call-sign lists "SHIP", "BUOY" and "MOBIL".
 struct TShipList {
