@@ -1,7 +1,12 @@
 #include "foundation/dstring.h"
+#include "platform/paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -19,7 +24,8 @@ TEST(Strings, Real2StrMissingAndWidth) {
                  {3.14159, 8, 2, "    3.14"},
                  {-2.5, 2, 0, "-3"},
                  {12345.678, 4, 1, "12345.7"},
-                 {0.05, 3, 1, "0.1"}};
+                 {0.05, 3, 1, "0.1"},
+                 {std::numeric_limits<double>::quiet_NaN(), 3, 1, "  /"}};
     for (auto& c : cases) EXPECT_EQ(Real2Str(c.v, c.width, c.decimals), c.out) << c.v;
     EXPECT_EQ(Int2Str(42, 5), "   42");
     EXPECT_EQ(Int2Str(-123456, 3), "-123456");
@@ -435,6 +441,18 @@ TEST(Strings, ProgramGlobalsAndAbort) {
 
     SetAbortFlag();
     EXPECT_TRUE(TestAndClearAbort());
+}
+
+TEST(Strings, HomeDirKeepsCaseAndResolves) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("Home Dir/log"));
+    const std::string home = tmp.path().toStdString() + "/Home Dir";
+    platform::SetHomeDirectory(home);
+    InitProgramGlobals("/usr/bin/nubivane");
+    EXPECT_EQ(HomeDir, home + "\\");
+    EXPECT_EQ(platform::ResolvePath(HomeDir + "LOG\\x.log"), home + "/log/x.log");
+    platform::SetHomeDirectory("");
     EXPECT_FALSE(TestAndClearAbort());
 }
 
