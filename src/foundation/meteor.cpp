@@ -310,9 +310,12 @@ double MoistAdiabatStep(Kelvin t0, Hpa p, double dlnp) {
 
 double MoistAdiabat(Hpa p0, Celsius t0, Hpa p1) {
     // Steps of 10 hPa; the last one is shortened so that the curve ends at p1 itself.
+    if (!(p0.v > 0 && p1.v > 0 && std::isfinite(p0.v) && std::isfinite(p1.v) && std::isfinite(t0.v)))
+        return kMissingFormula;
     const double step = p1.v < p0.v ? 10 : -10;
     double p = p0.v, t = t0.v + kKelvin;
-    while (p != p1.v) {
+    for (int steps = 0; p != p1.v; ++steps) {
+        if (steps == 1000) return kMissingFormula;
         double next = p - step;
         if ((step > 0 && next < p1.v) || (step < 0 && next > p1.v)) next = p1.v;
         const double dlnp = (next - p) / ((next + p) / 2);

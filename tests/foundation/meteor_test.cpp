@@ -220,6 +220,10 @@ TEST(Levels, MoistAdiabatEndsAtTheTargetPressure) {
     // Air hotter than its pressure can hold vapour for: the estimates never settle.
     EXPECT_EQ(MoistAdiabatStep(Kelvin(340), Hpa(100), -0.1), 99);
     EXPECT_EQ(MoistAdiabat(Hpa(110), Celsius(66.85), Hpa(100)), 99);
+    // Pressures that are no pressures end at once instead of stepping forever.
+    EXPECT_EQ(MoistAdiabat(Hpa(1000), Celsius(10), Hpa(0)), 99);
+    EXPECT_EQ(MoistAdiabat(Hpa(1000), Celsius(10), Hpa(std::nan(""))), 99);
+    EXPECT_EQ(MoistAdiabat(Hpa(1e9), Celsius(10), Hpa(500)), 99);
 }
 
 TEST(Levels, PressureAltitudeAgainstIcaoAtmosphere) {
