@@ -1,6 +1,7 @@
 #include "foundation/dcolor.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 #include "foundation/numeric.h"
@@ -291,23 +292,43 @@ std::optional<Rgb> ColorFromSpec(const std::string& text) {
     return gScheme.palette[static_cast<std::size_t>(slot)];
 }
 
+namespace {
+
+// One class limit of a scale, tested in order; the first limit passed decides.
+enum class Cmp { Lt, Le, Gt, Ge };
+struct Limit {
+    Cmp cmp;
+    double value;
+    Rgb colour;
+};
+
+Rgb Classify(double v, std::initializer_list<Limit> limits, Rgb otherwise) {
+    for (const Limit& l : limits) {
+        const bool passed = l.cmp == Cmp::Lt   ? v < l.value
+                            : l.cmp == Cmp::Le ? v <= l.value
+                            : l.cmp == Cmp::Gt ? v > l.value
+                                               : v >= l.value;
+        if (passed) return l.colour;
+    }
+    return otherwise;
+}
+
+constexpr Cmp Lt = Cmp::Lt, Le = Cmp::Le, Gt = Cmp::Gt, Ge = Cmp::Ge;
+
+}  // namespace
+
 Rgb WindSpeedColor(double knots) {
-    static const double limits[] = {3, 6, 10, 16, 21, 27, 33, 40, 47, 55, 63};
-    for (int i = 0; i < 11; ++i)
-        if (knots <= limits[i]) return gScheme.beaufort[static_cast<std::size_t>(i)];
-    return gScheme.beaufort[11];
+    const auto& b = gScheme.beaufort;
+    return Classify(knots,
+                    {{Le, 3, b[0]}, {Le, 6, b[1]}, {Le, 10, b[2]}, {Le, 16, b[3]}, {Le, 21, b[4]}, {Le, 27, b[5]},
+                     {Le, 33, b[6]}, {Le, 40, b[7]}, {Le, 47, b[8]}, {Le, 55, b[9]}, {Le, 63, b[10]}},
+                    b[11]);
 }
 
 Rgb ColorScale1To12(double v) {
     const auto& b = gScheme.beaufort;
-    if (v < 1) return b[1];
-    if (v < 2) return b[3];
-    if (v < 4) return b[4];
-    if (v < 6) return b[6];
-    if (v < 8) return b[7];
-    if (v < 10) return b[8];
-    if (v < 12) return b[9];
-    return b[11];
+    return Classify(v, {{Lt, 1, b[1]}, {Lt, 2, b[3]}, {Lt, 4, b[4]}, {Lt, 6, b[6]}, {Lt, 8, b[7]}, {Lt, 10, b[8]}, {Lt, 12, b[9]}},
+                    b[11]);
 }
 
 Rgb ColorScalePercent(int v) {
@@ -320,193 +341,126 @@ Rgb ColorScalePercent(int v) {
 Rgb ColorScale250To2750(int v, bool flag) {
     const auto& h = gScheme.h;
     if (flag) return h[0];
-    if (v < 250) return h[1];
-    if (v < 750) return h[2];
-    if (v < 1250) return h[3];
-    if (v < 1750) return h[4];
-    if (v < 2250) return h[5];
-    if (v < 2750) return h[6];
-    if (v < 9999) return h[7];
-    return gScheme.palette[7];
+    return Classify(v,
+                    {{Lt, 250, h[1]}, {Lt, 750, h[2]}, {Lt, 1250, h[3]}, {Lt, 1750, h[4]}, {Lt, 2250, h[5]},
+                     {Lt, 2750, h[6]}, {Lt, 9999, h[7]}},
+                    gScheme.palette[7]);
 }
 
 Rgb ColorScale5To30(double v) {
     const auto& t = gScheme.t;
-    if (v >= 30) return t[10];
-    if (v >= 27) return t[9];
-    if (v >= 25) return t[8];
-    if (v >= 20) return t[7];
-    if (v >= 15) return t[6];
-    if (v >= 10) return t[5];
-    if (v >= 5) return t[4];
-    if (v >= 0) return t[3];
-    return t[2];
+    return Classify(v,
+                    {{Ge, 30, t[10]}, {Ge, 27, t[9]}, {Ge, 25, t[8]}, {Ge, 20, t[7]}, {Ge, 15, t[6]}, {Ge, 10, t[5]},
+                     {Ge, 5, t[4]}, {Ge, 0, t[3]}},
+                    t[2]);
 }
 
 Rgb ColorScaleMinus19To35(double v) {
     const auto& t = gScheme.t;
-    if (v >= 35) return t[10];
-    if (v >= 30) return t[9];
-    if (v >= 25) return t[8];
-    if (v >= 20) return t[7];
-    if (v >= 15) return t[6];
-    if (v >= 10) return t[5];
-    if (v >= 5) return t[4];
-    if (v >= 0) return t[3];
-    if (v > -9.5) return t[2];
-    if (v > -19.5) return t[1];
-    return t[0];
+    return Classify(v,
+                    {{Ge, 35, t[10]}, {Ge, 30, t[9]}, {Ge, 25, t[8]}, {Ge, 20, t[7]}, {Ge, 15, t[6]}, {Ge, 10, t[5]},
+                     {Ge, 5, t[4]}, {Ge, 0, t[3]}, {Gt, -9.5, t[2]}, {Gt, -19.5, t[1]}},
+                    t[0]);
 }
 
 Rgb ColorScaleMinus10To10(double v) {
     const auto& t = gScheme.t;
-    if (v > 10) return t[10];
-    if (v > 8) return t[9];
-    if (v > 6) return t[8];
-    if (v > 4) return t[7];
-    if (v > 2) return t[6];
-    if (v > 0.5) return t[5];
-    if (v >= -0.5) return t[4];
-    if (v >= -2) return t[3];
-    if (v >= -4) return t[2];
-    if (v >= -6) return t[1];
-    return t[0];
+    return Classify(v,
+                    {{Gt, 10, t[10]}, {Gt, 8, t[9]}, {Gt, 6, t[8]}, {Gt, 4, t[7]}, {Gt, 2, t[6]}, {Gt, 0.5, t[5]},
+                     {Ge, -0.5, t[4]}, {Ge, -2, t[3]}, {Ge, -4, t[2]}, {Ge, -6, t[1]}},
+                    t[0]);
 }
 
 Rgb ColorScale10To95(double v) {
-    static const double limits[] = {95.5, 90.5, 80.5, 70.5, 60.5, 50.5, 40.5, 32.5, 20.5, 10.5};
-    for (int i = 0; i < 10; ++i)
-        if (v >= limits[i]) return gScheme.t[static_cast<std::size_t>(10 - i)];
-    return gScheme.t[0];
+    const auto& t = gScheme.t;
+    return Classify(v,
+                    {{Ge, 95.5, t[10]}, {Ge, 90.5, t[9]}, {Ge, 80.5, t[8]}, {Ge, 70.5, t[7]}, {Ge, 60.5, t[6]},
+                     {Ge, 50.5, t[5]}, {Ge, 40.5, t[4]}, {Ge, 32.5, t[3]}, {Ge, 20.5, t[2]}, {Ge, 10.5, t[1]}},
+                    t[0]);
 }
 
 Rgb TemperatureColor(double v) {
     const auto& t = gScheme.t;
-    if (v >= 70) return t[10];
-    if (v >= 60) return t[9];
-    if (v >= 50) return t[8];
-    if (v >= 40) return t[7];
-    if (v >= 30) return t[6];
-    if (v >= 20) return t[5];
-    if (v >= 10) return t[4];
-    if (v >= 0) return t[3];
-    if (v > -10.5) return t[2];
-    if (v > -20.5) return t[1];
-    return t[0];
+    return Classify(v,
+                    {{Ge, 70, t[10]}, {Ge, 60, t[9]}, {Ge, 50, t[8]}, {Ge, 40, t[7]}, {Ge, 30, t[6]}, {Ge, 20, t[5]},
+                     {Ge, 10, t[4]}, {Ge, 0, t[3]}, {Gt, -10.5, t[2]}, {Gt, -20.5, t[1]}},
+                    t[0]);
 }
 
 Rgb ColorScaleMinus5To25(double v) {
     const auto& t = gScheme.t;
-    if (v >= 25) return t[10];
-    if (v >= 20) return t[8];
-    if (v >= 15) return t[7];
-    if (v >= 10) return t[6];
-    if (v >= 5) return t[5];
-    if (v >= 0) return t[3];
-    if (v > -5.5) return t[2];
-    return t[0];
+    return Classify(v,
+                    {{Ge, 25, t[10]}, {Ge, 20, t[8]}, {Ge, 15, t[7]}, {Ge, 10, t[6]}, {Ge, 5, t[5]}, {Ge, 0, t[3]},
+                     {Gt, -5.5, t[2]}},
+                    t[0]);
 }
 
 Rgb ColorScale10To76(double v) {
     const auto& q = gScheme.q;
-    if (v < 10) return q[0];
-    if (v < 26) return q[1];
-    if (v < 51) return q[2];
-    if (v < 76) return q[3];
-    return q[4];
+    return Classify(v, {{Lt, 10, q[0]}, {Lt, 26, q[1]}, {Lt, 51, q[2]}, {Lt, 76, q[3]}}, q[4]);
 }
 
 Rgb ColorScale0To19(double v) {
-    if (v < 0.5) return gScheme.palette[7];
-    if (v < 9.5) return gScheme.r[0];
-    if (v < 19.5) return gScheme.r[1];
-    return gScheme.r[2];
+    const auto& r = gScheme.r;
+    return Classify(v, {{Lt, 0.5, gScheme.palette[7]}, {Lt, 9.5, r[0]}, {Lt, 19.5, r[1]}}, r[2]);
 }
 
 Rgb PressureColor(double hpa) {
     const auto& p = gScheme.p;
-    if (hpa >= 1020) return p[5];
-    if (hpa >= 1010) return p[4];
-    if (hpa >= 1000) return p[3];
-    if (hpa >= 990) return p[2];
-    if (hpa >= 980) return p[1];
-    return p[0];
+    return Classify(hpa, {{Ge, 1020, p[5]}, {Ge, 1010, p[4]}, {Ge, 1000, p[3]}, {Ge, 990, p[2]}, {Ge, 980, p[1]}}, p[0]);
 }
 
 Rgb ColorScaleInt(int v) {
-    if (v > 0) return gScheme.p[5];
-    if (v == 0) return gScheme.p[2];
-    return gScheme.p[1];
+    const auto& p = gScheme.p;
+    return Classify(v, {{Gt, 0, p[5]}, {Ge, 0, p[2]}}, p[1]);
 }
 
 Rgb ColorScale2700To3200(double v) {
     const auto& p = gScheme.p;
-    if (v > 3200) return p[6];
-    if (v > 3100) return p[5];
-    if (v > 3000) return p[4];
-    if (v > 2900) return p[3];
-    if (v > 2800) return p[2];
-    if (v > 2700) return p[1];
-    return p[0];
+    return Classify(v,
+                    {{Gt, 3200, p[6]}, {Gt, 3100, p[5]}, {Gt, 3000, p[4]}, {Gt, 2900, p[3]}, {Gt, 2800, p[2]},
+                     {Gt, 2700, p[1]}},
+                    p[0]);
 }
 
 Rgb ColorScale1300To1550(double v) {
     const auto& p = gScheme.p;
-    if (v > 1550) return p[6];
-    if (v > 1500) return p[5];
-    if (v > 1450) return p[4];
-    if (v > 1400) return p[3];
-    if (v > 1350) return p[2];
-    if (v > 1300) return p[1];
-    return p[0];
+    return Classify(v,
+                    {{Gt, 1550, p[6]}, {Gt, 1500, p[5]}, {Gt, 1450, p[4]}, {Gt, 1400, p[3]}, {Gt, 1350, p[2]},
+                     {Gt, 1300, p[1]}},
+                    p[0]);
 }
 
 Rgb ColorScale50To90(double v) {
     const auto& u = gScheme.u;
-    if (v > 90) return u[3];
-    if (v > 70) return u[2];
-    if (v > 50) return u[1];
-    return u[0];
+    return Classify(v, {{Gt, 90, u[3]}, {Gt, 70, u[2]}, {Gt, 50, u[1]}}, u[0]);
 }
 
 Rgb ColorScale1To10(double v) {
     const auto& c = gScheme.v;
-    if (v <= 1) return c[0];
-    if (v < 6) return c[1];
-    if (v < 10) return c[2];
-    return c[3];
+    return Classify(v, {{Le, 1, c[0]}, {Lt, 6, c[1]}, {Lt, 10, c[2]}}, c[3]);
 }
 
 Rgb ColorScale35To70(double v) {
-    if (v < 35) return gScheme.palette[7];
-    if (v < 70) return gScheme.palette[15];
-    return gScheme.palette[14];
+    const auto& pal = gScheme.palette;
+    return Classify(v, {{Lt, 35, pal[7]}, {Lt, 70, pal[15]}}, pal[14]);
 }
 
 Rgb ColorOfPair(double a, double b) { return a > b ? gScheme.palette[11] : gScheme.palette[12]; }
 
 Rgb ColorOfPair2(double v) {
-    if (v > 1) return gScheme.palette[11];
-    if (v > 0) return gScheme.palette[12];
-    return gScheme.palette[14];
+    const auto& pal = gScheme.palette;
+    return Classify(v, {{Gt, 1, pal[11]}, {Gt, 0, pal[12]}}, pal[14]);
 }
 
 Rgb ColorScale1To50(double v) {
     const auto& w = gScheme.w;
-    if (v < 1) return w[0];
-    if (v < 10) return w[1];
-    if (v < 50) return w[2];
-    return w[3];
+    return Classify(v, {{Lt, 1, w[0]}, {Lt, 10, w[1]}, {Lt, 50, w[2]}}, w[3]);
 }
 
 Rgb ColorScaleCode(int v) {
     const auto& c = gScheme.c;
-    if (v > 990) return c[0];
-    if (v < 11) return c[1];
-    if (v < 51) return c[2];
-    if (v < 101) return c[3];
-    if (v < 301) return c[4];
-    return c[5];
+    return Classify(v, {{Gt, 990, c[0]}, {Lt, 11, c[1]}, {Lt, 51, c[2]}, {Lt, 101, c[3]}, {Lt, 301, c[4]}}, c[5]);
 }
 
 }  // namespace nv

@@ -8,26 +8,16 @@
 
 namespace nv {
 
-// Temperature in degrees Celsius.
-struct Celsius {
+// A double that carries its unit in its type.
+template <class Unit>
+struct Quantity {
     double v;
-    constexpr explicit Celsius(double x) : v(x) {}
+    constexpr explicit Quantity(double x) : v(x) {}
 };
-// Temperature in kelvin.
-struct Kelvin {
-    double v;
-    constexpr explicit Kelvin(double x) : v(x) {}
-};
-// Pressure (also vapour pressure and pressure differences) in hPa.
-struct Hpa {
-    double v;
-    constexpr explicit Hpa(double x) : v(x) {}
-};
-// Mixing ratio in kg/kg.
-struct KgPerKg {
-    double v;
-    constexpr explicit KgPerKg(double x) : v(x) {}
-};
+using Celsius = Quantity<struct CelsiusUnit>;  // temperature in degrees Celsius
+using Kelvin = Quantity<struct KelvinUnit>;    // temperature in kelvin
+using Hpa = Quantity<struct HpaUnit>;          // pressure, vapour pressure or pressure difference in hPa
+using KgPerKg = Quantity<struct KgPerKgUnit>;  // mixing ratio
 
 inline constexpr double kMissingFormula = 99.0;
 
