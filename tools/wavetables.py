@@ -108,6 +108,15 @@ def main():
     hf = fetch_table('h', FIRST_HF, hd)
     tf = fetch_table('t', FIRST_TF, td)
 
+    for rows in (hd, td, hf, tf):
+        for i, row in enumerate(rows):
+            assert all(a <= b for a, b in zip(row, row[1:])), 'falls with duration or fetch'
+            if i:
+                assert all(b <= a for a, b in zip(rows[i - 1], row)), 'rises as the wind drops'
+    for w, row in GIVEN_HD.items():
+        assert hd[WIND.index(w)] == row
+    assert (hf[0][0], td[0][0], tf[0][0]) == (FIRST_HF, FIRST_TD, FIRST_TF)
+
     def emit(name, rows):
         lines = ['constexpr double %s[%d][%d] = {' % (name, len(rows), len(rows[0]))]
         for w, row in zip(WIND, rows):
