@@ -174,8 +174,10 @@ void SunRiseSetDayLength(double& rise, double& set, double& dayLength, double da
         l -= 360.0 * std::floor(l / 360.0);
         const double x = std::clamp(0.91746 * std::tan(l * kRad), -200.0, 200.0);
         double ra = std::atan(x) / kRad;
-        // The arctangent loses the quadrant; the right ascension lies in the longitude's.
-        ra += 90.0 * (std::floor(l / 90.0) - std::floor(ra / 90.0));
+        // The arctangent loses the half-turn: the right ascension lies within a few degrees
+        // of the longitude (near 90 and 270 degrees the rounded radian factor moves the pole
+        // of the tangent, so the quadrant is taken by nearness, not by the quadrant number).
+        ra += 180.0 * std::floor((l - ra) / 180.0 + 0.5);
         const double sinDec = 0.39782 * std::sin(l * kRad);
         const double cosDec = std::cos(std::asin(sinDec));
         const double cosH = (-0.01454 - sinDec * sinPhi) / (cosDec * cosPhi);

@@ -193,10 +193,11 @@ def almanac(path):
     cases = []
     for _ in range(300):
         cases.append((RNG.randint(1, 365), RNG.uniform(-65, 65), RNG.uniform(-180, 180)))
-    # western longitudes near the solstices
-    for _ in range(40):
-        cases.append((RNG.choice([RNG.randint(160, 185), RNG.randint(345, 365)]),
-                      RNG.uniform(-60, 60), RNG.uniform(-180, -60)))
+    # around the solstices the Sun's longitude changes quadrant between the morning and the
+    # evening event of western places
+    for doy in (171, 172, 173, 355, 356, 357):
+        for lon in (-179.5, -165.0, -120.0, -60.0, -10.0, 5.0, 15.0, 60.0, 120.0, 179.5):
+            cases.append((doy, RNG.uniform(-60, 60), lon))
     for doy, lat, lon in cases:
         y = RNG.randint(1990, 2035)
         mjd_noon = mjd_from_ymd(y, 1, 1) + (doy - 1) + 0.5 - lon / 360.0
