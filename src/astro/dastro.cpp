@@ -154,6 +154,9 @@ void SunRiseSetText(TSunMoon& rec, std::string& text, TDateTime date, double lat
         std::replace(text.begin(), text.end(), '.', ':');
         return;
     }
+    // Only a day without either event is polar night or day; a day with one event (a first
+    // sunrise late in the day, a last sunset early in it) keeps the caller's text.
+    if (sun.Rise != kNoAstroEvent || sun.Set != kNoAstroEvent) return;
     const int hours = RoundHalfEven(sun.Duration);
     if (hours == 0) text = lang(689);
     else if (hours == 24) text = lang(690);
