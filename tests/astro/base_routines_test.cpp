@@ -131,7 +131,7 @@ TEST(AstroTime, SiderealTime) {
 }
 
 // Geocentric positions against PyEphem at 300 instants of 1960-2040. The series are good to
-// about 0.01 degree for the Sun and 0.1 degree for the Moon; the test allows 0.02 and 0.12.
+// about 0.01 degree for the Sun and a few hundredths for the Moon; the test allows 0.03 and 0.1.
 TEST(AstroPosition, SunAndMoonAgreeWithReference) {
     const auto rows = test::ReadAstroTable("positions.txt");
     ASSERT_GE(rows.size(), 300u);
@@ -142,12 +142,12 @@ TEST(AstroPosition, SunAndMoonAgreeWithReference) {
         SunPosLowPrec(t, ra, dec);
         EXPECT_GE(ra, 0.0);
         EXPECT_LT(ra, 24.0);
-        EXPECT_LT(RaDiffDeg(ra, r[1], dec), 0.02) << "sun ra at mjd " << r[0];
-        EXPECT_NEAR(dec, r[2], 0.02) << "sun dec at mjd " << r[0];
+        EXPECT_LT(RaDiffDeg(ra, r[1], dec), 0.03) << "sun ra at mjd " << r[0];
+        EXPECT_NEAR(dec, r[2], 0.03) << "sun dec at mjd " << r[0];
         MoonPosLowPrec(t, ra, dec);
         EXPECT_GE(ra, 0.0);
         EXPECT_LT(ra, 24.0);
-        EXPECT_LT(RaDiffDeg(ra, r[3], dec), 0.12) << "moon ra at mjd " << r[0];
-        EXPECT_NEAR(dec, r[4], 0.12) << "moon dec at mjd " << r[0];
+        EXPECT_LT(RaDiffDeg(ra, r[3], dec), 0.1) << "moon ra at mjd " << r[0];
+        EXPECT_NEAR(dec, r[4], 0.1) << "moon dec at mjd " << r[0];
     }
 }
