@@ -7,47 +7,22 @@
 #include "astro/moolib.h"
 #include "astro/sunlib.h"
 #include "astro/timlib.h"
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
 #include "foundation/numeric.h"
 
 namespace nv {
 
 namespace {
 
-constexpr double kMjdOfDateTimeZero = 15018.0;  // MJD of 1899-12-30
-
-// Private stand-ins for the shared degree and text helpers of the foundation layer.
-
-// x brought into low..high by whole periods; values already inside stay (high included).
-double WrapToRange(double x, double low, double high, double period) {
-    if (!std::isfinite(x) || period <= 0.0) return x;
-    if (x > high) x -= period * std::ceil((x - high) / period);
-    else if (x < low) x += period * std::ceil((low - x) / period);
-    return x;
-}
-
-// Decimal hours to hh.mm (6.5 -> 6.30); a rounded 60 minutes carries into the hour.
-double DecimalToHourMin(double x) {
-    const double whole = std::trunc(x);
-    const int m = RoundHalfEven((x - whole) * 60.0);
-    if (m == 60) return whole + 1.0;
-    return whole + m / 100.0;
-}
-
-// Fixed decimals right-aligned in width; 9999 is the missing "/".
-std::string Real2Str(double value, int width, int decimals) {
-    std::string s;
-    if (std::fabs(value - kMissing) <= 0.01)
-        s = "/";
-    else
-        s = FormatFixed(value, decimals);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-    return s;
-}
-
-// Local date of a date-time (the day part truncated as the date-time type counts it).
+// Local date of a date-time.
 void SplitDate(TDateTime date, std::uint16_t& day, std::uint16_t& month, std::uint16_t& year) {
-    double hour = 0.0;
-    CalendarFromMjd(std::trunc(date) + kMjdOfDateTimeZero, day, month, year, hour);
+    int y = 0, m = 0, d = 0;
+    DecodeDate(date, y, m, d);
+    day = static_cast<std::uint16_t>(d);
+    month = static_cast<std::uint16_t>(m);
+    year = static_cast<std::uint16_t>(y);
 }
 
 }  // namespace

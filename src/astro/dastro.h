@@ -6,10 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace nv {
+#include "foundation/dtime.h"
 
-// Day number since 1899-12-30 with the time of day as fraction.
-using TDateTime = double;
+namespace nv {
 
 inline constexpr double kNoAstroEvent = 99.0;  // an event that does not happen that day
 

@@ -5,13 +5,14 @@
 
 #include "astro/dastro.h"
 #include "astro/timlib.h"
+#include "foundation/dtime.h"
 #include "reference_table.h"
 
 using namespace nv;
 
 namespace {
 
-TDateTime DateOf(int year, int month, int day) { return MjdFromDate(day, month, year, 0.0) - 15018.0; }
+TDateTime DateOf(int year, int month, int day) { return EncodeDate(year, month, day); }
 
 // Hours of the UTC day as the reference gives them, 99 for none.
 void ExpectEvent(double got, double want, double tolMinutes, const std::string& what) {
