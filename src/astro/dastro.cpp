@@ -139,8 +139,7 @@ void SunRiseSetText(TSunMoon& rec, std::string& text, TDateTime date, double lat
 
 void SunRiseSetDayLength(double& rise, double& set, double& dayLength, double dayOfYear,
                          double latitude, double longitude) {
-    constexpr double kRad = 0.01745;
-    constexpr double kHalfPi = 1.570795;
+    constexpr double kRad = 0.01745;  // this formula's own, shorter degree factor
     const double sinPhi = std::sin(latitude * kRad);
     const double cosPhi = std::cos(latitude * kRad);
 
@@ -188,8 +187,7 @@ void SunRiseSetDayLength(double& rise, double& set, double& dayLength, double da
 }
 
 void DailyInsolation(double& insolation, double& dayLength, double latitude, double dayOfYear) {
-    constexpr double kDeg = 0.01745327777777778;
-    constexpr double kPi = 3.14159;
+    constexpr double kDeg = kDegToRad;
     constexpr double kE = 0.01672;
     constexpr double kE3 = 4.674216448e-06;
     constexpr double kPerihelion = 282.0;
