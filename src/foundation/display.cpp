@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "foundation/gifservices.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -403,9 +404,14 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
                 return false;
             }
             if (!gif) return true;
-            const bool ok = DisplayGifConverter() && DisplayGifConverter()(base);
+            bool ok = false;
+            try {
+                ConvertBmpToGif(base);
+                ok = true;
+            } catch (const GifError& e) {
+                prompter.Message(e.what(), platform::MessageKind::Error);
+            }
             QFile::remove(QString::fromStdString(bmp));
-            if (!ok) prompter.Message("Cannot write " + base + ".gif", platform::MessageKind::Error);
             return ok;
         }
         case DisplayItem::TextSave: {
@@ -422,11 +428,6 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
         }
     }
     return false;
-}
-
-std::function<bool(const std::string&)>& DisplayGifConverter() {
-    static std::function<bool(const std::string&)> converter;
-    return converter;
 }
 
 TDisplayForm& DisplayForm() {

@@ -176,7 +176,4 @@ private:
 // The one global output window; further instances are made per request.
 TDisplayForm& DisplayForm();
 
-// Converts name + ".bmp" to name + ".gif"; installed by the picture codec.
-std::function<bool(const std::string&)>& DisplayGifConverter();
-
 }  // namespace nv
