@@ -25,6 +25,7 @@
 #include "foundation/gifservices.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
+#include "platform/prompter.h"
 #include "platform/sound.h"
 
 namespace nv {

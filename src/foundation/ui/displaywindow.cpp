@@ -130,7 +130,12 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     connect(Settings1MN, &QAction::triggered, this, [] { ShowTextPrintDialog(true); });
     connect(Settings2MN, &QAction::triggered, this, [] { ShowPrintDialog(true); });
     connect(SettingsBtn, &QPushButton::clicked, this,
-            [this] { form_.TextMode() ? ShowTextPrintDialog(true) : ShowPrintDialog(true); });
+            [this] {
+                if (form_.TextMode())
+                    ShowTextPrintDialog(true);
+                else
+                    ShowPrintDialog(true);
+            });
     connect(SaveBtn, &QPushButton::clicked, this,
             [this] { form_.Imagecopy(form_.TextMode() ? DisplayItem::TextSave : DisplayItem::BMPSave); });
     connect(PrintBtn, &QPushButton::clicked, this,

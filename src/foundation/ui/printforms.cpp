@@ -1,6 +1,8 @@
 #include "foundation/ui/printforms.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
