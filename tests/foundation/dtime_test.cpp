@@ -7,26 +7,13 @@
 #include <sstream>
 #include <vector>
 
+#include "date_tables.h"
 #include "platform/clock.h"
 #include "support/test_support.h"
 
 using namespace nv;
 
 namespace {
-
-// Rows of a tab-separated reference table, comment lines skipped.
-std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
-    std::istringstream in(nv::test::ReadFileBytes(nv::test::DataPath("dates/" + name)));
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::istringstream ls(line);
-        for (std::string cell; std::getline(ls, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 int Int(const std::string& s) {
     return std::atoi(s.c_str());
@@ -39,7 +26,7 @@ double Dbl(const std::string& s) {
 
 // Day numbers, text forms, weekdays and day of year against Python's datetime.
 TEST(DateTime, CalendarAgainstReference) {
-    const auto rows = ReadTable("calendar.tsv");
+    const auto rows = nv::test::ReadDateTable("calendar.tsv");
     ASSERT_FALSE(rows.empty());
     for (const auto& r : rows) {
         const double t = Dbl(r[0]);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "date_tables.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
@@ -13,19 +14,6 @@
 using namespace nv;
 
 namespace {
-
-std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
-    std::istringstream in(nv::test::ReadFileBytes(nv::test::DataPath("dates/" + name)));
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::istringstream ls(line);
-        for (std::string cell; std::getline(ls, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 TTimeZone Zone(double hours, bool dst, int bs, int bm, int bh, int es, int em, int eh) {
     TTimeZone tz;
@@ -61,7 +49,7 @@ constexpr double kSecond = 1 / 86400.0;
 
 // Switch instants of the European and US rules against zdump.
 TEST(TimeZone, SwitchInstantsAgainstZdump) {
-    const auto rows = ReadTable("dst_transitions.tsv");
+    const auto rows = nv::test::ReadDateTable("dst_transitions.tsv");
     ASSERT_FALSE(rows.empty());
     for (const auto& r : rows) {
         SCOPED_TRACE(r[0] + " " + r[1]);
@@ -78,7 +66,7 @@ TEST(TimeZone, SwitchInstantsAgainstZdump) {
 
 // UTC <-> local around every switch and at random instants, against dateutil.
 TEST(TimeZone, ConversionsAgainstDateutil) {
-    const auto rows = ReadTable("dst_samples.tsv");
+    const auto rows = nv::test::ReadDateTable("dst_samples.tsv");
     ASSERT_FALSE(rows.empty());
     for (const auto& r : rows) {
         SCOPED_TRACE(r[0] + " " + r[1]);
