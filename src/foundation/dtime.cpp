@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 
@@ -75,10 +76,6 @@ const Names& NamesOf(int language) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool AllDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
 }
 
 // Upper case of a cp1252 text.
@@ -263,6 +260,10 @@ void WaitUntilOrStopped(TDateTime t, const std::function<bool()>& stopped) {
 }
 }  // namespace detail
 
+void WaitUntil(TDateTime t) {
+    WaitUntil(t, AbortFlag);
+}
+
 // ---- calendar -------------------------------------------------------------------
 
 void ExpandYear(int& year) {
@@ -371,7 +372,7 @@ std::string ComponentsToYYYYMMDDhhnn(int year, int month, int day, int hour, int
 
 bool SplitYYYYMMDDhhnnss(const std::string& s, int& year, int& month, int& day, int& hour, int& minute,
                          int& second) {
-    if (!AllDigits(s)) return false;
+    if (!IsAllDigits(s)) return false;
     std::string p = s;
     p.resize(14, '0');
     year = TwoDigits(p, 0) * 100 + TwoDigits(p, 2);
@@ -415,7 +416,7 @@ int MonthAbbreviationIndex(const std::string& abbreviation) {
 }
 
 std::string NormalizeDateStr(const std::string& s) {
-    if (AllDigits(s)) return ExpandDateStrYear(s);
+    if (IsAllDigits(s)) return ExpandDateStrYear(s);
     if (s.size() >= 7 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[5]) && IsDigit(s[6]) && !IsDigit(s[2]) &&
         !IsDigit(s[3]) && !IsDigit(s[4])) {
         const int m = MonthAbbreviationIndex(s.substr(2, 3));

@@ -53,6 +53,7 @@ void WaitUntilOrStopped(TDateTime t, const std::function<bool()>& stopped);
 }
 // Clears the abort flag, then waits until the PC clock is past t or the flag
 // is set (by an event handler run during the wait).
+void WaitUntil(TDateTime t);  // with the program's AbortFlag
 template <class Flag>
 void WaitUntil(TDateTime t, Flag& abortFlag) {
     abortFlag = false;

@@ -4,8 +4,9 @@
 #include <QSaveFile>
 #include <QTimeZone>
 #include <cmath>
-#include <vector>
+#include <sstream>
 
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
@@ -17,49 +18,11 @@ namespace {
 
 constexpr double kHour = 1.0 / 24.0;
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+std::string Trim(std::string s) {
+    TrimRightChar(s, '\r');
+    TrimLeftChar(s, ' ');
+    TrimRightChar(s, ' ');
     return s;
-}
-
-std::string TrimLeft(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
-}
-
-std::string Trim(const std::string& s) {
-    std::string r = TrimLeft(s);
-    while (!r.empty() && (r.back() == ' ' || r.back() == '\t')) r.pop_back();
-    return r;
-}
-
-// One entry of an INI-style file: a section line ("[..]", lower-cased) or a
-// key (lower-cased) with its value as written. Comment lines ("REM ") and
-// lines that are neither are skipped.
-struct IniEntry {
-    std::string section;
-    std::string key;
-    std::string value;
-};
-
-std::vector<IniEntry> ReadIniEntries(const QByteArray& bytes) {
-    std::vector<IniEntry> entries;
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray raw : lines) {
-        if (raw.endsWith('\r')) raw.chop(1);
-        const std::string line = raw.toStdString();
-        const std::string trimmed = TrimLeft(line);
-        if (Lower(trimmed.substr(0, 4)) == "rem ") continue;
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos) {
-            entries.push_back({{}, Lower(TrimLeft(line.substr(0, eq))), line.substr(eq + 1)});
-        } else if (line.find('[') != std::string::npos) {
-            entries.push_back({Lower(Trim(line)), {}, {}});
-        }
-    }
-    return entries;
 }
 
 // Hours of a whole number of minutes: "1", "-5", "5.5", "5.75".
@@ -116,29 +79,32 @@ void LoadTimeZoneIni(TTimeZone& tz) {
         SaveTimeZoneIni(tz);
         return;
     }
-    std::string section;
-    for (const IniEntry& e : ReadIniEntries(file.readAll())) {
-        if (!e.section.empty()) {
-            if (e.section == "[eoi]") break;
-            section = e.section;
-            continue;
+    std::istringstream in(file.readAll().toStdString());
+    std::string section, line, key, value;
+    for (;;) {
+        if (ReadIniEntry(in, line, key, value)) {
+            value = Trim(value);
+            LowerCaseDE(value);
+            if (section == "[timezone]") {
+                double hours = 0;
+                if (key == "zone" && ParseDouble(value, hours) && std::fabs(hours) <= 14)
+                    TZSetOffsetHours(tz, hours);
+                else if (key == "daylight_saving")
+                    tz.daylightSaving = value == "on";
+            } else if (section == "[begin_daylight_saving]" || section == "[end_daylight_saving]") {
+                const bool begin = section == "[begin_daylight_saving]";
+                if (key == "sunday")
+                    ReadInt(value, 1, 5, begin ? tz.beginSunday : tz.endSunday);
+                else if (key == "month")
+                    ReadInt(value, 1, 12, begin ? tz.beginMonth : tz.endMonth);
+                else if (key == "time")
+                    ReadInt(value, 0, 23, begin ? tz.beginHour : tz.endHour);
+            }
+        } else if (line.find('[') != std::string::npos) {
+            section = Trim(line);
+            if (section == "[eoi]") break;
         }
-        const std::string value = Lower(Trim(e.value));
-        if (section == "[timezone]") {
-            double hours = 0;
-            if (e.key == "zone" && ParseDouble(value, hours) && std::fabs(hours) <= 14)
-                TZSetOffsetHours(tz, hours);
-            else if (e.key == "daylight_saving")
-                tz.daylightSaving = value == "on";
-        } else if (section == "[begin_daylight_saving]" || section == "[end_daylight_saving]") {
-            const bool begin = section == "[begin_daylight_saving]";
-            if (e.key == "sunday")
-                ReadInt(value, 1, 5, begin ? tz.beginSunday : tz.endSunday);
-            else if (e.key == "month")
-                ReadInt(value, 1, 12, begin ? tz.beginMonth : tz.endMonth);
-            else if (e.key == "time")
-                ReadInt(value, 0, 23, begin ? tz.beginHour : tz.endHour);
-        }
+        if (AtEndOfText(in)) break;
     }
 }
 

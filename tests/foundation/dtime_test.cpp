@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "date_tables.h"
+#include "foundation/dstring.h"
 #include "platform/clock.h"
 #include "support/test_support.h"
 
@@ -233,10 +234,16 @@ TEST(DateTime, MonthLabelsFollowTheCurrentLanguage) {
 }
 
 TEST(DateTime, WaitUntilEndsWhenAbortIsSetDuringTheWait) {
-    bool abort = true;  // cleared on entry
-    QTimer::singleShot(30, [&abort] { abort = true; });
-    WaitUntil(GetNow() + 1.0, abort);  // a day ahead: only the flag can end it
-    EXPECT_TRUE(abort);
+    AbortFlag = true;  // a request left from earlier work is cleared on entry
+    bool fired = false;
+    QTimer::singleShot(30, [&fired] {
+        fired = true;
+        SetAbortFlag();
+    });
+    WaitUntil(GetNow() + 1.0);  // a day ahead: only the flag can end it
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(AbortFlag);
+    AbortFlag = false;
 }
 
 TEST(DateTime, WaitUntilFollowsTheClock) {

@@ -206,7 +206,7 @@ TEST(TimeZone, IniFile) {
     ASSERT_TRUE(nv::test::WriteFileBytes(tz.iniFile,
                                          "REM zone settings\n[TimeZone]\n  Zone=2\nDAYLIGHT_SAVING=ON\n"
                                          "[Begin_Daylight_Saving]\nsunday=9\nmonth=4\ntime=x\n"
-                                         "[end_daylight_saving]\nmonth=9\n[eoi]\n[TIMEZONE]\nzone=7\n"));
+                                         "[end_daylight_saving]\r\nmonth=9\r\n[eoi]\r\n[TIMEZONE]\nzone=7"));
     TTimeZone read;
     read.iniFile = tz.iniFile;
     LoadTimeZoneIni(read);
