@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "support/test_support.h"
 
@@ -95,16 +96,21 @@ TEST(DayLightForm, StatusPanelsFollowTheEdits) {
     platform::SetCurrentClock(nullptr);
 }
 
-TEST(DayLightForm, HelpButtonOnlyWithHelp) {
+TEST(DayLightForm, HelpButtonOnlyWithTheDocumentation) {
+    const ShellHooks saved = Hooks();
+    Hooks().docFormActive = [] { return false; };
     TDayLightForm plain(Berlin());
     EXPECT_TRUE(Child<QPushButton>(plain, "HelpBtn")->isHidden());
     EXPECT_EQ(Child<QPushButton>(plain, "CloseBtn")->width(), 300);
 
     std::string opened;
-    TDayLightForm withHelp(Berlin(), [&opened](const std::string& page) { opened = page; });
+    Hooks().docFormActive = [] { return true; };
+    Hooks().showHelpPage = [&opened](const std::string& page, bool) { opened = page; };
+    TDayLightForm withHelp(Berlin());
     EXPECT_FALSE(Child<QPushButton>(withHelp, "HelpBtn")->isHidden());
     Child<QPushButton>(withHelp, "HelpBtn")->click();
     EXPECT_EQ(opened, "general.htm#timezone");
+    Hooks() = saved;
 }
 
 TEST(DayLightForm, ConfirmingStoresAndWritesTheIniFile) {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 
 namespace nv {
@@ -60,9 +61,7 @@ QSpinBox* HourEdit(QWidget* parent, const char* name, int value) {
 
 }  // namespace
 
-TDayLightForm::TDayLightForm(const TTimeZone& tz, std::function<void(const std::string&)> showHelp,
-                             QWidget* parent)
-    : QDialog(parent), tz_(tz), showHelp_(std::move(showHelp)) {
+TDayLightForm::TDayLightForm(const TTimeZone& tz, QWidget* parent) : QDialog(parent), tz_(tz) {
     setObjectName("DayLightForm");
     setWindowTitle(" " + platform::FromCp1252(GlobalTimeZone().zoneName));
 
@@ -111,7 +110,7 @@ TDayLightForm::TDayLightForm(const TTimeZone& tz, std::function<void(const std::
     closeBtn_ = new QPushButton("OK", this);
     closeBtn_->setObjectName("CloseBtn");
     closeBtn_->setDefault(true);
-    if (!showHelp_) {
+    if (!DocFormActive()) {
         helpBtn_->hide();
         closeBtn_->setFixedWidth(300);
     }
@@ -135,8 +134,9 @@ TDayLightForm::TDayLightForm(const TTimeZone& tz, std::function<void(const std::
     layout->addWidget(statusBar_);
 
     connect(closeBtn_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(helpBtn_, &QPushButton::clicked, this, [this] {
-        if (showHelp_) showHelp_("general.htm#timezone");
+    connect(helpBtn_, &QPushButton::clicked, this, [] {
+        std::string anchor;
+        ShowHelpPage(anchor, "general.htm#timezone", false);
     });
     connect(sommerzeitBox_, &QCheckBox::toggled, this, &TDayLightForm::UpdateStatus);
     for (QComboBox* box : {sunday1Box_, month1Box_, sunday2Box_, month2Box_})
@@ -172,8 +172,8 @@ void TDayLightForm::UpdateStatus() {
     panels_[2]->setText(" UTC " + hhnn(NowUTC(edited)));
 }
 
-bool TZToForm(TTimeZone& tz, std::function<void(const std::string&)> showHelp, QWidget* parent) {
-    TDayLightForm form(tz, std::move(showHelp), parent);
+bool TZToForm(TTimeZone& tz, QWidget* parent) {
+    TDayLightForm form(tz, parent);
     if (form.exec() != QDialog::Accepted) return false;
     tz = form.Values();
     SaveTimeZoneIni(tz);

@@ -1,8 +1,6 @@
 #pragma once
 // The time-zone settings dialog: edits a copy of a time-zone record.
 #include <QDialog>
-#include <functional>
-#include <string>
 
 #include "foundation/dtimezone.h"
 
@@ -20,9 +18,8 @@ namespace nv {
 class TDayLightForm : public QDialog {
     Q_OBJECT
   public:
-    // showHelp opens a documentation page; without it the help button is hidden.
-    explicit TDayLightForm(const TTimeZone& tz, std::function<void(const std::string&)> showHelp = {},
-                           QWidget* parent = nullptr);
+    // The help button shows only while the documentation window is available.
+    explicit TDayLightForm(const TTimeZone& tz, QWidget* parent = nullptr);
 
     // The record with the dialog's values.
     TTimeZone Values() const;
@@ -34,7 +31,6 @@ class TDayLightForm : public QDialog {
 
   private:
     TTimeZone tz_;
-    std::function<void(const std::string&)> showHelp_;
     QGroupBox* dstBox_ = nullptr;
     QCheckBox* sommerzeitBox_ = nullptr;
     QComboBox* sunday1Box_ = nullptr;
@@ -53,7 +49,6 @@ class TDayLightForm : public QDialog {
 
 // Runs the dialog on a copy of tz; when confirmed, stores the values into tz
 // and writes its INI file. True when confirmed.
-bool TZToForm(TTimeZone& tz, std::function<void(const std::string&)> showHelp = {},
-              QWidget* parent = nullptr);
+bool TZToForm(TTimeZone& tz, QWidget* parent = nullptr);
 
 }  // namespace nv
