@@ -108,6 +108,10 @@ void LoadTimeZoneIni(TTimeZone& tz) {
     }
 }
 
+void LoadTimeZoneIni() {
+    LoadTimeZoneIni(GlobalTimeZone());
+}
+
 bool SaveTimeZoneIni(const TTimeZone& tz) {
     std::string text;
     const auto line = [&text](const std::string& s) { text += s + "\r\n"; };
@@ -157,6 +161,16 @@ TDateTime NowLocal(const TTimeZone& tz) {
 
 TDateTime TodayUTC(const TTimeZone& tz) {
     return std::trunc(NowUTC(tz));
+}
+
+TDateTime NowUTC() {
+    return NowUTC(GlobalTimeZone());
+}
+TDateTime NowLocal() {
+    return NowLocal(GlobalTimeZone());
+}
+TDateTime TodayUTC() {
+    return TodayUTC(GlobalTimeZone());
 }
 
 std::string UTCDateStrPlusDays(const TTimeZone& tz, double days) {

@@ -31,6 +31,8 @@ TTimeZone& GlobalTimeZone();
 void InitTimeZone(TTimeZone& tz, const std::string& name);
 // Reads the INI file; a file that cannot be opened is written with the current values.
 void LoadTimeZoneIni(TTimeZone& tz);
+// Reads the program record's file again.
+void LoadTimeZoneIni();
 // Writes the INI file (replaced atomically); false when it cannot be written.
 bool SaveTimeZoneIni(const TTimeZone& tz);
 
@@ -42,6 +44,10 @@ std::string TZOffsetHoursText(const TTimeZone& tz);
 TDateTime NowUTC(const TTimeZone& tz);
 TDateTime NowLocal(const TTimeZone& tz);
 TDateTime TodayUTC(const TTimeZone& tz);
+// The same through the program's record.
+TDateTime NowUTC();
+TDateTime NowLocal();
+TDateTime TodayUTC();
 // "yyyymmdd" of NowUTC + days.
 std::string UTCDateStrPlusDays(const TTimeZone& tz, double days);
 // "yyyymmddhhnnss" of NowUTC.

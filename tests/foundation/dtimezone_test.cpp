@@ -176,6 +176,14 @@ TEST(TimeZone, CurrentTimeFollowsTheClockMode) {
     tz.clockMode = 1;
     EXPECT_DOUBLE_EQ(NowLocal(tz), pc);
     EXPECT_NEAR(NowUTC(tz), LocalToUTC(tz, pc), 1e-9);
+
+    // the program's record
+    const TTimeZone saved = GlobalTimeZone();
+    GlobalTimeZone() = tz;
+    EXPECT_NEAR(NowUTC(), LocalToUTC(tz, pc), 1e-9);
+    EXPECT_DOUBLE_EQ(NowLocal(), pc);
+    EXPECT_EQ(TodayUTC(), std::trunc(LocalToUTC(tz, pc)));
+    GlobalTimeZone() = saved;
     platform::SetCurrentClock(nullptr);
 }
 
