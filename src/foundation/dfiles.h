@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace nv {
+#include "foundation/dtime.h"
 
-// Date-times are day numbers from 30.12.1899 with the time of day as fraction (UTC).
-using FileDateTime = double;
+namespace nv {
 
 struct DateiName {
     std::string dir;   // ends in "\" (or "/" for a native path)
@@ -82,15 +81,15 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode);
 // ".gz" twin exists is unpacked first.
 bool ExpandDatedPath(std::string dateText, const DateiName& pattern, DateiName& out);
 // ExpandDatedPath for a date-time; creates no directories.
-bool DatedFileExists(const DateiName& pattern, DateiName& out, FileDateTime date);
+bool DatedFileExists(const DateiName& pattern, DateiName& out, TDateTime date);
 // Steps date by step (hours when the name holds YYMMDDHH and |step| < 1.001)
 // towards endDate; true with date and out set at the first existing file.
-bool FindDatedFile(FileDateTime& date, const DateiName& pattern, DateiName& out, FileDateTime endDate,
-                   FileDateTime step);
+bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TDateTime endDate,
+                   TDateTime step);
 // The newest existing directory of a dated directory pattern, hour by hour
 // back from the end of date's day for up to 10 days.
-void FindLatestDatedFile(const std::string& pattern, std::string& out, FileDateTime date);
-FileDateTime DateFromPatternName(const std::string& name, const std::string& pattern);
+void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date);
+TDateTime DateFromPatternName(const std::string& name, const std::string& pattern);
 std::string DateStrFromPatternName(const std::string& name, const std::string& pattern);
 void FillDatePattern(std::string& s, const std::string& dateText);
 std::string GuessDatePattern(const std::string& examplePath);
@@ -114,7 +113,7 @@ bool CopyFileKeepDate(const std::string& src, const std::string& dst);
 // Renames, or copies and deletes src after a verified copy. Throws EFCantMove
 // for a read-only source that cannot be renamed.
 bool MoveFileSafe(const std::string& src, const std::string& dst);
-bool SetFileDateByName(const std::string& path, FileDateTime fileDateUtc);
+bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc);
 // One line "dd.mm.yy hh:nn:ss  text" (local time). mode > 0 appends, 0 starts
 // the file afresh, < 0 appends only when the file was last written today.
 // An empty logPath is the program's own log.
