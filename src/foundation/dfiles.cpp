@@ -934,6 +934,92 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
     return started;
 }
 
+// --- file dialogs ---------------------------------------------------------------------------
+
+namespace {
+FilePicker& Picker() {
+    static FilePicker picker;
+    return picker;
+}
+}  // namespace
+
+void SetFilePicker(FilePicker picker) {
+    Picker() = std::move(picker);
+}
+
+std::string PickerFilter(const std::string& filter, const std::string& ext) {
+    if (filter.find('|') != std::string::npos) return filter;
+    std::string f = filter;
+    if (f.find("*.") == std::string::npos) f += " (*" + ext + ")";
+    return f + "|*" + ext;
+}
+
+void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec) {
+    // Under the home directory the program's relative form, elsewhere the native path.
+    std::string dir = nativeDir;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    dir = platform::ToProgramPath(dir);
+    rec.dir = dir;
+    rec.name = name;
+    if (rec.ext == ".*") {
+        const QDir d(Q(nativeDir));
+        const QStringList matches = d.entryList(QStringList{Q(name) + ".*"}, QDir::Files, QDir::Name);
+        if (!matches.isEmpty()) rec.ext = LowerAscii(S("." + QFileInfo(matches.first()).suffix()));
+    }
+}
+
+bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
+    if (Picker() && IsInteractive()) return Picker()(filter, rec, saveMode);
+    // Qt's filter form: "text (mask);;text (mask)".
+    const std::string pf = PickerFilter(filter, rec.ext);
+    std::string qtFilter;
+    size_t pos = 0;
+    while (pos <= pf.size()) {
+        size_t bar = pf.find('|', pos);
+        const std::string text = pf.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+        std::string mask;
+        if (bar != std::string::npos) {
+            const size_t next = pf.find('|', bar + 1);
+            mask = pf.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+            bar = next;
+        }
+        if (!qtFilter.empty()) qtFilter += ";;";
+        qtFilter += mask.empty() ? text : text + " (" + mask + ")";
+        if (bar == std::string::npos) break;
+        pos = bar + 1;
+    }
+    const std::string name = rec.name == "*" ? std::string() : rec.name;
+    const std::string chosen = platform::CurrentPrompter().ChooseFile(GetLangText(saveMode ? 611 : 612),
+                                                                       NativePath(rec.dir), qtFilter, saveMode,
+                                                                       name.empty() ? std::string() : name + rec.ext);
+    if (chosen.empty()) return false;
+    const QFileInfo info(Q(chosen));
+    std::string base = S(info.fileName());
+    const std::string ext = ExtractExt(base);
+    if (!ext.empty()) {
+        if (rec.ext != ".*" && Upper(ext) != Upper(rec.ext)) rec.ext = ext;
+        base = base.substr(0, base.size() - ext.size());
+    }
+    SetChosenFile(S(info.absolutePath()), base, rec);
+    return true;
+}
+
+bool FileSelectDialog(const std::string& filter, DateiName& rec) {
+    const bool ok = FileDialogCore(filter, rec, false);
+    if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+    return ok;
+}
+
+int FileSaveDialog(const std::string& filter, DateiName& rec) {
+    if (!FileDialogCore(filter, rec, true) || rec.name.empty()) return -1;
+    if (FileExists(rec.Path()) &&
+        platform::CurrentPrompter().Ask(rec.Path() + " " + GetLangText(609), platform::Answer::No) !=
+            platform::Answer::Yes)
+        return 1;
+    return 0;
+}
+
 // --- names --------------------------------------------------------------------------------
 
 void NextNumberedFileName(DateiName& rec) {

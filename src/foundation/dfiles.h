@@ -11,6 +11,7 @@
 // changes the process's current directory.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,6 +137,22 @@ bool ShellOpen(const std::string& file, const std::vector<std::string>& args, co
 // timeoutMs while the window stays responsive. A failed start is reported.
 bool RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir, bool wait,
                 int timeoutMs = 600000);
+
+// --- file dialogs -----------------------------------------------------------------
+// The picker: the program's own window when one is installed (interactive
+// runs), else the current prompter's file question. filter is "text|mask|..."
+// or a plain description. True when a file was chosen; rec then names it.
+using FilePicker = std::function<bool(const std::string& filter, DateiName& rec, bool saveMode)>;
+void SetFilePicker(FilePicker picker);
+bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode);
+bool FileSelectDialog(const std::string& filter, DateiName& rec);
+// -1 cancelled, 1 the file exists and may not be overwritten, 0 go on.
+int FileSaveDialog(const std::string& filter, DateiName& rec);
+// The filter of the picker: "text (*ext)|*ext" unless it already holds "|".
+std::string PickerFilter(const std::string& filter, const std::string& ext);
+// A chosen native file path into rec (program form under the home directory);
+// an extension ".*" takes the extension of the first existing match.
+void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec);
 
 // --- names --------------------------------------------------------------------
 void NextNumberedFileName(DateiName& rec);
