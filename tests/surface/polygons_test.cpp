@@ -271,3 +271,66 @@ TEST(BaseMap, WorldBackgroundPicture) {
 
 }  // namespace
 }  // namespace nv
+
+namespace nv {
+namespace {
+
+TEST(MapZoom, ClickHalvesEnlargeDoublesAndFallsBackToTheSetBounds) {
+    TPolygones cfg;
+    cfg.west = -100;
+    cfg.east = 100;
+    cfg.north = 85;
+    cfg.south = -85;
+    MapFrame f = Frame(kMercator, -30, 40, 72, 30, 700, 420);
+    f.StartMapSelection(350, 210, false);
+    DrawSelectionOutline(cfg, f, nullptr, 350, 210);
+    EXPECT_NEAR(f.west(), -12.5, 1e-9);
+    EXPECT_NEAR(f.east(), 22.5, 1e-9);
+    EXPECT_EQ(f.projection(), kMercator);
+
+    f.StartMapSelection(350, 210, false);
+    DrawSelectionOutline(cfg, f, nullptr, 9999, 9999);
+    EXPECT_NEAR(f.east() - f.west(), 70, 1e-9);
+    EXPECT_LE(f.north(), 89);
+    f.RestoreMapBounds();
+    EXPECT_NEAR(f.west(), -12.5, 1e-9);
+
+    // a world set: an enlarged area outside its bounds takes the set's bounds
+    cfg.west = -180;
+    cfg.east = 180;
+    cfg.north = 60;
+    cfg.south = -60;
+    f.StartMapSelection(350, 210, false);
+    DrawSelectionOutline(cfg, f, nullptr, 9999, 9999);
+    EXPECT_EQ(f.west(), -180);
+    EXPECT_EQ(f.north(), 60);
+
+    // a Platt map becomes Mercator after a zoom
+    MapFrame p = Frame(kPlatt, -180, 180, 89, -89, 720, 360);
+    p.StartMapSelection(100, 100, false);
+    DrawSelectionOutline(cfg, p, nullptr, 200, 150);
+    EXPECT_EQ(p.projection(), kMercator);
+    EXPECT_NEAR(p.west(), -130, 1e-9);
+}
+
+TEST(MapColours, PrintModeAndBack) {
+    MapFrame f;
+    TPolygones cfg;
+    InitMapConfig(cfg, f, true);
+    EXPECT_EQ(cfg.current.coast, Rgb::FromBgr(0x808080));
+    EXPECT_EQ(cfg.current.boundary, Rgb::FromBgr(0x0000FF));
+    EXPECT_EQ(cfg.current.river, Rgb::FromBgr(0x800000));
+    cfg.set2.coast = Rgb{9, 9, 9};
+    SetMapColourMode(cfg, 2);
+    EXPECT_EQ(cfg.current.coast, (Rgb{9, 9, 9}));
+    EXPECT_EQ(cfg.mapBackground, (Rgb{192, 192, 192}));
+    SetMapColourMode(cfg, 0);
+    EXPECT_EQ(cfg.current.river, (Rgb{0, 0, 0}));
+    EXPECT_EQ(cfg.mapBackground, (Rgb{255, 255, 255}));
+    SetMapColourMode(cfg, -1);
+    EXPECT_EQ(cfg.mode, 2);
+    EXPECT_EQ(cfg.current.coast, (Rgb{9, 9, 9}));
+}
+
+}  // namespace
+}  // namespace nv
