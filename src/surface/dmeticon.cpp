@@ -51,6 +51,19 @@ struct PenWidthOne {
     }
 };
 
+// Frame of a label: rectangle of half sizes (rx, ry), rounded rectangle of
+// half sizes (qx, qy) with corner (qx, qy), or ellipse of half axes (ex, ey), by label style.
+void DrawLabelFrame(Canvas& canvas, int x, int y, int rx, int ry, int qx, int qy, int ex, int ey) {
+    canvas.SetBrush(gLabel.frameFill, BrushStyle::Solid);
+    canvas.SetPen(gLabel.framePen, 2, PenStyle::Solid);
+    if (gLabel.style == 1)
+        canvas.Rectangle(x - rx, y - ry, x + rx, y + ry);
+    else if (gLabel.style == 2)
+        canvas.RoundRect(x - qx, y - qy, x + qx, y + qy, qx, qy);
+    else
+        canvas.Ellipse(x - ex, y - ey, x + ex, y + ey);
+}
+
 }  // namespace
 
 void SetSymbolScale(SymbolScaleKind k, double value) {
@@ -315,16 +328,7 @@ void DrawStationValues(Canvas& canvas, int x, int y, const std::string& t1, cons
     const int hh = ((h - 3) * n) / 2, w2 = w / 2;
     const bool framed = gLabel.style != 0;
     if (framed) {
-        canvas.SetBrush(gLabel.frameFill, BrushStyle::Solid);
-        canvas.SetPen(gLabel.framePen, 2, PenStyle::Solid);
-        if (gLabel.style == 1) {
-            canvas.Rectangle(x - (w2 + 3), y - (hh + 3), x + w2 + 3, y + hh + 3);
-        } else if (gLabel.style == 2) {
-            canvas.RoundRect(x - (w2 + 4), y - (hh + 4), x + w2 + 4, y + hh + 4, w2 + 4, hh + 4);
-        } else {
-            const int ax = 2 * (n - 1) + 5 + w2, ay = 2 * (n - 1) + 5 + hh;
-            canvas.Ellipse(x - ax, y - ay, x + ax, y + ay);
-        }
+        DrawLabelFrame(canvas, x, y, w2 + 3, hh + 3, w2 + 4, hh + 4, 2 * (n - 1) + 5 + w2, 2 * (n - 1) + 5 + hh);
         canvas.SetBrush(canvas.Brush().color, BrushStyle::Clear);
         canvas.SetTextTransparent(true);
     } else if (background >= 0) {
@@ -351,23 +355,10 @@ void TextInFrame(Canvas& canvas, int x, int y, const std::string& text) {
     const int w = std::max(canvas.TextWidth(text), canvas.TextWidth("-20"));
     const int h = canvas.TextHeight("1");
     const int hm = (h - 1) / 2, a = (w + 4) / 2;
-    canvas.SetBrush(gLabel.frameFill, BrushStyle::Solid);
-    canvas.SetPen(gLabel.framePen, 2, PenStyle::Solid);
-    if (gLabel.style == 1) {
-        canvas.Rectangle(x - (a + 3), y - (hm + 3), x + a + 3, y + hm + 3);
-    } else if (gLabel.style == 2) {
-        canvas.RoundRect(x - (a + 5), y - (hm + 5), x + a + 5, y + hm + 5, a + 5, hm + 5);
-    } else {
-        const int L = static_cast<int>(text.size());
-        int ax, ay;
-        if (L > 3) {
-            ax = 2 * L + a - (L * L) / 25;
-            ay = hm + 6;
-        } else {
-            ax = ay = a + 3;
-        }
-        canvas.Ellipse(x - ax, y - ay, x + ax, y + ay);
-    }
+    const int L = static_cast<int>(text.size());
+    const int ex = L > 3 ? 2 * L + a - (L * L) / 25 : a + 3;
+    const int ey = L > 3 ? hm + 6 : a + 3;
+    DrawLabelFrame(canvas, x, y, a + 3, hm + 3, a + 5, hm + 5, ex, ey);
     const FontSpec old = canvas.Font();
     FontSpec f = old;
     f.bold = true;

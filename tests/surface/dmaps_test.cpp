@@ -7,22 +7,13 @@
 #include <limits>
 #include <sstream>
 
+#include "map_test_frame.h"
 #include "support/test_support.h"
 
 namespace nv {
 namespace {
 
-MapFrame MakeFrame(int proj, double w, double e, double n, double s, int width, int height, int hemi = 1,
-                   double centre = 0) {
-    MapFrame f;
-    f.SetMapSize(width, height);
-    f.SetBoundsOnly(w, e, n, s);
-    f.setReferenceEast(e);
-    f.setHemisphere(hemi);
-    f.setCentreMeridian(centre);
-    f.SetProjection(proj);
-    return f;
-}
+using test::MakeFrame;
 
 struct RefRow {
     std::string frame;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "map_test_frame.h"
 #include "surface/dmaps.h"
 
 namespace nv {
@@ -157,11 +158,7 @@ TEST(Symbols, StationSymbolPlacesItsLabelBesideTheBarb) {
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 0);
 
-    MapFrame f;
-    f.SetMapSize(800, 400);
-    f.SetBoundsOnly(-180, 180, 80, -80);
-    f.setReferenceEast(180);
-    f.SetProjection(kPlatt);
+    const MapFrame f = test::MakeFrame(kPlatt, -180, 180, 80, -80, 800, 400);
     RecordingCanvas rc(800, 400);
     StationSymbolAtLatLon(rc, f, 0, 0, "7", 400, 10, 0, 0, -1);  // no wind: label only
     ASSERT_EQ(rc.primitives.size(), 1u);

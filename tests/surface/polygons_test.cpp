@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "map_test_frame.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -13,14 +14,8 @@ namespace {
 
 using K = Primitive::Kind;
 
-MapFrame Frame(int proj, double w, double e, double n, double s, int width = 600, int height = 400, int hemi = 1) {
-    MapFrame f;
-    f.SetMapSize(width, height);
-    f.SetBoundsOnly(w, e, n, s);
-    f.setReferenceEast(e);
-    f.setHemisphere(hemi);
-    f.SetProjection(proj);
-    return f;
+MapFrame Frame(int proj, double w, double e, double n, double s, int width = 600, int height = 400) {
+    return test::MakeFrame(proj, w, e, n, s, width, height);
 }
 
 TPolygones Config(const std::string& file) {
