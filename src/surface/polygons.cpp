@@ -333,7 +333,7 @@ bool BlnFilesInArea(TPolygones& config, MapFrame& frame, double& west, double& e
 
 bool IsWorldMap(const TPolygones& config) {
     std::string first = config.name.empty() ? FileBase(config.polygonFile) : config.name;
-    const auto cut = first.find_first_of(" ._");
+    const auto cut = first.find_first_of(" .");
     first = first.substr(0, cut);
     for (char& c : first)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -355,6 +355,18 @@ void AdjustProjection(TPolygones& config, MapFrame& frame) {
     MatchPolygonSetToMap(config, frame);
     if (frame.projection() == kStereo || frame.projection() == kPolar)
         frame.SetProjection(IsWorldMap(config) ? kPlatt : kMercator);
+}
+
+bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& prompter, const std::string& caption) {
+    const fs::path oldDir = fs::path(config.polygonFile).parent_path();
+    const std::string dir = prompter.ChooseDirectory(caption, oldDir.string());
+    if (dir.empty()) return false;
+    frame.setPolygonSetChanged(true);
+    const std::string name = fs::path(config.polygonFile).filename().string();
+    config.polygonFile = (fs::path(dir) / name).string();
+    config.name = name;
+    if (fs::path(dir) != oldDir) ScanBlnFiles(config);
+    return true;
 }
 
 void DrawSelectionOutline(TPolygones& config, MapFrame& frame, Canvas* overlay, int x, int y) {
@@ -559,7 +571,10 @@ void DrawBaseMap(TPolygones& config, MapFrame& frame, Canvas& canvas, int penWid
         frame.SetProjection(kPolar);
     else if (data->north > 90 || data->south < -90)
         frame.SetProjection(kStereo);
-    if (frame.projection() == kPolar || frame.projection() == kStereo) frame.setHemisphere(data->south < 0 ? -1 : 1);
+    // Only a polar file names the hemisphere: a world file (south -89) would
+    // otherwise turn every northern polar map into a southern one.
+    if (polarFile && (frame.projection() == kPolar || frame.projection() == kStereo))
+        frame.setHemisphere(data->south < 0 ? -1 : 1);
 
     if (data->east - data->west > 350) {
         const bool north = frame.hemisphere() != -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/prompter.h"
 #include "surface/dmaps.h"
 
 namespace nv {
@@ -72,6 +73,8 @@ void DefaultMapBounds(TPolygones& config, MapFrame& frame);
 void SetMapColourMode(TPolygones& config, int mode);
 void GetMapWindowSize(const TPolygones& config, int& width, int& height);
 void ScanBlnFiles(TPolygones& config);
+// Lets the user pick the polygon directory; false on cancel (the old file stays).
+bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& prompter, const std::string& caption);
 bool BlnFilesInArea(TPolygones& config, MapFrame& frame, double& west, double& east, double& south, double& north);
 bool IsWorldMap(const TPolygones& config);
 void MatchPolygonSetToMap(TPolygones& config, MapFrame& frame);

@@ -236,7 +236,7 @@ TEST(BaseMap, ChoosesTheSmallestFileThatHoldsTheArea) {
     MapFrame polar = Frame(kPolar, -180, 180, 90, 30);
     double w = 0, e = 20, s = 40, n = 60;
     EXPECT_FALSE(BlnFilesInArea(cfg, polar, w, e, s, n));
-    cfg.name = "World_50m.bln";
+    cfg.name = "World.bln";
     EXPECT_TRUE(IsWorldMap(cfg));
     cfg.name = "europe.bln";
     EXPECT_FALSE(IsWorldMap(cfg));
@@ -262,6 +262,28 @@ TEST(BaseMap, WorldBackgroundPicture) {
         for (int j = y - 200; j < y + 200; ++j)
             if (canvas.GetPixel(i, j) == Rgb::FromBgr(0x808080)) ++grey;
     EXPECT_GT(grey, 500);
+
+    // the northern polar view, for people to look at
+    MapFrame polar = test::MakeFrame(kPolar, -180, 180, 90, 30, 1080, 1080);
+    ImageCanvas pc(1080, 1080);
+    DrawBaseMap(cfg, polar, pc, 1);
+    EXPECT_TRUE(pc.Image().save(QString::fromStdString(test::OutputPath("surface/background_world_polar.png"))));
+}
+
+TEST(BaseMap, ChoosingThePolygonDirectory) {
+    QTemporaryDir a, b;
+    Temp(b, "europe.bln", "-30 45 72 30 0\n");
+    TPolygones cfg;
+    cfg.polygonFile = a.path().toStdString() + "/world.bln";
+    MapFrame f;
+    platform::ScriptedPrompter prompter;
+    prompter.files = {"", b.path().toStdString()};
+    EXPECT_FALSE(SelectBlnDir(cfg, f, prompter, "bln"));
+    EXPECT_EQ(cfg.polygonFile, a.path().toStdString() + "/world.bln");
+    EXPECT_TRUE(SelectBlnDir(cfg, f, prompter, "bln"));
+    EXPECT_TRUE(f.polygonSetChanged());
+    ASSERT_EQ(cfg.count(), 1);
+    EXPECT_EQ(cfg.index[0].fileName, "europe.bln");
 }
 
 }  // namespace
