@@ -713,4 +713,12 @@ bool ExportBlnSection(const TPolygones& config, const MapFrame& frame, const std
     return f.commit();
 }
 
+bool ExportBlnSection(const TPolygones& config, const MapFrame& frame, platform::Prompter& prompter,
+                      const std::string& caption) {
+    const std::string dir = fs::path(config.polygonFile).parent_path().string();
+    const std::string out = prompter.ChooseFile(caption, dir, "bln (*.bln)", true, "*");
+    if (out.empty()) return false;
+    return ExportBlnSection(config, frame, out);
+}
+
 }  // namespace nv

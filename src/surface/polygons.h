@@ -84,6 +84,9 @@ void DrawSelectionOutline(TPolygones& config, MapFrame& frame, Canvas* overlay, 
 void DrawBaseMap(TPolygones& config, MapFrame& frame, Canvas& canvas, int penWidth);
 // Writes the part of the polygon file in use that lies in the map to outputPath.
 bool ExportBlnSection(const TPolygones& config, const MapFrame& frame, const std::string& outputPath);
+// The same after a save dialog (default name "*"); false when cancelled.
+bool ExportBlnSection(const TPolygones& config, const MapFrame& frame, platform::Prompter& prompter,
+                      const std::string& caption);
 
 TPolygones& CurrentPolygons();
 

@@ -203,6 +203,9 @@ TEST(BaseMap, ExportKeepsPiecesApartAndLeavesThePolygonDirectoryAlone) {
     EXPECT_EQ(d.records[0].code, 90);
     EXPECT_EQ(d.records[0].lonLat, (std::vector<double>{0, 50, 5, 50}));
     EXPECT_EQ(d.records[1].lonLat, (std::vector<double>{10, 55, 12, 56}));
+
+    platform::ScriptedPrompter cancel;
+    EXPECT_FALSE(ExportBlnSection(cfg, f, cancel, "export"));
 }
 
 TEST(BaseMap, ChoosesTheSmallestFileThatHoldsTheArea) {
