@@ -1,0 +1,111 @@
+#include "archive/textlines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "foundation/numeric.h"
+
+namespace nv::textlines {
+
+bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines) {
+    lines.clear();
+    QFile f(QString::fromStdString(nativePath));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray all = f.readAll();
+    std::string cur;
+    for (const char c : all) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+    if (!cur.empty()) lines.push_back(cur);
+    return true;
+}
+
+bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines) {
+    QSaveFile f(QString::fromStdString(nativePath));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    std::string all;
+    for (const auto& l : lines) {
+        all += l;
+        all += "\r\n";
+    }
+    if (f.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool FileExists(const std::string& nativePath) {
+    const QFileInfo fi(QString::fromStdString(nativePath));
+    return fi.exists() && fi.isFile();
+}
+
+std::string TrimLeft(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+std::string TrimRight(const std::string& s) {
+    std::size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r')) --n;
+    return s.substr(0, n);
+}
+
+std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+
+std::string Upper(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+
+bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string PadLeft(const std::string& s, std::size_t width, char fill) {
+    return s.size() >= width ? s : std::string(width - s.size(), fill) + s;
+}
+
+std::string PadRight(const std::string& s, std::size_t width, char fill) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), fill);
+}
+
+std::string NextWord(const std::string& s, std::size_t& pos) {
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+    const std::size_t start = pos;
+    while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t') ++pos;
+    return s.substr(start, pos - start);
+}
+
+std::string RealText(double v, int width, int decimals) {
+    return PadLeft(FormatFixed(v, decimals), static_cast<std::size_t>(width < 0 ? 0 : width));
+}
+
+std::string DirectionCodeText(int code) {
+    static const char* const kTexts[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"};
+    if (code < 1 || code > 8) return {};
+    return kTexts[code - 1];
+}
+
+}  // namespace nv::textlines

@@ -1,0 +1,32 @@
+#pragma once
+// Small text helpers shared by the catalogue and code-book units until the
+// foundation layer offers its own: whole-file line reading, atomic writing and
+// ASCII case and blank handling of cp1252 byte strings.
+#include <string>
+#include <vector>
+
+namespace nv::textlines {
+
+// Lines of a file without their line ends; false when the file cannot be read.
+bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines);
+// Writes lines ending in CR LF through a temporary file and a rename.
+bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines);
+bool FileExists(const std::string& nativePath);
+
+std::string Trim(const std::string& s);
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+std::string Upper(std::string s);
+std::string Lower(std::string s);
+bool EqualsNoCase(const std::string& a, const std::string& b);
+bool AllDigits(const std::string& s);
+std::string PadLeft(const std::string& s, std::size_t width, char fill = ' ');
+std::string PadRight(const std::string& s, std::size_t width, char fill = ' ');
+// The first blank-delimited word from pos on; pos moves past it.
+std::string NextWord(const std::string& s, std::size_t& pos);
+// v with decimals, right-aligned in width (wider when it does not fit).
+std::string RealText(double v, int width, int decimals);
+// 1 "NE" .. 8 "N"; empty for other codes.
+std::string DirectionCodeText(int code);
+
+}  // namespace nv::textlines
