@@ -360,6 +360,11 @@ void WwRankingRead(TWwRanking& ranking, const std::string& fileName) {
         if (ranking.list[k] >= 1 && ranking.list[k] <= 300) ranking.rank[static_cast<std::size_t>(ranking.list[k])] = k + 1;
 }
 
+void WeatherCodeBooksStart() {
+    WwMetarTableLoad(WeatherCodeBook());
+    WwRankingRead(WwRanking(), "icn\\ww_ranking.txt");
+}
+
 int WwRank(const TWwRanking& ranking, int code, int defaultRank) {
     if (code == 9999 || code < 1 || code > 300) return 0;
     if (code < 200 && (code < g_wwLow || code > g_wwHigh)) return defaultRank;

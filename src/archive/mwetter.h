@@ -50,6 +50,9 @@ TWwRanking& WwRanking();
 const std::array<int, kRankingSize>& BuiltInWwRanking();
 
 void WwRankingRead(TWwRanking& ranking, const std::string& fileName);
+// Start-up: the code book from "icn\ww_metar.txt", then the ranking from
+// "icn\ww_ranking.txt" (the icon table is cleared in between by its own unit).
+void WeatherCodeBooksStart();
 int WwRank(const TWwRanking& ranking, int code, int defaultRank);
 
 // Settings read at each call: the ww range of the main window's weather

@@ -390,6 +390,26 @@ TEST_F(CatalogueTest, ShipListsAndSideLists) {
     EXPECT_EQ(MountainStationName(PicList(), "Nirgends", 0), "Berg ");
 }
 
+TEST_F(CatalogueTest, StationsInArea) {
+    ASSERT_TRUE(WriteStationsInArea(cat_, 50.0, 55.0, 5.0, 15.0, "wmo\\area.txt"));
+    // Frankfurt lies on 50.05 N, Tegel inside, Hohenpeissenberg and Chicago outside
+    EXPECT_EQ(test::ReadFileBytes(Home("wmo/area.txt")),
+              "10384 -X Berlin-Tegel$Berlin Tegel Flughafen\r\n"
+              "103841 -X Berlin Zusatz\r\n"
+              "EDXX /X Versuchsfeld\r\n"
+              "10637 -B Frankfurt/Main\r\n");
+    // longitudes beyond 180 are normalised first
+    ASSERT_TRUE(WriteStationsInArea(cat_, 40.0, 45.0, -90.0, -85.0, "wmo\\west.txt"));
+    EXPECT_EQ(test::ReadFileBytes(Home("wmo/west.txt")), "72530 -X Chicago O'Hare\r\n");
+}
+
+TEST_F(CatalogueTest, UnitStartConvertsTheRadomeList) {
+    SetStationNameIndex(3);
+    StationCatalogueUnitStart();
+    EXPECT_EQ(GetStationNameIndex(), 1);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Home("wmo/radome.wmo"))));
+}
+
 TEST_F(CatalogueTest, RadomeConversion) {
     ASSERT_TRUE(ConvertRadomeList());
     const std::string wmo = test::ReadFileBytes(Home("wmo/radome.wmo"));
