@@ -3,19 +3,13 @@
 #include <array>
 
 #include "archive/mwetter.h"
+#include "archive/test_cloud.h"
 #include "support/test_support.h"
 
 namespace nv {
 namespace {
 
-// The fields of an observation's cloud part these routines read.
-struct Cloud {
-    std::int16_t weatherWord = 9999;
-    std::array<std::int16_t, 3> words{9999, 9999, 9999};
-    std::int16_t word = 9999;
-    std::string weatherCodeText;
-    std::string group15Text;
-};
+using test::Cloud;
 
 std::string Codes(std::initializer_list<int> codes) {
     std::string s;
