@@ -72,6 +72,24 @@ TEST_F(CatalogueTest, LoadsGoodLinesAndSkipsBadOnesWithAMessage) {
     EXPECT_EQ(cat_.LocatorCount(), 6);
 }
 
+TEST_F(CatalogueTest, EveryTruncationOfALineIsReadOrSkippedWithAMessage) {
+    const std::string full = "103842 3 EDXX TXL  52.5600   13.2900   37  1234  7 \\-%I-H- 200 BE  00000042 Berlin-Tegel";
+    std::string text;
+    int lines = 0;
+    for (std::size_t n = 1; n <= full.size(); ++n) {
+        if (full[n - 1] == ' ') continue;  // a prefix ending in a blank reads like the shorter one
+        text += full.substr(0, n) + "\n";
+        ++lines;
+    }
+    const std::string path = Home("wmo/cut.wmo");
+    ASSERT_TRUE(test::WriteFileBytes(path, text));
+    TStationCatalogue c;
+    LoadStationList(c, path);
+    EXPECT_EQ(c.Count() + static_cast<int>(c.messages.size()), lines);
+    EXPECT_GT(c.Count(), 0);
+    for (const auto& r : c.records) EXPECT_EQ(r.number, 103842);
+}
+
 TEST_F(CatalogueTest, MissingCatalogueIsReportedAndEmpty) {
     TStationCatalogue c;
     EXPECT_FALSE(LoadStationList(c, "WMO\\NOWHERE.WMO"));
