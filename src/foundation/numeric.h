@@ -9,10 +9,10 @@
 
 namespace nv {
 
-inline constexpr int kMissing = 9999;       // missing number
-inline constexpr int kMissingByte = 255;    // missing byte code
-inline constexpr int kMissingAstro = 99;    // astronomical quantity that cannot be computed
-inline constexpr char kMissingChar = '/';   // missing code character
+inline constexpr int kMissing = 9999;      // missing number
+inline constexpr int kMissingByte = 255;   // missing byte code
+inline constexpr int kMissingAstro = 99;   // astronomical quantity that cannot be computed
+inline constexpr char kMissingChar = '/';  // missing code character
 
 // Nearest integer, halves to even; missing for NaN, infinity or out of int range.
 inline int RoundHalfEven(double v, int missing = kMissing) {
@@ -29,6 +29,11 @@ inline std::int64_t RoundHalfEven64(double v, std::int64_t missing = kMissing) {
     const double r = std::nearbyint(v);
     if (r < -9.2e18 || r > 9.2e18) return missing;
     return static_cast<std::int64_t>(r);
+}
+
+// Nearest whole number as a double, halves to even; NaN and infinity pass through.
+inline double NearestEven(double v) {
+    return std::nearbyint(v);
 }
 
 // Truncation toward zero, with the same checks.

@@ -1,0 +1,1062 @@
+#include "foundation/dfiles.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QStorageInfo>
+#include <QThread>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#include "foundation/dlingua.h"
+#include "foundation/numeric.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+
+namespace nv {
+
+int FileLockAge = 0;
+std::string FileManagerDefaultName;
+
+EFCantMove::EFCantMove(const std::string& path) : std::runtime_error("Cannot move file " + path) {}
+
+namespace {
+
+constexpr size_t kCopyBuffer = 8192;
+const char* const kProgramName = "NUBIVANE";
+
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool AllDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
+}
+
+// Upper and lower case of cp1252 text, umlauts included.
+char UpperChar(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
+    return ch;
+}
+
+char LowerChar(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char>(c + 32);
+    return ch;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = UpperChar(c);
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = LowerChar(c);
+    return s;
+}
+
+// Native names are UTF-8: only ASCII letters change case there.
+std::string LowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+bool ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty()) return false;
+    bool found = false;
+    size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+        found = true;
+    }
+    return found;
+}
+
+bool ContainsNoCase(const std::string& s, const std::string& what) {
+    return Upper(s).find(Upper(what)) != std::string::npos;
+}
+
+size_t LastSep(const std::string& s) {
+    const size_t p = s.find_last_of("\\/");
+    return p;
+}
+
+// The last component of a path.
+std::string NamePart(const std::string& path) {
+    const size_t p = LastSep(path);
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+// --- date-times (day numbers from 30.12.1899, UTC) ---
+
+QDateTime DayZero() {
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+}
+
+QDateTime ToQDateTime(FileDateTime d) {
+    return DayZero().addMSecs(RoundHalfEven64(d * 86400000.0, 0));
+}
+
+FileDateTime FromQDateTime(const QDateTime& t) {
+    return static_cast<double>(DayZero().msecsTo(t.toUTC())) / 86400000.0;
+}
+
+// "yyyymmddhhnn"; "000000000000" for a negative date. Seconds are rounded first.
+std::string Text12(FileDateTime d) {
+    if (d < 0) return "000000000000";
+    const QDateTime t = DayZero().addSecs(RoundHalfEven64(d * 86400.0, 0));
+    return S(t.toString("yyyyMMddHHmm"));
+}
+
+std::string Text14(const QDateTime& t) {
+    return S(t.toUTC().toString("yyyyMMddHHmmss"));
+}
+
+int ExpandYear2(int yy) {
+    return yy < 80 ? 2000 + yy : 1900 + yy;
+}
+
+// Date-time of a 12-digit text with the day clamped to the month; 0 when invalid.
+FileDateTime Date12ToDateTime(const std::string& s) {
+    if (s.size() < 12 || !AllDigits(s.substr(0, 12))) return 0;
+    const int y = std::stoi(s.substr(0, 4));
+    const int mo = std::stoi(s.substr(4, 2));
+    int d = std::stoi(s.substr(6, 2));
+    const int h = std::stoi(s.substr(8, 2));
+    const int mi = std::stoi(s.substr(10, 2));
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59) return 0;
+    d = std::min(d, QDate(y, mo, 1).daysInMonth());
+    return FromQDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC));
+}
+
+QDateTime NowUtc() {
+    return platform::CurrentClock().NowUtc();
+}
+
+double EpochSeconds(const QDateTime& t) {
+    return static_cast<double>(t.toMSecsSinceEpoch()) / 1000.0;
+}
+
+double MTimeSeconds(const struct stat& st) {
+    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+}
+
+// Waits while keeping a window responsive; stops early when done() holds.
+// True when done() ended the wait.
+template <typename Done>
+bool WaitFor(double seconds, Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = static_cast<qint64>(std::max(0.0, seconds) * 1000.0);
+    while (timer.elapsed() < limit) {
+        if (done()) return true;
+        auto* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+class BusyCursor {
+public:
+    BusyCursor() {
+        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+                  QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool active_ = false;
+};
+
+// --- lock files ---
+
+struct HeldLock {
+    std::string key;   // the caller's path
+    std::string lock;  // native path of the lock
+    dev_t dev;
+    ino_t ino;
+};
+
+std::mutex g_lockMutex;
+std::vector<HeldLock> g_held;
+std::atomic<unsigned> g_stamp{0};
+
+std::string NativeDataPath(const DateiName& name) {
+    const std::string data = platform::ResolvePath(name.Path());
+    if (QFileInfo(Q(data)).isFile()) return data;
+    return NewNativePath(name.Path());
+}
+
+std::string LockPathOfNative(const std::string& data) {
+    const size_t sep = data.rfind('/');
+    const std::string file = sep == std::string::npos ? data : data.substr(sep + 1);
+    const size_t dot = file.rfind('.');
+    const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot, 3);
+    const std::string dir = sep == std::string::npos ? std::string() : data.substr(0, sep + 1);
+    // A lock written by another program may differ in case: the existing one counts.
+    return platform::ResolvePath(dir + base + ext + "~");
+}
+
+enum class CreateResult { Created, Exists, Failed };
+
+CreateResult TryCreateLock(const std::string& lock, const std::string& key, const std::string& content) {
+    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
+    struct stat st {};
+    ::fstat(fd, &st);
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    g_held.push_back({key, lock, st.st_dev, st.st_ino});
+    return CreateResult::Created;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Removes the stale lock seen as `stale`, but only that one: it is first moved
+// aside atomically, and when another caller's fresh lock was moved instead, it is
+// put back.
+void RemoveStaleLock(const std::string& lock, const struct stat& stale) {
+    const std::string aside = lock + "." + std::to_string(::getpid()) + "." + std::to_string(g_stamp++) + ".old";
+    if (::rename(lock.c_str(), aside.c_str()) != 0) return;
+    struct stat moved {};
+    if (::lstat(aside.c_str(), &moved) == 0 && !SameFile(moved, stale)) {
+        if (::link(aside.c_str(), lock.c_str()) != 0) {
+            // a third caller created a lock meanwhile; the moved one cannot go back
+        }
+    }
+    ::unlink(aside.c_str());
+}
+
+// --- copying ---
+
+// The target of a copy or move: a directory gets the source's file name.
+std::string CopyTarget(const std::string& src, const std::string& dst) {
+    std::string target = dst;
+    const std::string last = NamePart(dst);
+    if (dst.empty() || IsSep(dst.back()) || last.find('.') == std::string::npos) {
+        if (!target.empty() && !IsSep(target.back())) target += '\\';
+        target += NamePart(NativePath(src));
+    }
+    return target;
+}
+
+bool CopyChecked(const std::string& nativeSrc, const std::string& nativeDst) {
+    QFile in(Q(nativeSrc));
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QFileInfo srcInfo(in);
+    const QString tmpName = Q(nativeDst) + ".cpy" + QString::number(::getpid()) + "_" + QString::number(g_stamp++);
+    QFile out(tmpName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    bool ok = true;
+    qint64 total = 0;
+    char buf[kCopyBuffer];
+    for (;;) {
+        const qint64 n = in.read(buf, kCopyBuffer);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (out.write(buf, n) != n) {
+            ok = false;
+            break;
+        }
+        total += n;
+    }
+    ok = ok && out.flush() && total == in.size();
+    out.close();
+    ok = ok && out.error() == QFileDevice::NoError && QFileInfo(tmpName).size() == srcInfo.size();
+    if (ok) {
+        QFile t(tmpName);
+        if (t.open(QIODevice::ReadWrite)) {
+            t.setFileTime(srcInfo.lastModified(), QFileDevice::FileModificationTime);
+            t.close();
+        }
+        ok = ::rename(tmpName.toLocal8Bit().constData(), nativeDst.c_str()) == 0;
+    }
+    if (!ok) QFile::remove(tmpName);
+    return ok;
+}
+
+// Unpacks a gzip file into target through a temporary file renamed into place.
+bool GunzipInto(const std::string& gzPath, const std::string& target) {
+    gzFile gz = gzopen(gzPath.c_str(), "rb");
+    if (!gz) return false;
+    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
+    FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        gzclose(gz);
+        return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const int n = gzread(gz, buf, sizeof buf);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+            ok = false;
+            break;
+        }
+    }
+    // gzclose_r reports a bad trailer (truncated or corrupt file).
+    if (gzclose_r(gz) != Z_OK) ok = false;
+    if (std::fflush(out) != 0) ok = false;
+    if (std::fclose(out) != 0) ok = false;
+    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+void UnpackTwin(const DateiName& out) {
+    const std::string gz = platform::ResolvePath(out.Path() + ".gz");
+    if (!QFileInfo(Q(gz)).isFile()) return;
+    const std::string target = gz.substr(0, gz.size() - 3);
+    const size_t sep = target.rfind('/');
+    DateiName lockName;
+    lockName.dir = target.substr(0, sep + 1);
+    const std::string file = target.substr(sep + 1);
+    const size_t dot = file.rfind('.');
+    lockName.name = dot == std::string::npos ? file : file.substr(0, dot);
+    lockName.ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    if (LockFileWait(lockName, true) != 0) return;
+    // Another process may have unpacked it while we waited.
+    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target)) ::unlink(gz.c_str());
+    UnlockFile(lockName);
+}
+
+// Replaces the placeholders of a dated directory ("YYYY\" else "YY\", "\MM", "\DD", "\HH").
+void FillDir(std::string& dir, const std::string& d10) {
+    bool four = false;
+    for (const char* sep : {"\\", "/"}) four = ReplaceAll(dir, std::string("YYYY") + sep, d10.substr(0, 4) + sep) || four;
+    if (!four)
+        for (const char* sep : {"\\", "/"}) ReplaceAll(dir, std::string("YY") + sep, d10.substr(2, 2) + sep);
+    for (const char* sep : {"\\", "/"}) {
+        ReplaceAll(dir, std::string(sep) + "MM", sep + d10.substr(4, 2));
+        ReplaceAll(dir, std::string(sep) + "DD", sep + d10.substr(6, 2));
+        ReplaceAll(dir, std::string(sep) + "HH", sep + d10.substr(8, 2));
+    }
+}
+
+void FillName(std::string& name, const std::string& d10) {
+    if (!ReplaceAll(name, "YYYY", d10.substr(0, 4))) ReplaceAll(name, "YY", d10.substr(2, 2));
+    ReplaceAll(name, "MM", d10.substr(4, 2));
+    ReplaceAll(name, "DD", d10.substr(6, 2));
+    ReplaceAll(name, "HH", d10.substr(8, 2));
+}
+
+std::string PadCut(std::string s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    while (s.size() < n) s.push_back('0');
+    return s;
+}
+
+}  // namespace
+
+// --- native paths -------------------------------------------------------------
+
+std::string NativePath(const std::string& path) {
+    return platform::ResolvePath(path);
+}
+
+std::string NewNativePath(const std::string& path) {
+    const std::string resolved = platform::ResolvePath(path);
+    // Keep the existing leading part; lower-case what is still to be created.
+    std::string out;
+    size_t start = 0;
+    bool exists = true;
+    while (start <= resolved.size()) {
+        size_t end = resolved.find('/', start);
+        if (end == std::string::npos) end = resolved.size();
+        std::string part = resolved.substr(start, end - start);
+        if (exists && !part.empty() && !QFileInfo::exists(Q(out + part))) exists = false;
+        if (!exists) part = LowerAscii(part);
+        out += part;
+        if (end < resolved.size()) out += '/';
+        start = end + 1;
+    }
+    return out;
+}
+
+bool FileExists(const std::string& path) {
+    return !path.empty() && QFileInfo(Q(NativePath(path))).isFile();
+}
+
+// --- path strings ---------------------------------------------------------------
+
+std::string ExtractExt(const std::string& path) {
+    const std::string name = NamePart(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string ChangeFileExtUpper(const std::string& path) {
+    const size_t sep = LastSep(path);
+    const size_t dot = path.find('.', sep == std::string::npos ? 0 : sep + 1);
+    if (dot == std::string::npos) return path;
+    return Upper(path.substr(0, dot));
+}
+
+std::string ExtractDirPart(const std::string& path) {
+    if (path.size() < 2) return {};
+    if (path.find("http") != std::string::npos) return path;
+    std::string p = path;
+    if (p[0] == '\\' && p[1] != '\\') p = platform::HomeDirectory() + p.substr(1);
+    const size_t sep = LastSep(p);
+    if (sep == std::string::npos) {
+        if (p[1] == ':') return std::string(1, UpperChar(p[0])) + ":";
+        return {};
+    }
+    // A last component without "." names a directory.
+    if (p.find('.', sep + 1) == std::string::npos) return p;
+    return p.substr(0, sep + 1);
+}
+
+std::string ExtractBaseName(const std::string& path) {
+    const size_t sep = path.find_last_of("\\/:");
+    const size_t from = sep == std::string::npos ? 0 : sep + 1;
+    const size_t dot = path.find('.', from);
+    if (dot != std::string::npos) return Upper(path.substr(from, dot - from));
+    if (LastSep(path) != std::string::npos) return {};
+    if (path.size() >= 2 && path[1] == ':') return path.substr(2);
+    return path;
+}
+
+void IncludeBackslash(std::string& path) {
+    if (path.empty()) {
+        path = platform::HomeDirectory();
+        return;
+    }
+    if (IsSep(path.back())) return;
+    const bool native = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+    path += native ? '/' : '\\';
+}
+
+std::string ExcludeBackslash(const std::string& path) {
+    if (!path.empty() && IsSep(path.back())) return path.substr(0, path.size() - 1);
+    return path;
+}
+
+bool DirExists(const std::string& path) {
+    return !path.empty() && QFileInfo(Q(NativePath(path))).isDir();
+}
+
+bool ForceDirs(const std::string& path) {
+    if (ContainsNoCase(path, "yyyymmddhh")) return false;
+    std::string dir = path;
+    const size_t sep = LastSep(dir);
+    if (dir.find('.') != std::string::npos && sep != std::string::npos && dir.find('.', sep + 1) != std::string::npos)
+        dir = dir.substr(0, sep + 1);
+    if (dir.empty()) return false;
+    const std::string native = NewNativePath(dir);
+    return QDir().mkpath(Q(native)) && QFileInfo(Q(native)).isDir();
+}
+
+int CheckDirectory(const std::string& path, std::string& out, int mode) {
+    std::string p = path;
+    IncludeBackslash(p);
+    int result;
+    if (DirExists(p)) {
+        out = p;
+        result = 1;
+    } else if (mode == 1) {
+        if (ForceDirs(p) && DirExists(p)) {
+            out = p;
+            result = 0;
+        } else {
+            out = platform::HomeDirectory();
+            result = -99;
+        }
+    } else if (mode == 2) {
+        std::string q = ExcludeBackslash(p);
+        for (;;) {
+            const size_t sep = LastSep(q);
+            if (sep == std::string::npos) break;
+            q = q.substr(0, sep);
+            if (!q.empty() && DirExists(q + "/")) break;
+            if (q.empty()) {
+                q = p.substr(0, 1);  // the root of an absolute path
+                break;
+            }
+        }
+        out = q;
+        result = -1;
+    } else if (mode == 3) {
+        out = platform::HomeDirectory();
+        result = -2;
+    } else {
+        out = p;
+        result = -3;
+    }
+    IncludeBackslash(out);
+    return result;
+}
+
+std::string FileRecToRelPath(const DateiName& rec) {
+    std::string p = Upper(rec.Path());
+    const std::string home = Upper(platform::HomeDirectory());
+    if (p.compare(0, home.size(), home) == 0) p = "\\" + p.substr(home.size());
+    return p;
+}
+
+void DateDirPatternLower(std::string& s) {
+    s = Lower(s);
+    for (const char* sep : {"\\", "/"}) {
+        const std::string sp(sep);
+        ReplaceAll(s, "yyyy" + sp + "mm" + sp + "dd" + sp + "hh" + sp, "YYYY" + sp + "MM" + sp + "DD" + sp + "HH" + sp);
+        ReplaceAll(s, "yyyy" + sp + "mm" + sp + "dd" + sp, "YYYY" + sp + "MM" + sp + "DD" + sp);
+    }
+}
+
+std::string DatePatternLower(const std::string& s) {
+    std::string r = s;
+    DateDirPatternLower(r);
+    // Two-digit year forms are raised too: only upper-case placeholders are filled.
+    for (const char* p : {"yyyymmddhh", "yyyymmdd", "yyyymm", "yyyy", "yymmddhh", "yymmdd"})
+        ReplaceAll(r, p, Upper(p));
+    return r;
+}
+
+std::string RelativeDatePath(const std::string& path) {
+    std::string p = Upper(path);
+    const std::string home = Upper(platform::HomeDirectory());
+    if (p.compare(0, home.size(), home) == 0) p = "\\" + p.substr(home.size());
+    return DatePatternLower(p);
+}
+
+bool FileExistsNoWild(const std::string& path) {
+    const std::string ext = ExtractExt(path);
+    std::string name = NamePart(path);
+    name = name.substr(0, name.size() - ext.size());
+    return name != "*" && FileExists(path);
+}
+
+std::int64_t FileSizeByName(const std::string& path) {
+    const std::string name = NamePart(path);
+    if (name.find_first_of("*?") == std::string::npos) {
+        const QFileInfo info(Q(NativePath(path)));
+        return info.isFile() ? info.size() : -1;
+    }
+    const size_t sep = LastSep(path);
+    const QDir dir(Q(NativePath(sep == std::string::npos ? std::string() : path.substr(0, sep + 1))));
+    const QFileInfoList list = dir.entryInfoList(QStringList{Q(name)}, QDir::Files, QDir::Name);
+    return list.isEmpty() ? -1 : list.first().size();
+}
+
+bool FileHasAttr(const std::string& path, int attrs) {
+    const QFileInfo info(Q(NativePath(path)));
+    if (!info.exists()) return false;
+    int have = 0;
+    if (!info.isWritable()) have |= faReadOnly;
+    if (info.isHidden()) have |= faHidden;
+    if (info.isDir()) have |= faDirectory;
+    return (have & attrs) == attrs;
+}
+
+int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode) {
+    std::string p = path;
+    if (ExtractExt(p).empty()) p += rec.ext;
+    if (p.find(':') != std::string::npos || LastSep(p) != std::string::npos) {
+        const std::string dir = ExtractDirPart(p);
+        if (!dir.empty()) rec.dir = dir;
+    } else if (rec.dir.empty()) {
+        rec.dir = platform::HomeDirectory();
+    }
+    const std::string name = ExtractBaseName(p);
+    const std::string ext = Upper(ExtractExt(p));
+    if (!name.empty()) rec.name = name;
+    if (!ext.empty()) rec.ext = ext;
+    if (FileExistsNoWild(rec.Path())) return 2;
+    return CheckDirectory(rec.dir, rec.dir, mode);
+}
+
+// --- dated names ------------------------------------------------------------------
+
+bool ExpandDatedPath(std::string dateText, const DateiName& pattern, DateiName& out) {
+    out = pattern;
+    const QDateTime now = NowUtc();
+    if (dateText.empty()) dateText = Text14(now);
+    if (dateText.size() >= 4 && IsDigit(dateText[2]) && IsDigit(dateText[3])) {
+        const std::string key = Upper(dateText.substr(0, 2));
+        const int back = key == "HH" ? 0 : key == "GG" ? 1 : key == "VV" ? 2 : -1;
+        if (back >= 0) dateText = S(now.date().addDays(-back).toString("yyyyMMdd")) + dateText.substr(2, 2);
+    }
+    if (!AllDigits(dateText) && (pattern.name.find('*') != std::string::npos || ContainsNoCase(pattern.name, "yymm"))) {
+        out.dir = Lower(out.dir);
+        out.name = dateText;
+        return false;
+    }
+    const std::string d10 = PadCut(dateText, 10);
+    FillDir(out.dir, d10);
+    FillName(out.name, d10);
+    out.dir = Lower(out.dir);
+    out.name = Lower(out.name);
+    if (FileExists(out.Path())) return true;
+    UnpackTwin(out);
+    return FileExists(out.Path());
+}
+
+bool DatedFileExists(const DateiName& pattern, DateiName& out, FileDateTime date) {
+    return ExpandDatedPath(Text12(date), pattern, out);
+}
+
+bool FindDatedFile(FileDateTime& date, const DateiName& pattern, DateiName& out, FileDateTime endDate,
+                   FileDateTime step) {
+    if (std::abs(step) < 0.001) return false;
+    if (ContainsNoCase(pattern.name, "YYMMDDHH") && std::abs(step) < 1.001) step /= 24.0;
+    BusyCursor cursor;
+    for (;;) {
+        if ((step < 0 && date < endDate) || (step > 0 && date > endDate)) return false;
+        date += step;
+        if (DatedFileExists(pattern, out, date)) return true;
+    }
+}
+
+void FindLatestDatedFile(const std::string& pattern, std::string& out, FileDateTime date) {
+    if (pattern.find("YY") == std::string::npos) {
+        out = Lower(pattern);
+        return;
+    }
+    const FileDateTime start = std::floor(date) + 1.0;
+    for (int h = 0; start - h / 24.0 >= date - 10.0; ++h) {
+        const std::string t = Text12(start - h / 24.0);
+        std::string cand = pattern;
+        if (!ReplaceAll(cand, "YYYYMMDDHH", t.substr(0, 10)) && !ReplaceAll(cand, "YYYYMMDD", t.substr(0, 8)) &&
+            !ReplaceAll(cand, "YYMMDDHH", t.substr(2, 8)))
+            ReplaceAll(cand, "YYMMDD", t.substr(2, 6));
+        cand = Lower(cand);
+        if (DirExists(cand)) {
+            IncludeBackslash(cand);
+            out = cand;
+            return;
+        }
+    }
+    out = Lower(pattern);
+}
+
+std::string DateStrFromPatternName(const std::string& name, const std::string& pattern) {
+    const std::string p = Upper(pattern);
+    struct Form {
+        const char* key;
+        size_t digits;
+        bool twoDigitYear;
+    };
+    for (const Form& f : {Form{"YYYYMMDDHH", 10, false}, Form{"YYYYMMDD", 8, false}, Form{"YYMMDDHH", 8, true},
+                          Form{"YYMMDD", 6, true}}) {
+        const size_t pos = p.find(f.key);
+        if (pos == std::string::npos) continue;
+        if (pos + f.digits > name.size()) break;
+        std::string d = name.substr(pos, f.digits);
+        if (!AllDigits(d)) break;
+        if (f.twoDigitYear) d = std::to_string(ExpandYear2(std::stoi(d.substr(0, 2)))) + d.substr(2);
+        return PadCut(d, 12);
+    }
+    return "000000000000";
+}
+
+FileDateTime DateFromPatternName(const std::string& name, const std::string& pattern) {
+    if (!ContainsNoCase(pattern, "YYMMDD")) return 0;
+    return Date12ToDateTime(DateStrFromPatternName(name, pattern));
+}
+
+void FillDatePattern(std::string& s, const std::string& dateText) {
+    const std::string d = PadCut(dateText, 10);
+    ReplaceAll(s, "YYYY", d.substr(0, 4));
+    ReplaceAll(s, "YY", d.substr(2, 2));
+    ReplaceAll(s, "MM", d.substr(4, 2));
+    ReplaceAll(s, "DD", d.substr(6, 2));
+    ReplaceAll(s, "HH", d.substr(8, 2));
+}
+
+std::string GuessDatePattern(const std::string& examplePath) {
+    std::string path = examplePath;
+    if (path.find("http") != std::string::npos) {
+        if (path.empty() || path.back() != '/') path += '/';
+        return path;
+    }
+    std::string result;
+    size_t pos = 0;
+    if (path.compare(0, 2, "\\\\") == 0) {
+        result = "\\\\";
+        pos = 2;
+    } else if (!path.empty() && IsSep(path[0])) {
+        result = path.substr(0, 1);
+        pos = 1;
+    }
+    static const char* const kLetters = "YMDH";
+    int k = 0;
+    while (pos < path.size()) {
+        size_t end = path.find_first_of("\\/", pos);
+        const bool last = end == std::string::npos;
+        if (last) end = path.size();
+        std::string part = path.substr(pos, end - pos);
+        const char sep = last ? '\\' : path[end];
+        if (AllDigits(part)) {
+            const size_t n = part.size();
+            if (n == 2 || n == 4) {
+                if (k < 4) part = std::string(n, kLetters[k]);
+                ++k;
+            } else if (n == 10 && part[0] == '2') {
+                part = "YYYYMMDDHH";
+            } else if (n == 8) {
+                part = part[0] == '2' ? "YYYYMMDD" : "YYMMDDHH";
+            } else if (n == 6) {
+                part = "YYMMDD";
+            }
+        }
+        result += part;
+        result += sep;
+        pos = end + 1;
+    }
+    return result;
+}
+
+std::string NameToDatePattern(const std::string& exampleName) {
+    const std::string& n = exampleName;
+    if (n.empty()) return "*";
+    if (n.size() >= 7 && IsDigit(n[0]) && IsDigit(n[1]) && IsDigit(n[5]) && IsDigit(n[6]) && !IsDigit(n[2]) &&
+        !IsDigit(n[3]) && !IsDigit(n[4]))
+        return "DDMMMYY";
+    if (!AllDigits(n)) return n;
+    const bool fourDigitYear = n.rfind("198", 0) == 0 || n.rfind("199", 0) == 0 || n.rfind("20", 0) == 0;
+    const std::string tmpl = fourDigitYear ? "YYYYMMDDHH" : "YYMMDDHH";
+    return tmpl.substr(0, std::min(n.size(), tmpl.size()));
+}
+
+void MakeDatePatterns(DateiName& rec) {
+    rec.dir = GuessDatePattern(rec.dir);
+    rec.name = NameToDatePattern(rec.name);
+}
+
+// --- text files ---------------------------------------------------------------------
+
+bool OpenTextRead(std::ifstream& f, const std::string& path) {
+    if (f.is_open()) f.close();
+    if (path.empty()) return false;
+    const std::string native = NativePath(path);
+    f.open(native, std::ios::binary);
+    if (!f.is_open()) {
+        if (QFileInfo::exists(Q(native)))
+            platform::CurrentPrompter().Message("kann nicht ge\xF6" "ffnet werden: " + path,
+                                                platform::MessageKind::Error);
+        return false;
+    }
+    if (QFileInfo(Q(native)).size() == 0) {
+        f.close();
+        return false;
+    }
+    return true;
+}
+
+bool OpenTextWrite(std::ofstream& f, const std::string& path) {
+    if (f.is_open()) f.close();
+    std::string p = path;
+    p.erase(std::remove(p.begin(), p.end(), '?'), p.end());
+    if (p.empty()) return false;
+    f.open(NewNativePath(p), std::ios::binary | std::ios::trunc);
+    return f.is_open();
+}
+
+bool OpenTextAppend(std::ofstream& f, const std::string& path) {
+    if (f.is_open()) f.close();
+    if (path.empty()) return false;
+    f.open(NewNativePath(path), std::ios::binary | std::ios::app);
+    return f.is_open();
+}
+
+bool IsEmptyFile(const std::string& path) {
+    QFile f(Q(NativePath(path)));
+    return f.open(QIODevice::ReadOnly) && f.size() == 0;
+}
+
+bool DeleteFileLogged(const std::string& path) {
+    if (!FileExists(path)) return false;
+    return QFile::remove(Q(NativePath(path)));
+}
+
+void DeleteFilesByMask(const std::string& mask) {
+    const size_t sep = LastSep(mask);
+    const std::string dirPart = sep == std::string::npos ? std::string() : mask.substr(0, sep + 1);
+    const QDir dir(Q(NativePath(dirPart)));
+    for (const QString& f : dir.entryList(QStringList{Q(NamePart(mask))}, QDir::Files))
+        QFile::remove(dir.filePath(f));
+}
+
+bool RenameFileLogged(const std::string& oldPath, const std::string& newPath) {
+    if (IsEmptyFile(oldPath) || Upper(oldPath) == Upper(newPath)) return false;
+    const std::string from = NativePath(oldPath);
+    const std::string to = QFileInfo::exists(Q(NativePath(newPath))) ? NativePath(newPath) : NewNativePath(newPath);
+    // rename() replaces the target in one step: readers see the old or the new file.
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RenameIfExists(const std::string& oldPath, const std::string& newPath) {
+    if (!FileExists(oldPath)) return false;
+    return RenameFileLogged(oldPath, newPath);
+}
+
+bool CopyFileKeepDate(const std::string& src, const std::string& dst) {
+    if (!FileExists(src)) return false;
+    const std::string target = CopyTarget(src, dst);
+    const std::string native = FileExists(target) ? NativePath(target) : NewNativePath(target);
+    return CopyChecked(NativePath(src), native);
+}
+
+bool MoveFileSafe(const std::string& src, const std::string& dst) {
+    if (!FileExists(src)) return false;
+    const std::string target = CopyTarget(src, dst);
+    if (RenameIfExists(src, target)) return !FileExists(src) && FileExists(target);
+    if (FileHasAttr(src, faReadOnly)) throw EFCantMove(src);
+    if (!CopyFileKeepDate(src, target)) return false;
+    return QFile::remove(Q(NativePath(src)));
+}
+
+bool SetFileDateByName(const std::string& path, FileDateTime fileDateUtc) {
+    if (!FileExists(path)) return false;
+    QFile f(Q(NativePath(path)));
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    return f.setFileTime(ToQDateTime(fileDateUtc), QFileDevice::FileModificationTime);
+}
+
+void AppendLogLine(const std::string& logPath, const std::string& text, int mode) {
+    const std::string path = logPath.empty() ? std::string(kProgramName) + ".LOG" : logPath;
+    const QDateTime now = NowUtc().toLocalTime();
+    const QFileInfo info(Q(NativePath(path)));
+    if (!info.isFile()) mode = 0;
+    if (mode < 0) mode = info.lastModified().toLocalTime().date() == now.date() ? 1 : 0;
+    std::ofstream f;
+    if (mode > 0 ? !OpenTextAppend(f, path) : !OpenTextWrite(f, path)) return;
+    f << S(now.toString("dd.MM.yy HH:mm:ss")) << "  " << text << "\n";
+}
+
+// --- lock files ---------------------------------------------------------------------
+
+std::string LockFilePath(const DateiName& name) {
+    return LockPathOfNative(NativeDataPath(name));
+}
+
+int LockFileWait(const DateiName& name, bool silent) {
+    if (FileLockAge < 1) return 0;
+    const std::string data = NativeDataPath(name);
+    const size_t sep = data.rfind('/');
+    // Nothing to protect in a directory that does not exist yet.
+    if (sep != std::string::npos && !QFileInfo(Q(data.substr(0, sep + 1))).isDir()) return 0;
+    const std::string lock = LockPathOfNative(data);
+    const std::string key = name.Path();
+    const std::string content = key + " locked\r\n";
+    // A silent caller gives up after three waits that ran out with the lock
+    // still held; a wait ends early when the lock goes.
+    int waits = 0;
+    for (int round = 0; round < 100000; ++round) {
+        const CreateResult made = TryCreateLock(lock, key, content);
+        if (made == CreateResult::Created) return 0;
+        // A lock that cannot be written (read-only place) must not block reading.
+        if (made == CreateResult::Failed) return 0;
+        struct stat st {};
+        if (::stat(lock.c_str(), &st) != 0) continue;  // removed meanwhile: try again
+        const double nowSec = EpochSeconds(NowUtc());
+        const int age = RoundHalfEven(nowSec - MTimeSeconds(st), 0);
+        if (age > FileLockAge) {
+            RemoveStaleLock(lock, st);
+            continue;
+        }
+        const double deadline = MTimeSeconds(st) + FileLockAge + 1;
+        const auto gone = [&] {
+            struct stat now {};
+            return ::stat(lock.c_str(), &now) != 0 || !SameFile(now, st);
+        };
+        if (!silent) {
+            const std::string question = key + " " + GetLangText(608) + " " + std::to_string(FileLockAge - age) + " sec ?";
+            if (platform::CurrentPrompter().Ask(question, platform::Answer::Yes) != platform::Answer::Yes) return 1;
+            WaitFor(deadline - nowSec, gone);
+        } else {
+            if (waits == 3) return 1;
+            if (!WaitFor(std::max<double>(FileLockAge / 60 + 1, deadline - nowSec), gone)) ++waits;
+        }
+    }
+    return 1;
+}
+
+void UnlockFile(const DateiName& name) {
+    const std::string key = name.Path();
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    auto it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.key == key; });
+    if (it == g_held.end()) {
+        const std::string lock = LockPathOfNative(NativeDataPath(name));
+        it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.lock == lock; });
+    }
+    if (it == g_held.end()) return;
+    struct stat st {};
+    // Only our own lock goes; one that another caller put in its place stays.
+    if (::lstat(it->lock.c_str(), &st) == 0 && st.st_dev == it->dev && st.st_ino == it->ino) ::unlink(it->lock.c_str());
+    g_held.erase(it);
+}
+
+// --- programs ---------------------------------------------------------------------------
+
+bool ShellOpen(const std::string& file, const std::vector<std::string>& args, const std::string& dir, int) {
+    if (file.find("://") != std::string::npos) return QDesktopServices::openUrl(QUrl(Q(file)));
+    const std::string native = NativePath(file);
+    const QFileInfo info(Q(native));
+    const std::string workDir = dir.empty() ? std::string() : NativePath(dir);
+    if (info.isFile() && info.isExecutable()) return platform::StartProgramDetached(native, args, workDir);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(native)));
+}
+
+bool RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir, bool wait,
+                int timeoutMs) {
+    // A bare program name is looked up on the search path; a path is resolved.
+    const std::string exe = LastSep(program) == std::string::npos ? program : NativePath(program);
+    const std::string workDir = dir.empty() ? std::string() : NativePath(dir);
+    bool started;
+    if (wait)
+        started = platform::RunProgram(exe, args, timeoutMs, workDir).started;
+    else
+        started = platform::StartProgramDetached(exe, args, workDir);
+    if (!started)
+        platform::CurrentPrompter().Message(GetLangText(607) + " " + program + "!", platform::MessageKind::Error);
+    return started;
+}
+
+// --- names --------------------------------------------------------------------------------
+
+void NextNumberedFileName(DateiName& rec) {
+    const QDir dir(Q(NativePath(rec.dir)));
+    long long highest = 0;
+    for (const QString& f : dir.entryList(QStringList{"*" + Q(rec.ext)}, QDir::Files)) {
+        std::string base = S(f);
+        base = base.substr(0, base.size() - rec.ext.size());
+        if (!AllDigits(base) || base.size() > 18) continue;
+        highest = std::max(highest, std::stoll(base));
+    }
+    std::string n = std::to_string(highest + 1);
+    if (n.size() < 8) n.insert(0, 8 - n.size(), '0');
+    rec.name = n;
+}
+
+std::string SanitizeFileName(std::string& s) {
+    for (char& c : s) {
+        switch (c) {
+            case '"': c = '\''; break;
+            case '.': c = ';'; break;
+            case '>': c = '}'; break;
+            case '<': c = '{'; break;
+            case ':': c = '-'; break;
+            case '*':
+            case '/':
+            case '?':
+            case '\\':
+            case '|': c = ' '; break;
+            default: break;
+        }
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string FileNameToText(const std::string& name) {
+    std::string s = name;
+    if (ContainsNoCase(s, "yymmdd")) {
+        s = Upper(s);
+    } else {
+        bool wordStart = true;
+        for (char& c : s) {
+            if (wordStart) c = UpperChar(c);
+            wordStart = c == ' ' || c == '\'' || c == '+' || c == '-' || c == '.' || c == ';' || c == '_';
+        }
+        for (char& c : s) {
+            switch (c) {
+                case '\'': c = '"'; break;
+                case ';': c = '.'; break;
+                case '}': c = '>'; break;
+                case '{': c = '<'; break;
+                default: break;
+            }
+        }
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// --- disk space -----------------------------------------------------------------------------
+
+double DiskFreePercent(const std::string& path, double& freeMB) {
+    freeMB = 0;
+    QString p = Q(NativePath(path));
+    // The nearest existing level tells the file system.
+    while (!QFileInfo::exists(p) && p.size() > 1) p = QFileInfo(p).absolutePath();
+    const QStorageInfo storage(p);
+    if (!storage.isValid() || storage.bytesTotal() <= 0) return 100;
+    const qint64 free = storage.bytesAvailable();
+    freeMB = static_cast<double>(free / 1024) / 1000.0;
+    return static_cast<double>((free * 100) / storage.bytesTotal());
+}
+
+std::string DiskSpaceWarning(const std::string& path) {
+    double freeMB = 0;
+    const double pct = DiskFreePercent(path, freeMB);
+    const std::string text = "(" + FormatFixed(pct, pct <= 5 ? 1 : 0) + "% free)";
+    if (pct < 1) {
+        std::string mb = FormatFixed(freeMB, 3);
+        if (mb.size() < 5) mb.insert(0, 5 - mb.size(), ' ');
+        platform::CurrentPrompter().Message("!!! WARNING !!!\r\rFree space on " + path + " :" + mb + " MB " + text,
+                                            platform::MessageKind::Warning);
+    }
+    return pct < 100 ? text : std::string();
+}
+
+}  // namespace nv

@@ -1,0 +1,108 @@
+#include "foundation/shellservices.h"
+
+#include <cmath>
+
+#include "foundation/numeric.h"
+
+namespace nv {
+
+int UpperAirWindLevel = 0;
+
+ShellSettings& Settings() {
+    static ShellSettings s;
+    return s;
+}
+
+MainWindowSwitches& WindowSwitches() {
+    static MainWindowSwitches s;
+    return s;
+}
+
+std::string LogFilePath() {
+    const std::string& configured = Settings().logFile;
+    if (!configured.empty()) return configured;
+    std::string name = ProgramName;
+    return HomeDir + "log\\" + LowerCaseDE(name) + ".log";
+}
+
+TermModel& CurrentTerm() {
+    static TermModel t;
+    return t;
+}
+
+double GetAssignedDate(double t, double timeStep) {
+    int n = 24;
+    if (!(timeStep < 0.000001 || timeStep >= 0.04165666666666667)) n = RoundHalfEven(1.0 / timeStep, 24);
+    const double lead = n == 144 ? 0.003482222222222222 : 0.010426666666666667;
+    const double u = t + lead;
+    const double whole = std::trunc(u);
+    return whole + std::trunc((u - whole) * n) / n;
+}
+
+double GetAssignedDate(double t) {
+    return GetAssignedDate(t, Settings().timestep);
+}
+
+bool WithinTimeRange(double date, double time) {
+    const TermModel& term = CurrentTerm();
+    if (std::fabs(term.TermDateTime - GetAssignedDate(date + time)) < 0.000000001) return true;
+    return term.ShowFileMN;
+}
+
+ShellHooks& Hooks() {
+    static ShellHooks h;
+    return h;
+}
+
+void Progress(int position, int maximum) {
+    if (Hooks().progress) Hooks().progress(position, maximum);
+}
+
+void ProcessPendingMessages() {
+    if (Hooks().processPendingMessages) Hooks().processPendingMessages();
+}
+
+void ShiftScrollbars(double lat, double lon) {
+    if (Hooks().shiftScrollbars) Hooks().shiftScrollbars(lat, lon);
+}
+
+void BeginStationSearch(bool retry, const std::string& text, int displayIndex) {
+    if (Hooks().beginStationSearch) Hooks().beginStationSearch(retry, text, displayIndex);
+}
+
+void FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                      int flag, int days, double from, double to) {
+    if (Hooks().fetchServerFiles)
+        Hooks().fetchServerFiles(currentFile, pattern, serverDir, flag, days, from, to);
+}
+
+std::string ForecastSourceDir(const ForecastSource& source) {
+    if (Hooks().forecastSourceDir) return Hooks().forecastSourceDir(source);
+    return {};
+}
+
+std::string ForecastSourceCaption(const ForecastSource&, char letter, int leadHours) {
+    std::string name;
+    if (letter == 'D')
+        name = "DWD-Direct Model Output";
+    else if (letter == 'M')
+        name = "DWD-Model Output Statistics";
+    else
+        return {};
+    return " " + name + " T+" + Int2StrPad(leadHours, '0', 3) + "h";
+}
+
+bool DocFormActive() {
+    return Hooks().docFormActive ? Hooks().docFormActive() : false;
+}
+
+void AssignIfNotEmpty(std::string& target, const std::string& text) {
+    if (!text.empty()) target = text;
+}
+
+void ShowHelpPage(std::string& anchor, const std::string& page, bool modal) {
+    AssignIfNotEmpty(anchor, page);
+    if (Hooks().showHelpPage) Hooks().showHelpPage(anchor.empty() ? std::string("index.htm") : anchor, modal);
+}
+
+}  // namespace nv

@@ -1,0 +1,164 @@
+#pragma once
+// What the lower layers need from the application shell: its settings, the
+// term model of the main window, and the services the shell installs as hooks
+// once it exists. Until a hook is installed it does nothing, or reports
+// failure where a caller could mistake silence for success.
+#include <functional>
+#include <string>
+
+#include "foundation/dstring.h"
+
+namespace nv {
+
+// ---- Settings ------------------------------------------------------------------
+// Plain values with their defaults; the shell fills them from the INI file.
+// Paths are in the program's path form, relative to the home directory.
+struct ShellSettings {
+    // [DIRECTORIES] / [NETWORK] / [STATIONS]
+    std::string DCB_file = "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB";
+    std::string DCB_server;  // empty = none
+    std::string CLB_file = "CLI\\KLIMA.CLB";
+    std::string WXT_file = "WXT\\WXDEU.WXT";
+    std::string WMO_file = "WMO\\STATIONS.WMO";  // ".SEL" loads a selection instead
+    std::string fcs_file = "forecast\\MOS\\YYYYMMDDHH.dcb";
+    int Name_Index = 1;
+    int Length_of_Names = 30;
+    bool name_affix = true;
+
+    // [FM12]
+    bool killdubs = true;
+    bool buoytimeshift = false;
+    bool savebackup = false;
+    bool archive_after_decoding = false;
+
+    // [GENERAL]
+    bool progress = true;
+
+    // [SYNOP]
+    int datamode = 0;
+    int ceiling_cover = 4;
+    int gafor_class = 0;
+    bool gust_thresholt_25kt = true;
+    bool show_all_gusts = true;
+    int wind_ref = 6;
+    bool temperature_plusminus = true;
+    signed char beaufort_plusminus = 0;
+    double timestep = 6.0 / 144.0;  // days; the INI holds tens of minutes
+    double timeseries_past = 0.0;   // days
+    double timeseries_future = 0.0;
+    int metar_offset = 8;
+    int relative_overlap = 0;
+    bool marker_mode = false;
+    bool overlapping = false;
+    bool show_items_with_wind_arrows = false;
+    bool wind_arrows_if_gust_nil = true;
+    int waveSize = 3;
+    int diagram_size = 100;
+    int marker_size = 3;
+    int Icon_size = 0;          // the icon set's own size until the shell sets one
+    std::string priority_list;  // empty = no priority passes
+    std::string Text_presentation = "normal";
+    std::string Font_Name = "ms sans serif";
+    int Font_Size = 8;
+    std::string Font_Style = "[bold]";
+    int hitlist_map = 1000;
+    int hitlist_table = 20;
+
+    // [TLOGP]
+    std::string heights = "meters";  // "feet" shows elevations in feet
+
+    // The program's log file; empty = home directory + "log\" + program name + ".log".
+    std::string logFile;
+};
+
+// Switches of the main window that have no INI key.
+struct MainWindowSwitches {
+    bool minuteOffset = false;
+    bool missingValueIcon = false;  // icon 410 for a missing value
+    bool stationHeightColours = false;
+    int tendencyPeriod = 3;  // hours: 1, 3, 6 or 12
+    int precipPeriod = 6;    // hours; 0 stands for 10 minutes
+    bool alternativePrecip = false;
+    bool heightFeet = false;  // "hft"
+    bool mslNote = false;
+    bool automaticMarker = false;  // "N" before the cloud text of automatic reports
+    int sigwxMinRank = 17;         // 2, 8 or 17
+    int wwLow = 0, wwHigh = 999;   // accepted weather code range
+    bool missingCloudType = false;
+    double mapPeriod = 0.0;  // days, caption of code 9005
+    int extremePeriod = 12;  // hours: 1, 6 or 12
+    int stationSpacing = 0;  // pixels added to the overlap box
+    bool allStations = false;
+};
+
+ShellSettings& Settings();
+MainWindowSwitches& WindowSwitches();
+
+// Log file of the program: the setting, or home directory + "log\" + program name + ".log".
+std::string LogFilePath();
+
+// ---- Term model ------------------------------------------------------------------
+
+struct TermModel {
+    double TermDateTime = 0.0;     // current term, days (UTC)
+    bool ShowFileMN = false;       // "Alle Termine anzeigen": every record belongs to the term
+    std::string CurrentSynopFile;  // DCB file of the current term (program path form)
+    std::string CurrentTempFile;   // TEMP file of the current term
+};
+
+TermModel& CurrentTerm();
+
+// Term slot of an observation time for a time step (days).
+double GetAssignedDate(double t, double timeStep);
+// The same with the configured time step.
+double GetAssignedDate(double t);
+// True when date + time falls in the slot of the current term, or every term is shown.
+bool WithinTimeRange(double date, double time);
+
+// ---- Upper air -------------------------------------------------------------------
+
+// Pressure level (hPa) of the upper-air map's wind; 0 or less = none chosen.
+extern int UpperAirWindLevel;
+
+// ---- Services the shell installs -------------------------------------------------
+
+struct ForecastSource {
+    std::string server;       // server directory or address
+    std::string currentFile;  // current forecast file
+    std::string pattern;      // path pattern of the forecast files
+};
+
+struct ShellHooks {
+    std::function<void(int position, int maximum)> progress;
+    std::function<void()> processPendingMessages;
+    std::function<void(double lat, double lon)> shiftScrollbars;
+    std::function<void(bool retry, const std::string& text, int displayIndex)> beginStationSearch;
+    std::function<void(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                       int flag, int days, double from, double to)>
+        fetchServerFiles;
+    std::function<std::string(const ForecastSource& source)> forecastSourceDir;
+    std::function<bool()> docFormActive;
+    std::function<void(const std::string& page, bool modal)> showHelpPage;
+};
+
+ShellHooks& Hooks();
+
+// Shows (position >= 1) or hides the progress gauge of the main window.
+void Progress(int position, int maximum);
+// Lets pending window messages through during a long loop.
+void ProcessPendingMessages();
+// Brings a geographic position into view on the map.
+void ShiftScrollbars(double lat, double lon);
+void BeginStationSearch(bool retry, const std::string& text, int displayIndex);
+void FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                      int flag, int days, double from, double to);
+// Server directory of a forecast source's files; empty when none is known.
+std::string ForecastSourceDir(const ForecastSource& source);
+std::string ForecastSourceCaption(const ForecastSource& source, char letter, int leadHours);
+bool DocFormActive();
+void AssignIfNotEmpty(std::string& target, const std::string& text);
+// Stores a non-empty page in the anchor, then shows the page (the stored one
+// when page is empty).
+void ShowHelpPage(std::string& anchor, const std::string& page, bool modal);
+
+}  // namespace nv

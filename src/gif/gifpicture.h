@@ -1,0 +1,167 @@
+#pragma once
+// GIF picture model and writer: a bitmap assigned to a TGifPicture is reduced
+// to a palette of at most 256 colours, stored as one sub-image and written as
+// GIF87a/GIF89a with LZW compression.
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace nv::gif {
+
+class GIFException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Progress stages of the codec.
+enum class ProgressStage { Starting = 0, Running = 1, Ending = 2 };
+using ProgressEvent = std::function<void(ProgressStage stage, int percentDone, const std::string& msg)>;
+
+// Process-wide defaults copied into every new picture.
+struct GifDefaults {
+    std::uint16_t DrawFlags = 0x060F;
+    std::uint8_t ReductionMode = 6;  // 216-colour cube
+    std::int32_t PaletteBits = 8;
+    std::uint8_t DitherKind = 0;
+    std::uint8_t CompressionKind = 0;  // LZW
+    std::int32_t PlaybackSpeed = 100;
+};
+const GifDefaults& DefaultGifSettings();
+
+using ByteStream = std::vector<std::uint8_t>;
+
+struct TGIFColor {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const TGIFColor&) const = default;
+};
+
+// Bit count of a colour map with n entries: 0 for none, 1 up to 2, else the
+// smallest k with 2^k >= n.
+int ColorMapBits(int count);
+
+class TGIFColorMap {
+public:
+    int Count() const { return static_cast<int>(colors_.size()); }
+    int Capacity() const { return capacity_; }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool s) { sorted_ = s; }
+    const TGIFColor& operator[](int i) const { return colors_[static_cast<size_t>(i)]; }
+    // Appends a colour; more than 256 raise "Color table overflow".
+    int Add(TGIFColor c);
+    void Clear();
+    int Bits() const { return ColorMapBits(Count()); }
+    // The entries, then black triples up to 2^bits entries; nothing for an empty map.
+    void SaveToStream(ByteStream& out) const;
+
+private:
+    std::vector<TGIFColor> colors_;
+    int capacity_ = 0;
+    bool sorted_ = false;
+};
+
+class TGifPicture;
+
+class TGIFItem {
+public:
+    explicit TGIFItem(TGifPicture* image) : image_(image) {}
+    virtual ~TGIFItem() = default;
+    virtual int Version() const { return 1; }
+    virtual void SaveToStream(ByteStream& out) = 0;
+    void Warning(int severity, const std::string& msg) const;
+    TGifPicture* Image() const { return image_; }
+
+protected:
+    TGifPicture* image_;
+};
+
+class TGIFHeader final : public TGIFItem {
+public:
+    using TGIFItem::TGIFItem;
+    std::uint16_t Width = 0, Height = 0;
+    std::uint8_t Packed = 0, Background = 0, AspectRatio = 0;
+    TGIFColorMap ColorMap;  // global colour map
+    void Clear();
+    void SaveToStream(ByteStream& out) override;
+};
+
+class TGIFSubImage final : public TGIFItem {
+public:
+    explicit TGIFSubImage(TGifPicture* image) : TGIFItem(image) {}
+    // Descriptor exactly as stored.
+    std::uint8_t Separator = 0x2C;
+    std::uint16_t Left = 0, Top = 0;
+    std::uint8_t Packed = 0;
+    TGIFColorMap ColorMap;  // local colour map
+    std::vector<std::uint8_t> Data;  // colour indices, rows top-down, Width bytes a row
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetWidth(int w);
+    void SetHeight(int h);
+    bool Empty() const { return Data.empty() || width_ == 0 || height_ == 0; }
+    bool Interlaced() const { return (Packed & 0x40) != 0; }
+    int ExtensionCount() const { return 0; }  // this writer makes none
+
+    void Clear();
+    // Imports a bitmap: 1-, 4- and 8-bit pictures keep their colour table,
+    // deeper ones are reduced first.
+    void Assign(const QImage& source);
+    int Version() const override;
+    void SaveToStream(ByteStream& out) override;
+
+private:
+    void GrowScreen();
+    int width_ = 0, height_ = 0;
+};
+
+class TGIFTrailer final : public TGIFItem {
+public:
+    using TGIFItem::TGIFItem;
+    void SaveToStream(ByteStream& out) override { out.push_back(0x3B); }
+};
+
+class TGifPicture {
+public:
+    TGifPicture();
+    GifDefaults Settings;
+    TGIFHeader Header;
+    std::vector<std::unique_ptr<TGIFSubImage>> Images;
+    ProgressEvent OnProgress;
+    std::function<void(int severity, const std::string&)> OnWarning;  // unassigned: warnings are silent
+
+    int Width() const { return Header.Width; }
+    int Height() const { return Header.Height; }
+    // Setting the screen below what a sub-image needs raises.
+    void SetWidth(int w);
+    void SetHeight(int h);
+
+    void Clear();
+    // Null image: clear; otherwise clear and add one sub-image made from it.
+    void Assign(const QImage* source);
+    int Version() const;
+    void SaveToStream(ByteStream& out);
+    void Progress(ProgressStage stage, int percent, const std::string& msg) const;
+};
+
+// The 216-colour cube reduction: an 8-bit picture whose colour table holds the
+// cube colours and 40 black entries. Each component goes to the nearest cube level.
+QImage ReduceToColorCube(const QImage& source);
+int CubeLevel(int component);
+
+// LZW-compresses pixels (already in output order) with the given minimum code
+// size and packs them into data sub-blocks, terminator included.
+void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out);
+
+// Loads name + ".bmp", converts it and writes name + ".gif" beside it (replacing
+// an older one atomically). Errors raise GIFException; the ".bmp" stays.
+void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const ProgressEvent& progress = {});
+
+// Writes a picture as a GIF file atomically (temporary file and rename).
+void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress = {});
+
+}  // namespace nv::gif

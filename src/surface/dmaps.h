@@ -1,0 +1,113 @@
+#pragma once
+// The one map frame: projection, bounds, size and offset of the current map,
+// and the conversions between degrees and pixels that all map drawing uses.
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace nv {
+
+inline constexpr int kUnshown = 16384;  // pixel coordinate of a point that cannot be shown
+
+enum Projection : int { kPlatt = 0, kMercator = 1, kStereo = 2, kPolar = 3 };
+
+struct MapBounds {
+    double west = -180, east = 180, north = 80, south = -80;
+    bool operator==(const MapBounds&) const = default;
+};
+
+class MapFrame {
+public:
+    MapFrame();
+
+    // Selected projection and recomputation of the derived values.
+    void SetProjection(int p);
+    // Stores the bounds and picks the projection they imply (see .cpp).
+    void SetMapBounds(double west, double east, double north, double south);
+    void SetMapSize(int width, int height) { width_ = width; height_ = height; }
+    void SetMapOffset(int x, int y) { offsetX_ = x; offsetY_ = y; }
+    // Bounds taken when the longitude span degenerates (the polygon configuration's).
+    void SetDefaultBounds(const MapBounds& b) { defaults_ = b; }
+    const MapBounds& DefaultBounds() const { return defaults_; }
+
+    void LatLon2XY(int& x, int& y, double longitude, double latitude) const;
+    void XY2LatLon(double& longitude, double& latitude, int x, int y) const;
+    bool PointInMap(int x, int y, int margin) const;
+    bool LatLonInMap(double longitude, double latitude) const;
+    void NormalizeLon(double& longitude) const;
+    int RotationOffset(double latitude, double longitude) const;
+    const char* ProjectionName() const;
+    void DrawMapBorder(Canvas& canvas, int x1, int y1, int x2, int y2) const;
+    void ToggleMapFlag() { mapSwitch_ = mapSwitch_ == 0 ? 1 : 0; }
+
+    // Zoom by rectangle. The rectangle is never painted into the map itself:
+    // DrawSelectionRect paints it on an overlay canvas the window lays over the map.
+    void StartMapSelection(int x, int y, bool keep);
+    void DrawSelectionRect(Canvas* overlay, int x, int y);
+    void DrawMapSelection(double& west, double& east, double& north, double& south) const;
+    void RestoreMapBounds();
+    Point SelectionStart() const { return selStart_; }
+    Point SelectionCorner() const { return selCorner_; }
+    void SetSelectionCorner(int x, int y) { selCorner_ = {x, y}; }
+
+    int projection() const { return projection_; }
+    double west() const { return west_; }
+    double east() const { return east_; }
+    double north() const { return north_; }
+    double south() const { return south_; }
+    double referenceEast() const { return refEast_; }
+    void setReferenceEast(double e) { refEast_ = e; }
+    double centreMeridian() const { return centre_; }
+    void setCentreMeridian(double c) { centre_ = c; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int offsetX() const { return offsetX_; }
+    int offsetY() const { return offsetY_; }
+    int hemisphere() const { return hemisphere_; }
+    void setHemisphere(int s) { hemisphere_ = s; }
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int s) { borderStyle_ = s; }
+    int mapSwitch() const { return mapSwitch_; }
+    bool polygonSetChanged() const { return polygonSetChanged_; }
+    void setPolygonSetChanged(bool c) { polygonSetChanged_ = c; }
+    // Raw bound setter (no projection choice), used when bounds come back from undo or a file.
+    void SetBoundsOnly(double west, double east, double north, double south);
+
+    double lonSpan() const { return lonSpan_; }
+    double latSpan() const { return latSpan_; }
+    double R() const { return R_; }
+    double k() const { return k_; }
+    double rhoTop() const { return rhoTop_; }
+    int x0() const { return x0_; }
+    int y0() const { return y0_; }
+
+private:
+    int projection_ = kPlatt;
+    double west_ = 999, east_ = 999, north_ = 999, south_ = 999;
+    double refEast_ = 999;
+    double centre_ = 0;
+    int width_ = 1024, height_ = 768;
+    int offsetX_ = 0, offsetY_ = 0;
+    int hemisphere_ = 1;
+    int borderStyle_ = 1;
+    int mapSwitch_ = 0;
+    bool polygonSetChanged_ = false;
+    MapBounds defaults_;
+
+    double lonSpan_ = 0, latSpan_ = 0, R_ = 0, rhoTop_ = 0, rhoBottom_ = 0, k_ = 0;
+    int x0_ = 0, y0_ = 0;
+
+    Point selStart_, selCorner_;
+    bool selShown_ = false;
+    MapBounds saved_{999, 999, 999, 999};
+    int savedProjection_ = kPlatt;
+};
+
+// The map frame of the run.
+MapFrame& CurrentMap();
+
+// Mercator stretch of a latitude and its inverse (radians of the program's pi).
+double MercatorY(double latitude);
+double MercatorLat(double m);
+
+}  // namespace nv

@@ -1,0 +1,47 @@
+#pragma once
+// Pixel positions already plotted on the current map, so that a station whose
+// value would overlap an earlier one is skipped (the first plotted keeps its
+// place). Tests are answered from a bucket grid, not by scanning the list.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace nv {
+
+struct FeldTyp {
+    int x = 0, y = 0;
+    std::string text;
+    int value = 0;
+};
+
+class PlotPosList {
+public:
+    void InitPlotList();
+    void ClearPlotList() { InitPlotList(); }
+    void AddPlotPos(int x, int y, int value);
+    // True when an earlier position lies closer than dx horizontally and dy vertically (strict).
+    bool PlotPosOccupied(int x, int y, int dx, int dy) const;
+    // Value of the nearest position closer than 10 pixels; the earlier one on a tie; 0 for none.
+    int NearestPlotPos(int x, int y) const;
+    bool FindPlotPosByValue(int value) const;
+
+    int count() const { return static_cast<int>(nodes_.size()); }
+    // 1-based, in plotting order.
+    const FeldTyp& At(int n) const { return nodes_[static_cast<std::size_t>(n - 1)]; }
+    const std::vector<FeldTyp>& nodes() const { return nodes_; }
+
+private:
+    static constexpr int kCell = 32;
+    static std::int64_t Key(int cx, int cy) {
+        return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
+    }
+    static int CellOf(int v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+
+    std::vector<FeldTyp> nodes_;
+    std::unordered_map<std::int64_t, std::vector<int>> grid_;  // cell -> node indices, ascending
+    std::vector<bool> seen_;                                   // values 0..n handled
+    std::vector<int> otherValues_;                             // negative or huge values
+};
+
+}  // namespace nv

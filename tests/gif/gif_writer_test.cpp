@@ -1,0 +1,214 @@
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "gif/gifpicture.h"
+#include "platform/process.h"
+#include "test_support.h"
+
+using namespace nv::gif;
+
+namespace {
+
+ByteStream Encode(const QImage& img) {
+    TGifPicture gif;
+    gif.Assign(&img);
+    ByteStream out;
+    gif.SaveToStream(out);
+    return out;
+}
+
+// A picture that looks like a map: flat areas, lines, text-like speckles and smooth ramps.
+QImage MapLikePicture(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(230, 240, 250));
+    QRandomGenerator rng(42);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if ((x / 40 + y / 30) % 5 == 0) img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+            if (rng.bounded(50) == 0) img.setPixel(x, y, qRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256)));
+            if (y % 37 == 0 || x % 53 == 0) img.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    return img;
+}
+
+// What every writer must deliver: each component at its nearest cube level.
+QRgb Reduced(QRgb p) {
+    return qRgb(51 * CubeLevel(qRed(p)), 51 * CubeLevel(qGreen(p)), 51 * CubeLevel(qBlue(p)));
+}
+
+std::string ExpectedRgbBytes(const QImage& src) {
+    std::string out;
+    out.reserve(static_cast<size_t>(src.width() * src.height() * 3));
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb p = Reduced(src.pixel(x, y));
+            out.push_back(static_cast<char>(qRed(p)));
+            out.push_back(static_cast<char>(qGreen(p)));
+            out.push_back(static_cast<char>(qBlue(p)));
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(GifWriter, EmptyPictureIsFourteenBytes) {
+    QImage empty;
+    const ByteStream b = Encode(empty);
+    // An empty picture still has one (empty) sub-image, version 87a.
+    const ByteStream expected = {'G', 'I', 'F', '8', '7', 'a', 0, 0, 0, 0, 0x77, 0, 0, 0x3B};
+    EXPECT_EQ(b, expected);
+}
+
+TEST(GifWriter, IndexedPicturesKeepTheirColourTables) {
+    struct Case {
+        QImage::Format format;
+        int colours;
+        std::uint8_t screenPacked, imagePacked, minCodeSize;
+        int tableEntries;
+    } cases[] = {
+        {QImage::Format_Indexed8, 16, 0x33, 0x83, 4, 16},
+        {QImage::Format_Mono, 2, 0x00, 0x80, 2, 2},
+        {QImage::Format_Indexed8, 256, 0x77, 0x87, 8, 256},
+        {QImage::Format_Indexed8, 5, 0x22, 0x82, 3, 8},
+    };
+    for (const Case& c : cases) {
+        QImage img(7, 3, c.format);
+        QList<QRgb> table;
+        for (int i = 0; i < c.colours; ++i) table << qRgb(i, 255 - i, i / 2);
+        img.setColorTable(table);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x) img.setPixel(x, y, static_cast<uint>((x + y) % c.colours));
+        const ByteStream b = Encode(img);
+        ASSERT_GT(b.size(), 13u + 10u);
+        EXPECT_EQ(b[10], c.screenPacked) << c.colours;
+        EXPECT_EQ(b[13], 0x2C);
+        EXPECT_EQ(b[13 + 9], c.imagePacked) << c.colours;
+        EXPECT_EQ(b[13 + 10 + 3 * static_cast<size_t>(c.tableEntries)], c.minCodeSize) << c.colours;
+        EXPECT_EQ(b.back(), 0x3B);
+        // Qt reads back exactly the indexed colours.
+        QImage back = QImage::fromData(b.data(), static_cast<int>(b.size()), "GIF").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(back.size(), img.size());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x) EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF, img.pixel(x, y) & 0xFFFFFF);
+    }
+}
+
+TEST(GifWriter, TrueColourPictureLayout) {
+    QImage img(5, 4, QImage::Format_RGB32);
+    img.fill(qRgb(50, 50, 50));
+    const ByteStream b = Encode(img);
+    const ByteStream head = {'G', 'I', 'F', '8', '7', 'a', 5, 0, 4, 0, 0x77, 0, 0, 0x2C, 0, 0, 0, 0, 5, 0, 4, 0, 0x87};
+    ASSERT_GT(b.size(), head.size() + 768 + 1);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), b.begin()));
+    // Local table: the 216 cube colours, then 40 black entries.
+    EXPECT_EQ(b[23 + 3 * 43], 51);
+    EXPECT_EQ(b[23 + 3 * 215], 255);
+    EXPECT_EQ(b[23 + 3 * 216], 0);
+    EXPECT_EQ(b[23 + 768], 8);  // minimum code size
+}
+
+TEST(GifWriter, CubeLevelsRoundToNearest) {
+    // Components go to the nearest of the six levels. (The old rule, (c + 3) div 51, sent
+    // 47 to level 0 and darkened every picture; 47 is now level 1.)
+    struct {
+        int c, level;
+    } cases[] = {{0, 0}, {25, 0}, {26, 1}, {47, 1}, {50, 1}, {76, 1}, {77, 2}, {229, 4}, {230, 5}, {255, 5}};
+    for (auto& c : cases) EXPECT_EQ(CubeLevel(c.c), c.level) << c.c;
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(50, 50, 50));
+    EXPECT_EQ(ReduceToColorCube(img).pixelIndex(0, 0), 43);
+}
+
+TEST(GifWriter, LzwTableResetsWhenFull) {
+    // Many distinct pixel pairs fill the string table; a reader must still see every pixel.
+    QImage img(512, 256, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i) table << qRgb(i, i, 255 - i);
+    img.setColorTable(table);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, rng.bounded(256));
+    const ByteStream b = Encode(img);
+    QImage back = QImage::fromData(b.data(), static_cast<int>(b.size()), "GIF").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), img.size());
+    int wrong = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) wrong += (back.pixel(x, y) & 0xFFFFFF) != (img.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(GifWriter, PixelOutsideTheTableIsRefused) {
+    const std::uint8_t pixels[] = {0, 1, 5};
+    ByteStream out;
+    EXPECT_THROW(EncodeLzw(pixels, 3, 2, 4, out), GIFException);
+}
+
+TEST(GifWriter, ThreeIndependentReadersSeeTheReducedPixels) {
+    QTemporaryDir tmp;
+    const QImage src = MapLikePicture(301, 157);
+    const std::string bmpBase = (tmp.path() + "/map").toStdString();
+    ASSERT_TRUE(src.save(QString::fromStdString(bmpBase + ".bmp"), "BMP"));
+    std::vector<int> stages;
+    ConvertBmpFileToGif(bmpBase, [&](ProgressStage s, int, const std::string&) { stages.push_back(static_cast<int>(s)); });
+    const std::string gifPath = bmpBase + ".gif";
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(gifPath)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(bmpBase + ".bmp")));  // the bitmap stays
+    ASSERT_FALSE(stages.empty());
+    EXPECT_EQ(stages.front(), 0);
+    EXPECT_EQ(stages.back(), 2);
+    const std::string expected = ExpectedRgbBytes(src);
+
+    // Qt's reader.
+    QImage qt(QString::fromStdString(gifPath), "GIF");
+    ASSERT_EQ(qt.size(), src.size());
+    qt = qt.convertToFormat(QImage::Format_RGB888);
+    std::string qtBytes;
+    for (int y = 0; y < qt.height(); ++y) qtBytes.append(reinterpret_cast<const char*>(qt.constScanLine(y)), static_cast<size_t>(qt.width() * 3));
+    EXPECT_TRUE(qtBytes == expected) << "Qt reader differs";
+
+    // giflib.
+    const std::string rgbPath = (tmp.path() + "/giflib.rgb").toStdString();
+    auto r = nv::platform::RunProgram("gif2rgb", {"-1", "-o", rgbPath, gifPath}, 20000);
+    ASSERT_TRUE(r.started) << "gif2rgb (giflib-tools) is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(nv::test::ReadFileBytes(rgbPath) == expected) << "giflib differs";
+
+    // Python PIL.
+    const std::string pilPath = (tmp.path() + "/pil.rgb").toStdString();
+    r = nv::platform::RunProgram("/usr/bin/python3",
+                                 {"-c",
+                                  "import sys; from PIL import Image; "
+                                  "open(sys.argv[2],'wb').write(Image.open(sys.argv[1]).convert('RGB').tobytes())",
+                                  gifPath, pilPath},
+                                 20000);
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(nv::test::ReadFileBytes(pilPath) == expected) << "PIL differs";
+}
+
+TEST(GifWriter, FailedWriteLeavesNoPartialFile) {
+    QTemporaryDir tmp;
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const std::string path = (tmp.path() + "/missing-dir/out.gif").toStdString();
+    EXPECT_THROW(SaveImageAsGif(img, path), GIFException);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_THROW(ConvertBmpFileToGif((tmp.path() + "/nothing").toStdString()), GIFException);
+}
+
+#include "gif/ui/convertform.h"
+
+TEST(GifConvert, BatchRunShowsNoWindowAndSucceeds) {
+    QTemporaryDir tmp;
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(qRgb(200, 10, 10));
+    const std::string base = (tmp.path() + "/pic").toStdString();
+    ASSERT_TRUE(img.save(QString::fromStdString(base + ".bmp"), "BMP"));
+    EXPECT_TRUE(ConvertBmpToGif(base, false));
+    QImage back(QString::fromStdString(base + ".gif"), "GIF");
+    EXPECT_EQ(back.size(), img.size());
+    EXPECT_EQ(back.pixel(3, 3) & 0xFFFFFF, qRgb(204, 0, 0) & 0xFFFFFF);
+}
