@@ -828,6 +828,19 @@ bool ConvertRadomeList() {
     return WriteLinesAtomic(CatalogueFile("radome.wmo"), out);
 }
 
+void StationCatalogueUnitStart() {
+    g_buoy = TShipList{"BUOY", {}, {}, {}};
+    g_ship = TShipList{"SHIP", {}, {}, {}};
+    g_mobil = TShipList{"MOBIL", {}, {}, {}};
+    g_picList.clear();
+    g_wigosStates.clear();
+    g_wigosStatesLoaded = false;
+    g_nameWidth = 25;
+    g_nameIndex = 1;
+    g_nameAffix = false;
+    ConvertRadomeList();
+}
+
 bool CheckReportIdToken(std::vector<std::string>& list, const std::string& token) {
     const std::string t = TrimRight(token);
     bool accept = false;

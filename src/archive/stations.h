@@ -148,6 +148,9 @@ void FreePicList();
 std::string MountainStationName(const std::vector<std::string>& list, const std::string& text, int code);
 
 bool ConvertRadomeList();
+// Start of the catalogue unit: list names, empty side lists, default name
+// options, then the radome conversion.
+void StationCatalogueUnitStart();
 bool CheckReportIdToken(std::vector<std::string>& list, const std::string& token);
 std::string IntToBase32Text(long long n);
 

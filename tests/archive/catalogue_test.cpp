@@ -72,6 +72,24 @@ TEST_F(CatalogueTest, LoadsGoodLinesAndSkipsBadOnesWithAMessage) {
     EXPECT_EQ(cat_.LocatorCount(), 6);
 }
 
+TEST_F(CatalogueTest, EveryTruncationOfALineIsReadOrSkippedWithAMessage) {
+    const std::string full = "103842 3 EDXX TXL  52.5600   13.2900   37  1234  7 \\-%I-H- 200 BE  00000042 Berlin-Tegel";
+    std::string text;
+    int lines = 0;
+    for (std::size_t n = 1; n <= full.size(); ++n) {
+        if (full[n - 1] == ' ') continue;  // a prefix ending in a blank reads like the shorter one
+        text += full.substr(0, n) + "\n";
+        ++lines;
+    }
+    const std::string path = Home("wmo/cut.wmo");
+    ASSERT_TRUE(test::WriteFileBytes(path, text));
+    TStationCatalogue c;
+    LoadStationList(c, path);
+    EXPECT_EQ(c.Count() + static_cast<int>(c.messages.size()), lines);
+    EXPECT_GT(c.Count(), 0);
+    for (const auto& r : c.records) EXPECT_EQ(r.number, 103842);
+}
+
 TEST_F(CatalogueTest, MissingCatalogueIsReportedAndEmpty) {
     TStationCatalogue c;
     EXPECT_FALSE(LoadStationList(c, "WMO\\NOWHERE.WMO"));
@@ -388,6 +406,26 @@ TEST_F(CatalogueTest, ShipListsAndSideLists) {
     EXPECT_EQ(MountainStationName(PicList(), "Zugspitze", 3), "Zugspitze Gipfel;3;");
     EXPECT_EQ(MountainStationName(PicList(), "Zugspitze", 4), "Berg im S");
     EXPECT_EQ(MountainStationName(PicList(), "Nirgends", 0), "Berg ");
+}
+
+TEST_F(CatalogueTest, StationsInArea) {
+    ASSERT_TRUE(WriteStationsInArea(cat_, 50.0, 55.0, 5.0, 15.0, "wmo\\area.txt"));
+    // Frankfurt lies on 50.05 N, Tegel inside, Hohenpeissenberg and Chicago outside
+    EXPECT_EQ(test::ReadFileBytes(Home("wmo/area.txt")),
+              "10384 -X Berlin-Tegel$Berlin Tegel Flughafen\r\n"
+              "103841 -X Berlin Zusatz\r\n"
+              "EDXX /X Versuchsfeld\r\n"
+              "10637 -B Frankfurt/Main\r\n");
+    // longitudes beyond 180 are normalised first
+    ASSERT_TRUE(WriteStationsInArea(cat_, 40.0, 45.0, -90.0, -85.0, "wmo\\west.txt"));
+    EXPECT_EQ(test::ReadFileBytes(Home("wmo/west.txt")), "72530 -X Chicago O'Hare\r\n");
+}
+
+TEST_F(CatalogueTest, UnitStartConvertsTheRadomeList) {
+    SetStationNameIndex(3);
+    StationCatalogueUnitStart();
+    EXPECT_EQ(GetStationNameIndex(), 1);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Home("wmo/radome.wmo"))));
 }
 
 TEST_F(CatalogueTest, RadomeConversion) {
