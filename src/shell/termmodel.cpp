@@ -128,25 +128,4 @@ TimeScrollHint MakeTimeScrollHint(double step) {
     return h;
 }
 
-TDateTime TermFromSwitch(const std::string& value, TDateTime now) {
-    std::string v = value;
-    for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string prefix = v.substr(0, 2);
-    int back = -1;
-    if (prefix == "HH") back = 0;
-    if (prefix == "GG") back = 1;
-    if (prefix == "VV") back = 2;
-    if (back >= 0) {
-        const std::string day = DateTimeToYYYYMMDDhhnn(std::floor(now) - back).substr(0, 8);
-        std::string hour = v.substr(2, 2);
-        if (hour.size() < 2) return 0;
-        v = day + hour + "00";
-    }
-    if (v.size() < 12) return 0;
-    for (size_t i = 0; i < 12; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(v[i]))) return 0;
-    const TDateTime t = YYYYMMDDhhnnToDateTime(v.substr(0, 12));
-    return t > 0 ? t : 0;
-}
-
 }  // namespace nv

@@ -46,8 +46,4 @@ struct TimeScrollHint {
 };
 TimeScrollHint MakeTimeScrollHint(double step);
 
-// The term of a "T" switch: "yyyymmddhhnn", or "HH"/"GG"/"VV" and the hour
-// (today, yesterday, the day before, UTC). 0 when the text cannot be read.
-TDateTime TermFromSwitch(const std::string& value, TDateTime now);
-
 }  // namespace nv

@@ -81,19 +81,3 @@ TEST(TermModel, TimeStepMenuAndHints) {
     EXPECT_EQ(MakeTimeScrollHint(0.25).decHint.substr(0, 3), "- 6");
 }
 
-TEST(TermModel, TermSwitch) {
-    const TDateTime now = At(2026, 12, 12, 20, 15);
-    struct {
-        const char* value;
-        const char* term;
-    } cases[] = {{"199303121200", "199303121200"}, {"HH06", "202612120600"}, {"gg06", "202612110600"},
-                 {"VV23", "202612102300"},         {"000000000000", ""},            {"garbage", ""},
-                 {"GG", ""}};
-    for (auto& c : cases) {
-        const TDateTime t = TermFromSwitch(c.value, now);
-        if (*c.term == 0)
-            EXPECT_LT(t, 1.0) << c.value;
-        else
-            EXPECT_EQ(Key(t), c.term) << c.value;
-    }
-}
