@@ -850,7 +850,6 @@ void WriteIniSection(std::ostream& f, const IniSectionTable& section, const Prog
         const std::string& key = (!r.keyWhenOn.empty() && v == "on") ? r.keyWhenOn : r.key;
         f << key << "=" << v << "\n";
     }
-    if (section.name == "[MAPPRINT]") return;  // its writer adds the print record first
     f << "\n";
 }
 

@@ -310,3 +310,67 @@ TEST_F(Ini, PrintSectionsUseThePrintRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ini, HeaderSectionByProgramNameOrUser) {
+    struct {
+        std::string text;
+        bool master;
+    } cases[] = {
+        {"[NUBIVANE]\nmaster=on\n", true}, {"[User]\nmaster=ON\n", true}, {"[USER]\nmaster = on\n", true},
+        {"[OTHER]\nmaster=on\n", false},   {"[NUBIVANE]\nmaster=yes\n", false},
+    };
+    for (const auto& c : cases) {
+        SetDefaultSettings();
+        WriteMain(c.text);
+        LoadSettings();
+        EXPECT_EQ(MasterMode, c.master) << c.text;
+    }
+}
+
+TEST_F(Ini, LoadRunsTheHooksOnEveryPath) {
+    int timeZone = 0, afterLoad = 0;
+    std::vector<std::string> csv;
+    SettingsHookTable().loadTimeZone = [&] { ++timeZone; };
+    SettingsHookTable().afterLoad = [&] { ++afterLoad; };
+    SettingsHookTable().readCsv = [&](const std::string& k, const std::string& v) { csv.push_back(k + "=" + v); };
+    BatchKeyword = "SYNOP";
+    LoadSettings();  // missing file
+    EXPECT_EQ(timeZone, 1);
+    EXPECT_EQ(afterLoad, 0);
+    WriteMain("[CSV]\nSep=;\n");
+    LoadSettings();
+    EXPECT_EQ(timeZone, 2);
+    EXPECT_EQ(afterLoad, 1);
+    EXPECT_EQ(csv, (std::vector<std::string>{"sep=;"}));
+}
+
+TEST_F(Ini, ArchivePatternQuestionOnSave) {
+    // The current file was taken from the pattern: no question.
+    WriteMain("[DIRECTORIES]\nDCB_file=DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\n");
+    LoadSettings();
+    ASSERT_FALSE(Program().dcbCurrent.name.empty());
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(prompter_.questions.empty());
+
+    // A file opened elsewhere: the user decides which pattern is written.
+    struct {
+        platform::Answer answer;
+        std::string written;
+    } cases[] = {
+        {platform::Answer::No, "DCB_file=DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\n"},
+        {platform::Answer::Yes, "DCB_file=other\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb\n"},
+    };
+    for (const auto& c : cases) {
+        Settings().DCB_file = "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB";
+        Program().dcbCurrent = PathRecord("other\\2024\\03\\15\\2024031512.dcb");
+        prompter_.answers = {c.answer};
+        prompter_.questions.clear();
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_EQ(prompter_.questions.size(), 1u);
+        EXPECT_NE(ReadFileBytes(MainIni()).find(c.written), std::string::npos) << c.written;
+    }
+}
+
+}  // namespace
