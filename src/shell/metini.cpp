@@ -14,6 +14,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -26,12 +27,8 @@ namespace nv {
 
 namespace {
 
-std::string Lower(std::string s) {
-    return LowerCaseDE(s);
-}
-std::string Upper(std::string s) {
-    return UpperCaseDE(s);
-}
+using shelltext::Lower;
+using shelltext::Upper;
 std::string Trim(const std::string& s) {
     const std::size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return {};

@@ -9,6 +9,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
@@ -21,12 +22,8 @@ namespace {
 // How far back the clean-up looks for dated directories.
 constexpr int kDeleteLookBackDays = 1000;
 
-std::string Lower(std::string s) {
-    return LowerCaseDE(s);
-}
-std::string Upper(std::string s) {
-    return UpperCaseDE(s);
-}
+using shelltext::Lower;
+using shelltext::Upper;
 double NowUtcDays() {
     return QDateTimeToDays(platform::CurrentClock().NowUtc());
 }

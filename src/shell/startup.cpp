@@ -5,6 +5,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
@@ -14,12 +15,8 @@ namespace nv {
 
 namespace {
 
-std::string Lower(std::string s) {
-    return LowerCaseDE(s);
-}
-std::string Upper(std::string s) {
-    return UpperCaseDE(s);
-}
+using shelltext::Lower;
+using shelltext::Upper;
 bool Has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
