@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/meteor.h"
 #include "foundation/numeric.h"
 
 namespace nv {
@@ -25,15 +26,6 @@ inline int At(const TOBSbuffer& h, int entry, int offset) {
 inline std::int16_t W(const TOBSbuffer& h, int entry, int offset) { return DcbGetWord(h, At(h, entry, offset)); }
 inline std::uint8_t B(const TOBSbuffer& h, int entry, int offset) { return DcbGetByte(h, At(h, entry, offset)); }
 inline int KindDigit(const TOBSbuffer& h) { return h.stationKind; }
-
-// Dew point (degC) of a temperature (degC) and relative humidity (fraction),
-// Magnus form over water.
-double DewPointFromRh(double t, double rh) {
-    constexpr double b = 17.08085, c = 234.175;
-    if (!(rh > 0.0) || t <= -99 || t >= 50) return kMissing;
-    const double x = b * t / (c + t) + std::log(rh);
-    return c * x / (b - x);
-}
 
 int MinutesOfDay(double dateTime) {
     const int days = FloorToInt(dateTime, 0);
@@ -203,8 +195,9 @@ std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) {
     // 10000 + relative humidity in hundredths of a per cent
     const int t = DcbGetGroup9Word0(h);
     if (t == kMissing) return kMissing;
-    const double td = DewPointFromRh(t / 10.0, (v - 10000) / 10000.0);
-    if (td == kMissing) return kMissing;
+    const double rh = (v - 10000) / 10000.0;
+    if (!(rh > 0.0)) return kMissing;
+    const double td = DewPointFromRH(Celsius(t / 10.0), rh);
     return static_cast<std::int16_t>(RoundHalfEven(td * 10.0));
 }
 
@@ -381,7 +374,7 @@ int LongitudeWord(double lon) {
     return RoundHalfEven(lon * 100.0);
 }
 
-int ElevationOf(const TObsStation& st) {
+int ElevationOf(const TStationRecord& st) {
     if (st.elevation < 9999) return st.elevation;
     if (st.height < 22222) return RoundHalfEven(st.height / 10.0);
     return kMissing;
@@ -553,13 +546,13 @@ bool DcbEncodeObs(TOBSbuffer& h, const TObs& obs) {
     return true;
 }
 
-int DcbWriteIsoFile(const std::string& fileName, const std::vector<TObsStation>& stations) {
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations) {
     TOBSbuffer h;
     if (!DcbOpenWrite(h, fileName, false)) return -1;
     const double today = std::floor(DcbNowDays());
     int written = 0;
     TObs obs;
-    for (const TObsStation& st : stations) {
+    for (const TStationRecord& st : stations) {
         TObsClear(obs);
         obs.dateTime = today;
         obs.station = st;

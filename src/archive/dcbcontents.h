@@ -147,6 +147,6 @@ void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs);
 
 // The "ISO" file: one record per station with the date-time of today (UTC).
 // Returns the number of records written, -1 when the file cannot be created.
-int DcbWriteIsoFile(const std::string& fileName, const std::vector<TObsStation>& stations);
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations);
 
 }  // namespace nv

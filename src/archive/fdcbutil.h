@@ -75,10 +75,6 @@ struct TOBSbuffer {
 // The unit-wide handle beside the callers' own.
 TOBSbuffer& DcbUnitBuffer();
 
-// Lock-file age limit in seconds used by the DCB reader and writer; 0 switches locking off.
-int DcbLockAgeSeconds();
-void SetDcbLockAgeSeconds(int seconds);
-
 // The pause between attempts to open a file for writing (5 seconds); an
 // empty function restores it.
 void SetDcbRetryPause(std::function<void()> pause);

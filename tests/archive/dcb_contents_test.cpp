@@ -512,7 +512,7 @@ TEST(DcbContents, IsoFileHoldsOneRecordPerStation) {
     QTemporaryDir dir;
     platform::FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(15, 30), Qt::UTC));
     platform::SetCurrentClock(&clock);
-    std::vector<TObsStation> stations(3);
+    std::vector<TStationRecord> stations(3);
     stations[0].number = 103840;
     stations[1].number = 108660;
     stations[2].number = 0;
