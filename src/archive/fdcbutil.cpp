@@ -17,6 +17,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -302,6 +303,7 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     const int fd = ::open(h.fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return retry(1709, "DCB file cannot be created", 1710, "DCB file could not be created");
     DcbHandleReset(h);
+    h.buoyTimeShift = Settings().buoytimeshift;
     h.stream = fd;
     h.open = true;
     const unsigned char header[kDcbHeaderSize] = {'D', 'C', 'B', h.recordKind, h.flagByte};

@@ -40,9 +40,9 @@ struct TOBSbuffer {
     bool duplicatesRemoved = false;
     bool sorted = false;
     bool flag20 = false;
-    // "buoytimeshift=" as read from this file's header; written back by
-    // DcbWriteFlagsAndClose. Kept per handle so that one file never changes
-    // what is written into another.
+    // "buoytimeshift=" as read from this file's header (a new file starts with
+    // the setting); written back by DcbWriteFlagsAndClose. Kept per handle so
+    // that reading one file never changes what is written into another.
     bool buoyTimeShift = false;
     int stream = -1;  // file descriptor, owned while open
     bool open = false;
