@@ -642,6 +642,14 @@ bool LoadBlackList() {
     return true;
 }
 
+std::string BlackListLogName() {
+    std::string path = LogFilePath();
+    const std::size_t sep = path.find_last_of("\\/");
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) path.erase(dot);
+    return path + ".nil";
+}
+
 TShipList& ShipList(const std::string& listName) {
     const std::string n = Upper(listName);
     if (n == "BUOY") return g_buoy;

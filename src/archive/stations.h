@@ -122,6 +122,8 @@ bool LoadSelectionFile(TSelection& selection, const std::string& fileName);
 // The black list and its log name.
 const std::vector<std::string>& BlackList();
 bool LoadBlackList();
+// The log of black-listed reports: the program's log file with the extension ".nil".
+std::string BlackListLogName();
 
 // Call-sign lists "SHIP", "BUOY" and "MOBIL".
 struct TShipList {

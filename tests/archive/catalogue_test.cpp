@@ -408,6 +408,7 @@ TEST_F(CatalogueTest, ShipListsAndSideLists) {
     EXPECT_EQ(WigosStateLookup("200"), "DEU");
     EXPECT_EQ(WigosStateLookup("999"), "XXX");
 
+    EXPECT_EQ(BlackListLogName(), Home("test.nil"));
     ASSERT_TRUE(LoadBlackList());
     EXPECT_EQ(BlackList(), (std::vector<std::string>{"103840", "EDDF"}));
 
