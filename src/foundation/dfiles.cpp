@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -56,29 +57,17 @@ bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
 }
 
-// Upper and lower case of cp1252 text, umlauts included.
 char UpperChar(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
-    return ch;
-}
-
-char LowerChar(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char>(c + 32);
-    return ch;
+    std::string s(1, ch);
+    return UpperCaseDE(s)[0];
 }
 
 std::string Upper(std::string s) {
-    for (char& c : s) c = UpperChar(c);
-    return s;
+    return UpperCaseDE(s);
 }
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = LowerChar(c);
-    return s;
+    return LowerCaseDE(s);
 }
 
 // Native names are UTF-8: only ASCII letters change case there.
@@ -123,48 +112,18 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-// --- date-times (day numbers from 30.12.1899, UTC) ---
+// --- date-times ---
 
-QDateTime DayZero() {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+QDateTime ToQDateTime(TDateTime d) {
+    return DaysToQDateTimeUtc(d);
 }
 
-QDateTime ToQDateTime(FileDateTime d) {
-    return DayZero().addMSecs(RoundHalfEven64(d * 86400000.0, 0));
-}
-
-FileDateTime FromQDateTime(const QDateTime& t) {
-    return static_cast<double>(DayZero().msecsTo(t.toUTC())) / 86400000.0;
-}
-
-// "yyyymmddhhnn"; "000000000000" for a negative date. Seconds are rounded first.
-std::string Text12(FileDateTime d) {
-    if (d < 0) return "000000000000";
-    const QDateTime t = DayZero().addSecs(RoundHalfEven64(d * 86400.0, 0));
-    return S(t.toString("yyyyMMddHHmm"));
-}
-
+// "yyyymmddhhnnss" of a UTC instant.
 std::string Text14(const QDateTime& t) {
     return S(t.toUTC().toString("yyyyMMddHHmmss"));
 }
 
-int ExpandYear2(int yy) {
-    return yy < 80 ? 2000 + yy : 1900 + yy;
-}
-
-// Date-time of a 12-digit text with the day clamped to the month; 0 when invalid.
-FileDateTime Date12ToDateTime(const std::string& s) {
-    if (s.size() < 12 || !AllDigits(s.substr(0, 12))) return 0;
-    const int y = std::stoi(s.substr(0, 4));
-    const int mo = std::stoi(s.substr(4, 2));
-    int d = std::stoi(s.substr(6, 2));
-    const int h = std::stoi(s.substr(8, 2));
-    const int mi = std::stoi(s.substr(10, 2));
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59) return 0;
-    d = std::min(d, QDate(y, mo, 1).daysInMonth());
-    return FromQDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC));
-}
-
+// The system clock counts UTC: "now" is read from it, not from the zone record.
 QDateTime NowUtc() {
     return platform::CurrentClock().NowUtc();
 }
@@ -650,12 +609,12 @@ bool ExpandDatedPath(std::string dateText, const DateiName& pattern, DateiName& 
     return FileExists(out.Path());
 }
 
-bool DatedFileExists(const DateiName& pattern, DateiName& out, FileDateTime date) {
-    return ExpandDatedPath(Text12(date), pattern, out);
+bool DatedFileExists(const DateiName& pattern, DateiName& out, TDateTime date) {
+    return ExpandDatedPath(DateTimeToYYYYMMDDhhnn(date), pattern, out);
 }
 
-bool FindDatedFile(FileDateTime& date, const DateiName& pattern, DateiName& out, FileDateTime endDate,
-                   FileDateTime step) {
+bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TDateTime endDate,
+                   TDateTime step) {
     if (std::abs(step) < 0.001) return false;
     if (ContainsNoCase(pattern.name, "YYMMDDHH") && std::abs(step) < 1.001) step /= 24.0;
     BusyCursor cursor;
@@ -666,14 +625,14 @@ bool FindDatedFile(FileDateTime& date, const DateiName& pattern, DateiName& out,
     }
 }
 
-void FindLatestDatedFile(const std::string& pattern, std::string& out, FileDateTime date) {
+void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date) {
     if (pattern.find("YY") == std::string::npos) {
         out = Lower(pattern);
         return;
     }
-    const FileDateTime start = std::floor(date) + 1.0;
+    const TDateTime start = std::floor(date) + 1.0;
     for (int h = 0; start - h / 24.0 >= date - 10.0; ++h) {
-        const std::string t = Text12(start - h / 24.0);
+        const std::string t = DateTimeToYYYYMMDDhhnn(start - h / 24.0);
         std::string cand = pattern;
         if (!ReplaceAll(cand, "YYYYMMDDHH", t.substr(0, 10)) && !ReplaceAll(cand, "YYYYMMDD", t.substr(0, 8)) &&
             !ReplaceAll(cand, "YYMMDDHH", t.substr(2, 8)))
@@ -702,15 +661,15 @@ std::string DateStrFromPatternName(const std::string& name, const std::string& p
         if (pos + f.digits > name.size()) break;
         std::string d = name.substr(pos, f.digits);
         if (!AllDigits(d)) break;
-        if (f.twoDigitYear) d = std::to_string(ExpandYear2(std::stoi(d.substr(0, 2)))) + d.substr(2);
+        if (f.twoDigitYear) d = std::to_string(ExpandedYear(std::stoi(d.substr(0, 2)))) + d.substr(2);
         return PadCut(d, 12);
     }
     return "000000000000";
 }
 
-FileDateTime DateFromPatternName(const std::string& name, const std::string& pattern) {
+TDateTime DateFromPatternName(const std::string& name, const std::string& pattern) {
     if (!ContainsNoCase(pattern, "YYMMDD")) return 0;
-    return Date12ToDateTime(DateStrFromPatternName(name, pattern));
+    return YYYYMMDDhhnnToDateTime(DateStrFromPatternName(name, pattern));
 }
 
 void FillDatePattern(std::string& s, const std::string& dateText) {
@@ -865,7 +824,7 @@ bool MoveFileSafe(const std::string& src, const std::string& dst) {
     return QFile::remove(Q(NativePath(src)));
 }
 
-bool SetFileDateByName(const std::string& path, FileDateTime fileDateUtc) {
+bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc) {
     if (!FileExists(path)) return false;
     QFile f(Q(NativePath(path)));
     if (!f.open(QIODevice::ReadWrite)) return false;
@@ -873,7 +832,8 @@ bool SetFileDateByName(const std::string& path, FileDateTime fileDateUtc) {
 }
 
 void AppendLogLine(const std::string& logPath, const std::string& text, int mode) {
-    const std::string path = logPath.empty() ? std::string(kProgramName) + ".LOG" : logPath;
+    const std::string path =
+        logPath.empty() ? (ProgramName.empty() ? std::string(kProgramName) : ProgramName) + ".LOG" : logPath;
     const QDateTime now = NowUtc().toLocalTime();
     const QFileInfo info(Q(NativePath(path)));
     if (!info.isFile()) mode = 0;
@@ -917,15 +877,17 @@ int LockFileWait(const DateiName& name, bool silent) {
         const double deadline = MTimeSeconds(st) + FileLockAge + 1;
         const auto gone = [&] {
             struct stat now {};
-            return ::stat(lock.c_str(), &now) != 0 || !SameFile(now, st);
+            return AbortFlag || ::stat(lock.c_str(), &now) != 0 || !SameFile(now, st);
         };
         if (!silent) {
             const std::string question = key + " " + GetLangText(608) + " " + std::to_string(FileLockAge - age) + " sec ?";
             if (platform::CurrentPrompter().Ask(question, platform::Answer::Yes) != platform::Answer::Yes) return 1;
             WaitFor(deadline - nowSec, gone);
+            if (AbortFlag) return 1;
         } else {
             if (waits == 3) return 1;
             if (!WaitFor(std::max<double>(FileLockAge / 60 + 1, deadline - nowSec), gone)) ++waits;
+            if (AbortFlag) return 1;
         }
     }
     return 1;
@@ -970,6 +932,92 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
     if (!started)
         platform::CurrentPrompter().Message(GetLangText(607) + " " + program + "!", platform::MessageKind::Error);
     return started;
+}
+
+// --- file dialogs ---------------------------------------------------------------------------
+
+namespace {
+FilePicker& Picker() {
+    static FilePicker picker;
+    return picker;
+}
+}  // namespace
+
+void SetFilePicker(FilePicker picker) {
+    Picker() = std::move(picker);
+}
+
+std::string PickerFilter(const std::string& filter, const std::string& ext) {
+    if (filter.find('|') != std::string::npos) return filter;
+    std::string f = filter;
+    if (f.find("*.") == std::string::npos) f += " (*" + ext + ")";
+    return f + "|*" + ext;
+}
+
+void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec) {
+    // Under the home directory the program's relative form, elsewhere the native path.
+    std::string dir = nativeDir;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    dir = platform::ToProgramPath(dir);
+    rec.dir = dir;
+    rec.name = name;
+    if (rec.ext == ".*") {
+        const QDir d(Q(nativeDir));
+        const QStringList matches = d.entryList(QStringList{Q(name) + ".*"}, QDir::Files, QDir::Name);
+        if (!matches.isEmpty()) rec.ext = LowerAscii(S("." + QFileInfo(matches.first()).suffix()));
+    }
+}
+
+bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
+    if (Picker() && IsInteractive()) return Picker()(filter, rec, saveMode);
+    // Qt's filter form: "text (mask);;text (mask)".
+    const std::string pf = PickerFilter(filter, rec.ext);
+    std::string qtFilter;
+    size_t pos = 0;
+    while (pos <= pf.size()) {
+        size_t bar = pf.find('|', pos);
+        const std::string text = pf.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+        std::string mask;
+        if (bar != std::string::npos) {
+            const size_t next = pf.find('|', bar + 1);
+            mask = pf.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+            bar = next;
+        }
+        if (!qtFilter.empty()) qtFilter += ";;";
+        qtFilter += mask.empty() ? text : text + " (" + mask + ")";
+        if (bar == std::string::npos) break;
+        pos = bar + 1;
+    }
+    const std::string name = rec.name == "*" ? std::string() : rec.name;
+    const std::string chosen = platform::CurrentPrompter().ChooseFile(GetLangText(saveMode ? 611 : 612),
+                                                                       NativePath(rec.dir), qtFilter, saveMode,
+                                                                       name.empty() ? std::string() : name + rec.ext);
+    if (chosen.empty()) return false;
+    const QFileInfo info(Q(chosen));
+    std::string base = S(info.fileName());
+    const std::string ext = ExtractExt(base);
+    if (!ext.empty()) {
+        if (rec.ext != ".*" && Upper(ext) != Upper(rec.ext)) rec.ext = ext;
+        base = base.substr(0, base.size() - ext.size());
+    }
+    SetChosenFile(S(info.absolutePath()), base, rec);
+    return true;
+}
+
+bool FileSelectDialog(const std::string& filter, DateiName& rec) {
+    const bool ok = FileDialogCore(filter, rec, false);
+    if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+    return ok;
+}
+
+int FileSaveDialog(const std::string& filter, DateiName& rec) {
+    if (!FileDialogCore(filter, rec, true) || rec.name.empty()) return -1;
+    if (FileExists(rec.Path()) &&
+        platform::CurrentPrompter().Ask(rec.Path() + " " + GetLangText(609), platform::Answer::No) !=
+            platform::Answer::Yes)
+        return 1;
+    return 0;
 }
 
 // --- names --------------------------------------------------------------------------------
@@ -1051,9 +1099,8 @@ std::string DiskSpaceWarning(const std::string& path) {
     const double pct = DiskFreePercent(path, freeMB);
     const std::string text = "(" + FormatFixed(pct, pct <= 5 ? 1 : 0) + "% free)";
     if (pct < 1) {
-        std::string mb = FormatFixed(freeMB, 3);
-        if (mb.size() < 5) mb.insert(0, 5 - mb.size(), ' ');
-        platform::CurrentPrompter().Message("!!! WARNING !!!\r\rFree space on " + path + " :" + mb + " MB " + text,
+        platform::CurrentPrompter().Message(
+            "!!! WARNING !!!\r\rFree space on " + path + " :" + Real2Str(freeMB, 5, 3) + " MB " + text,
                                             platform::MessageKind::Warning);
     }
     return pct < 100 ? text : std::string();

@@ -11,14 +11,14 @@
 // changes the process's current directory.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace nv {
+#include "foundation/dtime.h"
 
-// Date-times are day numbers from 30.12.1899 with the time of day as fraction (UTC).
-using FileDateTime = double;
+namespace nv {
 
 struct DateiName {
     std::string dir;   // ends in "\" (or "/" for a native path)
@@ -82,15 +82,15 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode);
 // ".gz" twin exists is unpacked first.
 bool ExpandDatedPath(std::string dateText, const DateiName& pattern, DateiName& out);
 // ExpandDatedPath for a date-time; creates no directories.
-bool DatedFileExists(const DateiName& pattern, DateiName& out, FileDateTime date);
+bool DatedFileExists(const DateiName& pattern, DateiName& out, TDateTime date);
 // Steps date by step (hours when the name holds YYMMDDHH and |step| < 1.001)
 // towards endDate; true with date and out set at the first existing file.
-bool FindDatedFile(FileDateTime& date, const DateiName& pattern, DateiName& out, FileDateTime endDate,
-                   FileDateTime step);
+bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TDateTime endDate,
+                   TDateTime step);
 // The newest existing directory of a dated directory pattern, hour by hour
 // back from the end of date's day for up to 10 days.
-void FindLatestDatedFile(const std::string& pattern, std::string& out, FileDateTime date);
-FileDateTime DateFromPatternName(const std::string& name, const std::string& pattern);
+void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date);
+TDateTime DateFromPatternName(const std::string& name, const std::string& pattern);
 std::string DateStrFromPatternName(const std::string& name, const std::string& pattern);
 void FillDatePattern(std::string& s, const std::string& dateText);
 std::string GuessDatePattern(const std::string& examplePath);
@@ -114,7 +114,7 @@ bool CopyFileKeepDate(const std::string& src, const std::string& dst);
 // Renames, or copies and deletes src after a verified copy. Throws EFCantMove
 // for a read-only source that cannot be renamed.
 bool MoveFileSafe(const std::string& src, const std::string& dst);
-bool SetFileDateByName(const std::string& path, FileDateTime fileDateUtc);
+bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc);
 // One line "dd.mm.yy hh:nn:ss  text" (local time). mode > 0 appends, 0 starts
 // the file afresh, < 0 appends only when the file was last written today.
 // An empty logPath is the program's own log.
@@ -137,6 +137,22 @@ bool ShellOpen(const std::string& file, const std::vector<std::string>& args, co
 // timeoutMs while the window stays responsive. A failed start is reported.
 bool RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir, bool wait,
                 int timeoutMs = 600000);
+
+// --- file dialogs -----------------------------------------------------------------
+// The picker: the program's own window when one is installed (interactive
+// runs), else the current prompter's file question. filter is "text|mask|..."
+// or a plain description. True when a file was chosen; rec then names it.
+using FilePicker = std::function<bool(const std::string& filter, DateiName& rec, bool saveMode)>;
+void SetFilePicker(FilePicker picker);
+bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode);
+bool FileSelectDialog(const std::string& filter, DateiName& rec);
+// -1 cancelled, 1 the file exists and may not be overwritten, 0 go on.
+int FileSaveDialog(const std::string& filter, DateiName& rec);
+// The filter of the picker: "text (*ext)|*ext" unless it already holds "|".
+std::string PickerFilter(const std::string& filter, const std::string& ext);
+// A chosen native file path into rec (program form under the home directory);
+// an extension ".*" takes the extension of the first existing match.
+void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec);
 
 // --- names --------------------------------------------------------------------
 void NextNumberedFileName(DateiName& rec);

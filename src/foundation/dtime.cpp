@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 
@@ -24,7 +25,7 @@ constexpr std::array<int, 13> kDaysOfMonth = {0, 31, 28, 31, 30, 31, 30, 31, 31,
 constexpr std::array<int, 13> kDaysBefore = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr std::array<double, 13> kMeanLength = {365.25, 31, 28.25, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr std::array<const char*, 12> kMonthAbbrev = {"JAN", "FEB", "MAR", "APR", "MAI", "JUN",
-                                                       "JUL", "AUG", "SEP", "OKT", "NOV", "DEZ"};
+                                                      "JUL", "AUG", "SEP", "OKT", "NOV", "DEZ"};
 
 // Names per language (cp1252). Languages 2 and 6 share the English names.
 struct Names {
@@ -32,55 +33,63 @@ struct Names {
     std::array<const char*, 7> days;  // Sunday first
 };
 
-const Names kGerman = {{"Januar", "Februar", "M\xE4rz", "April", "Mai", "Juni", "Juli", "August",
-                        "September", "Oktober", "November", "Dezember"},
-                       {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag",
-                        "Samstag"}};
+const Names kGerman = {{"Januar", "Februar", "M\xE4rz", "April", "Mai", "Juni", "Juli", "August", "September",
+                        "Oktober", "November", "Dezember"},
+                       {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"}};
 const Names kEnglish = {{"January", "February", "March", "April", "May", "June", "July", "August",
                          "September", "October", "November", "December"},
-                        {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                         "Saturday"}};
+                        {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}};
 const Names kSpanish = {{"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto",
                          "Septiembr", "Octubre", "Noviembre", "Diciembre"},
                         {"Domingo", "Lunes", "Martes", "Mi\xE9rcoles", "Jueves", "Viernes",
-                         "S\xE1" "bado"}};
-const Names kFrench = {{"Janvier", "February", "March", "April", "May", "June", "July", "August",
-                        "September", "October", "November", "December"},
+                         "S\xE1"
+                         "bado"}};
+const Names kFrench = {{"Janvier", "February", "March", "April", "May", "June", "July", "August", "September",
+                        "October", "November", "December"},
                        {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"}};
-const Names kItalian = {{"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Iuglio",
-                         "Agosto", "Settembre", "Ottobre", "Novembre", "Dicembre"},
-                        {"Domenica", "Lunedi", "Martedi", "Mercoledi", "Giovedi", "Venerdi",
-                         "Sabato"}};
-const Names kPortuguese = {{"Janeiro", "Fevereiro", "Mar\xE7o", "Abril", "Maio", "Junho", "Julho",
-                            "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"},
-                           {"Domingo", "Segunda-f.", "Ter\xE7" "a-f.", "Quarta-f.", "Quinta-f.",
-                            "Sexta-f.", "Sabado"}};
+const Names kItalian = {{"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Iuglio", "Agosto",
+                         "Settembre", "Ottobre", "Novembre", "Dicembre"},
+                        {"Domenica", "Lunedi", "Martedi", "Mercoledi", "Giovedi", "Venerdi", "Sabato"}};
+const Names kPortuguese = {{"Janeiro", "Fevereiro", "Mar\xE7o", "Abril", "Maio", "Junho", "Julho", "Agosto",
+                            "Setembro", "Outubro", "Novembro", "Dezembro"},
+                           {"Domingo", "Segunda-f.",
+                            "Ter\xE7"
+                            "a-f.",
+                            "Quarta-f.", "Quinta-f.", "Sexta-f.", "Sabado"}};
 
 const Names& NamesOf(int language) {
     switch (language) {
-        case 1: return kGerman;
-        case 3: return kSpanish;
-        case 4: return kFrench;
-        case 5: return kItalian;
-        case 7: return kPortuguese;
-        default: return kEnglish;
+        case 1:
+            return kGerman;
+        case 3:
+            return kSpanish;
+        case 4:
+            return kFrench;
+        case 5:
+            return kItalian;
+        case 7:
+            return kPortuguese;
+        default:
+            return kEnglish;
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool AllDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 // Upper case of a cp1252 text.
 std::string UpperCp1252(std::string s) {
     for (char& ch : s) {
         auto c = static_cast<unsigned char>(ch);
-        if (c >= 'a' && c <= 'z') c -= 32;
-        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) c -= 32;
-        else if (c == 0x9A || c == 0x9C || c == 0x9E) c -= 16;
-        else if (c == 0xFF) c = 0x9F;
+        if (c >= 'a' && c <= 'z')
+            c -= 32;
+        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+            c -= 32;
+        else if (c == 0x9A || c == 0x9C || c == 0x9E)
+            c -= 16;
+        else if (c == 0xFF)
+            c = 0x9F;
         ch = static_cast<char>(c);
     }
     return s;
@@ -161,16 +170,26 @@ void WaitForMs(double ms) {
     for (qint64 left = total; left > 0; left = total - timer.elapsed()) SleepAndProcess(left);
 }
 
-std::string YearTo4(int y) { return Pad(y, 4); }
+std::string YearTo4(int y) {
+    return Pad(y, 4);
+}
 
 }  // namespace
 
 // ---- language --------------------------------------------------------------
 
-void SetDateLanguage(int languageNumber) { g_language = languageNumber; }
-int DateLanguage() { return g_language; }
-void SetDateTextSource(std::function<std::string(int)> source) { g_textSource = std::move(source); }
-std::string DateText(int number) { return g_textSource ? g_textSource(number) : std::string("nil"); }
+void SetDateLanguage(int languageNumber) {
+    g_language = languageNumber;
+}
+int DateLanguage() {
+    return g_language;
+}
+void SetDateTextSource(std::function<std::string(int)> source) {
+    g_textSource = std::move(source);
+}
+std::string DateText(int number) {
+    return g_textSource ? g_textSource(number) : std::string("nil");
+}
 
 // ---- encoding ----------------------------------------------------------------
 
@@ -178,8 +197,8 @@ TDateTime EncodeDate(int year, int month, int day) {
     return static_cast<double>(DaysFromCivil(year, month, day) + kEpochShift);
 }
 
-void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int& msec) {
+void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& msec) {
     std::int64_t days = 0, ms = 0;
     SplitDays(t, days, ms);
     CivilFromDays(days - kEpochShift, year, month, day);
@@ -216,11 +235,19 @@ QDateTime DaysToQDateTimeUtc(TDateTime t) {
 
 // ---- waiting -------------------------------------------------------------------
 
-void WaitSeconds(double seconds) { WaitForMs(seconds * 1000.0); }
-void WaitMilliseconds(double milliseconds) { WaitForMs(milliseconds); }
+void WaitSeconds(double seconds) {
+    WaitForMs(seconds * 1000.0);
+}
+void WaitMilliseconds(double milliseconds) {
+    WaitForMs(milliseconds);
+}
 
-TDateTime GetNow() { return QDateTimeToDays(platform::CurrentClock().NowUtc().toLocalTime()); }
-void GetNow(TDateTime& t) { t = GetNow(); }
+TDateTime GetNow() {
+    return QDateTimeToDays(platform::CurrentClock().NowUtc().toLocalTime());
+}
+void GetNow(TDateTime& t) {
+    t = GetNow();
+}
 
 namespace detail {
 void WaitUntilOrStopped(TDateTime t, const std::function<bool()>& stopped) {
@@ -233,11 +260,17 @@ void WaitUntilOrStopped(TDateTime t, const std::function<bool()>& stopped) {
 }
 }  // namespace detail
 
+void WaitUntil(TDateTime t) {
+    WaitUntil(t, AbortFlag);
+}
+
 // ---- calendar -------------------------------------------------------------------
 
 void ExpandYear(int& year) {
-    if (year >= 0 && year < 80) year += 2000;
-    else if (year >= 80 && year < 100) year += 1900;
+    if (year >= 0 && year < 80)
+        year += 2000;
+    else if (year >= 80 && year < 100)
+        year += 1900;
 }
 
 int ExpandedYear(int year) {
@@ -313,8 +346,8 @@ std::string DateTimeToYYYYMMDDhhnn(TDateTime t) {
 std::string DateTimeToDDMMYYhhnnss(TDateTime t) {
     int y, m, d, h, n, s, ms;
     DecodeDateTime(t, y, m, d, h, n, s, ms);
-    return Pad(d, 2) + "." + Pad(m, 2) + "." + Pad(y % 100, 2) + " " + Pad(h, 2) + ":" + Pad(n, 2) +
-           ":" + Pad(s, 2);
+    return Pad(d, 2) + "." + Pad(m, 2) + "." + Pad(y % 100, 2) + " " + Pad(h, 2) + ":" + Pad(n, 2) + ":" +
+           Pad(s, 2);
 }
 
 std::string DateTimeToDDMMYYYYhhnn(TDateTime t) {
@@ -337,9 +370,9 @@ std::string ComponentsToYYYYMMDDhhnn(int year, int month, int day, int hour, int
     return s;
 }
 
-bool SplitYYYYMMDDhhnnss(const std::string& s, int& year, int& month, int& day, int& hour,
-                         int& minute, int& second) {
-    if (!AllDigits(s)) return false;
+bool SplitYYYYMMDDhhnnss(const std::string& s, int& year, int& month, int& day, int& hour, int& minute,
+                         int& second) {
+    if (!IsAllDigits(s)) return false;
     std::string p = s;
     p.resize(14, '0');
     year = TwoDigits(p, 0) * 100 + TwoDigits(p, 2);
@@ -354,8 +387,8 @@ bool SplitYYYYMMDDhhnnss(const std::string& s, int& year, int& month, int& day, 
 std::string ExpandDateStrYear(const std::string& s) {
     const auto digitsAt = [&s](std::size_t from, std::size_t count) {
         if (s.size() < from + count) return false;
-        return std::all_of(s.begin() + static_cast<long>(from),
-                           s.begin() + static_cast<long>(from + count), IsDigit);
+        return std::all_of(s.begin() + static_cast<long>(from), s.begin() + static_cast<long>(from + count),
+                           IsDigit);
     };
     if (digitsAt(0, 8)) {
         const int year = TwoDigits(s, 0) * 100 + TwoDigits(s, 2);
@@ -383,9 +416,9 @@ int MonthAbbreviationIndex(const std::string& abbreviation) {
 }
 
 std::string NormalizeDateStr(const std::string& s) {
-    if (AllDigits(s)) return ExpandDateStrYear(s);
-    if (s.size() >= 7 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[5]) && IsDigit(s[6]) &&
-        !IsDigit(s[2]) && !IsDigit(s[3]) && !IsDigit(s[4])) {
+    if (IsAllDigits(s)) return ExpandDateStrYear(s);
+    if (s.size() >= 7 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[5]) && IsDigit(s[6]) && !IsDigit(s[2]) &&
+        !IsDigit(s[3]) && !IsDigit(s[4])) {
         const int m = MonthAbbreviationIndex(s.substr(2, 3));
         if (m == 0) return s;
         return ExpandDateStrYear(s.substr(5, 2) + Pad(m, 2) + s.substr(0, 2));
@@ -405,7 +438,9 @@ std::string NormalizeDateStr(const std::string& s) {
     return s;
 }
 
-int HourOfDateTime(TDateTime t) { return TwoDigits(DateTimeToYYYYMMDDhhnn(t), 8); }
+int HourOfDateTime(TDateTime t) {
+    return TwoDigits(DateTimeToYYYYMMDDhhnn(t), 8);
+}
 
 int HourModStep(int step, TDateTime t) {
     const int h = HourOfDateTime(t);
@@ -421,9 +456,12 @@ TDateTime StrToDateTimeDMY(const std::string& text) {
     std::string timePart = blank == std::string::npos ? std::string() : s.substr(blank + 1);
     while (!timePart.empty() && timePart.front() == ' ') timePart.erase(0, 1);
     while (!timePart.empty() && timePart.back() == ' ') timePart.pop_back();
-    if (timePart.empty()) timePart = "00:00:00";
-    else if (timePart.size() == 2) timePart += ":00:00";
-    else if (timePart.size() == 5) timePart += ":00";
+    if (timePart.empty())
+        timePart = "00:00:00";
+    else if (timePart.size() == 2)
+        timePart += ":00:00";
+    else if (timePart.size() == 5)
+        timePart += ":00";
 
     // numbers separated by one separator character, 1 to maxDigits digits each
     const auto split = [](const std::string& p, char sep, std::array<int, 3>& out, int& count,
@@ -448,8 +486,10 @@ TDateTime StrToDateTimeDMY(const std::string& text) {
     if (!split(datePart, '.', date, nd, dw) || nd != 3 || dw[0] > 2 || dw[1] > 2) return 0;
     if (!split(timePart, ':', tm, nt, tw) || nt < 2 || tw[0] > 2 || tw[1] > 2 || tw[2] > 2) return 0;
     int year = date[2];
-    if (dw[2] <= 2) ExpandYear(year);
-    else if (dw[2] != 4) return 0;
+    if (dw[2] <= 2)
+        ExpandYear(year);
+    else if (dw[2] != 4)
+        return 0;
     if (!IsValidDay(year, date[1], date[0])) return 0;
     if (tm[0] > 23 || tm[1] > 59 || (nt == 3 && tm[2] > 59)) return 0;
     return SafeEncodeDate(year, date[1], date[0]) + SafeEncodeTime(tm[0], tm[1], nt == 3 ? tm[2] : 0);
@@ -462,13 +502,17 @@ std::string MonthName(int month, int upper, int len, int language) {
     return CutAndCase(NamesOf(language).months[static_cast<std::size_t>(month - 1)], upper, len);
 }
 
-std::string MonthName(int month, int upper, int len) { return MonthName(month, upper, len, g_language); }
+std::string MonthName(int month, int upper, int len) {
+    return MonthName(month, upper, len, g_language);
+}
 
 std::string DayName(int upper, int len, TDateTime t, int language) {
     return CutAndCase(NamesOf(language).days[static_cast<std::size_t>(DayOfWeek(t) - 1)], upper, len);
 }
 
-std::string DayName(int upper, int len, TDateTime t) { return DayName(upper, len, t, g_language); }
+std::string DayName(int upper, int len, TDateTime t) {
+    return DayName(upper, len, t, g_language);
+}
 
 std::string MonthYearLabel(int upper, int len, TDateTime t) {
     int y, m, d;

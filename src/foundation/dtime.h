@@ -30,8 +30,8 @@ std::string DateText(int number);
 // Day number of a calendar date (no checks; callers validate first).
 TDateTime EncodeDate(int year, int month, int day);
 // Calendar parts of a date-time; the time is rounded to whole milliseconds.
-void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int& msec);
+void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& msec);
 void DecodeDate(TDateTime t, int& year, int& month, int& day);
 // Day of week, 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime t);
@@ -53,6 +53,7 @@ void WaitUntilOrStopped(TDateTime t, const std::function<bool()>& stopped);
 }
 // Clears the abort flag, then waits until the PC clock is past t or the flag
 // is set (by an event handler run during the wait).
+void WaitUntil(TDateTime t);  // with the program's AbortFlag
 template <class Flag>
 void WaitUntil(TDateTime t, Flag& abortFlag) {
     abortFlag = false;
@@ -93,8 +94,8 @@ std::string TimeToHHNN(TDateTime t);
 std::string ComponentsToYYYYMMDDhhnn(int year, int month, int day, int hour, int minute);
 // False when s is not all digits; otherwise s padded with "0" (or cut) to 14
 // characters and split 4-2-2-2-2-2.
-bool SplitYYYYMMDDhhnnss(const std::string& s, int& year, int& month, int& day, int& hour,
-                         int& minute, int& second);
+bool SplitYYYYMMDDhhnnss(const std::string& s, int& year, int& month, int& day, int& hour, int& minute,
+                         int& second);
 // A date text with a two-digit year gets its century: a text is taken as
 // having a four-digit year when it is at least 8 digits long, begins with a
 // year 1980..2079 and continues with a month 01..12 and a day 00..31;

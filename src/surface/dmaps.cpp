@@ -199,6 +199,17 @@ const char* MapFrame::ProjectionName() const {
     return kProjectionNames[projection_];
 }
 
+std::string MapFrame::LatLonTimeText(int x, int y, const QDateTime& utc,
+                                     const std::function<std::string(double, double)>& positionToStr,
+                                     const std::string& lmtLabel) const {
+    double lon = 0, lat = 0;
+    XY2LatLon(lon, lat, x, y);
+    std::string text = positionToStr ? positionToStr(lat, lon) : std::string();
+    const std::int64_t ms = RoundHalfEven64(lon / 15.0 * 3600000.0, 0);
+    const QDateTime local = utc.toUTC().addMSecs(ms);
+    return text + "  " + lmtLabel + " " + local.toString("hh:mm").toStdString();
+}
+
 void MapFrame::DrawMapBorder(Canvas& canvas, int x1, int y1, int x2, int y2) const {
     canvas.SetBrush(canvas.Brush().color, BrushStyle::Clear);
     if (borderStyle_ == 2 || borderStyle_ == 3) {

@@ -139,7 +139,9 @@ TEST_F(Dfiles, DatedFilesAreFoundInRealTreesWhateverTheCase) {
     for (const auto& s : steps) {
         double date = s.start;
         EXPECT_EQ(FindDatedFile(date, pattern, out, s.end, s.step), s.found) << s.start;
-        if (s.found) EXPECT_EQ(out.name, s.name);
+        if (s.found) {
+            EXPECT_EQ(out.name, s.name);
+        }
     }
 }
 

@@ -1,3 +1,5 @@
+#include "foundation/dtime.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -5,7 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/dtime.h"
+#include "date_tables.h"
+#include "foundation/dstring.h"
 #include "platform/clock.h"
 #include "support/test_support.h"
 
@@ -13,28 +16,18 @@ using namespace nv;
 
 namespace {
 
-// Rows of a tab-separated reference table, comment lines skipped.
-std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
-    std::istringstream in(nv::test::ReadFileBytes(nv::test::DataPath("dates/" + name)));
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::istringstream ls(line);
-        for (std::string cell; std::getline(ls, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
+int Int(const std::string& s) {
+    return std::atoi(s.c_str());
 }
-
-int Int(const std::string& s) { return std::atoi(s.c_str()); }
-double Dbl(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double Dbl(const std::string& s) {
+    return std::strtod(s.c_str(), nullptr);
+}
 
 }  // namespace
 
 // Day numbers, text forms, weekdays and day of year against Python's datetime.
 TEST(DateTime, CalendarAgainstReference) {
-    const auto rows = ReadTable("calendar.tsv");
+    const auto rows = nv::test::ReadDateTable("calendar.tsv");
     ASSERT_FALSE(rows.empty());
     for (const auto& r : rows) {
         const double t = Dbl(r[0]);
@@ -70,8 +63,8 @@ TEST(DateTime, NegativeAndAlmostWholeDates) {
 TEST(DateTime, CalendarHelpers) {
     struct {
         int y, m, days;
-    } months[] = {{1900, 2, 28}, {2000, 2, 29}, {0, 2, 29}, {4, 2, 29}, {99, 2, 28}, {2100, 2, 28},
-                  {2004, 4, 30}, {2004, 13, 0}, {2004, 0, 0}};
+    } months[] = {{1900, 2, 28}, {2000, 2, 29}, {0, 2, 29},    {4, 2, 29},  {99, 2, 28},
+                  {2100, 2, 28}, {2004, 4, 30}, {2004, 13, 0}, {2004, 0, 0}};
     for (auto& c : months) EXPECT_EQ(DaysOfMonth(c.y, c.m), c.days) << c.y << "-" << c.m;
 
     struct {
@@ -112,14 +105,20 @@ TEST(DateTime, ExpandDateStrYear) {
     struct {
         const char *in, *out;
     } cases[] = {
-        {"0407151200", "200407151200"}, {"9912311800", "199912311800"},
-        {"2004071512", "2004071512"},   {"1999123118", "1999123118"},
+        {"0407151200", "200407151200"},
+        {"9912311800", "199912311800"},
+        {"2004071512", "2004071512"},
+        {"1999123118", "1999123118"},
         {"200402000000", "200402000000"},
         // two-digit years after 2012 are expanded as well
-        {"2107151200", "202107151200"}, {"1312311800", "201312311800"},
-        {"1912311800", "201912311800"}, {"790101", "20790101"},
-        {"800101", "19800101"},         {"040715", "20040715"},
-        {"20790101", "20790101"},       {"20801301", "2020801301"},
+        {"2107151200", "202107151200"},
+        {"1312311800", "201312311800"},
+        {"1912311800", "201912311800"},
+        {"790101", "20790101"},
+        {"800101", "19800101"},
+        {"040715", "20040715"},
+        {"20790101", "20790101"},
+        {"20801301", "2020801301"},
         {"x1", "x1"},
     };
     for (auto& c : cases) EXPECT_EQ(ExpandDateStrYear(c.in), c.out) << c.in;
@@ -148,10 +147,14 @@ TEST(DateTime, NormalizeDateStr) {
     struct {
         const char *in, *out;
     } cases[] = {
-        {"15JUL04", "20040715"},        {"15jul04", "20040715"},
-        {"01DEZ99", "19991201"},        {"15XYZ04", "15XYZ04"},
-        {"report 040715 12", "20040715"}, {"a12 b0407151200.dcb", "200407151200"},
-        {"S2004071512.txt", "2004071512"}, {"no date 12345", "no date 12345"},
+        {"15JUL04", "20040715"},
+        {"15jul04", "20040715"},
+        {"01DEZ99", "19991201"},
+        {"15XYZ04", "15XYZ04"},
+        {"report 040715 12", "20040715"},
+        {"a12 b0407151200.dcb", "200407151200"},
+        {"S2004071512.txt", "2004071512"},
+        {"no date 12345", "no date 12345"},
         {"040715", "20040715"},
     };
     for (auto& c : cases) EXPECT_EQ(NormalizeDateStr(c.in), c.out) << c.in;
@@ -189,8 +192,8 @@ TEST(DateTime, NamesInTheLanguages) {
     struct {
         int lang, month;
         const char* name;
-    } months[] = {{1, 3, "M\xE4rz"}, {2, 5, "May"},  {6, 12, "December"}, {3, 9, "Septiembr"},
-                  {4, 1, "Janvier"}, {4, 2, "February"}, {5, 7, "Iuglio"}, {7, 3, "Mar\xE7o"}};
+    } months[] = {{1, 3, "M\xE4rz"}, {2, 5, "May"},      {6, 12, "December"}, {3, 9, "Septiembr"},
+                  {4, 1, "Janvier"}, {4, 2, "February"}, {5, 7, "Iuglio"},    {7, 3, "Mar\xE7o"}};
     for (auto& c : months) EXPECT_EQ(MonthName(c.month, 0, 0, c.lang), c.name) << c.lang << "/" << c.month;
     EXPECT_EQ(MonthName(3, 1, 3, 1), "M\xC4R");
     EXPECT_EQ(MonthName(0, 0, 0, 1), "");
@@ -201,7 +204,9 @@ TEST(DateTime, NamesInTheLanguages) {
     EXPECT_EQ(DayName(1, 2, sunday, 2), "SU");
     EXPECT_EQ(DayName(0, 0, wednesday, 3), "Mi\xE9rcoles");
     EXPECT_EQ(DayName(1, 0, wednesday, 3), "MI\xC9RCOLES");
-    EXPECT_EQ(DayName(0, 0, EncodeDate(2004, 7, 20), 7), "Ter\xE7" "a-f.");
+    EXPECT_EQ(DayName(0, 0, EncodeDate(2004, 7, 20), 7),
+              "Ter\xE7"
+              "a-f.");
     EXPECT_EQ(DayName(0, 0, wednesday, 4), "Mercredi");
     EXPECT_EQ(DayName(0, 0, wednesday, 5), "Mercoledi");
 }
@@ -222,15 +227,23 @@ TEST(DateTime, MonthLabelsFollowTheCurrentLanguage) {
     };
     for (auto& c : cases) EXPECT_EQ(DateRangeLabel(c.upper, 3, c.a, c.b), c.out);
     SetDateLanguage(1);
-    EXPECT_EQ(MonthYearLabel(0, 3, EncodeDate(2004, 3, 3)), "M\xE4r" "04");
+    EXPECT_EQ(MonthYearLabel(0, 3, EncodeDate(2004, 3, 3)),
+              "M\xE4r"
+              "04");
     SetDateLanguage(saved);
 }
 
 TEST(DateTime, WaitUntilEndsWhenAbortIsSetDuringTheWait) {
-    bool abort = true;  // cleared on entry
-    QTimer::singleShot(30, [&abort] { abort = true; });
-    WaitUntil(GetNow() + 1.0, abort);  // a day ahead: only the flag can end it
-    EXPECT_TRUE(abort);
+    AbortFlag = true;  // a request left from earlier work is cleared on entry
+    bool fired = false;
+    QTimer::singleShot(30, [&fired] {
+        fired = true;
+        SetAbortFlag();
+    });
+    WaitUntil(GetNow() + 1.0);  // a day ahead: only the flag can end it
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(AbortFlag);
+    AbortFlag = false;
 }
 
 TEST(DateTime, WaitUntilFollowsTheClock) {

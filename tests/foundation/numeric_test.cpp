@@ -1,8 +1,8 @@
+#include "foundation/numeric.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "foundation/numeric.h"
 
 using namespace nv;
 
@@ -10,9 +10,16 @@ TEST(Numeric, RoundHalfEvenAndChecks) {
     struct {
         double in;
         int out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3},
+    } cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {2.4999, 2},
+                 {2.5001, 3},
                  {std::numeric_limits<double>::quiet_NaN(), kMissing},
-                 {std::numeric_limits<double>::infinity(), kMissing}, {1e12, kMissing}};
+                 {std::numeric_limits<double>::infinity(), kMissing},
+                 {1e12, kMissing}};
     for (auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
     EXPECT_EQ(TruncToInt(-2.7), -2);
     EXPECT_EQ(FloorToInt(-2.2), -3);
@@ -24,8 +31,8 @@ TEST(Numeric, FormatFixedRoundsHalvesAwayFromZero) {
         double v;
         int d;
         const char* out;
-    } cases[] = {{0.125, 2, "0.13"}, {-2.5, 0, "-3"}, {2.5, 0, "3"}, {1013.25, 1, "1013.3"},
-                 {-0.04, 1, "0.0"}, {12.0, 0, "12"}, {1.005, 2, "1.01"}};
+    } cases[] = {{0.125, 2, "0.13"}, {-2.5, 0, "-3"}, {2.5, 0, "3"},     {1013.25, 1, "1013.3"},
+                 {-0.04, 1, "0.0"},  {12.0, 0, "12"}, {1.005, 2, "1.01"}};
     for (auto& c : cases) EXPECT_EQ(FormatFixed(c.v, c.d), c.out) << c.v;
 }
 

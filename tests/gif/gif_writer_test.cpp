@@ -199,6 +199,7 @@ TEST(GifWriter, FailedWriteLeavesNoPartialFile) {
     EXPECT_THROW(ConvertBmpFileToGif((tmp.path() + "/nothing").toStdString()), GIFException);
 }
 
+#include "foundation/gifservices.h"
 #include "gif/ui/convertform.h"
 
 TEST(GifConvert, BatchRunShowsNoWindowAndSucceeds) {
@@ -207,7 +208,8 @@ TEST(GifConvert, BatchRunShowsNoWindowAndSucceeds) {
     img.fill(qRgb(200, 10, 10));
     const std::string base = (tmp.path() + "/pic").toStdString();
     ASSERT_TRUE(img.save(QString::fromStdString(base + ".bmp"), "BMP"));
-    EXPECT_TRUE(ConvertBmpToGif(base, false));
+    RegisterGifCodec();
+    EXPECT_TRUE(nv::ConvertBmpToGif(base));
     QImage back(QString::fromStdString(base + ".gif"), "GIF");
     EXPECT_EQ(back.size(), img.size());
     EXPECT_EQ(back.pixel(3, 3) & 0xFFFFFF, qRgb(204, 0, 0) & 0xFFFFFF);

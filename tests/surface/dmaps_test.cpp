@@ -7,22 +7,13 @@
 #include <limits>
 #include <sstream>
 
+#include "map_test_frame.h"
 #include "support/test_support.h"
 
 namespace nv {
 namespace {
 
-MapFrame MakeFrame(int proj, double w, double e, double n, double s, int width, int height, int hemi = 1,
-                   double centre = 0) {
-    MapFrame f;
-    f.SetMapSize(width, height);
-    f.SetBoundsOnly(w, e, n, s);
-    f.setReferenceEast(e);
-    f.setHemisphere(hemi);
-    f.setCentreMeridian(centre);
-    f.SetProjection(proj);
-    return f;
-}
+using test::MakeFrame;
 
 struct RefRow {
     std::string frame;
@@ -173,6 +164,11 @@ TEST(MapFrame, RotationOffsetOnPolarMapsOnly) {
     MapFrame m = MakeFrame(kMercator, -30, 40, 72, 30, 800, 400);
     EXPECT_EQ(m.RotationOffset(60, 40), 0);
     EXPECT_STREQ(p.ProjectionName(), "Polar");
+    const MapFrame w = MakeFrame(kPlatt, -180, 180, 80, -80, 800, 400);
+    const QDateTime utc(QDate(2026, 3, 1), QTime(23, 50), Qt::UTC);
+    auto pos = [](double lat, double lon) { return std::to_string(static_cast<int>(lat)) + "/" + std::to_string(static_cast<int>(lon)); };
+    EXPECT_EQ(w.LatLonTimeText(600, 200, utc, pos, "LMT"), "0/90  LMT 05:50");
+    EXPECT_EQ(w.LatLonTimeText(200, 100, utc, pos, "LMT"), "40/-90  LMT 17:50");
     EXPECT_STREQ(m.ProjectionName(), "Mercator");
 }
 

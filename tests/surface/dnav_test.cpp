@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/test_support.h"
+#include "map_test_frame.h"
 #include "surface/dmaps.h"
 
 namespace nv {
@@ -65,11 +66,7 @@ TEST(Navigation, NorthIs360AndUnknownMethodsGiveZero) {
 }
 
 TEST(Navigation, GeoLineFollowsTheCurveAndBreaksAtTheDateLine) {
-    MapFrame f;
-    f.SetMapSize(800, 400);
-    f.SetBoundsOnly(-180, 180, 80, -80);
-    f.setReferenceEast(180);
-    f.SetProjection(kPlatt);
+    const MapFrame f = test::MakeFrame(kPlatt, -180, 180, 80, -80, 800, 400);
     RecordingCanvas rc(800, 400);
     double d, c;
     DrawGeoLine(f, kRhumbLine, d, c, 0x0000FF, rc, 10, 40, 170, 40, -170);

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "foundation/dstring.h"
+#include "foundation/gifservices.h"
 #include "gif/gifpicture.h"
 #include "platform/cp1252.h"
 
@@ -38,15 +40,34 @@ void TConvertForm::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-bool ConvertBmpToGif(const std::string& name, bool interactive) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TConvertForm form(name);
-    if (interactive) form.show();
-    QCoreApplication::processEvents();
-    ConvertBmpFileToGif(name, [&](ProgressStage stage, int percent, const std::string&) {
-        form.GifProgress(static_cast<int>(stage), percent);
-    });
-    return !form.Closed();
+void RegisterGifCodec() {
+    GifCodecHooks& hooks = GifCodec();
+    hooks.decode = [](const std::string& nativePath) {
+        QImage img;
+        if (!img.load(QString::fromStdString(nativePath), "GIF")) throw GifError("Cannot read GIF " + nativePath);
+        return img;
+    };
+    hooks.encode = [](const QImage& picture, const std::string& nativePath,
+                      const std::function<void(int)>& progress) {
+        try {
+            SaveImageAsGif(picture, nativePath, [&](ProgressStage stage, int percent, const std::string&) {
+                progress(stage == ProgressStage::Ending ? 0 : percent);
+            });
+        } catch (const GIFException& e) {
+            throw GifError(e.what());
+        }
+        return true;
+    };
+    hooks.conversionWindow = [](const std::string& path,
+                                const std::function<bool(const std::function<void(int)>&)>& convert) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TConvertForm form(path);
+        // The window shows only when a person is there to see it.
+        if (IsInteractive() && qobject_cast<QApplication*>(QCoreApplication::instance())) form.show();
+        QCoreApplication::processEvents();
+        convert([&](int percent) { form.GifProgress(static_cast<int>(ProgressStage::Running), percent); });
+        return !form.Closed();
+    };
 }
 
 }  // namespace nv::gif

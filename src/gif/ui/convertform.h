@@ -23,9 +23,8 @@ private:
     bool closed_ = false;
 };
 
-// Converts name + ".bmp" into name + ".gif". The progress window is shown only
-// in an interactive run. False when the user closed the window meanwhile;
-// reading or writing failures raise GIFException.
-bool ConvertBmpToGif(const std::string& name, bool interactive);
+// Registers the codec with the lower layers (decoding, encoding and, in an
+// interactive run, the conversion window).
+void RegisterGifCodec();
 
 }  // namespace nv::gif

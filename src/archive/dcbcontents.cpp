@@ -1,0 +1,572 @@
+#include "archive/dcbcontents.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/numeric.h"
+
+namespace nv {
+
+namespace {
+
+// Map entries of the groups (the group map indirection serves both kinds).
+enum MapEntry {
+    kG1 = 1, kG2 = 2, kG3 = 3, kG4 = 4, kG5 = 5, kG6 = 8, kG7 = 9, kG8 = 10, kG9 = 11,
+    kG10 = 12, kG11 = 13, kG12 = 14, kG13 = 15, kG14 = 16, kG15 = 17, kKeyed = 20
+};
+
+constexpr int kKeys[7] = {0, 5, 10, 20, 50, 100, 200};
+
+inline int Pos(const TOBSbuffer& h, int entry) { return DcbFieldPos(h, h.groupMap[static_cast<std::size_t>(entry - 1)]); }
+inline int At(const TOBSbuffer& h, int entry, int offset) {
+    const int p = Pos(h, entry);
+    return p < 0 ? -1 : p + offset;
+}
+inline std::int16_t W(const TOBSbuffer& h, int entry, int offset) { return DcbGetWord(h, At(h, entry, offset)); }
+inline std::uint8_t B(const TOBSbuffer& h, int entry, int offset) { return DcbGetByte(h, At(h, entry, offset)); }
+inline int KindDigit(const TOBSbuffer& h) { return h.stationKind; }
+
+// Dew point (degC) of a temperature (degC) and relative humidity (fraction),
+// Magnus form over water.
+double DewPointFromRh(double t, double rh) {
+    constexpr double b = 17.08085, c = 234.175;
+    if (!(rh > 0.0) || t <= -99 || t >= 50) return kMissing;
+    const double x = b * t / (c + t) + std::log(rh);
+    return c * x / (b - x);
+}
+
+int MinutesOfDay(double dateTime) {
+    const int days = FloorToInt(dateTime, 0);
+    int m = RoundHalfEven((dateTime - days) * 1440.0, 0);
+    if (m >= 1440) m -= 1440;
+    return m;
+}
+
+}  // namespace
+
+// --- decode of the cloud part -------------------------------------------------
+
+void DcbDecodeHeader(TOBSbuffer& h) {
+    h.dateTime = DcbGetDateTime(h, Pos(h, kG1));
+    const int kind = B(h, kG2, 0);
+    h.stationKind = kind % 10;
+    h.kindTens = kind / 10;
+    h.special = h.stationKind == 9 && DcbGetChar(h, Pos(h, kG4)) == 'M';
+    const int flags = B(h, kG6, 0);
+    h.marine = (W(h, kG7, 4) < 10 && !h.special) || IsBitSet(flags, 2, 8) || IsBitSet(flags, 3, 8);
+    std::string id = DcbGetText(h, Pos(h, kG3), 7);
+    while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.pop_back();
+    h.identifier = std::move(id);
+}
+
+void DcbDecodeCloud(TOBSbuffer& h) {
+    TCloud c;
+    const int g = Pos(h, kG11);
+    c.weatherWord = DcbGetWord(h, g);
+    for (int k = 0; k < 3; ++k) c.words[static_cast<std::size_t>(k)] = DcbGetWord(h, g + 2 + 2 * k);
+    c.word = DcbGetWord(h, g + 8);
+    c.stateBytes = {DcbGetByte(h, g + 10), DcbGetByte(h, g + 11)};
+    c.metarKind = h.stationKind >= 4 && h.stationKind <= 7;
+    if (!c.metarKind) {
+        std::string code = DcbGetText(h, g + 12, 8);
+        while (!code.empty() && code.back() == ' ') code.pop_back();
+        c.weatherCodeText = std::move(code);
+    }
+    const int vis = DcbGetWord(h, g + 20);
+    if (vis >= 9999)
+        c.visibility = 9999.0;
+    else if (vis >= -9 && vis <= -1)
+        c.visibility = -vis / 100.0;
+    else
+        c.visibility = vis / 10.0;
+    c.code = DcbGetByte(h, g + 22);
+    c.totalCover = DcbGetByte(h, g + 23);
+    c.lowCover = DcbGetByte(h, g + 24);
+    const int base = DcbGetByte(h, g + 25);
+    c.baseValue = static_cast<std::int16_t>(base == 255 ? 9999 : base <= 200 ? base : 200 + (base - 200) * 10);
+    for (int k = 0; k < 3; ++k) c.cloudTypes[static_cast<std::size_t>(k)] = DcbGetByte(h, g + 26 + k);
+    c.layerCount = 0;
+    for (int k = 0; k < 4; ++k) {
+        TCloudLayer& l = c.layers[static_cast<std::size_t>(k)];
+        l.amount = DcbGetByte(h, g + 29 + 4 * k);
+        l.type = DcbGetByte(h, g + 30 + 4 * k);
+        l.height = DcbGetWord(h, g + 31 + 4 * k);
+        if (!(l.amount == 255 && l.type == 255 && l.height == 9999)) ++c.layerCount;
+    }
+    c.byteAfterLayers = 0;
+    if (h.marine) {
+        c.group15Code = 255;
+        c.group15Units = -1;
+        c.group15Tens = 9999;
+    } else {
+        const int p = Pos(h, kG15);
+        c.group15Text = DcbGetText(h, p, 4);
+        for (int k = 0; k < 4; ++k) {
+            TCloudGroup15Entry& e = c.group15[static_cast<std::size_t>(k)];
+            e.a = DcbGetByte(h, p + 4 + 3 * k);
+            const int b = DcbGetByte(h, p + 5 + 3 * k);
+            e.c = DcbGetByte(h, p + 6 + 3 * k);
+            if (b == 255) {
+                e.tens = e.units = 255;
+            } else if (b < 10) {
+                e.tens = 255;
+                e.units = static_cast<std::uint8_t>(b);
+            } else {
+                e.tens = static_cast<std::uint8_t>(b / 10);
+                e.units = static_cast<std::uint8_t>(b % 10);
+            }
+        }
+        c.group15Code = DcbGetByte(h, p + 16);
+        const int w = DcbGetWord(h, p + 17);
+        if (w == kMissing) {
+            c.group15Units = -1;
+            c.group15Tens = 9999;
+        } else {
+            c.group15Units = static_cast<std::int8_t>(std::abs(w) % 10);
+            c.group15Tens = w / 10 * 10;
+        }
+    }
+    h.cloud = std::move(c);
+}
+
+// --- named accessors ----------------------------------------------------------
+
+char DcbGetFieldByte4(const TOBSbuffer& h) { return DcbGetChar(h, Pos(h, kG4)); }
+char DcbGetFieldByte5(const TOBSbuffer& h) { return DcbGetChar(h, Pos(h, kG5)); }
+char DcbGetFieldChar4(const TOBSbuffer& h) { return DcbIsMobileStation(h) ? '0' : DcbGetFieldByte4(h); }
+std::int16_t DcbStationValueA(const TOBSbuffer& h) { return DcbIsMobileStation(h) ? 0 : B(h, kG5, 0); }
+double DcbStationValueB(const TOBSbuffer& h) {
+    if (DcbIsMobileStation(h)) return -1.0;
+    return h.dateTime - B(h, kG5, 0) / 24.0;
+}
+
+bool DcbIsAutomatic(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 1); }
+bool DcbIsShip(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 2); }
+bool DcbIsBuoy(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 3); }
+bool DcbFlagBit4(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 4); }
+bool DcbFlagBit6(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 6); }
+std::string DcbStationTypeText(const TOBSbuffer& h) {
+    if (DcbIsShip(h)) return "SHIP";
+    if (DcbIsBuoy(h)) return "BUOY";
+    if (DcbIsAutomatic(h)) return "AUTO";
+    return {};
+}
+
+bool DcbIsKind3or9(const TOBSbuffer& h) { return KindDigit(h) == 3 || KindDigit(h) == 9; }
+bool DcbIsMobileStation(const TOBSbuffer& h) { return KindDigit(h) == 2; }
+bool DcbIsKind4or5(const TOBSbuffer& h) { return KindDigit(h) == 4 || KindDigit(h) == 5; }
+bool DcbIsKind6or7(const TOBSbuffer& h) { return KindDigit(h) == 6 || KindDigit(h) == 7; }
+
+double DcbGetLatitude(const TOBSbuffer& h) { return W(h, kG7, 0) / 100.0; }
+double DcbGetLongitude(const TOBSbuffer& h) { return W(h, kG7, 2) / 100.0; }
+std::int16_t DcbGetGroup7Word4(const TOBSbuffer& h) { return W(h, kG7, 4); }
+
+std::int16_t DcbGetWindDirection(const TOBSbuffer& h) {
+    const int b = B(h, kG8, 0);
+    if (b == 255) return kMissing;
+    int units = 0;
+    if (!h.marine) {
+        const int u = B(h, kG15, 11);
+        if (u <= 9) units = u;
+    }
+    return static_cast<std::int16_t>(b * 10 + units);
+}
+
+std::int16_t DcbGetWindSpeed(const TOBSbuffer& h) {
+    const int w1 = W(h, kG8, 1);
+    const int w13 = W(h, kG8, 13);
+    if (w13 != kMissing && (w1 == kMissing || std::abs(w1 - w13) < 6)) return static_cast<std::int16_t>(w13);
+    return static_cast<std::int16_t>(w1);
+}
+
+std::int16_t DcbGetWindGroup5(const TOBSbuffer& h) {
+    const int w5 = W(h, kG8, 5);
+    if (w5 == kMissing && (MinutesOfDay(h.dateTime) / 60) % 3 != 0) return W(h, kG8, 3);
+    return static_cast<std::int16_t>(w5);
+}
+
+std::int16_t DcbGetGroup8Word3(const TOBSbuffer& h) { return W(h, kG8, 3); }
+std::int16_t DcbGetGroup8Word7(const TOBSbuffer& h) { return W(h, kG8, 7); }
+std::int16_t DcbGetGroup8Word9(const TOBSbuffer& h) { return W(h, kG8, 9); }
+std::int16_t DcbGetGroup8Word11(const TOBSbuffer& h) { return W(h, kG8, 11); }
+std::int16_t DcbGetGroup8Word13(const TOBSbuffer& h) { return W(h, kG8, 13); }
+
+std::int16_t DcbGetGroup9Word0(const TOBSbuffer& h) {
+    const int w = W(h, kG9, 0);
+    return w == kMissing ? W(h, kG9, 4) : static_cast<std::int16_t>(w);
+}
+
+std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) {
+    int v = W(h, kG9, 2);
+    if (v == kMissing) v = W(h, kG9, 6);
+    if (v == kMissing || v < 10000) return static_cast<std::int16_t>(v);
+    // 10000 + relative humidity in hundredths of a per cent
+    const int t = DcbGetGroup9Word0(h);
+    if (t == kMissing) return kMissing;
+    const double td = DewPointFromRh(t / 10.0, (v - 10000) / 10000.0);
+    if (td == kMissing) return kMissing;
+    return static_cast<std::int16_t>(RoundHalfEven(td * 10.0));
+}
+
+std::int16_t DcbGetGroup9Word8(const TOBSbuffer& h) { return W(h, kG9, 8); }
+std::int16_t DcbGetGroup9Word10(const TOBSbuffer& h) { return W(h, kG9, 10); }
+std::int16_t DcbGetGroup9Word12(const TOBSbuffer& h) { return W(h, kG9, 12); }
+std::int16_t DcbGetGroup9Word18(const TOBSbuffer& h) { return W(h, kG9, 18); }
+std::int16_t DcbGetGroup9Word20(const TOBSbuffer& h) { return W(h, kG9, 20); }
+std::int16_t DcbGetGroup9Word14Kind39(const TOBSbuffer& h) { return DcbIsKind3or9(h) ? W(h, kG9, 14) : kMissing; }
+std::int16_t DcbGetGroup9Word16Kind39(const TOBSbuffer& h) { return DcbIsKind3or9(h) ? W(h, kG9, 16) : kMissing; }
+std::int16_t DcbGetGroup9Word14Kind47(const TOBSbuffer& h) {
+    return KindDigit(h) >= 4 && KindDigit(h) <= 7 ? W(h, kG9, 14) : kMissing;
+}
+std::int16_t DcbGetGroup9Word16Kind47(const TOBSbuffer& h) {
+    return KindDigit(h) >= 4 && KindDigit(h) <= 7 ? W(h, kG9, 16) : kMissing;
+}
+
+std::int16_t DcbGetGroup9Keyed(const TOBSbuffer& h, int key) {
+    for (int i = 0; i < 7; ++i)
+        if (kKeys[i] == key) return W(h, kG9, h.groupMap[kKeyed - 1] + 2 * i);
+    return kMissing;
+}
+
+double DcbPressureFromWord(int word) {
+    if (word == kMissing) return 9999.0;
+    if (word == 255) return 999.9;
+    return word / 10.0;
+}
+
+double DcbGetGroup10Scaled(const TOBSbuffer& h) { return DcbPressureFromWord(W(h, kG10, 0)); }
+double DcbGetGroup10Value4(const TOBSbuffer& h) { return DcbPressureFromWord(W(h, kG10, 4)); }
+double DcbGetGroup10Value(TOBSbuffer& h) {
+    const double p = DcbPressureFromWord(W(h, kG10, 2));
+    h.pressureAlternative = p > 9998;
+    return h.pressureAlternative ? DcbGetGroup10Value4(h) : p;
+}
+std::int16_t DcbGetGroup10Word6(const TOBSbuffer& h) { return W(h, kG10, 6); }
+std::int16_t DcbGetGroup10Byte8(const TOBSbuffer& h) { return B(h, kG10, 8); }
+
+std::int16_t DcbGetGroup12Word0(const TOBSbuffer& h) { return W(h, kG12, 0); }
+std::int16_t DcbGetGroup12Word2(const TOBSbuffer& h) { return W(h, kG12, 2); }
+std::int16_t DcbGetGroup12Byte4(const TOBSbuffer& h) { return B(h, kG12, 4); }
+std::int16_t DcbGetGroup12Word5(const TOBSbuffer& h) { return W(h, kG12, 5); }
+std::int16_t DcbGetGroup12Byte7(const TOBSbuffer& h) { return B(h, kG12, 7); }
+std::int16_t DcbGetGroup12Word8(const TOBSbuffer& h) { return W(h, kG12, 8); }
+
+std::int16_t DcbGetGroup13Word0(const TOBSbuffer& h) { return W(h, kG13, 0); }
+std::int16_t DcbGetGroup13Word2(const TOBSbuffer& h) { return W(h, kG13, 2); }
+std::int16_t DcbGetGroup13Byte5(const TOBSbuffer& h) { return B(h, kG13, 5); }
+
+std::int16_t DcbGetGroup14Byte0(const TOBSbuffer& h) { return DcbGetScaledByte(h, At(h, kG14, 0), 1); }
+std::int16_t DcbGetGroup14Byte1(const TOBSbuffer& h) { return DcbGetScaledByte(h, At(h, kG14, 1), 1); }
+std::int16_t DcbGetGroup14Word(const TOBSbuffer& h, int offset) {
+    if (offset < 2 || offset > 20 || offset % 2 != 0) return kMissing;
+    return W(h, kG14, offset);
+}
+
+namespace {
+std::int16_t MarineScaled(const TOBSbuffer& h, int offset, int factor) {
+    if (!h.marine) return kMissing;
+    return DcbGetScaledByte(h, At(h, kG15, offset), factor);
+}
+}  // namespace
+
+std::int16_t DcbGetWaveHeight(const TOBSbuffer& h) { return MarineScaled(h, 0, 5); }
+std::int16_t DcbGetWavePeriod(const TOBSbuffer& h) { return MarineScaled(h, 1, 1); }
+std::int16_t DcbGetSwellDirection(const TOBSbuffer& h) { return MarineScaled(h, 2, 10); }
+std::int16_t DcbGetSwellHeight(const TOBSbuffer& h) { return MarineScaled(h, 3, 5); }
+std::int16_t DcbGetSwellPeriod(const TOBSbuffer& h) { return MarineScaled(h, 4, 1); }
+std::int16_t DcbGetGroup15Scaled(const TOBSbuffer& h) { return MarineScaled(h, 10, 1); }
+char DcbGetShipCourseCode(const TOBSbuffer& h) { return h.marine ? DcbGetChar(h, At(h, kG15, 8)) : '/'; }
+char DcbGetShipSpeedCode(const TOBSbuffer& h) { return h.marine ? DcbGetChar(h, At(h, kG15, 9)) : '/'; }
+
+std::uint8_t DcbGetSpecialByte(const TOBSbuffer& h, int n) {
+    if (!h.special || n < 0 || n > 16) return 255;
+    return B(h, kG15, n);
+}
+
+// --- derived values -------------------------------------------------------------
+
+bool DcbRecordAccepted(const TOBSbuffer& h, int dataMode) {
+    if (DcbGetFieldChar4(h) == '0') return true;
+    return dataMode == 2 || h.dateTime > DcbNowDays() + 30.0 / 1440.0;
+}
+
+double DcbBuoyOffset(const TOBSbuffer& h) {
+    if (!h.buoyTimeShift || !DcbIsBuoy(h)) return 0.0;
+    const int hour = MinutesOfDay(h.dateTime + 15.0 / 1440.0) / 60;
+    if (hour % 3 == 1) return -1.0 / 24.0;
+    if (hour % 3 == 2) return 1.0 / 24.0;
+    return 0.0;
+}
+
+bool DcbWindIsStrong(const TOBSbuffer& h, int speed, bool threshold25kt) {
+    if (speed == kMissing) return false;
+    if (!threshold25kt) return true;
+    const int kt = RoundHalfEven(speed * 1.944 / 10.0);
+    if (kt >= 25) return true;
+    const int mean = DcbGetWindSpeed(h);
+    return mean != kMissing && kt >= RoundHalfEven(mean * 1.944 / 10.0) + 10;
+}
+
+std::int16_t DcbGroup9Convert(const TOBSbuffer& h) {
+    int values[7];
+    bool anyOfFirstFour = false;
+    for (int i = 0; i < 7; ++i) {
+        values[i] = DcbGetGroup9Keyed(h, kKeys[i]);
+        if (i < 4 && values[i] != kMissing) anyOfFirstFour = true;
+    }
+    if (!anyOfFirstFour) return kMissing;
+    int prev = -1;
+    int sign = 0;
+    for (int i = 0; i < 7; ++i) {
+        if (values[i] == kMissing) continue;
+        if (sign == 0) sign = values[i] < 0 ? -1 : 1;
+        if (prev >= 0 && ((values[prev] < 0) != (values[i] < 0))) {
+            const double t1 = values[prev], t2 = values[i];
+            const double depth = kKeys[prev] + (kKeys[i] - kKeys[prev]) * t1 / (t1 - t2);
+            return static_cast<std::int16_t>(sign * RoundHalfEven(depth));
+        }
+        prev = i;
+    }
+    return kMissing;
+}
+
+std::int16_t DcbGroup9Convert2(const TOBSbuffer& h, int& colourSlot) {
+    constexpr int kSlots[7] = {0, 0, 1, 2, 3, 4, 4};
+    int lowest = kMissing;
+    colourSlot = -1;
+    for (int i = 0; i < 7; ++i) {
+        const int v = DcbGetGroup9Keyed(h, kKeys[i]);
+        if (v != kMissing && (lowest == kMissing || v < lowest)) {
+            lowest = v;
+            colourSlot = kSlots[i];
+        }
+    }
+    return static_cast<std::int16_t>(lowest);
+}
+
+std::string DcbPositionText(const TOBSbuffer& h) {
+    const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
+    return std::to_string(TruncToInt(std::fabs(lat))) + (lat < 0 ? "S " : "N ") +
+           std::to_string(TruncToInt(std::fabs(lon))) + (lon < 0 ? "W" : "E");
+}
+
+// --- record builder -------------------------------------------------------------
+
+namespace {
+
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string Identifier(const TObs& obs) {
+    if (obs.ship) return obs.station.name;
+    const int n = obs.station.number;
+    if (n == 0) return {};  // no number: the identifier stays blank
+    std::string s = std::to_string(n);
+    if (s.size() < 6) s.insert(0, 6 - s.size(), '0');
+    if (s.size() == 6 && s[5] == '0' && s.compare(0, 2, "00") != 0 && obs.station.secondaryNumber == 0)
+        return s.substr(0, 5);
+    if (!obs.station.locator.empty() && obs.station.locator != "----") return obs.station.locator;
+    return s;
+}
+
+int LatitudeWord(double lat) {
+    if (!std::isfinite(lat) || lat < -90.0 || lat > 90.0) return 9900;
+    return RoundHalfEven(lat * 100.0);
+}
+
+int LongitudeWord(double lon) {
+    if (!std::isfinite(lon) || lon < -360.0 || lon > 360.0) return kMissing;
+    // east longitudes beyond 180 are the same meridians west; the word holds only +-327.67
+    if (lon > 180.0) lon -= 360.0;
+    if (lon < -180.0) lon += 360.0;
+    return RoundHalfEven(lon * 100.0);
+}
+
+int ElevationOf(const TObsStation& st) {
+    if (st.elevation < 9999) return st.elevation;
+    if (st.height < 22222) return RoundHalfEven(st.height / 10.0);
+    return kMissing;
+}
+
+int BaseByte(const TCloud& c, int totalCover) {
+    const int v = c.baseValue;
+    if (totalCover == 0 || v == kMissing) return 255;
+    if (v > 200) return 200 + (v - 200) / 10;
+    return v;
+}
+
+void EncodeGroup15(TOBSbuffer& h, const TObs& obs, bool marine) {
+    if (marine) {
+        const auto& m = obs.marineValues;
+        DcbAppendScaledByte(h, m[0], 5);
+        DcbAppendByte(h, m[1]);
+        DcbAppendScaledByte(h, m[2], 10);
+        DcbAppendScaledByte(h, m[3], 5);
+        DcbAppendByte(h, m[4]);
+        DcbAppendScaledByte(h, m[5], 10);
+        DcbAppendScaledByte(h, m[6], 5);
+        DcbAppendByte(h, m[7]);
+        DcbAppendChar(h, obs.codes[0]);
+        DcbAppendChar(h, obs.codes[1]);
+        DcbAppendByte(h, m[8]);
+        DcbAppendByte(h, m[9]);
+        for (int k = 0; k < 7; ++k) DcbAppendByte(h, 255);
+        return;
+    }
+    if (obs.kindDigit == 9) {
+        for (std::uint8_t b : obs.specialBytes) DcbAppendByte(h, b);
+        DcbAppendByte(h, 255);
+        DcbAppendByte(h, 255);
+        return;
+    }
+    const TCloud& c = obs.cloud;
+    DcbAppendText(h, c.group15Text, 4);
+    for (const TCloudGroup15Entry& e : c.group15) {
+        int b = 255;
+        if (e.tens != 255)
+            b = e.tens * 10 + (e.units == 255 ? 0 : e.units);
+        else if (e.units != 255)
+            b = e.units;
+        DcbAppendByte(h, e.a);
+        DcbAppendByte(h, b);
+        DcbAppendByte(h, e.c);
+    }
+    DcbAppendByte(h, c.group15Code >= 1 && c.group15Code <= 254 ? c.group15Code : 255);
+    DcbAppendWord(h, c.group15Tens == kMissing ? kMissing : c.group15Tens + (c.group15Units < 0 ? 0 : c.group15Units));
+}
+
+}  // namespace
+
+void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs) {
+    TCloud c = obs.cloud;
+    if (obs.kindDigit >= 4 && obs.kindDigit <= 7) {
+        // METAR-style reports: cover follows the lowest layers
+        if (obs.station.flags.size() > 1 && obs.station.flags[1] == 'B' &&
+            (c.weatherWord == 43 || c.weatherWord == 45 || c.weatherWord == 47 || c.weatherWord == 49))
+            c.totalCover = 9;
+        if (c.totalCover == 0 && c.lowCover >= 1 && c.lowCover <= 8) c.totalCover = c.lowCover;
+        if (c.lowCover == 255) c.lowCover = 0;
+        if (c.baseValue == 100 && c.lowCover == 0) c.baseValue = 9999;
+    }
+    DcbAppendWord(h, c.weatherWord);
+    for (std::int16_t w : c.words) DcbAppendWord(h, w);
+    DcbAppendWord(h, c.word);
+    DcbAppendByte(h, c.stateBytes[0]);
+    DcbAppendByte(h, c.stateBytes[1]);
+    DcbAppendText(h, c.weatherCodeText, 8);
+    const double vis = c.visibility;
+    DcbAppendWord(h, !std::isfinite(vis) || std::fabs(vis) >= 9999.0 ? kMissing : RoundHalfEven(vis * 10.0));
+    DcbAppendByte(h, c.code);
+    DcbAppendByte(h, c.totalCover);
+    DcbAppendByte(h, c.lowCover);
+    DcbAppendByte(h, BaseByte(c, c.totalCover));
+    for (std::int16_t t : c.cloudTypes) DcbAppendByte(h, t);
+    for (const TCloudLayer& l : c.layers) {
+        DcbAppendByte(h, l.amount);
+        DcbAppendByte(h, l.type);
+        DcbAppendWord(h, l.height);
+    }
+}
+
+bool DcbBuildRecord(TOBSbuffer& h, const TObs& obs) {
+    if (!(obs.dateTime >= 1.0) || obs.dateTime >= kDcbLastDay + 1.0 - 0.5 / 1440.0) return false;
+    if (obs.station.number < 0) return false;
+    DcbBeginRecord(h);
+
+    DcbAppendDateTime(h, obs.dateTime);
+    DcbAppendByte(h, obs.kindDigit + 10 * obs.kindTens);
+    if (obs.kindDigit == 2) {
+        std::string name = obs.station.name;
+        for (char& ch : name)
+            if (!IsAlnum(ch)) ch = '_';
+        DcbAppendText(h, name, 7);
+        DcbAppendChar(h, obs.codes[2]);
+        DcbAppendChar(h, obs.codes[3]);
+    } else {
+        DcbAppendText(h, Identifier(obs), 7);
+        DcbAppendChar(h, obs.recordMarker);
+        DcbAppendByte(h, obs.recordMarker == '0' ? obs.reportByte : obs.leadTime);
+    }
+    const bool knots = obs.unitLetter == 'K' || obs.unitLetter == 'C';
+    DcbAppendFlags(h, obs.automatic, obs.ship, obs.buoy, obs.significantWeather, obs.flag4, obs.flag5, knots, false);
+
+    const int elevation = ElevationOf(obs.station);
+    DcbAppendWord(h, LatitudeWord(obs.station.latitude));
+    DcbAppendWord(h, LongitudeWord(obs.station.longitude));
+    DcbAppendWord(h, elevation);
+    h.marine = (elevation < 10 && obs.kindDigit != 9) || obs.ship || obs.buoy;
+
+    int dir = obs.windDirection;
+    if (dir == 0 && obs.windSpeed >= 1 && obs.windSpeed <= 9998) dir = 36;
+    std::array<int, 5> speeds{};
+    for (std::size_t k = 0; k < 5; ++k) speeds[k] = obs.furtherSpeeds[k];
+    if (speeds[1] == 99 && speeds[2] > 99 && speeds[2] != kMissing) speeds[1] = speeds[2];
+    h.dataPartStart = DcbAppendByte(h, dir);
+    DcbAppendWord(h, TObsConvertByUnit(obs, obs.windSpeed));
+    for (int s : speeds) DcbAppendWord(h, TObsConvertByUnit(obs, s));
+    DcbAppendWord(h, obs.furtherWindWords[0]);
+    DcbAppendWord(h, obs.furtherWindWords[1]);
+
+    for (std::int16_t t : obs.temperatures) DcbAppendWord(h, t);
+    for (std::int16_t t : obs.keyedTemperatures) DcbAppendWord(h, t);
+
+    for (double p : obs.pressures) DcbAppendTenths(h, p);
+    DcbAppendWord(h, obs.pressureWord);
+    DcbAppendByte(h, obs.pressureCode);
+
+    DcbEncodeCloudGroup(h, obs);
+
+    DcbAppendWord(h, obs.group12Words[2]);
+    DcbAppendWord(h, obs.group12Words[0]);
+    DcbAppendByte(h, obs.group12Bytes[0]);
+    DcbAppendWord(h, obs.group12Words[1]);
+    DcbAppendByte(h, obs.group12Bytes[1]);
+    DcbAppendWord(h, obs.group12Words[3]);
+    DcbAppendByte(h, obs.group12Bytes[2]);
+    DcbAppendByte(h, obs.group12Bytes[3]);
+
+    DcbAppendWord(h, obs.group13Words[0]);
+    DcbAppendWord(h, obs.group13Words[1]);
+    DcbAppendByte(h, obs.group13Bytes[0]);
+    DcbAppendByte(h, obs.group13Bytes[1]);
+
+    const auto& g14 = obs.group14Values;
+    DcbAppendByte(h, g14[1]);
+    DcbAppendByte(h, g14[0]);
+    // words at offsets 2, 4, ..., 20 from the field order 2, 6, 12, 18, 4, 10, 16, 8, 14, 20
+    constexpr int kOrder[10] = {2, 6, 3, 9, 7, 4, 10, 8, 5, 11};
+    for (int idx : kOrder) DcbAppendWord(h, g14[static_cast<std::size_t>(idx)]);
+
+    EncodeGroup15(h, obs, h.marine);
+
+    const bool complete = h.recordSize == kDcbRecordSize1;
+    DcbSetFieldTable(h);
+    if (!complete) return false;
+    DcbDecodeHeader(h);
+    return true;
+}
+
+bool DcbEncodeObs(TOBSbuffer& h, const TObs& obs) {
+    if (!h.open) return false;
+    if (!DcbBuildRecord(h, obs)) return false;
+    if (!DcbWriteRecord(h, 0)) return false;
+    ++h.count;
+    return true;
+}
+
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TObsStation>& stations) {
+    TOBSbuffer h;
+    if (!DcbOpenWrite(h, fileName, false)) return -1;
+    const double today = std::floor(DcbNowDays());
+    int written = 0;
+    TObs obs;
+    for (const TObsStation& st : stations) {
+        TObsClear(obs);
+        obs.dateTime = today;
+        obs.station = st;
+        if (DcbEncodeObs(h, obs)) ++written;
+    }
+    DcbClose(h);
+    return written;
+}
+
+}  // namespace nv

@@ -1,0 +1,135 @@
+#include "archive/dcbtable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "archive/dcbcontents.h"
+#include "archive/decodelog.h"
+#include "platform/paths.h"
+
+namespace nv {
+
+namespace dcb_detail {
+void UnpackGz(const std::string& path);
+void TakeHeader(TOBSbuffer& h, const unsigned char* header);
+bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got);
+}  // namespace dcb_detail
+
+namespace {
+bool Valid(const TDcbStationTable& t, std::int32_t i) {
+    return i >= 1 && i <= t.count && static_cast<std::size_t>(i) <= t.entries.size();
+}
+}  // namespace
+
+int DcbDisplayClass(const TOBSbuffer& h, const DcbTableFilter& filter) {
+    const bool k39 = DcbIsKind3or9(h);
+    if (filter.selected && filter.selected(h.identifier)) return k39 ? 6 : 5;
+    const bool sigwx = DcbFlagBit4(h);
+    if (sigwx) return k39 ? 4 : 3;
+    if (k39) return 2;
+    return DcbIsAutomatic(h) ? 0 : 1;
+}
+
+bool DcbLoadStationTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileName, bool all,
+                         const DcbTableFilter& filter) {
+    const std::string path = platform::ResolvePath(fileName);
+    dcb_detail::UnpackGz(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DcbClose(h);
+    DcbHandleReset(h);
+    h.fileName = path;
+    h.lastError.clear();
+    unsigned char header[kDcbHeaderSize];
+    std::size_t got = 0;
+    if (!dcb_detail::ReadBytes(fd, header, sizeof header, 0, got) || got < sizeof header ||
+        std::memcmp(header, "DCB", 3) != 0) {
+        ::close(fd);
+        h.lastError = "not a DCB file : " + path;
+        DecodeLog(h.lastError);
+        return false;
+    }
+    dcb_detail::TakeHeader(h, header);
+    if (h.recordKind != 1) {
+        ::close(fd);
+        h.lastError = (h.recordKind == 2 ? std::string("DCB record kind 2 is not supported")
+                                         : "DCB file of unknown record kind " + std::to_string(h.recordKind)) +
+                      " : " + path;
+        DecodeLog(h.lastError);
+        return false;
+    }
+    DcbSetFieldTable(h);
+    struct stat st {};
+    const std::int64_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    const std::int32_t rs = h.recordSize;
+    const std::int64_t count64 = size >= kDcbHeaderSize ? (size - kDcbHeaderSize) / rs : 0;
+    const std::int32_t count = count64 > 0x7fffffff ? 0x7fffffff : static_cast<std::int32_t>(count64);
+    // The whole file in one read; records appended meanwhile wait for the next load.
+    std::string data(static_cast<std::size_t>(count) * static_cast<std::size_t>(rs), '\0');
+    if (!dcb_detail::ReadBytes(fd, data.data(), data.size(), kDcbHeaderSize, got)) got = 0;
+    ::close(fd);
+    const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
+    table.entries.reserve(table.entries.size() + static_cast<std::size_t>(whole));
+    for (std::int32_t n = 1; n <= whole; ++n) {
+        std::memcpy(h.record.data(), data.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rs),
+                    static_cast<std::size_t>(rs));
+        DcbDecodeHeader(h);
+        if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) continue;
+        DcbStationTableAdd(table, n, h.record, DcbDisplayClass(h, filter));
+    }
+    h.count = count;
+    return count > 0;
+}
+
+void DcbStationTableAdd(TDcbStationTable& table, std::int32_t recordNumber, const DcbRecord& record,
+                        std::int32_t displayClass) {
+    if (static_cast<std::size_t>(table.count) < table.entries.size()) table.entries.resize(static_cast<std::size_t>(table.count));
+    TDcbStationEntry& e = table.entries.emplace_back();
+    e.record = record;
+    e.marked = 0;
+    e.displayClass = displayClass;
+    e.recordNumber = recordNumber;
+    ++table.count;
+    if (displayClass >= 0 && displayClass <= 6 && table.firstIndex[static_cast<std::size_t>(displayClass)] == 0)
+        table.firstIndex[static_cast<std::size_t>(displayClass)] = table.count;
+}
+
+void DcbStationTableClear(TDcbStationTable& table) {
+    table.count = 0;
+    table.firstIndex.fill(0);
+    table.entries.clear();
+}
+
+void DcbStationTableFree(TDcbStationTable& table) {
+    DcbStationTableClear(table);
+    table.entries.shrink_to_fit();
+}
+
+bool DcbStationTableHasKind(const TDcbStationTable& table, std::int32_t i, std::int32_t displayClass) {
+    if (!Valid(table, i)) return false;
+    return displayClass == 0 || table.entries[static_cast<std::size_t>(i - 1)].displayClass == displayClass;
+}
+
+std::int32_t DcbStationTableFirst(const TDcbStationTable& table, std::int32_t displayClass) {
+    if (displayClass < 0 || displayClass > 6) return 0;
+    return table.firstIndex[static_cast<std::size_t>(displayClass)];
+}
+
+void DcbStationTableGet(const TDcbStationTable& table, std::int32_t i, DcbRecord& out) {
+    if (Valid(table, i)) out = table.entries[static_cast<std::size_t>(i - 1)].record;
+}
+
+void DcbStationTableToggleMark(TDcbStationTable& table, std::int32_t i) {
+    if (!Valid(table, i)) return;
+    auto& m = table.entries[static_cast<std::size_t>(i - 1)].marked;
+    m = m ? 0 : 1;
+}
+
+bool DcbStationTableMarked(const TDcbStationTable& table, std::int32_t i) {
+    return Valid(table, i) && table.entries[static_cast<std::size_t>(i - 1)].marked != 0;
+}
+
+}  // namespace nv

@@ -1,0 +1,121 @@
+#include "archive/decodelog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+namespace nv {
+
+namespace {
+
+std::string g_logFile;
+
+struct Progress {
+    int step = 0;
+    int maximum = 0;
+    int calls = 0;
+    int position = 0;
+    bool cursor = false;
+} g_progress;
+
+DecodeGauge g_gauge;
+std::function<std::string()> g_getCaption;
+std::function<void(const std::string&)> g_setCaption;
+std::string g_savedCaption;
+bool g_captionSaved = false;
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool HasGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
+
+void SetDecodeLogFile(const std::string& path) { g_logFile = path; }
+
+std::string DecodeLogFile() {
+    if (!g_logFile.empty()) return platform::ResolvePath(g_logFile);
+    QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    if (program.isEmpty()) program = QStringLiteral("nubivane");
+    return platform::HomeDirectory() + "log/" + program.toLower().toStdString() + ".log";
+}
+
+void DecodeLog(const std::string& text) {
+    std::string line = text;
+    const std::string home = platform::HomeDirectory();
+    ReplaceAll(line, home, "..\\");
+    ReplaceAll(line, Upper(home), "..\\");
+    const QDateTime now = platform::CurrentClock().NowUtc();
+    const std::string stamp = now.toString(QStringLiteral("dd.MM.yy hh:mm:ss")).toStdString();
+    const std::string path = DecodeLogFile();
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+        const std::string out = stamp + "  " + line + "\r\n";
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
+    }
+}
+
+void SetDecodeGauge(const DecodeGauge& gauge) { g_gauge = gauge; }
+
+void DecodeStartProgress(const std::string& caption, int step, int maximum) {
+    g_progress = Progress{step, maximum, 0, 0, false};
+    if (HasGui()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        g_progress.cursor = true;
+    }
+    if (g_gauge.start) g_gauge.start(caption, maximum);
+}
+
+void DecodeStepProgress() {
+    if (++g_progress.calls < g_progress.step + 2) return;
+    g_progress.calls = 0;
+    ++g_progress.position;
+    if (g_progress.position >= g_progress.maximum) g_progress.position = 0;
+    if (g_gauge.position) g_gauge.position(g_progress.position);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void DecodeStopProgress() {
+    if (g_gauge.stop) g_gauge.stop();
+    if (g_progress.cursor && HasGui()) QGuiApplication::restoreOverrideCursor();
+    g_progress.cursor = false;
+}
+
+int DecodeProgressPosition() { return g_progress.position; }
+
+void SetDecodeCaptionTarget(std::function<std::string()> get, std::function<void(const std::string&)> set) {
+    g_getCaption = std::move(get);
+    g_setCaption = std::move(set);
+}
+
+void DecodeSetCaption(const std::string& text) {
+    if (!g_getCaption || !g_setCaption) return;
+    if (!g_captionSaved) g_savedCaption = g_getCaption();
+    g_captionSaved = true;
+    g_setCaption(text);
+}
+
+void DecodeRestoreCaption() {
+    if (!g_captionSaved || !g_setCaption) return;
+    g_setCaption(g_savedCaption);
+    g_captionSaved = false;
+}
+
+}  // namespace nv

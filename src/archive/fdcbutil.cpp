@@ -1,0 +1,559 @@
+#include "archive/fdcbutil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "archive/decodelog.h"
+#include "foundation/numeric.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+
+namespace nv {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 20> kGroupMap{1, 2, 3, 4, 5, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 22};
+constexpr std::array<std::int32_t, 15> kPositions1{1, 5, 6, 13, 14, 15, 16, 22, 39, 75, 84, 129, 141, 147, 169};
+constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 41, 77, 86, 131, 143, 149, 171};
+constexpr std::size_t kReadAheadBytes = 1 << 16;
+
+int g_lockAge = 0;
+
+// --- lock files -----------------------------------------------------------
+// A data file "X.DCB" is locked by "X.DC~", created exclusively; only the
+// owner removes it. A lock older than the age limit is stale: it is removed
+// and the caller goes on without a lock of its own.
+
+std::string LockPathOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    std::string ext;
+    std::string stem = path;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        ext = path.substr(dot, 3);
+        stem = path.substr(0, dot);
+    }
+    return stem + ext + "~";
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// 0: go on (holdsLock tells whether a lock was written); 1: the file stays locked.
+int LockForDcb(const std::string& path, bool& holdsLock) {
+    holdsLock = false;
+    if (g_lockAge < 1 || !FileExists(path)) return 0;
+    const std::string lock = LockPathOf(path);
+    for (;;) {
+        const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            const std::string line = path + " locked\r\n";
+            const ssize_t written = ::write(fd, line.data(), line.size());
+            (void)written;
+            ::close(fd);
+            holdsLock = true;
+            return 0;
+        }
+        struct stat st {};
+        if (::stat(lock.c_str(), &st) != 0) continue;  // released meanwhile: try again
+        const double lockTime = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const int age = RoundHalfEven(now - lockTime, 0);
+        if (age > g_lockAge) {
+            ::unlink(lock.c_str());
+            return 0;
+        }
+        const std::string question =
+            path + " is locked by another program. Wait " + std::to_string(g_lockAge - age) + " sec ?";
+        if (platform::CurrentPrompter().Ask(question, platform::Answer::Yes) != platform::Answer::Yes) return 1;
+        const double deadline = lockTime + g_lockAge + 1;
+        while (std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() < deadline) {
+            if (::access(lock.c_str(), F_OK) != 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+}
+
+void UnlockDcb(TOBSbuffer& h) {
+    if (h.holdsLock) ::unlink(LockPathOf(h.fileName).c_str());
+    h.holdsLock = false;
+}
+
+// A file present only as "X.gz" is unpacked beside it (temporary file, then rename).
+void UnpackGzTwin(const std::string& path) {
+    const std::string gz = path + ".gz";
+    if (FileExists(path) || !FileExists(gz)) return;
+    const platform::ProcessResult r = platform::RunProgram("gzip", {"-d", "-c", gz}, 30000);
+    if (!r.started || r.timedOut || r.exitCode != 0) return;
+    const std::string tmp = path + ".tmp~";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    const bool ok = ::write(fd, r.out.data(), r.out.size()) == static_cast<ssize_t>(r.out.size());
+    ::close(fd);
+    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
+        ::unlink(gz.c_str());
+    else
+        ::unlink(tmp.c_str());
+}
+
+std::int64_t FileSizeOf(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return 0;
+    return st.st_size;
+}
+
+std::int32_t CountOf(std::int64_t size, std::int32_t recordSize) {
+    if (size < kDcbHeaderSize || recordSize <= 0) return 0;
+    const std::int64_t n = (size - kDcbHeaderSize) / recordSize;
+    return n > 0x7fffffff ? 0x7fffffff : static_cast<std::int32_t>(n);
+}
+
+bool ReadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
+    got = 0;
+    auto* p = static_cast<char*>(buf);
+    while (got < n) {
+        const ssize_t r = ::pread(fd, p + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) return false;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset) {
+    const auto* p = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(fd, p + done, n - done, offset + static_cast<std::int64_t>(done));
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+void CloseStream(TOBSbuffer& h) {
+    if (h.stream >= 0) ::close(h.stream);
+    h.stream = -1;
+    h.open = false;
+    h.readAhead.clear();
+}
+
+void Fail(TOBSbuffer& h, const std::string& text, bool show) {
+    h.lastError = text + " : " + h.fileName;
+    if (show) platform::CurrentPrompter().Message(h.lastError, platform::MessageKind::Error);
+    DecodeLog(h.lastError);
+}
+
+void TakeHeaderFlags(TOBSbuffer& h, const unsigned char* header) {
+    h.recordKind = header[3];
+    h.flagByte = header[4];
+    h.duplicatesRemoved = (h.flagByte & kDcbFlagDuplicatesRemoved) != 0;
+    h.sorted = h.duplicatesRemoved && (h.flagByte & kDcbFlagSorted) != 0;
+    h.flag20 = (h.flagByte & kDcbFlag20) != 0;
+    h.buoyTimeShift = (h.flagByte & kDcbFlagBuoyTimeShift) != 0;
+}
+
+std::function<void()> g_retryPause;
+
+}  // namespace
+
+// Exposed for DcbLoadStationTable, which reads the header itself.
+namespace dcb_detail {
+void UnpackGz(const std::string& path) { UnpackGzTwin(path); }
+void TakeHeader(TOBSbuffer& h, const unsigned char* header) { TakeHeaderFlags(h, header); }
+bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
+    return ReadAll(fd, buf, n, offset, got);
+}
+}  // namespace dcb_detail
+
+TOBSbuffer::TOBSbuffer() { DcbHandleReset(*this); }
+
+TOBSbuffer::~TOBSbuffer() { DcbClose(*this); }
+
+TOBSbuffer& DcbUnitBuffer() {
+    static TOBSbuffer unit;
+    return unit;
+}
+
+void SetDcbRetryPause(std::function<void()> pause) { g_retryPause = std::move(pause); }
+
+int DcbLockAgeSeconds() { return g_lockAge; }
+void SetDcbLockAgeSeconds(int seconds) { g_lockAge = seconds < 0 ? 0 : seconds; }
+
+void DcbHandleReset(TOBSbuffer& h) {
+    h.count = 0;
+    h.recordKind = kDcbDefaultKind;
+    h.flagByte = 0;
+    h.duplicatesRemoved = h.sorted = h.flag20 = false;
+    h.buoyTimeShift = false;
+    DcbSetFieldTable(h);
+    h.record.fill(0);
+    h.open = false;
+    h.position = 0;
+    h.readAhead.clear();
+}
+
+void DcbSetFieldTable(TOBSbuffer& h) {
+    if (h.recordKind != 1 && h.recordKind != 2) return;
+    h.headerSize = kDcbHeaderSize;
+    h.dataPartStart = h.recordKind == 1 ? 22 : 24;
+    h.recordSize = h.recordKind == 1 ? kDcbRecordSize1 : kDcbRecordSize2;
+    h.groupCount = kDcbGroupCount;
+    h.groupMap = kGroupMap;
+}
+
+std::int32_t DcbFieldPos(const TOBSbuffer& h, int group) {
+    if (group < 1 || group > h.groupCount || group > kDcbGroupCount) return -1;
+    if (h.recordKind == 1) return kPositions1[group - 1];
+    if (h.recordKind == 2) return kPositions2[group - 1];
+    return -1;
+}
+
+bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName) {
+    DcbClose(h);
+    DcbHandleReset(h);
+    h.lastError.clear();
+    h.fileName = platform::ResolvePath(fileName);
+    if (LockForDcb(h.fileName, h.holdsLock) != 0) {
+        h.lastError = "locked : " + h.fileName;
+        return false;
+    }
+    UnpackGzTwin(h.fileName);
+    const int fd = ::open(h.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        h.lastError = "no such file : " + h.fileName;
+        UnlockDcb(h);
+        return false;
+    }
+    h.stream = fd;
+    h.open = true;
+    unsigned char header[kDcbHeaderSize];
+    std::size_t got = 0;
+    if (!ReadAll(fd, header, sizeof header, 0, got) || got < sizeof header || std::memcmp(header, "DCB", 3) != 0) {
+        Fail(h, "not a DCB file", false);
+        CloseStream(h);
+        UnlockDcb(h);
+        return false;
+    }
+    TakeHeaderFlags(h, header);
+    if (h.recordKind != 1) {
+        Fail(h, h.recordKind == 2 ? "DCB record kind 2 is not supported" : "DCB file of unknown record kind " +
+                                                                                 std::to_string(h.recordKind),
+             false);
+        CloseStream(h);
+        UnlockDcb(h);
+        return false;
+    }
+    DcbSetFieldTable(h);
+    h.count = CountOf(FileSizeOf(fd), h.recordSize);
+    h.position = kDcbHeaderSize;
+    return h.count > 0;
+}
+
+bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
+    if (h.open) DcbClose(h);
+    h.fileName = platform::ResolvePath(fileName);
+    h.lastError.clear();
+    if (LockForDcb(h.fileName, h.holdsLock) != 0) {
+        h.lastError = "locked : " + h.fileName;
+        return false;
+    }
+    const int retries = h.openRetries;
+    DcbHandleReset(h);
+    h.openRetries = retries + 1;
+
+    // Another attempt after a pause; a retry that succeeds leaves no trace.
+    auto retry = [&](const char* boxText, const char* logText) {
+        UnlockDcb(h);
+        if (h.openRetries >= 3) {
+            h.openRetries = 0;
+            h.lastError = std::string(logText) + " : " + h.fileName;
+            return false;
+        }
+        if (g_retryPause)
+            g_retryPause();
+        else
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        const bool ok = DcbOpenWrite(h, fileName, append);
+        if (!ok && retries == 0) {  // the first attempt reports once for all
+            platform::CurrentPrompter().Message(std::string(boxText) + " : " + h.fileName,
+                                                platform::MessageKind::Error);
+            DecodeLog(std::string(logText) + " : " + h.fileName);
+            h.lastError = std::string(logText) + " : " + h.fileName;
+        }
+        h.openRetries = 0;
+        return ok;
+    };
+
+    if (append && FileExists(h.fileName)) {
+        const int fd = ::open(h.fileName.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return retry("DCB file cannot be opened", "DCB file could not be opened");
+        unsigned char header[kDcbHeaderSize];
+        std::size_t got = 0;
+        if (!ReadAll(fd, header, sizeof header, 0, got) || got < 4 || std::memcmp(header, "DCB", 3) != 0 ||
+            header[3] != h.recordKind) {
+            ::close(fd);
+            h.openRetries = 0;
+            Fail(h, got >= 4 && std::memcmp(header, "DCB", 3) == 0 ? "DCB file of another record kind"
+                                                                     : "not a DCB file",
+                 true);
+            UnlockDcb(h);
+            return false;
+        }
+        if (got == kDcbHeaderSize) TakeHeaderFlags(h, header);
+        h.stream = fd;
+        h.open = true;
+        h.count = CountOf(FileSizeOf(fd), h.recordSize);
+        // New records go right after the last whole one, so that a torn
+        // record left by a crash cannot shift every record behind it.
+        h.position = kDcbHeaderSize + static_cast<std::int64_t>(h.count) * h.recordSize;
+        h.openRetries = 0;
+        return true;
+    }
+
+    const int fd = ::open(h.fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return retry("DCB file cannot be created", "DCB file could not be created");
+    DcbHandleReset(h);
+    h.stream = fd;
+    h.open = true;
+    const unsigned char header[kDcbHeaderSize] = {'D', 'C', 'B', h.recordKind, h.flagByte};
+    if (!WriteAll(fd, header, sizeof header, 0)) {
+        CloseStream(h);
+        h.openRetries = 0;
+        Fail(h, "DCB file could not be created", true);
+        return false;
+    }
+    h.position = kDcbHeaderSize;
+    h.openRetries = 0;
+    return true;
+}
+
+void DcbClose(TOBSbuffer& h) {
+    if (!h.open) {
+        UnlockDcb(h);
+        return;
+    }
+    h.count = CountOf(FileSizeOf(h.stream), h.recordSize);
+    CloseStream(h);
+    UnlockDcb(h);
+}
+
+void DcbWriteFlagsAndClose(TOBSbuffer& h) {
+    if (!h.open) return;
+    const std::uint8_t flags = (h.duplicatesRemoved ? 0x80 : 0) | (h.sorted ? 0x40 : 0) | (h.flag20 ? 0x20 : 0) |
+                               (h.buoyTimeShift ? 0x10 : 0);
+    h.flagByte = flags;
+    WriteAll(h.stream, &flags, 1, 4);
+    DcbClose(h);
+}
+
+void DcbSeekRecord(TOBSbuffer& h, std::int32_t i) {
+    if (!h.open || i == 0) return;
+    h.position = kDcbHeaderSize + static_cast<std::int64_t>(i - 1) * h.recordSize;
+}
+
+bool DcbReadRecord(TOBSbuffer& h, std::int32_t i, int full) {
+    if (!h.open || i < 0 || h.recordSize <= 0 || h.recordSize > kDcbRecordBytes) return false;
+    DcbSeekRecord(h, i);
+    const std::size_t n = static_cast<std::size_t>(h.recordSize);
+    const std::int64_t offset = h.position;
+    if (offset < kDcbHeaderSize) return false;
+    const std::int64_t end = h.readAheadOffset + static_cast<std::int64_t>(h.readAhead.size());
+    if (offset < h.readAheadOffset || offset + static_cast<std::int64_t>(n) > end) {
+        h.readAhead.resize(kReadAheadBytes);
+        std::size_t got = 0;
+        if (!ReadAll(h.stream, h.readAhead.data(), kReadAheadBytes, offset, got)) got = 0;
+        h.readAhead.resize(got);
+        h.readAheadOffset = offset;
+    }
+    const std::size_t from = static_cast<std::size_t>(offset - h.readAheadOffset);
+    const std::size_t avail = h.readAhead.size() > from ? h.readAhead.size() - from : 0;
+    const std::size_t take = avail < n ? avail : n;
+    std::memcpy(h.record.data(), h.readAhead.data() + from, take);
+    h.position = offset + static_cast<std::int64_t>(take);
+    if (take < n) return false;
+    DcbDecodeHeader(h);
+    if (full == 1) DcbDecodeCloud(h);
+    return true;
+}
+
+void DcbSetRecord(TOBSbuffer& h, const DcbRecord& record, int full) {
+    h.record = record;
+    DcbDecodeHeader(h);
+    if (full == 1) DcbDecodeCloud(h);
+}
+
+bool DcbWriteRecord(TOBSbuffer& h, std::int32_t i) {
+    if (!h.open || i < 0 || h.recordSize <= 0 || h.recordSize > kDcbRecordBytes) return false;
+    DcbSeekRecord(h, i);
+    h.readAhead.clear();
+    if (!WriteAll(h.stream, h.record.data(), static_cast<std::size_t>(h.recordSize), h.position)) return false;
+    h.position += h.recordSize;
+    return true;
+}
+
+// --- primitive accessors ----------------------------------------------------
+
+namespace {
+inline bool Inside(const TOBSbuffer& h, int position, int width) {
+    const int size = h.recordSize < kDcbRecordBytes ? h.recordSize : kDcbRecordBytes;
+    return position >= 1 && position + width - 1 <= size;
+}
+inline int Raw(const TOBSbuffer& h, int position) { return h.record[static_cast<std::size_t>(position - 1)]; }
+
+// Sign and magnitude of a word, without the missing and substitute codes.
+inline int RawWord(const TOBSbuffer& h, int position) {
+    int b1 = Raw(h, position);
+    const int sign = b1 > 127 ? -1 : 1;
+    if (b1 > 127) b1 -= 128;
+    return (b1 * 256 + Raw(h, position + 1)) * sign;
+}
+}  // namespace
+
+std::uint8_t DcbGetByte(const TOBSbuffer& h, int position) {
+    if (!Inside(h, position, 1)) return 255;
+    return static_cast<std::uint8_t>(Raw(h, position));
+}
+
+char DcbGetChar(const TOBSbuffer& h, int position) { return static_cast<char>(DcbGetByte(h, position)); }
+
+std::int16_t DcbGetScaledByte(const TOBSbuffer& h, int position, int factor) {
+    const int b = DcbGetByte(h, position);
+    if (b == 255) return kMissing;
+    return static_cast<std::int16_t>(b * factor);
+}
+
+bool DcbGetBit(const TOBSbuffer& h, int position, int n) { return IsBitSet(DcbGetByte(h, position), n, 8); }
+
+std::int16_t DcbGetWord(const TOBSbuffer& h, int position) {
+    if (!Inside(h, position, 2)) return 255;
+    if (Raw(h, position) == 255) return kMissing;
+    const int v = RawWord(h, position);
+    if (v == kDcbWordSubstitute && position > 1) return 255;
+    return static_cast<std::int16_t>(v);
+}
+
+std::int32_t DcbGetLong24(const TOBSbuffer& h, int position) {
+    if (!Inside(h, position, 3)) return kMissing;
+    int b1 = Raw(h, position);
+    const int sign = b1 > 127 ? -1 : 1;
+    if (b1 > 127) b1 -= 128;
+    return ((b1 << 16) | (Raw(h, position + 1) << 8) | Raw(h, position + 2)) * sign;
+}
+
+double DcbGetDateTime(const TOBSbuffer& h, int position) {
+    // The date words are read raw: a day word may begin with FF (days before
+    // 1900-11) and must not be taken for missing.
+    if (h.recordKind != 1 || !Inside(h, position, 4)) return 0.0;
+    const int days = RawWord(h, position) + 32767;
+    const int minutes = RawWord(h, position + 2);
+    return days + minutes / 1440.0;
+}
+
+std::string DcbGetText(const TOBSbuffer& h, int position, int length) {
+    std::string s;
+    for (int p = position; p < position + length; ++p)
+        if (Inside(h, p, 1)) s.push_back(static_cast<char>(Raw(h, p)));
+    return s;
+}
+
+bool IsBitSet(std::uint32_t value, int n, int width) {
+    if (n < 1 || n > width || width > 32) return false;
+    return ((value >> (width - n)) & 1u) != 0;
+}
+
+// --- appenders --------------------------------------------------------------
+
+void DcbBeginRecord(TOBSbuffer& h) {
+    h.recordKind = kDcbDefaultKind;
+    h.recordSize = 0;
+    h.groupCount = kDcbGroupCount;
+    h.record.fill(0);
+}
+
+namespace {
+int Put(TOBSbuffer& h, std::initializer_list<int> bytes) {
+    if (h.recordSize < 0 || h.recordSize + static_cast<int>(bytes.size()) > kDcbRecordBytes) return -1;
+    const int at = h.recordSize + 1;
+    for (int b : bytes) h.record[static_cast<std::size_t>(h.recordSize++)] = static_cast<std::uint8_t>(b & 0xff);
+    return at;
+}
+
+int PutRawWord(TOBSbuffer& h, int v) {
+    const int mag = v < 0 ? -v : v;
+    return Put(h, {(mag >> 8) | (v < 0 ? 0x80 : 0), mag & 0xff});
+}
+}  // namespace
+
+int DcbAppendByte(TOBSbuffer& h, int value) { return Put(h, {value >= 0 && value <= 255 ? value : 255}); }
+
+int DcbAppendScaledByte(TOBSbuffer& h, int value, int divisor) {
+    if (value >= kMissing || divisor == 0) return Put(h, {255});
+    return DcbAppendByte(h, value / divisor);
+}
+
+int DcbAppendChar(TOBSbuffer& h, char c) { return Put(h, {static_cast<unsigned char>(c)}); }
+
+int DcbAppendFlags(TOBSbuffer& h, bool f1, bool f2, bool f3, bool f4, bool f5, bool f6, bool f7, bool f8) {
+    return Put(h, {(f1 ? 0x80 : 0) | (f2 ? 0x40 : 0) | (f3 ? 0x20 : 0) | (f4 ? 0x10 : 0) | (f5 ? 0x08 : 0) |
+                   (f6 ? 0x04 : 0) | (f7 ? 0x02 : 0) | (f8 ? 0x01 : 0)});
+}
+
+int DcbAppendWord(TOBSbuffer& h, int value) {
+    if (value == kMissing) return Put(h, {0xff, 0xff});
+    if (value > 32767) value = 32767;
+    if (value < -32767) value = -32767;
+    if (value == 255) value = kDcbWordSubstitute;
+    return PutRawWord(h, value);
+}
+
+int DcbAppendLong24(TOBSbuffer& h, std::int32_t value) {
+    const std::int64_t v = value;
+    std::int64_t mag = v < 0 ? -v : v;
+    if (mag > 0x7fffff) mag = 0x7fffff;
+    return Put(h, {static_cast<int>((mag >> 16) | (v < 0 ? 0x80 : 0)), static_cast<int>((mag >> 8) & 0xff),
+                   static_cast<int>(mag & 0xff)});
+}
+
+int DcbAppendDateTime(TOBSbuffer& h, double dateTime) {
+    int days = FloorToInt(dateTime, 0);
+    int minutes = RoundHalfEven((dateTime - days) * 1440.0, 0);
+    if (minutes >= 1440) {  // 23:59:30 and later belong to the next day
+        ++days;
+        minutes -= 1440;
+    }
+    if (days < 0) days = 0;
+    if (days > kDcbLastDay) days = kDcbLastDay;
+    const int at = PutRawWord(h, days - 32767);
+    PutRawWord(h, minutes);
+    return at;
+}
+
+int DcbAppendText(TOBSbuffer& h, const std::string& text, int length) {
+    if (length <= 0 || h.recordSize + length > kDcbRecordBytes) return -1;
+    const int at = h.recordSize + 1;
+    for (int k = 0; k < length; ++k)
+        DcbAppendChar(h, k < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(k)] : ' ');
+    return at;
+}
+
+int DcbAppendTenths(TOBSbuffer& h, double value) {
+    if (!std::isfinite(value) || value >= 9998.0) return DcbAppendWord(h, kMissing);
+    int v = RoundHalfEven(value * 10.0, -32767);
+    if (v == kMissing) v = 255;
+    return DcbAppendWord(h, v);
+}
+
+}  // namespace nv

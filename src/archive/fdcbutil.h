@@ -1,0 +1,127 @@
+#pragma once
+// DCB archive files: the binary hourly files of decoded surface reports that
+// the decoder appends to while the program reads them. One TOBSbuffer is the
+// handle of one file; records are read one at a time into its buffer and
+// decoded on demand by the accessors.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "archive/obs.h"
+
+namespace nv {
+
+inline constexpr int kDcbHeaderSize = 5;
+inline constexpr int kDcbRecordBytes = 255;   // room of the record buffer
+inline constexpr int kDcbGroupCount = 15;
+inline constexpr int kDcbDefaultKind = 1;     // new files are always written as kind 1
+inline constexpr int kDcbRecordSize1 = 187;
+inline constexpr int kDcbRecordSize2 = 189;
+inline constexpr int kDcbWordSubstitute = 11111;  // stored word of the value 255
+
+// Header flag bits.
+inline constexpr std::uint8_t kDcbFlagDuplicatesRemoved = 0x80;
+inline constexpr std::uint8_t kDcbFlagSorted = 0x40;
+inline constexpr std::uint8_t kDcbFlag20 = 0x20;
+inline constexpr std::uint8_t kDcbFlagBuoyTimeShift = 0x10;
+
+// Record bytes; position p (1-based) is at index p - 1.
+using DcbRecord = std::array<std::uint8_t, kDcbRecordBytes>;
+
+struct TOBSbuffer {
+    std::int32_t count = 0;
+    std::int32_t headerSize = kDcbHeaderSize;
+    std::int32_t dataPartStart = 22;
+    std::int32_t recordSize = kDcbRecordSize1;  // the append cursor while a record is built
+    std::int32_t groupCount = kDcbGroupCount;
+    std::uint8_t recordKind = kDcbDefaultKind;
+    std::uint8_t flagByte = 0;
+    bool duplicatesRemoved = false;
+    bool sorted = false;
+    bool flag20 = false;
+    // "buoytimeshift=" as read from this file's header; written back by
+    // DcbWriteFlagsAndClose. Kept per handle so that one file never changes
+    // what is written into another.
+    bool buoyTimeShift = false;
+    int stream = -1;  // file descriptor, owned while open
+    bool open = false;
+    bool holdsLock = false;  // this handle wrote the lock file and must remove it
+    std::string fileName;    // path of the data file
+    DcbRecord record{};
+    double dateTime = 0.0;
+    std::int32_t stationKind = 0;
+    std::int32_t kindTens = 0;
+    std::string identifier;
+    TCloud cloud;
+    bool pressureAlternative = false;
+    bool marine = false;
+    bool special = false;
+    std::int32_t openRetries = 0;
+    std::array<std::uint8_t, 20> groupMap{};
+    std::string lastError;  // why the last open failed (empty after success)
+
+    // Stream position (byte offset) and a read-ahead window over the file.
+    std::int64_t position = 0;
+    std::string readAhead;
+    std::int64_t readAheadOffset = 0;
+
+    TOBSbuffer();
+    ~TOBSbuffer();
+    TOBSbuffer(const TOBSbuffer&) = delete;
+    TOBSbuffer& operator=(const TOBSbuffer&) = delete;
+};
+
+// The unit-wide handle beside the callers' own.
+TOBSbuffer& DcbUnitBuffer();
+
+// Lock-file age limit in seconds used by the DCB reader and writer; 0 switches locking off.
+int DcbLockAgeSeconds();
+void SetDcbLockAgeSeconds(int seconds);
+
+// The pause between attempts to open a file for writing (5 seconds); an
+// empty function restores it.
+void SetDcbRetryPause(std::function<void()> pause);
+
+void DcbHandleReset(TOBSbuffer& h);
+void DcbSetFieldTable(TOBSbuffer& h);
+std::int32_t DcbFieldPos(const TOBSbuffer& h, int group);
+
+bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName);
+bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append);
+void DcbClose(TOBSbuffer& h);
+void DcbWriteFlagsAndClose(TOBSbuffer& h);
+void DcbSeekRecord(TOBSbuffer& h, std::int32_t i);
+bool DcbReadRecord(TOBSbuffer& h, std::int32_t i, int full);
+void DcbSetRecord(TOBSbuffer& h, const DcbRecord& record, int full);
+bool DcbWriteRecord(TOBSbuffer& h, std::int32_t i);
+void DcbDecodeHeader(TOBSbuffer& h);
+void DcbDecodeCloud(TOBSbuffer& h);
+
+std::uint8_t DcbGetByte(const TOBSbuffer& h, int position);
+char DcbGetChar(const TOBSbuffer& h, int position);
+std::int16_t DcbGetScaledByte(const TOBSbuffer& h, int position, int factor);
+bool DcbGetBit(const TOBSbuffer& h, int position, int n);
+std::int16_t DcbGetWord(const TOBSbuffer& h, int position);
+std::int32_t DcbGetLong24(const TOBSbuffer& h, int position);
+double DcbGetDateTime(const TOBSbuffer& h, int position);
+std::string DcbGetText(const TOBSbuffer& h, int position, int length);
+bool IsBitSet(std::uint32_t value, int n, int width);
+
+// Record building: recordSize is the cursor; each appender returns the
+// 1-based position at which it wrote (-1 when the record is full).
+void DcbBeginRecord(TOBSbuffer& h);
+int DcbAppendByte(TOBSbuffer& h, int value);
+int DcbAppendScaledByte(TOBSbuffer& h, int value, int divisor);
+int DcbAppendChar(TOBSbuffer& h, char c);
+int DcbAppendFlags(TOBSbuffer& h, bool f1, bool f2, bool f3, bool f4, bool f5, bool f6, bool f7, bool f8);
+int DcbAppendWord(TOBSbuffer& h, int value);
+int DcbAppendLong24(TOBSbuffer& h, std::int32_t value);
+int DcbAppendDateTime(TOBSbuffer& h, double dateTime);
+int DcbAppendText(TOBSbuffer& h, const std::string& text, int length);
+int DcbAppendTenths(TOBSbuffer& h, double value);
+
+// Last day number a record can hold (5 June 2079).
+inline constexpr int kDcbLastDay = 65534;
+
+}  // namespace nv

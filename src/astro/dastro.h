@@ -1,0 +1,79 @@
+#pragma once
+// Day computation of Sun and Moon for one place: rise, set and twilight times, day length,
+// and the daily insolation at the top of the atmosphere.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/dtime.h"
+
+namespace nv {
+
+inline constexpr double kNoAstroEvent = 99.0;  // an event that does not happen that day
+
+// One event slot in hours of the local day; Duration = Set - Rise (the day length for the Sun).
+struct TRiseSet {
+    double Rise = kNoAstroEvent;
+    double Set = kNoAstroEvent;
+    double Duration = 0.0;
+};
+
+// Sun and moon record of one place and day.
+struct TSunMoon {
+    double Latitude = 0.0;   // degrees, north positive
+    double Longitude = 0.0;  // degrees; west positive when filled by SunMoonDayEvents
+    std::uint16_t Day = 0, Month = 0, Year = 0;  // the local date of the computation
+    // Half-hourly courses from 0:00; slot 48 holds 23:55. Azimuth is hour angle + 180.
+    std::array<double, 49> MoonAzimuth{}, MoonElevation{}, SunAzimuth{}, SunElevation{};
+    // Slots 1..5 (index 0 is unused so that the slots keep their numbers).
+    // SunMoonDayEvents fills 1 (Sun at -50') and 2 (civil twilight, -6 degrees).
+    std::array<TRiseSet, 6> Events{};
+    double SunDeclination = 0.0;
+};
+
+enum class TAstroBody { Sun, Moon };
+
+// Altitude thresholds of the event search (sines).
+double SinH0Sun();            // -50': refraction and semi-diameter
+double SinH0CivilTwilight();  // -6 degrees
+double SinH0Moon();           // +8': parallax, refraction and semi-diameter of the geocentric Moon
+
+// Sine of the body's altitude at hour h after the day start mjd0 (UT) at a west-positive
+// longitude lambda (degrees) and a latitude given by its sine and cosine.
+double SinAltitude(TAstroBody body, double mjd0, double hour, double lambda, double sinPhi,
+                   double cosPhi);
+
+// Rise and set of the body through the altitude whose sine is sinH0 during the 24 hours
+// from mjd0; times are hours after mjd0, 99 when the event does not happen. Without either
+// event Duration is 24 when the body stays above, else 0.
+TRiseSet DayRiseSet(TAstroBody body, double mjd0, double lambda, double latitude, double sinH0);
+
+// Sunrise/sunset (slot 1) and civil twilight (slot 2) of the local day of `date` at a place
+// (longitude east positive); zoneHours is the offset of local time from UTC (0 gives UTC hours).
+void SunMoonDayEvents(TSunMoon& rec, double longitude, double latitude, double zoneHours,
+                      TDateTime date);
+
+// Sunrise, sunset and day length in hours of the UTC day (99 = none).
+void SunRiseSetTimes(TSunMoon& rec, double& rise, double& set, TDateTime date, double latitude,
+                     double longitude, double& dayLength);
+
+// Language text by number.
+using TLangTextLookup = std::function<std::string(int)>;
+
+// Status-line text of sunrise, sunset and day length of the UTC day (texts 686-690).
+// On a day with only one of the two events the caller's text is left unchanged.
+void SunRiseSetText(TSunMoon& rec, std::string& text, TDateTime date, double latitude,
+                    double longitude, const TLangTextLookup& langText);
+
+// A second, independent sunrise/sunset formula (zenith 90 degrees 50'): rise and set in UTC
+// hours, 99 when the event does not happen; day length 24 or 0 for polar day or night beyond
+// 65 degrees, 99 when it cannot be computed. Longitude east positive.
+void SunRiseSetDayLength(double& rise, double& set, double& dayLength, double dayOfYear,
+                         double latitude, double longitude);
+
+// Day length (hours, centre of the Sun at the geometric horizon) and insolation at the top of
+// the atmosphere (kJ/m2 per day) for a latitude and day of the year.
+void DailyInsolation(double& insolation, double& dayLength, double latitude, double dayOfYear);
+
+}  // namespace nv

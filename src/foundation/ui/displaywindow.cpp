@@ -1,0 +1,279 @@
+#include "foundation/ui/displaywindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "foundation/dlingua.h"
+#include "foundation/shellservices.h"
+#include "foundation/ui/printforms.h"
+#include "platform/cp1252.h"
+
+namespace nv {
+
+namespace {
+QString Lang(int n, const char* fallback) {
+    const std::string t = GetLangText(n);
+    return (t.empty() || t == "nil") ? QString::fromUtf8(fallback) : platform::FromCp1252(t);
+}
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+QAction* Item(QMenu* menu, const char* name, const QString& text) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    return a;
+}
+}  // namespace
+
+TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
+    setObjectName("DisplayForm");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ReadImage = new QLabel(this);
+    ReadImage->setObjectName("ReadImage");
+    ReadImage->hide();
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName("ScrollBox");
+    Image = new QLabel;
+    Image->setObjectName("Image");
+    ScrollBox->setWidget(Image);
+    layout->addWidget(ScrollBox);
+    Memo = new QTextEdit(this);
+    Memo->setObjectName("Memo");
+    Memo->setReadOnly(true);
+    Memo->setLineWrapMode(QTextEdit::NoWrap);
+    Memo->setFont(QFont("Courier New", 10));
+    layout->addWidget(Memo);
+
+    ScrollPanel = new QWidget(this);
+    ScrollPanel->setObjectName("ScrollPanel");
+    auto* sl = new QHBoxLayout(ScrollPanel);
+    sl->setContentsMargins(0, 0, 0, 0);
+    HomeBtn = Button(ScrollPanel, "HomeBtn", "|<");
+    LeftBtn = Button(ScrollPanel, "LeftBtn", "<");
+    StopBtn = Button(ScrollPanel, "StopBtn", "X");
+    RightBtn = Button(ScrollPanel, "RightBtn", ">");
+    EndBtn = Button(ScrollPanel, "EndBtn", ">|");
+    const std::pair<QPushButton*, int> paging[] = {{HomeBtn, pbHome}, {LeftBtn, pbLeft}, {StopBtn, pbStop},
+                                                   {RightBtn, pbRight}, {EndBtn, pbEnd}};
+    for (auto [b, code] : paging) {
+        sl->addWidget(b, 1);
+        connect(b, &QPushButton::clicked, this, [this, code = code] { Paging(code); });
+    }
+    layout->addWidget(ScrollPanel);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    InfoPanel1 = new QLabel(StatusBar);
+    InfoPanel1->setObjectName("InfoPanel1");
+    InfoPanel2 = new QLabel(StatusBar);
+    InfoPanel2->setObjectName("InfoPanel2");
+    SpeedButtonPanel = new QWidget(StatusBar);
+    SpeedButtonPanel->setObjectName("SpeedButtonPanel");
+    auto* bl = new QHBoxLayout(SpeedButtonPanel);
+    bl->setContentsMargins(0, 0, 0, 0);
+    SaveBtn = Button(SpeedButtonPanel, "SaveBtn", "S");
+    PrintBtn = Button(SpeedButtonPanel, "PrintBtn", "P");
+    SwitchBtn = Button(SpeedButtonPanel, "SwitchBtn", "G");
+    CloseBtn = Button(SpeedButtonPanel, "CloseBtn", "X");
+    HelpBtn = Button(SpeedButtonPanel, "HelpBtn", "?");
+    SettingsBtn = Button(SpeedButtonPanel, "SettingsBtn", "...");
+    for (QPushButton* b : {SaveBtn, PrintBtn, SwitchBtn, CloseBtn, HelpBtn, SettingsBtn}) {
+        b->setMaximumWidth(36);
+        bl->addWidget(b);
+    }
+    StatusBar->addWidget(InfoPanel1);
+    StatusBar->addWidget(InfoPanel2, 1);
+    StatusBar->addPermanentWidget(SpeedButtonPanel);
+    layout->addWidget(StatusBar);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    TextSaveMN = Item(PopupMenu1, "TextSaveMN", Lang(652, "Speichern"));
+    TextPrintMN = Item(PopupMenu1, "TextPrintMN", Lang(653, "Drucken"));
+    Settings1MN = Item(PopupMenu1, "Settings1MN", Lang(654, "Einstellungen"));
+    GrafikModeMN = Item(PopupMenu1, "GrafikModeMN", Lang(655, "Grafik"));
+    TextHilfeMN = Item(PopupMenu1, "TextHilfeMN", Lang(656, "Hilfe"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    QMenu* save = PopupMenu2->addMenu(Lang(657, "Speichern"));
+    save->menuAction()->setObjectName("SaveMN");
+    BMPSaveMN = Item(save, "BMPSaveMN", ".bmp <B>");
+    GIFSaveMN = Item(save, "GIFSaveMN", ".gif <G>");
+    GrafikPrintMN = Item(PopupMenu2, "GrafikPrintMN", Lang(658, "Drucken"));
+    Settings2MN = Item(PopupMenu2, "Settings2MN", Lang(659, "Einstellungen"));
+    TextModeMN = Item(PopupMenu2, "TextModeMN", Lang(660, "Text"));
+    GrafikHilfeMN = Item(PopupMenu2, "GrafikHilfeMN", Lang(661, "Hilfe"));
+
+    connect(TextSaveMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::TextSave); });
+    connect(TextPrintMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::TextPrint); });
+    connect(BMPSaveMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::BMPSave); });
+    connect(GIFSaveMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::GIFSave); });
+    connect(GrafikPrintMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::GrafikPrint); });
+    connect(GrafikModeMN, &QAction::triggered, this, [this] { form_.SwitchMode(); });
+    connect(TextModeMN, &QAction::triggered, this, [this] { form_.SwitchMode(); });
+    connect(Settings1MN, &QAction::triggered, this, [] { ShowTextPrintDialog(true); });
+    connect(Settings2MN, &QAction::triggered, this, [] { ShowPrintDialog(true); });
+    connect(SettingsBtn, &QPushButton::clicked, this,
+            [this] {
+                if (form_.TextMode())
+                    ShowTextPrintDialog(true);
+                else
+                    ShowPrintDialog(true);
+            });
+    connect(SaveBtn, &QPushButton::clicked, this,
+            [this] { form_.Imagecopy(form_.TextMode() ? DisplayItem::TextSave : DisplayItem::BMPSave); });
+    connect(PrintBtn, &QPushButton::clicked, this,
+            [this] { form_.Imagecopy(form_.TextMode() ? DisplayItem::TextPrint : DisplayItem::GrafikPrint); });
+    connect(SwitchBtn, &QPushButton::clicked, this, [this] { form_.SwitchMode(); });
+    connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
+    auto help = [] {
+        std::string anchor;
+        ShowHelpPage(anchor, "", false);
+    };
+    connect(HelpBtn, &QPushButton::clicked, this, help);
+    connect(TextHilfeMN, &QAction::triggered, this, help);
+    connect(GrafikHilfeMN, &QAction::triggered, this, help);
+    form_.SetView(this);
+}
+
+TDisplayWindow::~TDisplayWindow() {
+    if (form_.View() == this) form_.SetView(nullptr);
+}
+
+void TDisplayWindow::Refresh() {
+    const bool text = form_.TextMode();
+    Memo->setVisible(text);
+    ScrollBox->setVisible(!text);
+    if (text) {
+        Memo->clear();
+        const auto& lines = form_.MemoLines();
+        const auto& colors = form_.MemoColors();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Rgb c = Rgb::FromBgr(colors[i]);
+            Memo->setTextColor(QColor(c.r, c.g, c.b));
+            Memo->append(platform::FromCp1252(lines[i]));
+        }
+        SwitchBtn->setText("Graph");
+        SwitchBtn->setEnabled(form_.HasBitmap());
+    } else {
+        Image->setPixmap(QPixmap::fromImage(form_.Page()));
+        Image->resize(form_.Page().size());
+        SwitchBtn->setText("Text");
+        SwitchBtn->setEnabled(!form_.MemoLines().empty());
+    }
+    InfoPanel1->setText(platform::FromCp1252(form_.Status1()));
+    InfoPanel1->setVisible(!form_.Status1().empty());
+    InfoPanel2->setText(platform::FromCp1252(form_.Status2()));
+    InfoPanel2->setVisible(!form_.Status2().empty());
+    SpeedButtonPanel->setVisible(form_.ButtonPanel());
+    StatusBar->setVisible(form_.ButtonPanel() || !form_.Status1().empty() || !form_.Status2().empty());
+    ScrollPanel->setVisible(form_.ScrollPanel());
+    const bool help = form_.HelpContext() != 0;
+    HelpBtn->setVisible(help);
+    TextHilfeMN->setVisible(help);
+    GrafikHilfeMN->setVisible(help);
+    GrafikModeMN->setEnabled(form_.HasBitmap());
+    TextModeMN->setEnabled(!form_.MemoLines().empty());
+    setWindowTitle(platform::FromCp1252(form_.Caption()));
+}
+
+void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
+    Refresh();
+    const Rgb bg = Rgb::FromBgr(form.WindowColor());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(bg.r, bg.g, bg.b));
+    setPalette(pal);
+    Memo->setHorizontalScrollBarPolicy(g.hScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    Memo->setVerticalScrollBarPolicy(g.vScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    resize(std::max(g.textMode ? g.memoWidth : g.clientWidth, 120), std::max(g.clientHeight, 60));
+    const QSize screen = TDisplayForm::ScreenSize();
+    int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;
+    int top = g.top >= 0 ? g.top : (screen.height() - height()) / 2;
+    // Keep the window inside the screen.
+    left = std::clamp(left, 0, std::max(0, screen.width() - width()));
+    top = std::clamp(top, 0, std::max(0, screen.height() - height()));
+    move(left, top);
+    show();
+    raise();
+    if (g.modal && !modalLoop_) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        setWindowModality(Qt::ApplicationModal);
+        loop.exec();
+        modalLoop_ = nullptr;
+        setWindowModality(Qt::NonModal);
+    }
+}
+
+void TDisplayWindow::Hide(TDisplayForm&) { close(); }
+
+void TDisplayWindow::Paging(int button) {
+    form_.SetLastPagingButton(button);
+    close();
+}
+
+void TDisplayWindow::closeEvent(QCloseEvent* e) {
+    if (modalLoop_) modalLoop_->quit();
+    e->accept();
+    // Closing resets the window; the paging button pressed last stays for the caller.
+    const int last = form_.LastPagingButton();
+    form_.Reset();
+    form_.SetLastPagingButton(last);
+}
+
+void TDisplayWindow::keyPressEvent(QKeyEvent* e) {
+    if (!form_.TextMode() && e->key() == Qt::Key_B) {
+        form_.Imagecopy(DisplayItem::BMPSave);
+        return;
+    }
+    if (!form_.TextMode() && e->key() == Qt::Key_G) {
+        form_.Imagecopy(DisplayItem::GIFSave);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TDisplayWindow::contextMenuEvent(QContextMenuEvent* e) {
+    QPoint pos = e->pos();
+    // Near the right or bottom edge the menu is pulled up into the window.
+    if (pos.x() > width() - 100) pos.setX(width() * 4 / 5);
+    if (pos.y() > height() - 100) pos.setY(height() * 4 / 5);
+    (form_.TextMode() ? PopupMenu1 : PopupMenu2)->popup(mapToGlobal(pos));
+}
+
+bool TDisplayWindow::PrintPage(TDisplayForm& form) {
+    QPrinter printer(QPrinter::HighResolution);
+    const PrintDialogResult r = ShowPrintDialog(false, &printer);
+    if (r.result == 2) return false;
+    return PrintImage(printer, form.Page(), GrafPrintSettings(), ScrollBox->viewport()->size());
+}
+
+bool TDisplayWindow::PrintText(TDisplayForm& form) {
+    QPrinter printer(QPrinter::HighResolution);
+    const TextPrintDialogResult r = ShowTextPrintDialog(false, &printer);
+    if (r.result == 2) return false;
+    return PrintLines(printer, form.MemoLines(), TextPrintSettings());
+}
+
+TDisplayWindow& DisplayWindow() {
+    static TDisplayWindow* w = new TDisplayWindow(DisplayForm());
+    return *w;
+}
+
+}  // namespace nv

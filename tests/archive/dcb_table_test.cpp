@@ -1,0 +1,126 @@
+// The in-memory station table of a DCB file.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "archive/dcbtable.h"
+#include "archive/fdcbutil.h"
+#include "support/test_support.h"
+
+namespace nv {
+namespace {
+
+TEST(DcbStationTable, DisplayClassesByFirstRuleThatApplies) {
+    struct Case {
+        int kind;
+        bool automatic, sigwx, selected;
+        int displayClass;
+    };
+    const std::vector<Case> cases = {
+        {3, false, false, true, 6}, {4, true, true, true, 5},  {9, true, true, false, 4},
+        {1, true, true, false, 3},  {3, true, false, false, 2}, {1, false, false, false, 1},
+        {1, true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        TObs o;
+        o.dateTime = 46023.5;
+        o.station.number = 103840;
+        o.kindDigit = static_cast<std::uint8_t>(c.kind);
+        o.automatic = c.automatic;
+        o.significantWeather = c.sigwx;
+        TOBSbuffer h;
+        ASSERT_TRUE(DcbBuildRecord(h, o));
+        DcbTableFilter filter;
+        filter.selected = [&](const std::string& id) { return c.selected && id == "10384"; };
+        EXPECT_EQ(DcbDisplayClass(h, filter), c.displayClass) << c.kind << c.automatic << c.sigwx << c.selected;
+    }
+}
+
+TEST(DcbStationTable, LoadsAppendsAndFiltersByMap) {
+    const std::string path = test::DataPath("dcb/sample.dcb");
+    TDcbStationTable table;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));
+    ASSERT_EQ(table.count, 3);
+    EXPECT_EQ(table.entries[0].displayClass, 4);  // significant weather, kind 3
+    EXPECT_EQ(table.entries[1].displayClass, 2);
+    EXPECT_EQ(DcbStationTableFirst(table, 4), 1);
+    EXPECT_EQ(DcbStationTableFirst(table, 2), 2);
+    EXPECT_EQ(DcbStationTableFirst(table, 0), 0);
+    EXPECT_TRUE(h.buoyTimeShift);
+    EXPECT_TRUE(DcbStationTableHasKind(table, 3, 0));
+    EXPECT_TRUE(DcbStationTableHasKind(table, 3, 2));
+    EXPECT_FALSE(DcbStationTableHasKind(table, 3, 4));
+
+    DcbRecord r{};
+    DcbStationTableGet(table, 2, r);
+    TOBSbuffer b;
+    DcbSetRecord(b, r, 1);
+    EXPECT_EQ(b.identifier, "62001");
+    EXPECT_EQ(DcbGetWaveHeight(b), 20);
+
+    // the load appends; outside the map records are skipped but still counted
+    DcbTableFilter filter;
+    filter.inMap = [](double lat, double) { return lat >= 0; };
+    ASSERT_TRUE(DcbLoadStationTable(table, h, path, false, filter));
+    ASSERT_EQ(table.count, 5);
+    EXPECT_EQ(table.entries[3].recordNumber, 1);
+    EXPECT_EQ(table.entries[4].recordNumber, 3);
+
+    DcbStationTableFree(table);
+    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(DcbStationTableFirst(table, 4), 0);
+    EXPECT_FALSE(DcbLoadStationTable(table, h, path + ".missing", true));
+    EXPECT_EQ(table.count, 0);
+}
+
+TEST(DcbStationTable, IndexesOutsideTheTableAreRefused) {
+    TDcbStationTable table;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(table, h, test::DataPath("dcb/sample.dcb"), true));
+    DcbRecord sentinel{};
+    sentinel.fill(0xAB);
+    for (int i : {0, -1, -30000, 4, 30001, INT_MAX, INT_MIN}) {
+        DcbRecord out = sentinel;
+        DcbStationTableGet(table, i, out);
+        EXPECT_EQ(out, sentinel) << i;
+        DcbStationTableToggleMark(table, i);
+        EXPECT_FALSE(DcbStationTableMarked(table, i)) << i;
+        EXPECT_FALSE(DcbStationTableHasKind(table, i, 0)) << i;
+    }
+    DcbStationTableToggleMark(table, 3);
+    EXPECT_TRUE(DcbStationTableMarked(table, 3));
+    DcbStationTableToggleMark(table, 3);
+    EXPECT_FALSE(DcbStationTableMarked(table, 3));
+}
+
+TEST(DcbStationTable, HoldsMoreThanThirtyThousandRecords) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/big.dcb";
+    TOBSbuffer w;
+    ASSERT_TRUE(DcbOpenWrite(w, path, false));
+    TObs o;
+    o.dateTime = 46023.5;
+    for (int i = 1; i <= 30005; ++i) {
+        o.station.number = i * 10;
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+    }
+    DcbClose(w);
+    TDcbStationTable table;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));
+    EXPECT_EQ(table.count, 30005);
+    EXPECT_EQ(h.count, 30005);
+    DcbRecord r{};
+    DcbStationTableGet(table, 30005, r);
+    TOBSbuffer b;
+    DcbSetRecord(b, r, 0);
+    EXPECT_EQ(b.identifier, "30005");
+}
+
+}  // namespace
+}  // namespace nv

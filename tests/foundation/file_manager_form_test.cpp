@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "foundation/dfiles.h"
+#include "foundation/dtime.h"
+#include "foundation/ui/file_manager_form.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "support/test_support.h"
+
+using namespace nv;
+using nv::test::WriteFileBytes;
+
+namespace nv {
+void PrintTo(const DateiName& r, std::ostream* os) {
+    *os << '{' << r.dir << '|' << r.name << '|' << r.ext << '}';
+}
+}  // namespace nv
+
+namespace {
+
+class Picker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        platform::SetHomeDirectory(home_.path().toStdString());
+        platform::SetCurrentPrompter(&prompter_);
+        SetDateLanguage(2);
+        for (const char* f : {"dcb/2004030407.dcb", "dcb/2004030408.DCB", "dcb/notes.dcb", "dcb/other.txt"})
+            ASSERT_TRUE(WriteFileBytes(H(f), "x"));
+    }
+    void TearDown() override {
+        platform::SetHomeDirectory({});
+        platform::SetCurrentPrompter(nullptr);
+        SetDateLanguage(1);
+    }
+    std::string H(const std::string& rel) const { return home_.path().toStdString() + "/" + rel; }
+    QTemporaryDir home_;
+    platform::ScriptedPrompter prompter_;
+};
+
+QStringList Shown(const TFileManagerForm& form) {
+    QStringList l;
+    auto* list = form.findChild<QListWidget*>("ListBox");
+    for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
+    return l;
+}
+
+}  // namespace
+
+TEST_F(Picker, ListsDatedNamesAndPicksAFile) {
+    TFileManagerForm form("Archiv", DateiName{"DCB\\", "*", ".DCB"}, false);
+    EXPECT_EQ(Shown(form), (QStringList{"Notes", "THU 04.03.04 08:00:00 UTC", "THU 04.03.04 07:00:00 UTC"}));
+    EXPECT_FALSE(form.findChild<QLineEdit*>("FileEdit")->isEnabled()) << "names are typed only when saving";
+    auto* list = form.findChild<QListWidget*>("ListBox");
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(form.findChild<QLineEdit*>("FileEdit")->text(), "2004030408");
+    form.findChild<QPushButton*>("OKBtn")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Chosen(), (DateiName{"dcb\\", "2004030408", ".DCB"}));
+
+    TFileManagerForm missing("Archiv", DateiName{"dcb\\", "none", ".DCB"}, false);
+    missing.findChild<QPushButton*>("OKBtn")->click();
+    EXPECT_NE(missing.result(), QDialog::Accepted) << "an open picker accepts only existing files";
+
+    struct {
+        const char* name;
+        const char* shown;
+    } names[] = {{"20040304", "THU 04.03.04"}, {"040304", "THU 04.03.04"}, {"19791231", "19791231"},
+                 {"wetter_karte", "Wetter_Karte"}};
+    for (const auto& n : names) EXPECT_EQ(TFileManagerForm::DisplayName(n.name), n.shown) << n.name;
+}
+
+TEST_F(Picker, SaveModeCleansTheNameAndAsksBeforeOverwriting) {
+    TFileManagerForm form("Archiv", DateiName{"dcb\\", "old", ".DCB"}, true);
+    auto* edit = form.findChild<QLineEdit*>("FileEdit");
+    edit->setText("Karte 12:00.DCB");
+    form.findChild<QPushButton*>("OKBtn")->click();
+    EXPECT_EQ(form.Chosen(), (DateiName{"dcb\\", "karte 12-00", ".DCB"}));
+
+    // The core dialogs go through the prompter when no picker window is installed.
+    DateiName rec{"dcb\\", "x", ".DCB"};
+    prompter_.files = {H("dcb/notes.dcb")};
+    prompter_.answers = {platform::Answer::No};
+    EXPECT_EQ(FileSaveDialog("Archiv", rec), 1);
+    EXPECT_EQ(rec, (DateiName{"dcb\\", "notes", ".DCB"}));
+    prompter_.files = {H("dcb/notes.dcb")};
+    prompter_.answers = {platform::Answer::Yes};
+    EXPECT_EQ(FileSaveDialog("Archiv", rec), 0);
+    prompter_.files = {H("dcb/new.dcb")};
+    EXPECT_EQ(FileSaveDialog("Archiv", rec), 0);
+    prompter_.files = {""};
+    EXPECT_EQ(FileSaveDialog("Archiv", rec), -1);
+    DateiName any{"", "", ".*"};
+    prompter_.files = {H("dcb/other.txt")};
+    ASSERT_TRUE(FileSelectDialog("Alles|*.*", any));
+    EXPECT_EQ(any, (DateiName{"dcb\\", "other", ".txt"}));
+}
+
+TEST_F(Picker, PrintsATextFileOverSeveralPages) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(H("out/list.txt"), text));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(H("out/list.pdf")));
+    ASSERT_TRUE(PrintTextFile("out\\list.txt", &printer));
+    EXPECT_GT(nv::test::ReadFileBytes(H("out/list.pdf")).size(), 1000u);
+    EXPECT_FALSE(PrintTextFile("out\\missing.txt", &printer));
+}

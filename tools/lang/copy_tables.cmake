@@ -1,0 +1,10 @@
+# cmake -DLANG_DIR=<build>/lang -DHOME=<home-dir> -P copy_tables.cmake
+if(NOT LANG_DIR OR NOT HOME)
+  message(FATAL_ERROR "LANG_DIR and HOME are needed")
+endif()
+file(GLOB tables ${LANG_DIR}/NUBIVANE.*)
+if(NOT tables)
+  message(FATAL_ERROR "no language tables in ${LANG_DIR}: build the target nubivane_lang first")
+endif()
+file(MAKE_DIRECTORY ${HOME})
+file(COPY ${tables} DESTINATION ${HOME})
