@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
