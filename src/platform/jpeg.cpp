@@ -63,6 +63,11 @@ bool Decode(const unsigned char* data, unsigned long size, QImage& out, std::vec
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), size);
     jpeg_read_header(&cinfo, TRUE);
+    if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+        error.assign("picture too large");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     switch (cinfo.jpeg_color_space) {
         case JCS_GRAYSCALE:
             cinfo.out_color_space = JCS_GRAYSCALE;
@@ -79,11 +84,6 @@ bool Decode(const unsigned char* data, unsigned long size, QImage& out, std::vec
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     const int channels = cinfo.output_components;
-    if (static_cast<long long>(width) * height > kMaxPixels) {
-        error.assign("picture too large");
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
     out = QImage(width, height, QImage::Format_RGB32);
     if (out.isNull()) {
         error.assign("out of memory for the picture");

@@ -28,11 +28,7 @@ namespace {
 // Picture formats of a definition, in the order they are looked for.
 constexpr const char* kPictureExtensions[] = {".gif", ".bmp", ".jpg", ".jpeg"};
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+std::string Lower(std::string s) { return LowerCaseDE(s); }
 
 std::string Trim(const std::string& s) {
     const size_t a = s.find_first_not_of(' ');

@@ -232,16 +232,17 @@ TEST_F(PictureHome, PictureMapsOfEveryFormat) {
             EXPECT_EQ(colours.land, (Rgb{0, 150, 0}));
         }
     }
-    // A definition whose picture went away since the list was read.
+    // A definition whose picture went away since the list was read: a batch run only logs it.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(MapPath("b.bmp"))));
     list_.index = 1;
     MapFrame frame;
     TMapColours colours;
     QImage shown;
-    platform::ScriptedPrompter prompter;
-    EXPECT_FALSE(ReadPictureMap(list_, frame, colours, shown, prompter, 7u));
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_NE(prompter.messages[0].find("b.bmp"), std::string::npos);
+    std::vector<std::string> log;
+    platform::BatchPrompter batch([&log](const std::string& line) { log.push_back(line); });
+    EXPECT_FALSE(ReadPictureMap(list_, frame, colours, shown, batch, 7u));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("b.bmp"), std::string::npos);
 }
 
 TEST(MapColours, SampledWithAFixedSeed) {
