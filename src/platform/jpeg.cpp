@@ -1,5 +1,7 @@
 #include "platform/jpeg.h"
 
+#include <jpeglib.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -7,8 +9,6 @@
 #include <cstdio>
 #include <map>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace nv::platform {
 
@@ -162,8 +162,8 @@ bool DecodeJpeg(const std::string& bytes, QImage& picture, std::string& error) {
     QImage out;
     std::vector<JSAMPLE> row;
     std::string why;
-    if (!Decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), out,
-                row, why)) {
+    if (!Decode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                static_cast<unsigned long>(bytes.size()), out, row, why)) {
         error = "damaged JPEG: " + why;
         return false;
     }

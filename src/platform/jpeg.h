@@ -17,7 +17,8 @@ bool DecodeJpeg(const std::string& bytes, QImage& picture, std::string& error);
 bool LoadJpegFile(const std::string& nativePath, QImage& picture, std::string& error);
 
 // A decoder for one extension (lower case, without the dot).
-using PictureDecoder = std::function<bool(const std::string& nativePath, QImage& picture, std::string& error)>;
+using PictureDecoder =
+    std::function<bool(const std::string& nativePath, QImage& picture, std::string& error)>;
 // Registers or replaces the decoder of an extension. "bmp", "jpg" and "jpeg"
 // are registered from the start.
 void RegisterPictureFormat(const std::string& extension, PictureDecoder decoder);

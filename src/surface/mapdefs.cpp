@@ -28,7 +28,9 @@ namespace {
 // Picture formats of a definition, in the order they are looked for.
 constexpr const char* kPictureExtensions[] = {".gif", ".bmp", ".jpg", ".jpeg"};
 
-std::string Lower(std::string s) { return LowerCaseDE(s); }
+std::string Lower(std::string s) {
+    return LowerCaseDE(s);
+}
 
 std::string Trim(const std::string& s) {
     const size_t a = s.find_first_not_of(' ');
@@ -49,7 +51,9 @@ std::string Field(const std::string& text, int width) {
     return f;
 }
 
-std::string Fixed(double v, int width, int decimals) { return Field(FormatFixed(v, decimals), width); }
+std::string Fixed(double v, int width, int decimals) {
+    return Field(FormatFixed(v, decimals), width);
+}
 
 std::string NameKey(std::string name) {
     std::replace(name.begin(), name.end(), '_', ' ');
@@ -93,7 +97,9 @@ std::string IniPath(const std::string& path) {
     return RelativeDatePath(platform::ToProgramPath(platform::ResolvePath(path)));
 }
 
-std::string PictureDir(const TBitmaps& list) { return list.file.dir.empty() ? std::string("map\\") : list.file.dir; }
+std::string PictureDir(const TBitmaps& list) {
+    return list.file.dir.empty() ? std::string("map\\") : list.file.dir;
+}
 
 std::vector<std::string> CfgFiles(const std::string& nativeDir) {
     std::vector<std::string> names;
@@ -103,11 +109,14 @@ std::vector<std::string> CfgFiles(const std::string& nativeDir) {
         names.push_back(info.fileName().toStdString());
     }
     // "map.cfg" first: its names win over those of the single-map files.
-    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return Lower(n) == "map.cfg"; });
+    std::stable_partition(names.begin(), names.end(),
+                          [](const std::string& n) { return Lower(n) == "map.cfg"; });
     return names;
 }
 
-bool OnOff(const std::string& v) { return v == "on"; }
+bool OnOff(const std::string& v) {
+    return v == "on";
+}
 
 void ReadColourPair(const std::string& value, Rgb& first, Rgb& second) {
     std::vector<std::string> words;
@@ -129,7 +138,9 @@ void ReadColourPair(const std::string& value, Rgb& first, Rgb& second) {
     if (b) second = *b;
 }
 
-std::string ColourPair(Rgb a, Rgb b) { return ColorToHex(a) + " " + ColorToHex(b); }
+std::string ColourPair(Rgb a, Rgb b) {
+    return ColorToHex(a) + " " + ColorToHex(b);
+}
 
 }  // namespace
 
@@ -156,11 +167,20 @@ void InitMapSizeForScreen(QSize screen, int& width, int& height) {
     width = screen.width();
     height = screen.height();
     switch (screen.width()) {
-        case 640: width = 600, height = 400; break;
-        case 800: width = 640, height = 480; break;
-        case 1024: width = 800, height = 600; break;
-        case 1280: width = 1024, height = 1024; break;
-        default: break;
+        case 640:
+            width = 600, height = 400;
+            break;
+        case 800:
+            width = 640, height = 480;
+            break;
+        case 1024:
+            width = 800, height = 600;
+            break;
+        case 1280:
+            width = 1024, height = 1024;
+            break;
+        default:
+            break;
     }
 }
 
@@ -171,10 +191,18 @@ void InitMapList(TBitmaps& list) {
     list.file = DateiName{"map\\", "*", ".BMP"};
 }
 
-void ClearMapIndex(TBitmaps& list) { list.index = 0; }
-void SetMapIndex(TBitmaps& list, int n) { list.index = n; }
-bool MapSelected(const TBitmaps& list) { return list.index >= 1; }
-int GetMapIndex(const TBitmaps& list) { return list.index; }
+void ClearMapIndex(TBitmaps& list) {
+    list.index = 0;
+}
+void SetMapIndex(TBitmaps& list, int n) {
+    list.index = n;
+}
+bool MapSelected(const TBitmaps& list) {
+    return list.index >= 1;
+}
+int GetMapIndex(const TBitmaps& list) {
+    return list.index;
+}
 
 const TBMPmap* GotoMapNode(TBitmaps& list, int n) {
     if (list.maps.empty()) {
@@ -244,7 +272,8 @@ bool AddMapDefinition(TBitmaps& list, const std::string& line) {
 }
 
 std::string MapDefinitionLine(const std::string& name, const std::string& picture, double west, double east,
-                              double north, double south, int projection, double centre, int width, int height) {
+                              double north, double south, int projection, double centre, int width,
+                              int height) {
     std::string n = name;
     std::replace(n.begin(), n.end(), ' ', '_');
     return n + " " + picture + " " + Fixed(west, 9, 3) + Fixed(east, 9, 3) + Fixed(north, 8, 3) +
@@ -290,8 +319,8 @@ void LoadMapList(TBitmaps& list) {
     ArrangeMapList(list);
 }
 
-bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygons, platform::Prompter& prompter,
-                 const std::string& caption, const std::string& prompt) {
+bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygons,
+                 platform::Prompter& prompter, const std::string& caption, const std::string& prompt) {
     bool ok = false;
     std::string def = polygons.name;
     const size_t dot = def.rfind('.');
@@ -371,9 +400,17 @@ void ArrangeMapList(TBitmaps& list) {
         for (int d = kNorth; d <= kNorthWest; ++d) {
             double dLat = 0, dLon = 0;
             switch (d) {
-                case kNorth: case kSouth: dLat = halfLat; break;
-                case kEast: case kWest: dLon = halfLon; break;
-                default: dLat = diagLat, dLon = diagLon; break;
+                case kNorth:
+                case kSouth:
+                    dLat = halfLat;
+                    break;
+                case kEast:
+                case kWest:
+                    dLon = halfLon;
+                    break;
+                default:
+                    dLat = diagLat, dLon = diagLon;
+                    break;
             }
             if (d == kSouthEast || d == kSouth || d == kSouthWest) dLat = -dLat;
             if (d == kSouthWest || d == kWest || d == kNorthWest) dLon = -dLon;
@@ -483,7 +520,8 @@ void DetectMapColours(TMapColours& colours, const QImage& bitmap, int width, int
     SetColorScheme(old, colours.sea);
 }
 
-bool PixelNearColour(const TBitmaps& list, const TMapColours& colours, const QImage& bitmap, int x, int y, int n) {
+bool PixelNearColour(const TBitmaps& list, const TMapColours& colours, const QImage& bitmap, int x, int y,
+                     int n) {
     if (!MapSelected(list) || n < 0) return false;
     const QRgb land = qRgb(colours.land.r, colours.land.g, colours.land.b);
     const QRgb white = qRgb(255, 255, 255);

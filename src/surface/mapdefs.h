@@ -40,12 +40,12 @@ struct TBMPmap {
 
 // The list of map definitions and the picture-map choice.
 struct TBitmaps {
-    std::string mapName;        // name of the selected map
-    std::vector<TBMPmap> maps;  // in file order; definition n is maps[n - 1]
-    int cursor = 0;             // definition the cursor stands on, 1-based; 0 none
-    DateiName file;             // picture directory, name and extension; name "*" = none chosen
+    std::string mapName;                // name of the selected map
+    std::vector<TBMPmap> maps;          // in file order; definition n is maps[n - 1]
+    int cursor = 0;                     // definition the cursor stands on, 1-based; 0 none
+    DateiName file;                     // picture directory, name and extension; name "*" = none chosen
     int sizeWidth = 0, sizeHeight = 0;  // size class of the selected map
-    int index = 0;              // selected definition; 0 = the polygon background is used
+    int index = 0;                      // selected definition; 0 = the polygon background is used
 
     int count() const { return static_cast<int>(maps.size()); }
 };
@@ -89,7 +89,8 @@ const TBMPmap* SelectedMap(const TBitmaps& list);
 bool AddMapDefinition(TBitmaps& list, const std::string& line);
 // The definition line of a map, as the list file holds it.
 std::string MapDefinitionLine(const std::string& name, const std::string& picture, double west, double east,
-                              double north, double south, int projection, double centre, int width, int height);
+                              double north, double south, int projection, double centre, int width,
+                              int height);
 // Reads every "*.cfg" file of the picture directory ("map.cfg" first) into the
 // list and keeps or makes the selection; the list stays as it was when the
 // directory holds none.
@@ -97,8 +98,8 @@ void LoadMapList(TBitmaps& list);
 // Asks for a name (default: the polygon file's name) and appends the current
 // map as a definition to "map.cfg", also writing it to a file named after the
 // picture; then reloads the list. False when cancelled or not written.
-bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygons, platform::Prompter& prompter,
-                 const std::string& caption, const std::string& prompt);
+bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygons,
+                 platform::Prompter& prompter, const std::string& caption, const std::string& prompt);
 bool SelectMapByName(TBitmaps& list, const std::string& name);
 // Distinct size classes "wwww*hhhh" of all definitions and the item of the
 // selected size class (0 when none matches).
@@ -122,7 +123,8 @@ bool LoadMapPicture(const DateiName& file, QImage& picture, std::string& error);
 void DetectMapColours(TMapColours& colours, const QImage& bitmap, int width, int height,
                       std::optional<std::uint32_t> seed = std::nullopt);
 // True when a pixel of the square x-n..x+n, y-n..y+n has the land colour or white.
-bool PixelNearColour(const TBitmaps& list, const TMapColours& colours, const QImage& bitmap, int x, int y, int n);
+bool PixelNearColour(const TBitmaps& list, const TMapColours& colours, const QImage& bitmap, int x, int y,
+                     int n);
 // Activates the selected definition and reads its picture; on success samples
 // its colours and sets the map size and projection of the definition. A missing
 // or unreadable picture is reported through the prompter and leaves picture as it was.

@@ -99,8 +99,10 @@ TEST(PictureLoader, ChoosesTheDecoderByExtension) {
         QImage picture;
         std::string error;
         EXPECT_EQ(LoadPicture(d + c.name, picture, error), c.ok) << error;
-        if (c.ok) EXPECT_EQ(picture.size(), c.size);
-        else EXPECT_FALSE(error.empty());
+        if (c.ok)
+            EXPECT_EQ(picture.size(), c.size);
+        else
+            EXPECT_FALSE(error.empty());
     }
 }
 

@@ -11,9 +11,9 @@
 #include "foundation/gifservices.h"
 #include "gif/gifpicture.h"
 #include "map_test_frame.h"
-#include "surface/dnav.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
+#include "surface/dnav.h"
 
 namespace nv {
 namespace {
@@ -25,7 +25,7 @@ using test::WriteFileBytes;
 
 // A home directory of its own with a picture directory "map/".
 class PictureHome : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         root_ = home_.path().toStdString() + "/";
@@ -44,7 +44,9 @@ protected:
         platform::SetHomeDirectory("");
     }
     std::string MapPath(const std::string& name) const { return root_ + "map/" + name; }
-    void Write(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteFileBytes(MapPath(name), bytes)); }
+    void Write(const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(WriteFileBytes(MapPath(name), bytes));
+    }
     // Names the pictures exist for (content does not matter to the definitions).
     void Pictures(std::initializer_list<const char*> names) {
         for (const char* n : names) Write(n, "x");
@@ -76,7 +78,8 @@ TEST_F(PictureHome, EveryFieldOfADefinitionLine) {
         int width, height;
     };
     const Case cases[] = {
-        {"The_Alps alps 5.5 17.25 49 43.5 1 10 640 480", "The Alps", ".gif", 5.5, 17.25, 49, 43.5, 1, 10, 640, 480},
+        {"The_Alps alps 5.5 17.25 49 43.5 1 10 640 480", "The Alps", ".gif", 5.5, 17.25, 49, 43.5, 1, 10, 640,
+         480},
         {"North north -30 50 85 30 2 -10 0 600", "North", ".bmp", -30, 50, 85, 30, 2, -10, 800, 600},
         {"Sea sea x 12 y 40 3 z 1024 768", "Sea", ".jpg", 0, 12, 0, 40, 3, 0, 1024, 768},
         {"Isle isle 1 2 3 4 7 0 300 200", "Isle", ".jpeg", 1, 2, 3, 4, kPlatt, 0, 300, 200},
@@ -108,8 +111,8 @@ TEST_F(PictureHome, FirstDefinitionWinsAndLinesWithoutPictureAreSkipped) {
     Pictures({"a.gif", "b.bmp"});
     EXPECT_TRUE(AddMapDefinition(list_, "Great_Lakes a 1 2 3 4 0 0 0 400"));
     EXPECT_EQ(list_.sizeWidth, 800);
-    const char* refused[] = {"great_lakes b 5 6 7 8 0 0 700 500", "GREAT LAKES", "Other missing 1 2 3 4 0 0 600 400",
-                             "", "   "};
+    const char* refused[] = {"great_lakes b 5 6 7 8 0 0 700 500", "GREAT LAKES",
+                             "Other missing 1 2 3 4 0 0 600 400", "", "   "};
     for (const char* line : refused) EXPECT_FALSE(AddMapDefinition(list_, line)) << line;
     ASSERT_EQ(list_.count(), 1);
     EXPECT_EQ(list_.maps[0].file.name, "a");
@@ -118,7 +121,8 @@ TEST_F(PictureHome, FirstDefinitionWinsAndLinesWithoutPictureAreSkipped) {
 
 TEST_F(PictureHome, DefinitionLineWrittenIsReadBackAlike) {
     Pictures({"alps.gif"});
-    const std::string line = MapDefinitionLine("My Alps", "alps", -5.5, 17.25, 49, -43.125, 2, -10, 12345, 480);
+    const std::string line =
+        MapDefinitionLine("My Alps", "alps", -5.5, 17.25, 49, -43.125, 2, -10, 12345, 480);
     EXPECT_EQ(line, "My_Alps alps    -5.500   17.250  49.000 -43.125  2  -10 12345  480");
     ASSERT_TRUE(AddMapDefinition(list_, line));
     const TBMPmap& m = list_.maps.back();
@@ -256,7 +260,11 @@ TEST(MapColours, SampledWithAFixedSeed) {
         {"blue sea, green land", Halves(qRgb(0, 0, 200), qRgb(0, 150, 0)), 16, 8, {0, 0, 200}, {0, 150, 0}},
         {"black: the defaults", Halves(qRgb(0, 0, 0), qRgb(0, 0, 0)), 16, 8, {0, 0, 191}, {0, 191, 0}},
         {"red and blue: no land", Halves(qRgb(255, 0, 0), qRgb(0, 0, 255)), 16, 8, {0, 0, 255}, {0, 191, 0}},
-        {"area larger than the picture", Halves(qRgb(0, 0, 200), qRgb(0, 150, 0)), 5000, 5000, {0, 0, 200},
+        {"area larger than the picture",
+         Halves(qRgb(0, 0, 200), qRgb(0, 150, 0)),
+         5000,
+         5000,
+         {0, 0, 200},
          {0, 150, 0}},
         {"empty area", Halves(qRgb(0, 0, 200), qRgb(0, 150, 0)), 0, 8, {0, 0, 191}, {0, 191, 0}},
     };
@@ -290,10 +298,11 @@ TEST(MapColours, PixelNearLandOrWhite) {
         int x, y, n;
         bool want;
     };
-    const Case cases[] = {{10, 10, 0, true}, {12, 12, 2, true}, {13, 10, 2, false}, {1, 18, 1, true},
+    const Case cases[] = {{10, 10, 0, true}, {12, 12, 2, true},    {13, 10, 2, false}, {1, 18, 1, true},
                           {-5, 25, 6, true}, {100, 100, 3, false}, {10, 10, -1, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(PixelNearColour(list, colours, img, c.x, c.y, c.n), c.want) << c.x << "," << c.y << " n=" << c.n;
+        EXPECT_EQ(PixelNearColour(list, colours, img, c.x, c.y, c.n), c.want)
+            << c.x << "," << c.y << " n=" << c.n;
     list.index = 0;
     EXPECT_FALSE(PixelNearColour(list, colours, img, 10, 10, 1));
 }
@@ -335,13 +344,10 @@ TEST(MapList, ZoomChoosesTheMapAroundThePoint) {
         int to;
     };
     const Case cases[] = {
-        {1, +1, 47, 8, true, 2},    // the next smaller map, not the smallest
-        {2, +1, 47.5, 7.5, true, 3},
-        {3, -1, 47.5, 7.5, true, 2},
-        {2, -1, 47, 8, true, 1},
-        {1, -1, 47, 8, false, 1},   // nothing larger
-        {1, +1, 35, 35, true, 4},
-        {1, +1, 60, -20, false, 1},  // no smaller map there
+        {1, +1, 47, 8, true, 2},  // the next smaller map, not the smallest
+        {2, +1, 47.5, 7.5, true, 3}, {3, -1, 47.5, 7.5, true, 2},
+        {2, -1, 47, 8, true, 1},     {1, -1, 47, 8, false, 1},    // nothing larger
+        {1, +1, 35, 35, true, 4},    {1, +1, 60, -20, false, 1},  // no smaller map there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " " << c.direction);
@@ -393,8 +399,11 @@ TEST(MapList, SizeClassesCursorAndNames) {
 }
 
 TEST(MapWindowSize, DefaultsForTheScreen) {
-    const int table[][4] = {{640, 480, 600, 400},    {800, 600, 640, 480},    {1024, 768, 800, 600},
-                            {1280, 1024, 1024, 1024}, {1920, 1080, 1920, 1080}};
+    const int table[][4] = {{640, 480, 600, 400},
+                            {800, 600, 640, 480},
+                            {1024, 768, 800, 600},
+                            {1280, 1024, 1024, 1024},
+                            {1920, 1080, 1920, 1080}};
     for (const auto& r : table) {
         int w = 0, h = 0;
         InitMapSizeForScreen(QSize(r[0], r[1]), w, h);
@@ -404,7 +413,7 @@ TEST(MapWindowSize, DefaultsForTheScreen) {
 }
 
 class MapSection : public PictureHome {
-protected:
+  protected:
     void SetUp() override {
         PictureHome::SetUp();
         QDir(home_.path()).mkpath("bln");
@@ -421,8 +430,10 @@ protected:
         std::string line, key, value;
         for (;;) {
             const bool isKey = ReadIniEntry(in, line, key, value);
-            if (isKey) ReadMapConfig(s_, key, value);
-            else if (line.empty() && AtEndOfText(in)) break;
+            if (isKey)
+                ReadMapConfig(s_, key, value);
+            else if (line.empty() && AtEndOfText(in))
+                break;
         }
         std::ostringstream out;
         WriteMapIniSection(s_, out);
