@@ -481,20 +481,21 @@ std::vector<IniSectionTable> BuildTables() {
         y.rows.push_back(OnOff("show_all_gusts", "on", [](ProgramSettings&) -> bool& { return Sh().show_all_gusts; }));
         y.rows.push_back(OnOff("wind_arrows_if_gust_nil", "on", [](ProgramSettings&) -> bool& { return Sh().wind_arrows_if_gust_nil; }));
         y.rows.push_back(OnOff("normalized_visiblity_tag", "off", [](ProgramSettings& s) -> bool& { return s.normalized_visiblity_tag; }));
-        // Steps of 10 minutes in the file, days in memory.
-        auto days = [](std::string key, std::string def, double& (*f)(), bool contains) {
+        // Whole units in the file, days in memory: the time step counts steps of
+        // 10 minutes, the series periods count days.
+        auto days = [](std::string key, std::string def, double& (*f)(), double perDay, bool contains) {
             IniKeyRow r = Row(std::move(key), IniType::Integer, std::move(def));
             if (contains) r.match = IniMatch::Contains;
-            r.read = [f](ProgramSettings&, const std::string& v) {
-                int steps = 0;
-                if (ParseInt(Trim(v), steps)) f() = steps / 144.0;
+            r.read = [f, perDay](ProgramSettings&, const std::string& v) {
+                int n = 0;
+                if (ParseInt(Trim(v), n)) f() = n / perDay;
             };
-            r.value = [f](const ProgramSettings&) { return IntText(RoundHalfEven(f() * 144.0, 0)); };
+            r.value = [f, perDay](const ProgramSettings&) { return IntText(RoundHalfEven(f() * perDay, 0)); };
             return r;
         };
-        y.rows.push_back(days("timestep", "6", [] () -> double& { return Sh().timestep; }, true));
-        y.rows.push_back(days("timeseries_future", "0", [] () -> double& { return Sh().timeseries_future; }, false));
-        y.rows.push_back(days("timeseries_past", "0", [] () -> double& { return Sh().timeseries_past; }, false));
+        y.rows.push_back(days("timestep", "6", [] () -> double& { return Sh().timestep; }, 144.0, true));
+        y.rows.push_back(days("timeseries_future", "0", [] () -> double& { return Sh().timeseries_future; }, 1.0, false));
+        y.rows.push_back(days("timeseries_past", "0", [] () -> double& { return Sh().timeseries_past; }, 1.0, false));
         y.rows.push_back(Int("timeseries_dir", "0", [](ProgramSettings& s) -> int& { return s.timeseries_dir; }));
         y.rows.push_back(Int("hitlist_map", "1000", [](ProgramSettings&) -> int& { return Sh().hitlist_map; }));
         y.rows.push_back(Int("hitlist_table", "20", [](ProgramSettings&) -> int& { return Sh().hitlist_table; }));

@@ -34,6 +34,7 @@ protected:
         SetDefaultSettings();
     }
     void TearDown() override {
+        SetDefaultSettings();  // while the test's home is still the home
         SetProgramParameters({});
         BatchKeyword.clear();
         platform::SetCurrentPrompter(nullptr);
@@ -42,7 +43,6 @@ protected:
         ProgramName = savedProgram_;
         HomeDir = savedHome_;
         platform::SetHomeDirectory({});
-        SetDefaultSettings();
     }
     // Native path of a file under the test's home directory.
     std::string Native(const std::string& rel) const { return root_ + rel; }
