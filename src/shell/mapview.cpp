@@ -18,6 +18,7 @@
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
 #include "shell/metini.h"
+#include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/termmodel.h"
 #include "surface/dmaps.h"
@@ -175,6 +176,41 @@ std::string MapImageCopy(MapView& view, int destination, bool batch) {
     }
     QFile::remove(QString::fromStdString(bmp));
     return base + ".gif";
+}
+
+}  // namespace nv
+
+namespace nv {
+
+int RunMapBatch() {
+    if (TerminateAutoexecution()) return 0;
+    BatchWatchdog watchdog(std::chrono::milliseconds(60000));
+    MapView& view = CurrentMapView();
+    std::string message;
+    if (!PrepareMap(message)) BatchLog(message);
+
+    const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
+    if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
+    if (sw.precipPeriod) WindowSwitches().precipPeriod = *sw.precipPeriod;
+    view.dataMode = 1;
+    TermModel& tm = CurrentTerm();
+    tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
+    view.dataMode = DataModeForTerm(1, tm.TermDateTime, NowUTC());
+    view.RedrawAndStoreMap(true, false);
+    view.RefreshMap();
+
+    const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
+    if (destination == kHardcopyPrinter) {
+        BatchLog("printing is not available in a batch run");
+    } else if (destination != kHardcopyNone) {
+        const std::string written = MapImageCopy(view, destination, true);
+        if (written.empty()) BatchLog("no hardcopy written");
+    }
+    BatchLog(CommandLineStr());
+    RemoveBusyFile();
+    watchdog.Disarm();
+    BatchKeyword.clear();
+    return 0;
 }
 
 }  // namespace nv

@@ -56,17 +56,6 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h) {
     return &cat.Record(it->record);
 }
 
-std::string DcbGetStationListEntry(const TOBSbuffer& h) {
-    if (DcbIsMobileStation(h)) return TrimmedId(h.identifier);
-    const TStationRecord* st = PlotterStation(h);
-    return st ? StationNameText(*st) : std::string("NIL");
-}
-
-bool DcbStationListed(const TOBSbuffer& h) {
-    const TStationRecord* st = PlotterStation(h);
-    return st && st->flags.size() >= 2 && st->flags[1] == 'B';
-}
-
 void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& speci) {
     total = 0;
     speci = 0;
@@ -155,7 +144,7 @@ struct StationDraw {
             if (arrows && speed >= 1 && dir < kMissing) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
             else
                 DrawWindArrow(canvas, x, y, DcbGetWavePeriod(h), speed / 10.0, dir, Settings().waveSize / 2.0,
-                              p.WindColour, p.Colour1);
+                              p.Colour1);
         } else if (code == 2014) {
             if (!mobile) return;
             if (arrows && speed >= 1 && dir < kMissing) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
@@ -328,7 +317,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
             }
             p.ForecastMarker = DcbGetFieldChar4(h);
             p.ForecastLead = static_cast<std::uint8_t>(std::clamp<int>(DcbStationValueA(h), 0, 255));
-            if (!DcbRecordAccepted(h, dataMode) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+            if (!DcbRecordAccepted(h) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
             if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
             if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") continue;
             if (DcbIsKind3or9(h)) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/dcbcontents.h"
 #include "archive/dcbtable.h"
 #include "archive/fdcbutil.h"
 #include "archive/stations.h"
@@ -64,9 +65,7 @@ TOBSPlotter& OBSPlotter();
 // Station in the catalogue for the record in the reader; nullptr when not listed.
 const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The station's list entry text (its name, or the identifier for unlisted and mobile stations).
-std::string DcbGetStationListEntry(const TOBSbuffer& h);
 // Catalogue flag "B" (mountain station).
-bool DcbStationListed(const TOBSbuffer& h);
 
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
