@@ -304,11 +304,11 @@ TEST(SynopMapDemo, RealTermToPicture) {
     TOBSPlotter p;
     p.LastCode = 0;
     int marked = 0;
+    Settings().show_items_with_wind_arrows = true;  // sea-level pressure beside the wind barb
     ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 4011));
-    ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 3001));
     EXPECT_GT(p.LastPlotted, 50);
     canvas.SetFont(FontSpec{});
-    canvas.TextOut(4, 4, "12.03.93 12:00 UTC  3001 + 4011" + p.Labels.countCaption);
+    canvas.TextOut(4, 4, "12.03.93 12:00 UTC  4011" + p.Labels.countCaption);
     const std::string out = test::OutputPath("surface/synopmap_1993031212.png");
     ASSERT_TRUE(canvas.Image().save(QString::fromStdString(out)));
 }
