@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -149,6 +150,59 @@ TEST(ElementTexts, DayLengthAndSunTimes) {
     EXPECT_EQ(c, AviationColourSet().ylo);
     EXPECT_EQ(SunTimeToStr(0.0, 99.0, c), "PN");
     EXPECT_EQ(c, AviationColourSet().noSunrise);
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+TEST(MapCaptions, LeadingBlankUnitsAndMslNote) {
+    test::SynopFixture fx;
+    UnitSettings().windUnit = 'K';
+    for (int code : {1001, 3001, 4011, 5001, 7009, 9002, 9205}) {
+        const std::string c = MapParamCaption(code);
+        ASSERT_FALSE(c.empty()) << code;
+        EXPECT_EQ(c[0], ' ') << code;
+        EXPECT_NE(c[1], ' ') << "one blank only: " << code;
+    }
+    EXPECT_NE(MapParamCaption(3001).find("10 min-"), std::string::npos);
+    EXPECT_EQ(MapParamCaption(3001).substr(MapParamCaption(3001).size() - 5), " / kt");
+    EXPECT_NE(MapParamCaption(4011).find(" QFF/QNH / "), std::string::npos);
+    WindowSwitches().mslNote = true;
+    const std::string msl = MapParamCaption(4013);
+    EXPECT_EQ(msl.substr(msl.size() - 5), " MSL)");
+    EXPECT_NE(msl.find(" QFE"), std::string::npos);
+
+    UpperAirWindLevel = 0;
+    EXPECT_EQ(UpperAirParamCaption(144), "MAXWIND");
+    EXPECT_EQ(UpperAirParamCaption(161), "TotalTotals");
+    UpperAirWindLevel = 500;
+    EXPECT_EQ(UpperAirParamCaption(161), "TotalTotals, 500 hPa Wind");
+    EXPECT_NE(UpperAirParamCaption(223).find("850 hPa/FL050 (ISA 146 gpdm 5°C)"), std::string::npos);
+    UpperAirWindLevel = 0;
+}
+
+TEST(MapLegends, LinesInTheColoursOfTheMap) {
+    test::SynopFixture fx;
+    TDisplayForm w;
+    MapLegendText(6002, w);
+    // heading text, empty line, the table heading and six colour states
+    ASSERT_EQ(w.MemoLines().size(), 9u);
+    EXPECT_EQ(w.MemoLines()[3], "BLU(+) >=8   km");
+    EXPECT_EQ(w.MemoLines()[8], "RED    < 0.8 km");
+
+    MapLegendText(4013, w);
+    ASSERT_GE(w.MemoLines().size(), 3u);
+    EXPECT_EQ(w.MemoLines().back(), " >100m/<980 hPa");
+
+    MapLegendText(1001, w);  // station names: the elevation scale
+    ASSERT_EQ(w.MemoLines().size(), 9u);
+    EXPECT_EQ(w.MemoLines()[1], "  >2750 m 9020 ft");
+
+    MapLegendText(3003, w);  // a code without a legend writes nothing
+    EXPECT_TRUE(w.MemoLines().empty());
 }
 
 }  // namespace
