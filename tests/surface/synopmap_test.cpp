@@ -232,6 +232,13 @@ TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
     Settings().DCB_file = "YYYYMMDDHH.DCB";
     SynopTimeList(plotter, true);
     EXPECT_EQ(plotter.TermList, (std::vector<std::string>{"01.01.26 11:00 (1)", "01.01.26 12:00 (2)"}));
+
+    // terms far beyond 2036 are counted, too
+    a.dateTime = EncodeDate(2070, 6, 30) + 0.5;
+    CurrentTerm().TermDateTime = a.dateTime;
+    fx.WriteTerm({a}, "2070063012.dcb");
+    SynopTimeList(plotter, true);
+    EXPECT_EQ(plotter.TermList, std::vector<std::string>{"30.06.70 12:00 (1)"});
 }
 
 TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
