@@ -156,7 +156,8 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
             if (t >= 1.0) counts.emplace(DateTimeToYYYYMMDDhhnn(t), 0);
         }
     }
-    if (fileDate >= 30000 && fileDate < 50000) {
+    // any date a record can hold is plausible (days from 1982 to 2079)
+    if (fileDate >= 30000 && fileDate < kDcbLastDay + 1.0) {
         TOBSbuffer b;
         b.buoyTimeShift = p.Reader.buoyTimeShift;
         for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {

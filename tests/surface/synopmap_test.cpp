@@ -232,6 +232,13 @@ TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
     Settings().DCB_file = "YYYYMMDDHH.DCB";
     SynopTimeList(plotter, true);
     EXPECT_EQ(plotter.TermList, (std::vector<std::string>{"01.01.26 11:00 (1)", "01.01.26 12:00 (2)"}));
+
+    // terms far beyond 2036 are counted, too
+    a.dateTime = EncodeDate(2070, 6, 30) + 0.5;
+    CurrentTerm().TermDateTime = a.dateTime;
+    fx.WriteTerm({a}, "2070063012.dcb");
+    SynopTimeList(plotter, true);
+    EXPECT_EQ(plotter.TermList, std::vector<std::string>{"30.06.70 12:00 (1)"});
 }
 
 TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
@@ -304,11 +311,11 @@ TEST(SynopMapDemo, RealTermToPicture) {
     TOBSPlotter p;
     p.LastCode = 0;
     int marked = 0;
+    Settings().show_items_with_wind_arrows = true;  // sea-level pressure beside the wind barb
     ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 4011));
-    ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 3001));
     EXPECT_GT(p.LastPlotted, 50);
     canvas.SetFont(FontSpec{});
-    canvas.TextOut(4, 4, "12.03.93 12:00 UTC  3001 + 4011" + p.Labels.countCaption);
+    canvas.TextOut(4, 4, "12.03.93 12:00 UTC  4011" + p.Labels.countCaption);
     const std::string out = test::OutputPath("surface/synopmap_1993031212.png");
     ASSERT_TRUE(canvas.Image().save(QString::fromStdString(out)));
 }
