@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallFileManagerForm();
 
+    nv::InstallMapSettingsHooks();
     nv::LoadStartupSettings();
+    nv::SetDateLanguage(nv::Language().number);
 
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -22,6 +22,7 @@
 #include "shell/startup.h"
 #include "shell/termmodel.h"
 #include "surface/dmaps.h"
+#include "surface/mapdefs.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
@@ -117,6 +118,17 @@ bool MapView::RefreshMap() {
     savedTerm = CurrentTerm().TermDateTime;
     image = temp;
     return plotted;
+}
+
+void InstallMapSettingsHooks() {
+    SettingsHooks& h = SettingsHookTable();
+    h.readMap = [](const std::string& key, const std::string& value) { ReadMapConfig(key, value); };
+    h.writeMap = [](std::ostream& f) { WriteMapIniSection(f); };
+    h.afterLoad = [] {
+        SetMapColourMode(CurrentPolygons(), 1);
+        LoadMapList(MapList());
+    };
+    h.loadTimeZone = [] { LoadTimeZoneIni(); };
 }
 
 bool PrepareMap(std::string& message) {

@@ -56,6 +56,10 @@ public:
 
 MapView& CurrentMapView();
 
+// Lets the settings file read and write the map's "[MAP]" section and set up
+// the map after a load.
+void InstallMapSettingsHooks();
+
 // Loads what the map needs once at start: the station catalogue and the polygon map.
 // Returns false with a message when the polygon map is missing.
 bool PrepareMap(std::string& message);
