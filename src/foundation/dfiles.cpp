@@ -818,6 +818,8 @@ bool CopyFileKeepDate(const std::string& src, const std::string& dst) {
 bool MoveFileSafe(const std::string& src, const std::string& dst) {
     if (!FileExists(src)) return false;
     const std::string target = CopyTarget(src, dst);
+    // Moving a file onto itself (names that differ in case only) must not delete it.
+    if (FileExists(target) && NativePath(src) == NativePath(target)) return true;
     if (RenameIfExists(src, target)) return !FileExists(src) && FileExists(target);
     if (FileHasAttr(src, faReadOnly)) throw EFCantMove(src);
     if (!CopyFileKeepDate(src, target)) return false;

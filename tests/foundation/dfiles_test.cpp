@@ -294,6 +294,8 @@ TEST_F(Dfiles, CopyMoveRename) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(H("c.txt"))));
     EXPECT_EQ(ReadFileBytes(H("target/moved.txt")), "new");
     EXPECT_FALSE(MoveFileSafe("c.txt", "target\\moved.txt"));
+    EXPECT_TRUE(MoveFileSafe("target\\moved.txt", "TARGET\\MOVED.TXT"));
+    EXPECT_EQ(ReadFileBytes(H("target/moved.txt")), "new") << "a move onto itself keeps the file";
     EXPECT_TRUE(DeleteFileLogged("TARGET\\MOVED.TXT"));
     EXPECT_FALSE(DeleteFileLogged("target\\moved.txt"));
     Touch("m/1.zip");
