@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "archive/textlines.h"
+#include "foundation/dcolor.h"
+#include "foundation/meteor.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 
 namespace nv {
 
@@ -12,9 +16,8 @@ using namespace nv::textlines;
 
 namespace {
 
-int g_ceilingCover = 4;
-int g_gaforClass = 0;
-int g_visibilityMode = 0;
+Rgb Slot(int slot) { return PaletteColor(slot, Rgb{}); }
+Rgb Scale(int n) { return CurrentColors().c[static_cast<std::size_t>(n)]; }
 
 // Visibility codes 90..99: lower and upper bound in km (upper 0 for "above").
 constexpr double kCodeLower[10] = {0.0, 0.05, 0.2, 0.5, 1.0, 2.0, 4.0, 10.0, 20.0, 50.0};
@@ -53,10 +56,10 @@ const TCloudFacts::Layer* Layer(const TCloudFacts& f, int layer) {
 }
 
 std::string NumberText(double x, int mode, int decimals) {
-    if (mode > 1) return RealText(x, mode, decimals);
+    if (mode > 1) return Real2Str(x, mode, decimals);
     if (x >= 5.0) return FormatFixed(x, 0);
     if (mode == 0 && x == std::floor(x)) return FormatFixed(x, 0);
-    return RealText(x, 3, decimals);
+    return Real2Str(x, 3, decimals);
 }
 
 int Decimals(double v) {
@@ -70,10 +73,6 @@ int Decimals(double v) {
 bool IsCeilingMarker(int ceiling) {
     return ceiling == kCeilingClear || ceiling == kCeilingNoSig || ceiling == kCeilingNone;
 }
-
-void SetCeilingCover(int octas) { g_ceilingCover = octas; }
-void SetGaforClass(int scheme) { g_gaforClass = scheme; }
-void SetVisibilityMode(int mode) { g_visibilityMode = mode; }
 
 std::string MetarCloudText(int coverCode, int mode) {
     const int c = CoverCode(coverCode);
@@ -114,18 +113,18 @@ std::string CloudGenusText(int code) {
 
 std::string CloudTypeDigit(int code) { return code >= 0 && code < 10 ? std::to_string(code) : std::string(); }
 
-TColourRef GaforClassColour(char letter) {
+Rgb GaforClassColour(char letter) {
     switch (letter) {
-        case 'C': return ScaleColour(1);
-        case 'O': return ScaleColour(2);
-        case 'D': return ScaleColour(3);
-        case 'M': return ScaleColour(4);
-        case 'X': return ScaleColour(5);
-        default: return PaletteColour(kSlotWht);
+        case 'C': return Scale(1);
+        case 'O': return Scale(2);
+        case 'D': return Scale(3);
+        case 'M': return Scale(4);
+        case 'X': return Scale(5);
+        default: return Slot(kSlotWht);
     }
 }
 
-std::string StateCodeText(char vis, char ceil, TColourRef& colour) {
+std::string StateCodeText(char vis, char ceil, Rgb& colour) {
     auto idx = [](char c) {
         switch (c) {
             case 'C': return 0;
@@ -140,7 +139,7 @@ std::string StateCodeText(char vis, char ceil, TColourRef& colour) {
     const int b = idx(ceil);
     std::string s;
     if (a < 0 || b < 0) {
-        colour = PaletteColour(kSlotMissing);
+        colour = Slot(kSlotMissing);
         return s;
     }
     static const char* const kTable[4][4] = {
@@ -153,14 +152,14 @@ std::string StateCodeText(char vis, char ceil, TColourRef& colour) {
 char GaforVisibilityClass(double v) {
     const double km = VisibilityKm(v);
     if (km < 0) return ' ';
-    if (g_gaforClass == 1) return km >= 8 ? 'O' : km >= 5 ? 'D' : km >= 2 ? 'M' : 'X';
+    if (Settings().gafor_class == 1) return km >= 8 ? 'O' : km >= 5 ? 'D' : km >= 2 ? 'M' : 'X';
     return km >= 10 ? 'C' : km >= 8 ? 'O' : km >= 5 ? 'D' : km >= 1.5 ? 'M' : 'X';
 }
 
 char GaforCeilingClass(int ceiling, int baseValue) {
     if (ceiling == kCeilingMissing) return '/';
-    if (IsCeilingMarker(ceiling)) return g_gaforClass == 1 ? 'O' : 'C';  // no ceiling at all
-    if (g_gaforClass == 1) return ceiling >= 20 ? 'O' : ceiling >= 15 ? 'D' : ceiling >= 10 ? 'M' : 'X';
+    if (IsCeilingMarker(ceiling)) return Settings().gafor_class == 1 ? 'O' : 'C';  // no ceiling at all
+    if (Settings().gafor_class == 1) return ceiling >= 20 ? 'O' : ceiling >= 15 ? 'D' : ceiling >= 10 ? 'M' : 'X';
     if (ceiling >= 50 && baseValue > 50) return 'C';
     return ceiling >= 20 ? 'O' : ceiling >= 10 ? 'D' : ceiling >= 5 ? 'M' : 'X';
 }
@@ -279,7 +278,7 @@ std::vector<TColouredText> CloudLayerValuesOf(const TCloudFacts& f) {
     }
     const int h = f.baseValue == 9999 ? kCeilingMissing : f.baseValue;
     out.push_back({"h=" + ObsBaseTextOf(f, 2), GaforClassColour(GaforCeilingClass(h, f.baseValue))});
-    out.push_back({CloudTypesTextOf(f), PaletteColour(kSlotWht)});
+    out.push_back({CloudTypesTextOf(f), Slot(kSlotWht)});
     return out;
 }
 
@@ -371,7 +370,7 @@ int ObsWeatherCodeSelectOf(const TCloudFacts& f) {
     return 255;
 }
 
-int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::string& text, TColourRef& colour) {
+int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::string& text, Rgb& colour) {
     const bool elevationGiven = elevation != 0 && elevation != 9999;
     const int code = CoverCode(f.code);
     int ceiling = kCeilingMissing;
@@ -389,12 +388,12 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
         for (int i = 1; i <= f.layerCount; ++i) {
             const TCloudFacts::Layer* l = Layer(f, i);
             if (l->amount == 255 || l->height == 9999 || l->height < 0) continue;
-            if (LayerOctas(l->amount) >= g_ceilingCover && (ceiling == kCeilingMissing || l->height < ceiling))
+            if (LayerOctas(l->amount) >= Settings().ceiling_cover && (ceiling == kCeilingMissing || l->height < ceiling))
                 ceiling = l->height;
         }
         if (ceiling == kCeilingMissing) {
             if (f.baseValue != 9999) {
-                ceiling = (f.lowCover != 255 && f.lowCover >= g_ceilingCover && f.baseValue < 100) ? f.baseValue
+                ceiling = (f.lowCover != 255 && f.lowCover >= Settings().ceiling_cover && f.baseValue < 100) ? f.baseValue
                                                                                                 : kCeilingNone;
             } else if (f.visibility >= 1.0) {
                 ceiling = f.totalCover == 0 ? kCeilingClear : kCeilingNone;
@@ -427,43 +426,43 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
     return ceiling;
 }
 
-TColourRef MetarColourStateOf(const TCloudFacts& f, bool fixedVisibility, bool noCloud, std::string& text,
+Rgb MetarColourStateOf(const TCloudFacts& f, bool fixedVisibility, bool noCloud, std::string& text,
                               bool shortText) {
     const double v = fixedVisibility ? 10.0 : VisibilityKm(f.visibility);
     int b = kCeilingNoSig;
     if (!noCloud) {
         std::string t;
-        TColourRef c;
+        Rgb c;
         b = CloudLayerTextOf(f, 0, 0, t, c);
     }
-    TColourRef colour;
+    Rgb colour;
     if (v < 0 || b == kCeilingMissing) {
         text = "/";
-        colour = PaletteColour(kSlotMissing);
+        colour = Slot(kSlotMissing);
     } else {
         const bool marker = IsCeilingMarker(b);
         auto below = [&](int limit) { return !marker && b < limit; };
         if (v < 0.8 || below(2)) {
             text = "RED";
-            colour = PaletteColour(kSlotRed);
+            colour = Slot(kSlotRed);
         } else if (v < 1.6 || below(3)) {
             text = "AMB";
-            colour = PaletteColour(kSlotAmb);
+            colour = Slot(kSlotAmb);
         } else if (v < 3.7 || below(7)) {
             text = "YLO";
-            colour = PaletteColour(kSlotYlo);
+            colour = Slot(kSlotYlo);
         } else if (v < 5 || below(15)) {
             text = "GRN";
-            colour = PaletteColour(kSlotGrn);
+            colour = Slot(kSlotGrn);
         } else if (v < 8 || below(25)) {
             text = "WHT";
-            colour = PaletteColour(kSlotWht);
+            colour = Slot(kSlotWht);
         } else if (marker) {
             text = "+";
-            colour = PaletteColour(kSlotBlu);
+            colour = Slot(kSlotBlu);
         } else {
             text = "BLU";
-            colour = PaletteColour(kSlotBlu);
+            colour = Slot(kSlotBlu);
         }
     }
     if (shortText) text = text.substr(0, 1);
@@ -473,7 +472,7 @@ TColourRef MetarColourStateOf(const TCloudFacts& f, bool fixedVisibility, bool n
 std::string ObsTextLineOf(const TCloudFacts& f, int mode, bool withUnit) {
     const double v = f.visibility;
     if (!std::isfinite(v) || std::fabs(v) > 999.0) return {};
-    const double div = g_visibilityMode == 1 ? 1.609344 : g_visibilityMode == 2 ? 1.852 : 1.0;
+    const double div = UnitSettings().visibilityMode == 1 ? 1.609344 : UnitSettings().visibilityMode == 2 ? 1.852 : 1.0;
     std::string s;
     if (v <= 89.0) {
         s = NumberText(std::fabs(v) / div, mode, Decimals(v));
@@ -491,15 +490,15 @@ std::string ObsTextLineOf(const TCloudFacts& f, int mode, bool withUnit) {
     } else {
         return {};  // neither kilometres nor a visibility code
     }
-    if (withUnit) s += g_visibilityMode == 1 ? " sm" : g_visibilityMode == 2 ? " nm" : " km";
+    if (withUnit) s += " " + VisUnitText(UnitSettings());
     return s;
 }
 
 char CloudHeightScaledOf(const TCloudFacts& f, int ceiling) { return GaforCeilingClass(ceiling, f.baseValue); }
 
-TColourRef CloudCoverScaledOf(const TCloudFacts& f) { return GaforClassColour(GaforVisibilityClass(f.visibility)); }
+Rgb CloudCoverScaledOf(const TCloudFacts& f) { return GaforClassColour(GaforVisibilityClass(f.visibility)); }
 
-char ObsValueCheckOf(const TCloudFacts& f, TColourRef& colour) {
+char ObsValueCheckOf(const TCloudFacts& f, Rgb& colour) {
     const char c = GaforVisibilityClass(f.visibility);
     colour = GaforClassColour(c);
     return c;

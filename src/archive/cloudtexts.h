@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "archive/mwetter.h"
+#include "platform/canvas.h"
 
 namespace nv {
 
-// A colour of the colour scheme: a palette slot or a colour C1..C5 of the scale.
-struct TColourRef {
-    bool scale = false;
-    int index = 7;
-    bool operator==(const TColourRef&) const = default;
-};
-inline constexpr TColourRef PaletteColour(int slot) { return {false, slot}; }
-inline constexpr TColourRef ScaleColour(int n) { return {true, n}; }
+// Colours come from the current colour scheme: palette slots and the scale colours C1..C5.
 inline constexpr int kSlotMissing = 7;
 inline constexpr int kSlotGrn = 10;
 inline constexpr int kSlotBlu = 11;
@@ -36,11 +30,8 @@ inline constexpr int kCeilingNoSig = 10002;   // "NSC"
 inline constexpr int kCeilingNone = 10003;    // no ceiling
 bool IsCeilingMarker(int ceiling);
 
-// Settings read at each call: "ceiling_cover=" (octas, 4 at start),
-// "gafor_class=" (scheme 0 or 1) and the visibility unit (0 km, 1 sm, 2 nm).
-void SetCeilingCover(int octas);
-void SetGaforClass(int scheme);
-void SetVisibilityMode(int mode);
+// The settings "ceiling_cover=" and "gafor_class=" and the visibility unit are
+// read at each call.
 
 struct TCloudFacts {
     std::array<int, 5> weather{9999, 9999, 9999, 9999, 9999};  // present, two further, two recent
@@ -92,8 +83,8 @@ TCloudFacts CloudFacts(const Cloud& c) {
 std::string MetarCloudText(int coverCode, int mode);
 std::string CloudGenusText(int code);
 std::string CloudTypeDigit(int code);
-TColourRef GaforClassColour(char letter);
-std::string StateCodeText(char visibilityClass, char ceilingClass, TColourRef& colour);
+Rgb GaforClassColour(char letter);
+std::string StateCodeText(char visibilityClass, char ceilingClass, Rgb& colour);
 char GaforVisibilityClass(double visibilityKm);
 char GaforCeilingClass(int ceiling, int baseValue);
 
@@ -106,19 +97,19 @@ std::string CloudGroupTextOf(const TCloudFacts& f);
 std::string CloudLayerPairTextOf(const TCloudFacts& f, int layer);
 struct TColouredText {
     std::string text;
-    TColourRef colour;
+    Rgb colour;
 };
 std::vector<TColouredText> CloudLayerValuesOf(const TCloudFacts& f);
 int CloudCodeOf(const TCloudFacts& f, int heightLimit);
 bool CloudSelectCodeOf(TCloudFacts& f);
 int ObsWeatherCodeSelectOf(const TCloudFacts& f);
-int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::string& text, TColourRef& colour);
-TColourRef MetarColourStateOf(const TCloudFacts& f, bool fixedVisibility, bool noCloud, std::string& text,
+int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::string& text, Rgb& colour);
+Rgb MetarColourStateOf(const TCloudFacts& f, bool fixedVisibility, bool noCloud, std::string& text,
                               bool shortText);
 std::string ObsTextLineOf(const TCloudFacts& f, int mode, bool withUnit);
 char CloudHeightScaledOf(const TCloudFacts& f, int ceiling);
-TColourRef CloudCoverScaledOf(const TCloudFacts& f);
-char ObsValueCheckOf(const TCloudFacts& f, TColourRef& colour);
+Rgb CloudCoverScaledOf(const TCloudFacts& f);
+char ObsValueCheckOf(const TCloudFacts& f, Rgb& colour);
 std::string ObsCodeTextOf(const TCloudFacts& f, int selector);
 int CoverIconIndexOf(const TCloudFacts& f, int selector, int temperature, bool variant);
 std::string ObsBaseTextOf(const TCloudFacts& f, int width);
@@ -180,15 +171,15 @@ int ObsWeatherCodeSelect(const Cloud& c) {
     return ObsWeatherCodeSelectOf(CloudFacts(c));
 }
 template <class Cloud>
-int CloudLayerText(const Cloud& c, int elevation, int offset, std::string& text, TColourRef& colour) {
+int CloudLayerText(const Cloud& c, int elevation, int offset, std::string& text, Rgb& colour) {
     return CloudLayerTextOf(CloudFacts(c), elevation, offset, text, colour);
 }
 template <class Cloud>
-int CloudLayerTextShort(const Cloud& c, std::string& text, TColourRef& colour) {
+int CloudLayerTextShort(const Cloud& c, std::string& text, Rgb& colour) {
     return CloudLayerTextOf(CloudFacts(c), 0, 0, text, colour);
 }
 template <class Cloud>
-TColourRef MetarColourState(const Cloud& c, bool fixedVisibility, bool noCloud, std::string& text, bool shortText) {
+Rgb MetarColourState(const Cloud& c, bool fixedVisibility, bool noCloud, std::string& text, bool shortText) {
     return MetarColourStateOf(CloudFacts(c), fixedVisibility, noCloud, text, shortText);
 }
 template <class Cloud>
@@ -208,15 +199,15 @@ char CloudHeightScaled(const Cloud& c, int ceiling) {
     return CloudHeightScaledOf(CloudFacts(c), ceiling);
 }
 template <class Cloud>
-TColourRef CloudCoverScaled(const Cloud& c) {
+Rgb CloudCoverScaled(const Cloud& c) {
     return CloudCoverScaledOf(CloudFacts(c));
 }
 template <class Cloud>
-TColourRef CloudCoverScaled2(const Cloud& c, int ceiling) {
+Rgb CloudCoverScaled2(const Cloud& c, int ceiling) {
     return GaforClassColour(CloudHeightScaledOf(CloudFacts(c), ceiling));
 }
 template <class Cloud>
-char ObsValueCheck(const Cloud& c, TColourRef& colour) {
+char ObsValueCheck(const Cloud& c, Rgb& colour) {
     return ObsValueCheckOf(CloudFacts(c), colour);
 }
 template <class Cloud>

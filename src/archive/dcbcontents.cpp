@@ -1,8 +1,14 @@
 #include "archive/dcbcontents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "archive/stations.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
 #include "foundation/numeric.h"
 
 namespace nv {
@@ -25,15 +31,6 @@ inline int At(const TOBSbuffer& h, int entry, int offset) {
 inline std::int16_t W(const TOBSbuffer& h, int entry, int offset) { return DcbGetWord(h, At(h, entry, offset)); }
 inline std::uint8_t B(const TOBSbuffer& h, int entry, int offset) { return DcbGetByte(h, At(h, entry, offset)); }
 inline int KindDigit(const TOBSbuffer& h) { return h.stationKind; }
-
-// Dew point (degC) of a temperature (degC) and relative humidity (fraction),
-// Magnus form over water.
-double DewPointFromRh(double t, double rh) {
-    constexpr double b = 17.08085, c = 234.175;
-    if (!(rh > 0.0) || t <= -99 || t >= 50) return kMissing;
-    const double x = b * t / (c + t) + std::log(rh);
-    return c * x / (b - x);
-}
 
 int MinutesOfDay(double dateTime) {
     const int days = FloorToInt(dateTime, 0);
@@ -145,9 +142,14 @@ bool DcbIsShip(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 2); }
 bool DcbIsBuoy(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 3); }
 bool DcbFlagBit4(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 4); }
 bool DcbFlagBit6(const TOBSbuffer& h) { return DcbGetBit(h, Pos(h, kG6), 6); }
+bool DcbIsPlatform(const TOBSbuffer& h) {
+    return ShipEntryTypeByCallSign(ShipList("BUOY"), h.identifier) == "PLAT";
+}
+
 std::string DcbStationTypeText(const TOBSbuffer& h) {
     if (DcbIsShip(h)) return "SHIP";
     if (DcbIsBuoy(h)) return "BUOY";
+    if (DcbIsPlatform(h)) return "PLAT";
     if (DcbIsAutomatic(h)) return "AUTO";
     return {};
 }
@@ -203,8 +205,9 @@ std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) {
     // 10000 + relative humidity in hundredths of a per cent
     const int t = DcbGetGroup9Word0(h);
     if (t == kMissing) return kMissing;
-    const double td = DewPointFromRh(t / 10.0, (v - 10000) / 10000.0);
-    if (td == kMissing) return kMissing;
+    const double rh = (v - 10000) / 10000.0;
+    if (!(rh > 0.0)) return kMissing;
+    const double td = DewPointFromRH(Celsius(t / 10.0), rh);
     return static_cast<std::int16_t>(RoundHalfEven(td * 10.0));
 }
 
@@ -285,9 +288,9 @@ std::uint8_t DcbGetSpecialByte(const TOBSbuffer& h, int n) {
 
 // --- derived values -------------------------------------------------------------
 
-bool DcbRecordAccepted(const TOBSbuffer& h, int dataMode) {
+bool DcbRecordAccepted(const TOBSbuffer& h) {
     if (DcbGetFieldChar4(h) == '0') return true;
-    return dataMode == 2 || h.dateTime > DcbNowDays() + 30.0 / 1440.0;
+    return Settings().datamode == 2 || h.dateTime > DcbNowDays() + 30.0 / 1440.0;
 }
 
 double DcbBuoyOffset(const TOBSbuffer& h) {
@@ -298,9 +301,9 @@ double DcbBuoyOffset(const TOBSbuffer& h) {
     return 0.0;
 }
 
-bool DcbWindIsStrong(const TOBSbuffer& h, int speed, bool threshold25kt) {
+bool DcbWindIsStrong(const TOBSbuffer& h, int speed) {
     if (speed == kMissing) return false;
-    if (!threshold25kt) return true;
+    if (!Settings().gust_thresholt_25kt) return true;
     const int kt = RoundHalfEven(speed * 1.944 / 10.0);
     if (kt >= 25) return true;
     const int mean = DcbGetWindSpeed(h);
@@ -350,6 +353,100 @@ std::string DcbPositionText(const TOBSbuffer& h) {
            std::to_string(TruncToInt(std::fabs(lon))) + (lon < 0 ? "W" : "E");
 }
 
+// --- catalogue facts of the record's station -------------------------------------
+
+namespace {
+const TShipList* MobileList(const TOBSbuffer& h) {
+    if (DcbIsShip(h)) return &ShipList("SHIP");
+    if (DcbIsBuoy(h)) return &ShipList("BUOY");
+    return nullptr;
+}
+bool IsNumeric(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+}  // namespace
+
+std::string DcbStationLocator(const TOBSbuffer& h) {
+    return DcbIsMobileStation(h) ? std::string() : GetStationIcaoById(h.identifier);
+}
+int DcbStationListIndex(const TOBSbuffer& h) {
+    return DcbIsMobileStation(h) ? 255 : static_cast<unsigned char>(GetStationFlagById(h.identifier, 1));
+}
+bool DcbStationListed(const TOBSbuffer& h) { return !DcbIsMobileStation(h) && IsStationKindBById(h.identifier); }
+bool DcbStationSelected(const TOBSbuffer& h) { return !DcbIsMobileStation(h) && IsStationKindRById(h.identifier); }
+std::int32_t DcbStationListNum1(const TOBSbuffer& h) {
+    return DcbIsMobileStation(h) ? 0 : FindStation(StationCatalogue(), h.identifier).secondaryNumber;
+}
+std::int32_t DcbStationListNum2(const TOBSbuffer& h) {
+    return DcbIsMobileStation(h) ? 0 : FindStation(StationCatalogue(), h.identifier).optionalNumber;
+}
+std::string DcbGetStationListEntry(const TOBSbuffer& h) {
+    if (DcbIsMobileStation(h)) {
+        const TShipList* list = MobileList(h);
+        return list ? ShipLookup(*list, h.identifier) : std::string();
+    }
+    return GetStationNameById(h.identifier);
+}
+std::string DcbStationListText(const TOBSbuffer& h) {
+    if (DcbIsMobileStation(h)) {
+        const TShipList* list = MobileList(h);
+        return list ? ShipCallSignWithName(*list, h.identifier) : std::string();
+    }
+    return GetStationRawNameById(h.identifier);
+}
+
+std::string DcbStationIdText(const TOBSbuffer& h) {
+    if (DcbIsMobileStation(h)) {
+        const TShipList* list = MobileList(h);
+        return list ? ShipCallSignWithName(*list, h.identifier) : std::string();
+    }
+    std::string text = h.identifier + " ";
+    if (IsNumeric(h.identifier)) text += DcbStationLocator(h) + " ";
+    text += DcbGetStationListEntry(h);
+    const std::string country = GetStationCountryById(h.identifier);
+    if (country.size() == 2) text += " " + country;
+    return text;
+}
+
+std::string DcbElevationText(const TOBSbuffer& h) {
+    const int elevation = DcbGetGroup7Word4(h);
+    if (elevation == kMissing || (DcbIsMobileStation(h) && elevation == 0)) return {};
+    const bool feet = Settings().heights == "feet";
+    // the height unit of the map captions
+    const std::string unit = std::string(feet ? "ft" : "m") + (feet || Language().number == 2 ? " MSL" : " NN");
+    std::string text = Real2Str(feet ? elevation * 3.2808 : elevation, 5, 0) + " " + unit;
+    if (DcbStationListed(h)) text += "*";
+    return text;
+}
+
+std::string DcbGetStationName(const TOBSbuffer& h) {
+    std::string name;
+    if (DcbIsMobileStation(h)) {
+        const TShipList* list = MobileList(h);
+        name = list ? ShipEntryText(*list, h.identifier) : std::string();
+        const std::size_t column = static_cast<std::size_t>(std::max(0, StationNameColumn()));
+        name.resize(column, ' ');
+    } else {
+        name = GetStationDescriptionById(h.identifier);
+    }
+    return name + " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h)) + " " + DcbElevationText(h);
+}
+
+std::string DcbStationNameOnly(const TOBSbuffer& h) {
+    std::string text = DcbIsMobileStation(h) ? " " + DcbStationIdText(h) : GetStationInfoLineById(h.identifier);
+    for (std::size_t at = text.find(" NN "); at != std::string::npos; at = text.find(" NN ", at + 1))
+        text.replace(at, 4, " ");
+    return text;
+}
+
+std::string DcbTemperatureText(const TOBSbuffer& h, int key) {
+    const int t = DcbGetGroup9Keyed(h, key);
+    return GetLangText(1704) + Real2Str(t == kMissing ? kMissing : t / 10.0, 0, 1) + "\xB0" "C";
+}
+
 // --- record builder -------------------------------------------------------------
 
 namespace {
@@ -381,7 +478,7 @@ int LongitudeWord(double lon) {
     return RoundHalfEven(lon * 100.0);
 }
 
-int ElevationOf(const TObsStation& st) {
+int ElevationOf(const TStationRecord& st) {
     if (st.elevation < 9999) return st.elevation;
     if (st.height < 22222) return RoundHalfEven(st.height / 10.0);
     return kMissing;
@@ -553,13 +650,13 @@ bool DcbEncodeObs(TOBSbuffer& h, const TObs& obs) {
     return true;
 }
 
-int DcbWriteIsoFile(const std::string& fileName, const std::vector<TObsStation>& stations) {
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations) {
     TOBSbuffer h;
     if (!DcbOpenWrite(h, fileName, false)) return -1;
     const double today = std::floor(DcbNowDays());
     int written = 0;
     TObs obs;
-    for (const TObsStation& st : stations) {
+    for (const TStationRecord& st : stations) {
         TObsClear(obs);
         obs.dateTime = today;
         obs.station = st;

@@ -21,7 +21,9 @@ bool DcbIsShip(const TOBSbuffer& h);
 bool DcbIsBuoy(const TOBSbuffer& h);
 bool DcbFlagBit4(const TOBSbuffer& h);
 bool DcbFlagBit6(const TOBSbuffer& h);
-// "SHIP", "BUOY" or "AUTO" (the first that applies), else empty.
+// The BUOY list names the identifier as a platform ("PLAT").
+bool DcbIsPlatform(const TOBSbuffer& h);
+// "SHIP", "BUOY", "PLAT" or "AUTO" (the first that applies), else empty.
 std::string DcbStationTypeText(const TOBSbuffer& h);
 
 bool DcbIsKind3or9(const TOBSbuffer& h);
@@ -122,17 +124,34 @@ inline std::uint8_t DcbGetSpecialByte16(const TOBSbuffer& h) { return DcbGetSpec
 
 // Observation records always; forecast records in data mode 2 or when they
 // lie more than 30 minutes ahead of now.
-bool DcbRecordAccepted(const TOBSbuffer& h, int dataMode);
+bool DcbRecordAccepted(const TOBSbuffer& h);
 // Day fraction that moves a BUOY report to the nearest 3-hourly term while
 // the handle's buoy time shift is on; 0 otherwise.
 double DcbBuoyOffset(const TOBSbuffer& h);
 // A gust (tenths of m/s) worth showing: from 25 kt or 10 kt above the mean
-// wind when the threshold is on.
-bool DcbWindIsStrong(const TOBSbuffer& h, int speed, bool threshold25kt);
+// wind when the "gust_thresholt_25kt=" setting is on.
+bool DcbWindIsStrong(const TOBSbuffer& h, int speed);
 // Depth in key units where the keyed temperatures change sign; 9999 when none.
 std::int16_t DcbGroup9Convert(const TOBSbuffer& h);
 // The lowest keyed temperature (9999 when none) and the palette slot 0..4 of its key.
 std::int16_t DcbGroup9Convert2(const TOBSbuffer& h, int& colourSlot);
+// Catalogue facts of the record's station, found by its identifier; mobile
+// stations come from the SHIP and BUOY call-sign lists.
+std::string DcbStationLocator(const TOBSbuffer& h);
+int DcbStationListIndex(const TOBSbuffer& h);  // first flag letter; 255 for mobile stations
+bool DcbStationListed(const TOBSbuffer& h);    // flag "B"
+bool DcbStationSelected(const TOBSbuffer& h);  // flag "R"
+std::int32_t DcbStationListNum1(const TOBSbuffer& h);
+std::int32_t DcbStationListNum2(const TOBSbuffer& h);
+std::string DcbGetStationListEntry(const TOBSbuffer& h);
+std::string DcbStationListText(const TOBSbuffer& h);
+std::string DcbStationIdText(const TOBSbuffer& h);
+std::string DcbGetStationName(const TOBSbuffer& h);
+std::string DcbStationNameOnly(const TOBSbuffer& h);
+std::string DcbElevationText(const TOBSbuffer& h);
+// Language text 1704, the keyed temperature in degrees with one decimal and "°C".
+std::string DcbTemperatureText(const TOBSbuffer& h, int key);
+
 // Whole degrees with "N"/"S" and "E"/"W".
 std::string DcbPositionText(const TOBSbuffer& h);
 
@@ -147,6 +166,6 @@ void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs);
 
 // The "ISO" file: one record per station with the date-time of today (UTC).
 // Returns the number of records written, -1 when the file cannot be created.
-int DcbWriteIsoFile(const std::string& fileName, const std::vector<TObsStation>& stations);
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations);
 
 }  // namespace nv

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "foundation/dstring.h"
+#include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 std::string g_logFile;
 
-struct Progress {
+struct ProgressState {
     int step = 0;
     int maximum = 0;
     int calls = 0;
@@ -51,6 +53,7 @@ void SetDecodeLogFile(const std::string& path) { g_logFile = path; }
 
 std::string DecodeLogFile() {
     if (!g_logFile.empty()) return platform::ResolvePath(g_logFile);
+    if (!Settings().logFile.empty() || !ProgramName.empty()) return platform::ResolvePath(LogFilePath());
     QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     if (program.isEmpty()) program = QStringLiteral("nubivane");
     return platform::HomeDirectory() + "log/" + program.toLower().toStdString() + ".log";
@@ -58,9 +61,11 @@ std::string DecodeLogFile() {
 
 void DecodeLog(const std::string& text) {
     std::string line = text;
-    const std::string home = platform::HomeDirectory();
-    ReplaceAll(line, home, "..\\");
-    ReplaceAll(line, Upper(home), "..\\");
+    for (const std::string& home : {platform::HomeDirectory(), HomeDir}) {
+        if (home.size() < 2) continue;
+        ReplaceAll(line, home, "..\\");
+        ReplaceAll(line, Upper(home), "..\\");
+    }
     const QDateTime now = platform::CurrentClock().NowUtc();
     const std::string stamp = now.toString(QStringLiteral("dd.MM.yy hh:mm:ss")).toStdString();
     const std::string path = DecodeLogFile();
@@ -75,7 +80,7 @@ void DecodeLog(const std::string& text) {
 void SetDecodeGauge(const DecodeGauge& gauge) { g_gauge = gauge; }
 
 void DecodeStartProgress(const std::string& caption, int step, int maximum) {
-    g_progress = Progress{step, maximum, 0, 0, false};
+    g_progress = ProgressState{step, maximum, 0, 0, false};
     if (HasGui()) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         g_progress.cursor = true;

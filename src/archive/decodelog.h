@@ -9,7 +9,7 @@ namespace nv {
 // home directory written as "..\".
 void DecodeLog(const std::string& text);
 
-// The log file; empty selects the default "log/<program name>.log" under the home directory.
+// The log file of the decode log; empty (the default) selects the program's log file.
 void SetDecodeLogFile(const std::string& path);
 std::string DecodeLogFile();
 

@@ -13,7 +13,11 @@
 #include <thread>
 
 #include "archive/decodelog.h"
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -27,74 +31,47 @@ constexpr std::array<std::int32_t, 15> kPositions1{1, 5, 6, 13, 14, 15, 16, 22, 
 constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 41, 77, 86, 131, 143, 149, 171};
 constexpr std::size_t kReadAheadBytes = 1 << 16;
 
-int g_lockAge = 0;
-
-// --- lock files -----------------------------------------------------------
-// A data file "X.DCB" is locked by "X.DC~", created exclusively; only the
-// owner removes it. A lock older than the age limit is stale: it is removed
-// and the caller goes on without a lock of its own.
-
-std::string LockPathOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    std::string ext;
-    std::string stem = path;
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        ext = path.substr(dot, 3);
-        stem = path.substr(0, dot);
-    }
-    return stem + ext + "~";
+// The data file as the file layer names it.
+DateiName NameOf(const std::string& nativePath) {
+    DateiName n;
+    const std::size_t slash = nativePath.find_last_of('/');
+    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+    const std::size_t dot = file.find_last_of('.');
+    n.name = dot == std::string::npos ? file : file.substr(0, dot);
+    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    return n;
 }
 
-bool FileExists(const std::string& path) {
+bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// 0: go on (holdsLock tells whether a lock was written); 1: the file stays locked.
+// 0: go on (holdsLock tells whether this handle now owns a lock); 1: the file stays locked.
 int LockForDcb(const std::string& path, bool& holdsLock) {
     holdsLock = false;
-    if (g_lockAge < 1 || !FileExists(path)) return 0;
-    const std::string lock = LockPathOf(path);
-    for (;;) {
-        const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
-            const std::string line = path + " locked\r\n";
-            const ssize_t written = ::write(fd, line.data(), line.size());
-            (void)written;
-            ::close(fd);
-            holdsLock = true;
-            return 0;
-        }
-        struct stat st {};
-        if (::stat(lock.c_str(), &st) != 0) continue;  // released meanwhile: try again
-        const double lockTime = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
-        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        const int age = RoundHalfEven(now - lockTime, 0);
-        if (age > g_lockAge) {
-            ::unlink(lock.c_str());
-            return 0;
-        }
-        const std::string question =
-            path + " is locked by another program. Wait " + std::to_string(g_lockAge - age) + " sec ?";
-        if (platform::CurrentPrompter().Ask(question, platform::Answer::Yes) != platform::Answer::Yes) return 1;
-        const double deadline = lockTime + g_lockAge + 1;
-        while (std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() < deadline) {
-            if (::access(lock.c_str(), F_OK) != 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
+    if (FileLockAge < 1) return 0;
+    if (LockFileWait(NameOf(path), !IsInteractive()) != 0) return 1;
+    holdsLock = true;
+    return 0;
 }
 
 void UnlockDcb(TOBSbuffer& h) {
-    if (h.holdsLock) ::unlink(LockPathOf(h.fileName).c_str());
+    if (h.holdsLock) UnlockFile(NameOf(h.fileName));
     h.holdsLock = false;
+}
+
+// A language text, or the given text while no language database is open.
+std::string Text(int n, const char* fallback) {
+    std::string t = GetLangText(n);
+    return t.empty() || t == "nil" ? std::string(fallback) : t;
 }
 
 // A file present only as "X.gz" is unpacked beside it (temporary file, then rename).
 void UnpackGzTwin(const std::string& path) {
     const std::string gz = path + ".gz";
-    if (FileExists(path) || !FileExists(gz)) return;
+    if (IsRegularFile(path) || !IsRegularFile(gz)) return;
     const platform::ProcessResult r = platform::RunProgram("gzip", {"-d", "-c", gz}, 30000);
     if (!r.started || r.timedOut || r.exitCode != 0) return;
     const std::string tmp = path + ".tmp~";
@@ -189,8 +166,6 @@ TOBSbuffer& DcbUnitBuffer() {
 
 void SetDcbRetryPause(std::function<void()> pause) { g_retryPause = std::move(pause); }
 
-int DcbLockAgeSeconds() { return g_lockAge; }
-void SetDcbLockAgeSeconds(int seconds) { g_lockAge = seconds < 0 ? 0 : seconds; }
 
 void DcbHandleReset(TOBSbuffer& h) {
     h.count = 0;
@@ -275,11 +250,13 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     h.openRetries = retries + 1;
 
     // Another attempt after a pause; a retry that succeeds leaves no trace.
-    auto retry = [&](const char* boxText, const char* logText) {
+    auto retry = [&](int boxNumber, const char* boxFallback, int logNumber, const char* logFallback) {
+        const std::string boxText = Text(boxNumber, boxFallback);
+        const std::string logText = Text(logNumber, logFallback);
         UnlockDcb(h);
         if (h.openRetries >= 3) {
             h.openRetries = 0;
-            h.lastError = std::string(logText) + " : " + h.fileName;
+            h.lastError = logText + " : " + h.fileName;
             return false;
         }
         if (g_retryPause)
@@ -288,27 +265,27 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
             std::this_thread::sleep_for(std::chrono::seconds(5));
         const bool ok = DcbOpenWrite(h, fileName, append);
         if (!ok && retries == 0) {  // the first attempt reports once for all
-            platform::CurrentPrompter().Message(std::string(boxText) + " : " + h.fileName,
-                                                platform::MessageKind::Error);
-            DecodeLog(std::string(logText) + " : " + h.fileName);
-            h.lastError = std::string(logText) + " : " + h.fileName;
+            if (IsInteractive())
+                platform::CurrentPrompter().Message(boxText + " : " + h.fileName, platform::MessageKind::Error);
+            DecodeLog(logText + " : " + h.fileName);
+            h.lastError = logText + " : " + h.fileName;
         }
         h.openRetries = 0;
         return ok;
     };
 
-    if (append && FileExists(h.fileName)) {
+    if (append && IsRegularFile(h.fileName)) {
         const int fd = ::open(h.fileName.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return retry("DCB file cannot be opened", "DCB file could not be opened");
+        if (fd < 0) return retry(1706, "DCB file cannot be opened", 1707, "DCB file could not be opened");
         unsigned char header[kDcbHeaderSize];
         std::size_t got = 0;
         if (!ReadAll(fd, header, sizeof header, 0, got) || got < 4 || std::memcmp(header, "DCB", 3) != 0 ||
             header[3] != h.recordKind) {
             ::close(fd);
             h.openRetries = 0;
-            Fail(h, got >= 4 && std::memcmp(header, "DCB", 3) == 0 ? "DCB file of another record kind"
-                                                                     : "not a DCB file",
-                 true);
+            Fail(h, got >= 4 && std::memcmp(header, "DCB", 3) == 0 ? Text(1708, "DCB file of another record kind")
+                                                                     : std::string("not a DCB file"),
+                 IsInteractive());
             UnlockDcb(h);
             return false;
         }
@@ -324,15 +301,16 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     }
 
     const int fd = ::open(h.fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return retry("DCB file cannot be created", "DCB file could not be created");
+    if (fd < 0) return retry(1709, "DCB file cannot be created", 1710, "DCB file could not be created");
     DcbHandleReset(h);
+    h.buoyTimeShift = Settings().buoytimeshift;
     h.stream = fd;
     h.open = true;
     const unsigned char header[kDcbHeaderSize] = {'D', 'C', 'B', h.recordKind, h.flagByte};
     if (!WriteAll(fd, header, sizeof header, 0)) {
         CloseStream(h);
         h.openRetries = 0;
-        Fail(h, "DCB file could not be created", true);
+        Fail(h, Text(1710, "DCB file could not be created"), IsInteractive());
         return false;
     }
     h.position = kDcbHeaderSize;

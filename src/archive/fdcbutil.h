@@ -40,9 +40,9 @@ struct TOBSbuffer {
     bool duplicatesRemoved = false;
     bool sorted = false;
     bool flag20 = false;
-    // "buoytimeshift=" as read from this file's header; written back by
-    // DcbWriteFlagsAndClose. Kept per handle so that one file never changes
-    // what is written into another.
+    // "buoytimeshift=" as read from this file's header (a new file starts with
+    // the setting); written back by DcbWriteFlagsAndClose. Kept per handle so
+    // that reading one file never changes what is written into another.
     bool buoyTimeShift = false;
     int stream = -1;  // file descriptor, owned while open
     bool open = false;
@@ -74,10 +74,6 @@ struct TOBSbuffer {
 
 // The unit-wide handle beside the callers' own.
 TOBSbuffer& DcbUnitBuffer();
-
-// Lock-file age limit in seconds used by the DCB reader and writer; 0 switches locking off.
-int DcbLockAgeSeconds();
-void SetDcbLockAgeSeconds(int seconds);
 
 // The pause between attempts to open a file for writing (5 seconds); an
 // empty function restores it.

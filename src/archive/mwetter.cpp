@@ -4,7 +4,9 @@
 
 #include "archive/stations.h"
 #include "archive/textlines.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -71,10 +73,6 @@ const char* const kMiddleLabels[11] = {"Cm",       "As tr",    "As op/Ns",   "Ac
                                        "Ac cugen", "Ac tr/op", "A! cas/flo", "Ac (chaot.)", "//"};
 const char* const kLowLabels[11] = {"Cl",         "Cu hum/fra", "Cu med/con", "Cb cal", "Sc cugen", "Sc",
                                     "St neb/fra", "St fra",     "Cu/sc",      "Cb cap", "//"};
-
-int g_wwLow = 0;
-int g_wwHigh = 999;
-int g_minimumRank = 0;
 
 char Coded(int index) { return static_cast<char>(33 + index); }
 
@@ -367,17 +365,10 @@ void WeatherCodeBooksStart() {
 
 int WwRank(const TWwRanking& ranking, int code, int defaultRank) {
     if (code == 9999 || code < 1 || code > 300) return 0;
-    if (code < 200 && (code < g_wwLow || code > g_wwHigh)) return defaultRank;
+    const MainWindowSwitches& sw = WindowSwitches();
+    if (code < 200 && (code < sw.wwLow || code > sw.wwHigh)) return defaultRank;
     return ranking.rank[static_cast<std::size_t>(code)];
 }
-
-void SetWwRange(int low, int high) {
-    g_wwLow = low;
-    g_wwHigh = high;
-}
-
-void SetMinimumWeatherRank(int rank) { g_minimumRank = rank; }
-int MinimumWeatherRank() { return g_minimumRank; }
 
 std::string SpecialPhenomenonText(int code) {
     switch (code) {

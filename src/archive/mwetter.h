@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shellservices.h"
+
 namespace nv {
 
 inline constexpr int kWeatherCodeCount = 300;
@@ -55,11 +57,7 @@ void WwRankingRead(TWwRanking& ranking, const std::string& fileName);
 void WeatherCodeBooksStart();
 int WwRank(const TWwRanking& ranking, int code, int defaultRank);
 
-// Settings read at each call: the ww range of the main window's weather
-// buttons (0..999 at start) and the minimum rank of the weather filter.
-void SetWwRange(int low, int high);
-void SetMinimumWeatherRank(int rank);
-int MinimumWeatherRank();
+// The ww range and the minimum rank are the main window's switches, read at each call.
 
 std::string SpecialPhenomenonText(int code);
 
@@ -90,7 +88,7 @@ bool IsSignificantWeather(const Cloud& c) {
 
 template <class Cloud>
 bool IsWeatherAboveRank(const Cloud& c) {
-    return WwRank(WwRanking(), c.weatherWord, 0) >= MinimumWeatherRank();
+    return WwRank(WwRanking(), c.weatherWord, 0) >= WindowSwitches().sigwxMinRank;
 }
 
 template <class Cloud>

@@ -18,7 +18,7 @@ double DcbNowDays() {
 
 void TObsClear(TObs& obs) {
     obs.dateTime = 0.0;
-    obs.station = TObsStation{};
+    InitStationRecord(obs.station);
     obs.ship = obs.buoy = obs.automatic = false;
     obs.flag4 = obs.flag5 = obs.flag6 = false;
     obs.significantWeather = false;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/stations.h"
+
 namespace nv {
 
 // One cloud layer; present unless amount and type are 255 and height 9999.
@@ -47,23 +49,9 @@ struct TCloud {
     std::int32_t group15Tens = 9999;
 };
 
-// The station facts a record is built from (the catalogue's station record
-// carries the same fields).
-struct TObsStation {
-    std::int32_t number = 0;            // WMO index x 10 + suffix digit
-    std::int32_t secondaryNumber = 0;
-    std::string locator = "----";
-    double latitude = 0.0;
-    double longitude = 0.0;
-    std::int32_t height = 22222;        // tenths of a metre; 22222 none
-    std::int16_t elevation = 9999;      // metres; 9999 none
-    std::string name = "NIL";
-    std::string flags = "-----L-";      // flag letters; the second is "B" for mountain stations
-};
-
 struct TObs {
     double dateTime = 0.0;  // UTC days; below 1.0 means empty
-    TObsStation station;
+    TStationRecord station;
     bool ship = false;
     bool buoy = false;
     bool automatic = false;

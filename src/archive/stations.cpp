@@ -8,7 +8,11 @@
 #include <QFileInfo>
 
 #include "archive/textlines.h"
+#include "foundation/dstring.h"
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -24,12 +28,9 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 
-std::string g_catalogueDir = "WMO\\";
 int g_nameWidth = 25;
 int g_nameIndex = 1;
 bool g_nameAffix = false;
-int g_language = 1;
-bool g_heightInFeet = false;
 
 std::vector<std::string> g_wigosIndex;
 std::vector<std::string> g_wigosStates;
@@ -37,7 +38,11 @@ bool g_wigosStatesLoaded = false;
 std::vector<std::string> g_blackList;
 std::vector<std::string> g_picList;
 
-std::string CatalogueFile(const std::string& name) { return platform::ResolvePath(g_catalogueDir + name); }
+std::string CatalogueFile(const std::string& name) { return platform::ResolvePath(CatalogueDirectory() + name); }
+
+bool HeightsInFeet() { return Lower(Trim(Settings().heights)) == "feet"; }
+
+void LogLine(const std::string& text) { AppendLogLine(LogFilePath(), text, 1); }
 
 std::string Digits(long long v, int width) {
     char buf[32];
@@ -112,7 +117,7 @@ bool ParseStationLine(const std::string& line, TStationRecord& r, std::string& l
     std::size_t pos = 0;
     const std::string numberText = NextWord(line, pos);
     int number = 0;
-    if (!AllDigits(numberText) || !ParseInt(numberText, number) || number < 1 || number > 999998) {
+    if (!IsAllDigits(numberText) || !ParseInt(numberText, number) || number < 1 || number > 999998) {
         why = "station number";
         return false;
     }
@@ -182,24 +187,6 @@ bool ParseStationLine(const std::string& line, TStationRecord& r, std::string& l
     return true;
 }
 
-
-// Umlauts and sharp s of cp1252 as plain letters.
-std::string UmlautsToAscii(const std::string& s) {
-    std::string out;
-    for (const char ch : s) {
-        switch (static_cast<unsigned char>(ch)) {
-            case 0xE4: out += "ae"; break;
-            case 0xF6: out += "oe"; break;
-            case 0xFC: out += "ue"; break;
-            case 0xC4: out += "Ae"; break;
-            case 0xD6: out += "Oe"; break;
-            case 0xDC: out += "Ue"; break;
-            case 0xDF: out += "ss"; break;
-            default: out += ch;
-        }
-    }
-    return out;
-}
 
 bool IsGermanStateCode(const std::string& c) {
     static const std::set<std::string> k = {"SH", "HH", "NI", "HB", "MV", "NW", "HE", "ST",
@@ -276,12 +263,10 @@ TStationCatalogue& StationCatalogue() {
     return catalogue;
 }
 
-std::string CatalogueDirectory() { return g_catalogueDir; }
-
-void SetCatalogueDirectory(const std::string& programDir) {
-    g_catalogueDir = programDir.empty() ? std::string("WMO\\") : programDir;
-    if (g_catalogueDir.back() != '\\' && g_catalogueDir.back() != '/') g_catalogueDir += '\\';
-    g_wigosStatesLoaded = false;
+std::string CatalogueDirectory() {
+    const std::string& file = Settings().WMO_file;
+    const std::size_t p = file.find_last_of("\\/");
+    return p == std::string::npos ? std::string("WMO\\") : file.substr(0, p + 1);
 }
 
 bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) {
@@ -306,6 +291,7 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
         if (!ParseStationLine(line, r, lastToken, why)) {
             catalogue.messages.push_back(QFileInfo(QString::fromStdString(path)).fileName().toStdString() +
                                          ": line skipped (" + why + "): " + Shorten(line));
+            LogLine(catalogue.messages.back());
             continue;
         }
         if (r.secondaryNumber > 0) g_wigosIndex.push_back(r.orgCode + lastToken + " " + StationIdText6(r));
@@ -354,8 +340,8 @@ std::string FormatStationLine(const TStationRecord& record) {
 
     std::string s = six + " " + std::to_string(r.kind) + " " + PadRight(r.locator.substr(0, 4), 4) + " " +
                     PadRight(r.iatCode.substr(0, 3), 3);
-    s += RealText(r.latitude, 9, 4);
-    s += RealText(r.longitude, 10, 4);
+    s += Real2Str(r.latitude, 9, 4);
+    s += Real2Str(r.longitude, 10, 4);
     s += r.elevation == 9999 ? std::string("    /") : IntText(r.elevation, 5);
     s += (r.height == 22222 || r.height == r.elevation * 10) ? std::string("     /") : IntText(r.height, 6);
     s += r.value == 255 ? std::string("  /") : IntText(r.value, 3);
@@ -410,7 +396,7 @@ const TStationRecord* FindStationByNumber(const TStationCatalogue& catalogue, in
 TStationRecord FindStation(TStationCatalogue& catalogue, const std::string& id) {
     std::string s = Trim(id);
     TStationRecord result;
-    if (s.size() > 4 && AllDigits(s)) {
+    if (s.size() > 4 && IsAllDigits(s)) {
         if (s.size() == 5) s += "0";
         long long n = 0;
         if (s.size() > 9 || !LeadingInt(s, n)) n = 0;
@@ -435,7 +421,7 @@ TStationRecord FindStation(TStationCatalogue& catalogue, const std::string& id) 
 
 TStationRecord FindStationByIdOrName(TStationCatalogue& catalogue, const std::string& text, bool flag) {
     const std::string t = Trim(text);
-    if ((t.size() == 4 || t.size() == 5) && AllDigits(t)) return FindStation(catalogue, PadLeft(t, 5, '0'));
+    if ((t.size() == 4 || t.size() == 5) && IsAllDigits(t)) return FindStation(catalogue, PadLeft(t, 5, '0'));
     // By name: with the flag anywhere in the name, else at the start of a name variant.
     const std::string key = Upper(t);
     if (!key.empty()) {
@@ -516,7 +502,7 @@ std::string StationNameText(const TStationRecord& record) {
         const std::size_t slash = name.find('/');
         if (slash != std::string::npos) name = name.substr(0, slash);
     }
-    if (g_language >= 2) name = UmlautsToAscii(name);
+    if (Language().number >= 2) UmlautsToAscii(name);
     return TrimRight(name);
 }
 
@@ -540,8 +526,9 @@ std::string StationElevationText(const TStationRecord& record) {
         h = record.height / 10.0;
     else
         return {};
-    if (g_heightInFeet) h *= 3.2808;
-    return RealText(h, 4, 0) + " " + (g_heightInFeet ? "ft" : "m");
+    const bool feet = HeightsInFeet();
+    if (feet) h *= 3.2808;
+    return Real2Str(h, 4, 0) + " " + (feet ? "ft" : "m");
 }
 
 namespace {
@@ -614,8 +601,6 @@ void SetStationNameAffix(bool on) { g_nameAffix = on; }
 int GetStationNameWidth() { return g_nameWidth; }
 int GetStationNameIndex() { return g_nameIndex; }
 bool GetStationNameAffix() { return g_nameAffix; }
-void SetStationLanguageNumber(int language) { g_language = language; }
-void SetStationHeightInFeet(bool feet) { g_heightInFeet = feet; }
 
 void CreateSelectionList(TSelection& selection) { ClearSelectionList(selection); }
 void ClearSelectionList(TSelection& selection) {
@@ -630,7 +615,7 @@ bool SelectionNotEmpty(const TSelection& selection) { return !selection.ids.empt
 
 bool SelectionContains(const TSelection& selection, const std::string& id) {
     std::string key = Trim(id);
-    if (AllDigits(key)) key = PadLeft(key, 5, '0');
+    if (IsAllDigits(key)) key = PadLeft(key, 5, '0');
     key = Upper(key);
     for (const auto& s : selection.ids)
         if (Upper(s) == key) return true;
@@ -655,6 +640,14 @@ bool LoadBlackList() {
     for (const auto& l : lines)
         if (!Trim(l).empty()) g_blackList.push_back(Trim(l));
     return true;
+}
+
+std::string BlackListLogName() {
+    std::string path = LogFilePath();
+    const std::size_t sep = path.find_last_of("\\/");
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) path.erase(dot);
+    return path + ".nil";
 }
 
 TShipList& ShipList(const std::string& listName) {
@@ -848,7 +841,7 @@ bool CheckReportIdToken(std::vector<std::string>& list, const std::string& token
         accept = true;
     } else if (t.size() < 4 || t.size() > 6 || t.rfind("00", 0) == 0 || t == "AAXX" || t == "BBXX") {
         accept = false;
-    } else if (AllDigits(t)) {
+    } else if (IsAllDigits(t)) {
         accept = true;
     } else if (t.size() == 4) {
         accept = std::all_of(t.begin(), t.end(), [](char c) {

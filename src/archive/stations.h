@@ -52,9 +52,9 @@ struct TStationCatalogue {
 // The one catalogue of the run.
 TStationCatalogue& StationCatalogue();
 
-// Catalogue directory in the program's path form, ending in "\" (default "WMO\").
+// Catalogue directory in the program's path form, ending in "\": the
+// directory of the catalogue setting ("WMO\" by default).
 std::string CatalogueDirectory();
-void SetCatalogueDirectory(const std::string& programDir);
 
 bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName);
 bool SaveStationList(const TStationCatalogue& catalogue, const std::string& fileName);
@@ -99,15 +99,13 @@ bool IsStationKindRById(const std::string& id);
 std::string GetStationDescriptionById(const std::string& id);
 std::string GetStationInfoLineById(const std::string& id);
 
-// Name options and the display settings the texts depend on.
+// Name options.
 void SetStationNameWidth(int width);
 void SetStationNameIndex(int index);
 void SetStationNameAffix(bool on);
 int GetStationNameWidth();
 int GetStationNameIndex();
 bool GetStationNameAffix();
-void SetStationLanguageNumber(int language);  // 2 or more writes umlauts as plain letters
-void SetStationHeightInFeet(bool feet);
 
 // Selections: lists of identifiers.
 struct TSelection {
@@ -124,6 +122,8 @@ bool LoadSelectionFile(TSelection& selection, const std::string& fileName);
 // The black list and its log name.
 const std::vector<std::string>& BlackList();
 bool LoadBlackList();
+// The log of black-listed reports: the program's log file with the extension ".nil".
+std::string BlackListLogName();
 
 // Call-sign lists "SHIP", "BUOY" and "MOBIL".
 struct TShipList {

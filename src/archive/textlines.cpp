@@ -1,10 +1,8 @@
 #include "archive/textlines.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
-#include "foundation/numeric.h"
 
 namespace nv::textlines {
 
@@ -43,11 +41,6 @@ bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::stri
     return f.commit();
 }
 
-bool FileExists(const std::string& nativePath) {
-    const QFileInfo fi(QString::fromStdString(nativePath));
-    return fi.exists() && fi.isFile();
-}
-
 std::string TrimLeft(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -76,13 +69,6 @@ std::string Lower(std::string s) {
 
 bool EqualsNoCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
-bool AllDigits(const std::string& s) {
-    if (s.empty()) return false;
-    for (const char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 std::string PadLeft(const std::string& s, std::size_t width, char fill) {
     return s.size() >= width ? s : std::string(width - s.size(), fill) + s;
 }
@@ -96,16 +82,6 @@ std::string NextWord(const std::string& s, std::size_t& pos) {
     const std::size_t start = pos;
     while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t') ++pos;
     return s.substr(start, pos - start);
-}
-
-std::string RealText(double v, int width, int decimals) {
-    return PadLeft(FormatFixed(v, decimals), static_cast<std::size_t>(width < 0 ? 0 : width));
-}
-
-std::string DirectionCodeText(int code) {
-    static const char* const kTexts[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"};
-    if (code < 1 || code > 8) return {};
-    return kTexts[code - 1];
 }
 
 }  // namespace nv::textlines

@@ -11,7 +11,6 @@ namespace nv::textlines {
 bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines);
 // Writes lines ending in CR LF through a temporary file and a rename.
 bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines);
-bool FileExists(const std::string& nativePath);
 
 std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
@@ -19,14 +18,9 @@ std::string TrimRight(const std::string& s);
 std::string Upper(std::string s);
 std::string Lower(std::string s);
 bool EqualsNoCase(const std::string& a, const std::string& b);
-bool AllDigits(const std::string& s);
 std::string PadLeft(const std::string& s, std::size_t width, char fill = ' ');
 std::string PadRight(const std::string& s, std::size_t width, char fill = ' ');
 // The first blank-delimited word from pos on; pos moves past it.
 std::string NextWord(const std::string& s, std::size_t& pos);
-// v with decimals, right-aligned in width (wider when it does not fit).
-std::string RealText(double v, int width, int decimals);
-// 1 "NE" .. 8 "N"; empty for other codes.
-std::string DirectionCodeText(int code);
 
 }  // namespace nv::textlines

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
-#include "surface/degree_local.h"
 
 namespace nv {
-
-using namespace surface_detail;
 
 namespace {
 
@@ -199,12 +198,10 @@ const char* MapFrame::ProjectionName() const {
     return kProjectionNames[projection_];
 }
 
-std::string MapFrame::LatLonTimeText(int x, int y, const QDateTime& utc,
-                                     const std::function<std::string(double, double)>& positionToStr,
-                                     const std::string& lmtLabel) const {
+std::string MapFrame::LatLonTimeText(int x, int y, const QDateTime& utc, const std::string& lmtLabel) const {
     double lon = 0, lat = 0;
     XY2LatLon(lon, lat, x, y);
-    std::string text = positionToStr ? positionToStr(lat, lon) : std::string();
+    const std::string text = PositionToStr(lat, lon);
     const std::int64_t ms = RoundHalfEven64(lon / 15.0 * 3600000.0, 0);
     const QDateTime local = utc.toUTC().addMSecs(ms);
     return text + "  " + lmtLabel + " " + local.toString("hh:mm").toStdString();

@@ -2,7 +2,6 @@
 // The one map frame: projection, bounds, size and offset of the current map,
 // and the conversions between degrees and pixels that all map drawing uses.
 #include <QDateTime>
-#include <functional>
 #include <string>
 
 #include "platform/canvas.h"
@@ -39,11 +38,9 @@ public:
     void NormalizeLon(double& longitude) const;
     int RotationOffset(double latitude, double longitude) const;
     const char* ProjectionName() const;
-    // Status text of a pixel: position, the local-mean-time label and the local mean time
-    // "hh:nn". The position style and the label text come from the caller's settings.
-    std::string LatLonTimeText(int x, int y, const QDateTime& utc,
-                               const std::function<std::string(double latitude, double longitude)>& positionToStr,
-                               const std::string& lmtLabel) const;
+    // Status text of a pixel: position in the configured style, the local-mean-time
+    // label (a language text the caller passes) and the local mean time "hh:nn".
+    std::string LatLonTimeText(int x, int y, const QDateTime& utc, const std::string& lmtLabel) const;
     void DrawMapBorder(Canvas& canvas, int x1, int y1, int x2, int y2) const;
     void ToggleMapFlag() { mapSwitch_ = mapSwitch_ == 0 ? 1 : 0; }
 

@@ -4,13 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "foundation/dcolor.h"
+#include "foundation/dmath.h"
 #include "foundation/numeric.h"
-#include "surface/degree_local.h"
 #include "surface/dmaps.h"
 
 namespace nv {
-
-using namespace surface_detail;
 
 namespace {
 
@@ -249,8 +248,9 @@ double ArrowScaleForValue(double value) {
 }
 
 void DrawWindArrow(Canvas& canvas, int x, int y, double value, double value2, double direction, double size,
-                   Rgb penColour, Rgb fontColour) {
+                   Rgb fontColour) {
     if (!(value > 0 && value2 > 0)) return;
+    const Rgb penColour = ColorScale1To12(value);
     FontSpec font = canvas.Font();
     font.color = fontColour;
     canvas.SetFont(font);

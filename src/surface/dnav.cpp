@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/dmath.h"
 #include "foundation/numeric.h"
-#include "surface/degree_local.h"
 #include "surface/dmaps.h"
 
 namespace nv {
-
-using namespace surface_detail;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "foundation/dcolor.h"
 #include "foundation/numeric.h"
 #include "platform/paths.h"
 #include "surface/dmeticon.h"
@@ -250,6 +252,8 @@ void SetMapColourMode(TPolygones& config, int mode) {
         config.mapBackground = config.background1;
         config.current = config.set1;
     }
+    Rgb old;
+    SetColorScheme(old, config.mapBackground);
     config.mode = mode;
 }
 

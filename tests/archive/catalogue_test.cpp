@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "archive/stations.h"
+#include "foundation/dlingua.h"
+#include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -34,15 +36,18 @@ protected:
         CopyTree(QString::fromStdString(test::DataPath("catalogue")), home_.path());
         platform::SetHomeDirectory(home_.path().toStdString() + "/");
         platform::SetCurrentPrompter(&prompter_);
-        SetCatalogueDirectory("WMO\\");
+        Settings().WMO_file = "WMO\\STATIONS.WMO";
+        Settings().logFile = Home("test.log");
         SetStationNameIndex(1);
         SetStationNameAffix(false);
         SetStationNameWidth(25);
-        SetStationLanguageNumber(1);
-        SetStationHeightInFeet(false);
+        Language().number = 1;
+        Settings().heights = "meters";
         loaded_ = LoadStationList(cat_, "WMO\\STATIONS.WMO");
     }
     void TearDown() override {
+        Settings() = ShellSettings{};
+        Language().number = 1;
         platform::SetCurrentPrompter(nullptr);
         platform::SetHomeDirectory("");
     }
@@ -59,7 +64,11 @@ TEST_F(CatalogueTest, LoadsGoodLinesAndSkipsBadOnesWithAMessage) {
     // header, trailer, comment and blank lines are not stations; four bad lines are skipped
     EXPECT_EQ(cat_.Count(), 8);
     EXPECT_EQ(cat_.messages.size(), 4u);
-    for (const auto& m : cat_.messages) EXPECT_NE(m.find("skipped"), std::string::npos) << m;
+    const std::string log = test::ReadFileBytes(Home("test.log"));
+    for (const auto& m : cat_.messages) {
+        EXPECT_NE(m.find("skipped"), std::string::npos) << m;
+        EXPECT_NE(log.find(m.substr(0, 40)), std::string::npos) << m;
+    }
     for (int i = 1; i <= cat_.Count(); ++i) {
         EXPECT_GT(cat_.Record(i).number, 0);
         EXPECT_LT(cat_.Record(i).number, 999999);
@@ -301,9 +310,9 @@ TEST_F(CatalogueTest, NameAndIdTexts) {
     const TStationRecord hp = FindStation(cat_, "10962");
     EXPECT_EQ(StationNameText(hp), "Hohenpei\xdf" "enberg");
     SetStationNameIndex(2);
-    SetStationLanguageNumber(2);
+    Language().number = 2;
     EXPECT_EQ(StationNameText(hp), "Muenchen-Land");
-    SetStationLanguageNumber(1);
+    Language().number = 1;
     SetStationNameIndex(1);
 
     struct Case {
@@ -327,9 +336,9 @@ TEST_F(CatalogueTest, NameAndIdTexts) {
     }
     EXPECT_EQ(StationIdText6(FindStation(cat_, "LSZH")), "066100");
     EXPECT_EQ(StationInfoLine(tegel), "10384 EDDT BE Berlin-Tegel 37 m");
-    SetStationHeightInFeet(true);
+    Settings().heights = "feet";
     EXPECT_EQ(StationElevationText(tegel), " 121 ft");
-    SetStationHeightInFeet(false);
+    Settings().heights = "meters";
 
     const std::string d = StationDescription(tegel);
     EXPECT_EQ(static_cast<int>(d.size()), StationNameColumn());
@@ -399,6 +408,7 @@ TEST_F(CatalogueTest, ShipListsAndSideLists) {
     EXPECT_EQ(WigosStateLookup("200"), "DEU");
     EXPECT_EQ(WigosStateLookup("999"), "XXX");
 
+    EXPECT_EQ(BlackListLogName(), Home("test.nil"));
     ASSERT_TRUE(LoadBlackList());
     EXPECT_EQ(BlackList(), (std::vector<std::string>{"103840", "EDDF"}));
 

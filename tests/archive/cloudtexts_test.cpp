@@ -5,19 +5,29 @@
 
 #include "archive/cloudtexts.h"
 #include "archive/test_cloud.h"
+#include "foundation/dcolor.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
 
 namespace nv {
 namespace {
 
 using test::Cloud;
 
+void SetCeiling(int octas) { Settings().ceiling_cover = octas; }
+void SetGafor(int scheme) { Settings().gafor_class = scheme; }
+void SetVisMode(int mode) { UnitSettings().visibilityMode = mode; }
+Rgb PaletteColour(int slot) { return PaletteColor(slot, Rgb{}); }
+Rgb ScaleColour(int n) { return CurrentColors().c[static_cast<std::size_t>(n)]; }
+
 class CloudTexts : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCeilingCover(4);
-        SetGaforClass(0);
-        SetVisibilityMode(0);
-        SetWwRange(0, 999);
+        Rgb old;
+        SetColorScheme(old, Rgb{255, 255, 255});
+        Settings() = ShellSettings{};
+        WindowSwitches() = MainWindowSwitches{};
+        UnitSettings().visibilityMode = 0;
     }
     void TearDown() override { SetUp(); }
 };
@@ -82,14 +92,14 @@ TEST_F(CloudTexts, CeilingsAndTheirTexts) {
     };
     for (const auto& c : cases) {
         std::string text;
-        TColourRef colour;
+        Rgb colour;
         EXPECT_EQ(CloudLayerText(c.cloud, c.elevation, c.offset, text, colour), c.ceiling) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
     }
     // the cover setting decides which layer makes the ceiling
-    SetCeilingCover(2);
+    SetCeiling(2);
     std::string text;
-    TColourRef colour;
+    Rgb colour;
     EXPECT_EQ(CloudLayerTextShort(make(255, 8, 8, 9999, 10, {{110, 6, 5}, {106, 5, 40}}), text, colour), 5);
     EXPECT_EQ(colour, GaforClassColour('M'));
 }
@@ -126,7 +136,7 @@ TEST_F(CloudTexts, ColourStates) {
     };
     for (const auto& c : cases) {
         std::string text;
-        const TColourRef colour = MetarColourState(c.cloud, c.fixedVisibility, c.noCloud, text, false);
+        const Rgb colour = MetarColourState(c.cloud, c.fixedVisibility, c.noCloud, text, false);
         EXPECT_EQ(text, c.text) << c.cloud.visibility;
         EXPECT_EQ(colour, PaletteColour(c.slot)) << c.cloud.visibility;
     }
@@ -139,7 +149,7 @@ TEST_F(CloudTexts, GaforClasses) {
     Cloud c;
     c.visibility = 12;
     c.baseValue = 60;
-    TColourRef colour;
+    Rgb colour;
     const char vis = ObsValueCheck(c, colour);
     const char ceil = CloudHeightScaled(c, 60);
     EXPECT_EQ(vis, 'C');
@@ -158,9 +168,9 @@ TEST_F(CloudTexts, GaforClasses) {
     const VisCase vcases[] = {{10, 'C', 'O'}, {8, 'O', 'O'}, {5, 'D', 'D'}, {2, 'M', 'M'},
                               {1.5, 'M', 'X'}, {1.4, 'X', 'X'}, {9999, ' ', ' '}};
     for (const auto& v : vcases) {
-        SetGaforClass(0);
+        SetGafor(0);
         EXPECT_EQ(GaforVisibilityClass(v.km), v.scheme0) << v.km;
-        SetGaforClass(1);
+        SetGafor(1);
         EXPECT_EQ(GaforVisibilityClass(v.km), v.scheme1) << v.km;
     }
     struct CeilCase {
@@ -170,12 +180,12 @@ TEST_F(CloudTexts, GaforClasses) {
     };
     const CeilCase ccases[] = {{60, 'C', 'O'}, {20, 'O', 'O'}, {15, 'D', 'D'}, {10, 'D', 'M'}, {5, 'M', 'X'}, {4, 'X', 'X'}};
     for (const auto& k : ccases) {
-        SetGaforClass(0);
+        SetGafor(0);
         EXPECT_EQ(GaforCeilingClass(k.ceiling, 60), k.scheme0) << k.ceiling;
-        SetGaforClass(1);
+        SetGafor(1);
         EXPECT_EQ(GaforCeilingClass(k.ceiling, 60), k.scheme1) << k.ceiling;
     }
-    SetGaforClass(0);
+    SetGafor(0);
 
     struct StateCase {
         char v;
@@ -207,12 +217,12 @@ TEST_F(CloudTexts, VisibilityTexts) {
         {9999, 0, 0, true, ""},     {150, 0, 0, true, ""},
     };
     for (const auto& c : cases) {
-        SetVisibilityMode(c.unitMode);
+        SetVisMode(c.unitMode);
         Cloud cl;
         cl.visibility = c.v;
         EXPECT_EQ(ObsTextLine(cl, c.mode, c.unit), c.text) << c.v << " mode " << c.mode;
     }
-    SetVisibilityMode(0);
+    SetVisMode(0);
     Cloud cl;
     cl.visibility = 3;
     EXPECT_EQ(ObsTextLineShort(cl, false), "3");

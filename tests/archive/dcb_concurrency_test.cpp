@@ -11,6 +11,7 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "foundation/dfiles.h"
 #include "platform/prompter.h"
 
 namespace nv {
@@ -63,7 +64,7 @@ TEST_P(DcbConcurrency, ReaderSeesEveryAppendedRecordIntact) {
         ASSERT_TRUE(DcbOpenWrite(w, path, false));
         DcbClose(w);
     }
-    SetDcbLockAgeSeconds(GetParam());
+    FileLockAge = GetParam();
     platform::ScriptedPrompter prompter;  // a locked file is not waited for: both sides retry
     prompter.answers.assign(1000000, platform::Answer::No);
     platform::SetCurrentPrompter(&prompter);
@@ -92,7 +93,7 @@ TEST_P(DcbConcurrency, ReaderSeesEveryAppendedRecordIntact) {
     int status = 0;
     ::waitpid(child, &status, 0);
     platform::SetCurrentPrompter(nullptr);
-    SetDcbLockAgeSeconds(0);
+    FileLockAge = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(seen, kTotal);
 

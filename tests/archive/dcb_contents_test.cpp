@@ -10,6 +10,8 @@
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "archive/obs.h"
+#include "archive/stations.h"
+#include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
@@ -106,13 +108,15 @@ TEST(DcbContents, FixtureRecordsReadAsWritten) {
         {3, "special byte 16", [](TOBSbuffer& b) { return DcbGetSpecialByte16(b); }, 17},
         {3, "lead time", [](TOBSbuffer& b) { return DcbStationValueA(b); }, 4},
         {3, "visibility below 100 m", [](TOBSbuffer& b) { return b.cloud.visibility; }, 0.05},
-        {3, "forecast accepted in mode 2", [](TOBSbuffer& b) { return DcbRecordAccepted(b, 2); }, 1},
-        {3, "old forecast refused in mode 1", [](TOBSbuffer& b) { return DcbRecordAccepted(b, 1); }, 0},
+        {3, "forecast accepted in mode 2", [](TOBSbuffer& b) { Settings().datamode = 2; return DcbRecordAccepted(b) ? 1 : 0; }, 1},
+        {3, "old forecast refused in mode 1", [](TOBSbuffer& b) { Settings().datamode = 1; return DcbRecordAccepted(b) ? 1 : 0; }, 0},
     };
+    const int dataMode = Settings().datamode;
     for (const Expect& e : table) {
         ASSERT_TRUE(DcbReadRecord(h, e.record, 1));
         EXPECT_NEAR(e.get(h), e.value, 1e-9) << "record " << e.record << ": " << e.what;
     }
+    Settings().datamode = dataMode;
     ASSERT_TRUE(DcbReadRecord(h, 1, 1));
     EXPECT_EQ(h.identifier, "10384");
     EXPECT_EQ(h.cloud.weatherCodeText, "RA");
@@ -162,11 +166,13 @@ TEST(DcbContents, WindRules) {
     }
     TOBSbuffer h;
     WithWind(h, 51, 9999, 9999, 9999);  // 51 tenths of m/s = 10 kt mean
-    EXPECT_FALSE(DcbWindIsStrong(h, 9999, false));
-    EXPECT_TRUE(DcbWindIsStrong(h, 10, false));
-    EXPECT_FALSE(DcbWindIsStrong(h, 100, true));  // 19 kt: neither 25 kt nor 10 kt above the mean
-    EXPECT_TRUE(DcbWindIsStrong(h, 103, true));   // 20 kt: 10 kt above
-    EXPECT_TRUE(DcbWindIsStrong(h, 129, true));   // 25 kt
+    Settings().gust_thresholt_25kt = false;
+    EXPECT_FALSE(DcbWindIsStrong(h, 9999));
+    EXPECT_TRUE(DcbWindIsStrong(h, 10));
+    Settings().gust_thresholt_25kt = true;
+    EXPECT_FALSE(DcbWindIsStrong(h, 100));  // 19 kt: neither 25 kt nor 10 kt above the mean
+    EXPECT_TRUE(DcbWindIsStrong(h, 103));   // 20 kt: 10 kt above
+    EXPECT_TRUE(DcbWindIsStrong(h, 129));   // 25 kt
 }
 
 TEST(DcbContents, BuoyTimeShiftMovesToTheNearestThreeHourlyTerm) {
@@ -512,7 +518,7 @@ TEST(DcbContents, IsoFileHoldsOneRecordPerStation) {
     QTemporaryDir dir;
     platform::FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(15, 30), Qt::UTC));
     platform::SetCurrentClock(&clock);
-    std::vector<TObsStation> stations(3);
+    std::vector<TStationRecord> stations(3);
     stations[0].number = 103840;
     stations[1].number = 108660;
     stations[2].number = 0;
@@ -528,6 +534,37 @@ TEST(DcbContents, IsoFileHoldsOneRecordPerStation) {
     ASSERT_TRUE(DcbReadRecord(h, 3, 0));
     EXPECT_EQ(h.identifier, "");
     DcbClose(h);
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+TEST(DcbContents, ElevationTextFollowsTheFeetSettingAndTheCatalogueFlag) {
+    TStationCatalogue& catalogue = StationCatalogue();
+    const auto saved = catalogue.records;
+    TStationRecord st;
+    st.used = 1;
+    st.number = 103840;
+    st.flags = "-B---L-";
+    catalogue.records = {st};
+    TObs o;
+    o.dateTime = 46023.5;
+    o.station.number = 103840;
+    o.station.elevation = 49;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    EXPECT_TRUE(DcbStationListed(h));
+    EXPECT_EQ(DcbElevationText(h), "   49 m NN*");
+    Settings().heights = "feet";
+    EXPECT_EQ(DcbElevationText(h), "  161 ft MSL*");
+    Settings().heights = "meters";
+    catalogue.records = saved;
+    o.station.elevation = 9999;
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    EXPECT_EQ(DcbElevationText(h), "");
 }
 
 }  // namespace

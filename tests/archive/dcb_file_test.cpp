@@ -13,6 +13,7 @@
 #include "archive/dcbtable.h"
 #include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
+#include "foundation/dfiles.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "support/test_support.h"
@@ -46,12 +47,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         platform::SetHomeDirectory(dir.path().toStdString() + "/");
         platform::SetCurrentPrompter(&prompter);
-        SetDcbLockAgeSeconds(0);
+        FileLockAge = 0;
     }
     void TearDown() override {
         platform::SetCurrentPrompter(nullptr);
         platform::SetHomeDirectory("");
-        SetDcbLockAgeSeconds(0);
+        FileLockAge = 0;
         SetDcbRetryPause({});
     }
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
@@ -278,7 +279,7 @@ TEST_F(DcbFileTest, HeaderOnlyFileOpensWithoutRecords) {
 TEST_F(DcbFileTest, LockFilesAreHonouredAndOnlyTheOwnerRemovesThem) {
     const std::string path = CopyFixture("sample.dcb");
     const std::string lock = Path("sample.dc~");
-    SetDcbLockAgeSeconds(60);
+    FileLockAge = 60;
 
     TOBSbuffer h;
     ASSERT_TRUE(DcbOpenRead(h, path));
@@ -293,14 +294,14 @@ TEST_F(DcbFileTest, LockFilesAreHonouredAndOnlyTheOwnerRemovesThem) {
     DcbClose(h);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lock)));
 
-    // A lock older than the age limit is stale: removed, and no new one written.
+    // A lock older than the age limit is stale and does not keep the file from being read.
     ASSERT_TRUE(test::WriteFileBytes(lock, "x locked\r\n"));
     struct utimbuf old {};
     old.actime = old.modtime = ::time(nullptr) - 200;
     ASSERT_EQ(::utime(lock.c_str(), &old), 0);
     ASSERT_TRUE(DcbOpenRead(h, path));
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lock)));
     DcbClose(h);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lock)));
 }
 
 TEST_F(DcbFileTest, CreateFailuresAreRetriedAndOnlyAFinalFailureIsLogged) {

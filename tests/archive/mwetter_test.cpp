@@ -11,6 +11,11 @@ namespace {
 
 using test::Cloud;
 
+void SetWwRange(int low, int high) {
+    WindowSwitches().wwLow = low;
+    WindowSwitches().wwHigh = high;
+}
+
 std::string Codes(std::initializer_list<int> codes) {
     std::string s;
     for (const int c : codes) s += static_cast<char>(33 + c);
@@ -158,13 +163,14 @@ TEST(WeatherCodes, SignificanceOfTheGlobalRanking) {
     EXPECT_FALSE(IsSignificantWeather(c));
     c.weatherWord = 95;
     EXPECT_TRUE(IsSignificantWeather(c));
-    SetMinimumWeatherRank(WwRank(WwRanking(), 95, 0) + 1);
+    WindowSwitches().sigwxMinRank = WwRank(WwRanking(), 95, 0) + 1;
     EXPECT_FALSE(IsWeatherAboveRank(c));
-    SetMinimumWeatherRank(0);
+    WindowSwitches().sigwxMinRank = 0;
     EXPECT_TRUE(IsWeatherAboveRank(c));
     SetWwRange(100, 199);
     EXPECT_FALSE(IsSignificantWeather(c));  // outside the range counts as not significant
     SetWwRange(0, 999);
+    WindowSwitches() = MainWindowSwitches{};
 }
 
 TEST(WeatherCodes, CodeListsAndLabels) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "foundation/dstring.h"
 #include "map_test_frame.h"
 #include "support/test_support.h"
 
@@ -166,9 +167,11 @@ TEST(MapFrame, RotationOffsetOnPolarMapsOnly) {
     EXPECT_STREQ(p.ProjectionName(), "Polar");
     const MapFrame w = MakeFrame(kPlatt, -180, 180, 80, -80, 800, 400);
     const QDateTime utc(QDate(2026, 3, 1), QTime(23, 50), Qt::UTC);
-    auto pos = [](double lat, double lon) { return std::to_string(static_cast<int>(lat)) + "/" + std::to_string(static_cast<int>(lon)); };
-    EXPECT_EQ(w.LatLonTimeText(600, 200, utc, pos, "LMT"), "0/90  LMT 05:50");
-    EXPECT_EQ(w.LatLonTimeText(200, 100, utc, pos, "LMT"), "40/-90  LMT 17:50");
+    const int style = PositionFormat;
+    PositionFormat = 0;
+    EXPECT_EQ(w.LatLonTimeText(600, 200, utc, "LMT"), PositionToStr(0, 90) + "  LMT 05:50");
+    EXPECT_EQ(w.LatLonTimeText(200, 100, utc, "LMT"), PositionToStr(40, -90) + "  LMT 17:50");
+    PositionFormat = style;
     EXPECT_STREQ(m.ProjectionName(), "Mercator");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/dcolor.h"
 #include "map_test_frame.h"
 #include "surface/dmaps.h"
 
@@ -115,6 +116,36 @@ TEST(Symbols, ArrowsAreFilledPolygonsTurnedBySector) {
     EXPECT_EQ(rc.primitives[0].points[3], (Point{50, 66}));
     EXPECT_EQ(rc.primitives[1].kind, K::Polyline);
     EXPECT_EQ(rc.primitives[1].pen.color, (Rgb{0, 0, 0}));
+}
+
+TEST(Symbols, WindArrowSizedByValueWithItsText) {
+    RecordingCanvas rc(200, 200);
+    DrawWindArrow(rc, 50, 50, 0, 5, 90, 0, Rgb{});
+    EXPECT_TRUE(rc.primitives.empty());  // nothing without both values
+
+    SetSymbolScale(SymbolScaleKind::Arrow, 5);
+    DrawWindArrow(rc, 50, 50, 6, 7, 0, 0, Rgb{1, 2, 3});
+    ASSERT_EQ(rc.primitives.size(), 2u);
+    EXPECT_EQ(rc.primitives[0].kind, K::Polyline);
+    EXPECT_EQ(rc.primitives[0].pen.color, ColorScale1To12(6));
+    EXPECT_EQ(rc.primitives[0].points[3], (Point{50, 68}));  // tip: 3 units of 1.2 x 5
+    EXPECT_EQ(rc.primitives[1].text, "6");                  // above 4 and up to 7: the value alone
+    EXPECT_EQ(rc.primitives[1].font.color, (Rgb{1, 2, 3}));
+
+    rc.Clear();
+    DrawWindArrow(rc, 50, 50, 12, 7, 0, 0, Rgb{});
+    ASSERT_EQ(rc.primitives.size(), 3u);  // above 7: value and period
+    EXPECT_EQ(rc.primitives[1].text, "12m");
+    EXPECT_EQ(rc.primitives[2].text, "7s");
+
+    rc.Clear();
+    SetFillArrows(true);
+    DrawWindArrow(rc, 50, 50, 12, 7, 0, 0, Rgb{});
+    SetFillArrows(false);
+    RestoreSymbolScale(SymbolScaleKind::Arrow);
+    ASSERT_EQ(rc.primitives.size(), 1u);
+    EXPECT_EQ(rc.primitives[0].kind, K::Polygon);
+    EXPECT_EQ(rc.primitives[0].brush.color, ColorScale1To12(12));
 }
 
 TEST(Symbols, ValueBlocksLabelsAndPrintColours) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dfiles.h"
 #include "archive/stations.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
@@ -332,7 +333,7 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
         terms[RoundHalfEven64(term * 1440.0)].push_back(obs);
     }
 
-    SetDcbLockAgeSeconds(0);
+    FileLockAge = 0;
     int files = 0;
     int records = 0;
     for (const auto& [termMinutes, list] : terms) {
