@@ -13,6 +13,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "archive/stations.h"
+#include "foundation/dfiles.h"
 #include "foundation/shellservices.h"
 #include "test_support.h"
 
@@ -70,7 +71,7 @@ std::string HourFile(int hour) {
 
 TEST(DemoData, EveryHourFileHoldsItsTermsReportsOfListedStations) {
     TStationCatalogue& cat = DemoCatalogue();
-    SetDcbLockAgeSeconds(0);
+    FileLockAge = 0;
     const QStringList files = QDir(QString::fromStdString(DemoPath("dcb/1993/03/12"))).entryList(QDir::Files);
     EXPECT_EQ(files.size(), static_cast<int>(kRecordsPerHour.size()));
     for (const auto& [hour, expected] : kRecordsPerHour) {
@@ -93,7 +94,7 @@ TEST(DemoData, EveryHourFileHoldsItsTermsReportsOfListedStations) {
 }
 
 TEST(DemoData, ValuesMatchTheSourceReports) {
-    SetDcbLockAgeSeconds(0);
+    FileLockAge = 0;
     struct Case {
         int file;          // hour of the term file
         int hour, minute;  // report time

@@ -1,10 +1,16 @@
-// The background polygon files of the sample home directory read with the
-// program's own parser: usable, without bad records, coasts and borders only.
+// The map files of the sample home directory read with the program's own
+// readers: polygon files without bad records, coasts and borders only; map
+// definitions whose pictures load at their stated size.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <set>
 #include <string>
 
+#include "foundation/gifservices.h"
+#include "gif/gifpicture.h"
+#include "platform/paths.h"
+#include "surface/mapdefs.h"
 #include "surface/polygons.h"
 #include "test_support.h"
 
@@ -38,6 +44,59 @@ TEST(DemoBackground, PolygonFilesParseCleanly) {
         }
         EXPECT_EQ(codes, (std::set<int>{2, 9}));  // borders and coasts
     }
+}
+
+TEST(DemoBackground, PictureMapsLoadWithTheirDefinitions) {
+    const GifCodecHooks savedGif = GifCodec();
+    GifCodec().decode = [](const std::string& path) {
+        QImage img;
+        if (!img.load(QString::fromStdString(path), "GIF")) throw GifError("Cannot read GIF " + path);
+        return img;
+    };
+    platform::SetHomeDirectory(std::string(NUBIVANE_SOURCE_DIR) + "/demo/");
+    TBitmaps list;
+    InitMapList(list);
+    LoadMapList(list);
+    struct Case {
+        const char* name;
+        double west, east, north, south;
+        int width, height;
+    };
+    const Case cases[] = {{"North America", -130, -60, 55, 20, 800, 520}, {"World", -180, 180, 90, -90, 800, 400}};
+    EXPECT_EQ(list.count(), 2);
+    for (std::size_t i = 0; i < std::size(cases) && i < list.maps.size(); ++i) {
+        const Case& c = cases[i];
+        const TBMPmap& m = list.maps[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m.name, c.name);
+        EXPECT_EQ(m.projection, kPlatt);
+        EXPECT_DOUBLE_EQ(m.west, c.west);
+        EXPECT_DOUBLE_EQ(m.east, c.east);
+        EXPECT_DOUBLE_EQ(m.north, c.north);
+        EXPECT_DOUBLE_EQ(m.south, c.south);
+        QImage picture;
+        std::string error;
+        ASSERT_TRUE(LoadMapPicture(m.file, picture, error)) << error;
+        EXPECT_EQ(picture.width(), c.width);
+        EXPECT_EQ(picture.height(), c.height);
+        EXPECT_EQ(m.width, c.width);
+        EXPECT_EQ(m.height, c.height);
+    }
+    // The file holds exactly the lines the program writes
+    const std::string cfg = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/map/map.cfg");
+    std::string expected;
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        const std::string picture = c.width == 800 && c.height == 520 ? "namerica" : "world";
+        expected += MapDefinitionLine(name, picture, c.west, c.east, c.north, c.south, kPlatt,
+                                      c.west == -130 ? -95 : 0, c.width, c.height) +
+                    "\r\n";
+    }
+    EXPECT_EQ(cfg, expected);
+    platform::SetHomeDirectory("");
+    GifCodec() = savedGif;
 }
 
 }  // namespace
