@@ -50,7 +50,8 @@ bool TerminateAutoexecution() {
         std::string stamp;
         if (f.open(QIODevice::ReadOnly)) stamp = f.readLine().trimmed().toStdString();
         const TDateTime started = StrToDateTimeDMY(stamp);
-        if (started > 0 && now - started < kBusyAge) {
+        // Half a second of allowance for the seconds the stamp holds.
+        if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {
             BatchLog("Nubivane-Batch ist busy!");
             return true;
         }
@@ -66,6 +67,7 @@ void RemoveBusyFile() { QFile::remove(QString::fromStdString(BusyFilePath())); }
 BatchWatchdog::BatchWatchdog(std::chrono::milliseconds limit) {
     const std::string log = BatchLogPath();
     const std::string busy = BusyFilePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(log)).absolutePath());
     thread_ = std::thread([this, limit, log, busy] {
         std::unique_lock<std::mutex> lock(m_);
         if (cv_.wait_for(lock, limit, [this] { return disarmed_; })) return;
