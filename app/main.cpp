@@ -1,12 +1,91 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
+#include <QTimer>
 
-#include "platform/paths.h"
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/ui/dialogs.h"
+#include "foundation/ui/displaywindow.h"
+#include "foundation/ui/file_manager_form.h"
+#include "gif/ui/convertform.h"
+#include "platform/prompter.h"
+#include "platform/ui/interactive_prompter.h"
+#include "shell/batch.h"
+#include "shell/mapview.h"
+#include "shell/metini.h"
+#include "shell/sethelpers.h"
+#include "shell/startup.h"
+#include "shell/ui/metview.h"
+
+namespace {
+
+// The batch keyword, read before the application exists so that a batch run
+// needs no display.
+std::string BatchKeywordOf(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "-X" || std::string(argv[i]) == "-x") return argv[i + 1];
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    out << "Nubivane " << NUBIVANE_VERSION_TEXT << "\n";
-    out << "home directory: " << QString::fromStdString(nv::platform::HomeDirectory()) << "\n";
-    return 0;
+    const bool batch = !BatchKeywordOf(argc, argv).empty();
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // Unit start-up: home directory and program name, language, defaults.
+    nv::InitProgramGlobals(argc > 0 ? argv[0] : "");
+    std::vector<std::string> params;
+    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    nv::SetProgramParameters(params);
+    nv::ProgramName = "NUBIVANE";
+    nv::LoadLanguage(nv::Language(), nv::ProgramName, 1);
+    nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
+    nv::InitSettingsUnit();
+    nv::gif::RegisterGifCodec();
+
+    std::unique_ptr<nv::platform::Prompter> prompter;
+    if (batch)
+        prompter = std::make_unique<nv::platform::BatchPrompter>([](const std::string& line) { nv::BatchLog(line); });
+    else
+        prompter = std::make_unique<nv::platform::InteractivePrompter>();
+    nv::platform::SetCurrentPrompter(prompter.get());
+    if (!batch) nv::InstallFileManagerForm();
+
+    nv::InstallMapSettingsHooks();
+    nv::LoadStartupSettings();
+    nv::SetDateLanguage(nv::Language().number);
+
+    std::string keyword = nv::BatchKeyword;
+    for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (keyword == "SYNOP") {
+        const int rc = nv::RunMapBatch();
+        nv::platform::SetCurrentPrompter(nullptr);
+        return rc;
+    }
+    if (!keyword.empty()) {
+        // "DOC" and "tlogp" need the documentation viewer and the diagrams, which this build lacks.
+        nv::BatchLog("batch keyword " + nv::BatchKeyword + " is not available");
+        nv::platform::SetCurrentPrompter(nullptr);
+        return 2;
+    }
+
+    nv::TLogoForm logo;
+    logo.show();
+    QCoreApplication::processEvents();
+    nv::DisplayWindow();
+    nv::TMetViewForm form;
+    form.show();
+    QTimer::singleShot(5000, &logo, &QWidget::close);
+    const int rc = app.exec();
+    nv::platform::SetCurrentPrompter(nullptr);
+    return rc;
 }

@@ -81,6 +81,8 @@ struct ProgramSettings {
     TPrintSettings mapPrint;
     TPrintSettings tempPrint;
     std::string mapPrintHeader;
+    // Output folder of map hardcopies (the hit lists go to "OUT\" as well).
+    std::string hardcopyDir = "OUT\\";
 
     // [SYNOP] values the surface plotter has no home for yet.
     int startkeySurface = 7005;

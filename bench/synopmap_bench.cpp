@@ -1,0 +1,165 @@
+// The surface plotter on a synthetic term of 30000 reports over the world
+// background at 1920x1080: station names, wind, sea-level pressure and a
+// comparison code (which loads a second term file on every drawing).
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+#include "archive/dcbcontents.h"
+#include "archive/fdcbutil.h"
+#include "archive/stations.h"
+#include "foundation/dcolor.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "surface/dmaps.h"
+#include "surface/polygons.h"
+#include "surface/synopmap.h"
+
+namespace {
+
+constexpr int kReports = 30000;
+
+struct Term {
+    QTemporaryDir dir;
+    QImage background;
+    std::string file;
+};
+
+// Uniform over the map, or around a dozen centres like the dense networks of real data.
+Term& MakeTerm(bool clustered) {
+    static Term terms[2];
+    Term& t = terms[clustered ? 1 : 0];
+    if (!t.file.empty()) return t;
+    std::mt19937 rng(clustered ? 7 : 3);
+    std::uniform_real_distribution<double> lat(-75, 78), lon(-179, 179), unit(0, 1);
+    std::normal_distribution<double> spread(0, 4);
+    std::vector<std::pair<double, double>> centres;
+    for (int i = 0; i < 12; ++i) centres.emplace_back(lat(rng) * 0.8, lon(rng));
+
+    const double term = nv::EncodeDate(2026, 1, 1) + 0.5;
+    nv::Settings().DCB_file = t.dir.path().toStdString() + "/YYYYMMDDHH.DCB";
+    auto& cat = nv::StationCatalogue();
+    cat.records.clear();
+    cat.locators.clear();
+    for (const double when : {term, term - 1.0 / 24.0}) {
+        nv::TOBSbuffer w;
+        const std::string path = t.dir.path().toStdString() + "/" + nv::DateTimeToYYYYMMDDhhnn(when).substr(0, 10) + ".dcb";
+        if (!nv::DcbOpenWrite(w, path, false)) std::abort();
+        std::mt19937 r2(clustered ? 7 : 3);
+        for (int i = 0; i < kReports; ++i) {
+            double la = lat(rng), lo = lon(rng);
+            if (clustered) {
+                const auto& c = centres[static_cast<std::size_t>(i % 12)];
+                la = std::clamp(c.first + spread(rng), -80.0, 80.0);
+                lo = std::clamp(c.second + spread(rng) * 1.5, -179.0, 179.0);
+            }
+            nv::TObs o;
+            nv::TObsClear(o);
+            o.dateTime = when;
+            o.station.number = (10000 + i) * 10;
+            o.station.latitude = la;
+            o.station.longitude = lo;
+            o.station.elevation = 100;
+            o.kindDigit = static_cast<std::uint8_t>(i % 7 == 0 ? 3 : 1);
+            o.automatic = i % 3 == 0;
+            o.windDirection = static_cast<std::int16_t>(1 + i % 36);
+            o.windSpeed = static_cast<std::int16_t>(i % 250);
+            o.temperatures[0] = static_cast<std::int16_t>(i % 400 - 150);
+            o.pressures = {990.0, 980.0 + (i % 500) / 10.0, 9999.0};
+            nv::DcbEncodeObs(w, o);
+            if (when == term) {
+                nv::TStationRecord s;
+                s.used = 1;
+                s.number = o.station.number;
+                s.latitude = la;
+                s.longitude = lo;
+                s.name = "STATION " + std::to_string(i);
+                cat.records.push_back(s);
+            }
+        }
+        nv::DcbClose(w);
+        if (when == term) t.file = path;
+    }
+    return t;
+}
+
+void Setup(bool clustered) {
+    nv::Settings().timestep = 1.0 / 24.0;
+    nv::CurrentTerm().TermDateTime = nv::EncodeDate(2026, 1, 1) + 0.5;
+    Term& t = MakeTerm(clustered);
+    nv::CurrentTerm().CurrentSynopFile = t.file;
+    nv::Settings().DCB_file = t.dir.path().toStdString() + "/YYYYMMDDHH.DCB";
+    // the catalogue of the term (both layouts use the same numbers; positions come from the records)
+    nv::MapFrame& f = nv::CurrentMap();
+    f.SetMapSize(1920, 1080);
+    f.SetBoundsOnly(-180, 180, 89, -89);
+    f.setReferenceEast(180);
+    f.SetProjection(nv::kPlatt);
+}
+
+QImage& Background() {
+    static QImage image;
+    if (image.isNull()) {
+        nv::TPolygones cfg;
+        cfg.polygonFile = std::string(NUBIVANE_SOURCE_DIR) + "/tools/natural_earth/world50m.bln";
+        cfg.set1 = cfg.current = nv::MapColourSet{nv::Rgb{128, 128, 128}, nv::Rgb{0, 0, 128}, nv::Rgb{255, 0, 0},
+                                                  nv::Rgb{0, 128, 0},     nv::Rgb{0, 255, 0}, nv::Rgb{128, 128, 128}};
+        nv::ImageCanvas canvas(1920, 1080);
+        nv::DrawBaseMap(cfg, nv::CurrentMap(), canvas, 1);
+        image = canvas.Image();
+    }
+    return image;
+}
+
+void Plot(benchmark::State& state) {
+    const auto code = static_cast<std::uint16_t>(state.range(0));
+    const bool clustered = state.range(1) != 0;
+    Setup(clustered);
+    nv::InitBaseColors();
+    nv::Rgb old;
+    nv::SetColorScheme(old, nv::Rgb{255, 255, 255});
+    QImage image = Background();
+    nv::ImageCanvas canvas(&image);
+    nv::TOBSPlotter& p = nv::OBSPlotter();
+    p.LastCode = 0;  // load this term
+    int marked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = Background();
+        state.ResumeTiming();
+        nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
+    }
+    state.counters["plotted"] = p.LastPlotted;
+    state.counters["inMap"] = p.LastTotal;
+}
+
+// Station names, wind, sea-level pressure, and the comparison code 5044.
+BENCHMARK(Plot)
+    ->ArgsProduct({{1001, 3001, 4011, 5044}, {0, 1}})
+    ->ArgNames({"code", "clustered"})
+    ->Unit(benchmark::kMillisecond);
+
+// The worst case: nothing is avoided, every report of the term is drawn.
+void PlotAllOverlapping(benchmark::State& state) {
+    nv::Settings().overlapping = true;
+    Plot(state);
+    nv::Settings().overlapping = false;
+}
+BENCHMARK(PlotAllOverlapping)->ArgsProduct({{1001, 3001, 4011}, {0}})->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

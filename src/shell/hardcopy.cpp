@@ -1,0 +1,145 @@
+#include "shell/hardcopy.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
+#include "platform/cp1252.h"
+
+namespace nv {
+
+namespace {
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos;) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+int HardcopyDestinationFor(const std::string& pSwitch, int settingsDestination) {
+    if (pSwitch.empty()) return settingsDestination;
+    const std::string p = Upper(pSwitch);
+    if (p[0] == 'P') return kHardcopyPrinter;
+    if (p.find("BMP") != std::string::npos) return kHardcopyBmp;
+    if (p.find("GIF") != std::string::npos) return kHardcopyGif;
+    return kHardcopyNone;
+}
+
+std::string HardcopyTitle(const std::string& legendSwitch, const std::string& caption) {
+    if (!legendSwitch.empty()) return legendSwitch;
+    std::string c = caption;
+    const size_t gap = c.find("     ");
+    if (gap != std::string::npos) c = c.substr(0, gap);
+    while (!c.empty() && c.back() == ' ') c.pop_back();
+    const size_t colon = c.find(':');
+    if (colon == std::string::npos) return {};
+    return Trim(c.substr(colon + 1));
+}
+
+std::string HardcopyStampLine(TDateTime term, int dataMode, bool local, bool withTitle, const std::string& title) {
+    std::string line;
+    if (dataMode >= 1 && dataMode <= 4) {
+        TDateTime t = term;
+        std::string zone = "UTC";
+        if (local) {
+            const TTimeZone& tz = GlobalTimeZone();
+            t = UTCToLocal(tz, term);
+            zone = LTLabel("", "");
+        }
+        line = Upper(DayName(1, 3, t)) + " " + DateTimeToDDMMYYYYhhnn(t) + " " + zone + "  ";
+    }
+    if (withTitle) line += title;
+    return line;
+}
+
+std::string HardcopyFileName(TDateTime term, int dataMode, const std::string& climateMonth, const std::string& dSwitch,
+                             const std::string& hSwitch, const std::string& title) {
+    std::string date = dataMode == 5 ? climateMonth : DateTimeToYYYYMMDDhhnn(term).substr(0, 10);
+    std::string name;
+    if (!dSwitch.empty())
+        name = date + "_" + dSwitch;
+    else
+        name = date + "_" + Upper(hSwitch) + "_" + title;
+    // One plain file name in the output folder: no separators, no "..", no control characters.
+    name.erase(std::remove(name.begin(), name.end(), ','), name.end());
+    name.erase(std::remove(name.begin(), name.end(), '\xB0'), name.end());
+    for (char& c : name)
+        if (c == ' ' || c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) c = '_';
+    ReplaceAll(name, "_,_", "_");
+    while (name.find("__") != std::string::npos) ReplaceAll(name, "__", "_");
+    while (name.find("..") != std::string::npos) ReplaceAll(name, "..", ".");
+    while (!name.empty() && (name.back() == '_' || name.back() == '.')) name.pop_back();
+    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+    if (name.empty()) name = "map";
+    return name;
+}
+
+void PrintLogo(QPainter& p, int x, int pageHeight, int pageWidth, int y) {
+    const int side = std::max(4, std::min(pageHeight, pageWidth) / 15);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(x, y, side, side), Qt::white);
+    // A cloud over a horizon: the program's mark.
+    QPainterPath cloud;
+    const double r = side / 6.0;
+    cloud.addEllipse(QPointF(x + side * 0.32, y + side * 0.55), r * 1.1, r * 1.1);
+    cloud.addEllipse(QPointF(x + side * 0.50, y + side * 0.42), r * 1.5, r * 1.5);
+    cloud.addEllipse(QPointF(x + side * 0.70, y + side * 0.55), r * 1.1, r * 1.1);
+    cloud.addRect(QRectF(x + side * 0.32, y + side * 0.55, side * 0.38, r * 1.1));
+    p.setPen(QPen(QColor(20, 40, 90), std::max(1, side / 30)));
+    p.setBrush(QColor(120, 170, 230));
+    p.drawPath(cloud.simplified());
+    p.drawLine(x + side / 8, y + side * 7 / 8, x + side * 7 / 8, y + side * 7 / 8);
+    p.restore();
+}
+
+void StampHardcopy(QImage& map, const std::string& stampLine, const std::string& countText,
+                   const std::string& productName, QRgb mapBackground) {
+    QPainter p(&map);
+    PrintLogo(p, 10, map.height(), map.width(), 10);
+    QFont big("Arial");
+    big.setPixelSize(20 * 96 / 72);
+    p.setFont(big);
+    const QFontMetrics fm(big);
+    const int th = fm.height();
+    auto textOnWhite = [&](int x, int y, const QString& t) {
+        p.fillRect(QRect(x, y, fm.horizontalAdvance(t), th), Qt::white);
+        p.setPen(Qt::black);
+        p.drawText(x, y + fm.ascent(), t);
+    };
+    if (!stampLine.empty()) textOnWhite(5, map.height() - th, platform::FromCp1252(stampLine));
+    if (!countText.empty()) {
+        const QString c = platform::FromCp1252(countText);
+        textOnWhite(map.width() - 5 - fm.horizontalAdvance(c), map.height() - th, c);
+    }
+    QFont small("Arial");
+    small.setPixelSize(10 * 96 / 72);
+    p.setFont(small);
+    const QFontMetrics sm(small);
+    const QString product = platform::FromCp1252(productName);
+    p.fillRect(QRect(10, 5, sm.horizontalAdvance(product), sm.height()), QColor(mapBackground));
+    p.setPen(QColor(128, 128, 128));
+    p.drawText(10, 5 + sm.ascent(), product);
+    p.setBrush(Qt::NoBrush);
+    for (int inset = 1; inset <= 5; ++inset) {
+        p.setPen(QPen(inset % 2 ? Qt::white : Qt::black, 1));
+        p.drawRect(inset, inset, map.width() - 2 * inset - 1, map.height() - 2 * inset - 1);
+    }
+}
+
+}  // namespace nv

@@ -1,0 +1,74 @@
+#pragma once
+// The map of the main window without the window: the stored background, the
+// picture shown, the current term, data mode and map-parameter codes, and the
+// refresh that plots the term on a copy of the background. The window and the
+// map batch both draw through it.
+#include <QImage>
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace nv {
+
+using TDateTime = double;
+
+// A command-line switch's value (the parameter after "-name"), empty when absent.
+std::string SwitchValue(const std::string& name);
+bool SwitchGiven(const std::string& name);
+
+class MapView {
+public:
+    // Map-parameter codes and data mode.
+    int dataMode = 1;
+    int surfaceCode = 4011;
+    int upperAirCode = 0;
+    int climateCode = 10004;
+    int zoomLevel = 0;
+    int hiddenCount = 0;
+    bool showHidden = false;
+    TDateTime savedTerm = 0;
+
+    QImage image;       // the picture shown
+    QImage freshImage;  // stored background of the whole map
+    QImage zoomImage;   // stored background of a zoomed map
+
+    std::string caption;       // window caption with the key
+    std::string countCaption;  // OBSCountPanel
+    Rgb countColour{0x80, 0x80, 0x80};
+    std::string speciCaption;
+
+    // The picture of the stored map window size with the polygon background.
+    void DrawMap();
+    void StoreMap() { freshImage = image.copy(); }
+    void StoreZoomMap() { zoomImage = image.copy(); }
+    void RedrawAndStoreMap(bool force, bool zoom);
+    // Fills the current DCB file for the term and makes the plotter reload it
+    // when the file changed.
+    void LoadTermFile();
+    // Plots the current term on a copy of the stored background; false when
+    // nothing was plotted (no file, busy plotter, mode 0).
+    bool RefreshMap();
+    // The caption body for the data mode ("Bodenbeobachtungen : Luftdruck ...").
+    std::string Header() const;
+    // The map's background colour.
+    Rgb Background() const;
+};
+
+MapView& CurrentMapView();
+
+// Lets the settings file read and write the map's "[MAP]" section and set up
+// the map after a load.
+void InstallMapSettingsHooks();
+
+// Loads what the map needs once at start: the station catalogue and the polygon map.
+// Returns false with a message when the polygon map is missing.
+bool PrepareMap(std::string& message);
+
+// The unattended map hardcopy of the "synop" keyword. Returns the process exit code.
+int RunMapBatch();
+
+// Makes the hardcopy of the current map as the print dialog's OK button does
+// with a file destination; returns the written path, empty when nothing was written.
+std::string MapImageCopy(MapView& view, int destination, bool batch);
+
+}  // namespace nv

@@ -1,0 +1,131 @@
+#include "shell/termmodel.h"
+
+#include <cmath>
+
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/numeric.h"
+
+namespace nv {
+
+const std::vector<TimeStepItem>& TimeStepMenu() {
+    static const std::vector<TimeStepItem> items = {
+        {"autoTimeScrollMN", 0},       {"TimeScrollyearMN", 365},   {"TimeScrollmonthMN", 30},
+        {"TimeScrollweekMN", 7},       {"TimeScroll72MN", 3},       {"TimeScroll48MN", 2},
+        {"TimeScroll24MN", 1},         {"TimeScroll12MN", 0.5},     {"TimeScroll6MN", 0.25},
+        {"TimeScroll3MN", 0.125},      {"TimeScroll1MN", 1.0 / 24}, {"TimeScroll30MN", 1.0 / 48},
+        {"TimeScroll10MN", 1.0 / 144}};
+    return items;
+}
+
+std::string TimeStepMenuItemFor(double step) {
+    if (step < kAutoStep) return "autoTimeScrollMN";
+    for (const TimeStepItem& it : TimeStepMenu())
+        if (it.step >= kAutoStep && std::fabs(it.step - step) < 1e-9) return it.name;
+    return {};
+}
+
+TDateTime StepDateTime(TDateTime date, double dir, double step) {
+    if (std::fabs(dir) < 0.0001) return date;
+    const int d = RoundHalfEven(dir, 0);
+    const double whole = std::floor(date);
+    const double frac = date - whole;
+    if (step == 365 || step == 30) {
+        int y = 0, m = 0, day = 0;
+        DecodeDate(date, y, m, day);
+        if (step == 365) {
+            y += d;
+        } else {
+            m += d;
+            while (m < 1) {
+                m += 12;
+                --y;
+            }
+            while (m > 12) {
+                m -= 12;
+                ++y;
+            }
+        }
+        // A day the target month lacks becomes its last day.
+        day = std::min(day, DaysOfMonth(y, m));
+        return EncodeDate(y, m, day) + frac;
+    }
+    if (step <= 0.49) {
+        int k = step <= kAutoStep ? 0 : RoundHalfEven(frac / step, 0);
+        double dd = dir;
+        if (step > 0.1) {
+            const double r = frac - k * step;
+            // From between two slots the first step lands on the nearest slot in that direction.
+            if ((dir > 0 && r < -1e-9) || (dir < 0 && r > 1e-9)) dd = 0;
+        }
+        return whole + (k + dd) * step;
+    }
+    return std::floor(date * 24 + 1e-9) / 24 + dir * step;
+}
+
+TDateTime NowSlot(TDateTime now, double step) {
+    int n = 24;
+    if (step > 0.0333)
+        n = 24;
+    else if (step > 0.02)
+        n = 48;
+    else if (step > 0)
+        n = 144;
+    return std::floor(now * n + 1e-9) / n;
+}
+
+int DataModeForTerm(int mode, TDateTime term, TDateTime now) {
+    const bool observed = now + kForecastLead >= term;
+    if (mode == 1 || mode == 2) return observed ? 1 : 2;
+    if (mode == 3 || mode == 4) return observed ? 3 : 4;
+    return mode;
+}
+
+bool NowButtonDown(TDateTime term, TDateTime now, double step) {
+    const double s = (step <= 0 || step > 1.0 / 24) ? 1.0 / 24 : step;
+    return now - s < term && term <= now;
+}
+
+TDateTime FollowClock(TDateTime term, TDateTime now, double step, bool nowDown) {
+    const double s = step <= 0 ? 1.0 / 24 : step;
+    if (nowDown && term + s < now) return term + s;
+    return term;
+}
+
+TimeScrollHint MakeTimeScrollHint(double step) {
+    TimeScrollHint h;
+    if (step < kAutoStep) {
+        h.panel = "auto";
+        h.decHint = GetLangText(579);
+        h.incHint = GetLangText(580);
+        return h;
+    }
+    const double hours = step * 24;
+    std::string unit;
+    if (hours < 0.4) {
+        unit = "10 " + GetLangText(581);
+        h.panel = "<10>";
+    } else if (hours < 0.9) {
+        unit = "30 " + GetLangText(582);
+        h.panel = "<30>";
+    } else if (step == 7) {
+        unit = "1 " + GetLangText(583);
+        h.panel = "<7 d>";
+    } else if (step == 30) {
+        unit = "1 " + GetLangText(584);
+        h.panel = "<1 M>";
+    } else if (step == 365) {
+        unit = "1 " + GetLangText(585);
+        h.panel = "<1 Y>";
+    } else {
+        const std::string n = Real2Str(hours, 2, 0);
+        unit = n + " " + GetLangText(586);
+        h.panel = "<" + n + " h>";
+    }
+    h.decHint = "-" + unit;
+    h.incHint = "+" + unit;
+    return h;
+}
+
+}  // namespace nv

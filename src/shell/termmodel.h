@@ -1,0 +1,49 @@
+#pragma once
+// The term model of the main window: stepping terms, the time-step menu, the
+// data modes and the Now button, apart from the window.
+#include <string>
+#include <vector>
+
+namespace nv {
+
+using TDateTime = double;
+
+// A step below this many days means "auto": step through the terms of the archive files.
+inline constexpr double kAutoStep = 1e-5;
+
+// Thirty minutes in days: a term further ahead of now is a forecast term.
+inline constexpr double kForecastLead = 30.0 / 1440.0;
+
+struct TimeStepItem {
+    const char* name;  // object name of the menu item
+    double step;       // days
+};
+// The time-step menu, in menu order.
+const std::vector<TimeStepItem>& TimeStepMenu();
+// Name of the item whose step equals the step (auto below 1e-5 days); empty when none does.
+std::string TimeStepMenuItemFor(double step);
+
+// The term dir steps (+1, -1) away from date.
+TDateTime StepDateTime(TDateTime date, double dir, double step);
+
+// The slot of the Now button: now rounded down to 24, 48 or 144 slots a day by the step.
+TDateTime NowSlot(TDateTime now, double step);
+
+// Data mode 1/2 and 3/4 by the term's position against now; other modes unchanged.
+int DataModeForTerm(int mode, TDateTime term, TDateTime now);
+
+// Whether the Now button is down: now - s < term <= now, s the step (0 or more than an hour: one hour).
+bool NowButtonDown(TDateTime term, TDateTime now, double step);
+
+// The term while the Now button is down and the clock has moved past term + step.
+TDateTime FollowClock(TDateTime term, TDateTime now, double step, bool nowDown);
+
+// Texts of the time-step panel and the step buttons' hints.
+struct TimeScrollHint {
+    std::string panel;
+    std::string decHint;
+    std::string incHint;
+};
+TimeScrollHint MakeTimeScrollHint(double step);
+
+}  // namespace nv

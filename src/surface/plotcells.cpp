@@ -1,0 +1,206 @@
+#include "surface/plotcells.h"
+
+#include <algorithm>
+#include <map>
+
+#include "archive/dcbcontents.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+
+namespace nv {
+
+namespace {
+
+bool Any(int code, std::initializer_list<int> codes) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+void BuildCompareIndex(TOBSPlotter& p) {
+    p.CompareIndex.clear();
+    TOBSbuffer b;
+    for (std::int32_t i = 1; i <= p.CompareTable.count; ++i) {
+        DcbSetRecord(b, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        p.CompareIndex[b.identifier].push_back(i);
+    }
+}
+
+}  // namespace
+
+DateiName SplitPattern(const std::string& path) {
+    DateiName d;
+    const auto slash = path.find_last_of("\\/");
+    d.dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string rest = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = rest.rfind('.');
+    if (dot != std::string::npos) {
+        d.ext = rest.substr(dot);
+        rest.resize(dot);
+    }
+    d.name = rest;
+    return d;
+}
+
+std::string TermFilePath(const std::string& pattern, double dateTime) {
+    DateiName out;
+    ExpandDatedPath(DateTimeToYYYYMMDDhhnn(dateTime), SplitPattern(pattern), out);
+    return out.Path();
+}
+
+int OverlapMargin(std::uint16_t code) {
+    int margin = Settings().relative_overlap;
+    if (Any(code, {4015, 4016, 4017, 5006, 5007, 5008, 7001, 7002, 7010, 7020, 7021})) margin = std::max(margin, 10);
+    if (code == 7007) margin = std::max(margin, 50);
+    return margin;
+}
+
+void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height, int& width) {
+    const ShellSettings& s = Settings();
+    if (s.marker_mode || (s.overlapping && code != 7007)) {
+        height = width = 0;
+        return;
+    }
+    const int u = std::max(1, canvas.TextWidth("W") / 7);
+    const bool arrows = s.show_items_with_wind_arrows;
+    const int tmode = UnitSettings().temperatureMode;
+    int w = 16 * u, h = arrows ? 14 * u : 10 * u;  // every other code
+    auto set = [&](int ww, int hh) { w = ww; h = hh; };
+    if (Any(code, {1001, 1009})) set(60 * u, 10 * u);
+    else if (Any(code, {1002, 1006, 1021})) set(38 * u, 10 * u);
+    else if (Any(code, {1003, 1004, 1008, 1011, 1012, 1013, 1024, 5026, 5027, 9101, 9102, 9103, 9106}))
+        set(33 * u, 10 * u);
+    else if (Any(code, {1022, 2012, 2013, 2014, 2021, 4011, 4014, 4022, 5005, 7003, 7004}) || In(code, 4031, 4035))
+        arrows ? set(25 * u, 20 * u) : set(16 * u, 10 * u);
+    else if (code == 1023) set(5, 5);
+    else if (Any(code, {4001, 4002, 4013, 6002, 7009, 7011, 7012, 9001}))
+        arrows ? set(30 * u, 15 * u) : set(25 * u, 10 * u);
+    else if (Any(code, {4016, 4017}) || In(code, 5006, 5008)) arrows ? set(24 * u, 24 * u) : set(16 * u, 16 * u);
+    else if (code == 4023) set(10 * u, 10 * u);
+    else if (code == 4024) set(23 * u, 10 * u);
+    else if (Any(code, {5001, 5003, 5042}) || In(code, 5020, 5024) || In(code, 5044, 5048) || In(code, 8101, 8107)) {
+        if (arrows) set(tmode == 2 ? 30 * u : tmode == 1 ? 35 * u : 25 * u, 20 * u);
+        else set(tmode == 2 ? 25 * u : tmode == 1 ? 33 * u : 8 * u, 10 * u);
+    } else if (In(code, 5010, 5012) || In(code, 5030, 5035) || Any(code, {5038, 5039}))
+        set(tmode == 2 ? 25 * u : tmode == 1 ? 33 * u : 8 * u, 10 * u);
+    else if (Any(code, {5037, 7013, 7014})) set(24 * u, 24 * u);
+    else if (code == 5040) set(s.diagram_size, s.diagram_size);
+    else if (Any(code, {6001, 7015})) set(10 * u, 10 * u);
+    else if (Any(code, {6005, 7019})) arrows ? set(35 * u, 30 * u) : set(30 * u, 30 * u);
+    else if (Any(code, {7005, 7006, 7008, 7024})) arrows ? set(20 * u, 20 * u) : set(12 * u, 12 * u);
+    else if (code == 7007) {
+        const std::string name = std::to_string(s.Icon_size);
+        const int px = s.Icon_size >= 64 ? 64 : s.Icon_size >= 32 ? 32 : 16;
+        (void)name;
+        set(px, px);
+    } else if (Any(code, {7016, 9007})) set(12 * u, 30 * u);
+    else if (In(code, 7017, 7018) || Any(code, {7022, 7023})) set(15 * u, 13 * u);
+    else if (In(code, 9002, 9005) || Any(code, {9104, 9105, 9107}) || In(code, 9201, 9209)) set(16 * u, 10 * u);
+
+    const int margin = OverlapMargin(code);
+    w += margin;
+    h += margin;
+    const std::string& tp = s.Text_presentation;
+    const bool framed = tp == "rect" || tp == "roundrect" || tp == "ellipse" || tp == "1" || tp == "2" || tp == "3";
+    if (framed) {
+        w *= 2;
+        h *= 2;
+        if (In(code, 3001, 3003)) {
+            w *= 3;
+            h *= 3;
+        }
+    }
+    width = w;
+    height = h;
+}
+
+void SynopTimeList(TOBSPlotter& p, bool reload) {
+    p.TermList.clear();
+    if (reload) {
+        DcbStationTableFree(p.TermTable);
+        p.Reader.count = 0;
+        p.PlotPositions.InitPlotList();
+        std::string file = CurrentTerm().CurrentSynopFile;
+        if (file.empty()) file = TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime);
+        p.CurrentFile = file;
+        TOBSbuffer h;
+        if (!DcbLoadStationTable(p.TermTable, h, file, true)) return;
+        p.Reader.count = p.TermTable.count;
+        p.Reader.buoyTimeShift = h.buoyTimeShift;
+    }
+    const double step = Settings().timestep;
+    const std::string pattern = Settings().DCB_file;
+    const std::string name = SplitPattern(p.CurrentFile).name;
+    const double fileDate = DateFromPatternName(name, SplitPattern(pattern).name);
+    std::map<std::string, int> counts;  // key -> count; sorted by key
+    if (step > 0.00001) {
+        const int hours = Upper(pattern).find("YYMMDDHH") != std::string::npos ? 1 : 24;
+        int b = 1, n = 1;
+        if (step >= 1.0 / 30.0) n = hours == 24 ? std::max(1, RoundHalfEven(1.0 / step)) : 1;
+        else if (step >= 0.01) n = 2 * hours;
+        else {
+            b = 2;
+            n = 6 * hours;
+        }
+        const double start = fileDate - b * step;
+        for (int i = 1; i <= n; ++i) {
+            const double t = start + i * step;
+            if (t >= 1.0) counts.emplace(DateTimeToYYYYMMDDhhnn(t), 0);
+        }
+    }
+    // any date a record can hold is plausible (days from 1982 to 2079)
+    if (fileDate >= 30000 && fileDate < kDcbLastDay + 1.0) {
+        TOBSbuffer b;
+        b.buoyTimeShift = p.Reader.buoyTimeShift;
+        for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
+            DcbSetRecord(b, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+            const std::string key = DateTimeToYYYYMMDDhhnn(GetAssignedDate(b.dateTime + DcbBuoyOffset(b)));
+            auto it = counts.find(key);
+            if (it != counts.end()) ++it->second;
+            else if (counts.size() < 24) counts.emplace(key, 1);
+        }
+    }
+    for (const auto& [key, count] : counts) {
+        if (count == 0) continue;
+        // "dd.mm.yy hh:nn" from the key
+        const std::string text = key.substr(6, 2) + "." + key.substr(4, 2) + "." + key.substr(2, 2) + " " +
+                                 key.substr(8, 2) + ":" + key.substr(10, 2);
+        p.TermList.push_back(text + " (" + std::to_string(count) + ")");
+    }
+}
+
+void LoadCompareTermTable(TOBSPlotter& p, double periodDays) {
+    if (periodDays <= 0.0001) periodDays = 1.0;
+    FreeCompareTable(p);
+    const double term = CurrentTerm().TermDateTime - periodDays;
+    TOBSbuffer h;
+    DcbLoadStationTable(p.CompareTable, h, TermFilePath(Settings().DCB_file, term), true);
+    BuildCompareIndex(p);
+}
+
+void LoadMainTermTable(TOBSPlotter& p) {
+    FreeCompareTable(p);
+    TOBSbuffer h;
+    DcbLoadStationTable(p.CompareTable, h, TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime), true);
+    BuildCompareIndex(p);
+}
+
+void FreeCompareTable(TOBSPlotter& p) {
+    DcbStationTableFree(p.CompareTable);
+    p.CompareIndex.clear();
+}
+
+std::int32_t CompareTableFind(const TOBSPlotter& p, const std::string& identifier) {
+    const auto it = p.CompareIndex.find(identifier);
+    return it == p.CompareIndex.end() || it->second.empty() ? 0 : it->second.front();
+}
+
+}  // namespace nv

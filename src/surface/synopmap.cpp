@@ -1,0 +1,394 @@
+#include "surface/synopmap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "archive/dcbcontents.h"
+#include "foundation/dcolor.h"
+#include "foundation/dstring.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "surface/dmaps.h"
+#include "surface/dmeticon.h"
+#include "surface/obsparam.h"
+#include "surface/plotcells.h"
+
+namespace nv {
+
+TOBSPlotter& OBSPlotter() {
+    static TOBSPlotter plotter;
+    return plotter;
+}
+
+namespace {
+
+bool IsDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string TrimmedId(const std::string& id) {
+    std::size_t a = 0, b = id.size();
+    while (a < b && id[a] == ' ') ++a;
+    while (b > a && (id[b - 1] == ' ' || id[b - 1] == '\0')) --b;
+    return id.substr(a, b - a);
+}
+
+}  // namespace
+
+const TStationRecord* PlotterStation(const TOBSbuffer& h) {
+    if (DcbIsMobileStation(h)) return nullptr;
+    const TStationCatalogue& cat = StationCatalogue();
+    const std::string id = TrimmedId(h.identifier);
+    if (IsDigits(id) && id.size() >= 5 && id.size() <= 6) {
+        int n = 0;
+        if (!ParseInt(id, n)) return nullptr;
+        if (id.size() == 5) n *= 10;
+        return FindStationByNumber(cat, n);
+    }
+    if (id.size() < 4) return nullptr;
+    std::string key = id.substr(0, 4);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    auto it = std::lower_bound(cat.locators.begin(), cat.locators.end(), key,
+                               [](const TLocatorEntry& e, const std::string& k) { return e.locator < k; });
+    if (it == cat.locators.end() || it->locator != key || it->record < 1 || it->record > cat.Count()) return nullptr;
+    return &cat.Record(it->record);
+}
+
+void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& speci) {
+    total = 0;
+    speci = 0;
+    TOBSbuffer& h = p.Reader;
+    for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
+        DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        int x = 0, y = 0;
+        frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
+        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+        ++total;
+        if (DcbIsKind6or7(h)) ++speci;
+    }
+}
+
+void FreeSynopMap(TOBSPlotter& p) {
+    DcbStationTableFree(p.TermTable);
+    p.Reader.count = 0;
+}
+
+namespace {
+
+bool Any(int code, std::initializer_list<int> codes) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
+
+bool IsSymbolCode(int code) {
+    return Any(code, {4016, 4017, 5006, 5007, 5008, 7001, 7003, 7004, 7005, 7006, 7007, 7008, 7020, 7021, 7024});
+}
+bool IsCompareCode(int code) { return In(code, 5044, 5048) || In(code, 8101, 8107) || code == 9005; }
+
+int Bgr(Rgb c) { return static_cast<int>(c.ToBgr()); }
+
+// Blocks a second drawing while one runs (events are let through during it).
+struct BusyGuard {
+    bool& flag;
+    explicit BusyGuard(bool& f) : flag(f) { flag = true; }
+    ~BusyGuard() { flag = false; }
+};
+
+void PlainIcon(Canvas& canvas, int x, int y, int icon, bool, int) {
+    // The icon set is drawn by the program's painter; this mark only stands in for it.
+    if (icon <= 0) return;
+    canvas.SetPen(CurrentColors().foreground);
+    if (icon == 410) {
+        canvas.Line(x - 2, y - 2, x + 3, y + 3);
+        canvas.Line(x - 2, y + 2, x + 3, y - 3);
+        return;
+    }
+    canvas.SetBrush(CurrentColors().background, BrushStyle::Clear);
+    canvas.Ellipse(x - 3, y - 3, x + 4, y + 4);
+}
+
+struct StationDraw {
+    TOBSPlotter& p;
+    Canvas& canvas;
+    int background;
+    int code;
+    int lineHeight;
+
+    void Icon(int x, int y, int icon, bool mountain, int colourValue) {
+        if (p.DrawIcon) p.DrawIcon(canvas, x, y, icon, mountain, colourValue);
+        else PlainIcon(canvas, x, y, icon, mountain, colourValue);
+    }
+    void Text(int x, int y, const std::string& t, Rgb colour) { TextOutCentred(canvas, x, y, t, Bgr(colour), background); }
+    void BarbText(int x, int y, double lat, const std::string& t, Rgb textColour, Rgb barbColour, int dir, int speed,
+                  const MapFrame& frame) {
+        DrawStationSymbol(canvas, x, y, lat, t, dir + frame.RotationOffset(lat, DcbGetLongitude(p.Reader)), speed,
+                          Bgr(textColour), Bgr(barbColour), background);
+    }
+
+    // Draws the value of the station in hand at (x, y) for codes of groups 1 to 4.
+    void Draw(int x, int y, int dir, int speed, int icon, const MapFrame& frame) {
+        const TOBSbuffer& h = p.Reader;
+        const double lat = DcbGetLatitude(h);
+        const bool arrows = Settings().show_items_with_wind_arrows && !p.Text1.empty();
+        const bool windKnown = dir < 990 && speed < kMissing;
+        const bool mobile = DcbIsMobileStation(h);
+        if (In(code, 1001, 1022) || code == 1024) {
+            if (code == 1024 && mobile) Icon(x, y, icon, false, -1);
+            else Text(x, y, p.Text1, p.Colour1);
+        } else if (code == 1023) {
+            Icon(x, y, icon, false, -1);
+        } else if (In(code, 2011, 2013)) {
+            if (!mobile || speed >= kMissing) return;
+            if (arrows && speed >= 1 && dir < kMissing) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            else
+                DrawWindArrow(canvas, x, y, DcbGetWavePeriod(h), speed / 10.0, dir, Settings().waveSize / 2.0,
+                              p.Colour1);
+        } else if (code == 2014) {
+            if (!mobile) return;
+            if (arrows && speed >= 1 && dir < kMissing) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            else Text(x, y, p.Text1, p.Colour1);
+        } else if (Any(code, {2021, 4034, 4035})) {
+            if (windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+        } else if (Any(code, {2022, 2023})) {
+            if (p.Text1 == "/") return;
+            if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            else Text(x, y, p.Text1, p.Colour1);
+        } else if (In(code, 3001, 3003)) {
+            if (speed >= kMissing) return;
+            if (code == 3003) p.Text1.clear();
+            if ((code != 3001 || Settings().show_items_with_wind_arrows) && windKnown)
+                BarbText(x, y, lat, p.Text1, p.WindColour, p.WindColour, dir, speed, frame);
+            else Text(x, y, p.Text1, p.WindColour);
+        } else if (Any(code, {4001, 4002, 4011, 4013, 4014, 4021, 4101, 4102})) {
+            if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            else Text(x, y, p.Text1, p.Colour1);
+        } else if (code == 4015) {
+            const bool barb = arrows && windKnown;
+            DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1,
+                                barb ? dir + frame.RotationOffset(lat, DcbGetLongitude(h)) : 0, barb ? speed : 0,
+                                Bgr(p.Colour2), Bgr(p.Colour1), Bgr(p.WindColour), background);
+        } else if (code == 4022) {
+            if (speed != 43)
+                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, dir, speed, Bgr(p.Colour2), Bgr(p.Colour1),
+                                    Bgr(p.WindColour), background);
+        } else if (Any(code, {4023, 4024})) {
+            int tx = x;
+            if (code == 4024) {
+                if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+                else Text(x, y, p.Text1, p.Colour1);
+                tx = x + canvas.TextWidth(p.Text1) / 2 + lineHeight;
+            }
+            const int ch = DcbGetGroup10Byte8(h);
+            if (ch < 255) Icon(tx, y, 371 + ch, false, -1);
+        } else if (In(code, 4031, 4033)) {
+            if (p.Text1.empty()) {
+                if (windKnown && (Settings().wind_arrows_if_gust_nil || Settings().show_items_with_wind_arrows))
+                    DrawWindBarb(canvas, p.WindColour, x, y, dir + frame.RotationOffset(lat, DcbGetLongitude(h)), speed,
+                                 lat);
+            } else if (arrows && windKnown) {
+                BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            } else {
+                Text(x, y, p.Text1, p.Colour1);
+            }
+        } else if (Any(code, {4036, 4037})) {
+            if (!windKnown) return;
+            if (Settings().show_items_with_wind_arrows) BarbText(x, y, lat, p.Text1, p.Colour1, p.Colour1, dir, speed, frame);
+            else Text(x, y, p.Text1, p.Colour1);
+        } else if (mobile) {
+            p.Text1 = "/";
+        }
+    }
+};
+
+}  // namespace
+
+bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool showMarked, int& markedCount,
+                  std::uint16_t code) {
+    if (p.Busy) return false;
+    BusyGuard guard(p.Busy);
+    if (code == 0) code = 1001;
+    const MapFrame& frame = CurrentMap();
+    const FontSpec savedFont = canvas.Font();
+    p.Labels.flaggedReports = false;
+    p.Labels.speciVisible = false;
+    p.Labels.countSet = false;
+    p.ForecastMarker = '0';
+    p.ForecastLead = 0;
+
+    if (p.LastCode == 0) SynopTimeList(p, true);
+    if (p.TermTable.count == 0) return false;
+
+    int total = 0, speci = 0;
+    CountMapReports(p, frame, total, speci);
+    markedCount = 0;
+
+    const ShellSettings& s = Settings();
+    FontSpec font = savedFont;
+    font.name = s.Font_Name;
+    font.size = s.Font_Size;
+    const FontStyle style = StrToFontStyle(s.Font_Style);
+    font.bold = style.bold;
+    font.italic = style.italic;
+    font.underline = style.underline;
+    font.strikeOut = style.strikeOut;
+    canvas.SetFont(font);
+
+    p.PlotPositions.InitPlotList();
+    int cellHeight = 0, cellWidth = 0;
+    PlotCellSize(p, canvas, code, cellHeight, cellWidth);
+    const int lineHeight = canvas.TextHeight("1");
+
+    // comparison table by code
+    const double step = s.timestep;
+    if (code == 5044 || code == 9005) LoadCompareTermTable(p, step);
+    else if (code == 5045 || code == 5046) {
+        const int period = WindowSwitches().tendencyPeriod;
+        if (period == 1) LoadCompareTermTable(p, step);
+        else if (period == 6) LoadCompareTermTable(p, 0.25);
+        else if (period == 12) LoadCompareTermTable(p, 1.0);
+    } else if (code == 5047 || code == 5048) LoadCompareTermTable(p, 0.5);
+    else if (In(code, 8101, 8107)) LoadMainTermTable(p);
+
+    // passes by class
+    const double term = CurrentTerm().TermDateTime;
+    int year = 0, month = 0, day = 0;
+    (void)year; (void)month; (void)day;
+    const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
+    const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
+    std::vector<int> classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
+
+    const int count = p.TermTable.count;
+    std::vector<char> handled(static_cast<std::size_t>(count) + 1, 0);
+    int progressMax = 0;
+    for (int k : classes) {
+        const int first = k > 0 ? DcbStationTableFirst(p.TermTable, k) : 1;
+        if (first >= 1) progressMax = std::max(progressMax, (count - first + 1) * static_cast<int>(classes.size()));
+    }
+    const int stepMinutes = RoundHalfEven(1440.0 * step);
+    const int dataMode = s.datamode;
+    const bool minuteOffset = WindowSwitches().minuteOffset;
+    StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
+
+    int plotted = 0, stepCounter = 0;
+    bool aborted = false;
+    for (int k : classes) {
+        if (aborted) break;
+        const int first = k > 0 ? DcbStationTableFirst(p.TermTable, k) : 1;
+        if (first < 1) continue;
+        bool firstOfPass = true;
+        for (int i = first; i <= count; ++i) {
+            if (AbortFlag) {
+                aborted = true;
+                break;
+            }
+            Progress(++stepCounter, std::max(progressMax, 1));
+            if (handled[static_cast<std::size_t>(i)]) continue;
+            if (!DcbStationTableHasKind(p.TermTable, i, k)) continue;
+            TDcbStationEntry& entry = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
+            TOBSbuffer& h = p.Reader;
+            DcbSetRecord(h, entry.record, 0);
+            if (firstOfPass) {
+                firstOfPass = false;
+                if (h.special) p.Labels.forecastRunTime = DcbStationValueB(h);
+            }
+            if (entry.marked) {
+                ++markedCount;
+                if (!showMarked) {
+                    handled[static_cast<std::size_t>(i)] = 1;  // met once, counted once
+                    continue;
+                }
+                DcbStationTableToggleMark(p.TermTable, i);
+            }
+            const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
+            int x = 0, y = 0;
+            frame.LatLon2XY(x, y, lon, lat);
+            if (!frame.PointInMap(x, y, 0)) {
+                handled[static_cast<std::size_t>(i)] = 1;
+                p.PlotPositions.AddPlotPos(x, y, i);
+                continue;
+            }
+            const int minute = RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0) % 60;
+            if (minute != 0 && minuteOffset) {
+                const double a = 6.28318 * minute / 60.0;
+                x += RoundHalfEven(std::sin(a) * s.metar_offset);
+                y -= RoundHalfEven(std::cos(a) * s.metar_offset);
+            }
+            p.ForecastMarker = DcbGetFieldChar4(h);
+            p.ForecastLead = static_cast<std::uint8_t>(std::clamp<int>(DcbStationValueA(h), 0, 255));
+            if (!DcbRecordAccepted(h) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+            if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
+            if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") continue;
+            if (DcbIsKind3or9(h)) {
+                const int distance = RoundHalfEven(std::fabs(term - h.dateTime) * 1440.0);
+                if (stepMinutes < 60) {
+                    if (distance > 5) continue;
+                } else if (minute != 0) {
+                    continue;
+                }
+            }
+            if (p.PlotPositions.PlotPosOccupied(x, y, cellWidth, cellHeight)) continue;
+            DcbDecodeCloud(h);
+            if (h.cloud.layerCount > 0) p.Labels.cloudLayers = true;
+
+            int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
+            double value = 0, second = 0;
+            if (!ObsParamValue(p, code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) continue;
+            FontSpec f = font;
+            if (styleMark == 1) f.underline = true;
+            if (styleMark == 2) f.strikeOut = true;
+            canvas.SetFont(f);
+
+            if (!p.Text1.empty() && p.Text1[0] == '/') {
+                if (WindowSwitches().missingValueIcon) {
+                    handled[static_cast<std::size_t>(i)] = 1;
+                    p.PlotPositions.AddPlotPos(x, y, i);
+                    drawer.Icon(x, y, 410, false, -1);
+                } else {
+                    drawer.Icon(x, y, 0, false, -1);
+                }
+            } else {
+                ++plotted;
+                handled[static_cast<std::size_t>(i)] = 1;
+                if (IsCompareCode(code) && plotted % 100 == 0) ProcessPendingMessages();
+                if (p.Text1 == "NULL") {
+                    drawer.Icon(x, y, 409, false, -1);
+                    p.PlotPositions.AddPlotPos(x, y, i);
+                } else if (p.Text1 == "\xB5") {
+                    DrawDot(canvas, x, y, dotSize, p.Colour1);
+                    p.PlotPositions.AddPlotPos(x, y, i);
+                } else {
+                    p.PlotPositions.AddPlotPos(x, y, i);
+                    drawer.Draw(x, y, dir, speed, icon, frame);
+                }
+            }
+            canvas.SetFont(font);
+        }
+    }
+
+    p.LastSpeci = speci;
+    p.LastPlotted = plotted;
+    p.LastTotal = total;
+    if (speci >= 1) {
+        p.Labels.speciVisible = true;
+        p.Labels.speciCaption = std::to_string(speci) + " SPECI";
+    }
+    p.Labels.countCaption = " " + std::to_string(plotted) + "/" + std::to_string(total) + " ";
+    p.Labels.countColour = (plotted == total || s.overlapping) ? Rgb{0x80, 0x80, 0x80} : Rgb{0xFF, 0, 0};
+    if (Any(code, {4015, 7001, 7002, 7010, 4016, 4017, 5006, 5007, 5008, 7020, 7021}))
+        p.Labels.countColour = CurrentColors().accent;
+    p.Labels.countSet = true;
+
+    if (IsCompareCode(code)) {
+        FreeCompareTable(p);
+        p.LastCode = 0;
+    } else {
+        p.LastCode = code;
+    }
+    Progress(0, 0);
+    canvas.SetFont(savedFont);
+    return true;
+}
+
+}  // namespace nv

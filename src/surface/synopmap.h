@@ -1,0 +1,77 @@
+#pragma once
+// The surface plotter: draws the observations of the current term as a map
+// for one map-parameter code, in class order so that the important stations
+// keep their places, and counts what it plotted.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "archive/dcbtable.h"
+#include "archive/fdcbutil.h"
+#include "archive/stations.h"
+#include "platform/canvas.h"
+#include "surface/plotpos.h"
+
+namespace nv {
+
+class MapFrame;
+
+// What the main window shows after a drawing (its count and SPECI labels and
+// two flags the drawing raises).
+struct SynopMapLabels {
+    std::string countCaption;
+    Rgb countColour{0x80, 0x80, 0x80};
+    bool countSet = false;  // false: the drawing returned before counting (labels unchanged)
+    std::string speciCaption;
+    bool speciVisible = false;
+    bool flaggedReports = false;
+    bool cloudLayers = false;
+    double forecastRunTime = 0.0;  // run time of a forecast file (0 = none seen)
+};
+
+// Draws an icon of the icon set; the program installs the real one.
+using IconPainter = std::function<void(Canvas& canvas, int x, int y, int icon, bool mountainMark, int colourValue)>;
+
+struct TOBSPlotter {
+    PlotPosList PlotPositions;
+    char ForecastMarker = '0';
+    std::uint8_t ForecastLead = 0;
+    std::vector<std::string> TermList;
+    TOBSbuffer Reader;
+    TDcbStationTable TermTable;
+    TDcbStationTable CompareTable;
+    // identifier -> CompareTable indices in table order; the first is the one a lookup takes
+    std::unordered_map<std::string, std::vector<std::int32_t>> CompareIndex;
+    TSelection Selection;
+    std::uint16_t LastCode = 1;
+    std::int32_t SearchCursor = 0;
+    std::string Text1, Text2, Text3, Text4;
+    Rgb Colour1, Colour2, Colour3, Colour4;
+    Rgb WindColour;
+
+    SynopMapLabels Labels;
+    std::string CurrentFile;  // path of the term file last loaded
+    bool Busy = false;        // a drawing is running; a second request is refused
+    int LastPlotted = 0, LastTotal = 0, LastSpeci = 0;
+    IconPainter DrawIcon;  // empty: a plain mark
+};
+
+// The plotter of the run.
+TOBSPlotter& OBSPlotter();
+
+// Station in the catalogue for the record in the reader; nullptr when not listed.
+const TStationRecord* PlotterStation(const TOBSbuffer& h);
+// The station's list entry text (its name, or the identifier for unlisted and mobile stations).
+// Catalogue flag "B" (mountain station).
+
+// Returns false when nothing was drawn (busy, or no term file entries).
+bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
+                  std::uint16_t code);
+// The counting pass: reports inside the map and the term, and the SPECI among them.
+void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, int& total, int& speci);
+void FreeSynopMap(TOBSPlotter& plotter);
+
+}  // namespace nv

@@ -1,0 +1,61 @@
+#pragma once
+// Single observation values as the short texts of maps, listings and panels,
+// in the display units of UnitSettings(), with their missing texts and, for
+// most, the colour of their value class. Values arrive as the DCB record
+// stores them: tenths of degrees, tenths of m/s, tenths of mm, 9999 missing.
+#include <cstdint>
+#include <string>
+
+#include "archive/fdcbutil.h"
+#include "platform/canvas.h"
+
+namespace nv {
+
+class TDisplayForm;
+
+// Colours of the aviation colour states and classes, fixed for every scheme.
+struct AviationColours {
+    Rgb blu{0, 0, 255}, wht{255, 255, 255}, grn{0, 176, 0}, ylo{255, 255, 0}, amb{255, 160, 0}, red{255, 0, 0};
+    Rgb charlie{0, 0, 255}, oscar{0, 176, 0}, delta{255, 255, 0}, mike{255, 160, 0}, xray{255, 0, 0};
+    Rgb noSunrise{0, 0, 128};
+};
+const AviationColours& AviationColourSet();
+
+// The value colour that texts start with (the scheme's foreground).
+Rgb DefaultValueColour();
+
+std::string HeightUnitText();
+int ValueClass7(std::uint16_t amount);
+std::string SnowDepthText(std::int16_t code, std::uint8_t mode);
+std::string GroundStateText(std::uint8_t code);
+std::string GroundStateShortText(std::uint8_t code);
+std::string TempToStrUnit(int tenths);
+std::string TempToStrColor(int tenths, Rgb& colour);
+std::string TempToStr(int tenths);
+std::string TempToStrWidth(int tenths, int width, const std::string& filler);
+std::string WindSpeedToStrColor(int mps10, Rgb& colour);
+std::string SnowDepthToStr(int code);
+std::string FloatToStrWidth(bool marker, int width, int decimals, double hpa);
+std::string PrecipToStr(int tenthsMm);
+std::string DayLengthToStr(double hours, Rgb& colour);
+std::string SunTimeToStr(double dayLength, double eventTime, Rgb& colour);
+
+struct ObsDirection {
+    double corrected = 0.0;
+    std::string correctedText;
+    std::string tendencyText;
+    int direction = 0;
+    Rgb colour1, colour2, colour3;
+};
+// Pressure tendency corrected for the ship's own movement.
+ObsDirection ObsDirectionValue(const TOBSbuffer& h);
+
+std::string SignedIntToStrColor(int value, Rgb& colour);
+std::string UpperValueToStrColor(int code, double value, Rgb& colour);
+std::string ByteToStrOrSlash(std::uint8_t b);
+
+std::string MapParamCaption(int code);
+std::string UpperAirParamCaption(int code);
+void MapLegendText(int code, TDisplayForm& window);
+
+}  // namespace nv

@@ -1,0 +1,214 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "foundation/dtime.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "shell/batch.h"
+#include "shell/hardcopy.h"
+#include "test_support.h"
+
+using namespace nv;
+
+namespace {
+
+struct HomeGuard {
+    explicit HomeGuard(const QString& dir) { platform::SetHomeDirectory(dir.toStdString()); }
+    ~HomeGuard() { platform::SetHomeDirectory({}); }
+};
+
+std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toStdString()); }
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDir src(from);
+    if (!src.exists()) return false;
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir() ? !CopyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(Hardcopy, DestinationTitleAndFileName) {
+    struct {
+        const char* p;
+        int expected;
+    } dest[] = {{"", kHardcopyBmp}, {"GIF", kHardcopyGif}, {"gif", kHardcopyGif}, {"xbmpx", kHardcopyBmp},
+                {"Printer", kHardcopyPrinter}, {"PNG", kHardcopyPrinter}, {"jpeg", kHardcopyNone}};
+    for (auto& c : dest) EXPECT_EQ(HardcopyDestinationFor(c.p, kHardcopyBmp), c.expected) << c.p;
+
+    EXPECT_EQ(HardcopyTitle("", "Surface observations : Pressure QFF / hPa/10" + std::string(40, ' ') + "(KEY=4011)"),
+              "Pressure QFF / hPa/10");
+    EXPECT_EQ(HardcopyTitle("", "No colon here"), "");
+    EXPECT_EQ(HardcopyTitle("My legend", "A : B"), "My legend");
+
+    const TDateTime term = EncodeDate(1993, 3, 12) + 0.5;
+    struct {
+        const char *d, *h, *title, *name;
+    } names[] = {
+        {"test", "", "", "1993031212_test"},
+        {"", "hi", "Temperature \xB0" "C / max", "1993031212_HI_Temperature_C_max"},
+        {"", "", "Wind, gusts ", "1993031212_Wind_gusts"},
+        {"../../etc/passwd", "", "", "1993031212_._._etc_passwd"},
+        {"", "", "", "1993031212"},
+    };
+    for (auto& c : names) EXPECT_EQ(HardcopyFileName(term, 1, "", c.d, c.h, c.title), c.name) << c.d << "|" << c.title;
+    for (auto& c : names) {
+        const std::string n = HardcopyFileName(term, 1, "", c.d, c.h, c.title);
+        EXPECT_EQ(n.find('/'), std::string::npos);
+        EXPECT_EQ(n.find(".."), std::string::npos);
+    }
+
+    const std::string stamp = HardcopyStampLine(term, 1, false, true, "QFF");
+    EXPECT_NE(stamp.find("12.03.1993 12:00 UTC  QFF"), std::string::npos) << stamp;
+    EXPECT_EQ(HardcopyStampLine(term, 5, false, false, "x"), "");
+    EXPECT_EQ(HardcopyStampLine(term, 0, false, true, "only title"), "only title");
+}
+
+TEST(Hardcopy, StampsLeaveTheirMarks) {
+    QImage map(400, 300, QImage::Format_RGB32);
+    map.fill(qRgb(200, 230, 255));
+    StampHardcopy(map, "FRI 12.03.1993 12:00 UTC  ", "410/881", "Nubivane", qRgb(200, 230, 255));
+    EXPECT_EQ(map.pixel(1, 150) & 0xFFFFFF, 0xFFFFFFu);  // white at inset 1
+    EXPECT_EQ(map.pixel(2, 150) & 0xFFFFFF, 0u);         // black at inset 2
+    int dark = 0;
+    for (int y = 270; y < 295; ++y)
+        for (int x = 6; x < 150; ++x) dark += qGray(map.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 50);  // the stamp line
+}
+
+TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    platform::FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC));
+    platform::SetCurrentClock(&clock);
+    const QString busy = tmp.path() + "/nubivane.bsy";
+    struct {
+        int minutesAgo;
+        bool blocked;
+    } cases[] = {{14, true}, {15, false}, {0, true}, {60, false}};
+    for (auto& c : cases) {
+        QFile::remove(busy);
+        const TDateTime started = EncodeDate(2026, 12, 12) + 0.5 - c.minutesAgo / 1440.0;
+        ASSERT_TRUE(nv::test::WriteFileBytes(busy.toStdString(), DateTimeToDDMMYYhhnnss(started) + "\n"));
+        EXPECT_EQ(TerminateAutoexecution(), c.blocked) << c.minutesAgo;
+        EXPECT_TRUE(QFile::exists(busy));
+    }
+    QFile::remove(busy);
+    EXPECT_FALSE(TerminateAutoexecution());  // no busy file: this run takes it
+    EXPECT_TRUE(Slurp(busy).find("12.12.26 12:00:00") == 0);
+    RemoveBusyFile();
+    EXPECT_FALSE(QFile::exists(busy));
+    const std::string log = Slurp(tmp.path() + "/log/nubivane_batch.log");
+    EXPECT_EQ(Lines(log), 2);
+    EXPECT_NE(log.find("Nubivane-Batch ist busy!"), std::string::npos);
+    platform::SetCurrentClock(nullptr);
+}
+
+TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    for (int round = 0; round < 5; ++round) {
+        QFile::remove(tmp.path() + "/nubivane.bsy");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < 4; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                char go;
+                (void)!read(fds[0], &go, 1);
+                _exit(TerminateAutoexecution() ? 1 : 0);
+            }
+            children.push_back(pid);
+        }
+        (void)!write(fds[1], "gggg", 4);
+        int winners = 0;
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            winners += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        close(fds[0]);
+        close(fds[1]);
+        EXPECT_EQ(winners, 1) << "round " << round;
+    }
+}
+
+TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    ASSERT_FALSE(TerminateAutoexecution());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        BatchWatchdog dog(std::chrono::milliseconds(200));
+        for (;;) pause();  // hangs, no event loop
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/nubivane.bsy"));
+    EXPECT_NE(Slurp(tmp.path() + "/log/nubivane_batch.log").find("Maximum execution time exceeded"), std::string::npos);
+    // A disarmed watchdog does nothing.
+    { BatchWatchdog quiet(std::chrono::milliseconds(50)); }
+}
+
+TEST(MapBatch, TheCommandWritesTheGifMapAndCleansUp) {
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + "/home";
+    ASSERT_TRUE(CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+    const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
+    ASSERT_TRUE(QFile::exists(exe));
+    auto run = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUBIVANE_HOME", home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(exe, {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(run(), 0);
+    const QString gif = home + "/out/1993031212_test.gif";
+    QImage img(gif, "GIF");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GE(img.width(), 640);
+    EXPECT_FALSE(QFile::exists(home + "/out/1993031212_test.bmp"));
+    EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
+    const std::string log = Slurp(home + "/log/nubivane_batch.log");
+    EXPECT_EQ(Lines(log), 1) << log;
+    // The stamp area at the bottom left is not blank, and the map holds many coloured values.
+    int dark = 0, coloured = 0;
+    for (int y = img.height() - 25; y < img.height() - 6; ++y)
+        for (int x = 6; x < 200; ++x) dark += qGray(img.pixel(x, y)) < 80;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const QRgb c = img.pixel(x, y);
+            coloured += std::abs(qRed(c) - qGreen(c)) > 60 || std::abs(qGreen(c) - qBlue(c)) > 60;
+        }
+    EXPECT_GT(dark, 100);
+    EXPECT_GT(coloured, 500);
+
+    // A second run while a fresh busy file exists writes nothing and says why.
+    QFile::remove(gif);
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.bsy").toStdString(),
+                                         DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n"));
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(QFile::exists(gif));
+    EXPECT_NE(Slurp(home + "/log/nubivane_batch.log").find("Nubivane-Batch ist busy!"), std::string::npos);
+}

@@ -1,0 +1,154 @@
+// Map-parameter values of groups 1 to 4 for one record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "surface/obsparam.h"
+#include "synop_fixture.h"
+
+namespace nv {
+namespace {
+
+struct Value {
+    bool ok = false;
+    std::string t1, t2;
+    int dir = 0, speed = 0, icon = 0, style = 0;
+    double value = 0;
+};
+
+Value Eval(TOBSPlotter& p, const TObs& o, int code) {
+    TOBSbuffer b;
+    EXPECT_TRUE(DcbBuildRecord(b, o));
+    DcbSetRecord(p.Reader, b.record, 1);
+    Value v;
+    int dot = 0, colourValue = 0;
+    double second = 0;
+    v.ok = ObsParamValue(p, static_cast<std::uint16_t>(code), dot, v.dir, v.speed, v.icon, v.value, second, v.style,
+                         colourValue);
+    v.t1 = p.Text1;
+    v.t2 = p.Text2;
+    return v;
+}
+
+TObs Full() {
+    TObs o = test::FixtureObs(10001, 50, 10);
+    o.windDirection = 27;
+    o.windSpeed = 100;  // 10 m/s
+    o.temperatures[0] = 125;
+    o.temperatures[1] = 80;
+    o.pressures = {950.4, 1013.2, 1013.0};
+    o.pressureWord = 12;
+    o.pressureCode = 255;
+    o.station.elevation = 250;
+    return o;
+}
+
+TEST(ObsParamValue, CodesOfGroupsOneToFour) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "ZUGSPITZE", "-B---L-"));
+    TOBSPlotter p;
+    struct Case {
+        int code;
+        std::string text;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {1001, "ZUGSPITZE", 9999},
+        {1002, "10001", 9999},
+        {1003, "", 9999},  // no locator
+        {1006, "10001", 9999},
+        {1011, "202601", 9999},
+        {1012, "0101", 9999},
+        {1013, "12:00", 9999},
+        {1024, "250", 250},
+        {3001, "19", 19},
+        {4011, "132", 1013.2},
+        {4013, "950", 950.4},
+        {4014, "13", 1013},
+        {4021, "+12?", 12},
+        {4101, "14", 10144},
+        {4016, "/", 9999},  // weather family: a later group
+        {5001, "/", 9999},
+    };
+    for (const Case& c : cases) {
+        const Value v = Eval(p, Full(), c.code);
+        EXPECT_TRUE(v.ok);
+        EXPECT_EQ(v.t1, c.text) << c.code;
+        EXPECT_NEAR(v.value, c.value, 0.01) << c.code;
+        // a mountain station is underlined for identity codes and the wind and pressure codes
+        EXPECT_EQ(v.style, c.code < 5000 ? 1 : 0) << c.code;
+    }
+    EXPECT_EQ(Eval(p, Full(), 3001).dir, 270);
+}
+
+TEST(ObsParamValue, MissingAndImplausibleValuesStayMissing) {
+    test::SynopFixture fx;
+    TOBSPlotter p;
+    TObs o = Full();
+    o.pressures = {400.0, 860.0, 9999.0};
+    o.pressureWord = 9999;
+    o.windSpeed = 9999;
+    for (int code : {3001, 4011, 4013, 4014, 4015, 4021, 4101, 4036}) EXPECT_EQ(Eval(p, o, code).t1, "/") << code;
+    TObs calm = Full();
+    calm.windSpeed = 0;
+    calm.windDirection = 0;
+    EXPECT_EQ(Eval(p, calm, 3001).t1, "NULL");
+    Settings().marker_mode = true;
+    EXPECT_EQ(Eval(p, Full(), 4011).t1, "\xB5");
+    EXPECT_EQ(Eval(p, o, 4011).t1, "/");
+}
+
+TEST(ObsParamValue, SeaStateOfAShip) {
+    test::SynopFixture fx;
+    TOBSPlotter p;
+    TObs o = Full();
+    o.kindDigit = 2;
+    o.ship = true;
+    o.station.name = "DBBH";
+    o.marineValues = {10, 6, 200, 20, 9, 9999, 9999, 9999, 9999, 9999};  // waves 10, swell 20 from 200
+    o.codes[0] = '4';  // course: south-east
+    o.codes[1] = '3';  // speed code
+    Value v = Eval(p, o, 2011);
+    EXPECT_NEAR(v.value, 22.36, 0.01);
+    EXPECT_EQ(v.speed, 22);
+    EXPECT_EQ(v.t1, "8/22~");  // period weighted by the squared heights
+    EXPECT_EQ(v.dir, 200);
+    v = Eval(p, o, 2012);
+    EXPECT_EQ(v.t1, "6/10~");
+    v = Eval(p, o, 2013);
+    EXPECT_EQ(v.t1, "9/20");
+    v = Eval(p, o, 2021);
+    EXPECT_EQ(v.t1, "DBBH");
+    EXPECT_EQ(v.dir, (4 * 45 + 180) % 360);
+    EXPECT_EQ(v.speed, 13);
+    // station type filter
+    p.Selection.ids = {"BUOY"};
+    EXPECT_FALSE(Eval(p, o, 2011).ok);
+    p.Selection.ids = {"SHIP"};
+    EXPECT_TRUE(Eval(p, o, 2011).ok);
+}
+
+TEST(ObsParamValue, StationKindIcons) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "R", "-----LR"));
+    TOBSPlotter p;
+    struct Case {
+        int kind;
+        bool automatic;
+        int icon;
+    };
+    for (const Case& c : std::vector<Case>{{1, false, 402}, {3, true, 406}, {4, false, 403}, {5, false, 405},
+                                           {6, false, 404}, {7, false, 405}, {9, false, 410}}) {
+        TObs o = Full();
+        o.kindDigit = static_cast<std::uint8_t>(c.kind);
+        o.automatic = c.automatic;
+        const Value v = Eval(p, o, 1023);
+        EXPECT_EQ(v.icon, c.icon) << c.kind;
+        EXPECT_EQ(v.t1, "");
+    }
+}
+
+}  // namespace
+}  // namespace nv

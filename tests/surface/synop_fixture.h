@@ -1,0 +1,99 @@
+#pragma once
+// A small term for plotter tests: a catalogue, a map and a term file written
+// with the program's own record writer. Global state is restored on exit.
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "archive/fdcbutil.h"
+#include "archive/stations.h"
+#include "foundation/dcolor.h"
+#include "foundation/dtime.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
+#include "surface/dmaps.h"
+#include "surface/synopmap.h"
+#include "map_test_frame.h"
+
+namespace nv::test {
+
+// 1 January 2026 12:00 UTC.
+inline double FixtureTerm() { return EncodeDate(2026, 1, 1) + 0.5; }
+
+inline TObs FixtureObs(int wmo, double lat, double lon, const std::string& name = "X") {
+    TObs o;
+    TObsClear(o);
+    o.dateTime = FixtureTerm();
+    o.station.number = wmo * 10;
+    o.station.name = name;
+    o.station.latitude = lat;
+    o.station.longitude = lon;
+    o.station.elevation = 100;
+    o.kindDigit = 1;
+    return o;
+}
+
+inline TStationRecord CatalogueStation(int wmo, double lat, double lon, const std::string& name,
+                                       const std::string& flags = "-----L-") {
+    TStationRecord r;
+    r.used = 1;
+    r.number = wmo * 10;
+    r.latitude = lat;
+    r.longitude = lon;
+    r.name = name;
+    r.flags = flags;
+    r.elevation = 100;
+    return r;
+}
+
+class SynopFixture {
+public:
+    SynopFixture()
+        : savedSettings_(Settings()), savedSwitches_(WindowSwitches()), savedUnits_(UnitSettings()),
+          savedTerm_(CurrentTerm()), savedMap_(CurrentMap()), savedCatalogue_(StationCatalogue().records) {
+        Settings().timestep = 1.0 / 24.0;
+        Settings().datamode = 0;
+        CurrentTerm().TermDateTime = FixtureTerm();
+        CurrentTerm().ShowFileMN = false;
+        CurrentMap() = MakeFrame(kPlatt, 0, 20, 60, 40, 600, 400);
+        StationCatalogue().records.clear();
+        StationCatalogue().locators.clear();
+        InitBaseColors();
+        Rgb old;
+        SetColorScheme(old, Rgb{255, 255, 255});
+    }
+    ~SynopFixture() {
+        Settings() = savedSettings_;
+        WindowSwitches() = savedSwitches_;
+        UnitSettings() = savedUnits_;
+        CurrentTerm() = savedTerm_;
+        CurrentMap() = savedMap_;
+        StationCatalogue().records = savedCatalogue_;
+        StationCatalogue().locators.clear();
+    }
+    // Catalogue records must come in station-number order.
+    void AddStation(const TStationRecord& r) { StationCatalogue().records.push_back(r); }
+
+    // Writes the term file and makes it the current term's.
+    std::string WriteTerm(const std::vector<TObs>& obs, const std::string& name = "term.dcb") {
+        const std::string path = dir_.path().toStdString() + "/" + name;
+        TOBSbuffer w;
+        if (!DcbOpenWrite(w, path, false)) return {};
+        for (const TObs& o : obs) DcbEncodeObs(w, o);
+        DcbClose(w);
+        CurrentTerm().CurrentSynopFile = path;
+        return path;
+    }
+
+private:
+    QTemporaryDir dir_;
+    ShellSettings savedSettings_;
+    MainWindowSwitches savedSwitches_;
+    TUnitSettings savedUnits_;
+    TermModel savedTerm_;
+    MapFrame savedMap_;
+    std::vector<TStationRecord> savedCatalogue_;
+};
+
+}  // namespace nv::test

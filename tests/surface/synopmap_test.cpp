@@ -1,0 +1,324 @@
+// Drawing a term as a surface map: which stations, in which order, what is
+// skipped and what the count label says.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "platform/canvas.h"
+#include "surface/dmaps.h"
+#include "surface/obsparam.h"
+#include "surface/plotcells.h"
+#include "surface/polygons.h"
+#include "surface/synopmap.h"
+#include "support/test_support.h"
+#include "synop_fixture.h"
+
+namespace nv {
+namespace {
+
+std::vector<std::string> Texts(const RecordingCanvas& c) {
+    std::vector<std::string> out;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text) out.push_back(p.text);
+    return out;
+}
+
+struct Drawn {
+    bool ok = false;
+    std::vector<std::string> texts;
+    int marked = 0;
+};
+
+Drawn Draw(TOBSPlotter& p, std::uint16_t code, bool showMarked = false) {
+    RecordingCanvas canvas(600, 400);
+    Drawn d;
+    d.ok = DrawSynopMap(p, canvas, Rgb{255, 255, 255}, showMarked, d.marked, code);
+    d.texts = Texts(canvas);
+    return d;
+}
+
+class SynopMapTest : public ::testing::Test {
+protected:
+    test::SynopFixture fx;
+    TOBSPlotter plotter;
+    void SetUp() override { plotter.LastCode = 0; }
+};
+
+TEST_F(SynopMapTest, ClassOrderSkipsAndCountLabel) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "MANUAL"));
+    fx.AddStation(test::CatalogueStation(10002, 50, 10.05, "AUTOSIG"));
+    fx.AddStation(test::CatalogueStation(10003, 45, 5, "LATE"));
+    fx.AddStation(test::CatalogueStation(10004, -30, 10, "FARAWAY"));
+    fx.AddStation(test::CatalogueStation(10005, 55, 15, "SOLO"));
+
+    TObs manual = test::FixtureObs(10001, 50, 10);  // class 1, first in the file
+    TObs autosig = test::FixtureObs(10002, 50, 10.05);  // class 3: wins the shared place
+    autosig.automatic = true;
+    autosig.significantWeather = true;
+    TObs late = test::FixtureObs(10003, 45, 5);
+    late.dateTime -= 1.0 / 24.0;  // previous term
+    TObs far = test::FixtureObs(10004, -30, 10);  // south of the map
+    TObs solo = test::FixtureObs(10005, 55, 15);
+    TObs nil = test::FixtureObs(10009, 0, 0);  // not listed, at 0/0
+    fx.WriteTerm({manual, autosig, late, far, solo, nil});
+    CurrentMap() = test::MakeFrame(kPlatt, -5, 20, 60, -5, 600, 400);  // 0/0 lies inside
+
+    Drawn d = Draw(plotter, 0);  // code 0 plots names
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.texts, (std::vector<std::string>{"AUTOSIG", "SOLO"}));
+    // in map and term: manual, autosig, solo, nil (nil skipped, manual occupied)
+    EXPECT_EQ(plotter.Labels.countCaption, " 2/4 ");
+    EXPECT_EQ(plotter.Labels.countColour, (Rgb{0xFF, 0, 0}));
+    EXPECT_FALSE(plotter.Labels.speciVisible);
+    EXPECT_EQ(plotter.LastCode, 1001);
+
+    // the station outside the map is handled, at its unshown place
+    bool farHandled = false;
+    for (const FeldTyp& n : plotter.PlotPositions.nodes())
+        if (n.value == 4) farHandled = true;
+    EXPECT_TRUE(farHandled);
+
+    // everything drawn: grey label; overlapping draws the occupied one too
+    Settings().overlapping = true;
+    d = Draw(plotter, 1001);
+    EXPECT_EQ(d.texts, (std::vector<std::string>{"AUTOSIG", "MANUAL", "SOLO"}));
+    EXPECT_EQ(plotter.Labels.countCaption, " 3/4 ");
+    EXPECT_EQ(plotter.Labels.countColour, (Rgb{0x80, 0x80, 0x80}));
+}
+
+TEST_F(SynopMapTest, OnePassInTableOrderOffTheHour) {
+    for (int i = 0; i < 3; ++i) fx.AddStation(test::CatalogueStation(10001 + i, 50, 2 + 6 * i, "S" + std::to_string(i)));
+    std::vector<TObs> obs;
+    for (int i = 0; i < 3; ++i) {
+        TObs o = test::FixtureObs(10001 + i, 50, 2 + 6 * i);
+        o.dateTime += 0.5 / 24.0;
+        if (i == 2) {
+            o.automatic = true;
+            o.significantWeather = true;
+        }
+        obs.push_back(o);
+    }
+    fx.WriteTerm(obs);
+    Settings().timestep = 0.5 / 24.0;
+    CurrentTerm().TermDateTime = test::FixtureTerm() + 0.5 / 24.0;
+
+    EXPECT_EQ(Draw(plotter, 1001).texts, (std::vector<std::string>{"S0", "S1", "S2"}));
+    EXPECT_EQ(plotter.PlotPositions.At(1).value, 1);
+    Settings().priority_list = "10003";
+    Draw(plotter, 1001);
+    EXPECT_EQ(plotter.PlotPositions.At(1).value, 3);
+}
+
+TEST_F(SynopMapTest, MinuteWindowOfAutomaticReportsAndSpeci) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "HALFPAST"));
+    fx.AddStation(test::CatalogueStation(10002, 50, 8, "ONTIME"));
+    fx.AddStation(test::CatalogueStation(10003, 50, 14, "SPECI"));
+    TObs a = test::FixtureObs(10001, 50, 2);
+    a.kindDigit = 3;
+    a.dateTime += 20.0 / 1440.0;  // hh:20, same hourly slot
+    TObs b = test::FixtureObs(10002, 50, 8);
+    b.kindDigit = 3;
+    TObs c = test::FixtureObs(10003, 50, 14);
+    c.kindDigit = 6;
+    fx.WriteTerm({a, b, c});
+    CurrentTerm().ShowFileMN = true;  // every record belongs to the term
+
+    Drawn d = Draw(plotter, 1001);
+    EXPECT_EQ(d.texts, (std::vector<std::string>{"ONTIME", "SPECI"}));
+    EXPECT_TRUE(plotter.Labels.speciVisible);
+    EXPECT_EQ(plotter.Labels.speciCaption, "1 SPECI");
+
+    // a 30-minute map: more than 5 minutes away is skipped, too
+    Settings().timestep = 0.5 / 24.0;
+    plotter.LastCode = 0;
+    d = Draw(plotter, 1001);
+    EXPECT_EQ(d.texts, (std::vector<std::string>{"ONTIME", "SPECI"}));
+}
+
+TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
+    fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
+    ASSERT_TRUE(Draw(plotter, 1001).ok);
+    DcbStationTableToggleMark(plotter.TermTable, 1);
+    Drawn d = Draw(plotter, 1001);
+    EXPECT_TRUE(d.texts.empty());
+    EXPECT_EQ(d.marked, 1);
+    d = Draw(plotter, 1001, true);  // shown and unmarked
+    EXPECT_EQ(d.texts, std::vector<std::string>{"ONE"});
+    EXPECT_FALSE(DcbStationTableMarked(plotter.TermTable, 1));
+
+    Draw(plotter, 5044);
+    EXPECT_EQ(plotter.LastCode, 0);
+    EXPECT_EQ(plotter.CompareTable.count, 0);
+}
+
+TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawing) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
+    fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
+    plotter.Busy = true;
+    EXPECT_FALSE(Draw(plotter, 1001).ok);
+    plotter.Busy = false;
+    EXPECT_TRUE(Draw(plotter, 1001).ok);
+    EXPECT_FALSE(plotter.Busy);
+}
+
+TEST_F(SynopMapTest, MarkerModeAndCalmWind) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "CALM"));
+    fx.AddStation(test::CatalogueStation(10002, 50, 10, "WINDY"));
+    TObs calm = test::FixtureObs(10001, 50, 2);
+    calm.windDirection = 0;
+    calm.windSpeed = 0;
+    TObs windy = test::FixtureObs(10002, 50, 10);
+    windy.windDirection = 27;
+    windy.windSpeed = 100;  // 10 m/s, 19 kt
+    fx.WriteTerm({calm, windy});
+
+    RecordingCanvas c(600, 400);
+    int marked = 0;
+    ASSERT_TRUE(DrawSynopMap(plotter, c, Rgb{255, 255, 255}, false, marked, 3001));
+    EXPECT_EQ(Texts(c), std::vector<std::string>{"19"});
+    EXPECT_EQ(plotter.Labels.countCaption, " 2/2 ");  // the calm one is plotted as its icon
+
+    Settings().marker_mode = true;
+    c.Clear();
+    DrawSynopMap(plotter, c, Rgb{255, 255, 255}, false, marked, 3001);
+    EXPECT_TRUE(Texts(c).empty());
+    int dotPixels = 0;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Pixel) ++dotPixels;
+    EXPECT_EQ(dotPixels, 2 * 7 * 7);  // both stations, dots of the configured size 3
+    EXPECT_EQ(plotter.Labels.countCaption, " 2/2 ");
+}
+
+TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 5, "ALPHA"));
+    fx.AddStation(test::CatalogueStation(10002, 45, 15, "BRAVO"));
+    TObs a = test::FixtureObs(10001, 50, 5);
+    a.windDirection = 27;
+    a.windSpeed = 150;
+    TObs b = test::FixtureObs(10002, 45, 15);
+    b.windDirection = 9;
+    b.windSpeed = 80;
+    fx.WriteTerm({a, b});
+    for (std::uint16_t code : {1001, 3001}) {
+        ImageCanvas canvas(600, 400, Rgb{255, 255, 255});
+        int marked = 0;
+        ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, code));
+        for (const auto& [lat, lon] : {std::pair{50.0, 5.0}, std::pair{45.0, 15.0}}) {
+            int x = 0, y = 0;
+            CurrentMap().LatLon2XY(x, y, lon, lat);
+            bool changed = false;
+            for (int dy = -6; dy <= 6 && !changed; ++dy)
+                for (int dx = -12; dx <= 12 && !changed; ++dx)
+                    changed = canvas.GetPixel(x + dx, y + dy) != Rgb{255, 255, 255};
+            EXPECT_TRUE(changed) << code << " at " << lat << "/" << lon;
+        }
+        EXPECT_EQ(plotter.Labels.countCaption, " 2/2 ");
+    }
+}
+
+TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
+    TObs a = test::FixtureObs(10001, 50, 2);
+    TObs b = a;
+    b.dateTime -= 1.0 / 24.0;
+    // the file name carries the date of its term
+    fx.WriteTerm({a, a, b}, "2026010112.dcb");
+    Settings().DCB_file = "YYYYMMDDHH.DCB";
+    SynopTimeList(plotter, true);
+    EXPECT_EQ(plotter.TermList, (std::vector<std::string>{"01.01.26 11:00 (1)", "01.01.26 12:00 (2)"}));
+
+    // terms far beyond 2036 are counted, too
+    a.dateTime = EncodeDate(2070, 6, 30) + 0.5;
+    CurrentTerm().TermDateTime = a.dateTime;
+    fx.WriteTerm({a}, "2070063012.dcb");
+    SynopTimeList(plotter, true);
+    EXPECT_EQ(plotter.TermList, std::vector<std::string>{"30.06.70 12:00 (1)"});
+}
+
+TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
+    QTemporaryDir dir;
+    Settings().DCB_file = dir.path().toStdString() + "/YYYYMMDDHH.DCB";
+    TObs old = test::FixtureObs(10001, 50, 2);
+    old.dateTime -= 1.0;
+    TOBSbuffer w;
+    ASSERT_TRUE(DcbOpenWrite(w, dir.path().toStdString() + "/2025123112.dcb", false));
+    DcbEncodeObs(w, old);
+    DcbEncodeObs(w, old);
+    DcbClose(w);
+    LoadCompareTermTable(plotter, 0.0);  // a period of 0 means one day
+    ASSERT_EQ(plotter.CompareTable.count, 2);
+    EXPECT_EQ(CompareTableFind(plotter, "10001"), 1);
+    EXPECT_EQ(CompareTableFind(plotter, "10002"), 0);
+    FreeCompareTable(plotter);
+    EXPECT_EQ(CompareTableFind(plotter, "10001"), 0);
+}
+
+TEST(PlotCells, SizesByCodeAndSettings) {
+    test::SynopFixture fx;
+    TOBSPlotter p;
+    RecordingCanvas canvas(100, 100);
+    FontSpec f;
+    f.size = 1;  // "W" is 0 wide: u = 1
+    canvas.SetFont(f);
+    struct Case {
+        int code;
+        int margin;
+        std::string presentation;
+        bool overlapping, marker;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {1001, 10, "normal", false, false, 70, 20},  {1001, 10, "rect", false, false, 140, 40},
+        {3001, 0, "rect", false, false, 96, 60},     {1023, 0, "normal", false, false, 5, 5},
+        {4015, 0, "normal", false, false, 26, 20},   {7007, 0, "normal", true, false, 66, 66},
+        {1001, 0, "normal", true, false, 0, 0},      {4011, 0, "normal", false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Settings().relative_overlap = c.margin;
+        Settings().Text_presentation = c.presentation;
+        Settings().overlapping = c.overlapping;
+        Settings().marker_mode = c.marker;
+        int w = -1, h = -1;
+        PlotCellSize(p, canvas, static_cast<std::uint16_t>(c.code), h, w);
+        EXPECT_EQ(w, c.width) << c.code;
+        EXPECT_EQ(h, c.height) << c.code;
+        EXPECT_EQ(Settings().relative_overlap, c.margin) << "the setting stays";
+    }
+}
+
+TEST(SynopMapDemo, RealTermToPicture) {
+    const std::string dcb = std::string(NUBIVANE_SOURCE_DIR) + "/demo/dcb/1993/03/12/1993031212.dcb";
+    const std::string wmo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/wmo/stations.wmo";
+    if (!QFile::exists(QString::fromStdString(dcb))) GTEST_SKIP() << "no sample term";
+    test::SynopFixture fx;
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), wmo));
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    CurrentTerm().CurrentSynopFile = dcb;
+    MapFrame& frame = CurrentMap();
+    frame = test::MakeFrame(kPlatt, -130, -60, 55, 20, 1600, 1000);
+    ImageCanvas canvas(1600, 1000, Rgb{255, 255, 255});
+    TPolygones cfg;
+    cfg.polygonFile = std::string(NUBIVANE_SOURCE_DIR) + "/demo/bln/world.bln";
+    cfg.set1 = cfg.current = MapColourSet{Rgb{128, 128, 128}, Rgb{0, 0, 128}, Rgb{160, 160, 160},
+                                          Rgb{0, 128, 0},     Rgb{0, 255, 0}, Rgb{128, 128, 128}};
+    DrawBaseMap(cfg, frame, canvas, 1);
+    TOBSPlotter p;
+    p.LastCode = 0;
+    int marked = 0;
+    Settings().show_items_with_wind_arrows = true;  // sea-level pressure beside the wind barb
+    ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 4011));
+    EXPECT_GT(p.LastPlotted, 50);
+    canvas.SetFont(FontSpec{});
+    canvas.TextOut(4, 4, "12.03.93 12:00 UTC  4011" + p.Labels.countCaption);
+    const std::string out = test::OutputPath("surface/synopmap_1993031212.png");
+    ASSERT_TRUE(canvas.Image().save(QString::fromStdString(out)));
+}
+
+}  // namespace
+}  // namespace nv
