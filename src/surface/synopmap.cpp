@@ -264,8 +264,6 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
 
     // passes by class
     const double term = CurrentTerm().TermDateTime;
-    int year = 0, month = 0, day = 0;
-    (void)year; (void)month; (void)day;
     const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
     const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
     std::vector<int> classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
