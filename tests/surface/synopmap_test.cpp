@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/dcbcontents.h"
+#include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
 #include "surface/obsparam.h"
@@ -141,6 +142,29 @@ TEST_F(SynopMapTest, MinuteWindowOfAutomaticReportsAndSpeci) {
     EXPECT_EQ(d.texts, (std::vector<std::string>{"ONTIME", "SPECI"}));
 }
 
+TEST_F(SynopMapTest, MinuteOffsetTurnsLikeAClockHand) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "M"));
+    CurrentTerm().ShowFileMN = true;
+    WindowSwitches().minuteOffset = true;
+    Settings().metar_offset = 8;
+    int x0 = 0, y0 = 0;
+    CurrentMap().LatLon2XY(x0, y0, 10, 50);
+    struct Case {
+        int minute, dx, dy;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, 0}, {15, 8, 0}, {30, 0, 8}, {45, -8, 0}, {10, 7, -4}}) {
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.kindDigit = 4;
+        o.dateTime += c.minute / 1440.0;
+        fx.WriteTerm({o});
+        plotter.LastCode = 0;
+        Draw(plotter, 1001);
+        ASSERT_EQ(plotter.PlotPositions.count(), 1) << c.minute;
+        EXPECT_EQ(plotter.PlotPositions.At(1).x - x0, c.dx) << c.minute;
+        EXPECT_EQ(plotter.PlotPositions.At(1).y - y0, c.dy) << c.minute;
+    }
+}
+
 TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
@@ -158,13 +182,21 @@ TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     EXPECT_EQ(plotter.CompareTable.count, 0);
 }
 
-TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawing) {
+TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawingAndAbortStops) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
     plotter.Busy = true;
     EXPECT_FALSE(Draw(plotter, 1001).ok);
     plotter.Busy = false;
     EXPECT_TRUE(Draw(plotter, 1001).ok);
+    EXPECT_FALSE(plotter.Busy);
+
+    // Esc: the drawing stops at the next station, the labels are still set
+    AbortFlag = true;
+    const Drawn d = Draw(plotter, 1001);
+    AbortFlag = false;
+    EXPECT_TRUE(d.texts.empty());
+    EXPECT_EQ(plotter.Labels.countCaption, " 0/1 ");
     EXPECT_FALSE(plotter.Busy);
 }
 
