@@ -57,10 +57,11 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             break;
         }
         case 1004:
-            if (!mobile && st && st->kind == 'A') p.Text1 = st->locator == "----" ? std::string() : st->locator;
+            if (!mobile && st && st->flags.size() >= 4 && st->flags[3] == 'A')
+                p.Text1 = st->locator == "----" ? std::string() : st->locator;
             break;
         case 1005:
-            if (!mobile && st) p.Text1 = std::to_string(st->number);
+            if (!mobile && st) p.Text1 = std::to_string(st->kind);  // the kind number of the catalogue line
             break;
         case 1006: p.Text1 = h.identifier; break;
         case 1007:
