@@ -146,7 +146,7 @@ TEST(ObsParamValue, SeaStateOfAShip) {
 
 TEST(ObsParamValue, StationKindIcons) {
     test::SynopFixture fx;
-    fx.AddStation(test::CatalogueStation(10001, 50, 10, "R", "-----LR"));
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "R", "--R--L-"));
     TOBSPlotter p;
     struct Case {
         int kind;
@@ -162,6 +162,7 @@ TEST(ObsParamValue, StationKindIcons) {
         EXPECT_EQ(v.icon, c.icon) << c.kind;
         EXPECT_EQ(v.t1, "");
     }
+    EXPECT_EQ(Eval(p, Full(), 1021).t1, "10001");  // flagged "R" in the catalogue
 }
 
 }  // namespace
