@@ -372,7 +372,8 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
                 aborted = true;
                 break;
             }
-            Progress(++stepCounter, std::max(progressMax, 1));
+            // the gauge moves every 64 steps: a repaint per station would cost more than the plot
+            if ((++stepCounter & 63) == 1) Progress(stepCounter, std::max(progressMax, 1));
             if (handled[static_cast<std::size_t>(i)]) continue;
             if (!DcbStationTableHasKind(p.TermTable, i, k)) continue;
             TDcbStationEntry& entry = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
