@@ -27,7 +27,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	NUBIVANE_HOME="$(CURDIR)/demo" $(BUILD_DIR)/app/nubivane
+	NUBIVANE_HOME="$(CURDIR)/demo" $(BUILD_DIR)/app/nubivane -T 199303121200
 
 clean:
 	rm -rf build build-asan

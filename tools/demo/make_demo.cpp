@@ -24,12 +24,9 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 
-#if __has_include("archive/dcbcontents.h")
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "foundation/shellservices.h"
-#define NUBIVANE_HAVE_DCB 1
-#endif
 
 namespace {
 
@@ -156,8 +153,6 @@ int MakeStations(const std::string& inFile, const std::string& outFile) {
     return ok ? 0 : 1;
 }
 
-#ifdef NUBIVANE_HAVE_DCB
-
 std::vector<std::string> SplitCsv(const std::string& line) {
     std::vector<std::string> out;
     std::string cur;
@@ -209,13 +204,13 @@ int CombinedCover(const TCloud& c, int below) {
 
 // The catalogue station of a report identifier: 4 letters by locator, 3 by
 // IATA code; of several candidates the one nearest to the report position.
-const TStationRecord* MatchStation(const TStationCatalogue& cat,
-                                   const std::multimap<std::string, int>& byIata, const std::string& id,
-                                   double lat, double lon) {
+const TStationRecord* MatchStation(TStationCatalogue& cat, const std::multimap<std::string, int>& byIata,
+                                   const std::string& id, double lat, double lon) {
     std::vector<int> candidates;
     if (id.size() == 4) {
-        for (int i = 1; i <= cat.Count(); ++i)
-            if (cat.Record(i).locator == id) candidates.push_back(i);
+        cat.lastFound = 0;
+        FindStation(cat, id);
+        if (cat.lastFound > 0) candidates.push_back(cat.lastFound);
     } else if (id.size() == 3) {
         auto range = byIata.equal_range(id);
         for (auto it = range.first; it != range.second; ++it) candidates.push_back(it->second);
@@ -366,7 +361,6 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
     for (const auto& [id, count] : unmatched) std::printf("not in the catalogue: %s (%d reports)\n", id.c_str(), count);
     return 0;
 }
-#endif
 
 }  // namespace
 
@@ -374,9 +368,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "stations") return MakeStations(args[1], args[2]);
-#ifdef NUBIVANE_HAVE_DCB
     if (args.size() == 4 && args[0] == "dcb") return MakeDcb(args[1], args[2], args[3]);
-#endif
     std::fprintf(stderr,
                  "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
                  "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n");

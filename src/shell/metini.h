@@ -1,0 +1,257 @@
+#pragma once
+// The program's settings block and its INI file: defaults, reading, writing,
+// configurations A-D and favourites.
+//
+// Values that the lower layers read (ShellSettings, the unit settings, the
+// lock age, the station-name options, the print records) stay where those
+// layers keep them; ProgramSettings holds the rest, so every value has one home.
+// Paths are held in the program's path form relative to the home directory
+// (or as absolute native paths) and keep the case they were written in.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/dfiles.h"
+#include "foundation/dprint.h"
+#include "platform/canvas.h"
+
+namespace nv {
+
+struct TSelection;
+
+struct TForecastSource {
+    std::string name;        // "MOS", "TLP": also the sub-directory on the server
+    std::string server;      // server path or URL ([NETWORK] FCS_server / FCT_server)
+    std::string pattern;     // file pattern
+    double runDate = 0.0;    // model run, days; 0 or less = today
+    int VVmax = 0;           // [FORECAST] vvmax
+    int VVstep = 0;          // [FORECAST] vvstep
+    int kind = 0;            // 4 puts the run date into the directory
+};
+
+// One key of a section line "key=value".
+struct IniKeyValue {
+    std::string key;
+    std::string value;
+};
+
+struct ProgramSettings {
+    // The INI file in use and the favourite state.
+    DateiName ini;
+    bool favourite = false;
+
+    // [GENERAL]
+    int language = 1;
+    std::string favourites = "FAV\\*.INI";
+    bool autosave = false;
+    bool exitsave = false;
+    bool quitunconfirmed = false;
+    char config = ' ';  // A-D, blank = none
+    bool sound = true;
+    int log_hours = 24;
+    double log_time = 1.0;      // days
+    bool reportSeries = false;  // command-line switch "B"
+
+    // [STATIONS]
+    std::string selectionPattern = "WMO\\*.SEL";
+    bool list_decoded_obs = false;
+    bool list_failed_obs = false;
+    bool list_nil_stations = false;
+    std::string sgr_file;
+
+    // [NETWORK]
+    int auto_update = 5;  // minutes; negative = paused, 0 = off
+    std::string TLP_server;
+
+    // [DIRECTORIES]
+    std::string ICB_file = "ICN\\SMALL.ICB";
+    std::string IBM_file = "ICN\\WW.IBM";
+    std::string TLP_file = "TLP\\YYYY\\MM\\DD\\YYYYMMDDHH.TLP";
+    std::string obs_file = "OBS\\YYYYMMDDHH.OBS";
+    std::string tab_file = "TAB\\YYYYMMDDHH.TAB";
+    std::string wlc_file = "WXT\\DEFAULT.WLC";
+    // Files the patterns give for now, and the ones last used.
+    DateiName dcbCurrent, tlpCurrent, dcbLastUsed, tlpLastUsed;
+    DateiName obsLastUsed, tabLastUsed, selectedStationsLastUsed;
+    std::string batchJobFile;  // diagram batch job list (command-line "I" with ".PRM")
+
+    // [MAPPRINT] / [TEMPPRINT]
+    TPrintSettings mapPrint;
+    TPrintSettings tempPrint;
+    std::string mapPrintHeader;
+
+    // [SYNOP] values the surface plotter has no home for yet.
+    int startkeySurface = 7005;
+    int startkeyClimate = 10004;
+    int iconColor = -1;  // packed 0xRRGGBB; -1 = the icons' own colours
+    bool fixedTextColour = false;  // "adjust_to_background_color=off"
+    Rgb plainTextColour{0, 0, 0};
+    Rgb textColour{0, 0, 0};
+    Rgb textBackground{255, 255, 255};
+    Rgb borderColour{0, 0, 0};
+    double windArrowScale = 1.0;
+    bool mountainFrames = false;
+    Rgb upperWindColour{0, 0, 255};
+    Rgb arrowFillColour{255, 255, 255};
+    Rgb arrowBorderColour{0, 0, 0};
+    int arrowSize = 10;
+    int temp_preview_size = 100;
+    int ssd_ref = 1;
+    bool normalized_visiblity_tag = false;
+    int timeseries_dir = 0;
+
+    // [TLOGP]
+    int startkeyUpperAir = 1002;
+    Rgb diagramColour{128, 128, 128};
+    Rgb tempColour{255, 0, 0};
+    Rgb temp1Colour{0, 0, 255};
+    Rgb temp2Colour{0, 128, 0};
+    Rgb temp3Colour{255, 0, 255};
+    std::string tlogpFontName = "ms sans serif";
+    int tlogpFontSize = 8;
+    std::string tlogpFontStyle = "[bold]";
+    int diagramType = 1;  // 1 SkewT, 2 Stueve
+    int profil = 1;
+    int diagramRelSize = 100;
+    bool dryAdiabats = true;
+    bool wetAdiabats = true;
+    bool windNumeric = false;
+    double upperPressure = 100.0;   // hPa
+    double lowerPressure = 1050.0;  // hPa
+
+    // Read-only sections of the decoder product.
+    struct Fm12 {
+        std::vector<std::string> urls;
+        bool append = false;
+        bool delete_after_decoding = false;
+        bool sort = false, csv = false, xml = false;
+        bool sm = false, si = false, sn = false, sa = false;
+        bool createlist = false;
+        int climfiles = 0;
+        bool wmoautoupdate = false;
+        int do_not_decode_older_than = 999;
+        std::string selected_stations;
+        bool download = false;
+        int downloadtimestep = 3;
+        int downloadperiod = 6;
+    } fm12;
+    struct Fm35 {
+        std::vector<std::string> urls;
+        bool overwrite = false;
+        int do_not_decode_older_than = 999;
+        bool delete_after_decoding = false;
+        bool killdubs = true;
+        bool predate = false;
+        bool savebackup = false;
+        std::string selected_stations;
+        int name_index = 1;
+        bool download = false;
+        int downloadtimestep = 3;
+        int downloadperiod = 6;
+    } fm35;
+    int write_outfile = 0;  // [FM94]
+
+    TForecastSource surfaceForecast{"MOS", "", "forecast\\MOS\\YYYYMMDDHH.dcb"};
+    TForecastSource upperAirForecast{"TLP", "", "forecast\\TLP\\YYYYMMDDHH.tlp"};
+
+    // Lines of [MAP] kept as read while no map configuration reader is installed.
+    std::vector<IniKeyValue> mapLines;
+};
+
+ProgramSettings& Program();
+// Stations plotted first ([SYNOP] priority_list).
+TSelection& PriorityStations();
+
+// Sections that belong to other subsystems, and the steps around a load that
+// need windows or the map. Unset hooks: [MAP] lines are kept verbatim and
+// written back, [CSV] is ignored, the rest does nothing.
+struct SettingsHooks {
+    std::function<void(const std::string& key, const std::string& value)> readMap;
+    std::function<void(std::ostream& f)> writeMap;
+    std::function<void(const std::string& key, const std::string& value)> readCsv;
+    std::function<void()> afterLoad;  // map colour mode and map list
+    std::function<void()> loadTimeZone;
+    // Shows the configuration dialog for a first start; true when it closed with OK.
+    std::function<bool()> firstStartDialog;
+};
+SettingsHooks& SettingsHookTable();
+
+// ---- key tables ------------------------------------------------------------
+
+enum class IniMatch { Exact, Contains, First16 };
+enum class IniType { OnOff, Integer, Real, Text, Path, Colour, Letter, Keyword, Special };
+enum class IniWrite { Always, Never, When };
+
+struct IniKeyRow {
+    std::string key;        // as written
+    IniMatch match = IniMatch::Exact;
+    std::string matchText;  // lower case, compared with the key read
+    IniType type = IniType::Text;
+    std::string defaultValue;  // as the value reads after SetDefaultSettings
+    std::function<void(ProgramSettings&, const std::string&)> read;
+    std::function<std::string(const ProgramSettings&)> value;
+    IniWrite write = IniWrite::Always;
+    std::function<bool(const ProgramSettings&)> writeWhen;
+    std::string keyWhenOn;  // a different spelling of the key for the value "on"
+};
+
+struct IniSectionTable {
+    std::string name;  // as written, e.g. "[GENERAL]"
+    std::vector<IniKeyRow> rows;
+};
+
+// Every section this unit reads, in writing order, then the read-only ones.
+const std::vector<IniSectionTable>& IniSectionTables();
+const IniSectionTable* FindIniSection(const std::string& name);  // any case
+// Applies one key (lower case, blanks removed) of a section; false when no row takes it.
+bool ApplyIniKey(const IniSectionTable& section, ProgramSettings& s, const std::string& key,
+                 const std::string& value);
+// Writes the section line, its keys and one empty line.
+void WriteIniSection(std::ostream& f, const IniSectionTable& section, const ProgramSettings& s);
+
+// ---- the file ----------------------------------------------------------------
+
+void SetDefaultSettings();
+void LoadSettings();
+// False when the file could not be written (the user has been told; the old file is kept).
+bool SaveSettings();
+bool IsFullConfiguration();
+// True when the directory below the home directory contains "fav".
+bool IsFavouritePath(const DateiName& ini);
+// The settings file path the INI record gives: dir + lower-cased name + ".ini".
+std::string IniFilePath(const DateiName& ini);
+// The main INI file: home directory + program name + ".INI".
+DateiName MainIniFile();
+
+// Section readers: one key line each.
+void ReadUserSection(const std::string& key, const std::string& value);
+void ReadGeneralSection(const std::string& key, const std::string& value);
+void ReadPrinterSection(const std::string& key, const std::string& value);
+void ReadTempPrintSection(const std::string& key, const std::string& value);
+void ReadNetworkSection(const std::string& key, const std::string& value);
+void ReadDirectoriesSection(const std::string& key, const std::string& value);
+void ReadStationsSection(const std::string& key, const std::string& value);
+void ReadSynopSection(const std::string& key, const std::string& value);
+void ReadFM94Section(const std::string& key, const std::string& value);
+void ReadFM12Section(const std::string& key, const std::string& value);
+void ReadForecastSection(const std::string& key, const std::string& value);
+void ReadTlogpSection(const std::string& key, const std::string& value);
+void ReadFM35Section(const std::string& key, const std::string& value);
+
+// Section writers.
+void WriteIniHeader(std::ostream& f);
+void WriteGeneralSection(std::ostream& f);
+void WriteStationsSection(std::ostream& f);
+void WriteNetworkSection(std::ostream& f);
+void WriteMapPrintSection(std::ostream& f);
+void WriteTempPrintSection(std::ostream& f);
+void WriteDirectoriesSection(std::ostream& f);
+void WriteSynopSection(std::ostream& f);
+void WriteTlogpSection(std::ostream& f);
+
+// A pattern path as a name record (the program's path form is kept).
+DateiName PathRecord(const std::string& path);
+
+}  // namespace nv

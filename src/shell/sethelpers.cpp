@@ -1,0 +1,205 @@
+#include "shell/sethelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "shell/shelltext.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+namespace nv {
+
+namespace {
+
+// How far back the clean-up looks for dated directories.
+constexpr int kDeleteLookBackDays = 1000;
+
+using shelltext::Lower;
+using shelltext::Upper;
+double NowUtcDays() {
+    return QDateTimeToDays(platform::CurrentClock().NowUtc());
+}
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool PathChanged(const DateiName& current, DateiName& lastUsed) {
+    const bool changed = Lower(current.dir) != Lower(lastUsed.dir) || Lower(current.name) != Lower(lastUsed.name);
+    if (changed) lastUsed = current;
+    return changed;
+}
+
+std::string CanonicalDir(const std::string& dir) {
+    QString native = Q(NativePath(dir));
+    while (native.endsWith('/') && native.size() > 1) native.chop(1);
+    return QDir::cleanPath(native).toLower().toStdString();
+}
+
+void DeleteOldArchive(const std::string& pattern, const std::string& server, bool withObs, int days,
+                      const std::vector<std::string>& keep) {
+    const DateiName rec = PathRecord(pattern);
+    // Files of an undated directory are never removed by mask.
+    if (Upper(rec.dir).find("YY") == std::string::npos) return;
+    // The server is the local archive itself: nothing here is a copy.
+    if (!server.empty() && CanonicalDir(server) == CanonicalDir(rec.dir)) return;
+    const bool hourly = Upper(rec.dir).find("HH") != std::string::npos;
+    const double today = std::floor(NowUtcDays());
+    QStringList masks{Q("*" + rec.ext)};
+    if (withObs) masks << "*.obs";
+    for (int k = days + 1; k <= days + kDeleteLookBackDays; ++k) {
+        for (int h = 0; h < (hourly ? 24 : 1); ++h) {
+            std::string dir = rec.dir;
+            FillDatePattern(dir, DateTimeToYYYYMMDDhhnn(today - k + h / 24.0));
+            const QString native = Q(NativePath(dir));
+            QDir d(native);
+            if (!QFileInfo(native).isDir()) continue;
+            bool kept = false;
+            for (const QFileInfo& f : d.entryInfoList(masks, QDir::Files | QDir::Hidden)) {
+                const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
+                if (std::find(keep.begin(), keep.end(), path) != keep.end()) {
+                    kept = true;
+                    continue;
+                }
+                QFile::remove(f.absoluteFilePath());
+            }
+            if (!kept && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) d.rmdir(native);
+        }
+    }
+}
+
+std::string CleanNative(const std::string& path) {
+    if (path.empty()) return {};
+    return QDir::cleanPath(Q(NativePath(path))).toStdString();
+}
+
+}  // namespace
+
+void InitSettingsUnit() {
+    LoadLanguage(Language(), ProgramName, 1);
+    SetDefaultSettings();
+    Program().favourite = false;
+    Hooks().forecastSourceDir = [](const ForecastSource& source) {
+        const ProgramSettings& s = Program();
+        for (const TForecastSource* f : {&s.surfaceForecast, &s.upperAirForecast})
+            if (f->server == source.server) return ForecastSourceDir(*f);
+        TForecastSource other;
+        other.server = source.server;
+        other.pattern = source.pattern;
+        return ForecastSourceDir(other);
+    };
+}
+
+bool DcbPathChanged() {
+    return PathChanged(Program().dcbCurrent, Program().dcbLastUsed);
+}
+bool TlpPathChanged() {
+    return PathChanged(Program().tlpCurrent, Program().tlpLastUsed);
+}
+
+bool IsDataMode12() {
+    return Settings().datamode == 1 || Settings().datamode == 2;
+}
+bool IsDataMode34() {
+    return Settings().datamode == 3 || Settings().datamode == 4;
+}
+std::string GetProductName() {
+    return "Nubivane";
+}
+
+std::string TimeLabelText(double t, int climateMonth) {
+    if (Settings().datamode == 5) return MonthName(climateMonth, 0, 0);
+    return DayName(1, 3, t) + " " + DateTimeToDDMMYYhhnnss(t).substr(0, 14);
+}
+
+bool TimeStampToDateTime(const std::string& text, double& t) {
+    std::string s = text;
+    TrimLeftChar(s, ' ');
+    if (s.empty() || s[0] == '-') return false;
+    auto letter = [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0;
+    };
+    if (letter(s[0])) s = s.size() > 4 ? s.substr(4, 14) : std::string();
+    if (!s.empty() && letter(s.back())) s = s.size() > 3 ? s.substr(0, s.size() - 3) : std::string();
+    const double parsed = StrToDateTimeDMY(s);
+    if (parsed == 0.0) return false;
+    t = parsed;
+    return true;
+}
+
+void ScanFavourites(std::vector<std::string>& list) {
+    const std::string& pattern = Program().favourites;
+    const std::string dir = ExtractDirPart(pattern);
+    const std::string ext = ExtractExt(pattern);
+    const QString native = Q(NativePath(dir.empty() ? std::string(".") : dir));
+    const QDir d(native);
+    if (!QFileInfo(native).isDir()) return;
+    const std::string heads[] = {"[" + ProgramName.substr(0, 1), "[P", "[D"};
+    for (const QFileInfo& f : d.entryInfoList(QStringList{Q("*" + ext)}, QDir::Files | QDir::Hidden | QDir::System,
+                                              QDir::Name)) {
+        std::ifstream in(f.absoluteFilePath().toStdString(), std::ios::binary);
+        std::string first;
+        ReadLineLF(in, first);
+        bool accepted = false;
+        for (const std::string& h : heads)
+            if (first.find(h) != std::string::npos) accepted = true;
+        if (!accepted) continue;
+        const std::string name = Upper(f.completeBaseName().toStdString());
+        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    }
+}
+
+void DeleteOldLocalData(int days) {
+    if (days < 1) return;
+    const ProgramSettings& s = Program();
+    const std::vector<std::string> keep = {CleanNative(CurrentTerm().CurrentSynopFile),
+                                           CleanNative(CurrentTerm().CurrentTempFile), CleanNative(s.dcbCurrent.Path()),
+                                           CleanNative(s.tlpCurrent.Path())};
+    DeleteOldArchive(Settings().DCB_file, Settings().DCB_server, true, days, keep);
+    DeleteOldArchive(s.TLP_file, s.TLP_server, false, days, keep);
+}
+
+std::string ForecastSourceDir(const TForecastSource& source) {
+    // Addresses and paths are used as written.
+    if (Lower(source.server).find("https") != std::string::npos) return source.server;
+    std::string path = source.server;
+    // A leading backslash is the program's form of a path under the home directory.
+    if (!QDir::isAbsolutePath(Q(path)) && !platform::IsAbsoluteNativePath(path)) {
+        if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+        path = HomeDir + path;
+    }
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    double run = source.runDate;
+    if (run <= 0) run = std::floor(NowUtcDays());
+    path += Upper(source.name) + "\\";
+    if (source.kind == 4) path += DateTimeToYYYYMMDDhhnn(run).substr(0, 10) + "\\";
+    return path;
+}
+
+std::string RecordDateText(double date) {
+    if (date < 0) return {};
+    return DateTimeToYYYYMMDDhhnn(date).substr(0, 10);
+}
+
+bool IsTimeInPeriod(bool ignoreFuture, double date) {
+    const ProgramSettings& s = Program();
+    const double now = NowUtcDays();
+    const double tolerance = s.fm35.predate ? 2.0 / 24 : 0.5 / 24;
+    if (!ignoreFuture && date - now > tolerance) return false;
+    if (s.fm35.do_not_decode_older_than == -1) {
+        if (std::floor(date) != std::floor(now)) return false;
+    } else if (s.fm35.do_not_decode_older_than == 999) {
+        return true;
+    }
+    return s.fm12.do_not_decode_older_than >= (now - date) * 24.0;
+}
+
+}  // namespace nv

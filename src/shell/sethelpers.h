@@ -1,0 +1,44 @@
+#pragma once
+// Small routines of the settings unit used by the main window, the favourites
+// window, the plotter and the configuration dialog.
+#include <string>
+#include <vector>
+
+#include "shell/metini.h"
+
+namespace nv {
+
+// Start of the settings unit: language 1, the defaults, the forecast-source service.
+void InitSettingsUnit();
+
+// True when the current archive file differs in directory or name from the one
+// last used; the current one then becomes the last used.
+bool DcbPathChanged();
+bool TlpPathChanged();
+
+bool IsDataMode12();
+bool IsDataMode34();
+std::string GetProductName();
+
+// Text of the main window's time label: "FRI 15.03.24 12:30", or in data mode 5
+// the name of the climate month (1..12).
+std::string TimeLabelText(double t, int climateMonth = 0);
+// Back from such a text; false when it holds no date.
+bool TimeStampToDateTime(const std::string& text, double& t);
+
+// Upper-cased base names of the favourite files whose first line is a settings header.
+void ScanFavourites(std::vector<std::string>& list);
+
+// Deletes the local archive files of days strictly older than `days` days.
+void DeleteOldLocalData(int days);
+
+// Local directory or address of a forecast source's files.
+std::string ForecastSourceDir(const TForecastSource& source);
+
+// "yyyymmddhh" of a date; empty for a negative date.
+std::string RecordDateText(double date);
+
+// Report-age filter of the decoder settings.
+bool IsTimeInPeriod(bool ignoreFuture, double date);
+
+}  // namespace nv

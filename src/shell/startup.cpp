@@ -1,0 +1,163 @@
+#include "shell/startup.h"
+
+#include <cmath>
+
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "shell/shelltext.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/paths.h"
+#include "shell/metini.h"
+
+namespace nv {
+
+namespace {
+
+using shelltext::Lower;
+using shelltext::Upper;
+bool Has(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+std::string SwitchValue(const std::string& name) {
+    return ParamStr(FindParamSwitch(name));
+}
+bool SwitchGiven(const std::string& name) {
+    return FindParamSwitch(name) > 0;
+}
+
+// A settings file named on the command line; a bare name lies in the home directory.
+DateiName IniRecord(const std::string& value) {
+    DateiName rec = MainIniFile();
+    if (value.empty()) return rec;
+    const std::string dir = ExtractDirPart(value);
+    if (!dir.empty()) rec.dir = dir;
+    rec.name = ExtractBaseName(value);
+    const std::string ext = ExtractExt(value);
+    rec.ext = ext.empty() ? ".INI" : ext;
+    return rec;
+}
+
+}  // namespace
+
+std::string& BatchInputFile() {
+    static std::string s;
+    return s;
+}
+
+void LoadStartupSettings() {
+    ProgramSettings& s = Program();
+    // The batch mode is known before the settings file is read, so that a
+    // missing file in a batch run never opens a dialog.
+    BatchKeyword = SwitchGiven("X") ? Upper(SwitchValue("X")) : std::string();
+
+    s.ini = IniRecord(SwitchValue("C"));
+    LoadSettings();
+
+    const std::string favourite = SwitchValue("F");
+    if (!favourite.empty()) {
+        DateiName rec = IniRecord(favourite);
+        if (ExtractDirPart(favourite).empty()) rec.dir = HomeDir + "fav\\";
+        rec.name = Lower(rec.name);
+        s.ini = rec;
+        LoadSettings();
+        s.ini = MainIniFile();
+    }
+
+    if (ParamCount() >= 2 && Upper(ParamStr(1)) == "-L") {
+        int n = 0;
+        if (TryStrToInt(ParamStr(2), n) && n >= 1 && n <= kLanguageCount) {
+            s.language = n;
+            LoadLanguage(Language(), ProgramName, n);
+        }
+    }
+
+    s.reportSeries = SwitchGiven("B");
+
+    BatchInputFile().clear();
+    if (BatchKeyword.empty()) return;
+    const std::string input = SwitchValue("I");
+    BatchInputFile() = input;
+    if (!input.empty()) {
+        if (BatchKeyword == "FM35") s.tab_file = input;
+        if (BatchKeyword == "FM12") s.obs_file = input;
+        if (Has(Upper(input), ".WMO"))
+            Settings().WMO_file = input;
+        else if (Has(Upper(input), ".PRM"))
+            s.batchJobFile = input;
+    }
+    const std::string output = SwitchValue("O");
+    if (Has(Lower(output), ".tlp"))
+        s.TLP_file = output;
+    else if (Has(Lower(output), ".dcb"))
+        Settings().DCB_file = output;
+}
+
+FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
+    FirstShowSwitches f;
+    f.showHelp = SwitchGiven("HELP") || SwitchGiven("DOC");
+
+    std::string k = SwitchValue("K");
+    std::string afterSlash;
+    if (const std::size_t slash = k.find('/'); slash != std::string::npos) {
+        afterSlash = k.substr(slash + 1);
+        k = k.substr(0, slash);
+    }
+    int code = 0;
+    if (TryStrToInt(k, code)) {
+        if (code > 9999) {
+            f.climateCode = code;
+        } else if (code <= 999) {
+            f.upperAirCode = code;
+        } else {
+            f.surfaceCode = code;
+            int period = 0;
+            if (code == 9002 && TryStrToInt(afterSlash, period)) f.precipPeriod = period;
+            const std::string h = Upper(SwitchValue("H"));
+            if (h.rfind("HI", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Hi;
+            if (h.rfind("LO", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Lo;
+        }
+    }
+
+    f.mapFile = SwitchValue("Map");
+
+    for (const char* name : {"all", "few"}) {
+        if (!SwitchGiven(name)) continue;
+        int n = 0;
+        TryStrToInt(SwitchValue(name), n);  // a failed number counts as 0
+        f.spacing = n;
+        f.overlap = std::string(name) == "all";
+    }
+
+    int font = 0;
+    if (TryStrToInt(SwitchValue("font"), font)) f.fontSize = font;
+
+    const std::string icon = SwitchValue("icon");
+    if (!icon.empty()) f.iconSize = (icon[0] == '2' || icon[0] == 'L' || icon[0] == 'l') ? 2 : 1;
+
+    if (SwitchGiven("W")) {
+        const std::string w = SwitchValue("W");
+        f.windArrows = !w.empty() && (w[0] == 'Y' || w[0] == 'y');
+    }
+
+    const std::string lang = SwitchValue("L");
+    if (!lang.empty()) f.language = (lang[0] == 'E' || lang[0] == 'e') ? 2 : 1;
+
+    f.selectionFile = SwitchValue("S");
+
+    std::string t = Upper(SwitchValue("T"));
+    if (!t.empty()) {
+        f.termGiven = true;
+        const std::string day = t.substr(0, 2);
+        const int back = day == "HH" ? 0 : day == "GG" ? 1 : day == "VV" ? 2 : -1;
+        if (back >= 0) t = DateTimeToYYYYMMDDhhnn(std::floor(nowUtc) - back).substr(0, 8) + t.substr(2);
+        f.term = YYYYMMDDhhnnToDateTime(t);
+    }
+
+    f.iniFile = SwitchValue("C");
+    f.mapBatch = Lower(BatchKeyword) == "synop";
+    return f;
+}
+
+}  // namespace nv

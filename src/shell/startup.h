@@ -1,0 +1,47 @@
+#pragma once
+// The command line: the switches read before the main window exists, and the
+// ones its first show applies.
+#include <optional>
+#include <string>
+
+namespace nv {
+
+// Input file of a batch run (switch "I"); empty when none was given.
+std::string& BatchInputFile();
+
+// Chooses and reads the settings file, then applies "C", "F", "L", "B", "X", "I" and "O".
+void LoadStartupSettings();
+
+// What the first show of the main window takes from the command line.
+struct FirstShowSwitches {
+    bool showHelp = false;  // "HELP" or "DOC"
+
+    // "K": a map parameter; at most one of the three codes is set.
+    std::optional<int> climateCode;   // data mode 5
+    std::optional<int> upperAirCode;  // data mode 3
+    std::optional<int> surfaceCode;   // data mode 1
+    std::optional<int> precipPeriod;  // "9002/n"
+    enum class HiLo { None, Hi, Lo } hiLo = HiLo::None;  // "H" with a surface code
+
+    std::string mapFile;  // "Map"
+
+    // "all" / "few": plot spacing in centimetres (the window turns it into pixels)
+    // and the overlap switch; "few" wins when both are given.
+    std::optional<double> spacing;
+    std::optional<bool> overlap;
+
+    std::optional<int> fontSize;       // "font"
+    std::optional<int> iconSize;       // "icon": 1 small, 2 large
+    std::optional<bool> windArrows;    // "W"
+    std::optional<int> language;       // "L": 2 English, 1 German
+    std::string selectionFile;         // "S"
+    bool termGiven = false;            // "T"
+    double term = 0.0;                 // days; below 1 = the current term
+    std::string iniFile;               // "C"
+    bool mapBatch = false;             // batch mode "synop"
+};
+
+// Reads the program's parameters; nowUtc (days) fills the "HH"/"GG"/"VV" forms of "T".
+FirstShowSwitches ParseFirstShowSwitches(double nowUtc);
+
+}  // namespace nv

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <map>
+
+#include "foundation/dprint.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
+#include "settings_fixture.h"
+#include "test_support.h"
+
+using namespace nv;
+using nv::test::ReadFileBytes;
+using nv::test::WriteFileBytes;
+
+namespace {
+
+class Ini : public nv::test::SettingsTest {
+protected:
+    std::string MainIni() const { return Native("nubivane.ini"); }
+    void WriteMain(const std::string& text) { ASSERT_TRUE(WriteFileBytes(MainIni(), text)); }
+    void LoadFile(const std::string& rel) {
+        Program().ini = PathRecord(rel);
+        LoadSettings();
+    }
+};
+
+// Value that differs from the default, in the form the key reads.
+std::string SampleFor(const std::string& section, const IniKeyRow& r) {
+    static const std::map<std::string, std::string> special = {
+        {"language", "English"},          {"[SYNOP]startkey", "1001 10001"}, {"climfiles", "20"},
+        {"DCB_server", "Srv\\Mixed\\"},  {"TLP_server", "Srv\\Tlp\\"}, {"print_header", "Mixed Case Header"},  {"Icon_Color", "102030"},
+        {"Font_Style", "[bold,italic]"},  {"Text_presentation", "ellipse"},
+        {"diagram_type", "Stueve"},       {"wind", "numeric"},         {"heights", "feet"},
+        {"wind_unit", "M"},               {"config", "C"},             {"write_mode", "append"},
+        {"adjust_to_background_color", "off"},
+    };
+    if (auto it = special.find(section + r.key); it != special.end()) return it->second;
+    if (auto it = special.find(r.key); it != special.end()) return it->second;
+    switch (r.type) {
+    case IniType::OnOff: return r.defaultValue == "on" ? "off" : "on";
+    case IniType::Integer: return "42";
+    case IniType::Real: return "12.5";
+    case IniType::Colour: return "12AB34";
+    case IniType::Path: return "Data\\Mixed\\" + r.key + ".Dat";
+    default: return "Mixed Case " + r.key;
+    }
+}
+
+TEST_F(Ini, EveryKeyHasItsDefault) {
+    for (const IniSectionTable& section : IniSectionTables())
+        for (const IniKeyRow& r : section.rows) EXPECT_EQ(r.value(Program()), r.defaultValue) << section.name << " " << r.key;
+}
+
+// Every key is read, written where it is written, and read back unchanged; keys that are
+// never written return to their defaults.
+TEST_F(Ini, EveryKeyRoundTrips) {
+    std::vector<std::tuple<const IniKeyRow*, std::string, std::string>> expected;  // row, section, value
+    for (const IniSectionTable& section : IniSectionTables()) {
+        for (const IniKeyRow& r : section.rows) {
+            const std::string sample = SampleFor(section.name, r);
+            if (r.key == "IBM_file" || r.key == "CLB_file") ASSERT_TRUE(WriteFileBytes(Native("data/mixed/" + r.key + ".dat"), "x"));
+            std::string key = r.key;
+            LowerCaseDE(key);
+            ASSERT_TRUE(ApplyIniKey(section, Program(), key, sample)) << r.key;
+            const std::string want = sample;
+            EXPECT_EQ(r.value(Program()), want) << section.name << " " << r.key;
+            expected.emplace_back(&r, section.name, r.value(Program()));
+        }
+    }
+    ASSERT_TRUE(SaveSettings());
+    SetDefaultSettings();
+    LoadSettings();
+    for (const auto& [row, section, value] : expected) {
+        if (row->write == IniWrite::Never) continue;
+        EXPECT_EQ(row->value(Program()), value) << section << " " << row->key;
+    }
+    // Keys that are only read never appear in their section.
+    const std::string text = ReadFileBytes(MainIni());
+    for (const IniSectionTable& section : IniSectionTables()) {
+        const std::size_t start = text.find(section.name + "\n");
+        if (start == std::string::npos) continue;
+        const std::string block = text.substr(start, text.find("\n\n", start) - start);
+        for (const IniKeyRow& r : section.rows)
+            if (r.write == IniWrite::Never) EXPECT_EQ(block.find("\n" + r.key + "="), std::string::npos) << r.key;
+    }
+}
+
+TEST_F(Ini, DefaultsWrittenReadBackUnchanged) {
+    ASSERT_TRUE(SaveSettings());
+    const std::string first = ReadFileBytes(MainIni());
+    Settings().Font_Size = 99;
+    LoadSettings();
+    EXPECT_EQ(Settings().Font_Size, 8);
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(ReadFileBytes(MainIni()), first);
+    // Section order of the full file.
+    std::vector<std::string> order;
+    for (std::size_t p = first.find('['); p != std::string::npos; p = first.find("\n[", p + 1)) {
+        const std::size_t a = first[p] == '[' ? p : p + 1;
+        order.push_back(first.substr(a, first.find(']', a) - a + 1));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"[NUBIVANE]", "[GENERAL]", "[STATIONS]", "[NETWORK]", "[MAPPRINT]",
+                                               "[TEMPPRINT]", "[GRAFPRINT]", "[TEXTPRINT]", "[DIRECTORIES]", "[SYNOP]",
+                                               "[TLOGP]", "[EOI]"}));
+}
+
+TEST_F(Ini, SectionAndKeyDispatch) {
+    WriteMain("[nubivane]\nmaster=ON\n"
+              "REM Font_Size=20\n"
+              "[SYNOP]\n"
+              " Font_Size = 11\n"            // blanks around the key are dropped
+              "relative_overlap_px=7\n"     // only the first 16 characters count
+              "text_colour=102030\n"        // "colour" spelling
+              "plain_text_color=405060\n"
+              "arrow_border_color=708090\n" // not the border colour
+              "Icon_Colour=variable\n"
+              "unknown_key=5\n"
+              "[UNKNOWN]\nfont_size=30\n"
+              "[TLOGP]\ndiagram_colour=0000FF\ntemp1_color=00FF00\n"
+              "[fm12]\nclimfiles=40\ndo_not_decode_older_than=99\nurl=http://Example.org/A\nurl=http://example.org/b\n"
+              "[USER]\n"
+              "[MAP]\nZoom=3\nCenter=Ab Cd\n"
+              "[EOI]\n[SYNOP]\nfont_size=40\n");
+    Settings().relative_overlap = 1;
+    LoadSettings();
+    const ProgramSettings& s = Program();
+    EXPECT_TRUE(MasterMode);
+    EXPECT_EQ(Settings().Font_Size, 11);
+    EXPECT_EQ(Settings().relative_overlap, 7);
+    EXPECT_EQ(s.textColour, (Rgb{0x10, 0x20, 0x30}));
+    EXPECT_EQ(s.plainTextColour, (Rgb{0x40, 0x50, 0x60}));
+    EXPECT_EQ(s.arrowBorderColour, (Rgb{0x70, 0x80, 0x90}));
+    EXPECT_EQ(s.borderColour, (Rgb{0, 0, 0}));
+    EXPECT_EQ(s.iconColor, -1);
+    EXPECT_EQ(s.diagramColour, (Rgb{0, 0, 255}));
+    EXPECT_EQ(s.temp1Colour, (Rgb{0, 255, 0}));
+    EXPECT_EQ(s.tempColour, (Rgb{255, 0, 0}));
+    EXPECT_EQ(s.fm12.climfiles, 31);
+    EXPECT_EQ(s.fm12.do_not_decode_older_than, 999);
+    EXPECT_EQ(s.fm12.urls, (std::vector<std::string>{"http://Example.org/A", "http://example.org/b"}));
+    // [MAP] lines are kept as read until a map configuration reader is installed.
+    ASSERT_EQ(s.mapLines.size(), 2u);
+    ASSERT_TRUE(SaveSettings());
+    const std::string saved = ReadFileBytes(MainIni());
+    EXPECT_NE(saved.find("[MAP]\nzoom=3\ncenter=Ab Cd\n\n[SYNOP]"), std::string::npos);
+    EXPECT_NE(saved.find("Icon_Color=variable\n"), std::string::npos);
+}
+
+TEST_F(Ini, NumbersThatDoNotConvert) {
+    WriteMain("[SYNOP]\nrelative_overlap=x\ntimestep=abc\nmetar_offset=\ndiagram_size=9x\n"
+              "marker_size=abc\nFont_Size=99999999999999999999\nwaveSize=-2147483648\n"
+              "[GENERAL]\nlog_hours=1e9\n[TLOGP]\nupper_pressure=nan\nlower_pressure=1e400\n");
+    Settings().relative_overlap = 5;
+    Settings().metar_offset = 3;
+    LoadSettings();
+    EXPECT_EQ(Settings().relative_overlap, 5);  // kept on error
+    EXPECT_DOUBLE_EQ(Settings().timestep, 6.0 / 144.0);
+    EXPECT_EQ(Settings().metar_offset, 3);
+    EXPECT_EQ(Settings().diagram_size, 100);
+    EXPECT_EQ(Settings().marker_size, 0);  // others become 0
+    EXPECT_EQ(Settings().Font_Size, 0);
+    EXPECT_EQ(Settings().waveSize, -2147483647 - 1);
+    EXPECT_EQ(Program().log_hours, 0);
+    EXPECT_EQ(Program().upperPressure, 0.0);
+    EXPECT_EQ(Program().lowerPressure, 0.0);
+    EXPECT_TRUE(SaveSettings());
+}
+
+TEST_F(Ini, GarbageAndTruncatedFilesLoadWithoutHarm) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) % 256);
+    const std::string cases[] = {
+        garbage,
+        "[SYNOP]\nFont_Size=12\nmarker_si",  // cut in the middle of a key
+        "[SYNOP]\r\nFont_Size=12\r\n[TLOGP",
+        std::string("[SYNOP]\nFont_Size=12\n\0\0\0=\0", 26),
+        "=\n==\n[]\n[\n]=\n",
+    };
+    for (const std::string& text : cases) {
+        SetDefaultSettings();
+        WriteMain(text);
+        LoadSettings();
+        if (text.find("Font_Size=12") != std::string::npos) EXPECT_EQ(Settings().Font_Size, 12);
+        EXPECT_EQ(Settings().DCB_file, "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB");
+        EXPECT_TRUE(prompter_.messages.empty());
+    }
+}
+
+TEST_F(Ini, ValuesKeepTheirCase) {
+    WriteMain("[NETWORK]\nDCB_server=\\\\Server\\Share\\DCB\\YYYY\\\nFCT_server=https://Example.ORG/Data\n"
+              "[SYNOP]\nFont_Name=Arial Narrow\n[DIRECTORIES]\nTLP_file=Archiv\\yyyy\\mm\\dd\\yyyymmddhh.Tlp\n");
+    LoadSettings();
+    EXPECT_EQ(Settings().DCB_server, "\\\\Server\\Share\\DCB\\YYYY\\");
+    EXPECT_EQ(Program().upperAirForecast.server, "https://Example.ORG/Data");
+    EXPECT_EQ(Settings().Font_Name, "Arial Narrow");
+    EXPECT_EQ(Program().TLP_file, "Archiv\\YYYY\\MM\\DD\\YYYYMMDDHH.Tlp");  // placeholders raised, rest as written
+}
+
+TEST_F(Ini, ConfigurationFilesHoldASubsetAndNeverMoveTheArchives) {
+    Program().ini = PathRecord(HomeDir + "nubivane_b.ini");
+    Program().autosave = true;
+    Settings().Font_Size = 12;
+    Settings().DCB_file = "Other\\YYYYMMDDHH.DCB";
+    ASSERT_TRUE(SaveSettings());
+    const std::string text = ReadFileBytes(Native("nubivane_b.ini"));
+    for (const char* absent : {"[GENERAL]", "[STATIONS]", "[NETWORK]", "[MAPPRINT]", "[TEMPPRINT]", "[GRAFPRINT]", "[TEXTPRINT]"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    for (const char* present : {"[NUBIVANE]", "[DIRECTORIES]", "[SYNOP]", "[TLOGP]", "[EOI]"})
+        EXPECT_NE(text.find(present), std::string::npos) << present;
+
+    SetDefaultSettings();
+    Program().autosave = false;
+    Settings().Font_Size = 9;
+    Program().ini = PathRecord(HomeDir + "NUBIVANE_B.INI");
+    LoadSettings();
+    EXPECT_FALSE(Program().autosave);  // not in the file: left as it was
+    EXPECT_EQ(Settings().Font_Size, 12);
+    EXPECT_EQ(Settings().DCB_file, "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB");  // "_b": archives stay
+
+    struct {
+        std::string path;
+        bool full;
+    } cases[] = {
+        {HomeDir + "NUBIVANE.INI", true},      {HomeDir + "nubivane.ini", true}, {HomeDir + "nubivane_a.ini", false},
+        {HomeDir + "FAV\\Sommer.ini", true},   {HomeDir + "other.ini", false},
+    };
+    for (const auto& c : cases) {
+        Program().ini = PathRecord(c.path);
+        EXPECT_EQ(IsFullConfiguration(), c.full) << c.path;
+    }
+}
+
+TEST_F(Ini, FavouriteIsSavedWithItsNameLine) {
+    ASSERT_TRUE(WriteFileBytes(Native("fav/sommer.ini"), "[NUBIVANE]\n[SYNOP]\nFont_Size=14\n[EOI]\n"));
+    LoadFile(HomeDir + "fav\\sommer.ini");
+    EXPECT_TRUE(Program().favourite);
+    EXPECT_EQ(Settings().Font_Size, 14);
+    ASSERT_TRUE(SaveSettings());
+    const std::string text = ReadFileBytes(Native("fav/sommer.ini"));
+    EXPECT_EQ(text.rfind("[NUBIVANE]\nfavorit=sommer\n\n[GENERAL]", 0), 0u) << text;
+}
+
+TEST_F(Ini, FailedSaveKeepsTheOldFileAndTellsTheUser) {
+    WriteMain("[SYNOP]\nFont_Size=12\n");
+    QFile::setPermissions(QString::fromStdString(MainIni()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    Settings().Font_Size = 20;
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_EQ(ReadFileBytes(MainIni()), "[SYNOP]\nFont_Size=12\n");
+    ASSERT_EQ(prompter_.messages.size(), 1u);
+    EXPECT_NE(prompter_.messages[0].find("nubivane.ini"), std::string::npos);
+
+    // A directory that does not exist.
+    Program().ini = PathRecord("/nonexistent-dir-for-test/x\\nubivane.ini");
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_EQ(prompter_.messages.size(), 2u);
+}
+
+TEST_F(Ini, MissingFileInABatchRunKeepsTheDefaultsAndAsksNothing) {
+    BatchKeyword = "SYNOP";
+    Settings().Font_Size = 10;
+    LoadSettings();
+    EXPECT_EQ(Settings().Font_Size, 10);
+    EXPECT_TRUE(prompter_.questions.empty());
+    EXPECT_NE(ReadFileBytes(Native("log/nubivane.log")).find("nubivane.ini"), std::string::npos);
+}
+
+TEST_F(Ini, MissingFavouriteAsksAndLoadsTheChosenFileWithoutMovingHome) {
+    ASSERT_TRUE(WriteFileBytes(Native("elsewhere/my.ini"), "[SYNOP]\nFont_Size=15\n"));
+    prompter_.answers = {platform::Answer::No};
+    prompter_.files = {Native("elsewhere/my.ini")};
+    const std::string home = HomeDir;
+    LoadFile(HomeDir + "fav\\gone.ini");
+    EXPECT_EQ(prompter_.questions.size(), 1u);
+    EXPECT_EQ(Settings().Font_Size, 15);
+    EXPECT_EQ(HomeDir, home);
+    EXPECT_EQ(platform::HomeDirectory(), root_);
+
+    // Cancelled: the defaults stay.
+    SetDefaultSettings();
+    prompter_.answers = {platform::Answer::No};
+    LoadFile(HomeDir + "fav\\gone.ini");
+    EXPECT_EQ(Settings().Font_Size, 8);
+}
+
+TEST_F(Ini, FirstStartDialogSavesAndLoadsTheNewFile) {
+    ProductBuildFlag = true;
+    bool shown = false;
+    SettingsHookTable().firstStartDialog = [&] {
+        shown = true;
+        Settings().Font_Size = 13;
+        return true;
+    };
+    LoadSettings();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Program().autosave);
+    EXPECT_NE(ReadFileBytes(MainIni()).find("Font_Size=13"), std::string::npos);
+}
+
+TEST_F(Ini, PrintSectionsUseThePrintRecords) {
+    WriteMain("[PRINTER]\norientation=landscape\nheader=Karte Nord\n[TEMPPRINT]\norientation=landscape\n"
+              "[GRAFPRINT]\norientation=landscape\n");
+    LoadSettings();
+    EXPECT_EQ(Program().mapPrint.Orientation, 2);
+    EXPECT_EQ(Program().mapPrintHeader, "Karte Nord");
+    EXPECT_EQ(Program().tempPrint.Orientation, 2);
+    EXPECT_EQ(GrafPrintSettings().Orientation, 2);
+    GrafPrintSettings() = TPrintSettings{};
+    InitPrintSettings(GrafPrintSettings(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Ini, HeaderSectionByProgramNameOrUser) {
+    struct {
+        std::string text;
+        bool master;
+    } cases[] = {
+        {"[NUBIVANE]\nmaster=on\n", true}, {"[User]\nmaster=ON\n", true}, {"[USER]\nmaster = on\n", true},
+        {"[OTHER]\nmaster=on\n", false},   {"[NUBIVANE]\nmaster=yes\n", false},
+    };
+    for (const auto& c : cases) {
+        SetDefaultSettings();
+        WriteMain(c.text);
+        LoadSettings();
+        EXPECT_EQ(MasterMode, c.master) << c.text;
+    }
+}
+
+TEST_F(Ini, LoadRunsTheHooksOnEveryPath) {
+    int timeZone = 0, afterLoad = 0;
+    std::vector<std::string> csv;
+    SettingsHookTable().loadTimeZone = [&] { ++timeZone; };
+    SettingsHookTable().afterLoad = [&] { ++afterLoad; };
+    SettingsHookTable().readCsv = [&](const std::string& k, const std::string& v) { csv.push_back(k + "=" + v); };
+    BatchKeyword = "SYNOP";
+    LoadSettings();  // missing file
+    EXPECT_EQ(timeZone, 1);
+    EXPECT_EQ(afterLoad, 0);
+    WriteMain("[CSV]\nSep=;\n");
+    LoadSettings();
+    EXPECT_EQ(timeZone, 2);
+    EXPECT_EQ(afterLoad, 1);
+    EXPECT_EQ(csv, (std::vector<std::string>{"sep=;"}));
+}
+
+TEST_F(Ini, ArchivePatternQuestionOnSave) {
+    // The current file was taken from the pattern: no question.
+    WriteMain("[DIRECTORIES]\nDCB_file=DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\n");
+    LoadSettings();
+    ASSERT_FALSE(Program().dcbCurrent.name.empty());
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(prompter_.questions.empty());
+
+    // A file opened elsewhere: the user decides which pattern is written.
+    struct {
+        platform::Answer answer;
+        std::string written;
+    } cases[] = {
+        {platform::Answer::No, "DCB_file=DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\n"},
+        {platform::Answer::Yes, "DCB_file=other\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb\n"},
+    };
+    for (const auto& c : cases) {
+        Settings().DCB_file = "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB";
+        Program().dcbCurrent = PathRecord("other\\2024\\03\\15\\2024031512.dcb");
+        prompter_.answers = {c.answer};
+        prompter_.questions.clear();
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_EQ(prompter_.questions.size(), 1u);
+        EXPECT_NE(ReadFileBytes(MainIni()).find(c.written), std::string::npos) << c.written;
+    }
+}
+
+}  // namespace
