@@ -264,6 +264,60 @@ int UpperAirLabelCode(std::string_view name, int currentLabel) {
     return currentLabel;
 }
 
+void ChooseSurfaceItem(MapChoice& m, const char* control) {
+    const std::string_view name = control ? control : "";
+    if (m.dataMode == 3 || m.dataMode == 4) {
+        m.upperAirLabel = UpperAirLabelCode(name, m.upperAirLabel);
+        m.upperAirCode = m.upperAirLabel;
+        return;
+    }
+    if (name != "SPECIpanel") m.rememberedCode = 0;
+    int code = m.surfaceCode;
+    if (control != nullptr) {
+        const ParamItem* item = FindParamItem(name, ParamFamily::SurfaceItem);
+        if (item == nullptr) {
+            code = m.defaultCode;
+        } else if (item->rule == CodeRule::SpeciToggle) {
+            const CodeMemory t = SpeciToggle({m.surfaceCode, m.rememberedCode});
+            code = t.code;
+            m.rememberedCode = t.remembered;
+        } else {
+            code = SurfaceItemCode(*item, m.periods);
+        }
+    }
+    m.surfaceCode = code;
+    m.dataMode = 1;
+    m.climateCode = 0;
+}
+
+void ChooseUpperAirItem(MapChoice& m, const char* control) {
+    const ParamItem* item = control ? FindParamItem(control, ParamFamily::UpperAirItem) : nullptr;
+    if (item != nullptr) {
+        m.upperAirCode = item->value;
+        if (item->level != 0) m.level = item->level;
+    } else {
+        const LevelChoice c = UpperAirCodeForLevel(m.upperAirCode, m.level);
+        m.upperAirCode = c.code;
+        m.level = c.level;
+    }
+    m.dataMode = 3;
+    m.climateCode = 0;
+}
+
+bool ChooseClimateItem(MapChoice& m, const char* control) {
+    const ParamItem* item = control ? FindParamItem(control, ParamFamily::ClimateItem) : nullptr;
+    if (item == nullptr) return false;
+    m.dataMode = 5;
+    m.climateCode = item->value;
+    m.lastClimateCode = item->value;
+    return true;
+}
+
+void ChooseLevel(MapChoice& m, int level) {
+    m.level = level;
+    ChooseUpperAirItem(m, nullptr);
+}
+
 const char* GustReChoiceItem(int code) {
     if (code == 4017) return "BKombiMN";
     if (InRange(code, 4031, 4033)) return "DboeenMN";

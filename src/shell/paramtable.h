@@ -83,6 +83,33 @@ std::vector<const ParamItem*> ItemsForCode(ParamFamily family, int code);
 // False for codes whose plotter is not built yet (the window says so).
 bool IsCodeAvailable(ParamFamily family, int code);
 
+// The three map-parameter codes of the window and what the item handlers
+// read besides them.
+struct MapChoice {
+    int dataMode = 1;
+    int surfaceCode = 7005;
+    int upperAirCode = 1002;
+    int upperAirLabel = 1002;  // TLOGP label setting
+    int climateCode = 0;
+    int lastClimateCode = 0;
+    int rememberedCode = 0;  // 0 = none
+    int defaultCode = 7005;
+    int level = 500;
+    PeriodChoice periods;
+};
+
+// A surface item, the SPECI panel, or no control (nullptr: the code stays);
+// a control outside the table takes the default code. In a TEMP mode the
+// station-label items choose the upper-air label instead.
+void ChooseSurfaceItem(MapChoice& m, const char* control);
+// An upper-air item, or none (after a level button): the current family is
+// re-chosen for the current level.
+void ChooseUpperAirItem(MapChoice& m, const char* control);
+// A climate item; false (nothing changed) for a name outside the climate items.
+bool ChooseClimateItem(MapChoice& m, const char* control);
+// A level button: the level, then the upper-air code re-chosen for it.
+void ChooseLevel(MapChoice& m, int level);
+
 // Upper-air station labels chosen from the surface items in a TEMP mode;
 // any other item keeps the current label code.
 int UpperAirLabelCode(std::string_view objectName, int currentLabel);

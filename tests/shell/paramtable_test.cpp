@@ -250,3 +250,89 @@ TEST(ParamTable, ProgressGaugeHidesForPositionZero) {
 
 }  // namespace
 }  // namespace nv
+
+namespace nv {
+namespace {
+
+// Choosing any item from the menus yields the code of its row, in the data
+// mode of its map.
+TEST(MapChoiceTest, EveryItemYieldsItsCode) {
+    for (const auto& i : ParamItems()) {
+        MapChoice m;
+        m.surfaceCode = 3001;
+        switch (i.family) {
+            case ParamFamily::SurfaceItem:
+                if (i.rule == CodeRule::SpeciToggle) continue;
+                ChooseSurfaceItem(m, i.objectName);
+                EXPECT_EQ(m.surfaceCode, SurfaceItemCode(i, m.periods)) << i.objectName;
+                EXPECT_EQ(m.dataMode, 1);
+                break;
+            case ParamFamily::UpperAirItem:
+                ChooseUpperAirItem(m, i.objectName);
+                EXPECT_EQ(m.upperAirCode, i.value) << i.objectName;
+                EXPECT_EQ(m.dataMode, 3);
+                if (i.level != 0) {
+                    EXPECT_EQ(m.level, i.level) << i.objectName;
+                }
+                break;
+            case ParamFamily::ClimateItem:
+                ASSERT_TRUE(ChooseClimateItem(m, i.objectName));
+                EXPECT_EQ(m.climateCode, i.value) << i.objectName;
+                EXPECT_EQ(m.lastClimateCode, i.value);
+                EXPECT_EQ(m.dataMode, 5);
+                break;
+            default: break;
+        }
+    }
+}
+
+TEST(MapChoiceTest, SurfaceHandlerSpecialCases) {
+    MapChoice m;
+    m.dataMode = 5;
+    m.climateCode = 10004;
+    m.surfaceCode = 4011;
+    m.defaultCode = 7005;
+    ChooseSurfaceItem(m, nullptr);
+    EXPECT_EQ(m.surfaceCode, 4011) << "no control keeps the code";
+    EXPECT_EQ(m.dataMode, 1);
+    EXPECT_EQ(m.climateCode, 0);
+    ChooseSurfaceItem(m, "dpaBtn");
+    EXPECT_EQ(m.surfaceCode, 7005) << "another control takes the default";
+
+    m.surfaceCode = 5001;
+    ChooseSurfaceItem(m, "SPECIpanel");
+    EXPECT_EQ(m.surfaceCode, 1023);
+    EXPECT_EQ(m.rememberedCode, 5001);
+    ChooseSurfaceItem(m, "SPECIpanel");
+    EXPECT_EQ(m.surfaceCode, 5001);
+    EXPECT_EQ(m.rememberedCode, 0);
+    ChooseSurfaceItem(m, "SPECIpanel");
+    ChooseSurfaceItem(m, "TaupMN");
+    EXPECT_EQ(m.rememberedCode, 0) << "another item forgets the remembered code";
+
+    m.periods.gustReference = 1;
+    ChooseSurfaceItem(m, "DboeenMN");
+    EXPECT_EQ(m.surfaceCode, 4032);
+
+    // in a TEMP mode the label items choose the upper-air label
+    m.dataMode = 4;
+    m.upperAirCode = 223;
+    ChooseSurfaceItem(m, "ShoeheMN");
+    EXPECT_EQ(m.upperAirCode, 1024);
+    EXPECT_EQ(m.upperAirLabel, 1024);
+    EXPECT_EQ(m.surfaceCode, 4032);
+    EXPECT_EQ(m.dataMode, 4);
+    ChooseSurfaceItem(m, "TairMN");
+    EXPECT_EQ(m.upperAirCode, 1024) << "other items keep the label";
+
+    ChooseUpperAirItem(m, "RF850MN");
+    ChooseLevel(m, 700);
+    EXPECT_EQ(m.upperAirCode, 244);
+    ChooseLevel(m, 250);
+    EXPECT_EQ(m.upperAirCode, 244);
+    EXPECT_EQ(m.level, 700);
+    EXPECT_FALSE(ChooseClimateItem(m, "TairMN"));
+}
+
+}  // namespace
+}  // namespace nv
