@@ -399,6 +399,34 @@ WeatherRange PresentWeatherRange(bool observedDown, bool automaticDown) {
     return {0, 199};  // both, and neither: no report is hidden by its source
 }
 
+void ChooseStations(StationDisplay& d, std::string_view control) {
+    if (control == "AllBtn") d.allStations = true;
+    else if (control == "FewBtn") d.allStations = false;
+    else if (control == "OBSCountPanel") d.allStations = !d.allStations;
+    d.highs = d.lows = false;
+}
+
+int ChooseHighsLows(StationDisplay& d, const char* control) {
+    d.allStations = false;
+    if (control != nullptr) {
+        const std::string_view c = control;
+        d.highs = c == "HiBtn" || c == "HiListMN";
+        d.lows = !d.highs;
+    }
+    return d.highs ? 1 : -1;
+}
+
+MarkersAndBarbs PressMarkerOrWind(MarkersAndBarbs m, std::string_view button, bool down) {
+    if (button == "MarkerBtn") {
+        m.markers = down;
+        if (down) m.barbs = false;
+    } else if (button == "WindBtn") {
+        m.barbs = down;
+        if (down) m.markers = false;
+    }
+    return m;
+}
+
 int ChangeOverlap(int spacing, std::string_view button) {
     if (button == "PlusBtn") return spacing - 5;
     if (button == "MinusBtn") return spacing + 5;

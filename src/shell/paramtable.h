@@ -158,6 +158,24 @@ struct WeatherRange {
 };
 WeatherRange PresentWeatherRange(bool observedDown, bool automaticDown);
 
+// Which stations are plotted and whether a highs/lows hit list is active.
+struct StationDisplay {
+    bool allStations = false;
+    bool highs = false, lows = false;
+    bool operator==(const StationDisplay&) const = default;
+};
+// AllBtn (on), FewBtn (off) or OBSCountPanel (toggles); the hit list ends.
+void ChooseStations(StationDisplay& d, std::string_view control);
+// HiBtn or HiListMN (highs), LoBtn (lows), or no control (flags stay):
+// all stations off; returns the search direction, +1 highs, -1 lows.
+int ChooseHighsLows(StationDisplay& d, const char* control);
+// Markers and wind barbs exclude each other: the button pressed down wins.
+struct MarkersAndBarbs {
+    bool markers = false, barbs = true;
+    bool operator==(const MarkersAndBarbs&) const = default;
+};
+MarkersAndBarbs PressMarkerOrWind(MarkersAndBarbs m, std::string_view button, bool down);
+
 // Station spacing after PlusBtn (-5), MinusBtn (+5) or ResetOverlapBtn (0).
 int ChangeOverlap(int spacing, std::string_view button);
 

@@ -195,6 +195,30 @@ TEST(ParamTable, SmallSteps) {
     EXPECT_EQ(PresentWeatherRange(true, true), (WeatherRange{0, 199}));
 }
 
+TEST(ParamTable, StationsHighsLowsMarkersAndBarbs) {
+    StationDisplay d{false, true, false};
+    ChooseStations(d, "OBSCountPanel");
+    EXPECT_EQ(d, (StationDisplay{true, false, false})) << "toggle ends the list";
+    ChooseStations(d, "OBSCountPanel");
+    EXPECT_FALSE(d.allStations);
+    ChooseStations(d, "AllBtn");
+    EXPECT_TRUE(d.allStations);
+
+    EXPECT_EQ(ChooseHighsLows(d, "HiListMN"), 1);
+    EXPECT_EQ(d, (StationDisplay{false, true, false}));
+    EXPECT_EQ(ChooseHighsLows(d, "LoBtn"), -1);
+    EXPECT_EQ(d, (StationDisplay{false, false, true}));
+    EXPECT_EQ(ChooseHighsLows(d, nullptr), -1) << "no control keeps the list";
+
+    MarkersAndBarbs m{false, true};
+    m = PressMarkerOrWind(m, "MarkerBtn", true);
+    EXPECT_EQ(m, (MarkersAndBarbs{true, false}));
+    m = PressMarkerOrWind(m, "WindBtn", true);
+    EXPECT_EQ(m, (MarkersAndBarbs{false, true}));
+    m = PressMarkerOrWind(m, "WindBtn", false);
+    EXPECT_EQ(m, (MarkersAndBarbs{false, false})) << "releasing one does not press the other";
+}
+
 TEST(ParamTable, SizeSpinStepsWhatTheMapShows) {
     SizeSpinState s;
     s.fontSize = 14;
