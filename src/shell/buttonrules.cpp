@@ -9,7 +9,9 @@ namespace nv {
 
 namespace {
 
-bool In(int v, int a, int b) { return v >= a && v <= b; }
+bool In(int v, int a, int b) {
+    return v >= a && v <= b;
+}
 bool OneOf(int v, std::initializer_list<int> list) {
     for (int x : list)
         if (v == x) return true;
@@ -19,22 +21,38 @@ bool OneOf(int v, std::initializer_list<int> list) {
 // Value a button of a value family shows down for.
 int CurrentValue(const ButtonInputs& in, ParamFamily f) {
     switch (f) {
-        case ParamFamily::LevelButton: return in.level;
-        case ParamFamily::UpperWindButton: return in.upperWindLevel;
-        case ParamFamily::GustRefButton: return in.gustReference;
-        case ParamFamily::SunshineRefButton: return in.sunshineReference;
-        case ParamFamily::PrecipPeriodButton: return in.precipPeriod;
-        case ParamFamily::PrecipClassButton: return in.precipClass;
-        case ParamFamily::ExtremePeriodButton: return in.extremePeriod;
-        case ParamFamily::SoilDepthButton: return in.soilDepth;
-        case ParamFamily::WindUnitButton: return in.windUnit;
-        case ParamFamily::TempUnitButton: return in.tempMode;
-        case ParamFamily::PrecipUnitButton: return in.precipUnit;
-        case ParamFamily::VisUnitButton: return in.visUnit;
-        case ParamFamily::PressureUnitButton: return in.pressureUnit;
-        case ParamFamily::HeightUnitButton: return in.heightUnit;
-        case ParamFamily::SigWxButton: return in.sigWxClass;
-        default: return -1;
+        case ParamFamily::LevelButton:
+            return in.level;
+        case ParamFamily::UpperWindButton:
+            return in.upperWindLevel;
+        case ParamFamily::GustRefButton:
+            return in.gustReference;
+        case ParamFamily::SunshineRefButton:
+            return in.sunshineReference;
+        case ParamFamily::PrecipPeriodButton:
+            return in.precipPeriod;
+        case ParamFamily::PrecipClassButton:
+            return in.precipClass;
+        case ParamFamily::ExtremePeriodButton:
+            return in.extremePeriod;
+        case ParamFamily::SoilDepthButton:
+            return in.soilDepth;
+        case ParamFamily::WindUnitButton:
+            return in.windUnit;
+        case ParamFamily::TempUnitButton:
+            return in.tempMode;
+        case ParamFamily::PrecipUnitButton:
+            return in.precipUnit;
+        case ParamFamily::VisUnitButton:
+            return in.visUnit;
+        case ParamFamily::PressureUnitButton:
+            return in.pressureUnit;
+        case ParamFamily::HeightUnitButton:
+            return in.heightUnit;
+        case ParamFamily::SigWxButton:
+            return in.sigWxClass;
+        default:
+            return -1;
     }
 }
 
@@ -66,7 +84,8 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     show("ObsButtonPanel", reports);
 
     // menu
-    for (const char* name : {"GradientWindMN", "WavesMN", "CreateIsoDCBMN", "HiddenFunctionsBtn"}) show(name, true);
+    for (const char* name : {"GradientWindMN", "WavesMN", "CreateIsoDCBMN", "HiddenFunctionsBtn"})
+        show(name, true);
     show("SeeReiseStatMN", in.showFileMN);
     show("N4", in.showFileMN);
     show("DCBServerMN", in.dcbServer);
@@ -105,7 +124,8 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     c["PositionOffsetBtn"].down = in.positionOffset;
     show("PositionOffsetSpin", surfaceReports && in.positionOffset);
 
-    show("UpperWindPanel", tempMode && in.tempCount > 0 && OneOf(uc, {133, 138, 161, 162, 163, 164, 165, 167}));
+    show("UpperWindPanel",
+         tempMode && in.tempCount > 0 && OneOf(uc, {133, 138, 161, 162, 163, 164, 165, 167}));
 
     // forecast difference
     const bool fcsCode = OneOf(sc, {3001, 4011, 4031, 5001, 5010, 5011, 7005}) || In(sc, 8101, 8107);
@@ -135,7 +155,8 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     show("ShowAllGustsbtn", s && (sc == 4017 || In(sc, 4031, 4037) || sc == 8105));
     c["ShowAllGustsbtn"].down = in.showAllGusts;
     show("SSDRefPanel", s && In(sc, 9104, 9209) && sc != 9107);
-    const bool sigwx = s && OneOf(sc, {4016, 4017, 5006, 5007, 5008, 7001, 7002, 7005, 7006, 7020, 7021, 8107});
+    const bool sigwx =
+        s && OneOf(sc, {4016, 4017, 5006, 5007, 5008, 7001, 7002, 7005, 7006, 7020, 7021, 8107});
     show("SigWxPanel", sigwx);
     show("ww96Btn", sigwx || (s && sc == 7024));
     show("TempUnitPanel", (s && (In(sc, 5001, 5050) || sc == 7002 || In(sc, 8101, 8103))) ||
@@ -162,7 +183,8 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     c["wxobsbtn"].down = in.wwHigh >= 100;
     c["wxautbtn"].down = in.wwLow < 100;
     for (const auto& item : ParamItems())
-        if (item.family == ParamFamily::LevelButton) c[item.objectName].enabled = LevelAvailable(uc, item.value);
+        if (item.family == ParamFamily::LevelButton)
+            c[item.objectName].enabled = LevelAvailable(uc, item.value);
 
     return r;
 }

@@ -13,30 +13,31 @@
 namespace nv {
 
 enum class ParamFamily {
-    SurfaceItem,       // surface parameter menu item: value = surface code
-    UpperAirItem,      // upper-air menu item: value = upper-air code (level in `level`)
-    ClimateItem,       // climate menu item: value = climate code
-    LevelButton,       // value = level in hPa (1000 = surface)
-    UpperWindButton,   // value = upper wind level in hPa
-    GustRefButton,     // value = gust reference 0, 1, 6
-    SunshineRefButton, // value = sunshine reference 0, 1, 24
-    PrecipPeriodButton,// value = hours
-    PrecipClassButton, // value = threshold class 1..3
-    AllPrecipButton,   // toggles every precipitation period
-    ExtremePeriodButton,// value = hours
-    SoilDepthButton,   // value = cm
-    WindUnitButton,    // value = unit letter
-    TempUnitButton,    // value = temperature mode 0..3
-    PrecipUnitButton,  // value = 0 mm, 1 inch
-    VisUnitButton,     // value = 0 km, 1 statute mile, 2 nautical mile
-    PressureUnitButton,// value = 0 hPa, 1 hPa/10
-    HeightUnitButton,  // value = 0 metres, 1 feet
-    SigWxButton,       // value = significant-weather class
-    WxSourceButton,    // value = 1 observed, 2 automatic
-    ToggleButton,      // display switch flipped by the button
-    SpacingButton,     // value = change of the station spacing (0 = reset)
-    StationsButton,    // value = 1 all stations, 0 few, -1 toggle
-    HiLoControl,       // value = +1 highs, -1 lows
+    SurfaceItem,          // surface parameter menu item: value = surface code
+    UpperAirItem,         // upper-air menu item: value = upper-air code (level in `level`)
+    ClimateItem,          // climate menu item: value = climate code
+    LevelButton,          // value = level in hPa (1000 = surface)
+    UpperWindButton,      // value = upper wind level in hPa
+    GustRefButton,        // value = gust reference 0, 1, 6
+    SunshineRefButton,    // value = sunshine reference 0, 1, 24
+    PrecipPeriodButton,   // value = hours
+    PrecipClassButton,    // value = threshold class 1..3
+    AllPrecipButton,      // toggles every precipitation period
+    ExtremePeriodButton,  // value = hours
+    SoilDepthButton,      // value = cm
+    WindUnitButton,       // value = unit letter
+    TempUnitButton,       // value = temperature mode 0..3
+    PrecipUnitButton,     // value = 0 mm, 1 inch
+    VisUnitButton,        // value = 0 km, 1 statute mile, 2 nautical mile
+    PressureUnitButton,   // value = 0 hPa, 1 hPa/10
+    HeightUnitButton,     // value = 0 metres, 1 feet
+    SigWxButton,          // value = significant-weather class
+    WxSourceButton,       // value = 1 observed, 2 automatic
+    ToggleButton,         // display switch flipped by the button
+    SpacingButton,        // value = change of the station spacing (0 = reset)
+    StationsButton,       // value = 1 all stations, 0 few, -1 toggle
+    HiLoControl,          // value = +1 highs, -1 lows
+    Command,              // a command of a map that has no code (diagram, climate data)
 };
 
 // How a surface item finds its code when it does not have a fixed one.
@@ -54,7 +55,7 @@ enum class CodeRule {
 struct ParamItem {
     const char* objectName;
     ParamFamily family;
-    int value;              // code, level, unit or period (see the family)
+    int value;  // code, level, unit or period (see the family)
     CodeRule rule = CodeRule::Fixed;
     int level = 0;          // level items of the upper-air map: hPa
     bool available = true;  // false: its subsystem or code group is not built yet
@@ -185,12 +186,12 @@ int StepMonth(int month, int step);
 // The size spin: what it steps depends on markers, mode and code.
 struct SizeSpinState {
     bool markers = false;
-    int markerSize = 3;        // 1..10
-    int soilProfileScale = 100;// 50..150, code 5040
-    int iconScaleStep = 1;     // icon codes: 1 down, 2 up
-    int seaStateScale = 3;     // 1..10, codes 2011..2013
-    int previewSize = 100;     // 50..150, upper-air codes 139, 140
-    int fontSize = 8;          // on the font ladder
+    int markerSize = 3;          // 1..10
+    int soilProfileScale = 100;  // 50..150, code 5040
+    int iconScaleStep = 1;       // icon codes: 1 down, 2 up
+    int seaStateScale = 3;       // 1..10, codes 2011..2013
+    int previewSize = 100;       // 50..150, upper-air codes 139, 140
+    int fontSize = 8;            // on the font ladder
 };
 void StepSizeSpin(SizeSpinState& s, int dataMode, int surfaceCode, int upperAirCode, bool up);
 // Next size on the font ladder 8..48; a size off the ladder moves to its neighbour.

@@ -11,8 +11,10 @@ namespace nv {
 namespace {
 
 class Configs : public test::SettingsTest {
-protected:
-    bool Exists(const std::string& rel) const { return QFileInfo::exists(QString::fromStdString(Native(rel))); }
+  protected:
+    bool Exists(const std::string& rel) const {
+        return QFileInfo::exists(QString::fromStdString(Native(rel)));
+    }
     int calls = 0;
     InitialConditions count = [this] { ++calls; };
 };
@@ -29,7 +31,8 @@ TEST_F(Configs, FileNamesAndLetters) {
 
 TEST_F(Configs, FirstSaveWritesTheMainFileAndAllFourWithoutAQuestion) {
     ASSERT_TRUE(SaveINI(1, count));
-    for (const char* f : {"nubivane.ini", "nubivane_a.ini", "nubivane_b.ini", "nubivane_c.ini", "nubivane_d.ini"})
+    for (const char* f :
+         {"nubivane.ini", "nubivane_a.ini", "nubivane_b.ini", "nubivane_c.ini", "nubivane_d.ini"})
         EXPECT_TRUE(Exists(f)) << f;
     EXPECT_TRUE(prompter_.questions.empty());
     EXPECT_EQ(Program().ini, MainIniFile()) << "the main file stays in use";

@@ -10,7 +10,9 @@
 namespace nv {
 namespace {
 
-bool Reachable(ParamFamily family, int code) { return !ItemsForCode(family, code).empty(); }
+bool Reachable(ParamFamily family, int code) {
+    return !ItemsForCode(family, code).empty();
+}
 
 TEST(ParamTable, NamesAreUniqueWithinAFamilyAndCodesLieInTheirRanges) {
     std::set<std::pair<int, std::string>> seen;
@@ -18,10 +20,17 @@ TEST(ParamTable, NamesAreUniqueWithinAFamilyAndCodesLieInTheirRanges) {
         EXPECT_TRUE(seen.insert({static_cast<int>(i.family), i.objectName}).second) << i.objectName;
         for (int code : CodesOfItem(i)) {
             switch (i.family) {
-                case ParamFamily::SurfaceItem: EXPECT_TRUE(code >= 1001 && code <= 9209) << i.objectName; break;
-                case ParamFamily::UpperAirItem: EXPECT_TRUE(code >= 131 && code <= 252) << i.objectName; break;
-                case ParamFamily::ClimateItem: EXPECT_TRUE(code >= 10001 && code <= 10013) << i.objectName; break;
-                default: ADD_FAILURE() << i.objectName << " is no parameter item";
+                case ParamFamily::SurfaceItem:
+                    EXPECT_TRUE(code >= 1001 && code <= 9209) << i.objectName;
+                    break;
+                case ParamFamily::UpperAirItem:
+                    EXPECT_TRUE(code >= 131 && code <= 252) << i.objectName;
+                    break;
+                case ParamFamily::ClimateItem:
+                    EXPECT_TRUE(code >= 10001 && code <= 10013) << i.objectName;
+                    break;
+                default:
+                    ADD_FAILURE() << i.objectName << " is no parameter item";
             }
         }
     }
@@ -38,8 +47,8 @@ TEST(ParamTable, NamesAreUniqueWithinAFamilyAndCodesLieInTheirRanges) {
 TEST(ParamTable, EveryCodeOfThePlotterIsReachableFromAnAvailableItem) {
     std::vector<int> codes;
     for (int c = 1001; c <= 1009; ++c) codes.push_back(c);
-    for (int c : {1011, 1012, 1013, 1022, 1023, 1024, 2011, 2012, 2013, 2014, 2021, 2022, 2023, 3001, 3002, 3003,
-                  4001, 4002, 4011, 4013, 4014, 4015, 4021, 4022, 4023, 4024, 4101, 4102})
+    for (int c : {1011, 1012, 1013, 1022, 1023, 1024, 2011, 2012, 2013, 2014, 2021, 2022, 2023, 3001,
+                  3002, 3003, 4001, 4002, 4011, 4013, 4014, 4015, 4021, 4022, 4023, 4024, 4101, 4102})
         codes.push_back(c);
     for (int c = 4031; c <= 4037; ++c) codes.push_back(c);
     for (int code : codes) {
@@ -54,7 +63,8 @@ TEST(ParamTable, EveryCodeOfThePlotterIsReachableFromAnAvailableItem) {
 TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
     for (const auto& i : ParamItems()) {
         if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::ClimateItem ||
-            i.family == ParamFamily::LevelButton || i.family == ParamFamily::UpperWindButton) {
+            i.family == ParamFamily::LevelButton || i.family == ParamFamily::UpperWindButton ||
+            i.family == ParamFamily::Command) {
             EXPECT_FALSE(i.available) << i.objectName;
         }
         if (i.family == ParamFamily::SurfaceItem) {
@@ -81,15 +91,29 @@ TEST(ParamTable, PeriodItemsChooseByTheirReference) {
         PeriodChoice periods;
         int code;
     } cases[] = {
-        {"DboeenMN", {0, 1, 0}, 4033},     {"DboeenMN", {1, 1, 0}, 4032},    {"DboeenMN", {6, 1, 0}, 4031},
-        {"DGustFXMN", {1, 1, 0}, 4035},    {"DGustFXMN", {0, 1, 0}, 4034},   {"DGustFXMN", {6, 1, 0}, 4034},
-        {"DMaxwindMN", {1, 1, 0}, 4037},   {"DMaxwindMN", {6, 1, 0}, 4036},
+        {"DboeenMN", {0, 1, 0}, 4033},
+        {"DboeenMN", {1, 1, 0}, 4032},
+        {"DboeenMN", {6, 1, 0}, 4031},
+        {"DGustFXMN", {1, 1, 0}, 4035},
+        {"DGustFXMN", {0, 1, 0}, 4034},
+        {"DGustFXMN", {6, 1, 0}, 4034},
+        {"DMaxwindMN", {1, 1, 0}, 4037},
+        {"DMaxwindMN", {6, 1, 0}, 4036},
         // sunshine maps 0 to its second code, radiation 0 to its first
-        {"SSDMN", {6, 0, 0}, 9105},        {"SSDMN", {6, 1, 0}, 9104},       {"SSDMN", {6, 24, 0}, 9106},
-        {"GlobalMN", {6, 0, 0}, 9201},     {"GlobalMN", {6, 1, 0}, 9202},    {"GlobalMN", {6, 24, 0}, 9203},
-        {"DiffusMN", {6, 1, 0}, 9205},     {"LongwaveMN", {6, 24, 0}, 9209},
-        {"Bot000MN", {6, 1, 0}, 5030},     {"Bot000MN", {6, 1, 5}, 5031},    {"Bot000MN", {6, 1, 100}, 5035},
-        {"Bot000MN", {6, 1, 200}, 5036},   {"TairMN", {0, 0, 200}, 5001},    {"P_SUN60MN", {}, 8017},
+        {"SSDMN", {6, 0, 0}, 9105},
+        {"SSDMN", {6, 1, 0}, 9104},
+        {"SSDMN", {6, 24, 0}, 9106},
+        {"GlobalMN", {6, 0, 0}, 9201},
+        {"GlobalMN", {6, 1, 0}, 9202},
+        {"GlobalMN", {6, 24, 0}, 9203},
+        {"DiffusMN", {6, 1, 0}, 9205},
+        {"LongwaveMN", {6, 24, 0}, 9209},
+        {"Bot000MN", {6, 1, 0}, 5030},
+        {"Bot000MN", {6, 1, 5}, 5031},
+        {"Bot000MN", {6, 1, 100}, 5035},
+        {"Bot000MN", {6, 1, 200}, 5036},
+        {"TairMN", {0, 0, 200}, 5001},
+        {"P_SUN60MN", {}, 8017},
     };
     for (const auto& c : cases) {
         const ParamItem* item = FindParamItem(c.item);
@@ -105,16 +129,18 @@ TEST(ParamTable, PeriodButtonsReChooseTheItemOnTheMap) {
         const char* sunshine;
         const char* extreme;
     } cases[] = {
-        {4017, "BKombiMN", nullptr, nullptr}, {4031, "DboeenMN", nullptr, nullptr},
-        {4033, "DboeenMN", nullptr, nullptr}, {4034, "DGustFXMN", nullptr, nullptr},
+        {4017, "BKombiMN", nullptr, nullptr},   {4031, "DboeenMN", nullptr, nullptr},
+        {4033, "DboeenMN", nullptr, nullptr},   {4034, "DGustFXMN", nullptr, nullptr},
         {4037, "DMaxwindMN", nullptr, nullptr}, {8105, nullptr, nullptr, nullptr},
-        {9104, nullptr, "SSDMN", nullptr},    {9106, nullptr, "SSDMN", nullptr},
-        {9203, nullptr, "GlobalMN", nullptr}, {9204, nullptr, "DiffusMN", nullptr},
+        {9104, nullptr, "SSDMN", nullptr},      {9106, nullptr, "SSDMN", nullptr},
+        {9203, nullptr, "GlobalMN", nullptr},   {9204, nullptr, "DiffusMN", nullptr},
         {9209, nullptr, "LongwaveMN", nullptr}, {9107, nullptr, nullptr, nullptr},
-        {5010, nullptr, nullptr, "KtmaxMN"},  {5046, nullptr, nullptr, "TNdiffMN"},
+        {5010, nullptr, nullptr, "KtmaxMN"},    {5046, nullptr, nullptr, "TNdiffMN"},
         {5001, nullptr, nullptr, nullptr},
     };
-    auto same = [](const char* a, const char* b) { return (a == nullptr) == (b == nullptr) && (!a || std::string(a) == b); };
+    auto same = [](const char* a, const char* b) {
+        return (a == nullptr) == (b == nullptr) && (!a || std::string(a) == b);
+    };
     for (const auto& c : cases) {
         EXPECT_TRUE(same(GustReChoiceItem(c.code), c.gust)) << c.code;
         EXPECT_TRUE(same(SunshineReChoiceItem(c.code), c.sunshine)) << c.code;
@@ -145,8 +171,13 @@ TEST(ParamTable, TogglesReturnToTheCodeBefore) {
     EXPECT_EQ(s, (CodeMemory{1023, 3001}));
     EXPECT_EQ(SpeciToggle(s), (CodeMemory{3001, 0}));
 
-    for (const auto& [obs, diff] : {std::pair{5001, 8101}, {5010, 8102}, {5011, 8103}, {3001, 8104}, {4031, 8105},
-                                    {4011, 8106}, {7005, 8107}}) {
+    for (const auto& [obs, diff] : {std::pair{5001, 8101},
+                                    {5010, 8102},
+                                    {5011, 8103},
+                                    {3001, 8104},
+                                    {4031, 8105},
+                                    {4011, 8106},
+                                    {7005, 8107}}) {
         EXPECT_EQ(ForecastDifferenceSwap(obs), diff);
         EXPECT_EQ(ForecastDifferenceSwap(diff), obs);
         EXPECT_TRUE(IsForecastDifferenceCode(diff));
@@ -164,14 +195,19 @@ TEST(ParamTable, LevelButtonsReChooseWithinTheFamily) {
         int code, level;
         LevelChoice expected;
     } cases[] = {
-        {225, 850, {223, 850}},  {221, 200, {228, 200}},  {228, 1000, {221, 1000}},
-        {235, 925, {232, 925}},  {241, 500, {245, 500}},
+        {225, 850, {223, 850}},
+        {221, 200, {228, 200}},
+        {228, 1000, {221, 1000}},
+        {235, 925, {232, 925}},
+        {241, 500, {245, 500}},
         // the dew point and humidity families end at 500 hPa: the map stays
-        {233, 300, {233, 850}},  {244, 200, {244, 700}},
+        {233, 300, {233, 850}},
+        {244, 200, {244, 700}},
         // outside the families nothing changes but the level
         {131, 700, {131, 700}},
     };
-    for (const auto& c : cases) EXPECT_EQ(UpperAirCodeForLevel(c.code, c.level), c.expected) << c.code << " " << c.level;
+    for (const auto& c : cases)
+        EXPECT_EQ(UpperAirCodeForLevel(c.code, c.level), c.expected) << c.code << " " << c.level;
     EXPECT_TRUE(LevelAvailable(223, 250));
     EXPECT_FALSE(LevelAvailable(243, 250));
     EXPECT_FALSE(LevelAvailable(131, 500));
@@ -305,7 +341,8 @@ TEST(MapChoiceTest, EveryItemYieldsItsCode) {
                 EXPECT_EQ(m.lastClimateCode, i.value);
                 EXPECT_EQ(m.dataMode, 5);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
