@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -249,11 +251,16 @@ void TMetViewForm::BuildControls() {
     connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
     connect(SynopTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::SynopTimeBox); });
     connect(TimeStepPanel, &QPushButton::clicked, this,
-            [this] { TimeScrollMenu->popup(TimeStepPanel->mapToGlobal(QPoint(0, TimeStepPanel->height()))); });
+            [this] { TimeScrollMenu->popup(mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100))); });
     connect(SynopBtn, &QToolButton::clicked, this, [this] {
         SetDataMode(1);
-        RefreshMap();
+        View().RedrawAndStoreMap(true, false);
+        if (!FirstShow) RefreshMap();
     });
+    // Right-button presses open the time-step and file menus.
+    for (QWidget* b : {static_cast<QWidget*>(NowBtn), static_cast<QWidget*>(decTimeBtn),
+                       static_cast<QWidget*>(incTimeBtn), static_cast<QWidget*>(TERMINPanel)})
+        b->installEventFilter(this);
     for (QToolButton* b : {TempBtn, KlimaBtn})
         connect(b, &QToolButton::clicked, this, [this, b] {
             b->setChecked(false);
@@ -409,6 +416,9 @@ void TMetViewForm::FormShow() {
 
 void TMetViewForm::SetDataMode(int mode) {
     MapView& view = View();
+    const bool climate = FileExists(Settings().CLB_file);
+    KlimaBtn->setEnabled(climate);
+    if (mode == 5 && !climate) mode = 0;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
     Settings().datamode = view.dataMode;
     SynopBtn->setChecked(view.dataMode == 1 || view.dataMode == 2);
@@ -769,7 +779,29 @@ void TMetViewForm::ShowImage() {
     Image->resize(View().image.size());
 }
 
-void TMetViewForm::SetHeader() { setWindowTitle(Q(View().caption)); }
+void TMetViewForm::SetHeader() {
+    std::string caption = View().caption;
+    if (Program().favourite) {
+        // The favourite's INI file ends the header, right-aligned before the key.
+        std::string ini = Program().ini.Path();
+        for (char& c : ini)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string tail = "(" + ini + ")";
+        const auto key = caption.rfind("(KEY=");
+        std::string head = key == std::string::npos ? caption : caption.substr(0, key);
+        while (!head.empty() && head.back() == ' ') head.pop_back();
+        const int chars = width() / std::max(1, QFontInfo(font()).pixelSize());
+        const int pad = std::max(1, chars - static_cast<int>(head.size() + tail.size()));
+        caption = head + std::string(static_cast<size_t>(pad), ' ') + tail +
+                  (key == std::string::npos ? std::string() : std::string(40, ' ') + caption.substr(key));
+    }
+    setWindowTitle(Q(caption));
+}
+
+void TMetViewForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    SetHeader();
+}
 
 void TMetViewForm::CheckNowBtn() {
     NowBtn->setChecked(NowButtonDown(CurrentTerm().TermDateTime, NowUTC(), Settings().timestep));
@@ -862,6 +894,18 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
         keyPressEvent(static_cast<QKeyEvent*>(e));
         return true;
     }
+    if (e->type() == QEvent::MouseButtonPress &&
+        (obj == NowBtn || obj == decTimeBtn || obj == incTimeBtn || obj == TERMINPanel)) {
+        Gauge->hide();
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            const QPoint left = TERMINPanel->mapTo(this, QPoint(0, 0));
+            if (obj == TERMINPanel)
+                FileMenu->popup(mapToGlobal(QPoint(left.x() + 50, height() - 50)));
+            else
+                TimeScrollMenu->popup(mapToGlobal(QPoint(left.x(), height() - 100)));
+            return true;
+        }
+    }
     if (obj == Image) {
         switch (e->type()) {
             case QEvent::MouseButtonPress: {
@@ -895,7 +939,7 @@ void TMetViewForm::MapMouseDown(int x, int y, Qt::MouseButton button) {
     if (button != Qt::LeftButton || !ZoomArmed) return;
     if (MapSelected(MapList())) {
         ZoomArmed = false;
-        if (View().ReadZoomBitMap(x, y, 1)) RefreshMap();
+        ZoomPictureMap(x, y, 1);
         return;
     }
     // The bounds before the first zoom step are kept for the way back.
@@ -923,11 +967,23 @@ void TMetViewForm::MapMouseUp(int x, int y) {
     RefreshMap();
 }
 
+void TMetViewForm::ZoomPictureMap(int x, int y, int direction) {
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, x, y);
+    if (!View().ReadZoomBitMap(x, y, direction)) return;
+    RefreshMap();
+    // The point comes to the middle of the view.
+    int px = 0, py = 0;
+    CurrentMap().LatLon2XY(px, py, lon, lat);
+    ScrollBox->horizontalScrollBar()->setValue(std::max(0, px - ScrollBox->viewport()->width() / 2));
+    ScrollBox->verticalScrollBar()->setValue(std::max(0, py - ScrollBox->viewport()->height() / 2));
+}
+
 void TMetViewForm::ZoomOutMNClick(MapSender) {
     if (MapSelected(MapList())) {
         ClickX = CurrentMap().width() / 2;
         ClickY = CurrentMap().height() / 2;
-        if (View().ReadZoomBitMap(ClickX, ClickY, -1)) RefreshMap();
+        ZoomPictureMap(ClickX, ClickY, -1);
         return;
     }
     View().ZoomOut();

@@ -130,11 +130,13 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void BuildControls();
     void BuildMenus();
     void ShowImage();
+    void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
     bool busy_ = false;
     bool selecting_ = false;
