@@ -387,3 +387,21 @@ TEST_F(MainWindowTest, CloseAsksAndSaves) {
     EXPECT_TRUE(QFile::exists(ini));
     TestAndClearAbort();
 }
+
+TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.TimeScrollMNClick(0);
+    EXPECT_EQ(w.TimeStepPanel->text(), "auto");
+    // A gap in the archive: 08 to 10 UTC are missing; each file holds one term.
+    for (const char* hour : {"08", "09", "10"})
+        ASSERT_TRUE(QFile::remove(tmp.path() + "/home/dcb/1993/03/12/19930312" + hour + ".dcb"));
+    w.decTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303121100");
+    w.decTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120700");
+    EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993031207"), std::string::npos);
+    EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
+    w.close();
+}

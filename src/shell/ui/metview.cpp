@@ -485,10 +485,11 @@ int TMetViewForm::AutoStep(int dir) {
         return -1;
     }
     TermModel& tm = CurrentTerm();
-    TDateTime date = tm.TermDateTime + dir / 24.0;
+    TDateTime date = tm.TermDateTime;
     const TDateTime end = dir > 0 ? NowUTC() : tm.TermDateTime - 365;
     DateiName found;
-    if (!FindDatedFile(date, PathRecord(View().WorkingSynopPattern()), found, end, dir / 24.0)) return -1;
+    // An hour step for hourly names.
+    if (!FindDatedFile(date, PathRecord(View().WorkingSynopPattern()), found, end, dir)) return -1;
     tm.CurrentSynopFile = found.Path();
     tm.TermDateTime = date;
     return dir > 0 ? 0 : 999;
