@@ -410,6 +410,8 @@ void TMetViewForm::FormShow() {
     } else {
         GetTERMIN(Sender::NowBtn);
     }
+    ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
+    ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     FirstShow = false;
     InvisibleEdit->setFocus();
 }
