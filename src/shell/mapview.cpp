@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cstring>
+
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -38,7 +40,122 @@ MapView& CurrentMapView() {
     return view;
 }
 
-Rgb MapView::Background() const { return CurrentPolygons().mapBackground; }
+Rgb MapView::Background() const {
+    return MapSelected(MapList()) ? MapColours().sea : CurrentPolygons().mapBackground;
+}
+
+bool MapView::ReadBitMap() {
+    QImage picture;
+    if (!ReadPictureMap(MapList(), CurrentMap(), MapColours(), picture, platform::CurrentPrompter())) return false;
+    image = picture.convertToFormat(QImage::Format_RGB32);
+    StoreMap();
+    zoomLevel = 0;
+    return true;
+}
+
+bool MapView::ReadZoomBitMap(int x, int y, int direction) {
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, x, y);
+    if (!MapCoversArea(MapList(), CurrentMap(), direction, lat, lon)) return false;
+    return ReadBitMap();
+}
+
+void MapView::ZoomToSelection(int x, int y) {
+    DrawSelectionOutline(CurrentPolygons(), CurrentMap(), nullptr, x, y);
+    ++zoomLevel;
+    RedrawAndStoreMap(true, true);
+}
+
+void MapView::ZoomOut() {
+    if (zoomLevel >= 1) {
+        CurrentMap().RestoreMapBounds();
+        zoomLevel = 0;
+    } else {
+        AdjustProjection(CurrentPolygons(), CurrentMap());
+    }
+    zoomImage = QImage();
+    RedrawAndStoreMap(true, false);
+}
+
+MapBounds NeighbourBounds(MapBounds b, int x, int y, int w, int h) {
+    const double lonSpan = b.east - b.west;
+    const double latSpan = b.north - b.south;
+    if (x > w - 200) {
+        b.west = b.east - lonSpan / 4;
+        b.east = b.west + lonSpan;
+    } else if (x < 200) {
+        b.east = b.west + lonSpan / 4;
+        b.west = b.east - lonSpan;
+    }
+    if (y < 200) {
+        b.south = b.north - latSpan / 4;
+        b.north = b.south + latSpan;
+    } else if (y > h - 200) {
+        b.north = b.south + latSpan / 4;
+        b.south = b.north - latSpan;
+    }
+    b.north = std::min(b.north, 85.0);
+    b.south = std::max(b.south, -85.0);
+    return b;
+}
+
+std::string ExchangedWorldMap(const std::string& upperName) {
+    static const std::pair<const char*, const char*> pairs[] = {{"WELT ATLANTIK", "WELT PAZIFIK"},
+                                                                {"WORLD ATLANTIC", "WORLD PACIFIC"},
+                                                                {"WELT PAZIFIK", "WELT ATLANTIK"},
+                                                                {"WORLD PACIFIC", "WORLD ATLANTIC"}};
+    for (const auto& [from, to] : pairs) {
+        const auto at = upperName.find(from);
+        if (at != std::string::npos) return upperName.substr(0, at) + to + upperName.substr(at + std::strlen(from));
+    }
+    return {};
+}
+
+bool MapView::NeighbourMap(int x, int y) {
+    TPolygones& poly = CurrentPolygons();
+    MapFrame& frame = CurrentMap();
+    const int w = frame.width(), h = frame.height();
+    zoomLevel = 0;
+    if (frame.west() == poly.west && frame.east() == poly.east) {
+        const QFileInfo current(QString::fromStdString(poly.polygonFile));
+        const std::string name = current.fileName().toUpper().toStdString();
+        const std::string exchanged = ExchangedWorldMap(name);
+        std::string result;
+        if (x < 200 || x > w - 200) {
+            if (!exchanged.empty()) {
+                frame.ToggleMapFlag();
+                result = exchanged;
+            }
+        } else if (!exchanged.empty()) {
+            double lon = 0, lat = 0;
+            frame.XY2LatLon(lon, lat, x, y);
+            frame.setHemisphere(lat < 0 ? -1 : 1);
+            frame.setCentreMeridian(lon);
+            frame.SetProjection(kStereo);
+            result = name;
+        }
+        if (!result.empty()) {
+            // The upper-cased name is found again case-blind in the same folder.
+            const QDir dir = current.absoluteDir();
+            QString file = dir.filePath(QString::fromStdString(result));
+            for (const QString& entry : dir.entryList(QDir::Files))
+                if (entry.compare(QString::fromStdString(result), Qt::CaseInsensitive) == 0) file = dir.filePath(entry);
+            poly.polygonFile = file.toStdString();
+            frame.setPolygonSetChanged(true);
+            RedrawAndStoreMap(true, false);
+            return true;
+        }
+    }
+    if (!(x < 200 || x > w - 200 || y < 200 || y > h - 200)) return false;
+    MapBounds b = NeighbourBounds(MapBounds{frame.west(), frame.east(), frame.north(), frame.south()}, x, y, w, h);
+    const int p = frame.projection();
+    frame.SetBoundsOnly(b.west, b.east, b.north, b.south);
+    frame.setReferenceEast(b.east);
+    frame.SetProjection(p);
+    BlnFilesInArea(poly, frame, b.west, b.east, b.south, b.north);
+    RedrawAndStoreMap(true, false);
+    return true;
+}
 
 void MapView::DrawMap() {
     TPolygones& poly = CurrentPolygons();
@@ -60,6 +177,8 @@ void MapView::DrawMap() {
 }
 
 void MapView::RedrawAndStoreMap(bool force, bool zoom) {
+    // A picture map is its own background.
+    if (MapSelected(MapList()) && !freshImage.isNull()) return;
     const TDateTime term = CurrentTerm().TermDateTime;
     const TDateTime now = NowUTC();
     if (!force && (term - now) * term * (savedTerm - now) >= 0 && dataMode != 5) return;
@@ -73,9 +192,18 @@ void MapView::RedrawAndStoreMap(bool force, bool zoom) {
         StoreMap();
 }
 
+std::string MapView::WorkingSynopPattern() const {
+    return synopPattern.empty() ? Settings().DCB_file : synopPattern;
+}
+
 void MapView::LoadTermFile() {
+    LoadTermFileAs(TermFilePath(WorkingSynopPattern(), CurrentTerm().TermDateTime));
+    fileByHand = false;
+}
+
+void MapView::LoadTermFileAs(const std::string& file) {
+    fileByHand = true;
     TermModel& tm = CurrentTerm();
-    const std::string file = TermFilePath(Settings().DCB_file, tm.TermDateTime);
     TOBSPlotter& p = OBSPlotter();
     if (file != tm.CurrentSynopFile || file != p.CurrentFile) {
         tm.CurrentSynopFile = file;
@@ -102,7 +230,7 @@ bool MapView::RefreshMap() {
     int markedCount = 0;
     if (dataMode == 1 || dataMode == 2) {
         Settings().datamode = dataMode;
-        LoadTermFile();
+        if (!fileByHand) LoadTermFile();
         ImageCanvas canvas(&temp);
         TOBSPlotter& p = OBSPlotter();
         plotted = DrawSynopMap(p, canvas, Background(), showHidden, markedCount, static_cast<std::uint16_t>(surfaceCode));

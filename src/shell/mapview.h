@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "surface/dmaps.h"
 
 namespace nv {
 
@@ -45,14 +46,42 @@ public:
     // Fills the current DCB file for the term and makes the plotter reload it
     // when the file changed.
     void LoadTermFile();
+    // Makes file the current DCB file (chosen by hand or found by stepping).
+    void LoadTermFileAs(const std::string& file);
+    // The SYNOP file pattern in use: the resolved working pattern, else the configured one.
+    std::string WorkingSynopPattern() const;
+    std::string synopPattern;  // empty: the configured "DCB_file="
+    bool fileByHand = false;   // the current file was chosen, not filled from the pattern
     // Plots the current term on a copy of the stored background; false when
     // nothing was plotted (no file, busy plotter, mode 0).
     bool RefreshMap();
     // The caption body for the data mode ("Bodenbeobachtungen : Luftdruck ...").
     std::string Header() const;
-    // The map's background colour.
+    // The map's background colour (the sea colour of a picture map).
     Rgb Background() const;
+
+    // Picture maps: reads the selected definition's picture as the background
+    // and stores it; false (picture unchanged) when it cannot be read.
+    bool ReadBitMap();
+    // Selects the next picture map covering the pixel x, y towards direction
+    // (+1 in, -1 out) and reads it; false when there is none.
+    bool ReadZoomBitMap(int x, int y, int direction);
+    // Zoom by rectangle on a polygon map: the rectangle from the selection
+    // start to x, y (9999, 9999: one step out) becomes the map.
+    void ZoomToSelection(int x, int y);
+    // Back to the whole map: the bounds before the first zoom step, or the
+    // recomputed extents at level 0.
+    void ZoomOut();
+    // Neighbour map towards the edge near the pixel x, y; false when the click
+    // was near no edge and no world-map exchange applied.
+    bool NeighbourMap(int x, int y);
 };
+
+// Bounds moved three quarters of the map's extent towards the edge near x, y
+// of a w x h map (200 pixels count as near); latitudes stay within 85 degrees.
+MapBounds NeighbourBounds(MapBounds b, int x, int y, int w, int h);
+// The other half of a world map by its upper-cased name; empty for another map.
+std::string ExchangedWorldMap(const std::string& upperName);
 
 MapView& CurrentMapView();
 

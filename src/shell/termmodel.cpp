@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
+#include "shell/sethelpers.h"
 
 namespace nv {
+
+bool ManualFileFlag = false;
 
 const std::vector<TimeStepItem>& TimeStepMenu() {
     static const std::vector<TimeStepItem> items = {
@@ -76,7 +80,7 @@ TDateTime NowSlot(TDateTime now, double step) {
 }
 
 int DataModeForTerm(int mode, TDateTime term, TDateTime now) {
-    const bool observed = now + kForecastLead >= term;
+    const bool observed = now + kForecastLead + 1e-9 >= term;
     if (mode == 1 || mode == 2) return observed ? 1 : 2;
     if (mode == 3 || mode == 4) return observed ? 3 : 4;
     return mode;
@@ -127,5 +131,63 @@ TimeScrollHint MakeTimeScrollHint(double step) {
     h.incHint = "+" + unit;
     return h;
 }
+
+namespace {
+
+// pattern's directory as the newest existing dated directory at or before date.
+std::string LatestDirectory(const std::string& pattern, TDateTime date) {
+    const std::string dir = ExtractDirPart(pattern);
+    if (dir.empty()) return pattern;
+    std::string found;
+    FindLatestDatedFile(dir, found, date);
+    // Nothing found comes back as the lower-cased pattern, which has lost its placeholders.
+    auto lower = [](std::string v) {
+        for (char& c : v)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return v;
+    };
+    if (found.empty() || lower(found) == lower(dir)) return pattern;
+    return found + pattern.substr(dir.size());
+}
+
+}  // namespace
+
+std::string ResolveDataPattern(int mode, const std::string& pattern, const std::string& sourcePattern,
+                               const std::string& sourceFile, TDateTime date, TDateTime now) {
+    if (mode == 1 || mode == 3) {
+        if (date <= now + kForecastLead + 1e-9) return LatestDirectory(pattern, date);
+        return LatestDirectory(sourcePattern, date);
+    }
+    if ((mode == 2 || mode == 4) && !sourceFile.empty())
+        return ExtractDirPart(sourceFile) + sourcePattern.substr(ExtractDirPart(sourcePattern).size());
+    return pattern;
+}
+
+int TimeBoxEntryCount(const std::string& entry) {
+    const auto open = entry.find('(');
+    if (open == std::string::npos) return 0;
+    const auto close = entry.find(')', open);
+    if (close == std::string::npos) return 0;
+    std::string inner = entry.substr(open + 1, close - open - 1);
+    TrimLeftChar(inner, ' ');
+    while (!inner.empty() && inner.back() == ' ') inner.pop_back();
+    int n = 0;
+    return ParseInt(inner, n) ? n : 0;
+}
+
+bool TimeBoxEntryDate(const std::string& entry, TDateTime& t) {
+    std::string date = entry.substr(0, entry.find('('));
+    while (!date.empty() && date.back() == ' ') date.pop_back();
+    return TimeStampToDateTime(date, t);
+}
+
+std::string WeekdayPrefixed(const std::string& entry) {
+    if (entry.empty() || !((entry[0] >= '0' && entry[0] <= '9') || entry[0] == '/')) return entry;
+    double t = 0;
+    if (!TimeBoxEntryDate(entry, t)) return entry;
+    return DayName(1, 3, t) + " " + entry;
+}
+
+int TimeBoxRows(int count) { return count >= 9 ? 8 : count; }
 
 }  // namespace nv

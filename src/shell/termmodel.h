@@ -9,6 +9,9 @@ namespace nv {
 using TDateTime = double;
 
 // A step below this many days means "auto": step through the terms of the archive files.
+// Set when the user opened a file or asked for server data by hand; cleared by every term request.
+extern bool ManualFileFlag;
+
 inline constexpr double kAutoStep = 1e-5;
 
 // Thirty minutes in days: a term further ahead of now is a forecast term.
@@ -45,5 +48,25 @@ struct TimeScrollHint {
     std::string incHint;
 };
 TimeScrollHint MakeTimeScrollHint(double step);
+
+// The pattern of the file to load for date. Observation modes (1, 3) up to
+// 30 minutes ahead of now: pattern with its directory replaced by the newest
+// existing dated directory at or before date; further ahead sourcePattern
+// resolved the same way. Forecast modes (2, 4): sourcePattern in the
+// directory of sourceFile. A directory that cannot be resolved keeps its pattern.
+std::string ResolveDataPattern(int mode, const std::string& pattern, const std::string& sourcePattern,
+                               const std::string& sourceFile, TDateTime date, TDateTime now);
+
+// The report count of a time-box entry: the whole number between "(" and ")", 0 when there is none.
+int TimeBoxEntryCount(const std::string& entry);
+
+// A time-box entry with the upper-case weekday in front when it begins with a digit or "/".
+std::string WeekdayPrefixed(const std::string& entry);
+
+// The date of a time-box entry ("WDY dd.mm.yy hh:nn (count)"); false when it holds none.
+bool TimeBoxEntryDate(const std::string& entry, TDateTime& t);
+
+// Rows a time box shows for its entry count (at most 8).
+int TimeBoxRows(int count);
 
 }  // namespace nv

@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -10,11 +13,17 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "foundation/dfiles.h"
+#include "gif/ui/convertform.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
+#include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/mapview.h"
@@ -22,7 +31,11 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/metview.h"
+#include "surface/dmaps.h"
+#include "surface/mapdefs.h"
+#include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "shell/termmodel.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -54,6 +67,7 @@ protected:
         ProgramName = "NUBIVANE";
         platform::SetCurrentClock(&clock);
         platform::SetCurrentPrompter(&prompter);
+        gif::RegisterGifCodec();  // as the program does at start
         SetProgramParameters({"-T", "199303121200", "-K", "4011"});
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
@@ -71,6 +85,13 @@ protected:
     platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
     platform::ScriptedPrompter prompter;
 };
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+std::string Key(TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); }
 
 int DifferentPixels(const QImage& a, const QImage& b) {
     int n = 0;
@@ -95,9 +116,12 @@ TEST_F(MainWindowTest, FirstShowDrawsTheTermAndStepsWithButtonsAndKeys) {
     EXPECT_GT(w.SynopTimeBox->count(), 0);
     const QString term12 = w.TERMINPanel->text();
 
+    const QImage before = CurrentMapView().image.copy();
     w.incTimeBtn->click();
     EXPECT_EQ(DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime), "199303121300");
     EXPECT_NE(w.TERMINPanel->text(), term12);
+    EXPECT_GT(DifferentPixels(CurrentMapView().image, before), 100);
+    EXPECT_TRUE(w.windowTitle().contains("(KEY=4011)"));
     QTest::keyClick(w.InvisibleEdit, Qt::Key_Left);
     QTest::keyClick(w.InvisibleEdit, Qt::Key_Left);
     EXPECT_EQ(DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime), "199303121100");
@@ -131,5 +155,253 @@ TEST_F(MainWindowTest, DataModeFollowsTheTermAgainstNow) {
     EXPECT_EQ(CurrentMapView().dataMode, 2);
     w.NowBtn->click();
     EXPECT_EQ(CurrentMapView().dataMode, 1);
+    w.close();
+}
+
+TEST_F(MainWindowTest, DataModeFollowsTheTermAgainstNowPlusThirtyMinutes) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    struct {
+        int hour, minute, mode, expected;
+    } cases[] = {{12, 0, 2, 1}, {13, 0, 1, 1}, {13, 10, 1, 2}, {13, 0, 4, 3}, {14, 0, 3, 4}};
+    for (auto& c : cases) {
+        CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + (c.hour * 60 + c.minute) / 1440.0;
+        w.SetDataMode(c.mode);
+        EXPECT_EQ(CurrentMapView().dataMode, c.expected) << c.hour << ":" << c.minute;
+    }
+    w.SetDataMode(1);
+    w.close();
+}
+
+TEST_F(MainWindowTest, StepRequestedWhileATermDrawsRunsAfterIt) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    // A step click that arrives while the Now term is drawn.
+    bool clicked = false;
+    auto progress = Hooks().progress;
+    Hooks().progress = [&](int position, int maximum) {
+        if (!clicked && position >= 1 && w.Busy()) {
+            clicked = true;
+            w.incTimeBtn->click();
+        }
+        progress(position, maximum);
+    };
+    w.NowBtn->click();
+    Hooks().progress = progress;
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303121300");
+    EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
+    w.close();
+}
+
+TEST_F(MainWindowTest, TimeBoxes) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    // The entries of the archive carry their weekday.
+    ASSERT_GT(w.SynopTimeBox->count(), 0);
+    EXPECT_TRUE(w.SynopTimeBox->item(0)->text().startsWith(platform::FromCp1252(DayName(1, 3, CurrentTerm().TermDateTime))));
+
+    // One entry is loaded at once.
+    w.SynopTimeBox->clear();
+    w.SynopTimeBox->addItem("12.03.1993 09:00 (7)");
+    w.ShowTimeBox();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120900");
+    EXPECT_FALSE(w.SynopTimePanel->isVisible());
+    EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
+
+    struct {
+        int entries, rows, extra;
+    } cases[] = {{3, 3, 5}, {8, 8, 5}, {12, 8, 2}};
+    for (auto& c : cases) {
+        w.SynopTimeBox->clear();
+        for (int i = 0; i < c.entries; ++i)
+            w.SynopTimeBox->addItem(QString("12.03.1993 %1:00 (%2)").arg(i, 2, 10, QChar('0')).arg(i + 10));
+        w.ShowTimeBox();
+        ASSERT_TRUE(w.SynopTimePanel->isVisible()) << c.entries;
+        const int item = w.SynopTimeBox->sizeHintForRow(0);
+        EXPECT_EQ(w.SynopTimeBox->height(), item * c.rows + c.extra) << c.entries;
+        EXPECT_EQ(w.SynopTimePanel->height(), w.SynopTimeBox->height() + 6);
+        w.SynopTimeBox->setCurrentRow(2);
+        EXPECT_EQ(w.TimeBox2count(), 12);
+        w.SynopTimePanel->hide();
+    }
+    w.close();
+}
+
+TEST_F(MainWindowTest, OpeningAFileByHand) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    const std::string dir = (tmp.path() + "/home/dcb/1993/03/12/").toStdString();
+    // A file of the archive: its term is loaded.
+    prompter.files.push_back(dir + "1993031206.dcb");
+    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
+    EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993031206"), std::string::npos);
+    EXPECT_FALSE(w.NowBtn->isChecked());
+    // A file inside the server folder is refused with a note.
+    Settings().DCB_server = "DCB\\YYYY\\MM\\DD\\";
+    prompter.files.push_back(dir + "1993031211.dcb");
+    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back(), GetLangText(591));
+    // Cancel leaves the term.
+    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
+    w.close();
+}
+
+TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    struct Call {
+        std::string server;
+        double from, to;
+    };
+    std::vector<Call> calls;
+    Hooks().fetchServerFiles = [&](std::string& current, const std::string&, const std::string& server, int, int,
+                                   double from, double to) {
+        calls.push_back({server, from, to});
+        if (server == "SERVER\\") current = "DCB\\1993\\03\\12\\1993031212.DCB";
+    };
+    Settings().DCB_server = "SERVER\\";
+    Program().auto_update = 1;
+    w.UpdateOFF();  // paused while the window is not active
+    clock.AdvanceSeconds(61);
+    w.TimerTimer();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(w.updategauge->isVisible());
+    w.UpdateON();
+    clock.AdvanceSeconds(61);
+    const double lastBefore = w.LastUpdateTime;
+    w.TimerTimer();
+    Hooks().fetchServerFiles = nullptr;
+    ASSERT_EQ(calls.size(), 2u);
+    const double now = NowUTC();
+    EXPECT_EQ(calls[0].server, "SERVER\\");
+    EXPECT_NEAR(calls[0].from, now - 0.125, 1e-9);
+    EXPECT_NEAR(calls[1].from, now - 0.5, 1e-9);
+    EXPECT_NEAR(calls[1].to, now, 1e-9);
+    // Something came: the term was loaded again.
+    EXPECT_GT(w.LastUpdateTime, lastBefore);
+    w.close();
+}
+
+TEST_F(MainWindowTest, ZoomByRectangleAndBack) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    MapFrame& frame = CurrentMap();
+    const MapBounds whole{frame.west(), frame.east(), frame.north(), frame.south()};
+    const QImage map = CurrentMapView().image.copy();
+    double west = 0, north = 0, east = 0, south = 0;
+    frame.XY2LatLon(west, north, 200, 150);
+    frame.XY2LatLon(east, south, 500, 400);
+
+    w.ZoomInMNClick(TMetViewForm::MapSender::ZoomInBtn);
+    SendMouse(w.Image, QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w.Image, QEvent::MouseMove, {500, 400}, Qt::NoButton, Qt::LeftButton);
+    // The rubber band lies over the map; the map itself is untouched.
+    EXPECT_TRUE(w.SelectionOverlay->isVisible());
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, map), 0);
+    SendMouse(w.Image, QEvent::MouseButtonRelease, {500, 400}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(w.SelectionOverlay->isVisible());
+    EXPECT_EQ(CurrentMapView().zoomLevel, 1);
+    EXPECT_NEAR(frame.west(), west, 0.5);
+    EXPECT_NEAR(frame.east(), east, 0.5);
+    EXPECT_LT(frame.east() - frame.west(), whole.east - whole.west);
+
+    w.ZoomOutMNClick(TMetViewForm::MapSender::ZoomOutBtn);
+    EXPECT_EQ(CurrentMapView().zoomLevel, 0);
+    EXPECT_DOUBLE_EQ(frame.west(), whole.west);
+    EXPECT_DOUBLE_EQ(frame.east(), whole.east);
+    EXPECT_DOUBLE_EQ(frame.north(), whole.north);
+    EXPECT_DOUBLE_EQ(frame.south(), whole.south);
+    w.close();
+}
+
+TEST_F(MainWindowTest, NeighbourMapMovesTheBounds) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    MapFrame& frame = CurrentMap();
+    const int p = frame.projection();
+    frame.SetBoundsOnly(-100, -40, 50, 25);  // 60 degrees wide
+    frame.SetProjection(p);
+    w.ClickX = frame.width() - 150;
+    w.ClickY = frame.height() / 2;
+    w.ReadKarteMNClick(TMetViewForm::MapSender::NachbarMN);
+    EXPECT_NEAR(frame.west(), -55, 1e-6);
+    EXPECT_NEAR(frame.east(), 5, 1e-6);
+
+    frame.SetBoundsOnly(-100, -40, 80, 40);
+    frame.SetProjection(p);
+    w.ClickX = frame.width() / 2;
+    w.ClickY = 50;
+    w.ReadKarteMNClick(TMetViewForm::MapSender::NachbarMN);
+    EXPECT_LE(frame.north(), 85.0);
+    w.close();
+}
+
+TEST_F(MainWindowTest, PictureMapIsTheBackground) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_GE(MapList().count(), 1);
+    SetMapIndex(MapList(), 1);  // North America, the first of map.cfg
+    ASSERT_TRUE(MapSelected(MapList()));
+    w.ReadKarteMNClick(TMetViewForm::MapSender::KarteMN);
+    EXPECT_TRUE(prompter.messages.empty());
+    const QImage& fresh = CurrentMapView().freshImage;
+    EXPECT_EQ(fresh.size(), QSize(800, 520));
+    // The GIF's own colours, not an empty canvas.
+    std::set<QRgb> colours;
+    for (int y = 0; y < fresh.height(); y += 7)
+        for (int x = 0; x < fresh.width(); x += 7) colours.insert(fresh.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+    EXPECT_EQ(CurrentMapView().image.size(), QSize(800, 520));
+    EXPECT_TRUE(w.windowTitle().contains("(KEY=4011)"));
+    w.close();
+}
+
+TEST_F(MainWindowTest, CloseAsksAndSaves) {
+    Program().exitsave = true;
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    prompter.answers = {platform::Answer::No};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    prompter.answers = {platform::Answer::Yes, platform::Answer::Yes};
+    const QString ini = QString::fromStdString(NativePath(Program().ini.Path()));
+    QFile::remove(ini);
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(prompter.questions.size(), 3u);
+    EXPECT_EQ(prompter.questions[0], GetLangText(545));
+    EXPECT_EQ(prompter.questions[2], GetLangText(546));
+    EXPECT_TRUE(QFile::exists(ini));
+    TestAndClearAbort();
+}
+
+TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.TimeScrollMNClick(0);
+    EXPECT_EQ(w.TimeStepPanel->text(), "auto");
+    // A gap in the archive: 08 to 10 UTC are missing; each file holds one term.
+    for (const char* hour : {"08", "09", "10"})
+        ASSERT_TRUE(QFile::remove(tmp.path() + "/home/dcb/1993/03/12/19930312" + hour + ".dcb"));
+    w.decTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303121100");
+    w.decTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120700");
+    EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993031207"), std::string::npos);
+    EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
     w.close();
 }

@@ -1,7 +1,11 @@
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
+#include "platform/paths.h"
+#include "shell/mapview.h"
 #include "shell/termmodel.h"
 
 using namespace nv;
@@ -81,3 +85,74 @@ TEST(TermModel, TimeStepMenuAndHints) {
     EXPECT_EQ(MakeTimeScrollHint(0.25).decHint.substr(0, 3), "- 6");
 }
 
+
+TEST(TermModel, TimeBoxEntries) {
+    struct {
+        const char* entry;
+        int count;
+    } cases[] = {{"FRE 12.03.1993 12:00 (417)", 417}, {"12.03.1993 12:00 ( 8 )", 8}, {"12.03.1993 12:00", 0},
+                 {"12.03.1993 12:00 (x)", 0}, {"(", 0}};
+    for (auto& c : cases) EXPECT_EQ(TimeBoxEntryCount(c.entry), c.count) << c.entry;
+    EXPECT_EQ(TimeBoxRows(1), 1);
+    EXPECT_EQ(TimeBoxRows(8), 8);
+    EXPECT_EQ(TimeBoxRows(9), 8);
+    // Only entries that begin with a date get the weekday, and only once.
+    const std::string dated = WeekdayPrefixed("12.03.1993 12:00 (5)");
+    EXPECT_EQ(dated, DayName(1, 3, At(1993, 3, 12, 12)) + " 12.03.1993 12:00 (5)");
+    EXPECT_EQ(WeekdayPrefixed(dated), dated);
+    EXPECT_EQ(WeekdayPrefixed("----"), "----");
+}
+
+TEST(TermModel, ResolvingTheDataPattern) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("dcb/19930310");
+    platform::SetHomeDirectory(home.path().toStdString());
+    const TDateTime now = At(1993, 3, 12, 12, 30);
+    const std::string daily = "DCB\\YYYYMMDD\\YYYYMMDDHH.DCB";
+    const std::string source = "FC\\YYYYMMDD\\YYYYMMDDHH.DCB";
+    struct {
+        int mode;
+        TDateTime date;
+        std::string pattern, sourceFile, resolved;
+    } cases[] = {
+        // The newest day folder at or before the term.
+        {1, At(1993, 3, 12, 12), daily, "", "dcb\\19930310\\YYYYMMDDHH.DCB"},
+        {1, At(1993, 3, 12, 13), daily, "", "dcb\\19930310\\YYYYMMDDHH.DCB"},  // 30 minutes ahead still observed
+        // Further ahead the forecast pattern; without a folder it keeps its placeholders.
+        {1, At(1993, 3, 12, 13, 1), daily, "", source},
+        {3, At(1993, 3, 12, 12), "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB", "", "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB"},
+        {2, At(1993, 3, 12, 18), daily, "FC\\RUN7\\1993031218.DCB", "FC\\RUN7\\YYYYMMDDHH.DCB"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(ResolveDataPattern(c.mode, c.pattern, source, c.sourceFile, c.date, now), c.resolved)
+            << c.mode << " " << Key(c.date);
+    platform::SetHomeDirectory({});
+}
+
+TEST(TermModel, NeighbourMaps) {
+    struct {
+        MapBounds from;
+        int x, y;
+        MapBounds to;
+    } cases[] = {
+        // 150 pixels from the right edge of a 60 degree wide map: 45 degrees east.
+        {{-30, 30, 60, 20}, 850, 400, {15, 75, 60, 20}},
+        {{-30, 30, 60, 20}, 100, 400, {-75, -15, 60, 20}},
+        {{-30, 30, 60, 20}, 500, 700, {-30, 30, 30, -10}},
+        // North stops at 85 degrees, south at -85.
+        {{-30, 30, 80, 40}, 500, 50, {-30, 30, 85, 70}},
+        {{-30, 30, -40, -80}, 500, 700, {-30, 30, -70, -85}},
+        // Near no edge: unchanged.
+        {{-30, 30, 60, 20}, 500, 400, {-30, 30, 60, 20}},
+    };
+    for (auto& c : cases) {
+        const MapBounds b = NeighbourBounds(c.from, c.x, c.y, 1000, 800);
+        EXPECT_DOUBLE_EQ(b.west, c.to.west) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(b.east, c.to.east) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(b.north, c.to.north) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(b.south, c.to.south) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(ExchangedWorldMap("WELT ATLANTIK.BLN"), "WELT PAZIFIK.BLN");
+    EXPECT_EQ(ExchangedWorldMap("WORLD PACIFIC.BLN"), "WORLD ATLANTIC.BLN");
+    EXPECT_EQ(ExchangedWorldMap("EUROPA.BLN"), "");
+}

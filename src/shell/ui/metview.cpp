@@ -17,15 +17,26 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 #include <cmath>
+#include <functional>
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/dialogs.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
 #include "shell/mapview.h"
@@ -34,6 +45,7 @@
 #include "shell/startup.h"
 #include "shell/termmodel.h"
 #include "surface/dmaps.h"
+#include "surface/mapdefs.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
@@ -54,6 +66,30 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool c
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
+
+// Lies over the map and shows the zoom rectangle, so the map itself stays untouched.
+class SelectionOverlayWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool shown = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown) return;
+        QImage layer(size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            ImageCanvas canvas(&layer);
+            MapFrame& frame = CurrentMap();
+            const Point corner = frame.SelectionCorner();
+            frame.DrawSelectionRect(&canvas, corner.x, corner.y);
+        }
+        QPainter(this).drawImage(0, 0, layer);
+    }
+};
+
+// This program's temporary files in the folder it shares with the decoder.
+const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
 
 // Surface codes offered until the full parameter menu is wired in.
 const int kParamCodes[] = {1001, 1002, 1003, 3001, 3002, 4001, 4002, 4011, 4012, 4021};
@@ -121,6 +157,11 @@ void TMetViewForm::BuildControls() {
     SynopBtn = Tool(SpeedButtonPanel, "SynopBtn", "SYNOP", true);
     TempBtn = Tool(SpeedButtonPanel, "TempBtn", "TEMP", true);
     KlimaBtn = Tool(SpeedButtonPanel, "KlimaBtn", "Klima", true);
+    ZoomInBtn = Tool(SpeedButtonPanel, "ZoomInBtn", "+");
+    ZoomOutBtn = Tool(SpeedButtonPanel, "ZoomOutBtn", "-");
+    AutoZoomBtn = Tool(SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
+    DiskSpaceBtn = Tool(SpeedButtonPanel, "DiskSpaceBtn", "Disk");
+    DiskSpaceBtn->hide();
     auto* steps = new QHBoxLayout;
     steps->addWidget(decTimeBtn);
     steps->addWidget(incTimeBtn);
@@ -131,7 +172,14 @@ void TMetViewForm::BuildControls() {
     col->addWidget(SynopBtn);
     col->addWidget(TempBtn);
     col->addWidget(KlimaBtn);
+    col->addSpacing(8);
+    auto* zoom = new QHBoxLayout;
+    zoom->addWidget(ZoomInBtn);
+    zoom->addWidget(ZoomOutBtn);
+    col->addLayout(zoom);
+    col->addWidget(AutoZoomBtn);
     col->addStretch(1);
+    col->addWidget(DiskSpaceBtn);
     row->addWidget(SpeedButtonPanel);
 
     ScrollBox = new QScrollArea(central);
@@ -141,6 +189,10 @@ void TMetViewForm::BuildControls() {
     Image->setMouseTracking(true);
     Image->installEventFilter(this);
     ScrollBox->setWidget(Image);
+    SelectionOverlay = new SelectionOverlayWidget(Image);
+    SelectionOverlay->setObjectName("SelectionOverlay");
+    SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SelectionOverlay->hide();
     row->addWidget(ScrollBox, 1);
     setCentralWidget(central);
 
@@ -193,24 +245,22 @@ void TMetViewForm::BuildControls() {
     connect(NowBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::NowBtn); });
     connect(decTimeBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::decTimeBtn); });
     connect(incTimeBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::incTimeBtn); });
-    connect(TERMINPanel, &QPushButton::clicked, this, [this] {
-        // A time box with several terms is shown first; a click in it chooses.
-        if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
-            SynopTimePanel->setGeometry(4, std::max(0, ScrollBox->viewport()->height() - 8 * 18 - 10), 190,
-                                        std::min(SynopTimeBox->count(), 8) * 18 + 8);
-            SynopTimePanel->show();
-            SynopTimePanel->raise();
-        } else {
-            SynopTimePanel->hide();
-        }
-    });
+    connect(TERMINPanel, &QPushButton::clicked, this, [this] { GetTERMIN(Sender::TERMINPanel); });
+    connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInMNClick(MapSender::ZoomInBtn); });
+    connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
+    connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
     connect(SynopTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::SynopTimeBox); });
     connect(TimeStepPanel, &QPushButton::clicked, this,
-            [this] { TimeScrollMenu->popup(TimeStepPanel->mapToGlobal(QPoint(0, TimeStepPanel->height()))); });
+            [this] { TimeScrollMenu->popup(mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100))); });
     connect(SynopBtn, &QToolButton::clicked, this, [this] {
         SetDataMode(1);
-        RefreshMap();
+        View().RedrawAndStoreMap(true, false);
+        if (!FirstShow) RefreshMap();
     });
+    // Right-button presses open the time-step and file menus.
+    for (QWidget* b : {static_cast<QWidget*>(NowBtn), static_cast<QWidget*>(decTimeBtn),
+                       static_cast<QWidget*>(incTimeBtn), static_cast<QWidget*>(TERMINPanel)})
+        b->installEventFilter(this);
     for (QToolButton* b : {TempBtn, KlimaBtn})
         connect(b, &QToolButton::clicked, this, [this, b] {
             b->setChecked(false);
@@ -225,7 +275,28 @@ void TMetViewForm::BuildMenus() {
     QAction* save = FileMenu->addAction(Q(GetLangText(560)).isEmpty() ? "Einstellungen speichern" : "Einstellungen speichern");
     save->setObjectName("SaveINIMN");
     save->setShortcut(QKeySequence("Ctrl+S"));
-    connect(save, &QAction::triggered, this, [] { SaveSettings(); });
+    connect(save, &QAction::triggered, this, [this] {
+        SetInitialConditions();
+        SaveSettings();
+    });
+    struct FileItem {
+        const char* name;
+        const char* text;
+        Sender sender;
+    };
+    for (const FileItem& it : {FileItem{"OpenFileMN", "Datei öffnen ...", Sender::OpenFileMN},
+                               FileItem{"OpenSynopMN", "SYNOP-Datei öffnen ...", Sender::OpenSynopMN},
+                               FileItem{"SingleDateMN", "Termin ...", Sender::SingleDateMN},
+                               FileItem{"ServerThisDateMN", "Server: dieser Termin", Sender::ServerThisDateMN},
+                               FileItem{"ServerSingleDateMN", "Server: Termin ...", Sender::ServerSingleDateMN},
+                               FileItem{"ServerTimeSpanMN", "Server: Zeitraum ...", Sender::ServerTimeSpanMN},
+                               FileItem{"Server24hMN", "Server: 24 Stunden", Sender::Server24hMN}}) {
+        QAction* a = FileMenu->addAction(QString::fromUtf8(it.text));
+        a->setObjectName(it.name);
+        const Sender sender = it.sender;
+        connect(a, &QAction::triggered, this, [this, sender] { GetTERMIN(sender); });
+    }
+    FileMenu->addSeparator();
     QAction* exitItem = FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
     connect(exitItem, &QAction::triggered, this, &QWidget::close);
@@ -239,6 +310,32 @@ void TMetViewForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, code] { SelectMapParameter(code); });
     }
 
+    MapMenu = menuBar()->addMenu("&Karte");
+    MapMenu->setObjectName("MapMenu");
+    MapPopMenu = new QMenu(this);
+    MapPopMenu->setObjectName("MapPopMenu");
+    struct MapItem {
+        QMenu* menu;
+        const char* name;
+        const char* text;
+        std::function<void()> run;
+    };
+    const MapItem mapItems[] = {
+        {MapMenu, "KarteMN", "Karte wählen ...", [this] { ReadKarteMNClick(MapSender::KarteMN); }},
+        {MapMenu, "ZoomInMN", "Vergrößern", [this] { ZoomInMNClick(MapSender::KarteMN); }},
+        {MapMenu, "ZoomOutMN", "Ganze Karte", [this] { ZoomOutMNClick(MapSender::KarteMN); }},
+        {MapMenu, "StepInMN", "Schrittweise vergrößern", [this] { StepInMNClick(MapSender::StepInMN); }},
+        {MapPopMenu, "ZoomInPopMN", "Vergrößern", [this] { ZoomInMNClick(MapSender::ZoomInPopMN); }},
+        {MapPopMenu, "ZoomOutPopMN", "Ganze Karte", [this] { ZoomOutMNClick(MapSender::KarteMN); }},
+        {MapPopMenu, "NachbarMN", "Nachbarkarte", [this] { ReadKarteMNClick(MapSender::NachbarMN); }},
+        {MapPopMenu, "KartePopMN", "Karte wählen ...", [this] { ReadKarteMNClick(MapSender::KartePopMN); }},
+    };
+    for (const MapItem& it : mapItems) {
+        QAction* a = it.menu->addAction(QString::fromUtf8(it.text));
+        a->setObjectName(it.name);
+        connect(a, &QAction::triggered, this, it.run);
+    }
+
     TimeScrollMenu = menuBar()->addMenu("&Zeitschritt");
     TimeScrollMenu->setObjectName("TimeScrollMenu");
     for (const TimeStepItem& it : TimeStepMenu()) {
@@ -246,12 +343,7 @@ void TMetViewForm::BuildMenus() {
         a->setObjectName(it.name);
         a->setCheckable(true);
         const double step = it.step;
-        connect(a, &QAction::triggered, this, [this, step] {
-            Settings().timestep = step;
-            SetTimeScrollMenu();
-            SetTimeScrollHint();
-            UpdateSynopTimeBox(-1);
-        });
+        connect(a, &QAction::triggered, this, [this, step] { TimeScrollMNClick(step); });
     }
 }
 
@@ -269,14 +361,25 @@ void TMetViewForm::showEvent(QShowEvent* e) {
 void TMetViewForm::FormShow() {
     if (!FirstShow) return;
     MapView& view = View();
-    // Free space of the archive's disk.
+    // Free space of the archive's disks.
     double freeMB = 0;
-    if (DiskFreePercent(ExtractDirPart(Settings().DCB_file), freeMB) < 1)
-        statusBar()->showMessage(Q(GetLangText(563)), 10000);
+    const std::string synopDir =
+        ExtractDirPart(CurrentTerm().CurrentSynopFile.empty() ? Settings().DCB_file : CurrentTerm().CurrentSynopFile);
+    const std::string tempDir = ExtractDirPart(Program().TLP_file);
+    auto low = [&freeMB](const std::string& dir) {
+        const double percent = DiskFreePercent(dir, freeMB);
+        return percent >= 0 && percent < 1;
+    };
+    DiskSpaceBtn->setVisible(low(synopDir) || low(tempDir));
+    // "incoming\" is shared with the decoder and downloads: only this
+    // program's own temporary files go, once at start.
+    DeleteFilesByMask(kOwnIncomingTemporaries);
     LoadTimeZoneIni();
 
     std::string message;
-    if (!PrepareMap(message)) {
+    if (MapSelected(MapList()) && view.ReadBitMap()) {
+        // A picture map is the background.
+    } else if (!PrepareMap(message)) {
         TPolygones& poly = CurrentPolygons();
         if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter(), "bln") || !PrepareMap(message)) {
             platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
@@ -300,18 +403,24 @@ void TMetViewForm::FormShow() {
 
     SetDataMode(view.dataMode);
     view.RedrawAndStoreMap(true, false);
+    AutoZoomBtn->setChecked(true);
     if (sw.termGiven && sw.term >= 1.0) {
         CurrentTerm().TermDateTime = sw.term;
         GetTERMIN(Sender::None);
     } else {
         GetTERMIN(Sender::NowBtn);
     }
+    ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
+    ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     FirstShow = false;
     InvisibleEdit->setFocus();
 }
 
 void TMetViewForm::SetDataMode(int mode) {
     MapView& view = View();
+    const bool climate = FileExists(Settings().CLB_file);
+    KlimaBtn->setEnabled(climate);
+    if (mode == 5 && !climate) mode = 0;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
     Settings().datamode = view.dataMode;
     SynopBtn->setChecked(view.dataMode == 1 || view.dataMode == 2);
@@ -321,74 +430,244 @@ void TMetViewForm::SetDataMode(int mode) {
 }
 
 void TMetViewForm::LoadTerm() {
-    View().LoadTermFile();
-    View().dataMode = DataModeForTerm(View().dataMode, CurrentTerm().TermDateTime, NowUTC());
+    MapView& view = View();
+    const TDateTime now = NowUTC();
+    const TDateTime term = CurrentTerm().TermDateTime;
+    view.dataMode = DataModeForTerm(view.dataMode, term, now);
+    // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
+    const std::string pattern = view.WorkingSynopPattern();
+    const double lead = 15.0 / 1440;
+    view.LoadTermFileAs(
+        TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now),
+                     term + lead));
     UpdateSynopTimeBox(-1);
+    if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible() && (view.dataMode == 1 || view.dataMode == 2))
+        ShowTimeBox();
     RefreshMap();
+    view.LoadTermFileAs(
+        TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now), term));
+}
+
+bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
+    static const int captions[] = {587, 588, 589, 590};
+    const int mode = View().dataMode;
+    if (mode >= 1 && mode <= 4) setWindowTitle(Q(GetLangText(captions[mode - 1])));
+    DateiName rec = PathRecord(currentFile);
+    if (ExtractDirPart(currentFile).empty() || ExtractDirPart(currentFile) == "\\")
+        rec = PathRecord(TermFilePath(pattern, CurrentTerm().TermDateTime));
+    const bool chosen = FileSelectDialog(GetLangText(captions[std::clamp(mode, 1, 4) - 1]), rec);
+    SetHeader();
+    if (!chosen) return false;
+    std::string dirPattern = GuessDatePattern(rec.dir);
+    std::string server = serverDir;
+    for (std::string* t : {&dirPattern, &server})
+        for (char& c : *t)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!server.empty() && dirPattern == server) {
+        platform::CurrentPrompter().Message(GetLangText(591), platform::MessageKind::Warning);
+        currentFile = pattern;
+        return false;
+    }
+    currentFile = rec.Path();
+    // Later terms are looked for next to the chosen file.
+    DateiName datePattern = rec;
+    MakeDatePatterns(datePattern);
+    if (mode == 1 && datePattern.Path() != rec.Path()) View().synopPattern = datePattern.Path();
+    const std::string digits = NormalizeDateStr(rec.name);
+    CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
+    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime)));
+    NowBtn->setChecked(false);
+    return true;
+}
+
+int TMetViewForm::AutoStep(int dir) {
+    const int index = (SynopTimeBox->currentRow() < 0 ? -1 : SynopTimeBox->currentRow()) + dir;
+    if (SynopTimeBox->currentRow() >= 0 && index >= 0 && index < SynopTimeBox->count()) {
+        SynopTimeBox->setCurrentRow(index);
+        return -1;
+    }
+    TermModel& tm = CurrentTerm();
+    TDateTime date = tm.TermDateTime;
+    const TDateTime end = dir > 0 ? NowUTC() : tm.TermDateTime - 365;
+    DateiName found;
+    // An hour step for hourly names.
+    if (!FindDatedFile(date, PathRecord(View().WorkingSynopPattern()), found, end, dir)) return -1;
+    tm.CurrentSynopFile = found.Path();
+    tm.TermDateTime = date;
+    return dir > 0 ? 0 : 999;
 }
 
 void TMetViewForm::GetTERMIN(Sender sender) {
-    // One term at a time: a request that comes while a term loads is not acted on mid-draw.
-    if (busy_) return;
+    // One term at a time. A user request that comes meanwhile is remembered
+    // (the latest one) and runs when this one is done.
+    if (busy_) {
+        if (sender != Sender::Timer) pending_ = sender;
+        return;
+    }
     busy_ = true;
+    ManualFileFlag = false;
     Timer->stop();
     updategauge->hide();
+    updategauge->setValue(0);
     TermModel& tm = CurrentTerm();
+    MapView& view = View();
     const double step = Settings().timestep;
     const TDateTime now = NowUTC();
-    switch (sender) {
-        case Sender::NowBtn:
-            tm.TermDateTime = NowSlot(now, step);
-            [[fallthrough]];
-        case Sender::None:
-            SynopTimePanel->hide();
-            SetDataMode(View().dataMode == 2 ? 1 : View().dataMode);
-            LoadTerm();
-            break;
-        case Sender::Timer: LoadTerm(); break;
-        case Sender::decTimeBtn:
-        case Sender::incTimeBtn: {
-            const double dir = sender == Sender::decTimeBtn ? -1 : 1;
-            NowBtn->setChecked(false);
-            if (step < 0.0001) {
-                // Auto step: through the terms of the time box.
-                const int row = SynopTimeBox->currentRow() + static_cast<int>(dir);
-                if (row >= 0 && row < SynopTimeBox->count()) {
-                    SynopTimeBox->setCurrentRow(row);
+    const bool synopMode = view.dataMode == 1 || view.dataMode == 2;
+    auto fetch = [&](double from, double to, int hourStep) {
+        const std::string before = tm.CurrentSynopFile;
+        FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(), Settings().DCB_server, 0, hourStep, from, to);
+        return tm.CurrentSynopFile != before;
+    };
+    try {
+        switch (sender) {
+            case Sender::NowBtn:
+                tm.TermDateTime = NowSlot(now, step);
+                view.synopPattern.clear();
+                [[fallthrough]];
+            case Sender::None:
+                SynopTimePanel->hide();
+                SynopTimeBox->clear();
+                SetDataMode(view.dataMode == 2 ? 1 : view.dataMode == 4 ? 3 : view.dataMode);
+                view.RedrawAndStoreMap(true, false);
+                OBSPlotter().CurrentFile.clear();
+                LoadTerm();
+                break;
+            case Sender::Timer: LoadTerm(); break;
+            case Sender::decTimeBtn:
+            case Sender::incTimeBtn: {
+                const int dir = sender == Sender::decTimeBtn ? -1 : 1;
+                NowBtn->setChecked(false);
+                if (step < 0.0001) {
+                    const int index = AutoStep(dir);
+                    if (index >= 0) {
+                        view.LoadTermFileAs(tm.CurrentSynopFile);
+                        UpdateSynopTimeBox(index);
+                    }
                     double t = 0;
-                    if (TimeStampToDateTime(platform::ToCp1252(SynopTimeBox->currentItem()->text()), t))
+                    if (SynopTimeBox->currentItem() &&
+                        TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->currentItem()->text()), t))
                         tm.TermDateTime = t;
                     RefreshMap();
                     break;
                 }
-                tm.TermDateTime = StepDateTime(tm.TermDateTime, dir, 1.0 / 24);
+                const TDateTime old = tm.TermDateTime;
+                tm.TermDateTime = StepDateTime(tm.TermDateTime, dir, step);
+                if (old > now && tm.TermDateTime < now) {
+                    busy_ = false;
+                    GetTERMIN(Sender::NowBtn);
+                    return;
+                }
                 LoadTerm();
                 break;
             }
-            const TDateTime old = tm.TermDateTime;
-            tm.TermDateTime = StepDateTime(tm.TermDateTime, dir, step);
-            if (old > now && tm.TermDateTime < now) {
-                busy_ = false;
-                GetTERMIN(Sender::NowBtn);
-                return;
+            case Sender::SynopTimeBox:
+                tm.TermDateTime = TimeBox2DateTime();
+                RefreshMap();
+                break;
+            case Sender::TERMINPanel:
+            case Sender::OpenFileMN: {
+                ManualFileFlag = true;
+                if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
+                    ShowTimeBox();
+                    break;
+                }
+                OBSPlotter().CurrentFile.clear();
+                if (tm.TermDateTime < now && !termUnknown_)
+                    tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
+                std::string file = tm.CurrentSynopFile;
+                if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
+                    termUnknown_ = tm.TermDateTime == 0;
+                    view.LoadTermFileAs(file);
+                    UpdateSynopTimeBox(-1);
+                    if (SynopTimeBox->count() > 1) ShowTimeBox();
+                }
+                if (SynopTimeBox->count() == 1) LoadTerm();
+                break;
             }
-            LoadTerm();
-            break;
+            case Sender::OpenSynopMN: {
+                SetDataMode(1);
+                std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
+                if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
+                    lastOpenedSynop_ = file;
+                    view.LoadTermFileAs(file);
+                    view.RedrawAndStoreMap(true, false);
+                    UpdateSynopTimeBox(-1);
+                    RefreshMap();
+                }
+                break;
+            }
+            case Sender::SingleDateMN: {
+                TDateTime start = tm.TermDateTime, end = tm.TermDateTime;
+                int hours = 0;
+                if (!IsInteractive()) break;  // a batch run opens no dialog
+                if (DlgTimeInterval(start, end, hours, false)) {
+                    tm.TermDateTime = start;
+                    LoadTerm();
+                }
+                break;
+            }
+            case Sender::Server24hMN:
+                OBSPlotter().CurrentFile.clear();
+                if (synopMode && fetch(tm.TermDateTime - 1, tm.TermDateTime, 1)) UpdateSynopTimeBox(-1);
+                RefreshMap();
+                break;
+            case Sender::ServerThisDateMN:
+            case Sender::ServerSingleDateMN:
+            case Sender::ServerTimeSpanMN: {
+                ManualFileFlag = true;
+                TDateTime from = tm.TermDateTime, to = tm.TermDateTime;
+                int hourStep = 0;
+                if (sender == Sender::ServerTimeSpanMN) {
+                    from = std::floor(tm.TermDateTime);
+                    hourStep = step < 1.0 / 24 ? 1 : RoundHalfEven(step * 24);
+                }
+                if (sender != Sender::ServerThisDateMN &&
+                    (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
+                    break;
+                if (synopMode) {
+                    OBSPlotter().CurrentFile.clear();
+                    bool came = false;
+                    if (to < now) {
+                        came = fetch(from, to, hourStep);
+                    } else if (from > now) {
+                        ForecastSource fcs;
+                        fcs.pattern = Settings().fcs_file;
+                        const std::string before = tm.CurrentSynopFile;
+                        FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ForecastSourceDir(fcs), 0, hourStep, from, to);
+                        came = tm.CurrentSynopFile != before;
+                    } else {
+                        tm.TermDateTime = now;
+                        came = fetch(from, now, hourStep);
+                    }
+                    if (!came) {
+                        busy_ = false;
+                        GetTERMIN(Sender::NowBtn);
+                        busy_ = true;
+                    }
+                    UpdateSynopTimeBox(-1);
+                }
+                tm.TermDateTime = from;
+                LoadTerm();
+                break;
+            }
         }
-        case Sender::SynopTimeBox: {
-            double t = 0;
-            if (SynopTimeBox->currentItem() &&
-                TimeStampToDateTime(platform::ToCp1252(SynopTimeBox->currentItem()->text()), t))
-                tm.TermDateTime = t;
-            SynopTimePanel->hide();
-            RefreshMap();
-            break;
-        }
-        case Sender::TERMINPanel: LoadTerm(); break;
+    } catch (const std::exception& e) {
+        // With "master" on a failure is logged and the window goes on; else it is shown.
+        if (MasterMode || !IsInteractive())
+            AppendLogLine(std::string(), std::string("GetTERMIN: ") + e.what(), 1);
+        else
+            platform::CurrentPrompter().Message(e.what(), platform::MessageKind::Error);
     }
+    LastUpdateTime = NowUTC();
     Gauge->hide();
     Timer->start();
     busy_ = false;
+    if (pending_) {
+        const Sender next = *pending_;
+        pending_.reset();
+        GetTERMIN(next);
+    }
 }
 
 bool TMetViewForm::UpdateSynopTimeBox(int index) {
@@ -397,22 +676,86 @@ bool TMetViewForm::UpdateSynopTimeBox(int index) {
     SynopTimeList(p, reload);
     if (reload) p.LastCode = 1;
     SynopTimeBox->clear();
-    for (const std::string& entry : p.TermList) SynopTimeBox->addItem(Q(entry));
-    bool selected = false;
+    for (const std::string& entry : p.TermList) {
+        SynopTimeBox->addItem(Q(entry));
+        if (termUnknown_) break;
+    }
+    if (termUnknown_ && SynopTimeBox->count() > 0) {
+        double t = 0;
+        if (TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->item(0)->text()), t)) CurrentTerm().TermDateTime = t;
+        TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime)));
+    }
     if (index >= 0 && SynopTimeBox->count() > 0) {
         SynopTimeBox->setCurrentRow(index == 999 ? SynopTimeBox->count() - 1 : std::min(index, SynopTimeBox->count() - 1));
-        selected = true;
-    } else {
-        for (int i = 0; i < SynopTimeBox->count(); ++i) {
-            double t = 0;
-            if (TimeStampToDateTime(platform::ToCp1252(SynopTimeBox->item(i)->text()), t) &&
-                std::fabs(t - CurrentTerm().TermDateTime) < 0.0001) {
-                SynopTimeBox->setCurrentRow(i);
-                selected = true;
-            }
+        return true;
+    }
+    return SetTimeBoxIndex();
+}
+
+bool TMetViewForm::SetTimeBoxIndex() {
+    bool selected = false;
+    for (int i = 0; i < SynopTimeBox->count(); ++i) {
+        QListWidgetItem* item = SynopTimeBox->item(i);
+        const std::string text = WeekdayPrefixed(platform::ToCp1252(item->text()));
+        item->setText(Q(text));
+        double t = 0;
+        if (TimeBoxEntryDate(text, t) && std::fabs(t - CurrentTerm().TermDateTime) < 0.0001) {
+            SynopTimeBox->setCurrentRow(i);
+            selected = true;
         }
     }
     return selected;
+}
+
+void TMetViewForm::ShowTimeBox() {
+    const int n = SynopTimeBox->count();
+    if (n == 0) return;
+    const QString label = TERMINPanel->text();
+    int row = 0;
+    for (int i = 0; i < n; ++i)
+        if (SynopTimeBox->item(i)->text() == label) row = i;
+    if (SynopTimeBox->currentRow() < 0 || SynopTimeBox->currentItem()->text() != label) SynopTimeBox->setCurrentRow(row);
+    if (n == 1) {
+        GetTERMIN(Sender::SynopTimeBox);
+        return;
+    }
+    QFont fixed("DejaVu Sans Mono", 9);
+    fixed.setStyleHint(QFont::TypeWriter);
+    SynopTimeBox->setFont(fixed);
+    const int itemHeight = std::max(SynopTimeBox->sizeHintForRow(0), 1);
+    const int rows = TimeBoxRows(n);
+    const int boxHeight = itemHeight * rows + (n >= 9 ? 2 : 5);
+    SynopTimeBox->setVerticalScrollBarPolicy(n >= 9 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    SynopTimeBox->setFixedHeight(boxHeight);
+    const int width = SynopTimeBox->sizeHintForColumn(0) + 30;
+    // The panel's bottom touches the status bar.
+    const int panelHeight = boxHeight + 6;
+    SynopTimePanel->setGeometry(4, std::max(0, ScrollBox->height() - panelHeight), width, panelHeight);
+    SynopTimePanel->show();
+    SynopTimePanel->raise();
+}
+
+int TMetViewForm::TimeBox2count() const {
+    const QListWidgetItem* item = SynopTimeBox->currentItem();
+    return item ? TimeBoxEntryCount(platform::ToCp1252(item->text())) : 0;
+}
+
+double TMetViewForm::TimeBox2DateTime() {
+    SynopTimePanel->hide();
+    double t = 0;
+    if (SynopTimeBox->currentItem() && TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->currentItem()->text()), t))
+        return t;
+    return NowUTC();
+}
+
+void TMetViewForm::TimeScrollMNClick(double step) {
+    Settings().timestep = step;
+    SetTimeScrollMenu();
+    SetTimeScrollHint();
+    if (View().dataMode == 1 || View().dataMode == 2) {
+        UpdateSynopTimeBox(-1);
+        if (SynopTimeBox->count() > 1) ShowTimeBox();
+    }
 }
 
 void TMetViewForm::RefreshMap() {
@@ -439,7 +782,29 @@ void TMetViewForm::ShowImage() {
     Image->resize(View().image.size());
 }
 
-void TMetViewForm::SetHeader() { setWindowTitle(Q(View().caption)); }
+void TMetViewForm::SetHeader() {
+    std::string caption = View().caption;
+    if (Program().favourite) {
+        // The favourite's INI file ends the header, right-aligned before the key.
+        std::string ini = Program().ini.Path();
+        for (char& c : ini)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string tail = "(" + ini + ")";
+        const auto key = caption.rfind("(KEY=");
+        std::string head = key == std::string::npos ? caption : caption.substr(0, key);
+        while (!head.empty() && head.back() == ' ') head.pop_back();
+        const int chars = width() / std::max(1, QFontInfo(font()).pixelSize());
+        const int pad = std::max(1, chars - static_cast<int>(head.size() + tail.size()));
+        caption = head + std::string(static_cast<size_t>(pad), ' ') + tail +
+                  (key == std::string::npos ? std::string() : std::string(40, ' ') + caption.substr(key));
+    }
+    setWindowTitle(Q(caption));
+}
+
+void TMetViewForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    SetHeader();
+}
 
 void TMetViewForm::CheckNowBtn() {
     NowBtn->setChecked(NowButtonDown(CurrentTerm().TermDateTime, NowUTC(), Settings().timestep));
@@ -460,15 +825,71 @@ void TMetViewForm::SetTimeScrollHint() {
 void TMetViewForm::TimerTimer() {
     TermModel& tm = CurrentTerm();
     const TDateTime now = NowUTC();
+    // The term follows the clock while the Now button is down; a moved term is
+    // loaded at once, so that what is shown names what is drawn. Batch runs
+    // never step the term by the clock.
     const TDateTime followed = FollowClock(tm.TermDateTime, now, Settings().timestep, NowBtn->isChecked());
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
     DecodeDateTime(now, y, mo, d, h, mi, s, ms);
     TimePanel->setText(QString("%1:%2").arg(h, 2, 10, QChar('0')).arg(mi, 2, 10, QChar('0')));
-    // A term moved on by the clock is loaded, so that what is shown names what is drawn.
+    if (!IsInteractive()) return;
     if (followed != tm.TermDateTime) {
         tm.TermDateTime = followed;
         GetTERMIN(Sender::Timer);
+        return;
     }
+    const int update = Program().auto_update;
+    if (std::abs(update) < 1) {
+        updategauge->hide();
+        return;
+    }
+    const int elapsed = RoundHalfEven((now - LastUpdateTime) * 86400, 0);
+    updategauge->setMaximum(std::abs(update) * 60);
+    updategauge->setValue(std::clamp(elapsed, 0, std::abs(update) * 60));
+    updategauge->show();
+    if (elapsed / 60 < std::abs(update)) return;
+    LastUpdateTime = now;
+    if (update < 0 || isMinimized()) return;
+    std::string synop = tm.CurrentSynopFile;
+    const std::string synopBefore = synop;
+    FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
+    std::string temp = tm.CurrentTempFile;
+    const std::string tempBefore = temp;
+    FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+    if (synop != synopBefore || temp != tempBefore) GetTERMIN(Sender::None);
+}
+
+void TMetViewForm::UpdateON() {
+    Program().auto_update = std::abs(Program().auto_update);
+    updategauge->setStyleSheet("QProgressBar::chunk { background: rgb(0,255,0); }");
+}
+
+void TMetViewForm::UpdateOFF() {
+    Program().auto_update = -std::abs(Program().auto_update);
+    updategauge->setStyleSheet("QProgressBar::chunk { background: rgb(255,0,0); }");
+}
+
+void TMetViewForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            UpdateON();
+        else
+            UpdateOFF();
+    }
+    QMainWindow::changeEvent(e);
+}
+
+void TMetViewForm::SetInitialConditions() {
+    TMapWindow& w = MapWindow();
+    w.top = y();
+    w.left = x();
+    w.height = height();
+    w.width = width();
+    w.hScroll = ScrollBox->horizontalScrollBar()->value();
+    w.vScroll = ScrollBox->verticalScrollBar()->value();
+    Program().startkeySurface = View().surfaceCode;
+    Program().startkeyUpperAir = View().upperAirCode;
+    Program().startkeyClimate = View().climateCode;
 }
 
 bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
@@ -476,13 +897,164 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
         keyPressEvent(static_cast<QKeyEvent*>(e));
         return true;
     }
-    if (obj == Image && e->type() == QEvent::MouseMove) {
-        const QPoint pos = static_cast<QMouseEvent*>(e)->pos();
-        double lon = 0, lat = 0;
-        CurrentMap().XY2LatLon(lon, lat, pos.x(), pos.y());
-        CursorPanel->setText(Q(PositionToStr(lat, lon)));
+    if (e->type() == QEvent::MouseButtonPress &&
+        (obj == NowBtn || obj == decTimeBtn || obj == incTimeBtn || obj == TERMINPanel)) {
+        Gauge->hide();
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            const QPoint left = TERMINPanel->mapTo(this, QPoint(0, 0));
+            if (obj == TERMINPanel)
+                FileMenu->popup(mapToGlobal(QPoint(left.x() + 50, height() - 50)));
+            else
+                TimeScrollMenu->popup(mapToGlobal(QPoint(left.x(), height() - 100)));
+            return true;
+        }
+    }
+    if (obj == Image) {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* me = static_cast<QMouseEvent*>(e);
+                MapMouseDown(me->pos().x(), me->pos().y(), me->button());
+                if (me->button() == Qt::RightButton) MapPopMenu->popup(me->globalPosition().toPoint());
+                return true;
+            }
+            case QEvent::MouseMove: {
+                const QPoint pos = static_cast<QMouseEvent*>(e)->pos();
+                double lon = 0, lat = 0;
+                CurrentMap().XY2LatLon(lon, lat, pos.x(), pos.y());
+                CursorPanel->setText(Q(PositionToStr(lat, lon)));
+                MapMouseMove(pos.x(), pos.y());
+                break;
+            }
+            case QEvent::MouseButtonRelease: {
+                const QPoint pos = static_cast<QMouseEvent*>(e)->pos();
+                MapMouseUp(pos.x(), pos.y());
+                return true;
+            }
+            default: break;
+        }
     }
     return QMainWindow::eventFilter(obj, e);
+}
+
+void TMetViewForm::MapMouseDown(int x, int y, Qt::MouseButton button) {
+    ClickX = x;
+    ClickY = y;
+    if (button != Qt::LeftButton || !ZoomArmed) return;
+    if (MapSelected(MapList())) {
+        ZoomArmed = false;
+        ZoomPictureMap(x, y, 1);
+        return;
+    }
+    // The bounds before the first zoom step are kept for the way back.
+    CurrentMap().StartMapSelection(x, y, View().zoomLevel >= 1);
+    selecting_ = true;
+    SelectionOverlay->setGeometry(0, 0, Image->width(), Image->height());
+    static_cast<SelectionOverlayWidget*>(SelectionOverlay)->shown = false;
+    SelectionOverlay->show();
+}
+
+void TMetViewForm::MapMouseMove(int x, int y) {
+    if (!selecting_) return;
+    CurrentMap().DrawSelectionRect(nullptr, x, y);
+    static_cast<SelectionOverlayWidget*>(SelectionOverlay)->shown = true;
+    SelectionOverlay->update();
+}
+
+void TMetViewForm::MapMouseUp(int x, int y) {
+    if (!selecting_) return;
+    selecting_ = false;
+    ZoomArmed = false;
+    SelectionOverlay->hide();
+    statusBar()->clearMessage();
+    View().ZoomToSelection(x, y);
+    RefreshMap();
+}
+
+void TMetViewForm::ZoomPictureMap(int x, int y, int direction) {
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, x, y);
+    if (!View().ReadZoomBitMap(x, y, direction)) return;
+    RefreshMap();
+    // The point comes to the middle of the view.
+    int px = 0, py = 0;
+    CurrentMap().LatLon2XY(px, py, lon, lat);
+    ScrollBox->horizontalScrollBar()->setValue(std::max(0, px - ScrollBox->viewport()->width() / 2));
+    ScrollBox->verticalScrollBar()->setValue(std::max(0, py - ScrollBox->viewport()->height() / 2));
+}
+
+void TMetViewForm::ZoomOutMNClick(MapSender) {
+    if (MapSelected(MapList())) {
+        ClickX = CurrentMap().width() / 2;
+        ClickY = CurrentMap().height() / 2;
+        ZoomPictureMap(ClickX, ClickY, -1);
+        return;
+    }
+    View().ZoomOut();
+    RefreshMap();
+}
+
+void TMetViewForm::ZoomInMNClick(MapSender sender) {
+    ZoomArmed = true;
+    if (MapSelected(MapList())) {
+        if (sender == MapSender::ZoomInPopMN) {
+            MapMouseDown(ClickX, ClickY, Qt::LeftButton);
+            return;
+        }
+        statusBar()->showMessage(Q(GetLangText(559)));
+        return;
+    }
+    statusBar()->showMessage(Q(GetLangText(558)));
+}
+
+void TMetViewForm::StepInMNClick(MapSender sender) {
+    if (MapSelected(MapList())) return;
+    CurrentMap().StartMapSelection(ClickX, ClickY, View().zoomLevel >= 1);
+    // A click without a rectangle zooms around the point; elsewhere one step out.
+    if (sender == MapSender::StepInMN)
+        View().ZoomToSelection(ClickX, ClickY);
+    else
+        View().ZoomToSelection(9999, 9999);
+    RefreshMap();
+}
+
+void TMetViewForm::AutoZoomBtnClick() {
+    const std::string name = QFileInfo(QString::fromStdString(CurrentPolygons().polygonFile)).completeBaseName().toStdString();
+    if (!AutoZoomBtn->isChecked())
+        CursorPanel->setText(Q(name + " ( " + GetLangText(557) + " )"));
+    else
+        CursorPanel->setText(Q(name + "     ( " + CurrentMap().ProjectionName() + " )"));
+}
+
+void TMetViewForm::ReadKarteMNClick(MapSender sender) {
+    MapView& view = View();
+    if (sender == MapSender::NachbarMN) {
+        if (MapSelected(MapList())) return;
+        if (view.NeighbourMap(ClickX, ClickY)) RefreshMap();
+        return;
+    }
+    bool confirmed = true;
+    if (!MapSelected(MapList())) {
+        // The boundary-file folder is asked for; the map dialog pages do not exist here.
+        if (!IsInteractive()) return;
+        confirmed = SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), "bln");
+    }
+    if (!confirmed) return;
+    view.zoomLevel = 0;
+    view.zoomImage = QImage();
+    if (Program().autosave) {
+        SetInitialConditions();
+        SaveSettings();
+    }
+    if (MapSelected(MapList())) {
+        if (!view.ReadBitMap()) return;
+        ScrollBox->horizontalScrollBar()->setValue(0);
+        ScrollBox->verticalScrollBar()->setValue(0);
+    } else {
+        CurrentMap().SetProjection(1);
+        AdjustProjection(CurrentPolygons(), CurrentMap());
+        view.RedrawAndStoreMap(true, false);
+    }
+    RefreshMap();
 }
 
 void TMetViewForm::keyPressEvent(QKeyEvent* e) {
@@ -505,8 +1077,10 @@ void TMetViewForm::closeEvent(QCloseEvent* e) {
         }
         SetAbortFlag();
         if (Program().exitsave &&
-            platform::CurrentPrompter().Ask(GetLangText(546), platform::Answer::No) == platform::Answer::Yes)
+            platform::CurrentPrompter().Ask(GetLangText(546), platform::Answer::No) == platform::Answer::Yes) {
+            SetInitialConditions();
             SaveSettings();
+        }
     }
     Timer->stop();
     e->accept();

@@ -3,6 +3,7 @@
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -27,7 +28,24 @@ public:
     ~TMetViewForm() override;
 
     // Who asked for a term.
-    enum class Sender { None, NowBtn, decTimeBtn, incTimeBtn, SynopTimeBox, TERMINPanel, Timer };
+    enum class Sender {
+        None,
+        NowBtn,
+        decTimeBtn,
+        incTimeBtn,
+        SynopTimeBox,
+        TERMINPanel,
+        OpenFileMN,
+        OpenSynopMN,
+        SingleDateMN,
+        ServerThisDateMN,
+        ServerSingleDateMN,
+        ServerTimeSpanMN,
+        Server24hMN,
+        Timer
+    };
+    // Map commands that care who asked.
+    enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN };
 
     void FormShow();
     void GetTERMIN(Sender sender);
@@ -39,6 +57,29 @@ public:
     void SetTimeScrollHint();
     void TimerTimer();
     bool UpdateSynopTimeBox(int index);
+    bool SetTimeBoxIndex();
+    void ShowTimeBox();
+    int TimeBox2count() const;
+    double TimeBox2DateTime();
+    void TimeScrollMNClick(double step);
+    // The term's file chosen by hand; false on cancel or a file of the server directory.
+    bool OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern);
+    // Auto step through the time box or to the next existing file: the index to
+    // select after a reload (0 first, 999 last), -1 when no reload is needed.
+    int AutoStep(int dir);
+    void UpdateON();
+    void UpdateOFF();
+    void SetInitialConditions();
+
+    // Map choice and zoom.
+    void ReadKarteMNClick(MapSender sender);
+    void ZoomOutMNClick(MapSender sender);
+    void ZoomInMNClick(MapSender sender);
+    void StepInMNClick(MapSender sender);
+    void AutoZoomBtnClick();
+    void MapMouseDown(int x, int y, Qt::MouseButton button);
+    void MapMouseMove(int x, int y);
+    void MapMouseUp(int x, int y);
     void SelectMapParameter(int code);
     MapView& View();
 
@@ -68,6 +109,17 @@ public:
     QMenu* FileMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
+    QToolButton* ZoomInBtn;
+    QToolButton* ZoomOutBtn;
+    QToolButton* AutoZoomBtn;
+    QToolButton* DiskSpaceBtn;
+    QMenu* MapMenu;
+    QMenu* MapPopMenu;
+    QWidget* SelectionOverlay;
+
+    double LastUpdateTime = 0;
+    int ClickX = 0, ClickY = 0;
+    bool ZoomArmed = false;
 
     bool FirstShow = true;
     bool Busy() const { return busy_; }
@@ -77,14 +129,21 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void BuildControls();
     void BuildMenus();
     void ShowImage();
+    void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
     bool busy_ = false;
-    bool pendingRefresh_ = false;
+    bool selecting_ = false;
+    bool termUnknown_ = false;
+    std::string lastOpenedSynop_;
+    // One user request that came while a term was loading; run after it.
+    std::optional<Sender> pending_;
 };
 
 }  // namespace nv
