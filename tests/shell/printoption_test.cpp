@@ -38,23 +38,11 @@ using namespace nv;
 
 namespace {
 
-bool CopyTree(const QString& from, const QString& to) {
-    QDir src(from);
-    if (!src.exists()) return false;
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir() ? !CopyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
-            return false;
-    }
-    return true;
-}
-
 // The 12 UTC map of the sample home, plotted as the main window shows it.
 class MapPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
         home = tmp.path() + "/home";
         platform::SetHomeDirectory(home.toStdString());
         InitProgramGlobals((home + "/nubivane").toStdString());
