@@ -97,9 +97,10 @@ public:
         GetColorScheme(scheme_);
         Rgb ignored;
         if (mono_) {
+            // The map colour mode sets a scheme of its own: the reset comes after it.
+            SetMapColourMode(CurrentPolygons(), 0);
             ResetColorScheme(ignored);
             SaveLabelColours();
-            SetMapColourMode(CurrentPolygons(), 0);
         } else {
             SetColorScheme(ignored, Rgb{255, 255, 255});
         }
@@ -166,15 +167,21 @@ QImage StampedMapPicture(const MapView& view, bool batch, std::string* title) {
     return picture;
 }
 
-void PrintMapPicture(QPainter& painter, int pageWidth, QImage picture, bool mono) {
-    if (picture.isNull() || picture.width() < 1) return;
+void PrintMapPicture(QPainter& painter, int pageWidth, int pageHeight, QImage picture, bool mono) {
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return;
     if (mono) {
         picture = picture.convertToFormat(QImage::Format_RGB32);
         ImageCanvas canvas(&picture);
         DominantCanvasColor(canvas, picture.width(), picture.height());
     }
-    const int height = static_cast<int>(static_cast<long long>(pageWidth) * picture.height() / picture.width());
-    painter.drawImage(QRect(0, 0, pageWidth, height), picture);
+    long long width = pageWidth;
+    long long height = width * picture.height() / picture.width();
+    if (pageHeight > 0 && height > pageHeight) {
+        // A wide page would cut the bottom off, and with it the stamp line.
+        height = pageHeight;
+        width = height * picture.width() / picture.height();
+    }
+    painter.drawImage(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)), picture);
 }
 
 void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight, int dpi,
@@ -268,7 +275,7 @@ bool PrintMapPages(MapView& view, QPagedPaintDevice& device, const MapPrintChoic
         PrinterDraw(view, painter, pageWidth, pageHeight, device.logicalDpiX(), choice);
     } else {
         if (choice.mono && hint) hint(GetLangText(563));
-        PrintMapPicture(painter, pageWidth, StampedMapPicture(view, batch), choice.mono);
+        PrintMapPicture(painter, pageWidth, pageHeight, StampedMapPicture(view, batch), choice.mono);
     }
     return painter.end();
 }

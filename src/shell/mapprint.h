@@ -30,9 +30,10 @@ MapPrintChoice SettingsPrintChoice();
 // text, product name and frame. title receives the hardcopy title.
 QImage StampedMapPicture(const MapView& view, bool batch, std::string* title = nullptr);
 
-// The screen picture stretched over the page width, keeping its aspect; for
-// black and white the picture's dominant colour becomes white, all else black.
-void PrintMapPicture(QPainter& painter, int pageWidth, QImage picture, bool mono);
+// The screen picture stretched over the page width, keeping its aspect (over
+// the page height instead when it would not fit); for black and white the
+// picture's dominant colour becomes white, all else black.
+void PrintMapPicture(QPainter& painter, int pageWidth, int pageHeight, QImage picture, bool mono);
 
 // The map drawn anew on a page of pageWidth x pageHeight device pixels at dpi
 // dots per inch, with symbols scaled to match; the page frame, caption line,

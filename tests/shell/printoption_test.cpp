@@ -349,19 +349,39 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     EXPECT_EQ(view.freshImage, screen);  // the screen background rebuilt as it was
 }
 
-TEST_F(MapPrintTest, BlackAndWhitePictureKeepsItsShapes) {
+TEST(MapPrintPicture, StretchedOverThePageAndBlackAndWhite) {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(qRgb(200, 230, 255));
     QPainter(&picture).fillRect(QRect(50, 20, 40, 40), qRgb(255, 0, 0));
-    QImage page(400, 400, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        PrintMapPicture(painter, 400, picture, true);
+    struct {
+        int pageWidth, pageHeight;
+        bool mono;
+        QSize drawn;
+    } cases[] = {
+        {400, 400, true, {400, 200}},
+        {400, 400, false, {400, 200}},
+        {400, 150, false, {300, 150}},  // too high for the page: fitted to its height, nothing cut off
+    };
+    for (auto& c : cases) {
+        QImage page(c.pageWidth, c.pageHeight, QImage::Format_RGB32);
+        page.fill(qRgb(1, 2, 3));
+        {
+            QPainter painter(&page);
+            PrintMapPicture(painter, c.pageWidth, c.pageHeight, picture, c.mono);
+        }
+        const QRgb background = c.mono ? qRgb(255, 255, 255) : qRgb(200, 230, 255);
+        const QRgb square = c.mono ? qRgb(0, 0, 0) : qRgb(255, 0, 0);
+        const int w = c.drawn.width(), h = c.drawn.height();
+        EXPECT_EQ(page.pixel(w / 40, h / 10), background) << c.pageHeight;
+        EXPECT_EQ(page.pixel(w * 70 / 200, h * 40 / 100), square) << c.pageHeight;
+        EXPECT_EQ(page.pixel(w - 1, h - 1), background) << c.pageHeight;
+        if (w < c.pageWidth) {
+            EXPECT_EQ(page.pixel(w + 1, h / 2), qRgb(1, 2, 3));
+        }
+        if (h < c.pageHeight) {
+            EXPECT_EQ(page.pixel(w / 2, h + 1), qRgb(1, 2, 3));
+        }
     }
-    EXPECT_EQ(page.pixel(10, 10), qRgb(255, 255, 255));   // background became white
-    EXPECT_EQ(page.pixel(140, 80), qRgb(0, 0, 0));        // the square black, at twice the size
-    EXPECT_EQ(page.pixel(10, 250), qRgb(255, 255, 255));  // below the picture's height nothing
 }
 
 TEST_F(MapPrintTest, MapSavedAsANewPictureMap) {
