@@ -212,6 +212,16 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
         s = pageHeight * 2.54 / 28;
         offset = RoundHalfEven(0.05 * pageHeight, 0);
     }
+    // A map wider (or higher) than the page allows is made smaller, not cut off.
+    const int maxWidth = std::max(1, pageWidth - 2 * offset), maxHeight = std::max(1, pageHeight - 2 * offset - lh - 4);
+    if (mapWidth > maxWidth) {
+        mapHeight = RoundHalfEven(static_cast<double>(mapHeight) * maxWidth / mapWidth, 0);
+        mapWidth = maxWidth;
+    }
+    if (mapHeight > maxHeight) {
+        mapWidth = RoundHalfEven(static_cast<double>(mapWidth) * maxHeight / mapHeight, 0);
+        mapHeight = maxHeight;
+    }
     frame.SetMapSize(mapWidth, mapHeight);
     frame.SetMapOffset(offset, offset);
 

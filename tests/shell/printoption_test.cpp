@@ -349,6 +349,28 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     EXPECT_EQ(view.freshImage, screen);  // the screen background rebuilt as it was
 }
 
+TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
+    // A map four times as wide as high on A4 landscape: drawn smaller instead of running off the page.
+    view.image = QImage(1600, 400, QImage::Format_RGB32);
+    const QString pdf = tmp.path() + "/wide.pdf";
+    QPdfWriter writer(pdf);
+    writer.setResolution(150);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    {
+        QPainter painter(&writer);
+        PrinterDraw(view, painter, writer.width(), writer.height(), 150, MapPrintChoice{true, true, false});
+    }
+    const QImage page = RenderPdf(pdf, tmp.path() + "/wide");
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height());
+    const int m = page.height() / 20;
+    // The map's frame closes on the right inside the page, with the white margin after it.
+    EXPECT_EQ(DarkPixels(page, QRect(page.width() - m + 2, 0, m - 2, page.height())), 0);
+    EXPECT_GT(DarkPixels(page, QRect(page.width() - m - 3, m + 5, 4, page.height() / 8)), 0);
+}
+
 TEST(MapPrintPicture, StretchedOverThePageAndBlackAndWhite) {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(qRgb(200, 230, 255));
