@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -179,6 +181,26 @@ TEST_F(MapPrintTest, OptionBoxFillsFromTheSettingsAndWritesTheHeaderBack) {
         EXPECT_FALSE(box.isVisible());
         EXPECT_EQ(box.result(), c.ok ? QDialog::Accepted : QDialog::Rejected) << c.header;
         EXPECT_EQ(Program().mapPrintHeader, c.written) << c.header;
+    }
+}
+
+TEST_F(MapPrintTest, PrintButtonRunsTheBoxThenTheHardcopy) {
+    struct {
+        const char* button;
+        bool written;
+    } cases[] = {{"PrintOKBtn", true}, {"PrintCancelBtn", false}};
+    for (auto& c : cases) {
+        Program().mapPrint.PrintDestination = kHardcopyBmp;
+        const std::string chosen = tmp.path().toStdString() + "/" + c.button + ".bmp";
+        prompter.files = {chosen};
+        QTimer::singleShot(0, [&c] {
+            auto* box = dynamic_cast<PrintOptionBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            box->findChild<QPushButton*>(c.button)->click();
+        });
+        const std::string result = RunMapPrint(nullptr, view);
+        EXPECT_EQ(result, c.written ? chosen : "") << c.button;
+        EXPECT_EQ(QFile::exists(QString::fromStdString(chosen)), c.written) << c.button;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "shell/hardcopy.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
+#include "surface/mapdefs.h"
 
 namespace nv {
 
@@ -265,6 +266,12 @@ std::string ImageCopy(MapView& view, const MapPrintChoice& choice, bool batch, Q
                                                                 : MapImageCopy(view, destination, batch);
     view.RefreshMap();
     return written;
+}
+
+std::string RunMapPrint(QWidget* parent, MapView& view) {
+    const std::optional<MapPrintChoice> choice = RunPrintOptionBox(parent, !MapSelected(MapList()));
+    if (!choice) return {};
+    return ImageCopy(view, *choice, false, parent);
 }
 
 }  // namespace nv

@@ -78,6 +78,11 @@ private:
 // The map print settings and header options are updated either way.
 std::optional<MapPrintChoice> RunPrintOptionBox(QWidget* parent, bool polygonMap);
 
+// The print button of the main window: the option box for the map on show
+// (a picture map cannot be drawn anew), then the hardcopy. Gives what
+// ImageCopy gives; empty for Cancel. The caller shows view.image afterwards.
+std::string RunMapPrint(QWidget* parent, MapView& view);
+
 // Chooses the printer interactively; tests install their own. False for Cancel.
 using PrinterChooser = std::function<bool(QPrinter& printer)>;
 PrinterChooser& PrinterDialogHook();
