@@ -3,6 +3,7 @@
 
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-asan
+export LSAN_OPTIONS = suppressions=$(CURDIR)/cmake/lsan.supp
 CMAKE_FLAGS += -DNUBIVANE_SANITIZE=ON -DNUBIVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 else
 BUILD_DIR ?= build

@@ -20,32 +20,29 @@ int MulDivPercent(int num, int den) {
     return static_cast<int>((static_cast<long long>(num) * 200 + den) / (2LL * den));
 }
 
-constexpr int kHashSize = 8009;
+constexpr int kHashSize = 8192;  // a power of two: the probe is a mask, not a division
 constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
 
-// LZW string table: open addressing over 8009 slots, each (key << 12) | code;
-// small enough to stay in the first-level cache.
+// LZW string table: open addressing with linear probing, each slot
+// (key << 12) | code; small enough to stay in the first-level cache. It holds
+// at most 4096 - 258 strings, so a probe always ends at an empty slot.
 class THashTable {
 public:
     void Clear() { slots_.fill(kEmptySlot); }
     THashTable() { Clear(); }
     // Code for key, or -1; slot receives where the key is or would go.
     int Lookup(std::uint32_t key, int& slot) const {
-        int s = static_cast<int>(((key >> 4) ^ key) % kHashSize);
-        std::uint32_t v = slots_[static_cast<size_t>(s)];
-        if (v != kEmptySlot) {
-            const int disp = s == 0 ? 1 : kHashSize - s;
-            do {
-                if ((v >> 12) == key) {
-                    slot = s;
-                    return static_cast<int>(v & 0xFFF);
-                }
-                s -= disp;
-                if (s < 0) s += kHashSize;
-                v = slots_[static_cast<size_t>(s)];
-            } while (v != kEmptySlot);
+        std::uint32_t s = ((key >> 12) ^ key) & (kHashSize - 1);
+        for (;;) {
+            const std::uint32_t v = slots_[s];
+            if (v == kEmptySlot) break;
+            if ((v >> 12) == key) {
+                slot = static_cast<int>(s);
+                return static_cast<int>(v & 0xFFF);
+            }
+            s = (s + 1) & (kHashSize - 1);
         }
-        slot = s;
+        slot = static_cast<int>(s);
         return -1;
     }
     void Insert(int slot, std::uint32_t key, int code) {

@@ -30,6 +30,11 @@ std::string Trim(std::string s) {
     return s.substr(i);
 }
 
+// Catalogue flag letter n (1..7).
+bool HasFlag(const TStationRecord* st, int n, char letter) {
+    return st && static_cast<int>(st->flags.size()) >= n && st->flags[static_cast<std::size_t>(n - 1)] == letter;
+}
+
 int StationHeightM(const TOBSbuffer& h) { return DcbGetGroup7Word4(h); }
 
 Rgb StationHeightColour(const TOBSbuffer& h) {
@@ -57,10 +62,11 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             break;
         }
         case 1004:
-            if (!mobile && st && st->kind == 'A') p.Text1 = st->locator == "----" ? std::string() : st->locator;
+            if (!mobile && HasFlag(st, 4, 'A'))
+                p.Text1 = st->locator == "----" ? std::string() : st->locator;
             break;
         case 1005:
-            if (!mobile && st) p.Text1 = std::to_string(st->number);
+            if (!mobile && st) p.Text1 = std::to_string(st->kind);  // the kind number of the catalogue line
             break;
         case 1006: p.Text1 = h.identifier; break;
         case 1007:
@@ -98,7 +104,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             }
             break;
         case 1021:
-            if (st && st->flags.find('R') != std::string::npos) p.Text1 = Trim(h.identifier);
+            if (HasFlag(st, 3, 'R')) p.Text1 = Trim(h.identifier);
             break;
         case 1022:
             if (st && st->value != 255) p.Text1 = std::to_string(st->value);
@@ -108,7 +114,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             const bool mountain = DcbStationListed(h);
             switch (h.stationKind) {
                 case 1: case 3:
-                    icon = mountain ? 401 : DcbIsAutomatic(h) ? 406 : (st && st->flags.find('R') != std::string::npos) ? 402 : 400;
+                    icon = mountain ? 401 : DcbIsAutomatic(h) ? 406 : HasFlag(st, 3, 'R') ? 402 : 400;
                     break;
                 case 2: icon = MobileTypeIcon(h); break;
                 case 4: icon = 403; break;

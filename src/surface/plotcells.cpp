@@ -97,9 +97,8 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
     else if (Any(code, {6005, 7019})) arrows ? set(35 * u, 30 * u) : set(30 * u, 30 * u);
     else if (Any(code, {7005, 7006, 7008, 7024})) arrows ? set(20 * u, 20 * u) : set(12 * u, 12 * u);
     else if (code == 7007) {
-        const std::string name = std::to_string(s.Icon_size);
+        // the picture size of the configured icon set
         const int px = s.Icon_size >= 64 ? 64 : s.Icon_size >= 32 ? 32 : 16;
-        (void)name;
         set(px, px);
     } else if (Any(code, {7016, 9007})) set(12 * u, 30 * u);
     else if (In(code, 7017, 7018) || Any(code, {7022, 7023})) set(15 * u, 13 * u);

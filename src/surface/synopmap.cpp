@@ -127,14 +127,28 @@ struct StationDraw {
                           Bgr(textColour), Bgr(barbColour), background);
     }
 
-    // Draws the value of the station in hand at (x, y) for codes of groups 1 to 4.
-    void Draw(int x, int y, int dir, int speed, int icon, const MapFrame& frame) {
+    void Values(int x, int y, const std::string& t1, const std::string& t2, const std::string& t3,
+                const std::string& t4, Rgb c1, Rgb c2, Rgb c3, Rgb c4) {
+        DrawStationValues(canvas, x, y, t1, t2, t3, t4, Bgr(c1), Bgr(c2), Bgr(c3), Bgr(c4), background);
+    }
+
+    // Draws the value of the station in hand at (x, y) by the kind of its code.
+    void Draw(int x, int y, int dir, int speed, int icon, double value, int colourValue, const MapFrame& frame) {
         const TOBSbuffer& h = p.Reader;
         const double lat = DcbGetLatitude(h);
+        const int rotated = dir + frame.RotationOffset(lat, DcbGetLongitude(h));
         const bool arrows = Settings().show_items_with_wind_arrows && !p.Text1.empty();
         const bool windKnown = dir < 990 && speed < kMissing;
         const bool mobile = DcbIsMobileStation(h);
-        if (In(code, 1001, 1022) || code == 1024) {
+        const bool mountain = DcbStationListed(h);
+        const int labelMode = WindLabelMode();
+        auto barbOrText = [&] {
+            if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            else Text(x, y, p.Text1, p.Colour1);
+        };
+        if (In(code, 1001, 1022) || code == 1024 || In(code, 5010, 5012) || Any(code, {5026, 5027, 5038, 5039}) ||
+            In(code, 5030, 5035) || In(code, 5044, 5048) || In(code, 9001, 9005) || In(code, 9101, 9107) ||
+            In(code, 9201, 9209)) {
             if (code == 1024 && mobile) Icon(x, y, icon, false, -1);
             else Text(x, y, p.Text1, p.Colour1);
         } else if (code == 1023) {
@@ -153,52 +167,118 @@ struct StationDraw {
             if (windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
         } else if (Any(code, {2022, 2023})) {
             if (p.Text1 == "/") return;
-            if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-            else Text(x, y, p.Text1, p.Colour1);
+            barbOrText();
         } else if (In(code, 3001, 3003)) {
             if (speed >= kMissing) return;
             if (code == 3003) p.Text1.clear();
             if ((code != 3001 || Settings().show_items_with_wind_arrows) && windKnown)
                 BarbText(x, y, lat, p.Text1, p.WindColour, p.WindColour, dir, speed, frame);
             else Text(x, y, p.Text1, p.WindColour);
-        } else if (Any(code, {4001, 4002, 4011, 4013, 4014, 4021, 4101, 4102})) {
-            if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-            else Text(x, y, p.Text1, p.Colour1);
-        } else if (code == 4015) {
+        } else if (Any(code, {4001, 4002, 4011, 4013, 4014, 4021, 4101, 4102, 5060, 7009}) || In(code, 5001, 5004) ||
+                   In(code, 5020, 5025) || In(code, 5041, 5043) || In(code, 6001, 6006) || In(code, 8101, 8107)) {
+            barbOrText();
+        } else if (Any(code, {4015, 7019})) {
             const bool barb = arrows && windKnown;
-            DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1,
-                                barb ? dir + frame.RotationOffset(lat, DcbGetLongitude(h)) : 0, barb ? speed : 0,
+            DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, barb ? rotated : 0, barb ? speed : 0,
                                 Bgr(p.Colour2), Bgr(p.Colour1), Bgr(p.WindColour), background);
-        } else if (code == 4022) {
-            if (speed != 43)
-                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, dir, speed, Bgr(p.Colour2), Bgr(p.Colour1),
+        } else if (Any(code, {4016, 4017, 5006, 5007, 5008, 7003, 7004, 7005, 7006, 7020, 7021})) {
+            p.WindColour = (speed < kMissing && speed >= 22) ? WindSpeedColor(speed) : DefaultWindColour();
+            const bool barb = arrows && windKnown;
+            if (!In(code, 7003, 7006)) {
+                if (speed > 0 && barb) {
+                    SetWindLabelMode(2);
+                    BarbText(x, y, lat, p.Text2, p.Colour2, p.WindColour, dir, speed, frame);
+                } else if (code == 7021) {
+                    Text(x - 4 * lineHeight / 3, y + 1, p.Text2, p.Colour2);
+                } else {
+                    Text(x, y - lineHeight, p.Text2, p.Colour2);
+                }
+            } else if (barb) {
+                SetWindLabelMode(2);
+                DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
+            }
+            if (Any(code, {7003, 7004})) Text(x, y, p.Text1, p.Colour1);
+            else Icon(x, y, icon, mountain, colourValue);
+        } else if (Any(code, {5005, 5052, 5053})) {
+            if (arrows && mobile && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+            else Text(x, y, p.Text1, p.Colour1);
+        } else if (code == 5037) {
+            Values(x, y, p.Text1, p.Text2, "", "", p.Colour1, p.Colour2, p.Colour3, p.Colour4);
+        } else if (code == 7001) {
+            p.Colour1 = DefaultTextColour();
+            p.WindColour = DefaultWindColour();
+            if (speed > 0 && arrows && windKnown) {
+                Icon(x, y, icon, mountain, colourValue);
+                SetWindLabelMode(2);
+                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, rotated, speed, Bgr(p.Colour2),
+                                    Bgr(p.Colour1), Bgr(p.WindColour), background);
+            } else {
+                Icon(x - 20, y, icon, mountain, colourValue);
+                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, 0, 0, Bgr(p.Colour2), Bgr(p.Colour1),
                                     Bgr(p.WindColour), background);
-        } else if (Any(code, {4023, 4024})) {
+            }
+        } else if (code == 7002) {
+            const int hh = lineHeight;
+            SetWindLabelMode(1);
+            if (speed < kMissing) DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
+            Icon(x - hh, y + hh, icon, mountain, colourValue);
+            Text(x - hh, y - hh, p.Text4, DefaultWindColour());
+            Text(x + hh, y - hh, p.Text3, DefaultTextColour());
+            Text(x + hh, y + hh, p.Text2, p.Colour2);
+        } else if (code == 7007) {
+            Icon(x, y, icon, mountain, colourValue);
+            ProcessPendingMessages();
+        } else if (code == 7008) {
+            if (p.Text1 == "/") return;
+            if (icon >= 1000) {
+                const int dx = 8 * std::max(1, Settings().Icon_size);
+                Icon(x - dx, y, icon / 1000, mountain, colourValue);
+                Icon(x + dx, y, icon % 1000, mountain, colourValue);
+            } else {
+                Icon(x, y, icon, mountain, colourValue);
+            }
+        } else if (Any(code, {7010, 7013})) {
+            Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour2, p.Colour3, p.Colour4);
+        } else if (Any(code, {7011, 7012})) {
+            if (value <= 22222) barbOrText();
+            else Icon(x, y, icon, mountain, colourValue);
+        } else if (Any(code, {7014, 7018, 7022}) || In(code, 8001, 8017)) {
+            Text(x, y, p.Text1, p.Colour1);
+        } else if (code == 7017) {
+            Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour1, p.Colour1, p.Colour1);
+        } else if (code == 7023) {
+            Values(x, y, p.Text4, p.Text3, p.Text1, p.Text2, DefaultTextColour(), DefaultTextColour(), p.Colour1,
+                   p.Colour2);
+        } else if (code == 9007) {
+            Icon(x, y, icon, mountain, colourValue);
+        } else if (In(code, 4023, 4024)) {
             int tx = x;
             if (code == 4024) {
-                if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-                else Text(x, y, p.Text1, p.Colour1);
+                barbOrText();
                 tx = x + canvas.TextWidth(p.Text1) / 2 + lineHeight;
             }
             const int ch = DcbGetGroup10Byte8(h);
             if (ch < 255) Icon(tx, y, 371 + ch, false, -1);
+        } else if (code == 4022) {
+            if (speed != 43)
+                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, dir, speed, Bgr(p.Colour2), Bgr(p.Colour1),
+                                    Bgr(p.WindColour), background);
         } else if (In(code, 4031, 4033)) {
             if (p.Text1.empty()) {
                 if (windKnown && (Settings().wind_arrows_if_gust_nil || Settings().show_items_with_wind_arrows))
-                    DrawWindBarb(canvas, p.WindColour, x, y, dir + frame.RotationOffset(lat, DcbGetLongitude(h)), speed,
-                                 lat);
-            } else if (arrows && windKnown) {
-                BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+                    DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
             } else {
-                Text(x, y, p.Text1, p.Colour1);
+                barbOrText();
             }
         } else if (Any(code, {4036, 4037})) {
             if (!windKnown) return;
             if (Settings().show_items_with_wind_arrows) BarbText(x, y, lat, p.Text1, p.Colour1, p.Colour1, dir, speed, frame);
             else Text(x, y, p.Text1, p.Colour1);
         } else if (mobile) {
+            // codes without a drawing here (weather symbols, cloud symbols, report diagrams)
             p.Text1 = "/";
         }
+        SetWindLabelMode(labelMode);
     }
 };
 
@@ -253,8 +333,6 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
 
     // passes by class
     const double term = CurrentTerm().TermDateTime;
-    int year = 0, month = 0, day = 0;
-    (void)year; (void)month; (void)day;
     const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
     const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
     std::vector<int> classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
@@ -283,7 +361,8 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
                 aborted = true;
                 break;
             }
-            Progress(++stepCounter, std::max(progressMax, 1));
+            // the gauge moves every 64 steps: a repaint per station would cost more than the plot
+            if ((++stepCounter & 63) == 1) Progress(stepCounter, std::max(progressMax, 1));
             if (handled[static_cast<std::size_t>(i)]) continue;
             if (!DcbStationTableHasKind(p.TermTable, i, k)) continue;
             TDcbStationEntry& entry = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
@@ -360,7 +439,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
                     p.PlotPositions.AddPlotPos(x, y, i);
                 } else {
                     p.PlotPositions.AddPlotPos(x, y, i);
-                    drawer.Draw(x, y, dir, speed, icon, frame);
+                    drawer.Draw(x, y, dir, speed, icon, value, colourValue, frame);
                 }
             }
             canvas.SetFont(font);

@@ -28,18 +28,6 @@ std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toS
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-bool CopyTree(const QString& from, const QString& to) {
-    QDir src(from);
-    if (!src.exists()) return false;
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir() ? !CopyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST(Hardcopy, DestinationTitleAndFileName) {
@@ -170,7 +158,7 @@ TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
 TEST(MapBatch, TheCommandWritesTheGifMapAndCleansUp) {
     QTemporaryDir tmp;
     const QString home = tmp.path() + "/home";
-    ASSERT_TRUE(CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+    ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
     ASSERT_TRUE(QFile::exists(exe));
     auto run = [&] {

@@ -23,6 +23,18 @@ std::string ReadFileBytes(const std::string& path) {
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
+bool CopyTree(const QString& from, const QString& to) {
+    QDir src(from);
+    if (!src.exists()) return false;
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir() ? !CopyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
+            return false;
+    }
+    return true;
+}
+
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     QFileInfo info(QString::fromStdString(path));
     QDir().mkpath(info.absolutePath());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QTemporaryDir>
 #include <string>
 
@@ -12,6 +13,9 @@ std::string OutputPath(const std::string& name);
 
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// Copies a directory tree (the sample home into a temporary folder); false on failure.
+bool CopyTree(const QString& from, const QString& to);
 
 // Writes bytes to a file, creating its directory; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);

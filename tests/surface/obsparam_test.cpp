@@ -47,7 +47,12 @@ TObs Full() {
 
 TEST(ObsParamValue, CodesOfGroupsOneToFour) {
     test::SynopFixture fx;
-    fx.AddStation(test::CatalogueStation(10001, 50, 10, "ZUGSPITZE", "-B---L-"));
+    TStationRecord st = test::CatalogueStation(10001, 50, 10, "ZUGSPITZE", "-B-A-L-");
+    st.locator = "EDDZ";
+    st.iatCode = "ZSP";
+    st.kind = 3;
+    st.country = "BY ";
+    fx.AddStation(st);
     TOBSPlotter p;
     struct Case {
         int code;
@@ -57,7 +62,11 @@ TEST(ObsParamValue, CodesOfGroupsOneToFour) {
     const std::vector<Case> cases = {
         {1001, "ZUGSPITZE", 9999},
         {1002, "10001", 9999},
-        {1003, "", 9999},  // no locator
+        {1003, "EDDZ", 9999},
+        {1004, "EDDZ", 9999},  // an airfield
+        {1005, "3", 9999},
+        {1007, "ZSP", 9999},
+        {1008, "BY", 9999},
         {1006, "10001", 9999},
         {1011, "202601", 9999},
         {1012, "0101", 9999},
@@ -81,6 +90,11 @@ TEST(ObsParamValue, CodesOfGroupsOneToFour) {
         EXPECT_EQ(v.style, c.code < 5000 ? 1 : 0) << c.code;
     }
     EXPECT_EQ(Eval(p, Full(), 3001).dir, 270);
+
+    // without a locator or code the texts are empty; without the airfield flag there is nothing
+    StationCatalogue().records.back() = test::CatalogueStation(10001, 50, 10, "PLAIN");
+    for (int code : {1003, 1007}) EXPECT_EQ(Eval(p, Full(), code).t1, "") << code;
+    EXPECT_EQ(Eval(p, Full(), 1004).t1, "/");
 }
 
 TEST(ObsParamValue, MissingAndImplausibleValuesStayMissing) {
@@ -132,7 +146,7 @@ TEST(ObsParamValue, SeaStateOfAShip) {
 
 TEST(ObsParamValue, StationKindIcons) {
     test::SynopFixture fx;
-    fx.AddStation(test::CatalogueStation(10001, 50, 10, "R", "-----LR"));
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "R", "--R--L-"));
     TOBSPlotter p;
     struct Case {
         int kind;
@@ -148,6 +162,7 @@ TEST(ObsParamValue, StationKindIcons) {
         EXPECT_EQ(v.icon, c.icon) << c.kind;
         EXPECT_EQ(v.t1, "");
     }
+    EXPECT_EQ(Eval(p, Full(), 1021).t1, "10001");  // flagged "R" in the catalogue
 }
 
 }  // namespace

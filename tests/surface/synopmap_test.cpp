@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <QImage>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "archive/dcbcontents.h"
+#include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
 #include "surface/obsparam.h"
@@ -140,6 +142,29 @@ TEST_F(SynopMapTest, MinuteWindowOfAutomaticReportsAndSpeci) {
     EXPECT_EQ(d.texts, (std::vector<std::string>{"ONTIME", "SPECI"}));
 }
 
+TEST_F(SynopMapTest, MinuteOffsetTurnsLikeAClockHand) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "M"));
+    CurrentTerm().ShowFileMN = true;
+    WindowSwitches().minuteOffset = true;
+    Settings().metar_offset = 8;
+    int x0 = 0, y0 = 0;
+    CurrentMap().LatLon2XY(x0, y0, 10, 50);
+    struct Case {
+        int minute, dx, dy;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, 0}, {15, 8, 0}, {30, 0, 8}, {45, -8, 0}, {10, 7, -4}}) {
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.kindDigit = 4;
+        o.dateTime += c.minute / 1440.0;
+        fx.WriteTerm({o});
+        plotter.LastCode = 0;
+        Draw(plotter, 1001);
+        ASSERT_EQ(plotter.PlotPositions.count(), 1) << c.minute;
+        EXPECT_EQ(plotter.PlotPositions.At(1).x - x0, c.dx) << c.minute;
+        EXPECT_EQ(plotter.PlotPositions.At(1).y - y0, c.dy) << c.minute;
+    }
+}
+
 TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
@@ -157,13 +182,21 @@ TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     EXPECT_EQ(plotter.CompareTable.count, 0);
 }
 
-TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawing) {
+TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawingAndAbortStops) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
     plotter.Busy = true;
     EXPECT_FALSE(Draw(plotter, 1001).ok);
     plotter.Busy = false;
     EXPECT_TRUE(Draw(plotter, 1001).ok);
+    EXPECT_FALSE(plotter.Busy);
+
+    // Esc: the drawing stops at the next station, the labels are still set
+    AbortFlag = true;
+    const Drawn d = Draw(plotter, 1001);
+    AbortFlag = false;
+    EXPECT_TRUE(d.texts.empty());
+    EXPECT_EQ(plotter.Labels.countCaption, " 0/1 ");
     EXPECT_FALSE(plotter.Busy);
 }
 
@@ -193,6 +226,49 @@ TEST_F(SynopMapTest, MarkerModeAndCalmWind) {
         if (p.kind == Primitive::Kind::Pixel) ++dotPixels;
     EXPECT_EQ(dotPixels, 2 * 7 * 7);  // both stations, dots of the configured size 3
     EXPECT_EQ(plotter.Labels.countCaption, " 2/2 ");
+}
+
+TEST_F(SynopMapTest, DrawingByCode) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "LAND"));
+    TObs land = test::FixtureObs(10001, 50, 10);
+    land.windDirection = 27;
+    land.windSpeed = 150;  // 29 kt
+    land.pressures = {950.0, 1013.2, 9999.0};
+    land.pressureWord = -15;
+    land.pressureCode = 3;
+    TObs ship = test::FixtureObs(0, 45, 5);
+    ship.kindDigit = 2;
+    ship.ship = true;
+    ship.station.name = "SHIP1";
+    ship.marineValues = {10, 6, 200, 20, 9, 9999, 9999, 9999, 9999, 9999};
+    struct Case {
+        int code;
+        bool arrows;
+        std::vector<std::string> texts;
+        bool lines;  // barb or arrow drawn
+    };
+    const std::vector<Case> cases = {
+        {3001, false, {"29"}, false},        {3001, true, {"29"}, true},   {3003, false, {}, true},
+        {4011, false, {"132"}, false},       {4011, true, {"132"}, true},  {4015, false, {"-15", "132"}, false},
+        {2011, false, {}, true},             {2021, false, {"10001", "SHIP1"}, false},
+        {1023, false, {}, true},  // the station mark of the stand-in icon
+    };
+    for (const Case& c : cases) {
+        Settings().show_items_with_wind_arrows = c.arrows;
+        fx.WriteTerm({land, ship});
+        plotter.LastCode = 0;
+        RecordingCanvas canvas(600, 400);
+        int marked = 0;
+        ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(c.code)));
+        std::vector<std::string> texts = Texts(canvas);
+        texts.erase(std::remove(texts.begin(), texts.end(), std::string()), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.code << " arrows " << c.arrows;
+        bool lines = false;
+        for (const Primitive& pr : canvas.primitives)
+            lines = lines || pr.kind == Primitive::Kind::Line || pr.kind == Primitive::Kind::Polyline ||
+                    pr.kind == Primitive::Kind::Polygon || pr.kind == Primitive::Kind::Ellipse;
+        EXPECT_EQ(lines, c.lines) << c.code << " arrows " << c.arrows;
+    }
 }
 
 TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {

@@ -1,0 +1,192 @@
+#include "shell/buttonrules.h"
+
+#include <initializer_list>
+
+#include "foundation/dlingua.h"
+#include "shell/paramtable.h"
+
+namespace nv {
+
+namespace {
+
+bool In(int v, int a, int b) {
+    return v >= a && v <= b;
+}
+bool OneOf(int v, std::initializer_list<int> list) {
+    for (int x : list)
+        if (v == x) return true;
+    return false;
+}
+
+// Value a button of a value family shows down for.
+int CurrentValue(const ButtonInputs& in, ParamFamily f) {
+    switch (f) {
+        case ParamFamily::LevelButton:
+            return in.level;
+        case ParamFamily::UpperWindButton:
+            return in.upperWindLevel;
+        case ParamFamily::GustRefButton:
+            return in.gustReference;
+        case ParamFamily::SunshineRefButton:
+            return in.sunshineReference;
+        case ParamFamily::PrecipPeriodButton:
+            return in.precipPeriod;
+        case ParamFamily::PrecipClassButton:
+            return in.precipClass;
+        case ParamFamily::ExtremePeriodButton:
+            return in.extremePeriod;
+        case ParamFamily::SoilDepthButton:
+            return in.soilDepth;
+        case ParamFamily::WindUnitButton:
+            return in.windUnit;
+        case ParamFamily::TempUnitButton:
+            return in.tempMode;
+        case ParamFamily::PrecipUnitButton:
+            return in.precipUnit;
+        case ParamFamily::VisUnitButton:
+            return in.visUnit;
+        case ParamFamily::PressureUnitButton:
+            return in.pressureUnit;
+        case ParamFamily::HeightUnitButton:
+            return in.heightUnit;
+        case ParamFamily::SigWxButton:
+            return in.sigWxClass;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+ControlState ButtonRules::Of(const std::string& name) const {
+    const auto it = controls.find(name);
+    return it == controls.end() ? ControlState{} : it->second;
+}
+
+ButtonRules InitButtonRules(const ButtonInputs& in) {
+    ButtonRules r;
+    auto& c = r.controls;
+    const int m = in.dataMode;
+    const bool surfaceMode = m == 1 || m == 2;
+    const bool tempMode = m == 3 || m == 4;
+    const int sc = in.surfaceCode, uc = in.upperAirCode, cc = in.climateCode;
+    auto show = [&c](const char* name, bool visible) { c[name].visible = visible; };
+
+    // data mode buttons and report counts
+    c["SynopBtn"].down = surfaceMode;
+    c["TempBtn"].down = tempMode;
+    c["KlimaBtn"].down = m == 5;
+    r.synopCaption = in.synopCount > 0 ? std::to_string(in.synopCount) + " OBS" : GetLangText(547);
+    r.tempCaption = in.tempCount > 0 ? std::to_string(in.tempCount) + " TEMP" : GetLangText(548);
+
+    const bool reports = (surfaceMode && in.synopCount > 0) || (tempMode && in.tempCount > 0) || m == 5;
+    show("OBSCountPanel", reports);
+    show("ObsButtonPanel", reports);
+
+    // menu
+    for (const char* name : {"GradientWindMN", "WavesMN", "CreateIsoDCBMN", "HiddenFunctionsBtn"})
+        show(name, true);
+    show("SeeReiseStatMN", in.showFileMN);
+    show("N4", in.showFileMN);
+    show("DCBServerMN", in.dcbServer);
+    show("TLPServerMN", in.tlpServer);
+    show("GTSmn", in.gtsList);
+    c["AutoZoomBtn"].down = !in.autoZoomOff;
+    c["WindMN"].enabled = surfaceMode;
+    c["TdiffMN"].enabled = surfaceMode;
+    c["LegendeBtn"].enabled = surfaceMode || tempMode;
+    c["LegendeMN"].enabled = surfaceMode || tempMode;
+
+    // map layers
+    const char* layers[4] = {"RIVBtn", "BDYBtn", "BDY2Btn", "BDY3Btn"};
+    for (int i = 0; i < 4; ++i) {
+        show(layers[i], in.polygonMap && in.layerSwitch[i]);
+        c[layers[i]].down = in.layerShown[i];
+    }
+
+    // station buttons
+    const bool surfaceReports = surfaceMode && in.synopCount > 0;
+    const bool lo = surfaceReports && sc >= 1024;
+    for (const char* name : {"LoBtn", "HiBtn", "WindBtn", "MarkerBtn"}) show(name, lo);
+    c["WindBtn"].down = in.windBarbs;
+    c["MarkerBtn"].down = in.markers;
+    const bool list = in.highs || in.lows;
+    c["AllBtn"].down = in.overlapping && !list;
+    c["FewBtn"].down = !in.overlapping && !list;
+    c["HiBtn"].down = in.highs;
+    c["LoBtn"].down = in.lows;
+    show("HitListBtn", lo && list);
+    r.obsCountHintOf = in.overlapping ? "FewBtn" : "AllBtn";
+    // spacing only matters while stations are thinned out
+    show("PlusMinusPanel", reports && !in.overlapping);
+
+    show("PositionOffsetBtn", surfaceReports);
+    c["PositionOffsetBtn"].down = in.positionOffset;
+    show("PositionOffsetSpin", surfaceReports && in.positionOffset);
+
+    show("UpperWindPanel",
+         tempMode && in.tempCount > 0 && OneOf(uc, {133, 138, 161, 162, 163, 164, 165, 167}));
+
+    // forecast difference
+    const bool fcsCode = OneOf(sc, {3001, 4011, 4031, 5001, 5010, 5011, 7005}) || In(sc, 8101, 8107);
+    show("FCSdifBtn", m == 1 && reports && in.termWithin30Minutes && in.forecastFileExists && fcsCode);
+    c["FCSdifBtn"].down = IsForecastDifferenceCode(sc);
+    r.switchOffForecastDifference = c["FCSdifBtn"].down && (in.modelInfoPanelVisible || m == 2);
+
+    show("NilBtn", m == 1 && reports && !In(sc, 1001, 1024));
+    c["NilBtn"].down = in.nilReports;
+
+    const bool colour = surfaceMode && (sc == 3001 || In(sc, 4031, 4037) || In(sc, 5001, 5027) ||
+                                        In(sc, 5041, 5048) || sc == 5060 || In(sc, 9001, 9004));
+    show("FarbCodeMSLbtn", colour);
+    c["FarbCodeMSLbtn"].down = colour && in.colourCode;
+    r.clearColourCode = !colour;
+
+    c["WxFrameBtn"].down = in.weatherFrame;
+
+    // unit panels, shown only while reports are
+    const bool s = surfaceMode && reports;
+    const bool u = tempMode && reports;
+    const bool k = m == 5;
+    show("HeightUnitPanel", (s && sc == 1024) || (u && uc == 1024));
+    const bool wind = s && (OneOf(sc, {3001, 4017, 8104, 8105}) || In(sc, 4031, 4037));
+    show("WindUnitPanel", wind);
+    show("WindRefPanel", wind && sc != 3001);
+    show("ShowAllGustsbtn", s && (sc == 4017 || In(sc, 4031, 4037) || sc == 8105));
+    c["ShowAllGustsbtn"].down = in.showAllGusts;
+    show("SSDRefPanel", s && In(sc, 9104, 9209) && sc != 9107);
+    const bool sigwx =
+        s && OneOf(sc, {4016, 4017, 5006, 5007, 5008, 7001, 7002, 7005, 7006, 7020, 7021, 8107});
+    show("SigWxPanel", sigwx);
+    show("ww96Btn", sigwx || (s && sc == 7024));
+    show("TempUnitPanel", (s && (In(sc, 5001, 5050) || sc == 7002 || In(sc, 8101, 8103))) ||
+                              (k && (In(cc, 10001, 10004) || cc == 10011)));
+    show("TmaxPanel", s && OneOf(sc, {5010, 5011, 5045, 5046}));
+    show("BOTPanel", s && In(sc, 5030, 5036));
+    show("QFFPanel", s && OneOf(sc, {4011, 4015, 4016, 7001, 7002, 8106}));
+    const bool rrr = s && sc == 9002;
+    show("RRRpanel", rrr);
+    show("PrecipUnitPanel", rrr || (s && In(sc, 9003, 9005)) || (k && (cc == 10005 || cc == 10006)));
+    show("VisUnitPanel", s && OneOf(sc, {6002, 7009, 7010, 7019, 7021}));
+    show("GLevelPanel", u && In(uc, 221, 245));
+
+    // buttons that stand for a value are down while it is the current one
+    for (const auto& item : ParamItems()) {
+        // R1xMN is a menu item: it has no down state
+        if (std::string_view(item.objectName) == "R1xMN") continue;
+        const int current = CurrentValue(in, item.family);
+        if (current != -1) c[item.objectName].down = item.value == current;
+    }
+    c["BftBtn"].down = in.windUnit == 'B' && !in.beaufortPlus;
+    c["bftplusbtn"].down = in.windUnit == 'B' && in.beaufortPlus;
+    c["AllTRRRbtn"].down = in.allPrecipPeriods;
+    c["wxobsbtn"].down = in.wwHigh >= 100;
+    c["wxautbtn"].down = in.wwLow < 100;
+    for (const auto& item : ParamItems())
+        if (item.family == ParamFamily::LevelButton)
+            c[item.objectName].enabled = LevelAvailable(uc, item.value);
+
+    return r;
+}
+
+}  // namespace nv

@@ -1,0 +1,85 @@
+#include "shell/configs.h"
+
+#include <QDir>
+#include <QString>
+
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "platform/prompter.h"
+#include "shell/metini.h"
+#include "surface/mapdefs.h"
+
+namespace nv {
+
+char ConfigLetter(int itemIndex) {
+    return itemIndex >= 0 && itemIndex <= 3 ? static_cast<char>('A' + itemIndex) : ' ';
+}
+
+DateiName ConfigurationFile(char letter) {
+    return DateiName{HomeDir, ProgramName + "_" + std::string(1, letter), ".INI"};
+}
+
+bool AnyConfigurationFile() {
+    const QDir home(QString::fromStdString(NativePath(HomeDir)));
+    const QString pattern = QString::fromStdString(ProgramName + "_*.ini");
+    // QDir compares name filters without regard to case unless told otherwise.
+    return !home.entryList({pattern}, QDir::Files).isEmpty();
+}
+
+void SelectConfiguration(int itemIndex, bool fromPanel, const DateiName& favourite) {
+    ProgramSettings& s = Program();
+    s.config = ConfigLetter(itemIndex);
+    s.ini = fromPanel ? ConfigurationFile(s.config) : favourite;
+    ClearMapIndex(MapList());
+    LoadSettings();
+}
+
+namespace {
+
+bool SaveAll(const InitialConditions& setInitialConditions) {
+    if (setInitialConditions) setInitialConditions();
+    ProgramSettings& s = Program();
+    const DateiName inUse = s.ini;
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+        s.ini = ConfigurationFile(ConfigLetter(i));
+        ok = SaveSettings() && ok;
+    }
+    s.ini = inUse;
+    return SaveSettings() && ok;
+}
+
+}  // namespace
+
+bool SaveINI(int itemIndex, const InitialConditions& setInitialConditions) {
+    if (setInitialConditions) setInitialConditions();
+    ProgramSettings& s = Program();
+    s.ini = MainIniFile();
+    bool ok = SaveSettings();
+    if (AnyConfigurationFile()) {
+        s.config = ConfigLetter(itemIndex);
+        s.ini = ConfigurationFile(s.config);
+        return SaveSettings() && ok;
+    }
+    return SaveasABCD(false, setInitialConditions) && ok;
+}
+
+bool SaveasABCD(bool asked, const InitialConditions& setInitialConditions) {
+    if (asked) {
+        const std::string question = GetLangText(158) + "\n" + GetLangText(159);
+        if (platform::CurrentPrompter().Ask(question, platform::Answer::No, true) != platform::Answer::Yes)
+            return false;
+    }
+    return SaveAll(setInitialConditions);
+}
+
+bool SaveFavourite(const DateiName& favourite, const InitialConditions& setInitialConditions) {
+    ProgramSettings& s = Program();
+    s.ini = favourite;
+    s.config = ' ';
+    if (setInitialConditions) setInitialConditions();
+    s.favourite = true;
+    return SaveSettings();
+}
+
+}  // namespace nv

@@ -1,0 +1,20 @@
+#pragma once
+// The map-parameter menus of the main window, built from the one table of
+// items: every item carries its object name and yields its code; items whose
+// map is not built yet say so when chosen.
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace nv {
+
+struct PeriodChoice;
+
+// Fills menus under parent's menu bar menu: one submenu per code group of the
+// surface items, one for the upper-air and one for the climate items.
+// choose receives the surface code of an available item.
+void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
+                     const std::function<void(int code)>& choose);
+
+}  // namespace nv

@@ -1,0 +1,97 @@
+#include "shell/configs.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/shellservices.h"
+#include "settings_fixture.h"
+#include "shell/metini.h"
+#include "test_support.h"
+
+namespace nv {
+namespace {
+
+class Configs : public test::SettingsTest {
+  protected:
+    bool Exists(const std::string& rel) const {
+        return QFileInfo::exists(QString::fromStdString(Native(rel)));
+    }
+    int calls = 0;
+    InitialConditions count = [this] { ++calls; };
+};
+
+TEST_F(Configs, FileNamesAndLetters) {
+    EXPECT_EQ(ConfigLetter(0), 'A');
+    EXPECT_EQ(ConfigLetter(3), 'D');
+    EXPECT_EQ(ConfigLetter(4), ' ');
+    EXPECT_EQ(ConfigurationFile('B').Path(), HomeDir + "NUBIVANE_B.INI");
+    EXPECT_FALSE(AnyConfigurationFile());
+    ASSERT_TRUE(test::WriteFileBytes(Native("Nubivane_c.Ini"), "[EOI]\n"));
+    EXPECT_TRUE(AnyConfigurationFile()) << "found in any case";
+}
+
+TEST_F(Configs, FirstSaveWritesTheMainFileAndAllFourWithoutAQuestion) {
+    ASSERT_TRUE(SaveINI(1, count));
+    for (const char* f :
+         {"nubivane.ini", "nubivane_a.ini", "nubivane_b.ini", "nubivane_c.ini", "nubivane_d.ini"})
+        EXPECT_TRUE(Exists(f)) << f;
+    EXPECT_TRUE(prompter_.questions.empty());
+    EXPECT_EQ(Program().ini, MainIniFile()) << "the main file stays in use";
+    EXPECT_GE(calls, 1);
+}
+
+TEST_F(Configs, LaterSavesWriteTheMainFileAndThePanelsConfiguration) {
+    ASSERT_TRUE(SaveINI(0, count));
+    Settings().Font_Size = 14;
+    ASSERT_TRUE(SaveINI(2, count));
+    EXPECT_EQ(Program().ini, ConfigurationFile('C'));
+    EXPECT_EQ(Program().config, 'C');
+    EXPECT_NE(test::ReadFileBytes(Native("nubivane_c.ini")).find("Font_Size=14"), std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(Native("nubivane_b.ini")).find("Font_Size=14"), std::string::npos);
+}
+
+TEST_F(Configs, CancelSavesNothing) {
+    prompter_.answers.push_back(platform::Answer::Cancel);
+    EXPECT_FALSE(SaveasABCD(true, count));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(Exists("nubivane_a.ini"));
+    EXPECT_FALSE(Exists("nubivane.ini"));
+    ASSERT_EQ(prompter_.questions.size(), 1u);
+
+    prompter_.answers.push_back(platform::Answer::Yes);
+    EXPECT_TRUE(SaveasABCD(true, count));
+    EXPECT_TRUE(Exists("nubivane_d.ini"));
+}
+
+TEST_F(Configs, SwitchingToBAndBackRestoresTheSettings) {
+    Settings().Font_Size = 10;
+    ASSERT_TRUE(SaveINI(0, {}));  // main and A to D with size 10
+    Settings().Font_Size = 24;
+    Program().ini = ConfigurationFile('B');
+    ASSERT_TRUE(SaveSettings());
+
+    SelectConfiguration(1, true, {});
+    EXPECT_EQ(Settings().Font_Size, 24);
+    EXPECT_EQ(Program().config, 'B');
+    SelectConfiguration(0, true, {});
+    EXPECT_EQ(Settings().Font_Size, 10);
+    EXPECT_EQ(Program().ini.name, "NUBIVANE_A");
+}
+
+TEST_F(Configs, AFavouriteBecomesTheSettingsFile) {
+    const DateiName fav{HomeDir + "fav\\", "Alps", ".INI"};
+    ASSERT_TRUE(ForceDirs(HomeDir + "fav\\"));
+    Program().config = 'B';
+    Settings().Font_Size = 18;
+    ASSERT_TRUE(SaveFavourite(fav, count));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Program().config, ' ');
+    EXPECT_TRUE(Program().favourite);
+    EXPECT_TRUE(Exists("fav/alps.ini"));
+
+    Settings().Font_Size = 8;
+    SelectConfiguration(2, false, fav);
+    EXPECT_EQ(Settings().Font_Size, 18);
+}
+
+}  // namespace
+}  // namespace nv
