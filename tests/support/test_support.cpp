@@ -44,19 +44,3 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace nv::test
-
-namespace nv::test {
-
-bool CopyTree(const QString& from, const QString& to) {
-    QDir src(from);
-    if (!src.exists()) return false;
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir() ? !CopyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace nv::test

@@ -20,7 +20,4 @@ bool CopyTree(const QString& from, const QString& to);
 // Writes bytes to a file, creating its directory; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
-// Copies a directory tree (a sample home into a temporary one); false on failure.
-bool CopyTree(const QString& from, const QString& to);
-
 }  // namespace nv::test
