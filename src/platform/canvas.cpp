@@ -46,15 +46,33 @@ QPainter::CompositionMode ToQt(RasterOp op) {
     }
 }
 
-QFont ToQFont(const FontSpec& f) {
+QFont ToQFont(const FontSpec& f, int dpi = 96) {
     QFont font(QString::fromStdString(f.name));
-    // Sizes are points at 96 dpi; a pixel size keeps the result independent of the screen.
-    font.setPixelSize(std::max(1, f.size * 96 / 72));
+    // Sizes are points at the canvas resolution; a pixel size keeps the result independent of the screen.
+    font.setPixelSize(std::max(1, f.size * dpi / 72));
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeOut);
     return font;
+}
+
+void PreparePainter(QPainter& p, const PenSpec& spec, const BrushSpec& brush, bool withPen, bool withBrush) {
+    p.setCompositionMode(ToQt(spec.mode));
+    if (withPen) {
+        QPen pen(ToQColor(spec.color));
+        pen.setWidth(std::max(1, spec.width));
+        pen.setStyle(ToQt(spec.style));
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+    } else {
+        p.setPen(Qt::NoPen);
+    }
+    if (withBrush)
+        p.setBrush(QBrush(ToQColor(brush.color), ToQt(brush.style)));
+    else
+        p.setBrush(Qt::NoBrush);
 }
 
 QPolygon ToQPolygon(const std::vector<Point>& pts) {
@@ -81,21 +99,7 @@ int ImageCanvas::Width() const { return image_->width(); }
 int ImageCanvas::Height() const { return image_->height(); }
 
 void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) const {
-    p.setCompositionMode(ToQt(pen_.mode));
-    if (withPen) {
-        QPen pen(ToQColor(pen_.color));
-        pen.setWidth(std::max(1, pen_.width));
-        pen.setStyle(ToQt(pen_.style));
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-    } else {
-        p.setPen(Qt::NoPen);
-    }
-    if (withBrush)
-        p.setBrush(QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
-    else
-        p.setBrush(Qt::NoBrush);
+    PreparePainter(p, pen_, brush_, withPen, withBrush);
 }
 
 void ImageCanvas::Line(int x1, int y1, int x2, int y2) {
@@ -182,6 +186,120 @@ void ImageCanvas::DrawImage(int x, int y, const QImage& image) {
 void ImageCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) {
     QPainter p(image_);
     p.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), image);
+}
+
+PainterCanvas::PainterCanvas(QPainter* painter, int width, int height, int dpi)
+    : painter_(painter), width_(width), height_(height), dpi_(dpi > 0 ? dpi : 96) {}
+
+namespace {
+// Every primitive leaves the painter as it found it.
+struct PainterState {
+    explicit PainterState(QPainter& p) : p_(p) { p_.save(); }
+    ~PainterState() { p_.restore(); }
+    QPainter& p_;
+};
+}  // namespace
+
+void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
+    PainterState s(*painter_);
+    PreparePainter(*painter_, InkPen(), InkBrush(), true, false);
+    painter_->drawLine(x1, y1, x2, y2);
+}
+
+void PainterCanvas::Polyline(const std::vector<Point>& pts) {
+    if (pts.size() < 2) return;
+    PainterState s(*painter_);
+    PreparePainter(*painter_, InkPen(), InkBrush(), true, false);
+    painter_->drawPolyline(ToQPolygon(pts));
+}
+
+void PainterCanvas::Polygon(const std::vector<Point>& pts) {
+    if (pts.size() < 2) return;
+    PainterState s(*painter_);
+    PreparePainter(*painter_, InkPen(), InkBrush(), true, true);
+    painter_->drawPolygon(ToQPolygon(pts));
+}
+
+void PainterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    PainterState s(*painter_);
+    PreparePainter(*painter_, InkPen(), InkBrush(), true, true);
+    painter_->drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void PainterCanvas::FillRect(int x1, int y1, int x2, int y2) {
+    PainterState s(*painter_);
+    painter_->setCompositionMode(ToQt(pen_.mode));
+    painter_->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QBrush(ToQColor(Ink(brush_.color)), ToQt(brush_.style)));
+}
+
+void PainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
+    PainterState s(*painter_);
+    PreparePainter(*painter_, InkPen(), InkBrush(), true, true);
+    painter_->drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx / 2.0, ry / 2.0);
+}
+
+void PainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    PainterState s(*painter_);
+    PreparePainter(*painter_, InkPen(), InkBrush(), true, true);
+    painter_->drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void PainterCanvas::SetPixel(int x, int y, Rgb c) {
+    PainterState s(*painter_);
+    painter_->fillRect(QRect(x, y, 1, 1), ToQColor(Ink(c)));
+}
+
+Rgb PainterCanvas::Ink(Rgb c) const {
+    if (!mono_ || (c.r == c.g && c.g == c.b)) return c;
+    return Rgb{0, 0, 0};
+}
+
+PenSpec PainterCanvas::InkPen() const {
+    PenSpec p = pen_;
+    p.color = Ink(p.color);
+    return p;
+}
+
+BrushSpec PainterCanvas::InkBrush() const {
+    BrushSpec b = brush_;
+    b.color = Ink(b.color);
+    return b;
+}
+
+QImage PainterCanvas::InkImage(const QImage& image) const {
+    return mono_ ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+}
+
+Rgb PainterCanvas::GetPixel(int, int) const { return brush_.color; }
+
+void PainterCanvas::TextOut(int x, int y, const std::string& cp1252) {
+    PainterState s(*painter_);
+    const QFont font = ToQFont(font_, dpi_);
+    painter_->setFont(font);
+    const QString text = platform::FromCp1252(cp1252);
+    const QFontMetrics fm(font, painter_->device());
+    if (!textTransparent_)
+        painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(Ink(brush_.color)));
+    painter_->setPen(ToQColor(Ink(font_.color)));
+    painter_->drawText(x, y + fm.ascent(), text);
+}
+
+int PainterCanvas::TextWidth(const std::string& cp1252) const {
+    return QFontMetrics(ToQFont(font_, dpi_), painter_->device()).horizontalAdvance(platform::FromCp1252(cp1252));
+}
+
+int PainterCanvas::TextHeight(const std::string&) const {
+    return QFontMetrics(ToQFont(font_, dpi_), painter_->device()).height();
+}
+
+void PainterCanvas::DrawImage(int x, int y, const QImage& image) {
+    PainterState s(*painter_);
+    painter_->setCompositionMode(ToQt(pen_.mode));
+    painter_->drawImage(x, y, InkImage(image));
+}
+
+void PainterCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) {
+    painter_->drawImage(QRect(x1, y1, x2 - x1, y2 - y1), InkImage(image));
 }
 
 Primitive RecordingCanvas::Make(Primitive::Kind k, std::vector<Point> pts) const {

@@ -145,6 +145,43 @@ private:
     QImage* image_;
 };
 
+// A canvas over a painter someone else holds open (a printer page, a PDF).
+// Fonts are sized for the device's resolution; pixels cannot be read back.
+class PainterCanvas final : public Canvas {
+public:
+    PainterCanvas(QPainter* painter, int width, int height, int dpi = 96);
+    // Black and white output: every colour that is not a grey is drawn black,
+    // pictures in greys.
+    void SetMonochrome(bool on) { mono_ = on; }
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void Line(int x1, int y1, int x2, int y2) override;
+    void Polyline(const std::vector<Point>& pts) override;
+    void Polygon(const std::vector<Point>& pts) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void FillRect(int x1, int y1, int x2, int y2) override;
+    void RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void SetPixel(int x, int y, Rgb c) override;
+    // The brush colour: a device page has nothing to read.
+    Rgb GetPixel(int x, int y) const override;
+    void TextOut(int x, int y, const std::string& cp1252) override;
+    int TextWidth(const std::string& cp1252) const override;
+    int TextHeight(const std::string& cp1252) const override;
+    void DrawImage(int x, int y, const QImage& image) override;
+    void StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) override;
+
+private:
+    Rgb Ink(Rgb c) const;
+    PenSpec InkPen() const;
+    BrushSpec InkBrush() const;
+    QImage InkImage(const QImage& image) const;
+    QPainter* painter_;
+    int width_, height_, dpi_;
+    bool mono_ = false;
+};
+
 // One primitive as the recording canvas saw it.
 struct Primitive {
     enum class Kind { Line, Polyline, Polygon, Rectangle, FillRect, RoundRect, Ellipse, Pixel, Text, Image };

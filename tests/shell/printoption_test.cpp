@@ -1,0 +1,450 @@
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "foundation/dcolor.h"
+#include "foundation/dlingua.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "shell/hardcopy.h"
+#include "shell/mapprint.h"
+#include "shell/mapview.h"
+#include "shell/metini.h"
+#include "shell/sethelpers.h"
+#include "shell/startup.h"
+#include "shell/termmodel.h"
+#include "shell/ui/printoption.h"
+#include "surface/dmaps.h"
+#include "surface/dmeticon.h"
+#include "surface/mapdefs.h"
+#include "surface/polygons.h"
+#include "surface/synopmap.h"
+#include "test_support.h"
+
+using namespace nv;
+
+namespace {
+
+// The 12 UTC map of the sample home, plotted as the main window shows it.
+class MapPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        home = tmp.path() + "/home";
+        platform::SetHomeDirectory(home.toStdString());
+        InitProgramGlobals((home + "/nubivane").toStdString());
+        ProgramName = "NUBIVANE";
+        platform::SetCurrentClock(&clock);
+        platform::SetCurrentPrompter(&prompter);
+        SetProgramParameters({"-T", "199303121200", "-K", "4011"});
+        LoadLanguage(Language(), ProgramName, 1);
+        InitSettingsUnit();
+        InstallMapSettingsHooks();
+        LoadStartupSettings();
+        OBSPlotter().LastCode = 0;
+        std::string message;
+        ASSERT_TRUE(PrepareMap(message)) << message;
+        CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+        view.dataMode = 1;
+        view.surfaceCode = 4011;
+        view.RedrawAndStoreMap(true, false);
+        view.RefreshMap();
+        ASSERT_FALSE(view.image.isNull());
+    }
+    void TearDown() override {
+        PrinterDialogHook() = savedChooser;
+        SetProgramParameters({});
+        platform::SetCurrentPrompter(nullptr);
+        platform::SetCurrentClock(nullptr);
+        platform::SetHomeDirectory({});
+    }
+    // The printer dialog answered by writing a PDF file.
+    QString PrintToPdf(const char* name) {
+        const QString pdf = tmp.path() + "/" + name;
+        PrinterDialogHook() = [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        return pdf;
+    }
+
+    QTemporaryDir tmp;
+    QString home;
+    MapView view;
+    platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
+    platform::ScriptedPrompter prompter;
+    PrinterChooser savedChooser = PrinterDialogHook();
+};
+
+std::string Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+struct PdfFacts {
+    int pages = 0;
+    double width = 0, height = 0;  // points
+};
+
+PdfFacts ReadPdf(const QString& pdf) {
+    PdfFacts f;
+    const std::string info = Run("pdfinfo", {pdf});
+    const auto pages = info.find("Pages:");
+    if (pages != std::string::npos) f.pages = std::atoi(info.c_str() + pages + 6);
+    const auto size = info.find("Page size:");
+    if (size != std::string::npos) std::sscanf(info.c_str() + size + 10, "%lf x %lf", &f.width, &f.height);
+    return f;
+}
+
+// The first page at 30 dpi through poppler.
+QImage RenderPdf(const QString& pdf, const QString& prefix) {
+    Run("pdftoppm", {"-r", "30", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    return QImage(prefix + ".png");
+}
+
+int DarkPixels(const QImage& image, QRect area = {}) {
+    if (area.isNull()) area = image.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 160;
+    return n;
+}
+
+int ColouredPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 60;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(MapPrintTest, OptionBoxFillsFromTheSettingsAndWritesTheHeaderBack) {
+    struct {
+        const char* header;
+        int orientation, mono, destination;
+        bool gz, legend;
+        int format, colour;
+        bool toGz, toLegend;  // what the user sets before the button
+        bool ok;
+        const char* written;
+    } cases[] = {
+        {"", 1, 0, 0, false, false, 1, 0, true, true, true, "#+"},
+        {"#+", 2, 1, 2, true, true, 0, 1, false, false, true, ""},
+        {"+", 2, 0, 1, false, true, 0, 0, false, true, true, "+"},
+        // Cancel writes the header choice back as well; only OK makes a hardcopy.
+        {"#", 1, 1, 2, true, false, 1, 1, true, true, false, "#+"},
+    };
+    for (auto& c : cases) {
+        Program().mapPrintHeader = c.header;
+        Program().mapPrint.Orientation = c.orientation;
+        Program().mapPrint.Mono = c.mono;
+        Program().mapPrint.PrintDestination = c.destination;
+        Program().mapPrint.FontName = "DejaVu Serif";
+        Program().mapPrint.FontSize = 14;
+        PrintOptionBox box;
+        box.PrintMNClick(true);
+        EXPECT_EQ(box.PrintHdrGZBtn->isChecked(), c.gz) << c.header;
+        EXPECT_EQ(box.PrintHdrUTCBtn->isChecked(), !c.gz) << c.header;
+        EXPECT_EQ(box.PrintHdrTxtBtn->isChecked(), c.legend) << c.header;
+        EXPECT_EQ(box.PrintFormatGroup->ItemIndex(), c.format) << c.header;
+        EXPECT_EQ(box.PrintColorGroup->ItemIndex(), c.colour) << c.header;
+        EXPECT_EQ(box.PrintDestinationGroup->ItemIndex(), c.destination) << c.header;
+        EXPECT_EQ(box.PrinterFontBtn->font().family(), "DejaVu Serif");
+        EXPECT_EQ(box.PrinterFontBtn->font().pointSize(), 14);
+
+        (c.toGz ? box.PrintHdrGZBtn : box.PrintHdrUTCBtn)->setChecked(true);
+        box.PrintHdrTxtBtn->setChecked(c.toLegend);
+        box.show();
+        (c.ok ? box.PrintOKBtn : box.PrintCancelBtn)->click();
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.result(), c.ok ? QDialog::Accepted : QDialog::Rejected) << c.header;
+        EXPECT_EQ(Program().mapPrintHeader, c.written) << c.header;
+    }
+}
+
+TEST_F(MapPrintTest, PrintButtonRunsTheBoxThenTheHardcopy) {
+    struct {
+        const char* button;
+        bool written;
+    } cases[] = {{"PrintOKBtn", true}, {"PrintCancelBtn", false}};
+    for (auto& c : cases) {
+        Program().mapPrint.PrintDestination = kHardcopyBmp;
+        const std::string chosen = tmp.path().toStdString() + "/" + c.button + ".bmp";
+        prompter.files = {chosen};
+        QTimer::singleShot(0, [&c] {
+            auto* box = dynamic_cast<PrintOptionBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            box->findChild<QPushButton*>(c.button)->click();
+        });
+        const std::string result = RunMapPrint(nullptr, view);
+        EXPECT_EQ(result, c.written ? chosen : "") << c.button;
+        EXPECT_EQ(QFile::exists(QString::fromStdString(chosen)), c.written) << c.button;
+    }
+}
+
+TEST_F(MapPrintTest, DestinationDecidesWhatCanBeChosen) {
+    struct {
+        int destination;
+        bool polygonMap;
+        bool modeEnabled, formatAndColourEnabled;
+    } cases[] = {
+        {0, true, false, false}, {1, true, false, false}, {2, true, true, true}, {2, false, false, true},
+    };
+    for (auto& c : cases) {
+        Program().mapPrint.PrintDestination = 0;
+        PrintOptionBox box;
+        box.PrintMNClick(c.polygonMap);
+        box.PrintModeGroup->SetItemIndex(1);
+        box.PrintDestinationGroup->Item(c.destination)->click();
+        EXPECT_EQ(Program().mapPrint.PrintDestination, c.destination);
+        EXPECT_EQ(box.PrintModeGroup->isEnabled(), c.modeEnabled) << c.destination << c.polygonMap;
+        EXPECT_EQ(box.PrintFormatGroup->isEnabled(), c.formatAndColourEnabled);
+        EXPECT_EQ(box.PrintColorGroup->isEnabled(), c.formatAndColourEnabled);
+        if (!c.modeEnabled) {
+            EXPECT_EQ(box.PrintModeGroup->ItemIndex(), 0);  // a disabled mode is always the screen picture
+            EXPECT_EQ(box.PrintModeGroup->Box()->palette().color(QPalette::Disabled, QPalette::WindowText),
+                      QColor(128, 128, 128));
+            EXPECT_FALSE(box.PrinterFontBtn->isEnabled());
+        }
+    }
+
+    // The font button follows the mode: only a drawing anew uses the print font.
+    Program().mapPrint.PrintDestination = 2;
+    PrintOptionBox box;
+    box.PrintMNClick(true);
+    box.PrintModeGroup->Item(0)->click();
+    EXPECT_FALSE(box.PrinterFontBtn->isEnabled());
+    box.PrintModeGroup->Item(1)->click();
+    EXPECT_TRUE(box.PrinterFontBtn->isEnabled());
+    EXPECT_TRUE(box.Choice().redraw);
+
+    box.chooseFont = [](QFont& f) {
+        f = QFont("DejaVu Sans Mono", 17);
+        f.setItalic(true);
+        return true;
+    };
+    box.PrinterFontBtn->click();
+    EXPECT_EQ(Program().mapPrint.FontName, "DejaVu Sans Mono");
+    EXPECT_EQ(Program().mapPrint.FontSize, 17);
+    EXPECT_TRUE(Program().mapPrint.FontStyle.italic);
+    EXPECT_EQ(box.PrinterFontBtn->font().family(), "DejaVu Sans Mono");
+    box.chooseFont = [](QFont& f) {
+        f = QFont("Nothing", 5);
+        return false;
+    };
+    box.PrinterFontBtn->click();
+    EXPECT_EQ(Program().mapPrint.FontName, "DejaVu Sans Mono");  // cancelled: unchanged
+}
+
+TEST_F(MapPrintTest, PrinterGetsOnePageInTheChosenOrientation) {
+    Program().mapPrint.PrintDestination = kHardcopyPrinter;
+    struct {
+        const char* file;
+        MapPrintChoice choice;
+    } cases[] = {
+        {"hardcopy_portrait.pdf", {false, false, false}},
+        {"hardcopy_landscape_mono.pdf", {false, true, true}},
+        {"redraw_portrait.pdf", {true, false, false}},
+        {"redraw_landscape_mono.pdf", {true, true, true}},
+    };
+    for (auto& c : cases) {
+        const QString pdf = PrintToPdf(c.file);
+        const std::string used = ImageCopy(view, c.choice, false);
+        EXPECT_EQ(used, pdf.toStdString()) << c.file;
+        const PdfFacts facts = ReadPdf(pdf);
+        EXPECT_EQ(facts.pages, 1) << c.file;
+        EXPECT_EQ(facts.width > facts.height, c.choice.landscape) << c.file;
+        EXPECT_EQ(Program().mapPrint.Orientation, c.choice.landscape ? 2 : 1);
+        EXPECT_EQ(Program().mapPrint.Mono, c.choice.mono ? 1 : 0);
+        const QImage page = RenderPdf(pdf, tmp.path() + "/" + c.file);
+        ASSERT_FALSE(page.isNull()) << c.file;
+        EXPECT_GT(DarkPixels(page), page.width() * page.height() / 200) << c.file;
+        if (c.choice.mono) {
+            EXPECT_EQ(ColouredPixels(page), 0) << c.file;
+        } else {
+            EXPECT_GT(ColouredPixels(page), 0) << c.file;
+        }
+    }
+    // The screen map is plotted again after every printout.
+    EXPECT_FALSE(view.countCaption.empty());
+}
+
+TEST_F(MapPrintTest, CancelOrNoPrinterPrintsNothing) {
+    Program().mapPrint.PrintDestination = kHardcopyPrinter;
+    PrinterDialogHook() = [](QPrinter&) { return false; };
+    EXPECT_EQ(ImageCopy(view, MapPrintChoice{}, false), "");
+    EXPECT_FALSE(view.image.isNull());
+
+    // A batch run never opens the dialog: without a printer it only says so.
+    bool asked = false;
+    PrinterDialogHook() = [&asked](QPrinter&) { return asked = true; };
+    QPrinter probe;
+    if (probe.outputFormat() != QPrinter::NativeFormat || probe.printerName().isEmpty()) {
+        EXPECT_EQ(PrintMap(view, MapPrintChoice{}, true), "");
+        ASSERT_FALSE(prompter.messages.empty());
+        EXPECT_EQ(prompter.messages.back(), "no printer for the map");
+    }
+    EXPECT_FALSE(asked);
+
+    // A "P" value that names no destination: nothing at all happens.
+    SetProgramParameters({"-P", "jpeg"});
+    EXPECT_EQ(ImageCopy(view, MapPrintChoice{}, false), "");
+}
+
+TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
+    MapFrame& frame = CurrentMap();
+    const MapBounds bounds{frame.west(), frame.east(), frame.north(), frame.south()};
+    const int overlap = Settings().relative_overlap, icon = Settings().Icon_size, marker = Settings().marker_size;
+    const QImage screen = view.freshImage.copy();
+    Rgb scheme;
+    GetColorScheme(scheme);
+    const TPolygones before = CurrentPolygons();
+
+    // A 300 dpi portrait page: the map fills 90 % of the width, symbols follow the resolution.
+    const QString pdf = tmp.path() + "/direct.pdf";
+    QPdfWriter writer(pdf);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    // Weather symbols: the icon painter sees the scales of the page.
+    view.surfaceCode = 7005;
+    double barbDuring = 0, arrowDuring = 0;
+    OBSPlotter().DrawIcon = [&](Canvas&, int, int, int, bool, int) {
+        barbDuring = GetSymbolScale(SymbolScaleKind::Barb);
+        arrowDuring = GetSymbolScale(SymbolScaleKind::Arrow);
+    };
+    {
+        QPainter painter(&writer);
+        PrinterDraw(view, painter, writer.width(), writer.height(), 300, MapPrintChoice{true, false, false});
+    }
+    OBSPlotter().DrawIcon = nullptr;
+    const PdfFacts facts = ReadPdf(pdf);
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_LT(facts.width, facts.height);
+    const QImage page = RenderPdf(pdf, tmp.path() + "/direct");
+    ASSERT_FALSE(page.isNull());
+    // Inside the map frame (5 % margin) there is drawing; the outer margin stays white.
+    const int m = page.width() / 20;
+    EXPECT_GT(DarkPixels(page, QRect(m + 3, m + 3, page.width() - 2 * m - 6, page.width() / 2)), 100);
+    EXPECT_EQ(DarkPixels(page, QRect(0, 0, m - 2, page.height())), 0);
+    EXPECT_EQ(DarkPixels(page, QRect(page.width() - m + 2, 0, m - 2, page.height())), 0);
+    EXPECT_NEAR(barbDuring, writer.width() * 2.54 / 20 / 96, 1e-9);
+    EXPECT_NEAR(arrowDuring, 1.5 * barbDuring, 1e-9);
+
+    EXPECT_DOUBLE_EQ(GetSymbolScale(SymbolScaleKind::Barb), 1.0);
+    EXPECT_DOUBLE_EQ(GetSymbolScale(SymbolScaleKind::Arrow), 1.0);
+    EXPECT_EQ(Settings().relative_overlap, overlap);
+    EXPECT_EQ(Settings().Icon_size, icon);
+    EXPECT_EQ(Settings().marker_size, marker);
+    EXPECT_EQ(frame.offsetX(), 0);
+    EXPECT_EQ(frame.offsetY(), 0);
+    EXPECT_EQ(frame.width(), screen.width());
+    EXPECT_EQ(frame.height(), screen.height());
+    EXPECT_EQ((MapBounds{frame.west(), frame.east(), frame.north(), frame.south()}), bounds);
+    Rgb after;
+    GetColorScheme(after);
+    EXPECT_EQ(after, scheme);
+    EXPECT_EQ(CurrentPolygons().mapBackground, before.mapBackground);
+    EXPECT_EQ(CurrentPolygons().current, before.current);
+    EXPECT_EQ(view.freshImage, screen);  // the screen background rebuilt as it was
+}
+
+TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
+    // A map four times as wide as high on A4 landscape: drawn smaller instead of running off the page.
+    view.image = QImage(1600, 400, QImage::Format_RGB32);
+    const QString pdf = tmp.path() + "/wide.pdf";
+    QPdfWriter writer(pdf);
+    writer.setResolution(150);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    {
+        QPainter painter(&writer);
+        PrinterDraw(view, painter, writer.width(), writer.height(), 150, MapPrintChoice{true, true, false});
+    }
+    const QImage page = RenderPdf(pdf, tmp.path() + "/wide");
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height());
+    const int m = page.height() / 20;
+    // The map's frame closes on the right inside the page, with the white margin after it.
+    EXPECT_EQ(DarkPixels(page, QRect(page.width() - m + 2, 0, m - 2, page.height())), 0);
+    EXPECT_GT(DarkPixels(page, QRect(page.width() - m - 3, m + 5, 4, page.height() / 8)), 0);
+}
+
+TEST(MapPrintPicture, StretchedOverThePageAndBlackAndWhite) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 230, 255));
+    QPainter(&picture).fillRect(QRect(50, 20, 40, 40), qRgb(255, 0, 0));
+    struct {
+        int pageWidth, pageHeight;
+        bool mono;
+        QSize drawn;
+    } cases[] = {
+        {400, 400, true, {400, 200}},
+        {400, 400, false, {400, 200}},
+        {400, 150, false, {300, 150}},  // too high for the page: fitted to its height, nothing cut off
+    };
+    for (auto& c : cases) {
+        QImage page(c.pageWidth, c.pageHeight, QImage::Format_RGB32);
+        page.fill(qRgb(1, 2, 3));
+        {
+            QPainter painter(&page);
+            PrintMapPicture(painter, c.pageWidth, c.pageHeight, picture, c.mono);
+        }
+        const QRgb background = c.mono ? qRgb(255, 255, 255) : qRgb(200, 230, 255);
+        const QRgb square = c.mono ? qRgb(0, 0, 0) : qRgb(255, 0, 0);
+        const int w = c.drawn.width(), h = c.drawn.height();
+        EXPECT_EQ(page.pixel(w / 40, h / 10), background) << c.pageHeight;
+        EXPECT_EQ(page.pixel(w * 70 / 200, h * 40 / 100), square) << c.pageHeight;
+        EXPECT_EQ(page.pixel(w - 1, h - 1), background) << c.pageHeight;
+        if (w < c.pageWidth) {
+            EXPECT_EQ(page.pixel(w + 1, h / 2), qRgb(1, 2, 3));
+        }
+        if (h < c.pageHeight) {
+            EXPECT_EQ(page.pixel(w / 2, h + 1), qRgb(1, 2, 3));
+        }
+    }
+}
+
+TEST_F(MapPrintTest, MapSavedAsANewPictureMap) {
+    const int mapsBefore = MapList().count();
+    platform::ScriptedPrompter p;
+    EXPECT_EQ(SaveAsPictureMap(view, p), "");  // save dialog cancelled
+    EXPECT_EQ(MapList().count(), mapsBefore);
+
+    const std::string mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\"))).toStdString();
+    p.files = {mapDir + "/Europe Test.bmp", "My print map"};
+    const std::string written = SaveAsPictureMap(view, p);
+    ASSERT_FALSE(written.empty());
+    const QImage saved(QString::fromStdString(written));
+    EXPECT_EQ(saved.size(), view.image.size());
+    EXPECT_EQ(MapList().count(), mapsBefore + 1);
+    EXPECT_TRUE(SelectMapByName(MapList(), "My print map"));
+    const std::string cfg = nv::test::ReadFileBytes(mapDir + "/map.cfg");
+    // One word for the picture, or the definition line would not read back.
+    EXPECT_NE(cfg.find("My_print_map Europe_Test "), std::string::npos) << cfg;
+    EXPECT_EQ(written, mapDir + "/Europe_Test.bmp");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(written) + ".tmp"));
+}
