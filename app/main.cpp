@@ -18,7 +18,9 @@
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/batch.h"
+#include "shell/mapprint.h"
 #include "shell/mapview.h"
+#include "shell/ui/printoption.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (keyword == "SYNOP") {
+        nv::BatchPrinter() = [](nv::MapView& view) {
+            return !nv::PrintMap(view, nv::SettingsPrintChoice(), true).empty();
+        };
         const int rc = nv::RunMapBatch();
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;

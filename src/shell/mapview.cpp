@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
+#include "shell/mapprint.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
@@ -275,15 +276,8 @@ bool PrepareMap(std::string& message) {
 
 std::string MapImageCopy(MapView& view, int destination, bool batch) {
     if (destination != kHardcopyBmp && destination != kHardcopyGif) return {};
-    std::string options = Program().mapPrintHeader;
-    if (batch) options += "+";
-    const bool local = options.find('#') != std::string::npos;
-    const std::string title = HardcopyTitle(SwitchValue("Legend"), view.caption);
-    const std::string stamp = HardcopyStampLine(CurrentTerm().TermDateTime, view.dataMode, local,
-                                                options.find('+') != std::string::npos, title);
-    QImage picture = view.image.copy();
-    const Rgb bg = view.Background();
-    StampHardcopy(picture, stamp, view.countCaption, GetProductName(), qRgb(bg.r, bg.g, bg.b));
+    std::string title;
+    const QImage picture = StampedMapPicture(view, batch, &title);
     const std::string name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(1, 1, 0),
                                               SwitchValue("D"), SwitchValue("H"), title);
     const std::string dir = NewNativePath(Program().hardcopyDir);
@@ -322,6 +316,11 @@ std::string MapImageCopy(MapView& view, int destination, bool batch) {
 
 namespace nv {
 
+std::function<bool(MapView&)>& BatchPrinter() {
+    static std::function<bool(MapView&)> printer;
+    return printer;
+}
+
 int RunMapBatch() {
     if (TerminateAutoexecution()) return 0;
     BatchWatchdog watchdog(std::chrono::milliseconds(60000));
@@ -341,7 +340,7 @@ int RunMapBatch() {
 
     const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
     if (destination == kHardcopyPrinter) {
-        BatchLog("printing is not available in a batch run");
+        if (!BatchPrinter() || !BatchPrinter()(view)) BatchLog("no printout of the map");
     } else if (destination != kHardcopyNone) {
         const std::string written = MapImageCopy(view, destination, true);
         if (written.empty()) BatchLog("no hardcopy written");

@@ -4,6 +4,7 @@
 // refresh that plots the term on a copy of the background. The window and the
 // map batch both draw through it.
 #include <QImage>
+#include <functional>
 #include <string>
 
 #include "platform/canvas.h"
@@ -92,6 +93,10 @@ void InstallMapSettingsHooks();
 // Loads what the map needs once at start: the station catalogue and the polygon map.
 // Returns false with a message when the polygon map is missing.
 bool PrepareMap(std::string& message);
+
+// Prints the map in a batch run without any dialog; installed by the program
+// (printing needs the window library). False when nothing was printed.
+std::function<bool(MapView&)>& BatchPrinter();
 
 // The unattended map hardcopy of the "synop" keyword. Returns the process exit code.
 int RunMapBatch();

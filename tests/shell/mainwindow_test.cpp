@@ -42,26 +42,12 @@ using namespace nv;
 
 namespace {
 
-bool CopyTree(const QString& from, const QString& to) {
-    QDir src(from);
-    if (!src.exists()) return false;
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            if (!CopyTree(fi.absoluteFilePath(), target)) return false;
-        } else if (!QFile::copy(fi.absoluteFilePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The real main window on a copy of the sample home, a fixed clock and scripted answers.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
         platform::SetHomeDirectory((tmp.path() + "/home").toStdString());
         InitProgramGlobals((tmp.path() + "/home/nubivane").toStdString());
         ProgramName = "NUBIVANE";
@@ -403,5 +389,37 @@ TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120700");
     EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993031207"), std::string::npos);
     EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
+    w.close();
+}
+
+#include <QAction>
+
+#include "shell/menutexts.h"
+#include "shell/paramtable.h"
+
+TEST_F(MainWindowTest, ParameterMenuItemsRedrawOrSayTheyAreNotAvailable) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    int available = 0, waiting = 0;
+    for (const ParamItem& item : ParamItems()) {
+        if (item.family != ParamFamily::SurfaceItem || item.rule != CodeRule::Fixed) continue;
+        if (item.value == CurrentMapView().surfaceCode) continue;
+        if ((item.available ? available : waiting) >= 12) continue;
+        ++(item.available ? available : waiting);
+        QAction* a = w.findChild<QAction*>(item.objectName);
+        ASSERT_NE(a, nullptr) << item.objectName;
+        const size_t before = prompter.messages.size();
+        a->trigger();
+        if (item.available) {
+            EXPECT_TRUE(w.windowTitle().contains(QString("(KEY=%1)").arg(item.value))) << item.objectName;
+            EXPECT_EQ(prompter.messages.size(), before);
+        } else {
+            ASSERT_EQ(prompter.messages.size(), before + 1) << item.objectName;
+            EXPECT_NE(prompter.messages.back().find(GetLangText(kNotAvailableText)), std::string::npos);
+        }
+    }
+    EXPECT_EQ(available, 12);
+    EXPECT_EQ(waiting, 12);
     w.close();
 }

@@ -39,7 +39,11 @@
 #include "foundation/ui/dialogs.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
+#include "shell/mapprint.h"
 #include "shell/mapview.h"
+#include "shell/paramtable.h"
+#include "shell/ui/parammenu.h"
+#include "shell/ui/printoption.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
@@ -92,7 +96,6 @@ protected:
 const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
 
 // Surface codes offered until the full parameter menu is wired in.
-const int kParamCodes[] = {1001, 1002, 1003, 3001, 3002, 4001, 4002, 4011, 4012, 4021};
 
 }  // namespace
 
@@ -297,18 +300,26 @@ void TMetViewForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, sender] { GetTERMIN(sender); });
     }
     FileMenu->addSeparator();
+    QAction* print = FileMenu->addAction("Drucken / Hardcopy...");
+    print->setObjectName("PrintMN");
+    connect(print, &QAction::triggered, this, [this] {
+        Timer->stop();
+        RunMapPrint(this, View());
+        ShowImage();
+        SetHeader();
+        Timer->start();
+    });
+    QAction* asMap = FileMenu->addAction("Als Bildkarte speichern...");
+    asMap->setObjectName("SaveAsMapMN");
+    connect(asMap, &QAction::triggered, this, [this] { SaveAsPictureMap(View(), platform::CurrentPrompter()); });
     QAction* exitItem = FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
     connect(exitItem, &QAction::triggered, this, &QWidget::close);
 
     ParamMenu = menuBar()->addMenu("&Parameter");
     ParamMenu->setObjectName("ParamMenu");
-    for (int code : kParamCodes) {
-        QAction* a = ParamMenu->addAction(Q(MapParamCaption(code)));
-        a->setObjectName(QString("Param%1MN").arg(code));
-        a->setData(code);
-        connect(a, &QAction::triggered, this, [this, code] { SelectMapParameter(code); });
-    }
+    BuildParamMenus(
+        ParamMenu, [] { return PeriodChoice{}; }, [this](int code) { SelectMapParameter(code); });
 
     MapMenu = menuBar()->addMenu("&Karte");
     MapMenu->setObjectName("MapMenu");
