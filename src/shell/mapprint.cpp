@@ -31,18 +31,7 @@ namespace {
 
 constexpr int kScreenDpi = 96;  // the resolution every screen map is drawn at
 
-FontSpec MapFont() {
-    const ShellSettings& s = Settings();
-    FontSpec f;
-    f.name = s.Font_Name;
-    f.size = s.Font_Size;
-    const FontStyle style = StrToFontStyle(s.Font_Style);
-    f.bold = style.bold;
-    f.italic = style.italic;
-    f.underline = style.underline;
-    f.strikeOut = style.strikeOut;
-    return f;
-}
+FontSpec MapFont() { return MapFontFromSettings(); }
 
 FontSpec PrintFont() {
     const TPrintSettings& s = Program().mapPrint;

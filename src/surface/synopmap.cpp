@@ -284,6 +284,18 @@ struct StationDraw {
 
 }  // namespace
 
+FontSpec MapFontFromSettings(FontSpec base) {
+    const ShellSettings& s = Settings();
+    base.name = s.Font_Name;
+    base.size = s.Font_Size;
+    const FontStyle style = StrToFontStyle(s.Font_Style);
+    base.bold = style.bold;
+    base.italic = style.italic;
+    base.underline = style.underline;
+    base.strikeOut = style.strikeOut;
+    return base;
+}
+
 bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool showMarked, int& markedCount,
                   std::uint16_t code) {
     if (p.Busy) return false;
@@ -305,14 +317,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     markedCount = 0;
 
     const ShellSettings& s = Settings();
-    FontSpec font = savedFont;
-    font.name = s.Font_Name;
-    font.size = s.Font_Size;
-    const FontStyle style = StrToFontStyle(s.Font_Style);
-    font.bold = style.bold;
-    font.italic = style.italic;
-    font.underline = style.underline;
-    font.strikeOut = style.strikeOut;
+    const FontSpec font = MapFontFromSettings(savedFont);
     canvas.SetFont(font);
 
     p.PlotPositions.InitPlotList();
@@ -345,7 +350,6 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
         if (first >= 1) progressMax = std::max(progressMax, (count - first + 1) * static_cast<int>(classes.size()));
     }
     const int stepMinutes = RoundHalfEven(1440.0 * step);
-    const int dataMode = s.datamode;
     const bool minuteOffset = WindowSwitches().minuteOffset;
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
 

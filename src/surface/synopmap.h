@@ -67,6 +67,9 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The station's list entry text (its name, or the identifier for unlisted and mobile stations).
 // Catalogue flag "B" (mountain station).
 
+// The map text font of the settings ([SYNOP] Font_Name, Font_Size, Font_Style) over base.
+FontSpec MapFontFromSettings(FontSpec base = {});
+
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
                   std::uint16_t code);
