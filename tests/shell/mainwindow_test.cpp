@@ -423,3 +423,23 @@ TEST_F(MainWindowTest, ParameterMenuItemsRedrawOrSayTheyAreNotAvailable) {
     EXPECT_EQ(waiting, 12);
     w.close();
 }
+
+#include <QAbstractButton>
+
+#include "shell/buttonrules.h"
+
+TEST_F(MainWindowTest, ControlsFollowTheButtonRulesAfterARefresh) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    const ButtonRules rules = InitButtonRules(CurrentButtonInputs());
+    int checked = 0;
+    for (const auto& [name, state] : rules.controls)
+        if (QWidget* c = w.findChild<QWidget*>(QString::fromStdString(name))) {
+            EXPECT_EQ(c->isVisibleTo(&w), state.visible) << name;
+            EXPECT_EQ(c->isEnabled(), state.enabled) << name;
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+    w.close();
+}

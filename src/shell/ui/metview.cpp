@@ -1,5 +1,6 @@
 #include "shell/ui/metview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@
 #include "foundation/ui/dialogs.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
+#include "foundation/meteor.h"
+#include "shell/buttonrules.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
@@ -785,7 +788,41 @@ void TMetViewForm::RefreshMap() {
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
     CheckNowBtn();
+    InitButtons();
     ShowImage();
+}
+
+ButtonInputs CurrentButtonInputs() {
+    const MapView& view = CurrentMapView();
+    ButtonInputs in;
+    in.dataMode = view.dataMode;
+    in.surfaceCode = view.surfaceCode;
+    in.upperAirCode = view.upperAirCode;
+    in.climateCode = view.climateCode;
+    in.synopCount = OBSPlotter().LastTotal;
+    in.polygonMap = !MapSelected(MapList());
+    in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
+    in.showFileMN = CurrentTerm().ShowFileMN;
+    in.overlapping = Settings().overlapping;
+    in.windUnit = UnitSettings().windUnit;
+    return in;
+}
+
+void TMetViewForm::InitButtons() {
+    const ButtonRules rules = InitButtonRules(CurrentButtonInputs());
+    // Only controls this window has are set; the rules name more.
+    for (const auto& [name, state] : rules.controls) {
+        const QString objectName = QString::fromStdString(name);
+        if (QWidget* w = findChild<QWidget*>(objectName)) {
+            w->setVisible(state.visible);
+            w->setEnabled(state.enabled);
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) b->setChecked(state.down);
+        } else if (QAction* a = findChild<QAction*>(objectName)) {
+            a->setVisible(state.visible);
+            a->setEnabled(state.enabled);
+            if (a->isCheckable()) a->setChecked(state.down);
+        }
+    }
 }
 
 void TMetViewForm::ShowImage() {

@@ -20,6 +20,10 @@ class QToolButton;
 namespace nv {
 
 class MapView;
+struct ButtonInputs;
+
+// The button-rule inputs as the current map, term and settings give them.
+ButtonInputs CurrentButtonInputs();
 
 class TMetViewForm : public QMainWindow {
     Q_OBJECT
@@ -52,6 +56,8 @@ public:
     void RefreshMap();
     void SetHeader();
     void CheckNowBtn();
+    // Which controls are visible, enabled and down, from the button rules.
+    void InitButtons();
     void SetDataMode(int mode);
     void SetTimeScrollMenu();
     void SetTimeScrollHint();
