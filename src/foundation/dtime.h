@@ -35,7 +35,7 @@ void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int
 void DecodeDate(TDateTime t, int& year, int& month, int& day);
 // Day of week, 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime t);
-// Wall-clock components of a QDateTime as a day number, and back (UTC spec).
+// Wall-clock components of a QDateTime as a day number, and back (UTC).
 TDateTime QDateTimeToDays(const QDateTime& dt);
 QDateTime DaysToQDateTimeUtc(TDateTime t);
 

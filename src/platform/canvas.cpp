@@ -57,12 +57,12 @@ QFont ToQFont(const FontSpec& f, int dpi = 96) {
     return font;
 }
 
-void PreparePainter(QPainter& p, const PenSpec& spec, const BrushSpec& brush, bool withPen, bool withBrush) {
-    p.setCompositionMode(ToQt(spec.mode));
+void PreparePainter(QPainter& p, const PenSpec& penSpec, const BrushSpec& brush, bool withPen, bool withBrush) {
+    p.setCompositionMode(ToQt(penSpec.mode));
     if (withPen) {
-        QPen pen(ToQColor(spec.color));
-        pen.setWidth(std::max(1, spec.width));
-        pen.setStyle(ToQt(spec.style));
+        QPen pen(ToQColor(penSpec.color));
+        pen.setWidth(std::max(1, penSpec.width));
+        pen.setStyle(ToQt(penSpec.style));
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
