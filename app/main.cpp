@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
     nv::InitSettingsUnit();
     nv::gif::RegisterGifCodec();
+    struct CodecGuard {
+        ~CodecGuard() { nv::gif::UnregisterGifCodec(); }
+    } codecGuard;
 
     std::unique_ptr<nv::platform::Prompter> prompter;
     if (batch)

@@ -1,5 +1,7 @@
 #include "foundation/display.h"
 
+#include "foundation/gifservices.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -330,9 +332,10 @@ void TDisplayForm::ShowText(int left, int top, std::uint32_t color, const std::s
 bool TDisplayForm::ShowImage(const std::string& pathWithoutExt, int x, int y, double fx1, double fy1, double fx2,
                              double fy2) {
     QImage pic;
-    for (const char* ext : {".gif", ".bmp"}) {
-        const QString p = QString::fromStdString(platform::ResolvePath(pathWithoutExt + ext));
-        if (QFile::exists(p) && pic.load(p)) break;
+    try {
+        LoadGifOrBmp(pathWithoutExt, pic);
+    } catch (const GifError&) {
+        pic = QImage();
     }
     if (pic.isNull()) return false;
     const QRect part(QPoint(static_cast<int>(pic.width() * fx1), static_cast<int>(pic.height() * fy1)),

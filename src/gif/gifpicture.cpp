@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "gif/colorreduce.h"
+#include "gif/gifextensions.h"
 #include "platform/paths.h"
 
 namespace nv::gif {
@@ -106,8 +108,20 @@ int ColorMapBits(int count) {
     return k;
 }
 
+int TGIFColorMap::IndexOf(TGIFColor c) const {
+    if (sorted_) {
+        for (int i = 0; i < Count(); ++i)
+            if (colors_[static_cast<size_t>(i)] == c) return i;
+        return -1;
+    }
+    for (int i = Count() - 1; i >= 0; --i)
+        if (colors_[static_cast<size_t>(i)] == c) return i;
+    return -1;
+}
+
 int TGIFColorMap::Add(TGIFColor c) {
     if (colors_.size() >= 256) throw GIFException("Color table overflow");
+    sorted_ = false;
     colors_.push_back(c);
     const int n = Count();
     capacity_ = n <= 16 ? std::max(capacity_, 16) : std::min(256, std::max(capacity_, (n + 31) / 32 * 32));
@@ -164,10 +178,38 @@ void TGIFHeader::SaveToStream(ByteStream& out) {
     if (Packed & 0x80) ColorMap.SaveToStream(out);
 }
 
+TGIFSubImage::TGIFSubImage(TGifPicture* image) : TGIFItem(image) {}
+TGIFSubImage::~TGIFSubImage() = default;
+
 void TGIFSubImage::Clear() {
     Data.clear();
     ColorMap.Clear();
+    Extensions.clear();
+    GraphicControlExtension = nullptr;
     width_ = height_ = 0;
+    Changed();
+}
+
+void TGIFSubImage::Changed() {
+    if (image_) image_->Changed();
+}
+
+void TGIFSubImage::AddExtension(std::unique_ptr<TGIFExtension> ext) {
+    if (!GraphicControlExtension)
+        if (auto* gce = dynamic_cast<TGIFGraphicControlExtension*>(ext.get())) GraphicControlExtension = gce;
+    Extensions.push_back(std::move(ext));
+    Changed();
+}
+
+bool TGIFSubImage::Transparent() const { return GraphicControlExtension && GraphicControlExtension->Transparent(); }
+
+int TGIFSubImage::TransparentIndex() const {
+    return Transparent() ? GraphicControlExtension->TransparentColorIndex : -1;
+}
+
+const TGIFColorMap& TGIFSubImage::ActiveColorMap() const {
+    if (ColorMap.Count() > 0 || !image_) return ColorMap;
+    return image_->Header.ColorMap;
 }
 
 void TGIFSubImage::GrowScreen() {
@@ -217,27 +259,64 @@ void TGIFSubImage::Assign(const QImage& source) {
 
     QImage work;
     if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
-        source.format() == QImage::Format_MonoLSB)
+        source.format() == QImage::Format_MonoLSB) {
         work = source;
-    else
-        work = ReduceToColorCube(source);
+    } else {
+        const GifDefaults& s = image_ ? image_->Settings : DefaultGifSettings();
+        work = ReduceColors(source, s.ReductionMode, s.DitherKind, s.PaletteBits, nullptr);
+        if (work.isNull()) return;  // no such mode or ditherer: the sub-image stays empty
+    }
 
     if (image_) image_->Progress(ProgressStage::Starting, 0, "Converting...");
-    const QList<QRgb> table = work.colorTable();
-    for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
-        ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
-                               static_cast<std::uint8_t>(qBlue(table[i]))});
-    const int w = width_;
-    const int h = height_;
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* dst = Data.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        if (work.format() == QImage::Format_Indexed8) {
-            const uchar* src = work.constScanLine(y);
-            std::copy(src, src + w, dst);
+    try {
+        const bool indexed = work.format() == QImage::Format_Indexed8 || work.format() == QImage::Format_Mono ||
+                             work.format() == QImage::Format_MonoLSB;
+        if (indexed) {
+            const QList<QRgb> table = work.colorTable();
+            for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
+                ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
+                                       static_cast<std::uint8_t>(qBlue(table[i]))});
         } else {
-            for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>(work.pixelIndex(x, y));
+            work = work.convertToFormat(QImage::Format_RGB32);
         }
-        if (image_ && y % 32 == 0) image_->Progress(ProgressStage::Running, MulDivPercent(y, h), "Converting...");
+        // The 8 most recent colours and their indices save most searches of a 24-bit picture.
+        std::array<std::pair<QRgb, int>, 8> ring;
+        ring.fill({0, -1});
+        int ringHead = 0;
+        const int w = width_;
+        const int h = height_;
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* dst = Data.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            if (work.format() == QImage::Format_Indexed8) {
+                const uchar* src = work.constScanLine(y);
+                std::copy(src, src + w, dst);
+            } else if (indexed) {
+                for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>(work.pixelIndex(x, y));
+            } else {
+                const QRgb* src = reinterpret_cast<const QRgb*>(work.constScanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    const QRgb p = src[x] & 0xFFFFFF;
+                    int index = -1;
+                    for (int k = 0; k < 8 && index < 0; ++k) {
+                        const auto& e = ring[static_cast<size_t>((ringHead + 8 - k) & 7)];
+                        if (e.second >= 0 && e.first == p) index = e.second;
+                    }
+                    if (index < 0) {
+                        const TGIFColor c{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                                          static_cast<std::uint8_t>(qBlue(p))};
+                        index = ColorMap.IndexOf(c);
+                        if (index < 0) index = ColorMap.Add(c);
+                        ringHead = (ringHead + 1) & 7;
+                        ring[static_cast<size_t>(ringHead)] = {p, index};
+                    }
+                    dst[x] = static_cast<std::uint8_t>(index);
+                }
+            }
+            if (image_ && y % 32 == 0) image_->Progress(ProgressStage::Running, MulDivPercent(y, h), "Converting...");
+        }
+    } catch (...) {
+        if (image_) image_->Progress(ProgressStage::Ending, 0, "Converting...");
+        throw;
     }
     if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
 }
@@ -247,6 +326,7 @@ int TGIFSubImage::Version() const {
 }
 
 void TGIFSubImage::SaveToStream(ByteStream& out) {
+    for (const auto& ext : Extensions) ext->SaveToStream(out);
     if (Empty()) return;
     if (ColorMap.Count() > 0)
         Packed = static_cast<std::uint8_t>(0x80 | (ColorMap.Sorted() ? 0x20 : 0) | ((ColorMap.Bits() - 1) & 7));
@@ -346,31 +426,7 @@ int CubeLevel(int component) {
     return (std::clamp(component, 0, 255) + 25) / 51;
 }
 
-QImage ReduceToColorCube(const QImage& source) {
-    QImage rgb = source.convertToFormat(QImage::Format_RGB32);
-    QImage out(rgb.width(), rgb.height(), QImage::Format_Indexed8);
-    if (out.isNull() && !rgb.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
-    QList<QRgb> table;
-    table.reserve(256);
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) table.append(qRgb(51 * r, 51 * g, 51 * b));
-    while (table.size() < 256) table.append(qRgb(0, 0, 0));
-    out.setColorTable(table);
-    // One lookup table per component instead of three divisions per pixel.
-    std::array<std::uint8_t, 256> level{};
-    for (int c = 0; c < 256; ++c) level[static_cast<size_t>(c)] = static_cast<std::uint8_t>(CubeLevel(c));
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* dst = out.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb p = src[x];
-            dst[x] = static_cast<uchar>(36 * level[static_cast<size_t>(qRed(p))] + 6 * level[static_cast<size_t>(qGreen(p))] +
-                                        level[static_cast<size_t>(qBlue(p))]);
-        }
-    }
-    return out;
-}
+QImage ReduceToColorCube(const QImage& source) { return ReduceColors(source, 6, 0, 8, nullptr); }
 
 TGifPicture::TGifPicture() : Settings(DefaultGifSettings()), Header(this) {}
 
@@ -389,6 +445,7 @@ void TGifPicture::SetHeight(int h) {
 void TGifPicture::Clear() {
     Images.clear();
     Header.Clear();
+    Changed();
 }
 
 void TGifPicture::Assign(const QImage* source) {

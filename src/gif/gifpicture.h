@@ -1,8 +1,10 @@
 #pragma once
-// GIF picture model and writer: a bitmap assigned to a TGifPicture is reduced
-// to a palette of at most 256 colours, stored as one sub-image and written as
-// GIF87a/GIF89a with LZW compression.
+// GIF picture model, reader and writer: a bitmap assigned to a TGifPicture is
+// reduced to a palette of at most 256 colours, stored as one sub-image and
+// written as GIF87a/GIF89a with LZW compression; GIF data are read back into
+// the same model with their extension blocks.
 #include <QImage>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace nv {
+class Canvas;
+}
 
 namespace nv::gif {
 
@@ -35,6 +41,31 @@ const GifDefaults& DefaultGifSettings();
 
 using ByteStream = std::vector<std::uint8_t>;
 
+// Bytes being read, with a position that a failed load puts back.
+class GifInputStream {
+public:
+    GifInputStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit GifInputStream(const ByteStream& b) : data_(b.data()), size_(b.size()) {}
+    std::size_t Position() const { return pos_; }
+    std::size_t Size() const { return size_; }
+    std::size_t Left() const { return size_ - pos_; }
+    void Seek(std::size_t pos) { pos_ = pos > size_ ? size_ : pos; }
+    // -1 at the end.
+    int ReadByte() { return pos_ < size_ ? data_[pos_++] : -1; }
+    int PeekByte() const { return pos_ < size_ ? data_[pos_] : -1; }
+    // Copies up to n bytes; returns how many could be read.
+    std::size_t Read(std::uint8_t* dst, std::size_t n);
+    // Reads exactly n bytes or raises "Premature end of data".
+    void ReadExact(std::uint8_t* dst, std::size_t n);
+    const std::uint8_t* Current() const { return data_ + pos_; }
+    void Skip(std::size_t n) { Seek(pos_ + n); }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
 struct TGIFColor {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const TGIFColor&) const = default;
@@ -53,10 +84,16 @@ public:
     const TGIFColor& operator[](int i) const { return colors_[static_cast<size_t>(i)]; }
     // Appends a colour; more than 256 raise "Color table overflow".
     int Add(TGIFColor c);
+    // Searched from the last entry backwards, from the first when sorted; -1 when absent.
+    int IndexOf(TGIFColor c) const;
     void Clear();
     int Bits() const { return ColorMapBits(Count()); }
     // The entries, then black triples up to 2^bits entries; nothing for an empty map.
     void SaveToStream(ByteStream& out) const;
+    // Replaces the entries with count triples read from the stream.
+    void LoadFromStream(GifInputStream& in, int count);
+    // The entries as an opaque Qt colour table.
+    QList<QRgb> ColorTable() const;
 
 private:
     std::vector<TGIFColor> colors_;
@@ -65,6 +102,9 @@ private:
 };
 
 class TGifPicture;
+class TGIFSubImage;
+class TGIFExtension;
+class TGIFGraphicControlExtension;
 
 class TGIFItem {
 public:
@@ -87,17 +127,23 @@ public:
     TGIFColorMap ColorMap;  // global colour map
     void Clear();
     void SaveToStream(ByteStream& out) override;
+    void LoadFromStream(GifInputStream& in);
 };
+
+using TGIFExtensionList = std::vector<std::unique_ptr<TGIFExtension>>;
 
 class TGIFSubImage final : public TGIFItem {
 public:
-    explicit TGIFSubImage(TGifPicture* image) : TGIFItem(image) {}
+    explicit TGIFSubImage(TGifPicture* image);
+    ~TGIFSubImage() override;
     // Descriptor exactly as stored.
     std::uint8_t Separator = 0x2C;
     std::uint16_t Left = 0, Top = 0;
     std::uint8_t Packed = 0;
     TGIFColorMap ColorMap;  // local colour map
     std::vector<std::uint8_t> Data;  // colour indices, rows top-down, Width bytes a row
+    TGIFExtensionList Extensions;
+    TGIFGraphicControlExtension* GraphicControlExtension = nullptr;  // the first one, owned by Extensions
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -105,7 +151,16 @@ public:
     void SetHeight(int h);
     bool Empty() const { return Data.empty() || width_ == 0 || height_ == 0; }
     bool Interlaced() const { return (Packed & 0x40) != 0; }
-    int ExtensionCount() const { return 0; }  // this writer makes none
+    int ExtensionCount() const { return static_cast<int>(Extensions.size()); }
+    // Takes ownership; the first graphic control extension becomes the sub-image's.
+    void AddExtension(std::unique_ptr<TGIFExtension> ext);
+    // True when a graphic control extension marks a transparent colour.
+    bool Transparent() const;
+    int TransparentIndex() const;  // -1 without transparency
+    // The local map when it has entries, else the image's global map.
+    const TGIFColorMap& ActiveColorMap() const;
+    // Drops the image's cached drawing bitmap.
+    void Changed();
 
     void Clear();
     // Imports a bitmap: 1-, 4- and 8-bit pictures keep their colour table,
@@ -113,9 +168,16 @@ public:
     void Assign(const QImage& source);
     int Version() const override;
     void SaveToStream(ByteStream& out) override;
+    // Extensions, descriptor, local map and image data; the sub-image is cleared first.
+    void LoadFromStream(GifInputStream& in);
+    // The pixels as an 8-bit picture with the colour table in use; a transparent
+    // index that some pixel uses gets alpha 0. Fails with "No global or local
+    // color table defined" when neither map has entries.
+    QImage Bitmap() const;
 
 private:
     void GrowScreen();
+    void Decode(GifInputStream& in);
     int width_ = 0, height_ = 0;
 };
 
@@ -123,6 +185,7 @@ class TGIFTrailer final : public TGIFItem {
 public:
     using TGIFItem::TGIFItem;
     void SaveToStream(ByteStream& out) override { out.push_back(0x3B); }
+    void LoadFromStream(GifInputStream& in);
 };
 
 class TGifPicture {
@@ -145,8 +208,33 @@ public:
     void Assign(const QImage* source);
     int Version() const;
     void SaveToStream(ByteStream& out);
+    // Reads GIF data; a failure raises GIFException and puts the stream back.
+    void LoadFromStream(GifInputStream& in);
+    void LoadFromFile(const std::string& nativePath);
     void Progress(ProgressStage stage, int percent, const std::string& msg) const;
+    // The drawing bitmap: the first sub-image, or a screen-sized picture with it
+    // drawn at its place; null without sub-images. Cached until Changed().
+    QImage Bitmap() const;
+    void Changed() { bitmap_ = QImage(); }
+    // Paints the first frame into the rectangle, scaled from the logical screen.
+    void Draw(Canvas& canvas, const QRect& rect);
+
+    // Pixels decoded so far by the current load, against the limit for a whole file.
+    std::uint64_t decodedPixels_ = 0;
+
+private:
+    mutable QImage bitmap_;
+    bool drawing_ = false;
 };
+
+// Frames larger than this, or files with more pixels in all, are refused
+// before anything is allocated.
+constexpr std::uint64_t kMaxFramePixels = 100'000'000;
+constexpr std::uint64_t kMaxFilePixels = 400'000'000;
+
+// A display of at most 8 bits per pixel; measured when the codec is registered.
+bool PaletteDisplay();
+void SetPaletteDisplay(bool palette);
 
 // The 216-colour cube reduction: an 8-bit picture whose colour table holds the
 // cube colours and 40 black entries. Each component goes to the nearest cube level.
@@ -160,6 +248,12 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
 // Loads name + ".bmp", converts it and writes name + ".gif" beside it (replacing
 // an older one atomically). Errors raise GIFException; the ".bmp" stays.
 void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const ProgressEvent& progress = {});
+
+// Reads a GIF file and returns its drawing bitmap; errors raise GIFException.
+QImage DecodeGifFile(const std::string& nativePath);
+
+// The name under which GIF pictures and clipboard data are known.
+inline constexpr const char* kGifFormatName = "GIF Image";
 
 // Writes a picture as a GIF file atomically (temporary file and rename).
 void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress = {});

@@ -190,6 +190,8 @@ void RegisterPictureFormat(const std::string& extension, PictureDecoder decoder)
     Decoders()[LowerAscii(extension)] = std::move(decoder);
 }
 
+void UnregisterPictureFormat(const std::string& extension) { Decoders().erase(LowerAscii(extension)); }
+
 bool PictureFormatRegistered(const std::string& extension) {
     return Decoders().count(LowerAscii(extension)) > 0;
 }

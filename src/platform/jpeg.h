@@ -23,6 +23,7 @@ using PictureDecoder =
 // are registered from the start.
 void RegisterPictureFormat(const std::string& extension, PictureDecoder decoder);
 bool PictureFormatRegistered(const std::string& extension);
+void UnregisterPictureFormat(const std::string& extension);
 // Loads a picture file by its extension (compared without regard to case).
 // False with a reason for a missing file, an extension nobody registered or
 // data the decoder rejects; the picture is then left as it was.

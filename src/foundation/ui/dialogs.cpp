@@ -210,7 +210,8 @@ bool ShowImageFile(const std::string& dir, const std::string& name, const std::s
     QImage picture;
     if (upper == ".BMP" || upper == ".ICO" || upper == ".WMF") {
         const QString path = QString::fromStdString(platform::ResolvePath(dir + name + ext));
-        if (!picture.load(path)) {
+        // The type comes from the extension, never from the data.
+        if (!picture.load(path, upper.substr(1).c_str())) {
             if (upper == ".WMF")
                 platform::CurrentPrompter().Message("Windows metafiles (.wmf) cannot be shown: " + dir + name + ext,
                                                     platform::MessageKind::Warning);

@@ -10,6 +10,7 @@
 #include "foundation/gifservices.h"
 #include "gif/gifpicture.h"
 #include "platform/cp1252.h"
+#include "platform/jpeg.h"
 
 namespace nv::gif {
 
@@ -43,10 +44,23 @@ void TConvertForm::closeEvent(QCloseEvent* e) {
 void RegisterGifCodec() {
     GifCodecHooks& hooks = GifCodec();
     hooks.decode = [](const std::string& nativePath) {
-        QImage img;
-        if (!img.load(QString::fromStdString(nativePath), "GIF")) throw GifError("Cannot read GIF " + nativePath);
-        return img;
+        try {
+            return DecodeGifFile(nativePath);
+        } catch (const GIFException& e) {
+            throw GifError(e.what());
+        }
     };
+    platform::RegisterPictureFormat("gif", [](const std::string& nativePath, QImage& picture, std::string& error) {
+        try {
+            picture = DecodeGifFile(nativePath);
+            return true;
+        } catch (const GIFException& e) {
+            error = e.what();
+            return false;
+        }
+    });
+    // A display of at most 8 bits per pixel draws GIFs through the 216-colour palette.
+    if (QScreen* s = QGuiApplication::primaryScreen()) SetPaletteDisplay(s->depth() <= 8);
     hooks.encode = [](const QImage& picture, const std::string& nativePath,
                       const std::function<void(int)>& progress) {
         try {
@@ -68,6 +82,11 @@ void RegisterGifCodec() {
         convert([&](int percent) { form.GifProgress(static_cast<int>(ProgressStage::Running), percent); });
         return !form.Closed();
     };
+}
+
+void UnregisterGifCodec() {
+    GifCodec() = GifCodecHooks{};
+    platform::UnregisterPictureFormat("gif");
 }
 
 }  // namespace nv::gif

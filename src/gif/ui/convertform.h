@@ -26,5 +26,7 @@ private:
 // Registers the codec with the lower layers (decoding, encoding and, in an
 // interactive run, the conversion window).
 void RegisterGifCodec();
+// Takes the codec out again at program end.
+void UnregisterGifCodec();
 
 }  // namespace nv::gif

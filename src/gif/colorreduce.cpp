@@ -1,0 +1,473 @@
+#include "gif/colorreduce.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "gif/gifpicture.h"
+
+namespace nv::gif {
+
+namespace {
+
+void PutLe(char* p, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+TPalette Greys(std::initializer_list<int> levels) {
+    TPalette p;
+    for (int g : levels) p.append(qRgb(g, g, g));
+    return p;
+}
+
+// Pixels to indices through a lookup of known type, so that the call per
+// pixel needs no dispatch. Without diffusion the scan order does not matter.
+template <class Lookup>
+void PlainRows(Lookup& lookup, const TDIBReader& reader, TDIBWriter& writer) {
+    int r, g, b;
+    for (int y = 0; y < reader.Height(); ++y) {
+        const QRgb* src = reader.Scanline(y);
+        std::uint8_t* dst = writer.Scanline(y);
+        for (int x = 0; x < reader.Width(); ++x) {
+            const QRgb p = src[x];
+            dst[x] = static_cast<std::uint8_t>(lookup.Lookup(qRed(p), qGreen(p), qBlue(p), r, g, b));
+        }
+    }
+}
+
+void DitherRows(TDitherEngine& engine, const TDIBReader& reader, TDIBWriter& writer) {
+    int r, g, b;
+    const int w = reader.Width();
+    for (int y = 0; y < reader.Height(); ++y) {
+        const QRgb* src = reader.Scanline(y);
+        std::uint8_t* dst = writer.Scanline(y);
+        for (int i = 0; i < w; ++i) {
+            const int x = engine.Column();
+            const QRgb p = src[x];
+            dst[x] = static_cast<std::uint8_t>(engine.Dither(qRed(p), qGreen(p), qBlue(p), r, g, b));
+        }
+        engine.NextLine();
+    }
+}
+
+}  // namespace
+
+TPalette CreateColorCubePalette() {
+    TPalette p;
+    p.reserve(216);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) p.append(qRgb(51 * r, 51 * g, 51 * b));
+    return p;
+}
+
+const TPalette& StaticColorPalette() {
+    static const TPalette p = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128),
+        qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240),
+        qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),
+        qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
+    };
+    return p;
+}
+
+const TPalette& HalftonePalette() {
+    // The cube, the static colours and 20 greys between the cube's grey levels.
+    static const TPalette p = [] {
+        TPalette t = CreateColorCubePalette();
+        t.append(StaticColorPalette());
+        for (int i = 0; i < 20; ++i) {
+            const int g = 12 + i * 12 + i / 4;
+            t.append(qRgb(g, g, g));
+        }
+        return t;
+    }();
+    return p;
+}
+
+// ---- Bitmaps ---------------------------------------------------------------------
+
+TDIBReader::TDIBReader(const QImage& source)
+    : TDIB(24), image_(source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32)) {}
+
+TDIBWriter::TDIBWriter(QImage& target, int width, int height, int bits, const TPalette& palette)
+    : TDIB(bits), target_(target), width_(width), height_(height), palette_(palette) {
+    if (bits != 8 && bits != 24) throw GIFException("Unsupported PixelFormat");
+    if (width <= 0 || height <= 0) throw GIFException("Invalid image dimensions");
+    stride_ = ((width * bits + 31) / 32) * 4;
+    const int tableSize = bits == 8 ? 256 * 4 : 0;
+    dataOffset_ = 14 + 40 + tableSize;
+    const qint64 total = static_cast<qint64>(dataOffset_) + static_cast<qint64>(stride_) * height;
+    if (total > std::numeric_limits<int>::max() - 64) throw std::bad_alloc();
+    bmp_ = QByteArray(static_cast<qsizetype>(total), Qt::Uninitialized);
+    if (bmp_.size() != total) throw std::bad_alloc();
+    char* p = bmp_.data();
+    std::memset(p, 0, static_cast<std::size_t>(dataOffset_));
+    p[0] = 'B';
+    p[1] = 'M';
+    PutLe(p + 2, static_cast<std::uint32_t>(total), 4);
+    PutLe(p + 10, static_cast<std::uint32_t>(dataOffset_), 4);
+    char* h = p + 14;
+    PutLe(h, 40, 4);
+    PutLe(h + 4, static_cast<std::uint32_t>(width), 4);
+    PutLe(h + 8, static_cast<std::uint32_t>(height), 4);
+    PutLe(h + 12, 1, 2);
+    PutLe(h + 14, static_cast<std::uint32_t>(bits), 2);
+    PutLe(h + 20, static_cast<std::uint32_t>(static_cast<qint64>(stride_) * height), 4);
+    if (bits == 8) {
+        const int n = std::min<int>(256, static_cast<int>(palette.size()));
+        PutLe(h + 32, 256, 4);
+        PutLe(h + 36, static_cast<std::uint32_t>(n), 4);
+        char* t = h + 40;
+        for (int i = 0; i < n; ++i) {
+            const QRgb c = palette[i];
+            t[4 * i] = static_cast<char>(qBlue(c));
+            t[4 * i + 1] = static_cast<char>(qGreen(c));
+            t[4 * i + 2] = static_cast<char>(qRed(c));
+        }
+    }
+    // Padding bytes stay 0.
+    std::memset(p + dataOffset_, 0, static_cast<std::size_t>(total - dataOffset_));
+}
+
+TDIBWriter::~TDIBWriter() {
+    try {
+        Finish();
+    } catch (...) {
+    }
+}
+
+std::uint8_t* TDIBWriter::Scanline(int y) {
+    if (bmp_.isEmpty()) throw GIFException("Image has no DIB");
+    return reinterpret_cast<std::uint8_t*>(bmp_.data()) + dataOffset_ +
+           static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(stride_);
+}
+
+void TDIBWriter::Finish() {
+    if (finished_ || bmp_.isEmpty()) return;
+    finished_ = true;
+    // The same bytes a ".bmp" reader would take, copied row by row.
+    QImage out(width_, height_, bits_ == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    if (out.isNull()) throw std::bad_alloc();
+    if (bits_ == 8) {
+        TPalette table = palette_.mid(0, 256);
+        while (table.size() < 256) table.append(qRgb(0, 0, 0));
+        out.setColorTable(table);
+        for (int y = 0; y < height_; ++y) std::memcpy(out.scanLine(y), Scanline(y), static_cast<std::size_t>(width_));
+    } else {
+        for (int y = 0; y < height_; ++y) {
+            const std::uint8_t* s = Scanline(y);
+            std::uint8_t* d = out.scanLine(y);
+            for (int x = 0; x < width_; ++x) {
+                d[3 * x] = s[3 * x + 2];
+                d[3 * x + 1] = s[3 * x + 1];
+                d[3 * x + 2] = s[3 * x];
+            }
+        }
+    }
+    target_ = out;
+}
+
+// ---- Lookups ---------------------------------------------------------------------
+
+TFastColorLookup::TFastColorLookup(const TPalette& palette) : palette_(palette.mid(0, 256)), cache_(32768, 0xFFFF) {
+    for (int i = 0; i < palette_.size(); ++i) {
+        const QRgb c = palette_[i];
+        const int key = (qRed(c) >> 3) + ((qGreen(c) >> 3) << 5) + ((qBlue(c) >> 3) << 10);
+        if (cache_[static_cast<std::size_t>(key)] == 0xFFFF) cache_[static_cast<std::size_t>(key)] = static_cast<std::uint16_t>(i);
+    }
+}
+
+int TFastColorLookup::Search(int red, int green, int blue, int key) {
+    int best = 0;
+    int bestDist = std::numeric_limits<int>::max();
+    for (int i = 0; i < palette_.size(); ++i) {
+        const QRgb c = palette_[i];
+        const int d = std::abs(qRed(c) - red) + std::abs(qGreen(c) - green) + std::abs(qBlue(c) - blue);
+        if (d < bestDist) {
+            bestDist = d;
+            best = i;
+        }
+    }
+    cache_[static_cast<std::size_t>(key)] = static_cast<std::uint16_t>(best);
+    return best;
+}
+
+TNetscapeColorLookup::TNetscapeColorLookup() {
+    for (int c = 0; c < 256; ++c) level_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(CubeLevel(c));
+}
+
+// ---- Ditherers -------------------------------------------------------------------
+
+TErrorDiffusionDitherer::TErrorDiffusionDitherer(TColorLookup& lookup, int width, std::vector<TDitherWeight> kernel,
+                                                 int divisor)
+    : TDitherEngine(lookup, width), kernel_(std::move(kernel)), divisor_(divisor) {
+    rows_ = 1;
+    for (const TDitherWeight& k : kernel_) rows_ = std::max(rows_, k.row + 1);
+    errors_.assign(static_cast<std::size_t>(rows_) * 3 * static_cast<std::size_t>(width + 6), 0);
+}
+
+int TErrorDiffusionDitherer::Dither(int red, int green, int blue, int& r, int& g, int& b) {
+    const int x = column_;
+    const int half = divisor_ / 2;
+    int in[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) in[c] = std::clamp(in[c] + (Row(0, c)[x] + half) / divisor_, 0, 255);
+    const int index = lookup_.Lookup(in[0], in[1], in[2], r, g, b);
+    const int err[3] = {in[0] - r, in[1] - g, in[2] - b};
+    for (const TDitherWeight& k : kernel_) {
+        const int at = x + k.offset * direction_;
+        for (int c = 0; c < 3; ++c) Row(k.row, c)[at] += err[c] * k.weight;
+    }
+    column_ += direction_;
+    return index;
+}
+
+void TErrorDiffusionDitherer::NextLine() {
+    // The rows move up by one; the new last row starts empty.
+    const std::size_t rowSize = 3 * static_cast<std::size_t>(width_ + 6);
+    std::memmove(errors_.data(), errors_.data() + rowSize, (static_cast<std::size_t>(rows_) - 1) * rowSize * sizeof(std::int32_t));
+    std::fill(errors_.end() - static_cast<long>(rowSize), errors_.end(), 0);
+    TDitherEngine::NextLine();
+}
+
+TFloydSteinbergDitherer::TFloydSteinbergDitherer(TColorLookup& lookup, int width)
+    : TErrorDiffusionDitherer(lookup, width, {{0, 1, 7}, {1, -1, 3}, {1, 0, 5}, {1, 1, 1}}, 16) {}
+
+TStuckiDitherer::TStuckiDitherer(TColorLookup& lookup, int width)
+    : T5by3Ditherer(lookup, width,
+                    {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2},
+                     {2, -2, 1}, {2, -1, 2}, {2, 0, 4}, {2, 1, 2}, {2, 2, 1}},
+                    42) {}
+
+TSierraDitherer::TSierraDitherer(TColorLookup& lookup, int width)
+    : T5by3Ditherer(lookup, width,
+                    {{0, 1, 5}, {0, 2, 3}, {1, -2, 2}, {1, -1, 4}, {1, 0, 5}, {1, 1, 4}, {1, 2, 2},
+                     {2, -1, 2}, {2, 0, 3}, {2, 1, 2}},
+                    32) {}
+
+TJaJuNiDitherer::TJaJuNiDitherer(TColorLookup& lookup, int width)
+    : T5by3Ditherer(lookup, width,
+                    {{0, 1, 7}, {0, 2, 5}, {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5}, {1, 2, 3},
+                     {2, -2, 1}, {2, -1, 3}, {2, 0, 5}, {2, 1, 3}, {2, 2, 1}},
+                    48) {}
+
+TSteveArcheDitherer::TSteveArcheDitherer(TColorLookup& lookup, int width)
+    : TErrorDiffusionDitherer(lookup, width,
+                              {{0, 2, 32}, {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16}, {2, -2, 12},
+                               {2, 0, 26}, {2, 2, 12}, {3, -3, 5}, {3, -1, 12}, {3, 1, 12}, {3, 3, 5}},
+                              200) {}
+
+TBurkesDitherer::TBurkesDitherer(TColorLookup& lookup, int width)
+    : TErrorDiffusionDitherer(lookup, width, {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}},
+                              32) {}
+
+std::unique_ptr<TDitherEngine> CreateDitherer(int kind, TColorLookup& lookup, int width) {
+    switch (kind) {
+        case 0: return std::make_unique<TDitherEngine>(lookup, width);
+        case 1: return std::make_unique<TFloydSteinbergDitherer>(lookup, width);
+        case 2: return std::make_unique<TStuckiDitherer>(lookup, width);
+        case 3: return std::make_unique<TSierraDitherer>(lookup, width);
+        case 4: return std::make_unique<TJaJuNiDitherer>(lookup, width);
+        case 5: return std::make_unique<TSteveArcheDitherer>(lookup, width);
+        case 6: return std::make_unique<TBurkesDitherer>(lookup, width);
+        default: return nullptr;
+    }
+}
+
+// ---- Octree ----------------------------------------------------------------------
+
+TColorQuantizer::TColorQuantizer(int maxColors, int colorBits) : maxColors_(std::max(1, maxColors)), colorBits_(colorBits) {
+    reducible_.fill(-1);
+    nodes_.reserve(4096);
+    NewNode(0);
+}
+
+int TColorQuantizer::NewNode(int level) {
+    const int id = static_cast<int>(nodes_.size());
+    nodes_.emplace_back();
+    TOctreeNode& n = nodes_.back();
+    if (level >= colorBits_) {
+        n.leaf = true;
+        ++leafCount_;
+    } else {
+        n.nextReducible = reducible_[static_cast<std::size_t>(level)];
+        reducible_[static_cast<std::size_t>(level)] = id;
+    }
+    return id;
+}
+
+void TColorQuantizer::AddColor(int red, int green, int blue) {
+    int node = 0;
+    for (int level = 0; !nodes_[static_cast<std::size_t>(node)].leaf; ++level) {
+        const int shift = 7 - level;
+        const int child = (((red >> shift) & 1) << 2) | (((green >> shift) & 1) << 1) | ((blue >> shift) & 1);
+        int next = nodes_[static_cast<std::size_t>(node)].children[static_cast<std::size_t>(child)];
+        if (next < 0) {
+            next = NewNode(level + 1);
+            nodes_[static_cast<std::size_t>(node)].children[static_cast<std::size_t>(child)] = next;
+        }
+        node = next;
+    }
+    TOctreeNode& leaf = nodes_[static_cast<std::size_t>(node)];
+    ++leaf.pixelCount;
+    leaf.redSum += static_cast<std::uint64_t>(red);
+    leaf.greenSum += static_cast<std::uint64_t>(green);
+    leaf.blueSum += static_cast<std::uint64_t>(blue);
+    while (leafCount_ > maxColors_) Reduce();
+}
+
+void TColorQuantizer::Reduce() {
+    int level = colorBits_ - 1;
+    while (level > 0 && reducible_[static_cast<std::size_t>(level)] < 0) --level;
+    const int id = reducible_[static_cast<std::size_t>(level)];
+    if (id < 0) return;
+    TOctreeNode& n = nodes_[static_cast<std::size_t>(id)];
+    reducible_[static_cast<std::size_t>(level)] = n.nextReducible;
+    int children = 0;
+    for (int& c : n.children) {
+        if (c < 0) continue;
+        const TOctreeNode& child = nodes_[static_cast<std::size_t>(c)];
+        n.pixelCount += child.pixelCount;
+        n.redSum += child.redSum;
+        n.greenSum += child.greenSum;
+        n.blueSum += child.blueSum;
+        c = -1;  // the child's slot in the pool is left unused
+        ++children;
+    }
+    n.leaf = true;
+    leafCount_ -= children - 1;
+}
+
+void TColorQuantizer::ProcessImage(const TDIBReader& reader) {
+    for (int y = 0; y < reader.Height(); ++y) {
+        const QRgb* row = reader.Scanline(y);
+        for (int x = 0; x < reader.Width(); ++x) AddColor(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+    }
+}
+
+TPalette TColorQuantizer::ColorTable() const {
+    TPalette table;
+    std::vector<int> stack{0};
+    while (!stack.empty()) {
+        const int id = stack.back();
+        stack.pop_back();
+        const TOctreeNode& n = nodes_[static_cast<std::size_t>(id)];
+        if (n.leaf) {
+            if (n.pixelCount == 0)
+                table.append(qRgb(0, 0, 0));
+            else
+                table.append(qRgb(static_cast<int>(n.redSum / n.pixelCount), static_cast<int>(n.greenSum / n.pixelCount),
+                                  static_cast<int>(n.blueSum / n.pixelCount)));
+            continue;
+        }
+        for (int c = 7; c >= 0; --c)
+            if (n.children[static_cast<std::size_t>(c)] >= 0) stack.push_back(n.children[static_cast<std::size_t>(c)]);
+    }
+    return table;
+}
+
+// ---- ReduceColors ----------------------------------------------------------------
+
+QImage ReduceColors(const QImage& source, int mode, int ditherKind, int paletteBits, const TPalette* palette) {
+    QImage result;
+    if (mode == 0) return source.convertToFormat(QImage::Format_RGB888);
+    if (mode < 1 || mode > 9 || ditherKind < 0 || ditherKind > 6) return result;
+    if (source.isNull() || source.width() == 0 || source.height() == 0) return result;
+    const TDIBReader reader(source);
+
+    TPalette pal;
+    std::unique_ptr<TColorLookup> lookup;
+    switch (mode) {
+        case 1: pal = StaticColorPalette(); break;
+        case 2: pal = HalftonePalette(); break;
+        case 3: pal = Greys({0, 128, 192, 255}); break;
+        case 4:
+            pal = Greys({0, 255});
+            lookup = std::make_unique<TMonochromeLookup>();
+            break;
+        case 5: {
+            for (int g = 0; g < 256; ++g) pal.append(qRgb(g, g, g));
+            lookup = std::make_unique<TGrayScaleLookup>();
+            break;
+        }
+        case 6:
+            pal = CreateColorCubePalette();
+            lookup = std::make_unique<TNetscapeColorLookup>();
+            break;
+        case 7: {
+            const int bits = std::clamp(paletteBits, 1, 8);
+            TColorQuantizer q(1 << bits);
+            q.ProcessImage(reader);
+            pal = q.ColorTable().mid(0, 1 << bits);
+            while (pal.size() < (1 << bits)) pal.append(qRgb(0, 0, 0));
+            break;
+        }
+        case 8: {
+            TColorQuantizer q(236);
+            q.ProcessImage(reader);
+            TPalette table = q.ColorTable().mid(0, 236);
+            while (table.size() < 236) table.append(qRgb(0, 0, 0));
+            pal = StaticColorPalette().mid(0, 10);
+            pal.append(table);
+            pal.append(StaticColorPalette().mid(10, 10));
+            break;
+        }
+        case 9:
+            if (palette) pal = palette->mid(0, 256);
+            break;
+    }
+    if (!lookup) lookup = std::make_unique<TFastColorLookup>(pal);
+    if (lookup->Colors() == 0) return result;
+
+    TDIBWriter writer(result, reader.Width(), reader.Height(), 8, pal);
+    if (ditherKind == 0) {
+        if (auto* cube = dynamic_cast<TNetscapeColorLookup*>(lookup.get()))
+            PlainRows(*cube, reader, writer);
+        else if (auto* fast = dynamic_cast<TFastColorLookup*>(lookup.get()))
+            PlainRows(*fast, reader, writer);
+        else
+            PlainRows(*lookup, reader, writer);
+    } else {
+        std::unique_ptr<TDitherEngine> engine = CreateDitherer(ditherKind, *lookup, reader.Width());
+        DitherRows(*engine, reader, writer);
+    }
+    writer.Finish();
+    return result;
+}
+
+QImage DitherToColorCube(const TGIFSubImage& sub) {
+    const int w = sub.Width(), h = sub.Height();
+    QImage out(w, h, QImage::Format_Indexed8);
+    if (out.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
+    TPalette table = CreateColorCubePalette();
+    while (table.size() < 256) table.append(qRgb(0, 0, 0));
+    const TGIFColorMap& map = sub.ActiveColorMap();
+    const int transparent = sub.TransparentIndex();
+    bool used = false;
+    TNetscapeColorLookup cube;
+    TFloydSteinbergDitherer fs(cube, w);
+    int r, g, b;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = sub.Data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        uchar* dst = out.scanLine(y);
+        for (int i = 0; i < w; ++i) {
+            const int x = fs.Column();
+            const int index = src[x];
+            if (index == transparent) {
+                dst[x] = 216;
+                used = true;
+                fs.Skip();
+                continue;
+            }
+            const TGIFColor c = index < map.Count() ? map[index] : TGIFColor{};
+            dst[x] = static_cast<uchar>(fs.Dither(c.r, c.g, c.b, r, g, b));
+        }
+        fs.NextLine();
+    }
+    if (used) table[216] = qRgba(0, 0, 0, 0);
+    out.setColorTable(table);
+    return out;
+}
+
+}  // namespace nv::gif

@@ -1,0 +1,398 @@
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "foundation/gifservices.h"
+#include "gif/gifextensions.h"
+#include "gif/gifpicture.h"
+#include "gif/ui/convertform.h"
+#include "platform/canvas.h"
+#include "platform/jpeg.h"
+#include "platform/process.h"
+#include "test_support.h"
+
+using namespace nv::gif;
+
+namespace {
+
+const std::string kDir = std::string(NUBIVANE_TEST_DATA) + "/gif/";
+
+ByteStream FileBytes(const std::string& path) {
+    const std::string s = nv::test::ReadFileBytes(path);
+    return ByteStream(s.begin(), s.end());
+}
+
+struct Loaded {
+    std::unique_ptr<TGifPicture> gif = std::make_unique<TGifPicture>();
+    std::vector<std::string> warnings;
+};
+
+Loaded Load(const ByteStream& bytes) {
+    Loaded l;
+    l.gif->OnWarning = [&l](int, const std::string& m) { l.warnings.push_back(m); };
+    GifInputStream in(bytes);
+    l.gif->LoadFromStream(in);
+    l.gif->OnWarning = nullptr;
+    return l;
+}
+
+std::string Failure(const ByteStream& bytes) {
+    TGifPicture gif;
+    GifInputStream in(bytes);
+    try {
+        gif.LoadFromStream(in);
+    } catch (const GIFException& e) {
+        EXPECT_EQ(in.Position(), 0u) << "stream not put back";
+        return e.what();
+    }
+    return "";
+}
+
+bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+ByteStream Encode(const QImage& img) {
+    TGifPicture gif;
+    gif.Assign(&img);
+    ByteStream out;
+    gif.SaveToStream(out);
+    return out;
+}
+
+// Offset of the first image descriptor of a file written by our writer (one local table).
+constexpr std::size_t kSmallDescriptor = 13;
+
+}  // namespace
+
+// Every fixture's first frame against Qt's reader and, for single frames, giflib's gif2rgb.
+TEST(GifReader, FixturesMatchQtAndGiflib) {
+    QTemporaryDir tmp;
+    QDirIterator it(QString::fromStdString(kDir), {"*.gif"});
+    int files = 0;
+    while (it.hasNext()) {
+        const std::string path = it.next().toStdString();
+        SCOPED_TRACE(path);
+        ++files;
+        TGifPicture gif;
+        gif.LoadFromFile(path);
+        ASSERT_FALSE(gif.Images.empty());
+        const TGIFSubImage& first = *gif.Images.front();
+        const QImage ours = gif.Bitmap().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(ours.size(), QSize(gif.Width(), gif.Height()));
+
+        QImage qt(QString::fromStdString(path), "GIF");
+        qt = qt.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(qt.size(), ours.size());
+
+        std::string rgb;
+        // gif2rgb colours the whole screen with the last frame's table, so it serves single frames only.
+        if (gif.Images.size() == 1) {
+            const std::string rgbPath = (tmp.path() + "/out.rgb").toStdString();
+            const auto r = nv::platform::RunProgram("gif2rgb", {"-1", "-o", rgbPath, path}, 20000);
+            ASSERT_TRUE(r.started) << "gif2rgb (giflib-tools) is not installed";
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            rgb = nv::test::ReadFileBytes(rgbPath);
+            ASSERT_EQ(rgb.size(), static_cast<size_t>(ours.width() * ours.height() * 3));
+        }
+        const int transparent = first.TransparentIndex();
+        for (int y = first.Top; y < first.Top + first.Height(); ++y)
+            for (int x = first.Left; x < first.Left + first.Width(); ++x) {
+                const QRgb o = ours.pixel(x, y);
+                const int index = first.Data[static_cast<size_t>((y - first.Top) * first.Width() + x - first.Left)];
+                if (index == transparent) {
+                    EXPECT_EQ(qAlpha(o), 0) << x << "," << y;
+                    EXPECT_EQ(qAlpha(qt.pixel(x, y)), 0) << x << "," << y;
+                    continue;
+                }
+                ASSERT_EQ(o, qt.pixel(x, y)) << "Qt differs at " << x << "," << y;
+                if (!rgb.empty()) {
+                    const size_t k = static_cast<size_t>((y * ours.width() + x) * 3);
+                    ASSERT_EQ(qRgb(static_cast<uchar>(rgb[k]), static_cast<uchar>(rgb[k + 1]), static_cast<uchar>(rgb[k + 2])), o)
+                        << "giflib differs at " << x << "," << y;
+                }
+            }
+    }
+    EXPECT_GE(files, 8);
+}
+
+TEST(GifReader, ExtensionsAreReadIntoTheirClasses) {
+    const Loaded l = Load(FileBytes(kDir + "extensions.gif"));
+    ASSERT_EQ(l.gif->Images.size(), 2u);  // the blocks after the last image form an image without pixels
+    const TGIFSubImage& first = *l.gif->Images[0];
+    ASSERT_EQ(first.ExtensionCount(), 1);
+    const auto* loop = dynamic_cast<const TGIFAppExtNSLoop*>(first.Extensions[0].get());
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Loops, 3);
+
+    const TGIFSubImage& tail = *l.gif->Images[1];
+    EXPECT_TRUE(tail.Empty());
+    ASSERT_EQ(tail.ExtensionCount(), 3);
+    const auto* comment = dynamic_cast<const TGIFCommentExtension*>(tail.Extensions[0].get());
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Text, (std::vector<std::string>{"first line of a comment", "second line"}));
+    const auto* text = dynamic_cast<const TGIFTextExtension*>(tail.Extensions[1].get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GridWidth, 32);
+    EXPECT_EQ(text->CellWidth, 8);
+    EXPECT_EQ(text->ForegroundColorIndex, 1);
+    EXPECT_EQ(text->Text, std::vector<std::string>{"Hello, GIF"});
+    const auto* app = dynamic_cast<const TGIFUnknownAppExtension*>(tail.Extensions[2].get());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->IdentifierText(), "XYZAPPLI");
+    EXPECT_EQ(app->AuthenticationText(), "1.0");
+    ASSERT_EQ(app->Blocks.size(), 1u);
+    EXPECT_EQ(app->Blocks[0].Data, std::string("\x01\x02\x03 raw data"));
+    EXPECT_TRUE(l.warnings.empty());
+}
+
+TEST(GifReader, GraphicControlGivesTransparencyAndFill) {
+    const Loaded l = Load(FileBytes(kDir + "pil_transparent.gif"));
+    const TGIFSubImage& sub = *l.gif->Images.front();
+    ASSERT_NE(sub.GraphicControlExtension, nullptr);
+    EXPECT_EQ(sub.TransparentIndex(), 2);
+    // A mask only when some pixel uses the index.
+    EXPECT_EQ(qAlpha(sub.Bitmap().color(2)), 0);
+
+    // LZW data that stop early leave the rest at the transparent index.
+    QImage img(40, 30, QImage::Format_Indexed8);
+    img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(9, 9, 9)});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) img.setPixel(x, y, static_cast<uint>((x * 7 + y * 3) % 2));
+    TGifPicture gif;
+    gif.Assign(&img);
+    auto gce = std::make_unique<TGIFGraphicControlExtension>(gif.Images[0].get());
+    gce->SetTransparent(true);
+    gce->SetTransparentColorIndex(2);
+    gif.Images[0]->AddExtension(std::move(gce));
+    ByteStream out;
+    gif.SaveToStream(out);
+    EXPECT_EQ(std::string(out.begin() + 3, out.begin() + 6), "89a");
+    // Cut the data after the first sub-block's 20 bytes and end the block list there.
+    const std::size_t data = 13 + 8 + 10 + 4 * 3 + 1;  // screen, extension, descriptor, table, code size
+    ASSERT_GT(out[data], 20);
+    out.resize(data + 1 + 20);
+    out[data] = 20;
+    out.push_back(0);
+    const Loaded cut = Load(out);
+    const TGIFSubImage& part = *cut.gif->Images.front();
+    EXPECT_TRUE(Has(cut.warnings, "Decoder bit buffer under-run"));
+    EXPECT_EQ(part.Data.front(), 0);
+    EXPECT_EQ(part.Data.back(), 2);
+}
+
+TEST(GifReader, RoundTripKeepsPixels) {
+    QRandomGenerator rng(7);
+    struct Case {
+        int w, h, colours;
+        bool interlaced;
+    } cases[] = {{1, 1, 2, false}, {300, 200, 256, false}, {97, 61, 16, true}, {5, 1, 4, true}, {1000, 40, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        QImage img(c.w, c.h, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < c.colours; ++i) table << qRgb(i, 255 - i, (i * 37) % 256);
+        img.setColorTable(table);
+        // Runs and noise, so that the table fills and clears.
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                img.setPixel(x, y, static_cast<uint>(rng.bounded(3) == 0 ? rng.bounded(c.colours) : (x / 9 + y) % c.colours));
+        TGifPicture gif;
+        gif.Assign(&img);
+        if (c.interlaced) gif.Images[0]->Packed |= 0x40;
+        gif.Images[0]->ColorMap.Clear();  // no local table keeps the interlace bit
+        for (QRgb q : table)
+            gif.Header.ColorMap.Add(TGIFColor{static_cast<uint8_t>(qRed(q)), static_cast<uint8_t>(qGreen(q)),
+                                              static_cast<uint8_t>(qBlue(q))});
+        ByteStream out;
+        gif.SaveToStream(out);
+        const Loaded l = Load(out);
+        ASSERT_EQ(l.gif->Images.size(), 1u);
+        EXPECT_EQ(l.gif->Images[0]->Interlaced(), c.interlaced);
+        EXPECT_TRUE(l.gif->Images[0]->Data == gif.Images[0]->Data);
+        EXPECT_TRUE(l.warnings.empty());
+    }
+}
+
+TEST(GifReader, OddButValidLayoutsAreAccepted) {
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(qRgb(255, 0, 0));
+    const ByteStream plain = Encode(img);
+    const std::vector<std::uint8_t> pixels = Load(plain).gif->Images[0]->Data;
+
+    struct Case {
+        const char* name;
+        std::function<void(ByteStream&)> edit;
+        const char* warning;  // nullptr: none at all
+    } cases[] = {
+        {"lower-case signature", [](ByteStream& b) { b[0] = 'g', b[1] = 'i', b[2] = 'f'; }, nullptr},
+        {"four-byte prefix", [](ByteStream& b) { b.insert(b.begin(), {1, 2, 3, 4}); }, nullptr},
+        {"other version", [](ByteStream& b) { b[3] = '9', b[4] = '9', b[5] = 'z'; }, nullptr},
+        {"zero bytes between blocks", [](ByteStream& b) { b.insert(b.end() - 1, {0, 0, 0}); }, nullptr},
+        {"no trailer", [](ByteStream& b) { b.pop_back(); }, nullptr},
+        {"bad trailer", [](ByteStream& b) { b.back() = 0x3A; }, "Unknown GIF block type"},
+        {"width 0", [](ByteStream& b) { b[kSmallDescriptor + 5] = 0; }, "Image exceeds Logical Screen size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteStream b = plain;
+        c.edit(b);
+        const Loaded l = Load(b);
+        ASSERT_EQ(l.gif->Images.size(), 1u);
+        EXPECT_EQ(l.gif->Images[0]->Data, pixels);
+        if (c.warning)
+            EXPECT_TRUE(Has(l.warnings, c.warning));
+        else
+            EXPECT_TRUE(l.warnings.empty()) << l.warnings.front();
+    }
+}
+
+TEST(GifReader, BadDataFailsOrWarnsAndPutsTheStreamBack) {
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(qRgb(0, 255, 0));
+    const ByteStream plain = Encode(img);
+    const std::size_t codeSize = kSmallDescriptor + 10 + 768;
+    ASSERT_EQ(plain[codeSize], 8);
+
+    struct Case {
+        const char* name;
+        std::function<void(ByteStream&)> edit;
+        const char* failure;
+    } cases[] = {
+        {"three-byte prefix", [](ByteStream& b) { b.insert(b.begin(), {1, 2, 3}); }, "Invalid GIF signature"},
+        {"no signature", [](ByteStream& b) { b[1] = 'X'; }, "Invalid GIF signature"},
+        {"short colour table", [](ByteStream& b) { b.resize(kSmallDescriptor + 10 + 100); }, "Premature end of data"},
+        {"code size 12", [codeSize](ByteStream& b) { b[codeSize] = 12; }, "Invalid GIF data"},
+        {"unknown extension", [](ByteStream& b) { b.insert(b.begin() + kSmallDescriptor, {'!', 0x77, 0}); },
+         "Unknown extension type"},
+        {"application block size 9",
+         [](ByteStream& b) { b.insert(b.begin() + kSmallDescriptor, {'!', 0xFF, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}); },
+         "Unsupported Application Extension block size"},
+        {"loop block too short",
+         [](ByteStream& b) {
+             b.insert(b.begin() + kSmallDescriptor,
+                      {'!', 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 2, 1, 5, 0});
+         },
+         "Invalid GIF data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteStream b = plain;
+        c.edit(b);
+        EXPECT_EQ(Failure(b), c.failure);
+    }
+
+    // Codes the table does not know yet end decoding with a warning; the pixels keep the fill.
+    struct Warn {
+        const char* name;
+        std::vector<std::uint8_t> lzw;  // code size 2, then one sub-block
+        std::vector<std::uint8_t> pixels;
+        bool warns;
+    } warns[] = {
+        // clear (4), 1, then 7: beyond the next free code 6
+        {"code beyond the table", {2, 2, 0xCC, 0x01, 0}, {1, 0, 0, 0}, true},
+        // clear, then 6 right after it: no colour index
+        {"string right after a clear", {2, 1, 0x34, 0}, {0, 0, 0, 0}, true},
+        // clear, 1, then 6, the string "1 1" the decoder makes from itself, then 1
+        {"string made from itself", {2, 2, 0x8C, 0x03, 0}, {1, 1, 1, 1}, false},
+    };
+    for (const Warn& w : warns) {
+        SCOPED_TRACE(w.name);
+        ByteStream b = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0,  // 2 x 2 screen, 4 colours
+                        0, 0, 0, 255, 255, 255, 9, 9, 9, 80, 80, 80,
+                        ',', 0, 0, 0, 0, 2, 0, 2, 0, 0};
+        b.insert(b.end(), w.lzw.begin(), w.lzw.end());
+        b.push_back(';');
+        const Loaded l = Load(b);
+        EXPECT_EQ(l.gif->Images[0]->Data, w.pixels);
+        EXPECT_EQ(l.warnings.empty(), !w.warns);
+    }
+}
+
+// Every fixture cut at every length loads, warns or raises GIFException, never more.
+TEST(GifReader, TruncatedFixturesNeverCrash) {
+    QDirIterator it(QString::fromStdString(kDir), {"*.gif"});
+    while (it.hasNext()) {
+        const ByteStream full = FileBytes(it.next().toStdString());
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            const ByteStream part(full.begin(), full.begin() + static_cast<long>(n));
+            TGifPicture gif;
+            GifInputStream in(part);
+            try {
+                gif.LoadFromStream(in);
+                (void)gif.Bitmap();
+            } catch (const GIFException&) {
+                EXPECT_EQ(in.Position(), 0u);
+            }
+        }
+    }
+}
+
+TEST(GifReader, HugeFramesAreRefusedBeforeAllocation) {
+    // 65535 x 65535 pixels announced by a 40-byte file.
+    ByteStream b = {'G', 'I', 'F', '8', '9', 'a', 255, 255, 255, 255, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                    ',', 0, 0, 0, 0, 255, 255, 255, 255, 0, 2, 2, 0x4C, 0x01, 0, ';'};
+    EXPECT_EQ(Failure(b), "Image too large");
+}
+
+TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
+    TGifPicture gif;
+    gif.LoadFromFile(kDir + "localmap.gif");
+    const QImage bmp = gif.Bitmap();
+    ASSERT_EQ(bmp.size(), QSize(12, 8));
+    EXPECT_EQ(bmp.pixel(0, 0), qRgb(255, 255, 255));  // the default brush, not the background colour
+    EXPECT_EQ(bmp.pixel(3, 2), qRgb(1, 2, 3));
+    EXPECT_EQ(bmp.pixel(4, 3), qRgb(200, 100, 0));
+    // The frame is drawn scaled from the logical screen into a rectangle twice as big.
+    nv::ImageCanvas canvas(24, 16, nv::Rgb{0, 0, 0});
+    gif.Draw(canvas, QRect(0, 0, 24, 16));
+    EXPECT_EQ(canvas.Image().pixel(6, 4) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
+    EXPECT_EQ(canvas.Image().pixel(0, 0) & 0xFFFFFF, 0u);
+}
+
+TEST(GifReader, CodecRegistrationUsesOurDecoder) {
+    QTemporaryDir tmp;
+    const std::string base = (tmp.path() + "/pic").toStdString();
+    // A file Qt's reader rejects (4-byte prefix) proves which decoder ran.
+    ByteStream b = FileBytes(kDir + "interlaced.gif");
+    b.insert(b.begin(), {0, 0, 0, 0});
+    QFile f(QString::fromStdString(base + ".gif"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size()));
+    f.close();
+    ASSERT_TRUE(QImage(QString::fromStdString(base + ".gif")).isNull());
+
+    RegisterGifCodec();
+    QImage picture;
+    ASSERT_TRUE(nv::LoadGifOrBmp(base, picture));
+    EXPECT_EQ(picture.size(), QSize(9, 13));
+    QImage viaLoader;
+    std::string error;
+    EXPECT_TRUE(nv::platform::LoadPicture(base + ".gif", viaLoader, error)) << error;
+    EXPECT_EQ(viaLoader.size(), QSize(9, 13));
+
+    UnregisterGifCodec();
+    EXPECT_FALSE(nv::platform::PictureFormatRegistered("gif"));
+    EXPECT_THROW(nv::LoadGifFile(picture, base), nv::GifError);
+    RegisterGifCodec();
+}
+
+// Pictures are read only through our own decoder: nothing in src/ asks Qt to read a GIF.
+TEST(GifReader, SourcesDoNotReadGifThroughQt) {
+    QDirIterator it(QString(NUBIVANE_SOURCE_DIR) + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    const QRegularExpression qtRead(R"(QImageReader|QMovie|load\([^;]*"GIF"|QImage\s*\([^;]*\.gif)",
+                                    QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression untypedLoad(R"(\.load\(\s*[A-Za-z_]\w*\s*\))");
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_FALSE(qtRead.match(text).hasMatch()) << path.toStdString();
+        // A load without a format takes whatever the data are, GIF included.
+        const auto m = untypedLoad.match(text);
+        EXPECT_FALSE(m.hasMatch()) << path.toStdString() << ": " << m.captured(0).toStdString();
+    }
+}
