@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <map>
 
 #include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
+#include "gif/gifpainter.h"
 #include "platform/paths.h"
 
 namespace nv::gif {
@@ -178,7 +180,7 @@ void TGIFHeader::SaveToStream(ByteStream& out) {
     if (Packed & 0x80) ColorMap.SaveToStream(out);
 }
 
-TGIFSubImage::TGIFSubImage(TGifPicture* image) : TGIFItem(image) {}
+TGIFSubImage::TGIFSubImage(TGifPicture* image) : TGIFItem(image), ColorMap(this) {}
 TGIFSubImage::~TGIFSubImage() = default;
 
 void TGIFSubImage::Clear() {
@@ -352,6 +354,7 @@ void TGIFSubImage::SaveToStream(ByteStream& out) {
         n = 1 << bits;
     }
     const int minCodeSize = std::max(bits, 2);
+    auto* encode = image_ && image_->Settings.CompressionKind == 1 ? &EncodeRle : &EncodeLzw;
     if (Interlaced() && height_ > 1) {
         std::vector<std::uint8_t> ordered;
         ordered.reserve(Data.size());
@@ -361,9 +364,9 @@ void TGIFSubImage::SaveToStream(ByteStream& out) {
             for (int y = kStart[pass]; y < height_; y += kStep[pass])
                 ordered.insert(ordered.end(), Data.begin() + static_cast<long>(y) * width_,
                                Data.begin() + static_cast<long>(y + 1) * width_);
-        EncodeLzw(ordered.data(), ordered.size(), minCodeSize, n, out);
+        encode(ordered.data(), ordered.size(), minCodeSize, n, out);
     } else {
-        EncodeLzw(Data.data(), Data.size(), minCodeSize, n, out);
+        encode(Data.data(), Data.size(), minCodeSize, n, out);
     }
 }
 
@@ -421,6 +424,60 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
     writer.Finish();
 }
 
+// ---- Run-length encoder ------------------------------------------------------------------
+
+void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out) {
+    if (colorCount < 256)
+        for (std::size_t i = 0; i < count; ++i)
+            if (pixels[i] >= colorCount) throw GIFException("Color not in color table");
+    out.push_back(static_cast<std::uint8_t>(minCodeSize));
+    TGIFWriter packer(out);
+    const int clear = 1 << minCodeSize;
+    int width = minCodeSize + 1;
+    int nextFree = clear + 2;
+    bool afterClear = true;
+    int prevColour = -1, prevLength = 0;
+    // runCode[c][m]: the code the decoder holds for m pixels of colour c (0: none yet).
+    std::map<int, std::vector<int>> runCode;
+
+    auto restart = [&] {
+        packer.PutCode(clear, width);
+        width = minCodeSize + 1;
+        nextFree = clear + 2;
+        afterClear = true;
+        runCode.clear();
+    };
+    restart();
+    std::size_t i = 0;
+    while (i < count) {
+        if (nextFree >= 4094) restart();
+        const int c = pixels[i];
+        std::size_t run = 1;
+        while (i + run < count && pixels[i + run] == c) ++run;
+        std::vector<int>& codes = runCode[c];
+        int m = static_cast<int>(std::min<std::size_t>(run, codes.empty() ? 1 : codes.size() - 1));
+        while (m > 1 && codes[static_cast<size_t>(m)] == 0) --m;
+        const int code = m == 1 ? c : codes[static_cast<size_t>(m)];
+        packer.PutCode(code, width);
+        if (!afterClear) {
+            // The decoder now adds the previous string followed by this one's first pixel.
+            if (prevColour == c) {
+                const size_t len = static_cast<size_t>(prevLength) + 1;
+                if (codes.size() <= len) codes.resize(len + 1, 0);
+                if (codes[len] == 0) codes[len] = nextFree;
+            }
+            ++nextFree;
+            if (nextFree >= (1 << width) && width < 12) ++width;
+        }
+        afterClear = false;
+        prevColour = c;
+        prevLength = m;
+        i += static_cast<std::size_t>(m);
+    }
+    packer.PutCode(clear + 1, width);
+    packer.Finish();
+}
+
 int CubeLevel(int component) {
     // Nearest of the six levels 0, 51, ..., 255.
     return (std::clamp(component, 0, 255) + 25) / 51;
@@ -429,6 +486,8 @@ int CubeLevel(int component) {
 QImage ReduceToColorCube(const QImage& source) { return ReduceColors(source, 6, 0, 8, nullptr); }
 
 TGifPicture::TGifPicture() : Settings(DefaultGifSettings()), Header(this) {}
+
+TGifPicture::~TGifPicture() { StopPainters(); }
 
 void TGifPicture::SetWidth(int w) {
     for (const auto& sub : Images)

@@ -75,8 +75,17 @@ struct TGIFColor {
 // smallest k with 2^k >= n.
 int ColorMapBits(int count);
 
+class TGIFItem;
+class TGIFSubImage;
+
 class TGIFColorMap {
 public:
+    TGIFColorMap() = default;
+    TGIFColorMap(const TGIFColorMap&) = delete;
+    TGIFColorMap& operator=(const TGIFColorMap&) = delete;
+    virtual ~TGIFColorMap() = default;
+    // Entries and sorted flag of another map.
+    void CopyFrom(const TGIFColorMap& other);
     int Count() const { return static_cast<int>(colors_.size()); }
     int Capacity() const { return capacity_; }
     bool Sorted() const { return sorted_; }
@@ -86,6 +95,20 @@ public:
     int Add(TGIFColor c);
     // Searched from the last entry backwards, from the first when sorted; -1 when absent.
     int IndexOf(TGIFColor c) const;
+    // The index of an equal entry, else a new one.
+    int AddUnique(TGIFColor c);
+    // "Invalid color index" outside the map.
+    void Delete(int index);
+    // Outside the map: warning "Invalid color index" and entry 0; an empty map
+    // fails with "Color table is empty".
+    TGIFColor Color(int index) const;
+    void ImportPalette(const QList<QRgb>& palette);
+    // A device-independent bitmap's table: blue, green, red, reserved per entry.
+    void ImportDIBColors(const std::uint8_t* table, int count);
+    QList<QRgb> ExportPalette() const { return ColorTable(); }
+    // Sorts the entries by falling use in the pixels of the map's images,
+    // remaps those pixels and drops the entries no pixel uses.
+    void Optimize();
     void Clear();
     int Bits() const { return ColorMapBits(Count()); }
     // The entries, then black triples up to 2^bits entries; nothing for an empty map.
@@ -95,16 +118,49 @@ public:
     // The entries as an opaque Qt colour table.
     QList<QRgb> ColorTable() const;
 
+protected:
+    // The item whose warnings the map reports, and the sub-images whose pixels index it.
+    virtual const TGIFItem* Owner() const { return nullptr; }
+    virtual std::vector<TGIFSubImage*> Users() const { return {}; }
+
 private:
     std::vector<TGIFColor> colors_;
     int capacity_ = 0;
     bool sorted_ = false;
 };
 
+class TGIFHeader;
+
+// The header's table: used by every sub-image without a local table.
+class TGIFGlobalColorMap final : public TGIFColorMap {
+public:
+    explicit TGIFGlobalColorMap(TGIFHeader* header) : header_(header) {}
+
+protected:
+    const TGIFItem* Owner() const override;
+    std::vector<TGIFSubImage*> Users() const override;
+
+private:
+    TGIFHeader* header_;
+};
+
+class TGIFLocalColorMap final : public TGIFColorMap {
+public:
+    explicit TGIFLocalColorMap(TGIFSubImage* sub) : sub_(sub) {}
+
+protected:
+    const TGIFItem* Owner() const override;
+    std::vector<TGIFSubImage*> Users() const override;
+
+private:
+    TGIFSubImage* sub_;
+};
+
 class TGifPicture;
 class TGIFSubImage;
 class TGIFExtension;
 class TGIFGraphicControlExtension;
+class TGIFPainter;
 
 class TGIFItem {
 public:
@@ -121,10 +177,10 @@ protected:
 
 class TGIFHeader final : public TGIFItem {
 public:
-    using TGIFItem::TGIFItem;
+    explicit TGIFHeader(TGifPicture* image) : TGIFItem(image), ColorMap(this) {}
     std::uint16_t Width = 0, Height = 0;
     std::uint8_t Packed = 0, Background = 0, AspectRatio = 0;
-    TGIFColorMap ColorMap;  // global colour map
+    TGIFGlobalColorMap ColorMap;
     void Clear();
     void SaveToStream(ByteStream& out) override;
     void LoadFromStream(GifInputStream& in);
@@ -140,7 +196,7 @@ public:
     std::uint8_t Separator = 0x2C;
     std::uint16_t Left = 0, Top = 0;
     std::uint8_t Packed = 0;
-    TGIFColorMap ColorMap;  // local colour map
+    TGIFLocalColorMap ColorMap;
     std::vector<std::uint8_t> Data;  // colour indices, rows top-down, Width bytes a row
     TGIFExtensionList Extensions;
     TGIFGraphicControlExtension* GraphicControlExtension = nullptr;  // the first one, owned by Extensions
@@ -161,6 +217,10 @@ public:
     const TGIFColorMap& ActiveColorMap() const;
     // Drops the image's cached drawing bitmap.
     void Changed();
+    // Deep copy of another sub-image (descriptor, local map, pixels, extensions).
+    void CopyFrom(const TGIFSubImage& other);
+    // Delay of the graphic control extension in hundredths, 0 without one.
+    int Delay() const;
 
     void Clear();
     // Imports a bitmap: 1-, 4- and 8-bit pictures keep their colour table,
@@ -206,6 +266,21 @@ public:
     void Clear();
     // Null image: clear; otherwise clear and add one sub-image made from it.
     void Assign(const QImage* source);
+    // Deep copy of another picture: header, settings, sub-images with their extensions.
+    void Assign(const TGifPicture& source);
+    // Size optimisation: colour maps sorted and cut, unused transparency
+    // dropped, frames without pixels merged into the one before.
+    void Optimize();
+    // The GIF data under "image/gif" plus the bitmap; "Failed to store GIF on clipboard".
+    void SaveToClipboard();
+    // GIF data when the clipboard has them, else its bitmap; false when it has neither.
+    bool LoadFromClipboard();
+    // Timer of the animation painters; unset: a main-thread QTimer.
+    std::function<void(int ms, std::function<void()> fire)> PainterScheduler;
+    int PainterCount() const { return static_cast<int>(painters_.size()); }
+    TGIFPainter* Painter(int i) const { return painters_[static_cast<size_t>(i)].get(); }
+    void StopPainters();
+    ~TGifPicture();
     int Version() const;
     void SaveToStream(ByteStream& out);
     // Reads GIF data; a failure raises GIFException and puts the stream back.
@@ -225,6 +300,7 @@ public:
 private:
     mutable QImage bitmap_;
     bool drawing_ = false;
+    std::vector<std::unique_ptr<TGIFPainter>> painters_;
 };
 
 // Frames larger than this, or files with more pixels in all, are refused
@@ -240,6 +316,9 @@ void SetPaletteDisplay(bool palette);
 // cube colours and 40 black entries. Each component goes to the nearest cube level.
 QImage ReduceToColorCube(const QImage& source);
 int CubeLevel(int component);
+
+// A code stream of runs without string compression that any GIF decoder reads.
+void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out);
 
 // LZW-compresses pixels (already in output order) with the given minimum code
 // size and packs them into data sub-blocks, terminator included.

@@ -5,6 +5,7 @@
 
 #include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
+#include "gif/gifpainter.h"
 #include "gif/gifpicture.h"
 #include "platform/canvas.h"
 
@@ -171,7 +172,7 @@ void TGIFSubImage::LoadFromStream(GifInputStream& in) {
     if (b >= 0) in.Seek(in.Position() - 1);
 
     const int next = in.PeekByte();
-    if (next == ';' || next == 0) return;  // extensions only
+    if (next < 0 || next == ';' || next == 0) return;  // extensions only
 
     std::uint8_t d[10];
     in.ReadExact(d, 10);
@@ -445,8 +446,31 @@ QImage TGifPicture::Bitmap() const {
     return bitmap_;
 }
 
+void TGifPicture::StopPainters() {
+    for (auto& p : painters_) p->Stop();
+    painters_.clear();
+}
+
 void TGifPicture::Draw(Canvas& canvas, const QRect& rect) {
     if (drawing_ || Images.empty()) return;
+    if (Images.size() > 1 && (Settings.DrawFlags & 0x0004)) {
+        if (!bitmap_.isNull() && !(Settings.DrawFlags & 0x0040)) {
+            if (Settings.DrawFlags & 0x0100) {
+                for (int y = rect.top(); y <= rect.bottom(); y += bitmap_.height())
+                    for (int x = rect.left(); x <= rect.right(); x += bitmap_.width()) canvas.DrawImage(x, y, bitmap_);
+            } else {
+                canvas.StretchDraw(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1, bitmap_);
+            }
+            return;
+        }
+        // The same place again changes nothing; another place stops the running painter.
+        for (const auto& p : painters_)
+            if (p->Running() && &p->Target() == &canvas && p->Rect() == rect) return;
+        StopPainters();
+        painters_.push_back(std::make_unique<TGIFPainter>(*this, canvas, rect, PainterScheduler));
+        painters_.back()->Start();
+        return;
+    }
     drawing_ = true;
     try {
         const TGIFSubImage& first = *Images.front();

@@ -345,11 +345,19 @@ TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
     EXPECT_EQ(bmp.pixel(0, 0), qRgb(255, 255, 255));  // the default brush, not the background colour
     EXPECT_EQ(bmp.pixel(3, 2), qRgb(1, 2, 3));
     EXPECT_EQ(bmp.pixel(4, 3), qRgb(200, 100, 0));
-    // The frame is drawn scaled from the logical screen into a rectangle twice as big.
+    // Drawn scaled from the logical screen into a rectangle twice as big; with two
+    // frames and a drawing bitmap at hand, that bitmap is drawn instead of an animation.
     nv::ImageCanvas canvas(24, 16, nv::Rgb{0, 0, 0});
     gif.Draw(canvas, QRect(0, 0, 24, 16));
+    EXPECT_EQ(gif.PainterCount(), 0);
     EXPECT_EQ(canvas.Image().pixel(6, 4) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
-    EXPECT_EQ(canvas.Image().pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(canvas.Image().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    // One frame alone is drawn at its place over what the canvas holds.
+    gif.Images.pop_back();
+    nv::ImageCanvas plain(24, 16, nv::Rgb{0, 0, 0});
+    gif.Draw(plain, QRect(0, 0, 24, 16));
+    EXPECT_EQ(plain.Image().pixel(6, 4) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
+    EXPECT_EQ(plain.Image().pixel(0, 0) & 0xFFFFFF, 0u);
 }
 
 TEST(GifReader, CodecRegistrationUsesOurDecoder) {
@@ -395,4 +403,20 @@ TEST(GifReader, SourcesDoNotReadGifThroughQt) {
         const auto m = untypedLoad.match(text);
         EXPECT_FALSE(m.hasMatch()) << path.toStdString() << ": " << m.captured(0).toStdString();
     }
+}
+
+// The picture maps the demo home ships look the same through our decoder as through Qt's.
+TEST(GifReader, DemoPictureMapsMatchQt) {
+    QDirIterator it(QString(NUBIVANE_SOURCE_DIR) + "/demo/map", {"*.gif"});
+    int maps = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        ++maps;
+        const QImage ours = DecodeGifFile(path.toStdString()).convertToFormat(QImage::Format_ARGB32);
+        const QImage qt = QImage(path, "GIF").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(ours.size(), qt.size());
+        EXPECT_TRUE(ours == qt);
+    }
+    EXPECT_GE(maps, 2);
 }
