@@ -196,7 +196,9 @@ void TGifPicture::SaveToClipboard() {
     QClipboard* clip = QGuiApplication::clipboard();
     if (!clip) throw GIFException("Failed to store GIF on clipboard");
     auto* mime = new QMimeData;
-    mime->setData(kGifMime, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    mime->setData(kGifMime, data);
+    mime->setData(kGifFormatName, data);
     if (!Images.empty()) mime->setImageData(Bitmap());
     clip->setMimeData(mime);
     const QMimeData* back = clip->mimeData();
@@ -207,8 +209,8 @@ bool TGifPicture::LoadFromClipboard() {
     QClipboard* clip = QGuiApplication::clipboard();
     const QMimeData* mime = clip ? clip->mimeData() : nullptr;
     if (!mime) return false;
-    if (mime->hasFormat(kGifMime)) {
-        const QByteArray data = mime->data(kGifMime);
+    if (mime->hasFormat(kGifMime) || mime->hasFormat(kGifFormatName)) {
+        const QByteArray data = mime->data(mime->hasFormat(kGifMime) ? kGifMime : kGifFormatName);
         GifInputStream in(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
         LoadFromStream(in);
         return true;

@@ -6,21 +6,16 @@
 
 #include "gif/gifextensions.h"
 #include "gif/gifpainter.h"
+#include "gif/gif_test_helpers.h"
 #include "gif/gifpicture.h"
 #include "platform/canvas.h"
 #include "platform/process.h"
 #include "test_support.h"
 
 using namespace nv::gif;
+using namespace nv::gif::test;
 
 namespace {
-
-const std::string kDir = std::string(NUBIVANE_TEST_DATA) + "/gif/";
-
-ByteStream FileBytes(const std::string& path) {
-    const std::string s = nv::test::ReadFileBytes(path);
-    return ByteStream(s.begin(), s.end());
-}
 
 void LoadBytes(TGifPicture& gif, const ByteStream& b) {
     GifInputStream in(b);
@@ -63,10 +58,10 @@ std::string Rgb(const QImage& img) {
 TEST(GifModel, ExtensionsAreWrittenBackByteForByte) {
     QTemporaryDir tmp;
     TGifPicture gif;
-    LoadBytes(gif, FileBytes(kDir + "extensions.gif"));
+    LoadBytes(gif, FileBytes(kGifDir + "extensions.gif"));
     const ByteStream again = Save(gif);
     EXPECT_EQ(std::string(again.begin() + 3, again.begin() + 6), "89a");
-    EXPECT_EQ(GifText(WriteTemp(tmp, "again.gif", again)), GifText(kDir + "extensions.gif"));
+    EXPECT_EQ(GifText(WriteTemp(tmp, "again.gif", again)), GifText(kGifDir + "extensions.gif"));
     // And read back by us to the same bytes.
     TGifPicture back;
     LoadBytes(back, again);
@@ -171,7 +166,7 @@ TEST(GifModel, OptimizeKeepsPixelsAndShrinksTheTable) {
 
 TEST(GifModel, AssignMakesADeepCopy) {
     TGifPicture source;
-    LoadBytes(source, FileBytes(kDir + "pil_animated.gif"));
+    LoadBytes(source, FileBytes(kGifDir + "pil_animated.gif"));
     std::vector<int> progress;
     source.OnProgress = [&](ProgressStage, int p, const std::string& m) {
         if (m == "Copying...") progress.push_back(p);
@@ -237,7 +232,7 @@ TEST(GifModel, RunLengthEncoderIsReadByOtherDecoders) {
 
 TEST(GifModel, AnimationFollowsTheDelaysAndTheLoopCount) {
     TGifPicture gif;
-    LoadBytes(gif, FileBytes(kDir + "pil_animated.gif"));  // delays 10, 20, 30; two rounds
+    LoadBytes(gif, FileBytes(kGifDir + "pil_animated.gif"));  // delays 10, 20, 30; two rounds
     ASSERT_EQ(gif.Images.size(), 3u);
     std::vector<int> waits;
     std::function<void()> pending;
@@ -272,7 +267,7 @@ TEST(GifModel, AnimationFollowsTheDelaysAndTheLoopCount) {
 TEST(GifModel, ClipboardRoundTrip) {
     if (!QGuiApplication::clipboard()) GTEST_SKIP() << "no clipboard";
     TGifPicture gif;
-    LoadBytes(gif, FileBytes(kDir + "interlaced.gif"));
+    LoadBytes(gif, FileBytes(kGifDir + "interlaced.gif"));
     gif.SaveToClipboard();
     TGifPicture back;
     ASSERT_TRUE(back.LoadFromClipboard());

@@ -8,6 +8,7 @@
 
 #include "foundation/gifservices.h"
 #include "gif/gifextensions.h"
+#include "gif/gif_test_helpers.h"
 #include "gif/gifpicture.h"
 #include "gif/ui/convertform.h"
 #include "platform/canvas.h"
@@ -16,15 +17,9 @@
 #include "test_support.h"
 
 using namespace nv::gif;
+using namespace nv::gif::test;
 
 namespace {
-
-const std::string kDir = std::string(NUBIVANE_TEST_DATA) + "/gif/";
-
-ByteStream FileBytes(const std::string& path) {
-    const std::string s = nv::test::ReadFileBytes(path);
-    return ByteStream(s.begin(), s.end());
-}
 
 struct Loaded {
     std::unique_ptr<TGifPicture> gif = std::make_unique<TGifPicture>();
@@ -54,14 +49,6 @@ std::string Failure(const ByteStream& bytes) {
 
 bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
-ByteStream Encode(const QImage& img) {
-    TGifPicture gif;
-    gif.Assign(&img);
-    ByteStream out;
-    gif.SaveToStream(out);
-    return out;
-}
-
 // Offset of the first image descriptor of a file written by our writer (one local table).
 constexpr std::size_t kSmallDescriptor = 13;
 
@@ -70,7 +57,7 @@ constexpr std::size_t kSmallDescriptor = 13;
 // Every fixture's first frame against Qt's reader and, for single frames, giflib's gif2rgb.
 TEST(GifReader, FixturesMatchQtAndGiflib) {
     QTemporaryDir tmp;
-    QDirIterator it(QString::fromStdString(kDir), {"*.gif"});
+    QDirIterator it(QString::fromStdString(kGifDir), {"*.gif"});
     int files = 0;
     while (it.hasNext()) {
         const std::string path = it.next().toStdString();
@@ -119,7 +106,7 @@ TEST(GifReader, FixturesMatchQtAndGiflib) {
 }
 
 TEST(GifReader, ExtensionsAreReadIntoTheirClasses) {
-    const Loaded l = Load(FileBytes(kDir + "extensions.gif"));
+    const Loaded l = Load(FileBytes(kGifDir + "extensions.gif"));
     ASSERT_EQ(l.gif->Images.size(), 2u);  // the blocks after the last image form an image without pixels
     const TGIFSubImage& first = *l.gif->Images[0];
     ASSERT_EQ(first.ExtensionCount(), 1);
@@ -149,7 +136,7 @@ TEST(GifReader, ExtensionsAreReadIntoTheirClasses) {
 }
 
 TEST(GifReader, GraphicControlGivesTransparencyAndFill) {
-    const Loaded l = Load(FileBytes(kDir + "pil_transparent.gif"));
+    const Loaded l = Load(FileBytes(kGifDir + "pil_transparent.gif"));
     const TGIFSubImage& sub = *l.gif->Images.front();
     ASSERT_NE(sub.GraphicControlExtension, nullptr);
     EXPECT_EQ(sub.TransparentIndex(), 2);
@@ -181,6 +168,26 @@ TEST(GifReader, GraphicControlGivesTransparencyAndFill) {
     EXPECT_TRUE(Has(cut.warnings, "Decoder bit buffer under-run"));
     EXPECT_EQ(part.Data.front(), 0);
     EXPECT_EQ(part.Data.back(), 2);
+}
+
+// On a display of at most 8 bits the default flags draw through the 216-colour cube.
+TEST(GifReader, PaletteDisplayDrawsThroughTheColourCube) {
+    TGifPicture gif;
+    gif.LoadFromFile(kGifDir + "pil_transparent.gif");
+    SetPaletteDisplay(true);
+    const QImage cube = gif.Images[0]->Bitmap();
+    SetPaletteDisplay(false);
+    ASSERT_EQ(cube.colorCount(), 256);
+    EXPECT_EQ(cube.color(43), qRgb(51, 51, 51));
+    EXPECT_EQ(qAlpha(cube.color(216)), 0);  // the transparent pixels
+    const TGIFSubImage& sub = *gif.Images[0];
+    for (int i = 0; i < sub.Width() * sub.Height(); ++i) {
+        const int x = i % sub.Width(), y = i / sub.Width();
+        if (sub.Data[static_cast<size_t>(i)] == 2)
+            EXPECT_EQ(cube.pixelIndex(x, y), 216);
+        else
+            EXPECT_EQ(cube.pixel(x, y), sub.Bitmap().pixel(x, y));  // red, green, white lie on the cube
+    }
 }
 
 TEST(GifReader, RoundTripKeepsPixels) {
@@ -313,7 +320,7 @@ TEST(GifReader, BadDataFailsOrWarnsAndPutsTheStreamBack) {
 
 // Every fixture cut at every length loads, warns or raises GIFException, never more.
 TEST(GifReader, TruncatedFixturesNeverCrash) {
-    QDirIterator it(QString::fromStdString(kDir), {"*.gif"});
+    QDirIterator it(QString::fromStdString(kGifDir), {"*.gif"});
     while (it.hasNext()) {
         const ByteStream full = FileBytes(it.next().toStdString());
         for (std::size_t n = 0; n < full.size(); ++n) {
@@ -339,7 +346,7 @@ TEST(GifReader, HugeFramesAreRefusedBeforeAllocation) {
 
 TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
     TGifPicture gif;
-    gif.LoadFromFile(kDir + "localmap.gif");
+    gif.LoadFromFile(kGifDir + "localmap.gif");
     const QImage bmp = gif.Bitmap();
     ASSERT_EQ(bmp.size(), QSize(12, 8));
     EXPECT_EQ(bmp.pixel(0, 0), qRgb(255, 255, 255));  // the default brush, not the background colour
@@ -364,7 +371,7 @@ TEST(GifReader, CodecRegistrationUsesOurDecoder) {
     QTemporaryDir tmp;
     const std::string base = (tmp.path() + "/pic").toStdString();
     // A file Qt's reader rejects (4-byte prefix) proves which decoder ran.
-    ByteStream b = FileBytes(kDir + "interlaced.gif");
+    ByteStream b = FileBytes(kGifDir + "interlaced.gif");
     b.insert(b.begin(), {0, 0, 0, 0});
     QFile f(QString::fromStdString(base + ".gif"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

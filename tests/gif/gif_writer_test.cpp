@@ -4,21 +4,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "gif/gif_test_helpers.h"
 #include "gif/gifpicture.h"
 #include "platform/process.h"
 #include "test_support.h"
 
 using namespace nv::gif;
+using namespace nv::gif::test;
 
 namespace {
-
-ByteStream Encode(const QImage& img) {
-    TGifPicture gif;
-    gif.Assign(&img);
-    ByteStream out;
-    gif.SaveToStream(out);
-    return out;
-}
 
 // A picture that looks like a map: flat areas, lines, text-like speckles and smooth ramps.
 QImage MapLikePicture(int w, int h) {
