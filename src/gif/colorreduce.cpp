@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <cstdlib>
 
 #include "gif/gifpicture.h"
 
@@ -26,10 +27,11 @@ TPalette Greys(std::initializer_list<int> levels) {
 template <class Lookup>
 void PlainRows(Lookup& lookup, const TDIBReader& reader, TDIBWriter& writer) {
     int r, g, b;
-    for (int y = 0; y < reader.Height(); ++y) {
+    const int w = reader.Width(), h = reader.Height();
+    for (int y = 0; y < h; ++y) {
         const QRgb* src = reader.Scanline(y);
         std::uint8_t* dst = writer.Scanline(y);
-        for (int x = 0; x < reader.Width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const QRgb p = src[x];
             dst[x] = static_cast<std::uint8_t>(lookup.Lookup(qRed(p), qGreen(p), qBlue(p), r, g, b));
         }
@@ -38,8 +40,8 @@ void PlainRows(Lookup& lookup, const TDIBReader& reader, TDIBWriter& writer) {
 
 void DitherRows(TDitherEngine& engine, const TDIBReader& reader, TDIBWriter& writer) {
     int r, g, b;
-    const int w = reader.Width();
-    for (int y = 0; y < reader.Height(); ++y) {
+    const int w = reader.Width(), h = reader.Height();
+    for (int y = 0; y < h; ++y) {
         const QRgb* src = reader.Scanline(y);
         std::uint8_t* dst = writer.Scanline(y);
         for (int i = 0; i < w; ++i) {
@@ -92,81 +94,64 @@ TDIBReader::TDIBReader(const QImage& source)
     : TDIB(24), image_(source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32)) {}
 
 TDIBWriter::TDIBWriter(QImage& target, int width, int height, int bits, const TPalette& palette)
-    : TDIB(bits), target_(target), width_(width), height_(height), palette_(palette) {
+    : TDIB(bits), target_(target), palette_(palette.mid(0, 256)) {
     if (bits != 8 && bits != 24) throw GIFException("Unsupported PixelFormat");
     if (width <= 0 || height <= 0) throw GIFException("Invalid image dimensions");
-    stride_ = ((width * bits + 31) / 32) * 4;
-    const int tableSize = bits == 8 ? 256 * 4 : 0;
-    dataOffset_ = 14 + 40 + tableSize;
-    const qint64 total = static_cast<qint64>(dataOffset_) + static_cast<qint64>(stride_) * height;
-    if (total > std::numeric_limits<int>::max() - 64) throw std::bad_alloc();
-    bmp_ = QByteArray(static_cast<qsizetype>(total), Qt::Uninitialized);
-    if (bmp_.size() != total) throw std::bad_alloc();
-    char* p = bmp_.data();
-    std::memset(p, 0, static_cast<std::size_t>(dataOffset_));
+    // BGR888 keeps the bytes of a 24-bit ".bmp" row: blue, green, red.
+    image_ = QImage(width, height, bits == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    if (image_.isNull()) throw std::bad_alloc();
+    if (bits == 8) {
+        TPalette table = palette_;
+        while (table.size() < 256) table.append(qRgb(0, 0, 0));
+        image_.setColorTable(table);
+    }
+}
+
+TDIBWriter::~TDIBWriter() { Finish(); }
+
+std::uint8_t* TDIBWriter::Scanline(int y) {
+    if (image_.isNull()) throw GIFException("Image has no DIB");
+    return image_.scanLine(y);
+}
+
+QByteArray TDIBWriter::Bmp() const {
+    const int w = image_.width(), h = image_.height();
+    const int stride = ((w * bits_ + 31) / 32) * 4;
+    const int offset = 14 + 40 + (bits_ == 8 ? 1024 : 0);
+    const qint64 total = offset + static_cast<qint64>(stride) * h;
+    QByteArray bmp(static_cast<qsizetype>(total), '\0');
+    char* p = bmp.data();
     p[0] = 'B';
     p[1] = 'M';
     PutLe(p + 2, static_cast<std::uint32_t>(total), 4);
-    PutLe(p + 10, static_cast<std::uint32_t>(dataOffset_), 4);
-    char* h = p + 14;
-    PutLe(h, 40, 4);
-    PutLe(h + 4, static_cast<std::uint32_t>(width), 4);
-    PutLe(h + 8, static_cast<std::uint32_t>(height), 4);
-    PutLe(h + 12, 1, 2);
-    PutLe(h + 14, static_cast<std::uint32_t>(bits), 2);
-    PutLe(h + 20, static_cast<std::uint32_t>(static_cast<qint64>(stride_) * height), 4);
-    if (bits == 8) {
-        const int n = std::min<int>(256, static_cast<int>(palette.size()));
-        PutLe(h + 32, 256, 4);
-        PutLe(h + 36, static_cast<std::uint32_t>(n), 4);
-        char* t = h + 40;
-        for (int i = 0; i < n; ++i) {
-            const QRgb c = palette[i];
-            t[4 * i] = static_cast<char>(qBlue(c));
-            t[4 * i + 1] = static_cast<char>(qGreen(c));
-            t[4 * i + 2] = static_cast<char>(qRed(c));
+    PutLe(p + 10, static_cast<std::uint32_t>(offset), 4);
+    char* hd = p + 14;
+    PutLe(hd, 40, 4);
+    PutLe(hd + 4, static_cast<std::uint32_t>(w), 4);
+    PutLe(hd + 8, static_cast<std::uint32_t>(h), 4);
+    PutLe(hd + 12, 1, 2);
+    PutLe(hd + 14, static_cast<std::uint32_t>(bits_), 2);
+    PutLe(hd + 20, static_cast<std::uint32_t>(static_cast<qint64>(stride) * h), 4);
+    if (bits_ == 8) {
+        PutLe(hd + 32, 256, 4);
+        PutLe(hd + 36, static_cast<std::uint32_t>(palette_.size()), 4);
+        char* t = hd + 40;
+        for (int i = 0; i < palette_.size(); ++i) {
+            t[4 * i] = static_cast<char>(qBlue(palette_[i]));
+            t[4 * i + 1] = static_cast<char>(qGreen(palette_[i]));
+            t[4 * i + 2] = static_cast<char>(qRed(palette_[i]));
         }
     }
-    // Padding bytes stay 0.
-    std::memset(p + dataOffset_, 0, static_cast<std::size_t>(total - dataOffset_));
-}
-
-TDIBWriter::~TDIBWriter() {
-    try {
-        Finish();
-    } catch (...) {
-    }
-}
-
-std::uint8_t* TDIBWriter::Scanline(int y) {
-    if (bmp_.isEmpty()) throw GIFException("Image has no DIB");
-    return reinterpret_cast<std::uint8_t*>(bmp_.data()) + dataOffset_ +
-           static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(stride_);
+    const int used = w * bits_ / 8;  // padding bytes stay 0
+    for (int y = 0; y < h; ++y)
+        std::memcpy(p + offset + static_cast<qint64>(h - 1 - y) * stride, image_.constScanLine(y), static_cast<std::size_t>(used));
+    return bmp;
 }
 
 void TDIBWriter::Finish() {
-    if (finished_ || bmp_.isEmpty()) return;
+    if (finished_) return;
     finished_ = true;
-    // The same bytes a ".bmp" reader would take, copied row by row.
-    QImage out(width_, height_, bits_ == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
-    if (out.isNull()) throw std::bad_alloc();
-    if (bits_ == 8) {
-        TPalette table = palette_.mid(0, 256);
-        while (table.size() < 256) table.append(qRgb(0, 0, 0));
-        out.setColorTable(table);
-        for (int y = 0; y < height_; ++y) std::memcpy(out.scanLine(y), Scanline(y), static_cast<std::size_t>(width_));
-    } else {
-        for (int y = 0; y < height_; ++y) {
-            const std::uint8_t* s = Scanline(y);
-            std::uint8_t* d = out.scanLine(y);
-            for (int x = 0; x < width_; ++x) {
-                d[3 * x] = s[3 * x + 2];
-                d[3 * x + 1] = s[3 * x + 1];
-                d[3 * x + 2] = s[3 * x];
-            }
-        }
-    }
-    target_ = out;
+    target_ = image_;
 }
 
 // ---- Lookups ---------------------------------------------------------------------
@@ -340,9 +325,10 @@ void TColorQuantizer::Reduce() {
 }
 
 void TColorQuantizer::ProcessImage(const TDIBReader& reader) {
-    for (int y = 0; y < reader.Height(); ++y) {
+    const int w = reader.Width(), h = reader.Height();
+    for (int y = 0; y < h; ++y) {
         const QRgb* row = reader.Scanline(y);
-        for (int x = 0; x < reader.Width(); ++x) AddColor(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+        for (int x = 0; x < w; ++x) AddColor(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
     }
 }
 

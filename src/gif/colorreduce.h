@@ -42,26 +42,26 @@ private:
     QImage image_;
 };
 
-// Builds a device-independent bitmap in memory exactly as a ".bmp" file holds
-// it (40-byte info header, for 8 bits a 256-entry table, rows bottom-up padded
-// to 4 bytes) and hands it to the target picture when finished or destroyed.
+// Builds a device-independent bitmap of 8 or 24 bits and hands it to the
+// target picture when finished or destroyed. Its rows are 4-byte aligned as in
+// a ".bmp" file, so that Bmp() gives the file's bytes (40-byte info header, for
+// 8 bits a 256-entry table, rows bottom-up) without converting the pixels.
 class TDIBWriter : public TDIB {
 public:
     // bits 8 or 24 ("Unsupported PixelFormat" else); width and height above 0
     // ("Invalid image dimensions" else).
     TDIBWriter(QImage& target, int width, int height, int bits, const TPalette& palette);
     ~TDIBWriter();
-    // Row y (0 = top) in the pixel block; "Image has no DIB" before it exists.
+    // Row y (0 = top); "Image has no DIB" before the memory exists.
     std::uint8_t* Scanline(int y);
     // The whole ".bmp" image: file header, info header, colour table, rows.
-    const QByteArray& Bmp() const { return bmp_; }
+    QByteArray Bmp() const;
     // Hands the bitmap to the target now.
     void Finish();
 
 private:
     QImage& target_;
-    QByteArray bmp_;
-    int width_, height_, stride_ = 0, dataOffset_ = 0;
+    QImage image_;
     TPalette palette_;
     bool finished_ = false;
 };

@@ -219,7 +219,7 @@ TEST(ColorReduce, DibWriterLayoutIsReadByQtAndPil) {
         TDIBWriter w(target, 5, 3, 8, pal);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x) w.Scanline(y)[x] = static_cast<std::uint8_t>((x + y) % 3);
-        const QByteArray& bmp = w.Bmp();
+        const QByteArray bmp = w.Bmp();
         auto le32 = [&](int at) {
             return static_cast<std::uint32_t>(static_cast<uchar>(bmp[at])) | static_cast<std::uint32_t>(static_cast<uchar>(bmp[at + 1])) << 8 |
                    static_cast<std::uint32_t>(static_cast<uchar>(bmp[at + 2])) << 16 |
