@@ -13,7 +13,14 @@ TGIFPainter::TGIFPainter(TGifPicture& image, Canvas& canvas, const QRect& rect, 
     if (!scheduler_) {
         timer_ = std::make_unique<QTimer>();
         timer_->setSingleShot(true);
-        QObject::connect(timer_.get(), &QTimer::timeout, [this] { Next(); });
+        // No failure may leave the timer's slot: a frame that cannot be drawn ends the animation.
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+            try {
+                Next();
+            } catch (const std::exception&) {
+                Stop();
+            }
+        });
     }
 }
 

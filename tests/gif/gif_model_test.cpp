@@ -140,6 +140,24 @@ TEST(GifModel, ColorMapOperations) {
     EXPECT_THROW(map.Add({}), GIFException);
 }
 
+// Reduction mode 0 keeps true colour, so the colours are collected one by one.
+TEST(GifModel, TrueColourImportCollectsTheColours) {
+    QImage img(30, 10, QImage::Format_RGB32);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 10; ++y) img.setPixel(x, y, qRgb(x % 3 * 100, 7, y < 5 ? 1 : 2));
+    TGifPicture gif;
+    gif.Settings.ReductionMode = 0;
+    gif.Assign(&img);
+    const TGIFSubImage& sub = *gif.Images[0];
+    ASSERT_EQ(sub.ColorMap.Count(), 6);
+    EXPECT_EQ(sub.ColorMap[sub.Data[static_cast<size_t>(7 * 30 + 4)]], (TGIFColor{100, 7, 2}));
+    EXPECT_EQ(Rgb(gif.Bitmap()), Rgb(img));
+
+    QImage many(300, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 300; ++x) many.setPixel(x, 0, qRgb(x % 256, x / 256, 0));
+    EXPECT_THROW(gif.Assign(&many), GIFException);
+}
+
 TEST(GifModel, OptimizeKeepsPixelsAndShrinksTheTable) {
     QImage img(40, 20, QImage::Format_Indexed8);
     QList<QRgb> table;
