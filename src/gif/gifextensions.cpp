@@ -49,6 +49,13 @@ const std::vector<AppEntry>& AppExtensionRegistry() {
     return list;
 }
 
+template <class T>
+std::unique_ptr<TGIFExtension> CloneAs(const T& self, TGIFSubImage* owner) {
+    auto c = std::make_unique<T>(self);
+    c->Rebind(owner);
+    return c;
+}
+
 }  // namespace
 
 void WriteSubBlocks(const std::string& bytes, ByteStream& out) {
@@ -124,15 +131,7 @@ void TGIFGraphicControlExtension::LoadBody(GifInputStream& in) {
     Terminator = b[5];
 }
 
-std::unique_ptr<TGIFExtension> TGIFGraphicControlExtension::Clone(TGIFSubImage* owner) const {
-    auto c = std::make_unique<TGIFGraphicControlExtension>(owner);
-    c->BlockSize = BlockSize;
-    c->Packed = Packed;
-    c->Delay = Delay;
-    c->TransparentColorIndex = TransparentColorIndex;
-    c->Terminator = Terminator;
-    return c;
-}
+std::unique_ptr<TGIFExtension> TGIFGraphicControlExtension::Clone(TGIFSubImage* owner) const { return CloneAs(*this, owner); }
 
 // ---- Texts --------------------------------------------------------------------
 
@@ -171,23 +170,13 @@ void TGIFTextExtension::LoadBody(GifInputStream& in) {
     Text = ReadSubBlocks(in);
 }
 
-std::unique_ptr<TGIFExtension> TGIFTextExtension::Clone(TGIFSubImage* owner) const {
-    auto c = std::make_unique<TGIFTextExtension>(owner);
-    *static_cast<TGIFTextExtension*>(c.get()) = *this;
-    c->subImage_ = owner;
-    c->image_ = owner ? owner->Image() : nullptr;
-    return c;
-}
+std::unique_ptr<TGIFExtension> TGIFTextExtension::Clone(TGIFSubImage* owner) const { return CloneAs(*this, owner); }
 
 void TGIFCommentExtension::SaveBody(ByteStream& out) const { SaveText(out); }
 
 void TGIFCommentExtension::LoadBody(GifInputStream& in) { Text = ReadSubBlocks(in); }
 
-std::unique_ptr<TGIFExtension> TGIFCommentExtension::Clone(TGIFSubImage* owner) const {
-    auto c = std::make_unique<TGIFCommentExtension>(owner);
-    c->Text = Text;
-    return c;
-}
+std::unique_ptr<TGIFExtension> TGIFCommentExtension::Clone(TGIFSubImage* owner) const { return CloneAs(*this, owner); }
 
 // ---- Application --------------------------------------------------------------
 
@@ -229,13 +218,7 @@ void TGIFUnknownAppExtension::LoadData(GifInputStream& in) {
     for (std::string& s : ReadSubBlocks(in)) Blocks.push_back(TGIFBlock{std::move(s)});
 }
 
-std::unique_ptr<TGIFExtension> TGIFUnknownAppExtension::Clone(TGIFSubImage* owner) const {
-    auto c = std::make_unique<TGIFUnknownAppExtension>(owner);
-    c->Identifier = Identifier;
-    c->Authentication = Authentication;
-    c->Blocks = Blocks;
-    return c;
-}
+std::unique_ptr<TGIFExtension> TGIFUnknownAppExtension::Clone(TGIFSubImage* owner) const { return CloneAs(*this, owner); }
 
 TGIFAppExtNSLoop::TGIFAppExtNSLoop(TGIFSubImage* subImage) : TGIFApplicationExtension(subImage) {
     SetIdentifier("NETSCAPE", "2.0");
@@ -271,14 +254,7 @@ void TGIFAppExtNSLoop::LoadData(GifInputStream& in) {
     }
 }
 
-std::unique_ptr<TGIFExtension> TGIFAppExtNSLoop::Clone(TGIFSubImage* owner) const {
-    auto c = std::make_unique<TGIFAppExtNSLoop>(owner);
-    c->Identifier = Identifier;
-    c->Authentication = Authentication;
-    c->Loops = Loops;
-    c->BufferSize = BufferSize;
-    return c;
-}
+std::unique_ptr<TGIFExtension> TGIFAppExtNSLoop::Clone(TGIFSubImage* owner) const { return CloneAs(*this, owner); }
 
 std::unique_ptr<TGIFExtension> CreateExtensionFor(GifInputStream& in, TGIFSubImage* subImage) {
     const std::size_t start = in.Position();

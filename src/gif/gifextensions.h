@@ -34,6 +34,12 @@ public:
     void LoadFromStream(GifInputStream& in);
     virtual std::unique_ptr<TGIFExtension> Clone(TGIFSubImage* owner) const = 0;
 
+    // Moves a copy over to another sub-image.
+    void Rebind(TGIFSubImage* owner) {
+        subImage_ = owner;
+        image_ = owner ? owner->Image() : nullptr;
+    }
+
 protected:
     virtual void SaveBody(ByteStream& out) const = 0;
     virtual void LoadBody(GifInputStream& in) = 0;
