@@ -764,7 +764,7 @@ void MissingIniFile(int depth) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
     if (!IsInteractive()) {
-        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + path, 1);
+        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + platform::ResolvePath(path), 1);
         return;
     }
     if (depth > 2) return;  // a chosen file that cannot be read either

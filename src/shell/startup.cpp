@@ -152,7 +152,11 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
         const std::string day = t.substr(0, 2);
         const int back = day == "HH" ? 0 : day == "GG" ? 1 : day == "VV" ? 2 : -1;
         if (back >= 0) t = DateTimeToYYYYMMDDhhnn(std::floor(nowUtc) - back).substr(0, 8) + t.substr(2);
-        f.term = YYYYMMDDhhnnToDateTime(t);
+        // An hour or minute out of range ("HH99") makes the text unreadable: the
+        // current term is used, not midnight of that day.
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+        const bool real = SplitYYYYMMDDhhnnss(ExpandDateStrYear(t), y, mo, d, h, mi, sec) && h < 24 && mi < 60;
+        f.term = real ? YYYYMMDDhhnnToDateTime(t) : 0.0;
     }
 
     f.iniFile = SwitchValue("C");

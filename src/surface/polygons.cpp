@@ -195,6 +195,23 @@ void DefaultMapBounds(TPolygones& config, MapFrame& frame) {
     frame.SetProjection(kPlatt);
 }
 
+bool UseHomeBlnFolder(TPolygones& config) {
+    const std::string dir = platform::ResolvePath("bln");
+    config.polygonFile = (fs::path(dir) / "*.bln").string();
+    std::error_code ec;
+    std::vector<std::string> worlds;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (Lower(name).rfind("world", 0) == 0 && Lower(e.path().extension().string()) == ".bln")
+            worlds.push_back(e.path().string());
+    }
+    std::sort(worlds.begin(), worlds.end());
+    if (worlds.empty()) return false;
+    config.polygonFile = worlds.front();
+    config.name = fs::path(worlds.front()).filename().string();
+    return true;
+}
+
 void InitMapConfig(TPolygones& config, MapFrame& frame, bool whiteBackground) {
     config.autoChoice = true;
     config.thickLines = false;
@@ -218,20 +235,7 @@ void InitMapConfig(TPolygones& config, MapFrame& frame, bool whiteBackground) {
         config.mode = 1;
         return;
     }
-    const std::string dir = platform::ResolvePath("bln");
-    config.polygonFile = (fs::path(dir) / "*.bln").string();
-    std::error_code ec;
-    std::vector<std::string> worlds;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
-        if (Lower(name).rfind("world", 0) == 0 && Lower(e.path().extension().string()) == ".bln")
-            worlds.push_back(e.path().string());
-    }
-    std::sort(worlds.begin(), worlds.end());
-    if (!worlds.empty()) {
-        config.polygonFile = worlds.front();
-        config.name = fs::path(worlds.front()).filename().string();
-    }
+    UseHomeBlnFolder(config);
     DefaultMapBounds(config, frame);
     frame.SetMapBounds(config.west, config.east, config.north, config.south);
     config.mode = 1;
