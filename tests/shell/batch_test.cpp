@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -324,6 +325,26 @@ TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
             }
         EXPECT_GT(borders, 1000);
     }
+}
+
+TEST_F(MapBatchRun, TheReadmeCommandLeavesTheSampleHomeClean) {
+    const QString git = QStandardPaths::findExecutable("git");
+    if (git.isEmpty()) GTEST_SKIP() << "no git";
+    ASSERT_TRUE(QFile::copy(QString(NUBIVANE_SOURCE_DIR) + "/demo/.gitignore", home + "/.gitignore"));
+    auto gitOut = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(home);
+        p.start(git, QStringList{"-c", "user.name=t", "-c", "user.email=t@localhost"} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    gitOut({"init", "-q"});
+    gitOut({"add", "-A"});
+    gitOut({"commit", "-q", "-m", "sample home"});
+    ASSERT_EQ(gitOut({"status", "--porcelain"}), "");
+    EXPECT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"}), kBatchDone);
+    ASSERT_TRUE(QFile::exists(home + "/out/1993031212_test.gif"));
+    EXPECT_EQ(gitOut({"status", "--porcelain", "--untracked-files=all"}), "");
 }
 
 TEST_F(MapBatchRun, AnUnusableHomeIsToldOnStandardError) {
