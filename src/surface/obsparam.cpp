@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "foundation/dcolor.h"
 #include "foundation/dmath.h"
@@ -377,7 +378,8 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             s = s.size() > 2 ? s.substr(0, s.size() - 2) : std::string();
             p.Text1 = PadLeftChar(s, '0', 2);
             value = rounded;
-            p.Colour1 = ColorScale0To19(rounded / 100.0);
+            // Coloured as a ceiling of that many hundreds of feet, in GAFOR classes.
+            p.Colour1 = CloudCoverScaled2(h.cloud, rounded / 100);
             break;
         }
         default: break;  // 4016, 4017: weather family, a later group
