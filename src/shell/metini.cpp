@@ -14,7 +14,6 @@
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -27,14 +26,6 @@ namespace nv {
 
 namespace {
 
-using shelltext::Lower;
-using shelltext::Upper;
-std::string Trim(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return {};
-    const std::size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 bool Contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }

@@ -5,7 +5,6 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
@@ -15,8 +14,6 @@ namespace nv {
 
 namespace {
 
-using shelltext::Lower;
-using shelltext::Upper;
 bool Has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }

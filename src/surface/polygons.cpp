@@ -26,7 +26,9 @@ namespace {
 constexpr MapColourSet kStartColours{Rgb::FromBgr(0x808080), Rgb::FromBgr(0x800000), Rgb::FromBgr(0x0000FF),
                                      Rgb::FromBgr(0x008000), Rgb::FromBgr(0x00FF00), Rgb::FromBgr(0x808080)};
 
-std::string Lower(std::string s) {
+// File names are native (UTF-8): only ASCII letters change case, so that the
+// bytes of a multi-byte letter stay as they are.
+std::string LowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
@@ -202,7 +204,7 @@ bool UseHomeBlnFolder(TPolygones& config) {
     std::vector<std::string> worlds;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (Lower(name).rfind("world", 0) == 0 && Lower(e.path().extension().string()) == ".bln")
+        if (LowerAscii(name).rfind("world", 0) == 0 && LowerAscii(e.path().extension().string()) == ".bln")
             worlds.push_back(e.path().string());
     }
     std::sort(worlds.begin(), worlds.end());
@@ -272,8 +274,8 @@ void ScanBlnFiles(TPolygones& config) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (static_cast<int>(config.index.size()) >= TPolygones::kMaxFiles) break;
-        if (Lower(e.path().extension().string()) != ".bln") continue;
-        const std::string base = Lower(e.path().stem().string());
+        if (LowerAscii(e.path().extension().string()) != ".bln") continue;
+        const std::string base = LowerAscii(e.path().stem().string());
         if (base.rfind("antar", 0) == 0 || base == "arktis" || base == "arctic") continue;
         std::ifstream in(e.path(), std::ios::binary);
         std::string line;
