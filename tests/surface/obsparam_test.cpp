@@ -178,7 +178,7 @@ TEST(ObsParamValue, ConvectiveCloudBaseInGaforCeilingClasses) {
     EXPECT_EQ(Eval(p, wet, 4102).t1, "/");
 }
 
-TEST(ObsParamValue, ColoursOfGustsAndShipCodes) {
+TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndShipCodes) {
     test::SynopFixture fx;
     TOBSPlotter p;
     TObs o = Full();
@@ -191,6 +191,26 @@ TEST(ObsParamValue, ColoursOfGustsAndShipCodes) {
     v = Eval(p, o, 4037);
     EXPECT_EQ(v.t1, "");
     EXPECT_EQ(v.speed, 8);
+
+    // Heights of the 700 and 850 hPa levels, each only in its own range.
+    struct {
+        double gpm;
+        int code;
+        std::string text;
+        Rgb colour;
+    } levels[] = {
+        {3012, 4001, "3012", ColorScale2700To3200(3012)},
+        {3012, 4002, "/", DefaultTextColour()},
+        {1450, 4002, "1450", ColorScale1300To1550(1450)},
+        {1450, 4001, "/", DefaultTextColour()},
+    };
+    for (auto& l : levels) {
+        TObs level = Full();
+        level.pressures[2] = l.gpm;
+        v = Eval(p, level, l.code);
+        EXPECT_EQ(v.t1, l.text) << l.code << " " << l.gpm;
+        EXPECT_EQ(v.c1, l.colour) << l.code << " " << l.gpm;
+    }
 
     TObs ship = Full();
     ship.kindDigit = 2;
