@@ -192,6 +192,24 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndShipCodes) {
     EXPECT_EQ(v.t1, "");
     EXPECT_EQ(v.speed, 8);
 
+    // Gust peaks: the wind field of 4031, the further gust field of 4034; a
+    // missing gust shows nothing while arrows are drawn for it.
+    o.furtherSpeeds[0] = 150;  // 29 kt
+    o.furtherSpeeds[2] = 300;  // 58 kt
+    v = Eval(p, o, 4031);
+    EXPECT_EQ(v.t1, "29");
+    EXPECT_EQ(v.wind, WindSpeedColor(29));
+    v = Eval(p, o, 4034);
+    EXPECT_EQ(v.t1, "58");
+    EXPECT_EQ(v.speed, 58);
+    EXPECT_EQ(v.c1, WindSpeedColor(58));
+    TObs calmGust = Full();
+    Settings().wind_arrows_if_gust_nil = true;
+    EXPECT_EQ(Eval(p, calmGust, 4031).t1, "");
+    Settings().wind_arrows_if_gust_nil = false;
+    Settings().show_items_with_wind_arrows = false;
+    EXPECT_EQ(Eval(p, calmGust, 4031).t1, "/");
+
     // Heights of the 700 and 850 hPa levels, each only in its own range.
     struct {
         double gpm;
