@@ -178,7 +178,7 @@ TEST(ObsParamValue, ConvectiveCloudBaseInGaforCeilingClasses) {
     EXPECT_EQ(Eval(p, wet, 4102).t1, "/");
 }
 
-TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndShipCodes) {
+TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
     test::SynopFixture fx;
     TOBSPlotter p;
     TObs o = Full();
@@ -241,6 +241,11 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndShipCodes) {
         EXPECT_EQ(v.t1, text) << code;
         EXPECT_EQ(v.c1, BaseColors().aqua) << code;
     }
+    ship.marineValues = {10, 6, 200, 20, 9, 9999, 9999, 9999, 35, 9999};  // measured waves 35 dm
+    v = Eval(p, ship, 2014);
+    EXPECT_EQ(v.t1, "35");
+    EXPECT_EQ(v.c1, ColorScale1To12(3.5));
+    EXPECT_EQ(v.wind, v.c1);
 }
 
 TEST(ObsParamValue, StationKindIcons) {
