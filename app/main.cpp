@@ -57,6 +57,14 @@ int main(int argc, char** argv) {
         ~CodecGuard() { nv::gif::UnregisterGifCodec(); }
     } codecGuard;
 
+    // Settings, logs and pictures all go under the home directory: a batch run
+    // that cannot write there ends at once, with the reason on standard error.
+    const std::string homeProblem = nv::HomeDirectoryProblem();
+    if (batch && !homeProblem.empty()) {
+        std::fprintf(stderr, "nubivane: %s\n", homeProblem.c_str());
+        return nv::kBatchHomeUnusable;
+    }
+
     std::unique_ptr<nv::platform::Prompter> prompter;
     if (batch)
         prompter = std::make_unique<nv::platform::BatchPrompter>([](const std::string& line) { nv::BatchLog(line); });
@@ -81,10 +89,12 @@ int main(int argc, char** argv) {
     }
     if (!keyword.empty()) {
         // "DOC" and "tlogp" need the documentation viewer and the diagrams, which this build lacks.
-        nv::BatchLog("batch keyword " + nv::BatchKeyword + " is not available");
+        nv::BatchLog("batch keyword " + nv::BatchKeyword + " is not available:" + nv::CommandLineStr());
         nv::platform::SetCurrentPrompter(nullptr);
-        return 2;
+        return nv::kBatchBadCall;
     }
+
+    if (!homeProblem.empty()) prompter->Message(homeProblem, nv::platform::MessageKind::Warning);
 
     nv::TLogoForm logo;
     logo.show();

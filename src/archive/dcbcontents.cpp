@@ -642,8 +642,28 @@ bool DcbBuildRecord(TOBSbuffer& h, const TObs& obs) {
     return true;
 }
 
+std::vector<std::string>& MissingStationLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+std::vector<std::string>& MissingStationIds() {
+    static std::vector<std::string> ids;
+    return ids;
+}
+
 bool DcbEncodeObs(TOBSbuffer& h, const TObs& obs) {
     if (!h.open) return false;
+    if (!(obs.dateTime >= 1.0)) return false;
+    if (obs.station.number < 0) {
+        // A station the catalogue lacks: no record, its catalogue line instead.
+        const long long number = -static_cast<long long>(obs.station.number);
+        const int elevation = ElevationOf(obs.station);
+        MissingStationLines().push_back(MissingStationLine(number, obs.station.name, obs.station.latitude,
+                                                           obs.station.longitude, elevation));
+        CheckReportIdToken(MissingStationIds(), std::to_string(number));
+        return true;
+    }
     if (!DcbBuildRecord(h, obs)) return false;
     if (!DcbWriteRecord(h, 0)) return false;
     ++h.count;

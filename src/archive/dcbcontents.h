@@ -160,7 +160,11 @@ std::string DcbPositionText(const TOBSbuffer& h);
 // 2079 or a negative station number).
 bool DcbBuildRecord(TOBSbuffer& h, const TObs& obs);
 // Builds and appends the record to a file open for writing; true when written.
+// A negative station number writes no record: the station's catalogue line goes
+// to MissingStationLines and its number to MissingStationIds, and the result is true.
 bool DcbEncodeObs(TOBSbuffer& h, const TObs& obs);
+std::vector<std::string>& MissingStationLines();
+std::vector<std::string>& MissingStationIds();
 // Writes group 11 of a TCloud at the append cursor.
 void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs);
 

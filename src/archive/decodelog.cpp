@@ -39,7 +39,8 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
         s.replace(at, from.size(), to);
 }
 
-std::string Upper(std::string s) {
+// The home directory is a native (UTF-8) path: only ASCII letters change case.
+std::string UpperAscii(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
@@ -64,7 +65,7 @@ void DecodeLog(const std::string& text) {
     for (const std::string& home : {platform::HomeDirectory(), HomeDir}) {
         if (home.size() < 2) continue;
         ReplaceAll(line, home, "..\\");
-        ReplaceAll(line, Upper(home), "..\\");
+        ReplaceAll(line, UpperAscii(home), "..\\");
     }
     const QDateTime now = platform::CurrentClock().NowUtc();
     const std::string stamp = now.toString(QStringLiteral("dd.MM.yy hh:mm:ss")).toStdString();

@@ -792,6 +792,12 @@ std::string DegMinText(double deg, int width) {
 }
 }  // namespace
 
+std::string MissingStationLine(long long number, const std::string& rawName, double lat, double lon, int elevation) {
+    return "#" + IntToBase32Text(number) + " #07____ 6 " + IntText(number, 9) + " --- " + RadomeName(rawName) +
+           DegMinText(lat, 9) + DegMinText(lon, 10) + IntText(elevation, 5) +
+           IntText(static_cast<long long>(elevation) * 10, 6) + "  / ---W--- TBR FRA ";
+}
+
 bool ConvertRadomeList() {
     const std::string src = CatalogueFile("radome.csv");
     std::vector<std::string> lines;
@@ -813,10 +819,7 @@ bool ConvertRadomeList() {
         if (f.size() < 5 || !ParseInt(f[0], number) || !ParseDouble(f[2], lat) || !ParseDouble(f[3], lon) ||
             !ParseDouble(f[4], elev) || std::fabs(elev) > 99999)
             continue;
-        const int e = RoundHalfEven(elev, 0);
-        out.push_back("#" + IntToBase32Text(number) + " #07____ 6 " + IntText(number, 9) + " --- " + RadomeName(f[1]) +
-                      DegMinText(lat, 9) + DegMinText(lon, 10) + IntText(e, 5) + IntText(static_cast<long long>(e) * 10, 6) +
-                      "  / ---W--- TBR FRA ");
+        out.push_back(MissingStationLine(number, f[1], lat, lon, RoundHalfEven(elev, 0)));
     }
     return WriteLinesAtomic(CatalogueFile("radome.wmo"), out);
 }

@@ -153,5 +153,8 @@ bool ConvertRadomeList();
 void StationCatalogueUnitStart();
 bool CheckReportIdToken(std::vector<std::string>& list, const std::string& token);
 std::string IntToBase32Text(long long n);
+// The catalogue line of a station the catalogue lacks: the number in base 32,
+// the name with words capitalised ("_" as blank), degrees and minutes, elevation.
+std::string MissingStationLine(long long number, const std::string& rawName, double lat, double lon, int elevation);
 
 }  // namespace nv

@@ -1,22 +1,24 @@
 #pragma once
-// Small text helpers shared by the catalogue and code-book units until the
-// foundation layer offers its own: whole-file line reading, atomic writing and
-// ASCII case and blank handling of cp1252 byte strings.
+// Small text helpers shared by the catalogue and code-book units: whole-file
+// line reading, atomic writing, padding and words of cp1252 byte strings.
 #include <string>
 #include <vector>
 
+#include "foundation/dstring.h"
+
 namespace nv::textlines {
+
+using nv::Lower;
+using nv::Trim;
+using nv::Upper;
 
 // Lines of a file without their line ends; false when the file cannot be read.
 bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines);
 // Writes lines ending in CR LF through a temporary file and a rename.
 bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines);
 
-std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
-std::string Upper(std::string s);
-std::string Lower(std::string s);
 bool EqualsNoCase(const std::string& a, const std::string& b);
 std::string PadLeft(const std::string& s, std::size_t width, char fill = ' ');
 std::string PadRight(const std::string& s, std::size_t width, char fill = ' ');

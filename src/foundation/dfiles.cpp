@@ -62,14 +62,6 @@ char UpperChar(char ch) {
     return UpperCaseDE(s)[0];
 }
 
-std::string Upper(std::string s) {
-    return UpperCaseDE(s);
-}
-
-std::string Lower(std::string s) {
-    return LowerCaseDE(s);
-}
-
 // Native names are UTF-8: only ASCII letters change case there.
 std::string LowerAscii(std::string s) {
     for (char& c : s)

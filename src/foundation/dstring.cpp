@@ -224,6 +224,10 @@ std::string UpperCaseDE(std::string& s) {
     return s;
 }
 
+std::string Upper(std::string s) { return UpperCaseDE(s); }
+
+std::string Lower(std::string s) { return LowerCaseDE(s); }
+
 std::string LowerCaseDE(std::string& s) {
     for (char& c : s) c = LowCaseDE(c);
     return s;
@@ -340,6 +344,12 @@ std::string TrimLeftChar(std::string& s, char c) {
     const std::size_t p = s.find_first_not_of(c);
     s.erase(0, p == std::string::npos ? s.size() : p);
     return s;
+}
+
+std::string Trim(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 std::string TrimRightChar(std::string& s, char c) {

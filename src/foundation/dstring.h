@@ -77,6 +77,11 @@ std::string PadLeftChar(std::string s, char c, int len);
 std::string FitStrRight(std::string s, char c, int len);
 std::string TrimLeftChar(std::string& s, char c);
 std::string TrimRightChar(std::string& s, char c);
+// A copy without blanks, tabs, carriage returns and line feeds at either end.
+std::string Trim(const std::string& s);
+// Case-changed copies (UpperCaseDE, LowerCaseDE).
+std::string Upper(std::string s);
+std::string Lower(std::string s);
 std::string StripControlChars(std::string& s);
 
 // ---- Searching and cutting --------------------------------------------------

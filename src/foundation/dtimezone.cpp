@@ -18,12 +18,6 @@ namespace {
 
 constexpr double kHour = 1.0 / 24.0;
 
-std::string Trim(std::string s) {
-    TrimRightChar(s, '\r');
-    TrimLeftChar(s, ' ');
-    TrimRightChar(s, ' ');
-    return s;
-}
 
 // Hours of a whole number of minutes: "1", "-5", "5.5", "5.75".
 std::string HoursText(int minutes) {

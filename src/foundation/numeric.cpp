@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "foundation/dstring.h"
+
 namespace nv {
 
 std::string FormatFixed(double v, int decimals) {
@@ -20,14 +22,6 @@ std::string FormatFixed(double v, int decimals) {
     return buf;
 }
 
-namespace {
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
-    return s.substr(a, b - a);
-}
-}  // namespace
 
 bool ParseDouble(const std::string& text, double& out) {
     std::string t = Trim(text);

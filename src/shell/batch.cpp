@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "foundation/dfiles.h"
@@ -20,13 +23,36 @@ namespace nv {
 namespace {
 constexpr double kBusyAge = 15.0 / 1440.0;
 
-bool CreateExclusive(const std::string& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return false;
-    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    return ok;
+std::mutex g_busyMutex;
+std::string g_busyLine;  // the line this run wrote into the busy file; empty when it holds none
+
+std::string FirstLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (in) std::getline(in, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
 }
+
+// An advisory lock on the home directory while a run looks at and takes the
+// busy file: the look and the take are then one step for every other run. The
+// kernel drops the lock with the descriptor, also when the process dies.
+class HomeLock {
+public:
+    explicit HomeLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~HomeLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HomeLock(const HomeLock&) = delete;
+    HomeLock& operator=(const HomeLock&) = delete;
+
+private:
+    int fd_;
+};
 }  // namespace
 
 std::string BusyFilePath() { return platform::ResolvePath("nubivane.bsy"); }
@@ -39,42 +65,62 @@ void BatchLog(const std::string& text) {
     AppendLogLine(path, text, 1);
 }
 
+std::string HomeDirectoryProblem() {
+    std::string home = platform::HomeDirectory();
+    if (home.size() > 1 && home.back() == '/') home.pop_back();
+    const QFileInfo info(QString::fromStdString(home));
+    if (info.exists() && !info.isDir()) return "home directory " + home + " is not a directory";
+    if (!info.exists() && !QDir().mkpath(QString::fromStdString(home)))
+        return "home directory " + home + " cannot be created";
+    if (::access(home.c_str(), W_OK | X_OK) != 0) return "home directory " + home + " is not writable";
+    return {};
+}
+
 bool TerminateAutoexecution() {
     const TDateTime now = NowUTC();
     const std::string path = BusyFilePath();
-    const std::string line = DateTimeToDDMMYYhhnnss(now) + "\n";
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (CreateExclusive(path, line)) return false;
-        if (errno != EEXIST) return false;  // cannot mark the run (read-only home): go on unguarded
-        QFile f(QString::fromStdString(path));
-        std::string stamp;
-        if (f.open(QIODevice::ReadOnly)) stamp = f.readLine().trimmed().toStdString();
-        const TDateTime started = StrToDateTimeDMY(stamp);
-        // Half a second of allowance for the seconds the stamp holds.
-        if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {
-            BatchLog("Nubivane-Batch ist busy!");
-            return true;
-        }
-        // A stale or unreadable busy file: remove it and try to take it again; a
-        // run that gets there first wins the exclusive create.
-        QFile::remove(QString::fromStdString(path));
+    const std::string line = DateTimeToDDMMYYhhnnss(now);
+    HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
+    const TDateTime started = StrToDateTimeDMY(FirstLine(path));
+    // Half a second of allowance for the seconds the stamp holds.
+    if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {
+        BatchLog("Nubivane-Batch ist busy!");
+        return true;
     }
-    return true;
+    // No busy file, an unreadable one or a stale one: this run writes it anew,
+    // replacing it in one step so that no reader sees half a line.
+    QSaveFile f(QString::fromStdString(path));
+    const std::string content = line + "\n";
+    if (f.open(QIODevice::WriteOnly) && f.write(content.data(), static_cast<qint64>(content.size())) ==
+                                             static_cast<qint64>(content.size()) && f.commit()) {
+        std::lock_guard<std::mutex> guard(g_busyMutex);
+        g_busyLine = line;
+    }
+    // A home that cannot take the file leaves the run unguarded; the caller
+    // checks the home directory before.
+    return false;
 }
 
-void RemoveBusyFile() { QFile::remove(QString::fromStdString(BusyFilePath())); }
+void RemoveBusyFile() {
+    const std::string path = BusyFilePath();
+    std::lock_guard<std::mutex> guard(g_busyMutex);
+    if (g_busyLine.empty()) return;
+    // Only the owner deletes its busy file; a run that took over a stale one of
+    // ours keeps its own.
+    if (FirstLine(path) == g_busyLine) std::remove(path.c_str());
+    g_busyLine.clear();
+}
 
 BatchWatchdog::BatchWatchdog(std::chrono::milliseconds limit) {
     const std::string log = BatchLogPath();
-    const std::string busy = BusyFilePath();
     QDir().mkpath(QFileInfo(QString::fromStdString(log)).absolutePath());
-    thread_ = std::thread([this, limit, log, busy] {
+    thread_ = std::thread([this, limit, log] {
         std::unique_lock<std::mutex> lock(m_);
         if (cv_.wait_for(lock, limit, [this] { return disarmed_; })) return;
         AppendLogLine(log, "Maximum execution time exceeded", 1);
-        std::remove(busy.c_str());
+        RemoveBusyFile();
         std::fflush(nullptr);
-        std::_Exit(3);
+        std::_Exit(kBatchTimedOut);
     });
 }
 

@@ -15,12 +15,27 @@ std::string BusyFilePath();
 std::string BatchLogPath();
 void BatchLog(const std::string& text);
 
+// Exit statuses of a batch run.
+enum BatchStatus : int {
+    kBatchDone = 0,          // the run wrote its output
+    kBatchFailed = 1,        // nothing written: no data for the term, output not writable, bad destination
+    kBatchBadCall = 2,       // unknown keyword, or one this build cannot run
+    kBatchTimedOut = 3,      // ended by the watchdog
+    kBatchHomeUnusable = 4,  // the home directory is a file, cannot be created or is not writable
+    kBatchBusy = 5,          // skipped: another run holds the busy file
+};
+
+// Empty when the home directory exists (it is created when missing) and can be
+// written; otherwise a message that names the directory and the fault.
+std::string HomeDirectoryProblem();
+
 // True when another batch run is active (its busy file is younger than 15
 // minutes): the line "Nubivane-Batch ist busy!" is logged. Otherwise this run
-// takes the busy file and the result is false. The file is taken with an
-// exclusive create, so of two runs started together exactly one goes on.
+// takes the busy file and the result is false. Runs decide one after the other
+// under a lock on the home directory, so of runs started together exactly one
+// goes on, also when a stale busy file lies there.
 bool TerminateAutoexecution();
-// Deletes the busy file of this run.
+// Deletes the busy file when it is still the one this run wrote.
 void RemoveBusyFile();
 
 // Ends the process when a run exceeds its time: logs "Maximum execution time

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "platform/cp1252.h"
@@ -13,21 +14,11 @@
 namespace nv {
 
 namespace {
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos;) {
         s.replace(pos, from.size(), to);
         pos += to.size();
     }
-}
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
 }
 }  // namespace
 

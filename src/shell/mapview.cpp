@@ -250,6 +250,8 @@ bool MapView::RefreshMap() {
 }
 
 void InstallMapSettingsHooks() {
+    // Start values of the map; a "[MAP]" section of the settings overrides them.
+    InitMapConfig(CurrentPolygons(), CurrentMap(), true);
     SettingsHooks& h = SettingsHookTable();
     h.readMap = [](const std::string& key, const std::string& value) { ReadMapConfig(key, value); };
     h.writeMap = [](std::ostream& f) { WriteMapIniSection(f); };
@@ -263,18 +265,39 @@ void InstallMapSettingsHooks() {
 bool PrepareMap(std::string& message) {
     LoadStationList(StationCatalogue(), Settings().WMO_file);
     TPolygones& poly = CurrentPolygons();
-    if (poly.polygonFile.empty() || !QFileInfo::exists(QString::fromStdString(poly.polygonFile))) {
-        // The boundary files are looked for under "bln\" of the home directory.
-        if (poly.index.empty()) ScanBlnFiles(poly);
-        if (poly.polygonFile.empty() || !QFileInfo::exists(QString::fromStdString(poly.polygonFile))) {
-            message = "No background map (bln\\*.bln) found";
+    const auto usable = [&poly] {
+        const QFileInfo info(QString::fromStdString(poly.polygonFile));
+        return !poly.polygonFile.empty() && info.isFile();
+    };
+    if (!usable()) {
+        // The settings name no usable background: the files of the home
+        // directory's "bln\" folder, a world map first.
+        const bool world = UseHomeBlnFolder(poly);
+        ScanBlnFiles(poly);
+        if (!world && !poly.index.empty()) {
+            poly.polygonFile = (QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath() + "/" +
+                                QString::fromStdString(poly.index.front().fileName))
+                                   .toStdString();
+            poly.name = poly.index.front().fileName;
+        }
+        CurrentMap().setPolygonSetChanged(true);
+        if (!usable()) {
+            message = "No background map (" + platform::ResolvePath("bln") + "/*.bln) found";
             return false;
         }
     }
     return true;
 }
 
-std::string MapImageCopy(MapView& view, int destination, bool batch) {
+std::string MapImageCopy(MapView& view, int destination, bool batch, std::string* failure) {
+    // In a batch run the caller logs why nothing was written, in one line.
+    auto fail = [&](const std::string& why) {
+        if (failure)
+            *failure = why;
+        else
+            platform::CurrentPrompter().Message(why, platform::MessageKind::Error);
+        return std::string();
+    };
     if (destination != kHardcopyBmp && destination != kHardcopyGif) return {};
     std::string title;
     const QImage picture = StampedMapPicture(view, batch, &title);
@@ -297,18 +320,19 @@ std::string MapImageCopy(MapView& view, int destination, bool batch) {
     }
     const std::string bmp = base + ".bmp";
     if (!picture.save(QString::fromStdString(bmp), "BMP")) {
-        platform::CurrentPrompter().Message("Cannot write " + bmp, platform::MessageKind::Error);
-        return {};
+        QFile::remove(QString::fromStdString(bmp));
+        return fail("Cannot write " + bmp);
     }
     if (destination == kHardcopyBmp) return bmp;
+    bool converted = false;
+    std::string why = "Cannot write " + base + ".gif";
     try {
-        ConvertBmpToGif(base);
+        converted = ConvertBmpToGif(base);
     } catch (const GifError& e) {
-        QFile::remove(QString::fromStdString(bmp));
-        platform::CurrentPrompter().Message(e.what(), platform::MessageKind::Error);
-        return {};
+        why = e.what();
     }
     QFile::remove(QString::fromStdString(bmp));
+    if (!converted) return fail(why);
     return base + ".gif";
 }
 
@@ -322,13 +346,23 @@ std::function<bool(MapView&)>& BatchPrinter() {
 }
 
 int RunMapBatch() {
-    if (TerminateAutoexecution()) return 0;
+    if (TerminateAutoexecution()) return kBatchBusy;
     BatchWatchdog watchdog(std::chrono::milliseconds(60000));
+    // A run that writes nothing says why in one line with its command line.
+    auto finish = [&](const std::string& failure) {
+        BatchLog(failure.empty() ? CommandLineStr() : "no output (" + failure + "):" + CommandLineStr());
+        RemoveBusyFile();
+        watchdog.Disarm();
+        BatchKeyword.clear();
+        return failure.empty() ? kBatchDone : kBatchFailed;
+    };
     MapView& view = CurrentMapView();
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);
 
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
+    if (sw.termGiven && sw.term < 1.0)
+        BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
     if (sw.precipPeriod) WindowSwitches().precipPeriod = *sw.precipPeriod;
     view.dataMode = 1;
@@ -336,20 +370,25 @@ int RunMapBatch() {
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
     view.dataMode = DataModeForTerm(1, tm.TermDateTime, NowUTC());
     view.RedrawAndStoreMap(true, false);
-    view.RefreshMap();
+    const bool plotted = view.RefreshMap();
 
     const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
-    if (destination == kHardcopyPrinter) {
-        if (!BatchPrinter() || !BatchPrinter()(view)) BatchLog("no printout of the map");
-    } else if (destination != kHardcopyNone) {
-        const std::string written = MapImageCopy(view, destination, true);
-        if (written.empty()) BatchLog("no hardcopy written");
+    if (destination == kHardcopyNone) return finish("no destination for -P " + SwitchValue("P"));
+    if (!plotted) {
+        const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
+        const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
+                            QFileInfo::exists(QString::fromStdString(file + ".gz"));
+        return finish((exists ? "no observations for " : "no data file for ") +
+                      DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14) + " in " + file);
     }
-    BatchLog(CommandLineStr());
-    RemoveBusyFile();
-    watchdog.Disarm();
-    BatchKeyword.clear();
-    return 0;
+    if (destination == kHardcopyPrinter) {
+        if (!BatchPrinter() || !BatchPrinter()(view)) return finish("no printout of the map");
+        return finish({});
+    }
+    std::string failure;
+    if (MapImageCopy(view, destination, true, &failure).empty())
+        return finish(failure.empty() ? "no hardcopy written" : failure);
+    return finish({});
 }
 
 }  // namespace nv

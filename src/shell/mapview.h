@@ -103,6 +103,7 @@ int RunMapBatch();
 
 // Makes the hardcopy of the current map as the print dialog's OK button does
 // with a file destination; returns the written path, empty when nothing was written.
-std::string MapImageCopy(MapView& view, int destination, bool batch);
+// Why nothing was written goes to failure when given, else to the prompter.
+std::string MapImageCopy(MapView& view, int destination, bool batch, std::string* failure = nullptr);
 
 }  // namespace nv

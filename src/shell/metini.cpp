@@ -14,7 +14,6 @@
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -27,14 +26,6 @@ namespace nv {
 
 namespace {
 
-using shelltext::Lower;
-using shelltext::Upper;
-std::string Trim(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return {};
-    const std::size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 bool Contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
@@ -764,7 +755,7 @@ void MissingIniFile(int depth) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
     if (!IsInteractive()) {
-        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + path, 1);
+        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + platform::ResolvePath(path), 1);
         return;
     }
     if (depth > 2) return;  // a chosen file that cannot be read either

@@ -9,7 +9,6 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
@@ -22,8 +21,6 @@ namespace {
 // How far back the clean-up looks for dated directories.
 constexpr int kDeleteLookBackDays = 1000;
 
-using shelltext::Lower;
-using shelltext::Upper;
 double NowUtcDays() {
     return QDateTimeToDays(platform::CurrentClock().NowUtc());
 }

@@ -5,7 +5,6 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "shell/shelltext.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
@@ -15,8 +14,6 @@ namespace nv {
 
 namespace {
 
-using shelltext::Lower;
-using shelltext::Upper;
 bool Has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
@@ -152,7 +149,11 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
         const std::string day = t.substr(0, 2);
         const int back = day == "HH" ? 0 : day == "GG" ? 1 : day == "VV" ? 2 : -1;
         if (back >= 0) t = DateTimeToYYYYMMDDhhnn(std::floor(nowUtc) - back).substr(0, 8) + t.substr(2);
-        f.term = YYYYMMDDhhnnToDateTime(t);
+        // An hour or minute out of range ("HH99") makes the text unreadable: the
+        // current term is used, not midnight of that day.
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+        const bool real = SplitYYYYMMDDhhnnss(ExpandDateStrYear(t), y, mo, d, h, mi, sec) && h < 24 && mi < 60;
+        f.term = real ? YYYYMMDDhhnnToDateTime(t) : 0.0;
     }
 
     f.iniFile = SwitchValue("C");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/dcolor.h"
+#include "foundation/dstring.h"
 #include "foundation/dmath.h"
 #include "foundation/numeric.h"
 #include "surface/dmaps.h"
@@ -26,12 +27,6 @@ bool gFillArrows = false;
 int T(double v) { return TruncToInt(v, 0); }
 Rgb Bgr(int c) { return Rgb::FromBgr(static_cast<std::uint32_t>(c)); }
 
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 int SectorOf(double direction) {
     int n = (T(direction / 5.625) + 1) / 2;

@@ -28,15 +28,6 @@ namespace {
 // Picture formats of a definition, in the order they are looked for.
 constexpr const char* kPictureExtensions[] = {".gif", ".bmp", ".jpg", ".jpeg"};
 
-std::string Lower(std::string s) {
-    return LowerCaseDE(s);
-}
-
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 int IntOr0(const std::string& s) {
     int v = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "foundation/dcolor.h"
 #include "foundation/dmath.h"
@@ -19,11 +20,12 @@ Rgb DefaultWindColour() { return CurrentColors().foreground; }
 
 namespace {
 
+// Text fields of a record are filled with blanks or NUL bytes: both go.
 std::string TrimRight(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
     return s;
 }
-std::string Trim(std::string s) {
+std::string TrimField(std::string s) {
     s = TrimRight(s);
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -53,7 +55,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
     switch (code) {
         case 1001: p.Text1 = TrimRight(DcbGetStationListEntry(h)); break;
         case 1002:
-            if (mobile || !st) p.Text1 = Trim(h.identifier);
+            if (mobile || !st) p.Text1 = TrimField(h.identifier);
             else p.Text1 = Int2StrPad(st->number / 10, '0', 5);
             break;
         case 1003: {
@@ -74,7 +76,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             break;
         case 1008:
             if (!mobile && st) {
-                p.Text1 = Trim(st->country);
+                p.Text1 = TrimField(st->country);
                 static const std::string kStates = "SH_HE_SL_ST_NI_RP_BB_TH_HH_HB_BE_BY_MV_SN_BW_NW";
                 const auto pos = p.Text1.empty() ? std::string::npos : kStates.find(p.Text1);
                 const int at = pos == std::string::npos ? 1000 : static_cast<int>(pos) + 1;
@@ -104,7 +106,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             }
             break;
         case 1021:
-            if (HasFlag(st, 3, 'R')) p.Text1 = Trim(h.identifier);
+            if (HasFlag(st, 3, 'R')) p.Text1 = TrimField(h.identifier);
             break;
         case 1022:
             if (st && st->value != 255) p.Text1 = std::to_string(st->value);
@@ -199,7 +201,7 @@ void SeaStateCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             dir = (dc >= '0' && dc <= '9') ? ((dc - '0') * 45 + 180) % 360 : 0;
             speed = 0;
             if (DcbIsMobileStation(h) && sc >= '0' && sc <= '9') speed = std::max(0, 5 * (sc - '0') - 2);
-            p.Text1 = Trim(h.identifier);
+            p.Text1 = TrimField(h.identifier);
             p.Colour1 = BaseColors().aqua;
             p.WindColour = DefaultTextColour();
             break;
@@ -377,7 +379,8 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             s = s.size() > 2 ? s.substr(0, s.size() - 2) : std::string();
             p.Text1 = PadLeftChar(s, '0', 2);
             value = rounded;
-            p.Colour1 = ColorScale0To19(rounded / 100.0);
+            // Coloured as a ceiling of that many hundreds of feet, in GAFOR classes.
+            p.Colour1 = CloudCoverScaled2(h.cloud, rounded / 100);
             break;
         }
         default: break;  // 4016, 4017: weather family, a later group
@@ -402,10 +405,10 @@ bool StationInPlotSelection(const TOBSPlotter& plotter) {
     const TSelection& sel = plotter.Selection;
     if (sel.ids.empty()) return true;
     const TOBSbuffer& h = plotter.Reader;
-    const std::string id = Trim(h.identifier);
+    const std::string id = TrimField(h.identifier);
     if (SelectionContains(sel, id)) return true;
     if (const TStationRecord* st = PlotterStation(h)) {
-        if (SelectionContains(sel, Trim(st->country))) return true;
+        if (SelectionContains(sel, TrimField(st->country))) return true;
         if (SelectionContains(sel, StationIdText6(*st))) return true;
     }
     const std::string type = DcbStationTypeText(h);

@@ -19,11 +19,6 @@ bool Any(int code, std::initializer_list<int> codes) {
 }
 bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 void BuildCompareIndex(TOBSPlotter& p) {
     p.CompareIndex.clear();

@@ -26,7 +26,9 @@ namespace {
 constexpr MapColourSet kStartColours{Rgb::FromBgr(0x808080), Rgb::FromBgr(0x800000), Rgb::FromBgr(0x0000FF),
                                      Rgb::FromBgr(0x008000), Rgb::FromBgr(0x00FF00), Rgb::FromBgr(0x808080)};
 
-std::string Lower(std::string s) {
+// File names are native (UTF-8): only ASCII letters change case, so that the
+// bytes of a multi-byte letter stay as they are.
+std::string LowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
@@ -195,6 +197,23 @@ void DefaultMapBounds(TPolygones& config, MapFrame& frame) {
     frame.SetProjection(kPlatt);
 }
 
+bool UseHomeBlnFolder(TPolygones& config) {
+    const std::string dir = platform::ResolvePath("bln");
+    config.polygonFile = (fs::path(dir) / "*.bln").string();
+    std::error_code ec;
+    std::vector<std::string> worlds;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (LowerAscii(name).rfind("world", 0) == 0 && LowerAscii(e.path().extension().string()) == ".bln")
+            worlds.push_back(e.path().string());
+    }
+    std::sort(worlds.begin(), worlds.end());
+    if (worlds.empty()) return false;
+    config.polygonFile = worlds.front();
+    config.name = fs::path(worlds.front()).filename().string();
+    return true;
+}
+
 void InitMapConfig(TPolygones& config, MapFrame& frame, bool whiteBackground) {
     config.autoChoice = true;
     config.thickLines = false;
@@ -218,20 +237,7 @@ void InitMapConfig(TPolygones& config, MapFrame& frame, bool whiteBackground) {
         config.mode = 1;
         return;
     }
-    const std::string dir = platform::ResolvePath("bln");
-    config.polygonFile = (fs::path(dir) / "*.bln").string();
-    std::error_code ec;
-    std::vector<std::string> worlds;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
-        if (Lower(name).rfind("world", 0) == 0 && Lower(e.path().extension().string()) == ".bln")
-            worlds.push_back(e.path().string());
-    }
-    std::sort(worlds.begin(), worlds.end());
-    if (!worlds.empty()) {
-        config.polygonFile = worlds.front();
-        config.name = fs::path(worlds.front()).filename().string();
-    }
+    UseHomeBlnFolder(config);
     DefaultMapBounds(config, frame);
     frame.SetMapBounds(config.west, config.east, config.north, config.south);
     config.mode = 1;
@@ -268,8 +274,8 @@ void ScanBlnFiles(TPolygones& config) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (static_cast<int>(config.index.size()) >= TPolygones::kMaxFiles) break;
-        if (Lower(e.path().extension().string()) != ".bln") continue;
-        const std::string base = Lower(e.path().stem().string());
+        if (LowerAscii(e.path().extension().string()) != ".bln") continue;
+        const std::string base = LowerAscii(e.path().stem().string());
         if (base.rfind("antar", 0) == 0 || base == "arktis" || base == "arctic") continue;
         std::ifstream in(e.path(), std::ios::binary);
         std::string line;

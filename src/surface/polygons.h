@@ -69,6 +69,9 @@ std::shared_ptr<const BlnData> LoadBlnFile(const std::string& path);
 BlnData ParseBln(const std::string& bytes);
 
 void InitMapConfig(TPolygones& config, MapFrame& frame, bool whiteBackground);
+// Points the polygon file at "bln\*.bln" of the home directory, named by its
+// first "world*" file; false when there is none.
+bool UseHomeBlnFolder(TPolygones& config);
 void DefaultMapBounds(TPolygones& config, MapFrame& frame);
 void SetMapColourMode(TPolygones& config, int mode);
 void GetMapWindowSize(const TPolygones& config, int& width, int& height);

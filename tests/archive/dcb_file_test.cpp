@@ -237,6 +237,35 @@ TEST_F(DcbFileTest, CountIgnoresAPartialRecordAndAppendingStartsAfterTheLastWhol
     EXPECT_EQ(h.identifier, "ABCDEFG");
 }
 
+TEST_F(DcbFileTest, AStationMissingFromTheCatalogueGivesItsCatalogueLineNotARecord) {
+    const std::string path = CopyFixture("sample.dcb");
+    const std::string before = test::ReadFileBytes(path);
+    MissingStationLines().clear();
+    MissingStationIds().clear();
+    TOBSbuffer w;
+    ASSERT_TRUE(DcbOpenWrite(w, path, true));
+    TObs obs;
+    obs.dateTime = 46023.25;
+    obs.station.number = -12345678;
+    obs.station.name = "TEST_RADAR-STATION";
+    obs.station.latitude = 48.5;
+    obs.station.longitude = -1.25;
+    obs.station.elevation = 120;
+    EXPECT_TRUE(DcbEncodeObs(w, obs));
+    obs.station.number = -103840;  // a number that can be a report identifier is also listed
+    EXPECT_TRUE(DcbEncodeObs(w, obs));
+    obs.dateTime = 0;  // an empty observation gives nothing at all
+    EXPECT_FALSE(DcbEncodeObs(w, obs));
+    DcbClose(w);
+    EXPECT_EQ(w.count, 3);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
+    ASSERT_EQ(MissingStationLines().size(), 2u);
+    EXPECT_EQ(MissingStationLines()[0],
+              "#0C1P #07____ 6  12345678 --- Test Radar-Station     4830      -115  120  1200  / ---W--- TBR FRA ");
+    EXPECT_EQ(MissingStationLines()[1].substr(0, 26), "#0037 #07____ 6    103840 ");
+    EXPECT_EQ(MissingStationIds(), std::vector<std::string>{"103840"});
+}
+
 TEST_F(DcbFileTest, FlagsAreWrittenIntoTheOneHeaderByte) {
     const std::string path = CopyFixture("sample.dcb");
     std::string expected = test::ReadFileBytes(path);

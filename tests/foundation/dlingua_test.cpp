@@ -139,7 +139,12 @@ TEST(LinguaTables, EveryNumberUsedInTheCodeExists) {
     platform::SetHomeDirectory({});
 
     const QRegularExpression call(R"(GetLangText\s*\(\s*(?:[A-Za-z_][\w.]*\s*,\s*)?(\d+)\s*[,)])");
+    // A wrapper of the lookup: a function or lambda whose int parameter goes
+    // straight into GetLangText ("std::string L(int n) { return GetLangText(n); }").
+    const QRegularExpression wrapper(
+        R"((\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(\s*int\s+(\w+)[^)]*\)[^{;]*\{[^{}]*?GetLangText\s*\(\s*(?:\w+\s*,\s*)?\2\s*\))");
     std::set<int> used;
+    std::set<QString> wrappers;
     QDirIterator it(QString(NUBIVANE_SOURCE_DIR) + "/src", {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -147,7 +152,20 @@ TEST(LinguaTables, EveryNumberUsedInTheCodeExists) {
         const QString code = QString::fromStdString(ReadFileBytes(path.toStdString()));
         auto m = call.globalMatch(code);
         while (m.hasNext()) used.insert(m.next().captured(1).toInt());
+        // Wrappers are local to their file: their calls are looked for there.
+        auto w = wrapper.globalMatch(code);
+        while (w.hasNext()) {
+            const QString name = w.next().captured(1);
+            wrappers.insert(path.section('/', -2) + ":" + name);
+            const QRegularExpression wrapped("\\b" + name + R"(\s*\(\s*(\d+)\s*[,)])");
+            auto c = wrapped.globalMatch(code);
+            while (c.hasNext()) used.insert(c.next().captured(1).toInt());
+        }
     }
+    // The wrappers the program has today are all seen.
+    for (const char* known : {"surface/synopstr.cpp:L", "archive/fdcbutil.cpp:Text", "ui/dialogs.cpp:Lang"})
+        EXPECT_TRUE(wrappers.count(known)) << known;
+    EXPECT_TRUE(used.count(1135)) << "a number reached only through a wrapper";
     ASSERT_FALSE(used.empty());
     for (int n : used) {
         EXPECT_FALSE(GetLangText(de, n).empty()) << "German text " << n;

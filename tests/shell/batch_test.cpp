@@ -2,9 +2,19 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include <QThread>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +37,34 @@ struct HomeGuard {
 std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toStdString()); }
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// Holds the advisory lock on a directory; WaitForWaiters returns when that many
+// processes wait for it (as the kernel lists them), or after some seconds.
+class HomeDirectoryHeld {
+public:
+    explicit HomeDirectoryHeld(const QString& dir) : fd_(::open(dir.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) inode_ = ":" + std::to_string(st.st_ino) + " ";
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~HomeDirectoryHeld() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void WaitForWaiters(int count) const {
+        for (int tries = 0; tries < 250; ++tries) {
+            std::istringstream locks(nv::test::ReadFileBytes("/proc/locks"));
+            int waiting = 0;
+            for (std::string line; std::getline(locks, line);)
+                waiting += line.find("->") != std::string::npos && line.find(inode_) != std::string::npos;
+            if (waiting >= count) return;
+            QThread::msleep(20);
+        }
+    }
+
+private:
+    int fd_;
+    std::string inode_;
+};
 
 }  // namespace
 
@@ -155,30 +193,46 @@ TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
     { BatchWatchdog quiet(std::chrono::milliseconds(50)); }
 }
 
-TEST(MapBatch, TheCommandWritesTheGifMapAndCleansUp) {
-    QTemporaryDir tmp;
-    const QString home = tmp.path() + "/home";
-    ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
-    const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
-    ASSERT_TRUE(QFile::exists(exe));
-    auto run = [&] {
-        QProcess p;
+// The sample home copied into a temporary folder, and runs of the real program on it.
+class MapBatchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = tmp.path() + "/home";
+        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+        ASSERT_TRUE(QFile::exists(exe));
+    }
+    QProcessEnvironment Env(const QString& homeDir) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home);
+        env.insert("NUBIVANE_HOME", homeDir);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(exe, {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"});
+        return env;
+    }
+    int Run(const QStringList& args, QString* err = nullptr) { return RunIn(home, args, err); }
+    int RunIn(const QString& homeDir, const QStringList& args, QString* err = nullptr) {
+        QProcess p;
+        p.setProcessEnvironment(Env(homeDir));
+        p.start(exe, args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitCode();
-    };
-    EXPECT_EQ(run(), 0);
+        if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    std::string Log() const { return Slurp(home + "/log/nubivane_batch.log"); }
+
+    QTemporaryDir tmp;
+    QString home;
+    const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
+};
+
+TEST_F(MapBatchRun, TheCommandWritesTheGifMapAndCleansUp) {
+    const QStringList args{"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"};
+    EXPECT_EQ(Run(args), kBatchDone);
     const QString gif = home + "/out/1993031212_test.gif";
     QImage img(gif, "GIF");
     ASSERT_FALSE(img.isNull());
     EXPECT_GE(img.width(), 640);
     EXPECT_FALSE(QFile::exists(home + "/out/1993031212_test.bmp"));
     EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
-    const std::string log = Slurp(home + "/log/nubivane_batch.log");
+    const std::string log = Log();
     EXPECT_EQ(Lines(log), 1) << log;
     // The stamp area at the bottom left is not blank, and the map holds many coloured values.
     int dark = 0, coloured = 0;
@@ -192,11 +246,155 @@ TEST(MapBatch, TheCommandWritesTheGifMapAndCleansUp) {
     EXPECT_GT(dark, 100);
     EXPECT_GT(coloured, 500);
 
-    // A second run while a fresh busy file exists writes nothing and says why.
+    // A second run while a fresh busy file exists writes nothing, says why and
+    // ends with a status of its own.
     QFile::remove(gif);
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.bsy").toStdString(),
                                          DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n"));
-    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(Run(args), kBatchBusy);
     EXPECT_FALSE(QFile::exists(gif));
-    EXPECT_NE(Slurp(home + "/log/nubivane_batch.log").find("Nubivane-Batch ist busy!"), std::string::npos);
+    EXPECT_NE(Log().find("Nubivane-Batch ist busy!"), std::string::npos);
+}
+
+TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
+    struct {
+        const char* what;
+        QStringList args;
+        bool outIsFile;
+        int status;
+        const char* logged;
+    } cases[] = {
+        {"no term file", {"-X", "synop", "-K", "4011", "-T", "199303130600", "-P", "GIF"}, false, kBatchFailed,
+         "no data file for 13.03.93 06:00"},
+        {"unwritable output", {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF"}, true, kBatchFailed,
+         "Cannot write"},
+        {"bad destination", {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "jpeg"}, false, kBatchFailed,
+         "no destination for -P jpeg"},
+        {"unknown keyword", {"-X", "nonsense"}, false, kBatchBadCall, "batch keyword NONSENSE is not available"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        QDir(home + "/out").removeRecursively();
+        QFile::remove(home + "/out");
+        if (c.outIsFile) {
+            ASSERT_TRUE(nv::test::WriteFileBytes((home + "/out").toStdString(), "x"));
+        }
+        EXPECT_EQ(Run(c.args), c.status);
+        const std::string log = Log();
+        EXPECT_EQ(Lines(log), 1) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find(c.args.join(' ').toStdString()), std::string::npos) << log;  // the command line
+        EXPECT_TRUE(QDir(home + "/out").isEmpty()) << "nothing half-written";
+        EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
+    }
+    QFile::remove(home + "/out");
+}
+
+TEST_F(MapBatchRun, AnUnreadableTermIsLoggedAndTheCurrentOneUsed) {
+    // "HH99" names no hour: the current slot, for which the sample home holds no file.
+    EXPECT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "HH99", "-P", "BMP"}), kBatchFailed);
+    const std::string log = Log();
+    EXPECT_NE(log.find("-T HH99 is no valid term: the current term is used"), std::string::npos) << log;
+    const std::string today = DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())).substr(0, 8);
+    EXPECT_NE(log.find("no data file for " + today), std::string::npos) << log;
+}
+
+TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
+    struct {
+        const char* what;
+        const char* ini;  // null: no settings file
+    } cases[] = {{"no settings file", nullptr},
+                 {"garbage", "\x01\x02 not a settings file\n[MAP\nnorth=abc\n"},
+                 {"background that is not there", "[MAP]\nBLN_file=nowhere\\gone.bln\n"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(home + "/nubivane.ini");
+        if (c.ini) {
+            ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), c.ini));
+        }
+        ASSERT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP", "-D", "bg"}), kBatchDone);
+        const QImage img(home + "/out/1993031212_bg.bmp");
+        ASSERT_FALSE(img.isNull());
+        // The country borders of the home directory's world map are drawn in red.
+        int borders = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                borders += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+            }
+        EXPECT_GT(borders, 1000);
+    }
+}
+
+TEST_F(MapBatchRun, TheReadmeCommandLeavesTheSampleHomeClean) {
+    const QString git = QStandardPaths::findExecutable("git");
+    if (git.isEmpty()) GTEST_SKIP() << "no git";
+    ASSERT_TRUE(QFile::copy(QString(NUBIVANE_SOURCE_DIR) + "/demo/.gitignore", home + "/.gitignore"));
+    auto gitOut = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(home);
+        p.start(git, QStringList{"-c", "user.name=t", "-c", "user.email=t@localhost"} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    gitOut({"init", "-q"});
+    gitOut({"add", "-A"});
+    gitOut({"commit", "-q", "-m", "sample home"});
+    ASSERT_EQ(gitOut({"status", "--porcelain"}), "");
+    EXPECT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"}), kBatchDone);
+    ASSERT_TRUE(QFile::exists(home + "/out/1993031212_test.gif"));
+    EXPECT_EQ(gitOut({"status", "--porcelain", "--untracked-files=all"}), "");
+}
+
+TEST_F(MapBatchRun, AnUnusableHomeIsToldOnStandardError) {
+    const QString file = tmp.path() + "/plainfile";
+    ASSERT_TRUE(nv::test::WriteFileBytes(file.toStdString(), "x"));
+    const QString blocked = file + "/home";  // below a file: cannot be created
+    for (const QString& h : {file, blocked}) {
+        QString err;
+        EXPECT_EQ(RunIn(h, {"-X", "synop", "-K", "4011", "-T", "199303121200"}, &err), kBatchHomeUnusable) << h.toStdString();
+        EXPECT_TRUE(err.contains("home directory " + h)) << err.toStdString();
+    }
+    EXPECT_EQ(Slurp(file), "x");
+}
+
+TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
+    const QStringList args{"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP", "-D", "race"};
+    const QString busy = home + "/nubivane.bsy";
+    const QString picture = home + "/out/1993031212_race.bmp";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(picture);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        const TDateTime stale = QDateTimeToDays(QDateTime::currentDateTimeUtc()) - 20.0 / 1440.0;
+        ASSERT_TRUE(nv::test::WriteFileBytes(busy.toStdString(), DateTimeToDDMMYYhhnnss(stale) + "\n"));
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 6; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setProcessEnvironment(Env(home));
+        }
+        {
+            // The runs decide under a lock on the home directory: holding it
+            // here lines all six up at the busy file before the first decides.
+            HomeDirectoryHeld hold(home);
+            for (auto& p : runs) p->start(exe, args);
+            hold.WaitForWaiters(6);
+        }
+        int done = 0, busyRuns = 0;
+        for (auto& p : runs) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            done += p->exitCode() == kBatchDone;
+            busyRuns += p->exitCode() == kBatchBusy;
+        }
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(busyRuns, 5);
+        EXPECT_TRUE(QFile::exists(picture));
+        const std::string log = Log();
+        EXPECT_EQ(Lines(log), 6) << log;
+        int busyLines = 0;
+        for (std::size_t at = 0; (at = log.find("Nubivane-Batch ist busy!", at)) != std::string::npos; ++at) ++busyLines;
+        EXPECT_EQ(busyLines, 5) << log;
+        EXPECT_FALSE(QFile::exists(busy));
+    }
 }

@@ -443,3 +443,68 @@ TEST_F(MainWindowTest, ControlsFollowTheButtonRulesAfterARefresh) {
     EXPECT_GT(checked, 0);
     w.close();
 }
+
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <fstream>
+
+#include "shell/ui/printoption.h"
+
+namespace {
+
+// The texts of a language source ("number=text" lines, UTF-8).
+std::set<QString> SourceTexts(const char* file) {
+    std::ifstream in(std::string(NUBIVANE_SOURCE_DIR) + "/tools/lang/" + file);
+    std::set<QString> texts;
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && eq != std::string::npos)
+            texts.insert(QString::fromStdString(line.substr(eq + 1)).trimmed());
+    }
+    return texts;
+}
+
+// Every caption a window shows: menus and their items, buttons, group boxes,
+// labels and the window title.
+std::vector<QString> Captions(QWidget* root) {
+    std::vector<QString> out{root->windowTitle()};
+    for (QMenu* m : root->findChildren<QMenu*>()) out.push_back(m->title());
+    for (QAction* a : root->findChildren<QAction*>()) out.push_back(a->text());
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) out.push_back(b->text());
+    for (QGroupBox* g : root->findChildren<QGroupBox*>()) out.push_back(g->title());
+    for (QLabel* l : root->findChildren<QLabel*>()) out.push_back(l->text());
+    for (QString& c : out) c = c.remove('&').trimmed();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, InEnglishNoCaptionIsGerman) {
+    const std::set<QString> german = SourceTexts("de.txt"), english = SourceTexts("en.txt");
+    ASSERT_GT(german.size(), 500u);
+    ASSERT_EQ(Language().number, 2) << "the sample home is English";
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    PrintOptionBox box(&w);
+    int seen = 0;
+    for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(&box)})
+        for (const QString& c : Captions(window)) {
+            if (c.isEmpty()) continue;
+            ++seen;
+            EXPECT_FALSE(german.count(c) && !english.count(c)) << "German caption: " << c.toStdString();
+        }
+    EXPECT_GT(seen, 100);
+    EXPECT_EQ(w.FileMenu->title().remove('&'), "File");
+    EXPECT_EQ(w.findChild<QAction*>("NachbarMN")->text(), "Neighbouring map");
+    EXPECT_EQ(box.PrintDestinationGroup->Box()->title(), "Output");
+
+    // Switching the language changes the captions at once.
+    LoadLanguage(Language(), ProgramName, 1);
+    w.ApplyLanguage();
+    EXPECT_EQ(w.FileMenu->title().remove('&'), "Datei");
+    EXPECT_EQ(w.findChild<QAction*>("ZoomOutPopMN")->text(), QString::fromUtf8("Ganze Karte"));
+    EXPECT_EQ(w.findChild<QMenu*>("ParamGroup4")->title(), "4 Luftdruck");
+    w.close();
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <map>
 
 #include "foundation/dprint.h"
@@ -50,6 +51,59 @@ std::string SampleFor(const std::string& section, const IniKeyRow& r) {
 TEST_F(Ini, EveryKeyHasItsDefault) {
     for (const IniSectionTable& section : IniSectionTables())
         for (const IniKeyRow& r : section.rows) EXPECT_EQ(r.value(Program()), r.defaultValue) << section.name << " " << r.key;
+
+    // The defaults a new user starts with, written down apart from the key table,
+    // so that a wrong default in the table or in SetDefaultSettings fails here.
+    struct {
+        const char *section, *key, *value;
+    } documented[] = {
+        {"[USER]", "master", "off"},
+        {"[GENERAL]", "language", "Deutsch"}, {"[GENERAL]", "favourites", "FAV\\*.INI"},
+        {"[GENERAL]", "autosave", "off"}, {"[GENERAL]", "exitsave", "off"}, {"[GENERAL]", "quitunconfirmed", "off"},
+        {"[GENERAL]", "config", ""}, {"[GENERAL]", "progress", "on"}, {"[GENERAL]", "log_hours", "24"},
+        {"[GENERAL]", "log_time", "1"},
+        {"[STATIONS]", "WMO_file", "WMO\\STATIONS.WMO"}, {"[STATIONS]", "Length_of_Names", "30"},
+        {"[STATIONS]", "Name_Index", "1"}, {"[STATIONS]", "name_affix", "on"},
+        {"[STATIONS]", "list_decoded_obs", "off"}, {"[STATIONS]", "list_failed_obs", "off"},
+        {"[STATIONS]", "list_nil_stations", "off"}, {"[STATIONS]", "sgr_file", ""},
+        {"[NETWORK]", "file_locking", "0"}, {"[NETWORK]", "auto_update", "5"}, {"[NETWORK]", "DCB_server", ""},
+        {"[NETWORK]", "TLP_server", ""}, {"[NETWORK]", "FCS_server", ""}, {"[NETWORK]", "FCT_server", ""},
+        {"[MAPPRINT]", "Header", ""},
+        {"[DIRECTORIES]", "DCB_file", "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB"},
+        {"[DIRECTORIES]", "FCS_file", "forecast\\MOS\\YYYYMMDDHH.dcb"},
+        {"[DIRECTORIES]", "ICB_file", "ICN\\SMALL.ICB"}, {"[DIRECTORIES]", "IBM_file", "ICN\\WW.IBM"},
+        {"[DIRECTORIES]", "CLB_file", "CLI\\KLIMA.CLB"},
+        {"[DIRECTORIES]", "TLP_file", "TLP\\YYYY\\MM\\DD\\YYYYMMDDHH.TLP"},
+        {"[DIRECTORIES]", "FCT_file", "forecast\\TLP\\YYYYMMDDHH.tlp"},
+        {"[DIRECTORIES]", "obs_file", "OBS\\YYYYMMDDHH.OBS"}, {"[DIRECTORIES]", "tab_file", "TAB\\YYYYMMDDHH.TAB"},
+        {"[DIRECTORIES]", "wlc_file", "WXT\\DEFAULT.WLC"}, {"[DIRECTORIES]", "wxt_file", "WXT\\WXDEU.WXT"},
+        {"[SYNOP]", "startkey", "7005 10004"}, {"[SYNOP]", "datamode", "0"}, {"[SYNOP]", "marker_mode", "off"},
+        {"[SYNOP]", "overlapping", "off"}, {"[SYNOP]", "relative_overlap", "0"},
+        {"[SYNOP]", "show_items_with_wind_arrows", "off"}, {"[SYNOP]", "temp_preview_size", "100"},
+        {"[SYNOP]", "diagram_size", "100"}, {"[SYNOP]", "Font_Name", "ms sans serif"}, {"[SYNOP]", "Font_Size", "8"},
+        {"[SYNOP]", "Font_Style", "[bold]"}, {"[SYNOP]", "marker_size", "3"}, {"[SYNOP]", "waveSize", "3"},
+        {"[SYNOP]", "temperature_plusminus", "on"}, {"[SYNOP]", "beaufort_plusminus", "off"},
+        {"[SYNOP]", "ceiling_cover", "4"}, {"[SYNOP]", "gafor_class", "0"}, {"[SYNOP]", "wind_unit", "K"},
+        {"[SYNOP]", "wind_ref", "6"}, {"[SYNOP]", "ssd_ref", "1"}, {"[SYNOP]", "gust_thresholt_25kt", "on"},
+        {"[SYNOP]", "show_all_gusts", "on"}, {"[SYNOP]", "wind_arrows_if_gust_nil", "on"},
+        {"[SYNOP]", "normalized_visiblity_tag", "off"}, {"[SYNOP]", "timestep", "6"},
+        {"[SYNOP]", "timeseries_future", "0"}, {"[SYNOP]", "timeseries_past", "0"}, {"[SYNOP]", "timeseries_dir", "0"},
+        {"[SYNOP]", "hitlist_map", "1000"}, {"[SYNOP]", "hitlist_table", "20"}, {"[SYNOP]", "metar_offset", "8"},
+        {"[SYNOP]", "killdubs", "on"}, {"[SYNOP]", "priority_list", ""}, {"[SYNOP]", "print_header", ""},
+        {"[TLOGP]", "startkey", "1002"}, {"[TLOGP]", "Font_Name", "ms sans serif"}, {"[TLOGP]", "Font_Size", "8"},
+        {"[TLOGP]", "Font_Style", "[bold]"}, {"[TLOGP]", "profil", "1"},
+        {"[FM12]", "do_not_decode_older_than", "999"}, {"[FM12]", "downloadtimestep", "3"},
+        {"[FM12]", "downloadperiod", "6"}, {"[FM35]", "do_not_decode_older_than", "999"},
+        {"[FM35]", "downloadtimestep", "3"}, {"[FM35]", "downloadperiod", "6"},
+    };
+    for (auto& d : documented) {
+        const IniSectionTable* section = FindIniSection(d.section);
+        ASSERT_NE(section, nullptr) << d.section;
+        const auto row = std::find_if(section->rows.begin(), section->rows.end(),
+                                      [&](const IniKeyRow& r) { return r.key == d.key; });
+        ASSERT_NE(row, section->rows.end()) << d.section << " " << d.key;
+        EXPECT_EQ(row->value(Program()), d.value) << d.section << " " << d.key;
+    }
 }
 
 // Every key is read, written where it is written, and read back unchanged; keys that are

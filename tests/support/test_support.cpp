@@ -12,8 +12,9 @@ std::string DataPath(const std::string& relative) {
 
 std::string OutputPath(const std::string& name) {
     QDir dir(QString::fromUtf8(NUBIVANE_BINARY_DIR) + "/test-output");
-    dir.mkpath(".");
-    return (dir.absoluteFilePath(QString::fromStdString(name))).toStdString();
+    const QString path = dir.absoluteFilePath(QString::fromStdString(name));
+    dir.mkpath(QFileInfo(path).absolutePath());
+    return path.toStdString();
 }
 
 std::string ReadFileBytes(const std::string& path) {

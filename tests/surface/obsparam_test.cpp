@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
+#include "foundation/dcolor.h"
 #include "surface/obsparam.h"
 #include "synop_fixture.h"
 
@@ -14,6 +16,7 @@ namespace {
 struct Value {
     bool ok = false;
     std::string t1, t2;
+    Rgb c1, wind;
     int dir = 0, speed = 0, icon = 0, style = 0;
     double value = 0;
 };
@@ -29,6 +32,8 @@ Value Eval(TOBSPlotter& p, const TObs& o, int code) {
                          colourValue);
     v.t1 = p.Text1;
     v.t2 = p.Text2;
+    v.c1 = p.Colour1;
+    v.wind = p.WindColour;
     return v;
 }
 
@@ -142,6 +147,105 @@ TEST(ObsParamValue, SeaStateOfAShip) {
     EXPECT_FALSE(Eval(p, o, 2011).ok);
     p.Selection.ids = {"SHIP"};
     EXPECT_TRUE(Eval(p, o, 2011).ok);
+}
+
+TEST(ObsParamValue, ConvectiveCloudBaseInGaforCeilingClasses) {
+    test::SynopFixture fx;
+    TOBSPlotter p;
+    struct {
+        int t, td;           // tenths of a degree
+        int lowHft, highHft;  // where the base lies, hundreds of feet
+        char gafor;
+    } cases[] = {
+        {200, 190, 1, 4, 'X'},
+        {200, 185, 5, 9, 'M'},
+        {125, 80, 10, 19, 'D'},
+        {200, 120, 20, 49, 'O'},
+    };
+    for (auto& c : cases) {
+        TObs o = Full();
+        o.temperatures[0] = static_cast<std::int16_t>(c.t);
+        o.temperatures[1] = static_cast<std::int16_t>(c.td);
+        const Value v = Eval(p, o, 4102);
+        ASSERT_EQ(v.t1.size(), 2u) << c.t << "/" << c.td;
+        const int hft = std::stoi(v.t1);
+        EXPECT_GE(hft, c.lowHft) << v.t1;
+        EXPECT_LE(hft, c.highHft) << v.t1;
+        EXPECT_EQ(v.c1, GaforClassColour(c.gafor)) << v.t1;
+    }
+    TObs wet = Full();
+    wet.temperatures[1] = 130;  // dew point above the temperature
+    EXPECT_EQ(Eval(p, wet, 4102).t1, "/");
+}
+
+TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
+    test::SynopFixture fx;
+    TOBSPlotter p;
+    TObs o = Full();
+    o.furtherSpeeds[3] = 200;  // 20 m/s: 39 kt
+    o.furtherSpeeds[4] = 40;   // 4 m/s: 8 kt, too weak to show
+    Value v = Eval(p, o, 4036);
+    EXPECT_EQ(v.t1, "39");
+    EXPECT_EQ(v.speed, 39);
+    EXPECT_EQ(v.c1, WindSpeedColor(39));
+    v = Eval(p, o, 4037);
+    EXPECT_EQ(v.t1, "");
+    EXPECT_EQ(v.speed, 8);
+
+    // Gust peaks: the wind field of 4031, the further gust field of 4034; a
+    // missing gust shows nothing while arrows are drawn for it.
+    o.furtherSpeeds[0] = 150;  // 29 kt
+    o.furtherSpeeds[2] = 300;  // 58 kt
+    v = Eval(p, o, 4031);
+    EXPECT_EQ(v.t1, "29");
+    EXPECT_EQ(v.wind, WindSpeedColor(29));
+    v = Eval(p, o, 4034);
+    EXPECT_EQ(v.t1, "58");
+    EXPECT_EQ(v.speed, 58);
+    EXPECT_EQ(v.c1, WindSpeedColor(58));
+    TObs calmGust = Full();
+    Settings().wind_arrows_if_gust_nil = true;
+    EXPECT_EQ(Eval(p, calmGust, 4031).t1, "");
+    Settings().wind_arrows_if_gust_nil = false;
+    Settings().show_items_with_wind_arrows = false;
+    EXPECT_EQ(Eval(p, calmGust, 4031).t1, "/");
+
+    // Heights of the 700 and 850 hPa levels, each only in its own range.
+    struct {
+        double gpm;
+        int code;
+        std::string text;
+        Rgb colour;
+    } levels[] = {
+        {3012, 4001, "3012", ColorScale2700To3200(3012)},
+        {3012, 4002, "/", DefaultTextColour()},
+        {1450, 4002, "1450", ColorScale1300To1550(1450)},
+        {1450, 4001, "/", DefaultTextColour()},
+    };
+    for (auto& l : levels) {
+        TObs level = Full();
+        level.pressures[2] = l.gpm;
+        v = Eval(p, level, l.code);
+        EXPECT_EQ(v.t1, l.text) << l.code << " " << l.gpm;
+        EXPECT_EQ(v.c1, l.colour) << l.code << " " << l.gpm;
+    }
+
+    TObs ship = Full();
+    ship.kindDigit = 2;
+    ship.ship = true;
+    ship.station.name = "DBBH";
+    ship.codes[0] = '4';  // course
+    ship.codes[1] = '3';  // speed
+    for (auto [code, text] : {std::pair{2022, "3"}, std::pair{2023, "4"}}) {
+        v = Eval(p, ship, code);
+        EXPECT_EQ(v.t1, text) << code;
+        EXPECT_EQ(v.c1, BaseColors().aqua) << code;
+    }
+    ship.marineValues = {10, 6, 200, 20, 9, 9999, 9999, 9999, 35, 9999};  // measured waves 35 dm
+    v = Eval(p, ship, 2014);
+    EXPECT_EQ(v.t1, "35");
+    EXPECT_EQ(v.c1, ColorScale1To12(3.5));
+    EXPECT_EQ(v.wind, v.c1);
 }
 
 TEST(ObsParamValue, StationKindIcons) {

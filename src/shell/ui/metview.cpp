@@ -45,6 +45,7 @@
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
+#include "shell/ui/captions.h"
 #include "shell/ui/parammenu.h"
 #include "shell/ui/printoption.h"
 #include "shell/metini.h"
@@ -106,6 +107,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MetViewForm");
     BuildControls();
     BuildMenus();
+    ApplyLanguage();
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
@@ -278,7 +280,7 @@ void TMetViewForm::BuildControls() {
 void TMetViewForm::BuildMenus() {
     FileMenu = menuBar()->addMenu("&Datei");
     FileMenu->setObjectName("FileMenu");
-    QAction* save = FileMenu->addAction(Q(GetLangText(560)).isEmpty() ? "Einstellungen speichern" : "Einstellungen speichern");
+    QAction* save = FileMenu->addAction("Einstellungen speichern");
     save->setObjectName("SaveINIMN");
     save->setShortcut(QKeySequence("Ctrl+S"));
     connect(save, &QAction::triggered, this, [this] {
@@ -361,6 +363,12 @@ void TMetViewForm::BuildMenus() {
     }
 }
 
+void TMetViewForm::ApplyLanguage() {
+    ApplyCaptions(this, ParamMenu);
+    ApplyCaption(ParamMenu);
+    RetitleParamMenus(ParamMenu);
+}
+
 void TMetViewForm::SelectMapParameter(int code) {
     View().surfaceCode = code;
     if (View().dataMode != 1 && View().dataMode != 2) SetDataMode(1);
@@ -412,7 +420,10 @@ void TMetViewForm::FormShow() {
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
-    if (sw.language) LoadLanguage(Language(), ProgramName, *sw.language);
+    if (sw.language) {
+        LoadLanguage(Language(), ProgramName, *sw.language);
+        ApplyLanguage();
+    }
     if (!sw.iniFile.empty()) Program().ini = PathRecord(sw.iniFile);
 
     SetDataMode(view.dataMode);

@@ -52,6 +52,8 @@ public:
     enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN };
 
     void FormShow();
+    // Captions of menus and buttons in the current language.
+    void ApplyLanguage();
     void GetTERMIN(Sender sender);
     void RefreshMap();
     void SetHeader();

@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 #include "shell/menutexts.h"
 #include "shell/paramtable.h"
+#include "shell/ui/captions.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -44,6 +45,16 @@ const char* GroupName(int code) {
 
 }  // namespace
 
+void RetitleParamMenus(QMenu* menu) {
+    std::map<std::string, const ParamItem*> items;
+    for (const ParamItem& item : ParamItems()) items[item.objectName] = &item;
+    for (QMenu* sub : menu->findChildren<QMenu*>()) ApplyCaption(sub);
+    for (QAction* a : menu->findChildren<QAction*>()) {
+        const auto it = items.find(a->objectName().toStdString());
+        if (it != items.end()) a->setText(platform::FromCp1252(CaptionOf(*it->second)));
+    }
+}
+
 void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
                      const std::function<void(int code)>& choose) {
     std::map<std::string, QMenu*> groups;
@@ -55,13 +66,19 @@ void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
             const int code = item.value > 0 ? item.value : 5030;
             const std::string group = GroupName(code);
             QMenu*& m = groups[group];
-            if (!m) m = menu->addMenu(QString::fromStdString(group));
+            if (!m) {
+                m = menu->addMenu(QString::fromStdString(group));
+                m->setObjectName(QString("ParamGroup%1").arg(code / 1000));
+            }
             target = m;
         } else if (item.family == ParamFamily::UpperAirItem) {
             if (!upper) upper = menu->addMenu("TEMP");
             target = upper;
         } else if (item.family == ParamFamily::ClimateItem) {
-            if (!climate) climate = menu->addMenu("Klima / Climate");
+            if (!climate) {
+                climate = menu->addMenu("Klima / Climate");
+                climate->setObjectName("ParamClimateMenu");
+            }
             target = climate;
         } else {
             continue;
@@ -70,9 +87,9 @@ void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
         QAction* a = target->addAction(platform::FromCp1252(caption));
         a->setObjectName(item.objectName);
         const ParamItem* row = &item;
-        QObject::connect(a, &QAction::triggered, menu, [row, caption, periods, choose] {
+        QObject::connect(a, &QAction::triggered, menu, [row, periods, choose] {
             if (!row->available || row->family != ParamFamily::SurfaceItem) {
-                platform::CurrentPrompter().Message(NotAvailableMessage(caption), platform::MessageKind::Information);
+                platform::CurrentPrompter().Message(NotAvailableMessage(CaptionOf(*row)), platform::MessageKind::Information);
                 return;
             }
             const int code = SurfaceItemCode(*row, periods());

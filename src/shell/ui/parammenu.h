@@ -16,5 +16,7 @@ struct PeriodChoice;
 // choose receives the surface code of an available item.
 void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
                      const std::function<void(int code)>& choose);
+// Sets the captions of those menus again in the current language.
+void RetitleParamMenus(QMenu* menu);
 
 }  // namespace nv

@@ -23,6 +23,7 @@
 #include "shell/hardcopy.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
+#include "shell/ui/captions.h"
 #include "surface/mapdefs.h"
 
 namespace nv {
@@ -110,6 +111,9 @@ PrintOptionBox::PrintOptionBox(QWidget* parent) : QDialog(parent) {
         if (ok) font = chosen;
         return ok;
     };
+
+    PrinterFontBtn->setObjectName("PrinterFontBtn");
+    ApplyCaptions(this);
 
     connect(PrintModeGroup->Buttons(), &QButtonGroup::idClicked, this, [this](int) { PrintModeGroupClick(); });
     connect(PrintDestinationGroup->Buttons(), &QButtonGroup::idClicked, this,
