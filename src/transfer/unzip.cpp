@@ -224,6 +224,21 @@ int CreateOutput(const std::string& native) {
     return fd;
 }
 
+// The folders through the resolver; the file name is matched exactly only, so
+// that a folder of thousands of entries is not listed once per entry.
+std::string OutputNativePath(const std::string& path) {
+    const std::size_t sep = path.find_last_of("\\/");
+    if (sep == std::string::npos) return NewNativePath(path);
+    std::string dir = NewNativePath(path.substr(0, sep));
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    const std::string name = path.substr(sep + 1);
+    if (QFileInfo::exists(QString::fromStdString(dir + name))) return dir + name;
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return dir + lower;
+}
+
 void SetDosFileTime(int fd, std::uint32_t dosDateTime) {
     const int date = static_cast<int>(dosDateTime >> 16);
     const int time = static_cast<int>(dosDateTime & 0xFFFF);
@@ -492,7 +507,7 @@ int UnzipFile(const std::string& archive, const std::string& outputPath, int att
     std::string path = outputPath;
     const bool isDir = (attributes & faDirectory) != 0 || (!path.empty() && (path.back() == '\\' || path.back() == '/'));
     while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    const std::string native = NewNativePath(path);
+    const std::string native = OutputNativePath(path);
     if (isDir) return MakeDirectories(native) ? kUnzipOk : kUnzipWriteError;
     const int fd = CreateOutput(native);
     if (fd < 0) return kUnzipWriteError;
