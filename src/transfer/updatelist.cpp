@@ -156,8 +156,10 @@ void UpdateListFileName(const TVersionCheck& vc, std::string& name) {
     name = vc.updateList.empty() ? std::string("update.lst") : vc.updateList;
 }
 
-bool ParseVersionLine(const std::string& line, std::string& name, TDateTime& date, std::string& target,
+bool ParseVersionLine(const std::string& text, std::string& name, TDateTime& date, std::string& target,
                       std::string& archive) {
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     // date, name and archive are blank-separated words; the rest is the target
     std::string fields[3];
     std::size_t pos = 0;
