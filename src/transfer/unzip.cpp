@@ -618,20 +618,29 @@ std::string UnzipMessage(int code, int method) {
     }
 }
 
+bool HasParentDirComponent(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool HasControlChars(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
 bool IsSafeZipEntryName(const std::string& name) {
     if (name.empty() || Utf8Chars(name) > kMaxNameChars) return false;
     if (name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
+    return !HasControlChars(name) && !HasParentDirComponent(name);
 }
 
 bool ExtractZipFile(const std::string& archive, const std::string& targetDir) {

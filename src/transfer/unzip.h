@@ -75,6 +75,11 @@ int UnzipFile(const std::string& archive, const std::string& outputPath, int att
 // The message of a result code ("" for 0).
 std::string UnzipMessage(int code, int method);
 
+// True when a component of path ("\\" or "/" separate) is "..".
+bool HasParentDirComponent(const std::string& path);
+// True for a byte below 0x20 or 0x7F.
+bool HasControlChars(const std::string& s);
+
 // False for a name that would write outside the target: empty, absolute, a
 // drive, a ".." component, control characters, more than 259 characters.
 bool IsSafeZipEntryName(const std::string& name);

@@ -21,23 +21,6 @@ namespace {
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr int kMaxLoggedLines = 10;
 
-bool HasControl(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
-bool HasDotDotComponent(const std::string& s) {
-    std::size_t start = 0;
-    while (start <= s.size()) {
-        std::size_t end = s.find_first_of("\\/", start);
-        if (end == std::string::npos) end = s.size();
-        if (s.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string Trim(const std::string& s) {
     const std::size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return {};
@@ -178,10 +161,10 @@ bool ParseVersionLine(const std::string& text, std::string& name, TDateTime& dat
     if (year < 1900 || SafeEncodeDate(year, month, day) == 0) return false;
 
     const std::string rest = Trim(line.substr(pos));
-    if (HasControl(fields[1]) || HasControl(fields[2]) || HasControl(rest)) return false;
+    if (HasControlChars(fields[1]) || HasControlChars(fields[2]) || HasControlChars(rest)) return false;
     if (fields[2].find_first_of("\\/:") != std::string::npos || fields[2] == "." || fields[2] == "..") return false;
     if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/' || rest.find(':') != std::string::npos ||
-                          HasDotDotComponent(rest)))
+                          HasParentDirComponent(rest)))
         return false;
 
     name = fields[1];

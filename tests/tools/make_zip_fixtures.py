@@ -106,6 +106,25 @@ def shrink(data):
     return bw.data()
 
 
+def longest_match(data, i, heads, key_len, max_dist, max_len, tries):
+    """The longest earlier match of data[i:] among the last positions that
+    began with the same key_len bytes: (length, distance), (0, 0) for none."""
+    best_len, best_dist = 0, 0
+    n = len(data)
+    if i + key_len > n:
+        return best_len, best_dist
+    for j in reversed(heads.get(data[i:i + key_len], [])[-tries:]):
+        dist = i - j
+        if dist > max_dist:
+            break
+        length = 0
+        while i + length < n and length < max_len and data[j + length] == data[i + length]:
+            length += 1
+        if length > best_len:
+            best_len, best_dist = length, dist
+    return best_len, best_dist
+
+
 # --- reduce ---------------------------------------------------------------------------
 
 DLE = 144
@@ -128,17 +147,7 @@ def reduce_stream(data, factor):
     i = 0
     n = len(data)
     while i < n:
-        best_len, best_dist = 0, 0
-        if i + 3 <= n:
-            for j in reversed(heads.get(data[i:i + 3], [])[-16:]):
-                dist = i - j
-                if dist > max_dist:
-                    break
-                length = 0
-                while i + length < n and length < max_len and data[j + length] == data[i + length]:
-                    length += 1
-                if length > best_len:
-                    best_len, best_dist = length, dist
+        best_len, best_dist = longest_match(data, i, heads, 3, max_dist, max_len, 16)
         hi = (best_dist - 1) >> 8 if best_len else 0
         if best_len >= 3 and not (hi == 0 and best_len == 3):
             length = best_len - 3
@@ -251,17 +260,7 @@ def implode(data, big_window, literal_tree):
     i = 0
     n = len(data)
     while i < n:
-        best_len, best_dist = 0, 0
-        if i + min_len <= n:
-            for j in reversed(heads.get(data[i:i + min_len], [])[-8:]):
-                dist = i - j
-                if dist > window:
-                    break
-                length = 0
-                while i + length < n and length < max_len and data[j + length] == data[i + length]:
-                    length += 1
-                if length > best_len:
-                    best_len, best_dist = length, dist
+        best_len, best_dist = longest_match(data, i, heads, min_len, window, max_len, 8)
         if best_len >= min_len:
             tokens.append((best_len, best_dist))
             step = best_len
@@ -418,8 +417,10 @@ def local_entry(data, name):
 def build(files, stream=None, **kw):
     buf = stream or io.BytesIO()
     with zipfile.ZipFile(buf, "w", **kw) as z:
-        for item in files:
-            z.writestr(*item)
+        for name, data in files:
+            if isinstance(name, str):  # a fixed time keeps the fixtures stable
+                name = info(name, data, method=kw.get("compression", zipfile.ZIP_STORED))[0]
+            z.writestr(name, data)
     return buf.getvalue()
 
 
