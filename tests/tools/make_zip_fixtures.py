@@ -394,24 +394,23 @@ def patch_method(data, name, method):
     return bytes(out)
 
 
-def central_entry(data, name):
+def find_header(data, name, signature, fixed):
+    """Offset of the header with that signature whose name follows its fixed part."""
     nb = name.encode()
     pos = 0
     while True:
-        pos = data.find(b"PK\x01\x02", pos)
-        if data[pos + 46:pos + 46 + len(nb)] == nb:
+        pos = data.find(signature, pos)
+        if data[pos + fixed:pos + fixed + len(nb)] == nb:
             return pos
         pos += 4
+
+
+def central_entry(data, name):
+    return find_header(data, name, b"PK\x01\x02", 46)
 
 
 def local_entry(data, name):
-    nb = name.encode()
-    pos = 0
-    while True:
-        pos = data.find(b"PK\x03\x04", pos)
-        if data[pos + 30:pos + 30 + len(nb)] == nb:
-            return pos
-        pos += 4
+    return find_header(data, name, b"PK\x03\x04", 30)
 
 
 def build(files, stream=None, **kw):
