@@ -1,0 +1,105 @@
+// ZIP extraction against Info-ZIP's "unzip -p > file" on the same file system:
+// a 100 MB deflated entry, and 10 MB shrunk and imploded entries written by
+// tests/tools/make_zip_fixtures.py. The archives are made once and kept in
+// the temporary folder (NUBIVANE_BENCH_DIR names another).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <string>
+
+#include "platform/prompter.h"
+#include "transfer/unzip.h"
+
+namespace {
+
+QString BenchDir() {
+    const QString dir = qEnvironmentVariableIsSet("NUBIVANE_BENCH_DIR") ? qEnvironmentVariable("NUBIVANE_BENCH_DIR")
+                                                                        : QDir::tempPath() + "/nubivane_zip_bench";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool RunTool(const QString& program, const QStringList& args, const QString& stdoutFile = {}) {
+    QProcess p;
+    p.setWorkingDirectory(BenchDir());
+    if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+    p.start(program, args);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Text-like data that deflate packs about 3:1.
+void WriteSampleData(const QString& path, qint64 size) {
+    static const char* const words[] = {"cloud ", "wind ", "gust ", "dew point ", "pressure\n", "visibility ",
+                                        "rain ",  "snow ", "fog ",  "thunder, ",  "sky clear.\n"};
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    std::string chunk;
+    std::uint32_t x = 12345;
+    while (f.size() < size) {
+        chunk.clear();
+        while (chunk.size() < (1 << 20)) {
+            x = x * 1103515245u + 12345u;
+            chunk += words[(x >> 16) % 11];
+            chunk += static_cast<char>('0' + (x >> 8) % 10);
+        }
+        f.write(chunk.data(), static_cast<qint64>(std::min<qint64>(chunk.size(), size - f.size())));
+    }
+}
+
+QString Archive(const char* kind) {
+    const QString dir = BenchDir();
+    const QString archive = dir + "/" + kind + ".zip";
+    if (QFileInfo::exists(archive)) return archive;
+    if (std::string(kind) == "deflated") {
+        WriteSampleData(dir + "/bench.dat", 100 * 1000 * 1000);
+        RunTool("zip", {"-q", "-6", archive, "bench.dat"});
+        QFile::remove(dir + "/bench.dat");
+    } else {
+        RunTool("python3", {QString(NUBIVANE_SOURCE_DIR) + "/tests/tools/make_zip_fixtures.py", "--bench", kind,
+                            "10000000", archive});
+    }
+    return archive;
+}
+
+void BM_UnzipFile(benchmark::State& state, const char* kind) {
+    static nv::platform::BatchPrompter quiet;
+    nv::platform::SetCurrentPrompter(&quiet);
+    const std::string archive = Archive(kind).toStdString();
+    const std::string out = (BenchDir() + "/out_own.dat").toStdString();
+    nv::TZipSearchRec rec;
+    if (nv::ZipFindFirst(archive, rec) != 0) {
+        state.SkipWithError("no archive");
+        return;
+    }
+    nv::ZipFindClose(rec);
+    for (auto _ : state) {
+        const int code = nv::UnzipFile(archive, out, 0, 27, rec.localHeaderOffset, rec.facts);
+        if (code != 0) state.SkipWithError("extraction failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * rec.facts.uncompressedSize);
+    QFile::remove(QString::fromStdString(out));
+}
+
+void BM_InfoZip(benchmark::State& state, const char* kind) {
+    const QString archive = Archive(kind);
+    const QString out = BenchDir() + "/out_unzip.dat";
+    for (auto _ : state) {
+        if (!RunTool("unzip", {"-p", archive}, out)) state.SkipWithError("unzip failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * QFileInfo(out).size());
+    QFile::remove(out);
+}
+
+BENCHMARK_CAPTURE(BM_UnzipFile, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InfoZip, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UnzipFile, shrunk, "shrunk")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InfoZip, shrunk, "shrunk")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UnzipFile, imploded, "imploded")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InfoZip, imploded, "imploded")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
