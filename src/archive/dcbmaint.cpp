@@ -10,11 +10,10 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
-#include "archive/dcbcontents.h"
-#include "archive/dcbtable.h"
 #include "archive/decodelog.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -304,30 +303,84 @@ void DeleteOldScratchFiles(const std::string& dir, const struct timespec& start)
     }
 }
 
-std::string FileText(const DcbRecord& r) { return std::string(reinterpret_cast<const char*>(r.data()), kRecordSize); }
-
-// What a file held when it was last read: its size and whole records.
+// What a file held when it was last read: its size and its whole records,
+// back to back.
 struct Snapshot {
     std::int64_t size = -1;
-    std::vector<DcbRecord> records;
+    std::string data;
+    std::size_t Count() const { return data.size() / kRecordSize; }
+    const unsigned char* Record(std::size_t k) const {
+        return reinterpret_cast<const unsigned char*>(data.data()) + k * kRecordSize;
+    }
 };
 
 bool ReadRecords(int fd, Snapshot& snap) {
     snap.size = SizeOf(fd);
-    snap.records.clear();
+    snap.data.clear();
     if (snap.size < kDcbHeaderSize) return false;
     const std::int64_t n = (snap.size - kDcbHeaderSize) / kRecordSize;
-    std::string data(static_cast<std::size_t>(n) * kRecordSize, '\0');
+    snap.data.resize(static_cast<std::size_t>(n) * kRecordSize);
     std::size_t got = 0;
-    if (!PreadAll(fd, data.data(), data.size(), kDcbHeaderSize, got)) return false;
-    const std::size_t whole = got / kRecordSize;
-    snap.records.resize(whole);
-    for (std::size_t k = 0; k < whole; ++k) {
-        DcbRecord& r = snap.records[k];
-        r.fill(0);
-        std::memcpy(r.data(), data.data() + k * kRecordSize, kRecordSize);
-    }
+    if (!PreadAll(fd, snap.data.data(), snap.data.size(), kDcbHeaderSize, got)) return false;
+    snap.data.resize(got / kRecordSize * kRecordSize);
     return true;
+}
+
+DcbRecord RecordOf(const unsigned char* bytes) {
+    DcbRecord r{};
+    std::memcpy(r.data(), bytes, kRecordSize);
+    return r;
+}
+
+int RawWordAt(const unsigned char* r) {
+    const int mag = ((r[0] & 0x7f) << 8) | r[1];
+    return (r[0] & 0x80) != 0 ? -mag : mag;
+}
+
+// "yyyymmddhhnn" of a record's group 1, the day text cached across records
+// (a file mostly holds one day).
+class DateKeys {
+  public:
+    std::string Of(const unsigned char* r) {
+        const int days = RawWordAt(r) + 32767;
+        const int minutes = RawWordAt(r + 2);
+        if (days < 0 || minutes < 0 || minutes >= 1440) return DateTimeToYYYYMMDDhhnn(days + minutes / 1440.0);
+        if (days != day_) {
+            day_ = days;
+            text_ = DateTimeToYYYYMMDDhhnn(days).substr(0, 8);
+        }
+        std::string key = text_;
+        const int hh = minutes / 60;
+        const int nn = minutes % 60;
+        key += static_cast<char>('0' + hh / 10);
+        key += static_cast<char>('0' + hh % 10);
+        key += static_cast<char>('0' + nn / 10);
+        key += static_cast<char>('0' + nn % 10);
+        return key;
+    }
+
+  private:
+    int day_ = -1;
+    std::string text_;
+};
+
+// Group 3 without trailing blanks, as the header decode gives it.
+void AppendIdentifier(std::string& key, const unsigned char* r) {
+    int n = 7;
+    while (n > 0 && (r[5 + n - 1] == ' ' || r[5 + n - 1] == 0)) --n;
+    key.append(reinterpret_cast<const char*>(r + 5), static_cast<std::size_t>(n));
+}
+
+std::string KeyOf(const unsigned char* r, DateKeys& dates) {
+    std::string key = dates.Of(r);
+    AppendIdentifier(key, r);
+    if ((r[14] & 0x20) != 0) key += "BUOY";
+    return key;
+}
+
+std::string KeyOf(const unsigned char* r) {
+    DateKeys dates;
+    return KeyOf(r, dates);
 }
 
 bool TornTail(std::int64_t size) { return size >= kDcbHeaderSize && (size - kDcbHeaderSize) % kRecordSize != 0; }
@@ -355,7 +408,7 @@ bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
         if (size == snap.size) return true;
         Snapshot fresh;
         if (!ReadRecords(fd, fresh)) return false;
-        changed = changed || fresh.records.size() != snap.records.size();
+        changed = changed || fresh.Count() != snap.Count();
         snap = std::move(fresh);
         if (!TornTail(size)) return true;
         return SizeOf(fd) == size;
@@ -364,48 +417,80 @@ bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
     return false;
 }
 
-bool WriteDcbFile(int fd, std::uint8_t flags, const std::vector<DcbRecord>& records) {
-    std::string out = "DCB";
-    out.push_back(static_cast<char>(kDcbDefaultKind));
-    out.push_back(static_cast<char>(flags));
-    out.reserve(out.size() + records.size() * kRecordSize);
-    for (const DcbRecord& r : records) out += FileText(r);
+bool WriteAllAt0(int fd, const std::string& out) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0 && WriteAllFd(fd, out.data(), out.size());
 }
 
-// One record per key, the duplicates merged into it (kept in ".new" order),
-// and the dropped records in the order they were met.
+std::string DcbHeaderBytes(std::uint8_t flags) {
+    std::string out = "DCB";
+    out.push_back(static_cast<char>(kDcbDefaultKind));
+    out.push_back(static_cast<char>(flags));
+    return out;
+}
+
+// One record per key, the duplicates merged into it, and the dropped
+// records in the order they were met: numbers of records of the snapshot,
+// with the merged records beside them.
 struct Deduped {
-    std::vector<DcbRecord> kept;
-    std::vector<DcbRecord> dropped;
+    std::vector<std::int32_t> kept;
+    std::vector<std::int32_t> dropped;
+    std::unordered_map<std::int32_t, DcbRecord> merged;  // by position in kept
 };
 
-Deduped RemoveDuplicatesOf(const std::vector<DcbRecord>& records) {
+Deduped RemoveDuplicatesOf(const Snapshot& snap) {
     Deduped out;
+    const std::size_t n = snap.Count();
     TRecPointerList keys;
-    keys.first.reserve(records.size());
-    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;  // (record in kept, record in dropped)
-    TOBSbuffer a;
-    TOBSbuffer b;
-    for (std::size_t i = records.size(); i-- > 0;) {
-        DcbSetRecord(a, records[i], 0);
-        const std::string key = DcbDuplicateKey(a);
+    keys.nodes.reserve(n);
+    keys.first.reserve(n);
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;  // (number in kept, number in dropped)
+    DateKeys dates;
+    for (std::size_t i = n; i-- > 0;) {
+        const unsigned char* r = snap.Record(i);
+        const std::string key = KeyOf(r, dates);
         const std::int32_t j = RecPointerFind(key, keys);
         if (j == 0) {
-            out.kept.push_back(records[i]);
+            out.kept.push_back(static_cast<std::int32_t>(i));
             RecPointerAdd(keys, key, static_cast<std::int32_t>(out.kept.size()));
         } else {
-            out.dropped.push_back(records[i]);
+            out.dropped.push_back(static_cast<std::int32_t>(i));
             pairs.emplace_back(j, static_cast<std::int32_t>(out.dropped.size()));
         }
     }
     RecPointerFree(keys);
+    TOBSbuffer a;
+    TOBSbuffer b;
     for (const auto& [j, k] : pairs) {
-        DcbSetRecord(a, out.kept[static_cast<std::size_t>(j - 1)], 0);
-        DcbSetRecord(b, out.dropped[static_cast<std::size_t>(k - 1)], 0);
+        const auto it = out.merged.find(j - 1);
+        DcbSetRecord(a, it != out.merged.end() ? it->second : RecordOf(snap.Record(static_cast<std::size_t>(out.kept[static_cast<std::size_t>(j - 1)]))), 0);
+        DcbSetRecord(b, RecordOf(snap.Record(static_cast<std::size_t>(out.dropped[static_cast<std::size_t>(k - 1)]))), 0);
         if (!DcbRecordsDiffer(a, b)) continue;
         MergeDuplicate(a, b);
-        out.kept[static_cast<std::size_t>(j - 1)] = a.record;
+        out.merged[j - 1] = a.record;
+    }
+    return out;
+}
+
+std::string KeptFile(const Snapshot& snap, const Deduped& d, std::uint8_t flags) {
+    std::string out = DcbHeaderBytes(flags);
+    out.resize(kDcbHeaderSize + d.kept.size() * kRecordSize);
+    char* to = out.data() + kDcbHeaderSize;
+    for (std::size_t k = 0; k < d.kept.size(); ++k, to += kRecordSize) {
+        const auto it = d.merged.find(static_cast<std::int32_t>(k));
+        const void* from = it != d.merged.end() ? static_cast<const void*>(it->second.data())
+                                                : static_cast<const void*>(snap.Record(static_cast<std::size_t>(d.kept[k])));
+        std::memcpy(to, from, kRecordSize);
+    }
+    return out;
+}
+
+std::string RecordsFile(const Snapshot& snap, const std::vector<std::int32_t>& numbers, std::uint8_t flags) {
+    std::string out = DcbHeaderBytes(flags);
+    out.resize(kDcbHeaderSize + numbers.size() * kRecordSize);
+    char* to = out.data() + kDcbHeaderSize;
+    for (std::int32_t i : numbers) {
+        std::memcpy(to, snap.Record(static_cast<std::size_t>(i)), kRecordSize);
+        to += kRecordSize;
     }
     return out;
 }
@@ -452,12 +537,7 @@ void RecPointerFree(TRecPointerList& list) {
     list.first.clear();
 }
 
-std::string DcbDuplicateKey(const TOBSbuffer& h) {
-    std::string key = DateTimeToYYYYMMDDhhnn(h.dateTime);
-    key += h.identifier;
-    if (DcbGetBit(h, DcbFieldPos(h, 6), 3)) key += "BUOY";
-    return key;
-}
+std::string DcbDuplicateKey(const TOBSbuffer& h) { return KeyOf(h.record.data()); }
 
 // --- merges -----------------------------------------------------------------
 
@@ -506,7 +586,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     }
     if ((header[4] & kDcbFlagDuplicatesRemoved) != 0) return false;
     Snapshot snap;
-    if (!ReadRecords(fd.get(), snap) || snap.records.empty()) return false;
+    if (!ReadRecords(fd.get(), snap) || snap.Count() == 0) return false;
 
     const std::string newPath = WithExt(path, ".new");
     const std::string scrPath = WithExt(path, ".scr");
@@ -517,23 +597,14 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     }
     struct stat started {};
     ::fstat(newFd.get(), &started);
-    Fd scrFd(::open(scrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (scrFd.get() < 0) {
-        DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + scrPath);
-        newFd.Close();
-        ::unlink(newPath.c_str());
-        return false;
-    }
     auto giveUp = [&] {
         newFd.Close();
-        scrFd.Close();
         ::unlink(newPath.c_str());
-        ::unlink(scrPath.c_str());
         return false;
     };
 
     const std::uint8_t buoyShift = header[4] & kDcbFlagBuoyTimeShift;
-    Deduped result = RemoveDuplicatesOf(snap.records);
+    Deduped result = RemoveDuplicatesOf(snap);
     // From here to the rename no appender of ours can add a record.
     if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
     for (int round = 0;; ++round) {
@@ -541,20 +612,29 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         if (round > 0 && SizeOf(fd.get()) == snap.size) break;
         if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
         if (changed || round == 0) {
-            if (changed) result = RemoveDuplicatesOf(snap.records);
-            if (!WriteDcbFile(newFd.get(), kDcbFlagDuplicatesRemoved | buoyShift, result.kept) ||
-                !WriteDcbFile(scrFd.get(), buoyShift, result.dropped))
+            if (changed) result = RemoveDuplicatesOf(snap);
+            if (!WriteAllAt0(newFd.get(), KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift)))
                 return giveUp();
         }
     }
+    // The dropped records are kept only when asked for; without the setting
+    // the file would be deleted at the end anyway.
+    const bool keepScratch = Settings().savebackup && !result.dropped.empty();
+    if (keepScratch) {
+        Fd scrFd(::open(scrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (scrFd.get() < 0 || !WriteAllAt0(scrFd.get(), RecordsFile(snap, result.dropped, buoyShift))) {
+            DecodeLog("work file not written : " + scrPath);
+            scrFd.Close();
+            ::unlink(scrPath.c_str());
+            return giveUp();
+        }
+    }
     newFd.Close();
-    scrFd.Close();
     if (!PutInPlace(newPath, path)) {
-        ::unlink(scrPath.c_str());
+        if (keepScratch) ::unlink(scrPath.c_str());
         return false;
     }
     fd.Close();  // releases the whole-file lock of the old file
-    if (result.dropped.empty() || !Settings().savebackup) ::unlink(scrPath.c_str());
     if (!Settings().savebackup) DeleteOldScratchFiles(LockNameOf(path).dir, started.st_mtim);
     return true;
 }
@@ -563,46 +643,35 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
 
 namespace {
 
-std::string SortKey(const TOBSbuffer& h) {
-    std::string key;
-    if (DcbIsMobileStation(h)) key = DcbIsShip(h) ? "~" : "|";
-    key += h.identifier;
-    key += DateTimeToYYYYMMDDhhnn(h.dateTime);
-    return key;
-}
-
-// The records in key order; the record number closes each key, so that the
-// sort keeps the file order of equal keys. False when the sort was aborted.
-bool SortRecords(const std::vector<DcbRecord>& records, std::vector<DcbRecord>& sorted, bool showProgress) {
-    TDcbStationTable table;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        DcbStationTableAdd(table, static_cast<std::int32_t>(k + 1), records[k], 0);
+// The records' numbers in key order: for a station identified by call sign
+// "~" (ship) or "|" before the identifier, then the time. The record number
+// closes each key, so that equal keys keep their file order. False when the
+// sort was aborted.
+bool SortRecords(const Snapshot& snap, std::vector<std::int32_t>& order, bool showProgress) {
     TStrIntList list;
     StrIntListInit(list);
-    list.items.reserve(records.size());
-    TOBSbuffer h;
-    for (std::int32_t i = 1; i <= table.count; ++i) {
-        DcbRecord r{};
-        DcbStationTableGet(table, i, r);
-        DcbSetRecord(h, r, 0);
-        std::string key = SortKey(h);
-        key.push_back('\x01');
-        const std::string number = std::to_string(i);
-        key.append(10 - number.size(), '0');
+    const std::size_t n = snap.Count();
+    list.items.resize(n);
+    DateKeys dates;
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned char* r = snap.Record(k);
+        std::string& key = list.items[k].S;
+        key.reserve(32);
+        if (r[4] % 10 == 2) key += (r[14] & 0x40) != 0 ? '~' : '|';
+        AppendIdentifier(key, r);
+        key += dates.Of(r);
+        key += '\x01';
+        char number[24];
+        std::snprintf(number, sizeof number, "%010zu", k + 1);
         key += number;
-        StrIntListAdd(list, key, i);
+        list.items[k].I = static_cast<int>(k);
     }
     const ProgressGauge gauge = [](int position, int maximum) { Progress(position, maximum); };
     SortStrIntListAll(list, showProgress ? &gauge : nullptr);
     if (AbortFlag) return false;
-    sorted.clear();
-    sorted.reserve(list.items.size());
-    for (const TSortListElement& e : list.items) {
-        DcbRecord r{};
-        DcbStationTableGet(table, e.I, r);
-        sorted.push_back(r);
-    }
-    DcbStationTableFree(table);
+    order.clear();
+    order.reserve(n);
+    for (const TSortListElement& e : list.items) order.push_back(e.I);
     return true;
 }
 
@@ -636,10 +705,10 @@ void DcbSortFile(const std::string& fileName) {
     unsigned char header[kDcbHeaderSize];
     if (fd.get() < 0 || !ReadHeader(fd.get(), header)) return;
     Snapshot snap;
-    if (!ReadRecords(fd.get(), snap) || snap.records.size() < 2) return;
+    if (!ReadRecords(fd.get(), snap) || snap.Count() < 2) return;
     const bool showProgress = IsBatchMode() && Settings().progress;
-    std::vector<DcbRecord> sorted;
-    if (!SortRecords(snap.records, sorted, showProgress)) return;
+    std::vector<std::int32_t> order;
+    if (!SortRecords(snap, order, showProgress)) return;
 
     int workFd = -1;
     const std::string work = UniqueWorkName(path, "srt", workFd);
@@ -657,11 +726,11 @@ void DcbSortFile(const std::string& fileName) {
         bool changed = false;
         if (round > 0 && SizeOf(fd.get()) == snap.size) break;
         if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
-        if (changed && !SortRecords(snap.records, sorted, false)) return giveUp();
+        if (changed && !SortRecords(snap, order, false)) return giveUp();
         if (changed || round == 0) {
             const std::uint8_t flags =
                 kDcbFlagDuplicatesRemoved | kDcbFlagSorted | (header[4] & kDcbFlagBuoyTimeShift);
-            if (!WriteDcbFile(out.get(), flags, sorted)) return giveUp();
+            if (!WriteAllAt0(out.get(), RecordsFile(snap, order, flags))) return giveUp();
         }
     }
     out.Close();
