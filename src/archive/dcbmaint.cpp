@@ -160,26 +160,15 @@ void MergeDuplicate(TOBSbuffer& a, TOBSbuffer& b) {
 
 // --- files ------------------------------------------------------------------
 
-DateiName LockNameOf(const std::string& nativePath) {
-    DateiName n;
-    const std::size_t slash = nativePath.find_last_of('/');
-    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    n.name = dot == std::string::npos ? file : file.substr(0, dot);
-    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    return n;
-}
-
 std::string WithExt(const std::string& nativePath, const std::string& ext) {
-    const DateiName n = LockNameOf(nativePath);
+    const DateiName n = DcbLockName(nativePath);
     return n.dir + n.name + ext;
 }
 
 // The lock file of a data file, held for the guard's life (when locking is on).
 class LockFileGuard {
   public:
-    explicit LockFileGuard(const std::string& nativePath) : name_(LockNameOf(nativePath)) {
+    explicit LockFileGuard(const std::string& nativePath) : name_(DcbLockName(nativePath)) {
         if (FileLockAge < 1) return;
         if (LockFileWait(name_, !IsInteractive()) != 0) {
             failed_ = true;
@@ -635,7 +624,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         return false;
     }
     fd.Close();  // releases the whole-file lock of the old file
-    if (!Settings().savebackup) DeleteOldScratchFiles(LockNameOf(path).dir, started.st_mtim);
+    if (!Settings().savebackup) DeleteOldScratchFiles(DcbLockName(path).dir, started.st_mtim);
     return true;
 }
 

@@ -31,17 +31,6 @@ constexpr std::array<std::int32_t, 15> kPositions1{1, 5, 6, 13, 14, 15, 16, 22, 
 constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 41, 77, 86, 131, 143, 149, 171};
 constexpr std::size_t kReadAheadBytes = 1 << 16;
 
-// The data file as the file layer names it.
-DateiName NameOf(const std::string& nativePath) {
-    DateiName n;
-    const std::size_t slash = nativePath.find_last_of('/');
-    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    n.name = dot == std::string::npos ? file : file.substr(0, dot);
-    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    return n;
-}
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
@@ -52,13 +41,13 @@ bool IsRegularFile(const std::string& path) {
 int LockForDcb(const std::string& path, bool& holdsLock) {
     holdsLock = false;
     if (FileLockAge < 1) return 0;
-    if (LockFileWait(NameOf(path), !IsInteractive()) != 0) return 1;
+    if (LockFileWait(DcbLockName(path), !IsInteractive()) != 0) return 1;
     holdsLock = true;
     return 0;
 }
 
 void UnlockDcb(TOBSbuffer& h) {
-    if (h.holdsLock) UnlockFile(NameOf(h.fileName));
+    if (h.holdsLock) UnlockFile(DcbLockName(h.fileName));
     h.holdsLock = false;
 }
 
@@ -171,6 +160,17 @@ bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_
     return ReadAll(fd, buf, n, offset, got);
 }
 }  // namespace dcb_detail
+
+DateiName DcbLockName(const std::string& nativePath) {
+    DateiName n;
+    const std::size_t slash = nativePath.find_last_of('/');
+    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+    const std::size_t dot = file.find_last_of('.');
+    n.name = dot == std::string::npos ? file : file.substr(0, dot);
+    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    return n;
+}
 
 bool DcbLockWholeFile(int fd) {
     struct flock fl {};

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -301,19 +300,7 @@ TEST_F(DcbMaintTest, ReadOnlyDirectoryIsReadAsItIs) {
     ::chmod(dir.path().toLocal8Bit().constData(), 0755);
 }
 
-std::string Gzip(const std::string& data) {
-    std::string out(compressBound(static_cast<uLong>(data.size())) + 64, '\0');
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+using test::Gzip;
 
 TEST_F(DcbMaintTest, GzTwinsAreUnpackedWithoutAnExternalProgram) {
     const char* oldPath = std::getenv("PATH");
