@@ -157,9 +157,8 @@ void PlotAllOverlapping(benchmark::State& state) {
 }
 BENCHMARK(PlotAllOverlapping)->ArgsProduct({{1001, 3001, 4011}, {0}})->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
 
-// Highs of a code over the term: collecting and ranking (5044 also loads the comparison term).
-void HighsLows(benchmark::State& state) {
-    const auto code = static_cast<std::uint16_t>(state.range(0));
+// The plotter with the uniform term loaded (by one drawing).
+nv::TOBSPlotter& LoadedPlotter() {
     Setup(false);
     nv::TOBSPlotter& p = nv::OBSPlotter();
     QImage image = Background();
@@ -167,6 +166,13 @@ void HighsLows(benchmark::State& state) {
     p.LastCode = 0;
     int marked = 0;
     nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001);
+    return p;
+}
+
+// Highs of a code over the term: collecting and ranking (5044 also loads the comparison term).
+void HighsLows(benchmark::State& state) {
+    const auto code = static_cast<std::uint16_t>(state.range(0));
+    nv::TOBSPlotter& p = LoadedPlotter();
     for (auto _ : state) {
         nv::FindHighsLows(p, code, 1);
         nv::ShowHighsLows(nv::ExtremeList(), 1);
@@ -178,13 +184,7 @@ BENCHMARK(HighsLows)->Arg(4011)->Arg(5001)->Arg(5044)->ArgName("code")->Unit(ben
 
 // GTS statistics with 200 ranges of identifiers over the term.
 void GtsStatistics200(benchmark::State& state) {
-    Setup(false);
-    nv::TOBSPlotter& p = nv::OBSPlotter();
-    QImage image = Background();
-    nv::ImageCanvas canvas(&image);
-    p.LastCode = 0;
-    int marked = 0;
-    nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001);
+    nv::TOBSPlotter& p = LoadedPlotter();
     QTemporaryDir dir;
     const std::string ranges = dir.path().toStdString() + "/block.lst";
     {
