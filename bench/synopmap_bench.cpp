@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -18,6 +19,9 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
+#include "surface/extremes.h"
+#include "surface/gtsstats.h"
+#include "surface/highlow.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 
@@ -152,6 +156,45 @@ void PlotAllOverlapping(benchmark::State& state) {
     nv::Settings().overlapping = false;
 }
 BENCHMARK(PlotAllOverlapping)->ArgsProduct({{1001, 3001, 4011}, {0}})->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
+
+// The plotter with the uniform term loaded (by one drawing).
+nv::TOBSPlotter& LoadedPlotter() {
+    Setup(false);
+    nv::TOBSPlotter& p = nv::OBSPlotter();
+    QImage image = Background();
+    nv::ImageCanvas canvas(&image);
+    p.LastCode = 0;
+    int marked = 0;
+    nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001);
+    return p;
+}
+
+// Highs of a code over the term: collecting and ranking (5044 also loads the comparison term).
+void HighsLows(benchmark::State& state) {
+    const auto code = static_cast<std::uint16_t>(state.range(0));
+    nv::TOBSPlotter& p = LoadedPlotter();
+    for (auto _ : state) {
+        nv::FindHighsLows(p, code, 1);
+        nv::ShowHighsLows(nv::ExtremeList(), 1);
+    }
+    state.counters["ranked"] = nv::ExtremeList().count;
+    nv::ExtremeList() = nv::TExtremeList{};
+}
+BENCHMARK(HighsLows)->Arg(4011)->Arg(5001)->Arg(5044)->ArgName("code")->Unit(benchmark::kMillisecond);
+
+// GTS statistics with 200 ranges of identifiers over the term.
+void GtsStatistics200(benchmark::State& state) {
+    nv::TOBSPlotter& p = LoadedPlotter();
+    QTemporaryDir dir;
+    const std::string ranges = dir.path().toStdString() + "/block.lst";
+    {
+        std::FILE* f = std::fopen(ranges.c_str(), "w");
+        for (int k = 0; k < 200; ++k) std::fprintf(f, "%05d-%05d Range %d\n", 10000 + k * 150, 10149 + k * 150, k);
+        std::fclose(f);
+    }
+    for (auto _ : state) nv::GTSStatistics(p, ranges);
+}
+BENCHMARK(GtsStatistics200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

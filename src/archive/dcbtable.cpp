@@ -7,13 +7,15 @@
 #include <cstring>
 
 #include "archive/dcbcontents.h"
+#include "archive/dcbmaint.h"
 #include "archive/decodelog.h"
+#include "foundation/shellservices.h"
 #include "platform/paths.h"
 
 namespace nv {
 
 namespace dcb_detail {
-void UnpackGz(const std::string& path);
+bool UnpackGz(const std::string& path, std::string& error);
 void TakeHeader(TOBSbuffer& h, const unsigned char* header);
 bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got);
 }  // namespace dcb_detail
@@ -33,10 +35,15 @@ int DcbDisplayClass(const TOBSbuffer& h, const DcbTableFilter& filter) {
     return DcbIsAutomatic(h) ? 0 : 1;
 }
 
-bool DcbLoadStationTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileName, bool all,
-                         const DcbTableFilter& filter) {
+namespace {
+bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileName, bool all,
+               const DcbTableFilter& filter, bool cleaned) {
     const std::string path = platform::ResolvePath(fileName);
-    dcb_detail::UnpackGz(path);
+    std::string gzError;
+    if (!dcb_detail::UnpackGz(path, gzError)) {
+        h.lastError = gzError;
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     DcbClose(h);
@@ -61,6 +68,13 @@ bool DcbLoadStationTable(TDcbStationTable& table, TOBSbuffer& h, const std::stri
         DecodeLog(h.lastError);
         return false;
     }
+    // An unflagged file is cleaned first and read again; one the remover could
+    // not clean is read as it is.
+    if (!cleaned && Settings().killdubs && !h.duplicatesRemoved) {
+        ::close(fd);
+        DcbRemoveDuplicates(path);
+        return LoadTable(table, h, path, all, filter, true);
+    }
     DcbSetFieldTable(h);
     struct stat st {};
     const std::int64_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
@@ -82,6 +96,12 @@ bool DcbLoadStationTable(TDcbStationTable& table, TOBSbuffer& h, const std::stri
     }
     h.count = count;
     return count > 0;
+}
+}  // namespace
+
+bool DcbLoadStationTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileName, bool all,
+                         const DcbTableFilter& filter) {
+    return LoadTable(table, h, fileName, all, filter, false);
 }
 
 void DcbStationTableAdd(TDcbStationTable& table, std::int32_t recordNumber, const DcbRecord& record,

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,6 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/prompter.h"
 
 namespace nv {
@@ -31,17 +31,6 @@ constexpr std::array<std::int32_t, 15> kPositions1{1, 5, 6, 13, 14, 15, 16, 22, 
 constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 41, 77, 86, 131, 143, 149, 171};
 constexpr std::size_t kReadAheadBytes = 1 << 16;
 
-// The data file as the file layer names it.
-DateiName NameOf(const std::string& nativePath) {
-    DateiName n;
-    const std::size_t slash = nativePath.find_last_of('/');
-    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    n.name = dot == std::string::npos ? file : file.substr(0, dot);
-    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    return n;
-}
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
@@ -52,13 +41,13 @@ bool IsRegularFile(const std::string& path) {
 int LockForDcb(const std::string& path, bool& holdsLock) {
     holdsLock = false;
     if (FileLockAge < 1) return 0;
-    if (LockFileWait(NameOf(path), !IsInteractive()) != 0) return 1;
+    if (LockFileWait(DcbLockName(path), !IsInteractive()) != 0) return 1;
     holdsLock = true;
     return 0;
 }
 
 void UnlockDcb(TOBSbuffer& h) {
-    if (h.holdsLock) UnlockFile(NameOf(h.fileName));
+    if (h.holdsLock) UnlockFile(DcbLockName(h.fileName));
     h.holdsLock = false;
 }
 
@@ -68,21 +57,18 @@ std::string Text(int n, const char* fallback) {
     return t.empty() || t == "nil" ? std::string(fallback) : t;
 }
 
-// A file present only as "X.gz" is unpacked beside it (temporary file, then rename).
-void UnpackGzTwin(const std::string& path) {
+// A file present only as "X.gz" is unpacked beside it in-process; a bad
+// twin leaves no partial file and stays where it is.
+bool UnpackGzTwin(const std::string& path, std::string& error) {
+    error.clear();
     const std::string gz = path + ".gz";
-    if (IsRegularFile(path) || !IsRegularFile(gz)) return;
-    const platform::ProcessResult r = platform::RunProgram("gzip", {"-d", "-c", gz}, 30000);
-    if (!r.started || r.timedOut || r.exitCode != 0) return;
-    const std::string tmp = path + ".tmp~";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return;
-    const bool ok = ::write(fd, r.out.data(), r.out.size()) == static_cast<ssize_t>(r.out.size());
-    ::close(fd);
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
-        ::unlink(gz.c_str());
-    else
-        ::unlink(tmp.c_str());
+    if (IsRegularFile(path) || !IsRegularFile(gz)) return true;
+    if (!GunzipInto(gz, path, error)) {
+        DecodeLog(error);
+        return false;
+    }
+    ::unlink(gz.c_str());
+    return true;
 }
 
 std::int64_t FileSizeOf(int fd) {
@@ -142,18 +128,61 @@ void TakeHeaderFlags(TOBSbuffer& h, const unsigned char* header) {
     h.buoyTimeShift = (h.flagByte & kDcbFlagBuoyTimeShift) != 0;
 }
 
+// Opens path for appending under a whole-file write lock of the open file
+// description. A rewriter may have renamed a new file over path while we
+// waited: then the lock is on the old file and path is opened again.
+int OpenLockedForAppend(const std::string& path) {
+    for (int round = 0; round < 100; ++round) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (!DcbLockWholeFile(fd)) {
+            ::close(fd);
+            return -1;
+        }
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 std::function<void()> g_retryPause;
 
 }  // namespace
 
 // Exposed for DcbLoadStationTable, which reads the header itself.
 namespace dcb_detail {
-void UnpackGz(const std::string& path) { UnpackGzTwin(path); }
+bool UnpackGz(const std::string& path, std::string& error) { return UnpackGzTwin(path, error); }
 void TakeHeader(TOBSbuffer& h, const unsigned char* header) { TakeHeaderFlags(h, header); }
 bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
     return ReadAll(fd, buf, n, offset, got);
 }
 }  // namespace dcb_detail
+
+DateiName DcbLockName(const std::string& nativePath) {
+    DateiName n;
+    const std::size_t slash = nativePath.find_last_of('/');
+    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+    const std::size_t dot = file.find_last_of('.');
+    n.name = dot == std::string::npos ? file : file.substr(0, dot);
+    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    return n;
+}
+
+bool DcbLockWholeFile(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLKW, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
 
 TOBSbuffer::TOBSbuffer() { DcbHandleReset(*this); }
 
@@ -205,10 +234,11 @@ bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName) {
         h.lastError = "locked : " + h.fileName;
         return false;
     }
-    UnpackGzTwin(h.fileName);
+    std::string gzError;
+    const bool unpacked = UnpackGzTwin(h.fileName, gzError);
     const int fd = ::open(h.fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        h.lastError = "no such file : " + h.fileName;
+        h.lastError = unpacked ? "no such file : " + h.fileName : gzError;
         UnlockDcb(h);
         return false;
     }
@@ -275,7 +305,7 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     };
 
     if (append && IsRegularFile(h.fileName)) {
-        const int fd = ::open(h.fileName.c_str(), O_RDWR | O_CLOEXEC);
+        const int fd = OpenLockedForAppend(h.fileName);
         if (fd < 0) return retry(1706, "DCB file cannot be opened", 1707, "DCB file could not be opened");
         unsigned char header[kDcbHeaderSize];
         std::size_t got = 0;
@@ -289,7 +319,14 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
             UnlockDcb(h);
             return false;
         }
-        if (got == kDcbHeaderSize) TakeHeaderFlags(h, header);
+        if (got == kDcbHeaderSize) {
+            // A file that gets more records is neither free of duplicates nor sorted any more.
+            if ((header[4] & (kDcbFlagDuplicatesRemoved | kDcbFlagSorted)) != 0) {
+                header[4] = static_cast<unsigned char>(header[4] & ~(kDcbFlagDuplicatesRemoved | kDcbFlagSorted));
+                WriteAll(fd, &header[4], 1, 4);
+            }
+            TakeHeaderFlags(h, header);
+        }
         h.stream = fd;
         h.open = true;
         h.count = CountOf(FileSizeOf(fd), h.recordSize);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/obs.h"
+#include "foundation/dfiles.h"
 
 namespace nv {
 
@@ -116,6 +117,14 @@ int DcbAppendLong24(TOBSbuffer& h, std::int32_t value);
 int DcbAppendDateTime(TOBSbuffer& h, double dateTime);
 int DcbAppendText(TOBSbuffer& h, const std::string& text, int length);
 int DcbAppendTenths(TOBSbuffer& h, double value);
+
+// A native data path as the file layer names it (for its lock file).
+DateiName DcbLockName(const std::string& nativePath);
+
+// Waits for a whole-file write lock of fd's open file description (released
+// by closing fd). The program's appenders and rewriters of a DCB file take it,
+// so that no record is appended while a rewritten file replaces the old one.
+bool DcbLockWholeFile(int fd);
 
 // Last day number a record can hold (5 June 2079).
 inline constexpr int kDcbLastDay = 65534;

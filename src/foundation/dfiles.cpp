@@ -280,39 +280,6 @@ bool CopyChecked(const std::string& nativeSrc, const std::string& nativeDst) {
     return ok;
 }
 
-// Unpacks a gzip file into target through a temporary file renamed into place.
-bool GunzipInto(const std::string& gzPath, const std::string& target) {
-    gzFile gz = gzopen(gzPath.c_str(), "rb");
-    if (!gz) return false;
-    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
-    FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        gzclose(gz);
-        return false;
-    }
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        const int n = gzread(gz, buf, sizeof buf);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-            ok = false;
-            break;
-        }
-    }
-    // gzclose_r reports a bad trailer (truncated or corrupt file).
-    if (gzclose_r(gz) != Z_OK) ok = false;
-    if (std::fflush(out) != 0) ok = false;
-    if (std::fclose(out) != 0) ok = false;
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
 void UnpackTwin(const DateiName& out) {
     const std::string gz = platform::ResolvePath(out.Path() + ".gz");
     if (!QFileInfo(Q(gz)).isFile()) return;
@@ -326,7 +293,8 @@ void UnpackTwin(const DateiName& out) {
     lockName.ext = dot == std::string::npos ? std::string() : file.substr(dot);
     if (LockFileWait(lockName, true) != 0) return;
     // Another process may have unpacked it while we waited.
-    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target)) ::unlink(gz.c_str());
+    std::string error;
+    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target, error)) ::unlink(gz.c_str());
     UnlockFile(lockName);
 }
 
@@ -1098,6 +1066,51 @@ std::string DiskSpaceWarning(const std::string& path) {
                                             platform::MessageKind::Warning);
     }
     return pct < 100 ? text : std::string();
+}
+
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error) {
+    error.clear();
+    gzFile gz = gzopen(gzPath.c_str(), "rb");
+    if (!gz) {
+        error = "cannot open " + gzPath;
+        return false;
+    }
+    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
+    FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        gzclose(gz);
+        error = "cannot create " + tmp;
+        return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const int n = gzread(gz, buf, sizeof buf);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+            ok = false;
+            error = "cannot write " + tmp;
+            break;
+        }
+    }
+    // gzclose_r reports a bad trailer (truncated or corrupt file).
+    if (gzclose_r(gz) != Z_OK) ok = false;
+    if (!ok && error.empty()) error = "corrupt or truncated gzip file " + gzPath;
+    if (std::fflush(out) != 0) ok = false;
+    if (std::fclose(out) != 0) ok = false;
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = "cannot rename " + tmp;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        if (error.empty()) error = "cannot write " + tmp;
+    }
+    return ok;
 }
 
 }  // namespace nv

@@ -120,6 +120,11 @@ bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc);
 // An empty logPath is the program's own log.
 void AppendLogLine(const std::string& logPath, const std::string& text, int mode);
 
+// Unpacks a gzip file into target (native paths) through a temporary file
+// renamed into place; takes no lock, so a caller holding target's lock may use
+// it. On failure target is untouched and error says why.
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error);
+
 // --- lock files -------------------------------------------------------------
 // 0: the caller may go on (holding a lock when locking is on), 1: the file
 // stays locked. The lock is created exclusively; a lock older than FileLockAge

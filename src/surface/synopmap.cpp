@@ -11,6 +11,7 @@
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
+#include "surface/extremes.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
 
@@ -296,6 +297,18 @@ FontSpec MapFontFromSettings(FontSpec base) {
     return base;
 }
 
+void LoadTablesForCode(TOBSPlotter& p, std::uint16_t code) {
+    const double step = Settings().timestep;
+    if (code == 5044 || code == 9005) LoadCompareTermTable(p, step);
+    else if (code == 5045 || code == 5046) {
+        const int period = WindowSwitches().tendencyPeriod;
+        if (period == 1) LoadCompareTermTable(p, step);
+        else if (period == 6) LoadCompareTermTable(p, 0.25);
+        else if (period == 12) LoadCompareTermTable(p, 1.0);
+    } else if (code == 5047 || code == 5048) LoadCompareTermTable(p, 0.5);
+    else if (In(code, 8101, 8107)) LoadMainTermTable(p);
+}
+
 bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool showMarked, int& markedCount,
                   std::uint16_t code) {
     if (p.Busy) return false;
@@ -325,22 +338,22 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
 
-    // comparison table by code
     const double step = s.timestep;
-    if (code == 5044 || code == 9005) LoadCompareTermTable(p, step);
-    else if (code == 5045 || code == 5046) {
-        const int period = WindowSwitches().tendencyPeriod;
-        if (period == 1) LoadCompareTermTable(p, step);
-        else if (period == 6) LoadCompareTermTable(p, 0.25);
-        else if (period == 12) LoadCompareTermTable(p, 1.0);
-    } else if (code == 5047 || code == 5048) LoadCompareTermTable(p, 0.5);
-    else if (In(code, 8101, 8107)) LoadMainTermTable(p);
+    LoadTablesForCode(p, code);
 
     // passes by class
     const double term = CurrentTerm().TermDateTime;
     const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
     const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
     std::vector<int> classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
+    // A ranking of highs or lows: its first map-count stations, in rank order, in one pass.
+    std::vector<int> ranked;
+    const TExtremeList& extremes = ExtremeList();
+    if (ExtremeListNotEmpty(extremes)) {
+        for (std::size_t n = 0; n < extremes.nodes.size() && static_cast<int>(n) < extremes.mapCount; ++n)
+            ranked.push_back(extremes.nodes[n].station);
+        classes = {0};
+    }
 
     const int count = p.TermTable.count;
     std::vector<char> handled(static_cast<std::size_t>(count) + 1, 0);
@@ -360,7 +373,10 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
         const int first = k > 0 ? DcbStationTableFirst(p.TermTable, k) : 1;
         if (first < 1) continue;
         bool firstOfPass = true;
-        for (int i = first; i <= count; ++i) {
+        const int last = ranked.empty() ? count : static_cast<int>(ranked.size());
+        for (int at = first; at <= last; ++at) {
+            const int i = ranked.empty() ? at : ranked[static_cast<std::size_t>(at - 1)];
+            if (i < 1 || i > count) continue;
             if (AbortFlag) {
                 aborted = true;
                 break;

@@ -70,6 +70,8 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The map text font of the settings ([SYNOP] Font_Name, Font_Size, Font_Style) over base.
 FontSpec MapFontFromSettings(FontSpec base = {});
 
+// Loads the comparison or main-term table that the code compares with.
+void LoadTablesForCode(TOBSPlotter& plotter, std::uint16_t code);
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
                   std::uint16_t code);

@@ -109,7 +109,8 @@ TEST(DcbStationTable, HoldsMoreThanThirtyThousandRecords) {
         o.station.number = i * 10;
         ASSERT_TRUE(DcbEncodeObs(w, o));
     }
-    DcbClose(w);
+    w.duplicatesRemoved = true;  // read as written, without the cleaning step
+    DcbWriteFlagsAndClose(w);
     TDcbStationTable table;
     TOBSbuffer h;
     ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));

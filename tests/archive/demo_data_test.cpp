@@ -61,9 +61,10 @@ TEST(DemoData, CatalogueFindsStationsByIndexAndLocator) {
     EXPECT_NEAR(FindStation(cat, "PADK").longitude, -(176 + 39 / 60.0), 0.0001);
 }
 
-// Every hour of the source day: the records of its file.
+// Every hour of the source day: the records of its file, one per station and
+// time (hour 13 had two reports of 91178 at 12:12).
 const std::map<int, int> kRecordsPerHour = {{6, 852},  {7, 823},  {8, 632},  {9, 807},   {10, 812}, {11, 861},
-                                            {12, 956}, {13, 993}, {14, 1057}, {15, 1081}, {16, 1024}};
+                                            {12, 956}, {13, 992}, {14, 1057}, {15, 1081}, {16, 1024}};
 
 std::string HourFile(int hour) {
     return DemoPath(QString("dcb/1993/03/12/19930312%1.dcb").arg(hour, 2, 10, QChar('0')).toStdString());
@@ -79,6 +80,7 @@ TEST(DemoData, EveryHourFileHoldsItsTermsReportsOfListedStations) {
         TOBSbuffer h;
         ASSERT_TRUE(DcbOpenRead(h, HourFile(hour)));
         EXPECT_EQ(h.count, expected);
+        EXPECT_TRUE(h.duplicatesRemoved);  // stored cleaned: reading never rewrites it
         int specials = 0;
         for (int i = 1; i <= h.count; ++i) {
             ASSERT_TRUE(DcbReadRecord(h, i, 1));
@@ -91,6 +93,25 @@ TEST(DemoData, EveryHourFileHoldsItsTermsReportsOfListedStations) {
         EXPECT_GT(specials, 0);
         DcbClose(h);
     }
+}
+
+// The repeated report: the later one is kept, and it already carries every
+// value of the earlier one, so the merge leaves it as it was.
+TEST(DemoData, RepeatedReportIsMergedIntoTheLaterOne) {
+    FileLockAge = 0;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbOpenRead(h, HourFile(13)));
+    int found = 0;
+    for (int i = 1; i <= h.count; ++i) {
+        ASSERT_TRUE(DcbReadRecord(h, i, 1));
+        if (h.identifier != "91178") continue;
+        ++found;
+        EXPECT_EQ(DcbGetByte(h, 22), 5);   // the later report's wind direction (the earlier: 36)
+        EXPECT_EQ(DcbGetWord(h, 23), 10);  // and speed (the earlier: 57)
+        EXPECT_EQ(DcbGetByte(h, 15), 2);
+    }
+    EXPECT_EQ(found, 1);
+    DcbClose(h);
 }
 
 TEST(DemoData, ValuesMatchTheSourceReports) {

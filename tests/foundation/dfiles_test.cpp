@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <fstream>
 
@@ -60,20 +59,7 @@ DateiName Rec(const std::string& dir, const std::string& name, const std::string
     return DateiName{dir, name, ext};
 }
 
-std::string Gzip(const std::string& bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size())) + 64;
-    std::string out(size, '\0');
-    z_stream zs{};
-    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+using test::Gzip;
 
 }  // namespace
 

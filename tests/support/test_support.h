@@ -20,4 +20,7 @@ bool CopyTree(const QString& from, const QString& to);
 // Writes bytes to a file, creating its directory; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// The bytes of a gzip file holding bytes.
+std::string Gzip(const std::string& bytes);
+
 }  // namespace nv::test

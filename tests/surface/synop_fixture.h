@@ -81,7 +81,9 @@ public:
         TOBSbuffer w;
         if (!DcbOpenWrite(w, path, false)) return {};
         for (const TObs& o : obs) DcbEncodeObs(w, o);
-        DcbClose(w);
+        // Stored as cleaned, so that the loader reads the records in this order.
+        w.duplicatesRemoved = true;
+        DcbWriteFlagsAndClose(w);
         CurrentTerm().CurrentSynopFile = path;
         return path;
     }

@@ -320,6 +320,7 @@ TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
 TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
     QTemporaryDir dir;
     Settings().DCB_file = dir.path().toStdString() + "/YYYYMMDDHH.DCB";
+    Settings().killdubs = false;  // both copies stay in the table
     TObs old = test::FixtureObs(10001, 50, 2);
     old.dateTime -= 1.0;
     TOBSbuffer w;

@@ -25,6 +25,7 @@
 #include "platform/paths.h"
 
 #include "archive/dcbcontents.h"
+#include "archive/dcbmaint.h"
 #include "archive/fdcbutil.h"
 #include "foundation/shellservices.h"
 
@@ -355,6 +356,11 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
             ++records;
         }
         DcbClose(h);
+        // Stored cleaned and flagged, so that reading the demo never rewrites it.
+        if (!DcbRemoveDuplicates(path.toStdString())) {
+            std::fprintf(stderr, "duplicates of %s not removed\n", path.toLocal8Bit().constData());
+            return 1;
+        }
         ++files;
     }
     std::printf("%d files, %d records, %d duplicate rows skipped\n", files, records, duplicates);

@@ -1,0 +1,821 @@
+#include "archive/dcbmaint.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "archive/decodelog.h"
+#include "foundation/dfiles.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/paths.h"
+
+namespace nv {
+
+namespace {
+
+constexpr int kRecordSize = kDcbRecordSize1;
+constexpr int kRenameAttempts = 11;
+constexpr long kStaleWorkFileSeconds = 600;
+// Rounds of waiting for a torn tail to become a whole record.
+constexpr int kTornRounds = 40;
+constexpr int kTornSettledRounds = 3;
+
+std::function<void()> g_renamePause;
+
+void RenamePause() {
+    if (g_renamePause)
+        g_renamePause();
+    else
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// --- record layout of the data part (kind 1) ---------------------------------
+// A word is one field: present when its first byte is below 255, copied whole.
+
+struct Field {
+    int pos;    // 1-based
+    int width;  // 1 or 2
+};
+
+std::vector<Field> CommonFields() {
+    std::vector<Field> f;
+    auto b = [&](int p) { f.push_back({p, 1}); };
+    auto w = [&](int p) { f.push_back({p, 2}); };
+    b(22);                                      // group 8: direction, eight words
+    for (int p = 23; p <= 37; p += 2) w(p);
+    for (int p = 39; p <= 73; p += 2) w(p);     // group 9
+    w(75), w(77), w(79), w(81), b(83);          // group 10: three pairs, a word, a byte
+    w(84), w(86), w(88), w(90), w(92), b(94), b(95);  // group 11
+    for (int p = 96; p <= 103; ++p) b(p);
+    w(104);
+    for (int p = 106; p <= 112; ++p) b(p);
+    for (int k = 0; k < 4; ++k) b(113 + 4 * k), b(114 + 4 * k), w(115 + 4 * k);
+    w(129), w(131), b(133), w(134), b(136), w(137), b(139), b(140);  // group 12
+    w(141), w(143), b(145), b(146);                                  // group 13
+    b(147), b(148);                                                  // group 14
+    for (int p = 149; p <= 167; p += 2) w(p);
+    return f;
+}
+
+// Group 15 holds sea state (marine records), special bytes (kind 9) or
+// cloud entries ending in a word; the writer picks the layout from the header.
+enum class Layout15 { Marine, Special, Cloud };
+
+Layout15 Group15Layout(const TOBSbuffer& h) {
+    const int kind = h.record[4] % 10;
+    const std::uint8_t flags = h.record[14];
+    const int elevation = DcbGetWord(h, DcbFieldPos(h, 7) + 4);
+    if ((elevation < 10 && kind != 9) || (flags & 0x40) != 0 || (flags & 0x20) != 0) return Layout15::Marine;
+    return kind == 9 ? Layout15::Special : Layout15::Cloud;
+}
+
+std::vector<Field> Group15Fields(Layout15 layout) {
+    std::vector<Field> f;
+    const int last = layout == Layout15::Cloud ? 185 : 187;
+    for (int p = 169; p <= last; ++p) f.push_back({p, 1});
+    if (layout == Layout15::Cloud) f.push_back({186, 2});
+    return f;
+}
+
+const std::vector<Field>& Fields(int which) {
+    static const std::vector<Field> common = CommonFields();
+    static const std::vector<Field> g15[3] = {Group15Fields(Layout15::Marine), Group15Fields(Layout15::Special),
+                                              Group15Fields(Layout15::Cloud)};
+    return which < 0 ? common : g15[which];
+}
+
+enum class Merge { Overlay, Fill };
+
+void MergeFields(const DcbRecord& src, DcbRecord& dst, Merge mode, const std::vector<Field>& fields) {
+    for (const Field& f : fields) {
+        const std::size_t i = static_cast<std::size_t>(f.pos - 1);
+        if (src[i] == 255) continue;
+        if (mode == Merge::Fill && dst[i] != 255) continue;
+        for (int k = 0; k < f.width; ++k) dst[i + static_cast<std::size_t>(k)] = src[i + static_cast<std::size_t>(k)];
+    }
+}
+
+// Group 15 is merged only when both records carry it in the same layout;
+// otherwise the target keeps its own.
+void MergeRecords(const DcbRecord& src, Layout15 srcLayout, DcbRecord& dst, Layout15 dstLayout, Merge mode) {
+    MergeFields(src, dst, mode, Fields(-1));
+    if (srcLayout == dstLayout) MergeFields(src, dst, mode, Fields(static_cast<int>(srcLayout)));
+}
+
+bool IsKind1(const TOBSbuffer& h) { return h.recordKind == 1 && h.recordSize == kRecordSize; }
+
+// Merges the earlier duplicate B into the kept record A.
+void MergeDuplicate(TOBSbuffer& a, TOBSbuffer& b) {
+    const std::size_t p2 = static_cast<std::size_t>(DcbFieldPos(a, 2) - 1);
+    const std::size_t p6 = static_cast<std::size_t>(DcbFieldPos(a, 6) - 1);
+    const Layout15 la = Group15Layout(a);
+    const Layout15 lb = Group15Layout(b);
+    auto& ra = a.record;
+    auto& rb = b.record;
+    auto copyData = [](const DcbRecord& from, DcbRecord& to, int start) {
+        std::copy(from.begin() + (start - 1), from.begin() + kRecordSize, to.begin() + (start - 1));
+    };
+    if (a.stationKind == b.stationKind) {
+        if (a.kindTens == b.kindTens) {
+            ra[p6] |= rb[p6];
+            MergeRecords(rb, lb, ra, la, Merge::Fill);
+        } else if (b.kindTens > a.kindTens) {
+            ra[p6] = rb[p6];
+            ra[p2] = rb[p2];
+            if (b.kindTens >= 20)
+                copyData(rb, ra, b.dataPartStart);
+            else
+                MergeRecords(rb, lb, ra, la, Merge::Overlay);
+        } else {
+            rb[p6] = ra[p6];
+            rb[p2] = ra[p2];
+            if (a.kindTens >= 20)
+                copyData(ra, rb, a.dataPartStart);
+            else
+                MergeRecords(ra, la, rb, lb, Merge::Overlay);
+            ra = rb;
+        }
+    } else if (a.stationKind < b.stationKind) {
+        ra[p6] |= rb[p6];
+        MergeRecords(rb, lb, ra, la, Merge::Fill);
+    } else {
+        rb[p6] |= ra[p6];
+        MergeRecords(ra, la, rb, lb, Merge::Fill);
+        ra = rb;
+    }
+    DcbDecodeHeader(a);
+}
+
+// --- files ------------------------------------------------------------------
+
+std::string WithExt(const std::string& nativePath, const std::string& ext) {
+    const DateiName n = DcbLockName(nativePath);
+    return n.dir + n.name + ext;
+}
+
+// The lock file of a data file, held for the guard's life (when locking is on).
+class LockFileGuard {
+  public:
+    explicit LockFileGuard(const std::string& nativePath) : name_(DcbLockName(nativePath)) {
+        if (FileLockAge < 1) return;
+        if (LockFileWait(name_, !IsInteractive()) != 0) {
+            failed_ = true;
+            return;
+        }
+        held_ = true;
+    }
+    ~LockFileGuard() {
+        if (held_) UnlockFile(name_);
+    }
+    LockFileGuard(const LockFileGuard&) = delete;
+    LockFileGuard& operator=(const LockFileGuard&) = delete;
+    bool Failed() const { return failed_; }
+
+  private:
+    DateiName name_;
+    bool held_ = false;
+    bool failed_ = false;
+};
+
+class Fd {
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+bool PreadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
+    got = 0;
+    auto* p = static_cast<char*>(buf);
+    while (got < n) {
+        const ssize_t r = ::pread(fd, p + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAllFd(int fd, const void* buf, std::size_t n) {
+    const auto* p = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::write(fd, p + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+std::int64_t SizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+// True while path names the file that fd has open.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Creates a work file exclusively. A leftover older than ten minutes is
+// removed first; a fresh one belongs to another run (EEXIST).
+int CreateWorkFile(const std::string& path) {
+    for (int round = 0; round < 2; ++round) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue;
+        if (::time(nullptr) - st.st_mtime <= kStaleWorkFileSeconds) break;
+        ::unlink(path.c_str());
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool Older(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t k = 0; k < tail.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + k])) !=
+            std::tolower(static_cast<unsigned char>(tail[k])))
+            return false;
+    return true;
+}
+
+// Deletes ".scr" files of dir older than start, except those of a run still
+// at work (its ".new" is there).
+void DeleteOldScratchFiles(const std::string& dir, const struct timespec& start) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+        if (!EndsWithNoCase(name, ".scr")) continue;
+        const std::string path = dir + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !Older(st.st_mtim, start)) continue;
+        const std::string base = path.substr(0, path.size() - 4);
+        struct stat busy {};
+        if (::stat((base + ".new").c_str(), &busy) == 0 || ::stat((base + ".NEW").c_str(), &busy) == 0) continue;
+        ::unlink(path.c_str());
+    }
+}
+
+// What a file held when it was last read: its size and its whole records,
+// back to back.
+struct Snapshot {
+    std::int64_t size = -1;
+    std::string data;
+    std::size_t Count() const { return data.size() / kRecordSize; }
+    const unsigned char* Record(std::size_t k) const {
+        return reinterpret_cast<const unsigned char*>(data.data()) + k * kRecordSize;
+    }
+};
+
+bool ReadRecords(int fd, Snapshot& snap) {
+    snap.size = SizeOf(fd);
+    snap.data.clear();
+    if (snap.size < kDcbHeaderSize) return false;
+    const std::int64_t n = (snap.size - kDcbHeaderSize) / kRecordSize;
+    snap.data.resize(static_cast<std::size_t>(n) * kRecordSize);
+    std::size_t got = 0;
+    if (!PreadAll(fd, snap.data.data(), snap.data.size(), kDcbHeaderSize, got)) return false;
+    snap.data.resize(got / kRecordSize * kRecordSize);
+    return true;
+}
+
+DcbRecord RecordOf(const unsigned char* bytes) {
+    DcbRecord r{};
+    std::memcpy(r.data(), bytes, kRecordSize);
+    return r;
+}
+
+int RawWordAt(const unsigned char* r) {
+    const int mag = ((r[0] & 0x7f) << 8) | r[1];
+    return (r[0] & 0x80) != 0 ? -mag : mag;
+}
+
+// "yyyymmddhhnn" of a record's group 1, the day text cached across records
+// (a file mostly holds one day).
+class DateKeys {
+  public:
+    std::string Of(const unsigned char* r) {
+        const int days = RawWordAt(r) + 32767;
+        const int minutes = RawWordAt(r + 2);
+        if (days < 0 || minutes < 0 || minutes >= 1440) return DateTimeToYYYYMMDDhhnn(days + minutes / 1440.0);
+        if (days != day_) {
+            day_ = days;
+            text_ = DateTimeToYYYYMMDDhhnn(days).substr(0, 8);
+        }
+        std::string key = text_;
+        const int hh = minutes / 60;
+        const int nn = minutes % 60;
+        key += static_cast<char>('0' + hh / 10);
+        key += static_cast<char>('0' + hh % 10);
+        key += static_cast<char>('0' + nn / 10);
+        key += static_cast<char>('0' + nn % 10);
+        return key;
+    }
+
+  private:
+    int day_ = -1;
+    std::string text_;
+};
+
+// Group 3 without trailing blanks, as the header decode gives it.
+void AppendIdentifier(std::string& key, const unsigned char* r) {
+    int n = 7;
+    while (n > 0 && (r[5 + n - 1] == ' ' || r[5 + n - 1] == 0)) --n;
+    key.append(reinterpret_cast<const char*>(r + 5), static_cast<std::size_t>(n));
+}
+
+std::string KeyOf(const unsigned char* r, DateKeys& dates) {
+    std::string key = dates.Of(r);
+    AppendIdentifier(key, r);
+    if ((r[14] & 0x20) != 0) key += "BUOY";
+    return key;
+}
+
+std::string KeyOf(const unsigned char* r) {
+    DateKeys dates;
+    return KeyOf(r, dates);
+}
+
+bool TornTail(std::int64_t size) { return size >= kDcbHeaderSize && (size - kDcbHeaderSize) % kRecordSize != 0; }
+
+// Takes in what was appended since snap was read, under the whole-file lock
+// the caller holds. A tail that is not a whole record is waited for while the
+// file grows; one that stays (a crash) is left out and logged. False when the
+// file keeps changing or cannot be read.
+bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
+    changed = false;
+    std::int64_t last = -1;
+    int settled = 0;
+    for (int round = 0; round < kTornRounds; ++round) {
+        const std::int64_t size = SizeOf(fd);
+        if (size < 0) return false;
+        if (TornTail(size)) {
+            settled = size == last ? settled + 1 : 0;
+            last = size;
+            if (settled < kTornSettledRounds) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            DecodeLog("incomplete last record left out : " + path);
+        }
+        if (size == snap.size) return true;
+        Snapshot fresh;
+        if (!ReadRecords(fd, fresh)) return false;
+        changed = changed || fresh.Count() != snap.Count();
+        snap = std::move(fresh);
+        if (!TornTail(size)) return true;
+        return SizeOf(fd) == size;
+    }
+    DecodeLog("file still growing, left as it is : " + path);
+    return false;
+}
+
+bool WriteAllAt0(int fd, const std::string& out) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0 && WriteAllFd(fd, out.data(), out.size());
+}
+
+std::string DcbHeaderBytes(std::uint8_t flags) {
+    std::string out = "DCB";
+    out.push_back(static_cast<char>(kDcbDefaultKind));
+    out.push_back(static_cast<char>(flags));
+    return out;
+}
+
+// One record per key, the duplicates merged into it, and the dropped
+// records in the order they were met: numbers of records of the snapshot,
+// with the merged records beside them.
+struct Deduped {
+    std::vector<std::int32_t> kept;
+    std::vector<std::int32_t> dropped;
+    std::unordered_map<std::int32_t, DcbRecord> merged;  // by position in kept
+};
+
+Deduped RemoveDuplicatesOf(const Snapshot& snap) {
+    Deduped out;
+    const std::size_t n = snap.Count();
+    TRecPointerList keys;
+    keys.nodes.reserve(n);
+    keys.first.reserve(n);
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;  // (number in kept, number in dropped)
+    DateKeys dates;
+    for (std::size_t i = n; i-- > 0;) {
+        const unsigned char* r = snap.Record(i);
+        const std::string key = KeyOf(r, dates);
+        const std::int32_t j = RecPointerFind(key, keys);
+        if (j == 0) {
+            out.kept.push_back(static_cast<std::int32_t>(i));
+            RecPointerAdd(keys, key, static_cast<std::int32_t>(out.kept.size()));
+        } else {
+            out.dropped.push_back(static_cast<std::int32_t>(i));
+            pairs.emplace_back(j, static_cast<std::int32_t>(out.dropped.size()));
+        }
+    }
+    RecPointerFree(keys);
+    TOBSbuffer a;
+    TOBSbuffer b;
+    for (const auto& [j, k] : pairs) {
+        const auto it = out.merged.find(j - 1);
+        DcbSetRecord(a, it != out.merged.end() ? it->second : RecordOf(snap.Record(static_cast<std::size_t>(out.kept[static_cast<std::size_t>(j - 1)]))), 0);
+        DcbSetRecord(b, RecordOf(snap.Record(static_cast<std::size_t>(out.dropped[static_cast<std::size_t>(k - 1)]))), 0);
+        if (!DcbRecordsDiffer(a, b)) continue;
+        MergeDuplicate(a, b);
+        out.merged[j - 1] = a.record;
+    }
+    return out;
+}
+
+std::string KeptFile(const Snapshot& snap, const Deduped& d, std::uint8_t flags) {
+    std::string out = DcbHeaderBytes(flags);
+    out.resize(kDcbHeaderSize + d.kept.size() * kRecordSize);
+    char* to = out.data() + kDcbHeaderSize;
+    for (std::size_t k = 0; k < d.kept.size(); ++k, to += kRecordSize) {
+        const auto it = d.merged.find(static_cast<std::int32_t>(k));
+        const void* from = it != d.merged.end() ? static_cast<const void*>(it->second.data())
+                                                : static_cast<const void*>(snap.Record(static_cast<std::size_t>(d.kept[k])));
+        std::memcpy(to, from, kRecordSize);
+    }
+    return out;
+}
+
+std::string RecordsFile(const Snapshot& snap, const std::vector<std::int32_t>& numbers, std::uint8_t flags) {
+    std::string out = DcbHeaderBytes(flags);
+    out.resize(kDcbHeaderSize + numbers.size() * kRecordSize);
+    char* to = out.data() + kDcbHeaderSize;
+    for (std::int32_t i : numbers) {
+        std::memcpy(to, snap.Record(static_cast<std::size_t>(i)), kRecordSize);
+        to += kRecordSize;
+    }
+    return out;
+}
+
+// Checks the header of an open DCB file; false for anything but a kind-1
+// file with records.
+bool ReadHeader(int fd, unsigned char (&header)[kDcbHeaderSize]) {
+    std::size_t got = 0;
+    if (!PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header) return false;
+    return std::memcmp(header, "DCB", 3) == 0 && header[3] == kDcbDefaultKind;
+}
+
+// Puts work in place of path: the attempts of the archive layer, the copy
+// ".cpy" before the second. False (logged, work removed) when all fail.
+bool PutInPlace(const std::string& work, const std::string& path) {
+    for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
+        if (::rename(work.c_str(), path.c_str()) == 0) return true;
+        if (attempt == kRenameAttempts) break;
+        if (attempt == 1) CopyFileKeepDate(path, WithExt(path, ".cpy"));
+        RenamePause();
+    }
+    DecodeLog("rewritten file could not replace : " + path);
+    ::unlink(work.c_str());
+    return false;
+}
+
+}  // namespace
+
+// --- key list ---------------------------------------------------------------
+
+void RecPointerAdd(TRecPointerList& list, const std::string& key, std::int32_t recordNumber) {
+    list.nodes.push_back({key, recordNumber});
+    list.first.emplace(key, recordNumber);
+}
+
+std::int32_t RecPointerFind(const std::string& key, const TRecPointerList& list) {
+    const auto it = list.first.find(key);
+    return it == list.first.end() ? 0 : it->second;
+}
+
+void RecPointerFree(TRecPointerList& list) {
+    list.nodes.clear();
+    list.nodes.shrink_to_fit();
+    list.first.clear();
+}
+
+std::string DcbDuplicateKey(const TOBSbuffer& h) { return KeyOf(h.record.data()); }
+
+// --- merges -----------------------------------------------------------------
+
+bool DcbRecordsDiffer(const TOBSbuffer& a, const TOBSbuffer& b) {
+    if (a.kindTens != b.kindTens) return true;
+    const int start = a.dataPartStart;
+    if (start < 1 || start > kDcbRecordBytes) return true;
+    return !std::equal(a.record.begin() + (start - 1), a.record.end(), b.record.begin() + (start - 1));
+}
+
+void DcbCopyDataPart(const TOBSbuffer& source, TOBSbuffer& target) {
+    const int start = source.dataPartStart;
+    const int end = std::min(source.recordSize, kDcbRecordBytes);
+    if (start < 1 || end < start) return;
+    std::copy(source.record.begin() + (start - 1), source.record.begin() + end, target.record.begin() + (start - 1));
+}
+
+void DcbOverlayPresent(const TOBSbuffer& source, TOBSbuffer& target) {
+    if (!IsKind1(source) || !IsKind1(target)) return;
+    MergeRecords(source.record, Group15Layout(source), target.record, Group15Layout(target), Merge::Overlay);
+}
+
+void DcbFillMissing(const TOBSbuffer& source, TOBSbuffer& target) {
+    if (!IsKind1(source) || !IsKind1(target)) return;
+    MergeRecords(source.record, Group15Layout(source), target.record, Group15Layout(target), Merge::Fill);
+}
+
+void SetDcbRenamePause(std::function<void()> pause) { g_renamePause = std::move(pause); }
+
+// --- duplicates removal -----------------------------------------------------
+
+bool DcbRemoveDuplicates(const std::string& fileName) {
+    if (Settings().archive_after_decoding) ObsArchiveSort(fileName);
+    const std::string path = platform::ResolvePath(fileName);
+    LockFileGuard lock(path);
+    if (lock.Failed()) return false;
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno != ENOENT) DecodeLog("duplicates not removed (" + std::string(std::strerror(errno)) + ") : " + path);
+        return false;
+    }
+    unsigned char header[kDcbHeaderSize];
+    if (!ReadHeader(fd.get(), header)) {
+        DecodeLog("not a DCB file of record kind 1 : " + path);
+        return false;
+    }
+    if ((header[4] & kDcbFlagDuplicatesRemoved) != 0) return false;
+    Snapshot snap;
+    if (!ReadRecords(fd.get(), snap) || snap.Count() == 0) return false;
+
+    const std::string newPath = WithExt(path, ".new");
+    const std::string scrPath = WithExt(path, ".scr");
+    Fd newFd(CreateWorkFile(newPath));
+    if (newFd.get() < 0) {
+        DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + newPath);
+        return false;
+    }
+    struct stat started {};
+    ::fstat(newFd.get(), &started);
+    auto giveUp = [&] {
+        newFd.Close();
+        ::unlink(newPath.c_str());
+        return false;
+    };
+
+    const std::uint8_t buoyShift = header[4] & kDcbFlagBuoyTimeShift;
+    Deduped result = RemoveDuplicatesOf(snap);
+    // From here to the rename no appender of ours can add a record.
+    if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
+    for (int round = 0;; ++round) {
+        bool changed = false;
+        if (round > 0 && SizeOf(fd.get()) == snap.size) break;
+        if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
+        if (changed || round == 0) {
+            if (changed) result = RemoveDuplicatesOf(snap);
+            if (!WriteAllAt0(newFd.get(), KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift)))
+                return giveUp();
+        }
+    }
+    // The dropped records are kept only when asked for; without the setting
+    // the file would be deleted at the end anyway.
+    const bool keepScratch = Settings().savebackup && !result.dropped.empty();
+    if (keepScratch) {
+        Fd scrFd(::open(scrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (scrFd.get() < 0 || !WriteAllAt0(scrFd.get(), RecordsFile(snap, result.dropped, buoyShift))) {
+            DecodeLog("work file not written : " + scrPath);
+            scrFd.Close();
+            ::unlink(scrPath.c_str());
+            return giveUp();
+        }
+    }
+    newFd.Close();
+    if (!PutInPlace(newPath, path)) {
+        if (keepScratch) ::unlink(scrPath.c_str());
+        return false;
+    }
+    fd.Close();  // releases the whole-file lock of the old file
+    if (!Settings().savebackup) DeleteOldScratchFiles(DcbLockName(path).dir, started.st_mtim);
+    return true;
+}
+
+// --- sorting ----------------------------------------------------------------
+
+namespace {
+
+// The records' numbers in key order: for a station identified by call sign
+// "~" (ship) or "|" before the identifier, then the time. The record number
+// closes each key, so that equal keys keep their file order. False when the
+// sort was aborted.
+bool SortRecords(const Snapshot& snap, std::vector<std::int32_t>& order, bool showProgress) {
+    TStrIntList list;
+    StrIntListInit(list);
+    const std::size_t n = snap.Count();
+    list.items.resize(n);
+    DateKeys dates;
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned char* r = snap.Record(k);
+        std::string& key = list.items[k].S;
+        key.reserve(32);
+        if (r[4] % 10 == 2) key += (r[14] & 0x40) != 0 ? '~' : '|';
+        AppendIdentifier(key, r);
+        key += dates.Of(r);
+        key += '\x01';
+        char number[24];
+        std::snprintf(number, sizeof number, "%010zu", k + 1);
+        key += number;
+        list.items[k].I = static_cast<int>(k);
+    }
+    const ProgressGauge gauge = [](int position, int maximum) { Progress(position, maximum); };
+    SortStrIntListAll(list, showProgress ? &gauge : nullptr);
+    if (AbortFlag) return false;
+    order.clear();
+    order.reserve(n);
+    for (const TSortListElement& e : list.items) order.push_back(e.I);
+    return true;
+}
+
+// A work file beside path that no other run uses.
+std::string UniqueWorkName(const std::string& path, const char* tag, int& fd) {
+    static std::atomic<unsigned> counter{0};
+    for (;;) {
+        const std::string name = WithExt(path, std::string(".") + tag + std::to_string(::getpid()) + "_" +
+                                                   std::to_string(counter++));
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return name;
+    }
+}
+
+}  // namespace
+
+void DcbSortFile(const std::string& fileName) {
+    {
+        TOBSbuffer probe;
+        const bool ok = DcbOpenRead(probe, fileName);
+        const bool skip = !ok || probe.count == 1 || probe.sorted;
+        const bool flagged = probe.duplicatesRemoved;
+        DcbClose(probe);
+        if (skip) return;
+        if (Settings().killdubs && !flagged) DcbRemoveDuplicates(fileName);
+    }
+    const std::string path = platform::ResolvePath(fileName);
+    LockFileGuard lock(path);
+    if (lock.Failed()) return;
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    unsigned char header[kDcbHeaderSize];
+    if (fd.get() < 0 || !ReadHeader(fd.get(), header)) return;
+    Snapshot snap;
+    if (!ReadRecords(fd.get(), snap) || snap.Count() < 2) return;
+    const bool showProgress = IsBatchMode() && Settings().progress;
+    std::vector<std::int32_t> order;
+    if (!SortRecords(snap, order, showProgress)) return;
+
+    int workFd = -1;
+    const std::string work = UniqueWorkName(path, "srt", workFd);
+    Fd out(workFd);
+    if (out.get() < 0) {
+        DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + work);
+        return;
+    }
+    auto giveUp = [&] {
+        out.Close();
+        ::unlink(work.c_str());
+    };
+    if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
+    for (int round = 0;; ++round) {
+        bool changed = false;
+        if (round > 0 && SizeOf(fd.get()) == snap.size) break;
+        if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
+        if (changed && !SortRecords(snap, order, false)) return giveUp();
+        if (changed || round == 0) {
+            const std::uint8_t flags =
+                kDcbFlagDuplicatesRemoved | kDcbFlagSorted | (header[4] & kDcbFlagBuoyTimeShift);
+            if (!WriteAllAt0(out.get(), RecordsFile(snap, order, flags))) return giveUp();
+        }
+    }
+    out.Close();
+    if (PutInPlace(work, path)) fd.Close();
+}
+
+// --- raw message file -------------------------------------------------------
+
+namespace {
+
+unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// ASCII letters without regard to case, every other byte by its value; equal
+// lines of different case then by their bytes, so that repeats meet.
+bool LineBefore(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned char x = AsciiLower(static_cast<unsigned char>(a[k]));
+        const unsigned char y = AsciiLower(static_cast<unsigned char>(b[k]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+struct ObsText {
+    std::int64_t size = -1;
+    std::string text;
+};
+
+bool ReadText(int fd, ObsText& t) {
+    t.size = SizeOf(fd);
+    if (t.size < 0) return false;
+    t.text.assign(static_cast<std::size_t>(t.size), '\0');
+    std::size_t got = 0;
+    if (!PreadAll(fd, t.text.data(), t.text.size(), 0, got)) return false;
+    t.text.resize(got);
+    return true;
+}
+
+std::string SortedLines(const std::string& text) {
+    const bool crlf = text.find("\r\n") != std::string::npos;
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(from, nl - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        from = nl + 1;
+    }
+    std::stable_sort(lines.begin(), lines.end(), LineBefore);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::string out;
+    out.reserve(text.size());
+    for (const std::string& line : lines) {
+        out += line;
+        out += crlf ? "\r\n" : "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+void ObsArchiveSort(const std::string& fileName) {
+    const std::string path = platform::ResolvePath(WithExt(platform::ResolvePath(fileName), ".obs"));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    LockFileGuard lock(path);
+    if (lock.Failed()) return;
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) {
+        DecodeLog("raw messages not sorted (" + std::string(std::strerror(errno)) + ") : " + path);
+        return;
+    }
+    ObsText t;
+    if (!ReadText(fd.get(), t)) return;
+    std::string sorted = SortedLines(t.text);
+    int workFd = -1;
+    const std::string work = UniqueWorkName(path, "srt", workFd);
+    Fd out(workFd);
+    if (out.get() < 0) return;
+    auto giveUp = [&] {
+        out.Close();
+        ::unlink(work.c_str());
+    };
+    if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
+    if (SizeOf(fd.get()) != t.size) {
+        if (!ReadText(fd.get(), t)) return giveUp();
+        sorted = SortedLines(t.text);
+    }
+    if (!WriteAllFd(out.get(), sorted.data(), sorted.size())) return giveUp();
+    ::fchmod(out.get(), st.st_mode & 07777);
+    out.Close();
+    if (PutInPlace(work, path)) fd.Close();
+}
+
+}  // namespace nv

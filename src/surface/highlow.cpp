@@ -1,0 +1,114 @@
+#include "surface/highlow.h"
+
+#include <algorithm>
+
+#include "archive/cloudtexts.h"
+#include "archive/dcbcontents.h"
+#include "foundation/display.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "surface/dmaps.h"
+#include "surface/extremes.h"
+#include "surface/obsparam.h"
+#include "surface/plotcells.h"
+#include "surface/synopmap.h"
+#include "surface/synopstr.h"
+
+namespace nv {
+
+namespace {
+
+bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
+
+bool ComparesTerms(int code) { return InRange(code, 5044, 5048) || code == 9005; }
+
+int DecimalsOf(int code) {
+    if (code == 7009 || code == 7021 || code == 5005 || InRange(code, 5010, 5012) || code == 9106 || code == 9002)
+        return 1;
+    if (code == 4011 && UnitSettings().pressureMode == 1) return 1;
+    if (InRange(code, 9101, 9103)) return 2;
+    return 0;
+}
+
+std::string Fit(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals) {
+    Rgb colour;
+    if (InRange(code, 5001, 5038)) return TempToStrColor(RoundHalfEven(value), colour);
+    if (InRange(code, 5041, 5051)) return TempToStrUnit(RoundHalfEven(value));
+    if (InRange(code, 7003, 7007)) return Fit(WeatherCodeTextZero(h.cloud), 20);
+    if (code == 3001 || code == 3002 || code == 4036 || code == 4037)
+        return WindSpeedToStrColor(DcbGetWindSpeed(h), colour);
+    if (code == 7011 || code == 7012) {
+        const int v = RoundHalfEven(value);
+        if (v == 22222) return "NSC";
+        if (v == 33333) return "SKC";
+        return PadLeftChar(std::to_string(v), ' ', 6);
+    }
+    if (code == 7009) return ObsTextLine(h.cloud, 1, false);
+    return Real2Str(value, 6, decimals);
+}
+
+}  // namespace
+
+void FindHighsLows(TOBSPlotter& p, std::uint16_t code, int sign) {
+    TExtremeList& list = ExtremeList();
+    ExtremeListInit(list);
+    LoadTablesForCode(p, code);
+    const MapFrame& frame = CurrentMap();
+    TOBSbuffer& h = p.Reader;
+    const int count = p.TermTable.count;
+    for (int i = 1; i <= count; ++i) {
+        DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 1);
+        if ((i & 63) == 1) Progress(i, count);
+        if (!WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+        int x = 0, y = 0;
+        frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
+        if (!frame.PointInMap(x, y, 0)) continue;
+        int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
+        double value = kMissing, second = 0;
+        if (!ObsParamValue(p, code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) continue;
+        if (value == kMissing) continue;
+        ExtremeListAdd(list, i, sign, value);
+    }
+    Progress(0, 0);
+    if (ComparesTerms(code)) FreeCompareTable(p);
+}
+
+std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, double term) {
+    std::vector<std::string> lines;
+    TExtremeList& list = ExtremeList();
+    if (list.textCount <= 0) return lines;
+    const int decimals = DecimalsOf(code);
+    const bool allTimes = CurrentTerm().ShowFileMN;
+    const std::string when = allTimes ? std::string() : DateTimeToDDMMYYhhnnss(term) + UTCLabel(" ", " ");
+    lines.push_back("Hitliste " + when + MapParamCaption(code));
+    TOBSbuffer& h = p.Reader;
+    for (int n = 0; n < list.textCount && static_cast<std::size_t>(n) < list.nodes.size(); ++n) {
+        const TExtremeNode& node = list.nodes[static_cast<std::size_t>(n)];
+        if (node.station < 1 || node.station > p.TermTable.count) continue;
+        DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(node.station - 1)].record, 1);
+        const std::string time = allTimes ? DateTimeToDDMMYYhhnnss(h.dateTime) + " UTC " : std::string();
+        const std::string line =
+            PadLeftChar(ValueText(h, code, node.value, decimals), ' ', 6) + "   " + time + DcbGetStationName(h);
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    }
+    return lines;
+}
+
+void HitListText(TOBSPlotter& p, std::uint16_t code, double term) {
+    const std::vector<std::string> lines = HitListLines(p, code, term);
+    if (lines.empty()) return;
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    for (const std::string& line : lines) out.StoreText(line, 0);
+}
+
+}  // namespace nv

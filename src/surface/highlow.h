@@ -1,0 +1,21 @@
+#pragma once
+// Highs and lows of the current map: the stations ranked by the value of a
+// map-parameter code, and the hit list of the first of them as text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nv {
+
+struct TOBSPlotter;
+
+// Fills the extreme list with the values of every report inside the map and
+// the term (sign +1 highs, -1 lows); the caller ranks it with ShowHighsLows.
+void FindHighsLows(TOBSPlotter& plotter, std::uint16_t code, int sign);
+// The hit list lines: a header and one line per ranked station (no repeats);
+// empty when the text count is 0.
+std::vector<std::string> HitListLines(TOBSPlotter& plotter, std::uint16_t code, double term);
+// Writes the hit list into the output window; nothing happens when the text count is 0.
+void HitListText(TOBSPlotter& plotter, std::uint16_t code, double term);
+
+}  // namespace nv

@@ -1,0 +1,438 @@
+// Archive maintenance: duplicates removal against the reference merge of
+// tests/tools/make_dcb_maint_fixtures.py, sorting, the raw message file, the
+// cleaning step of the table loader, ".gz" twins, and appenders running
+// beside the rewriters.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "archive/dcbmaint.h"
+#include "archive/dcbtable.h"
+#include "archive/fdcbutil.h"
+#include "foundation/dfiles.h"
+#include "foundation/dstring.h"
+#include "foundation/shellservices.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "support/test_support.h"
+
+namespace nv {
+namespace {
+
+constexpr int kRs = kDcbRecordSize1;
+
+std::vector<std::string> RecordsOf(const std::string& file) {
+    std::vector<std::string> out;
+    for (std::size_t at = kDcbHeaderSize; at + kRs <= file.size(); at += kRs) out.push_back(file.substr(at, kRs));
+    return out;
+}
+
+std::string IdOf(const std::string& record) {
+    std::string id = record.substr(5, 7);
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    return id;
+}
+
+class DcbMaintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        platform::SetHomeDirectory(dir.path().toStdString() + "/");
+        platform::SetCurrentPrompter(&prompter);
+        FileLockAge = 0;
+        saved = Settings();
+        SetDcbRenamePause([] {});
+    }
+    void TearDown() override {
+        Settings() = saved;
+        platform::SetCurrentPrompter(nullptr);
+        platform::SetHomeDirectory("");
+        FileLockAge = 0;
+        SetDcbRenamePause({});
+        Hooks().processPendingMessages = nullptr;
+        AbortFlag = false;
+    }
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    static std::string Fixture(const std::string& name) { return test::ReadFileBytes(test::DataPath("dcbmaint/" + name)); }
+    std::string Put(const std::string& fixture, const std::string& as = "2026010112.dcb") {
+        const std::string to = Path(as);
+        EXPECT_TRUE(test::WriteFileBytes(to, Fixture(fixture)));
+        return to;
+    }
+    bool Exists(const std::string& name) const { return QFileInfo::exists(QString::fromStdString(Path(name))); }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir dir;
+    platform::ScriptedPrompter prompter;
+    ShellSettings saved;
+};
+
+// Every case of the remover against the files the reference merge wrote.
+TEST_F(DcbMaintTest, RemoverMatchesTheReferenceMerge) {
+    struct Case {
+        const char* name;
+        bool savebackup;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"identical", false, 2}, {"identical", true, 2}, {"tens12", false, 1}, {"tens21", false, 1},
+        {"tens20", true, 1},     {"buoy", false, 2},     {"norepeat", false, 4}, {"years", false, 2},
+        {"random", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.savebackup ? " savebackup" : ""));
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        Settings().savebackup = c.savebackup;
+        const std::string f = Put(std::string(c.name) + ".dcb");
+        ASSERT_TRUE(DcbRemoveDuplicates(f));
+        const std::string result = test::ReadFileBytes(f);
+        EXPECT_EQ(result, Fixture(std::string(c.name) + ".expect_new"));
+        if (c.kept) {
+            EXPECT_EQ(RecordsOf(result).size(), c.kept);
+        }
+        const std::string scr = Fixture(std::string(c.name) + ".expect_scr");
+        const bool scrStays = c.savebackup && scr.size() > kDcbHeaderSize;
+        ASSERT_EQ(Exists("2026010112.scr"), scrStays);
+        if (scrStays) {
+            EXPECT_EQ(test::ReadFileBytes(Path("2026010112.scr")), scr);
+        }
+        EXPECT_FALSE(Exists("2026010112.new"));
+    }
+}
+
+// The merges by field, on the files above: the readable form of the table.
+TEST_F(DcbMaintTest, MergeKeepsFieldsWhole) {
+    const std::string f = Put("tens12.dcb");
+    ASSERT_TRUE(DcbRemoveDuplicates(f));
+    const std::string r = RecordsOf(test::ReadFileBytes(f)).at(0);
+    EXPECT_EQ(static_cast<unsigned char>(r[4]), 21);  // the tens-2 report's kind byte
+    EXPECT_EQ(r.substr(38, 2), std::string("\x80\xff", 2));  // -25.5 from the tens-1 report, not 0.0
+    EXPECT_EQ(r.substr(40, 2), std::string("\x00\x20", 2));  // the tens-2 value wins
+    EXPECT_EQ(static_cast<unsigned char>(r[21]), 0x1b);       // filled where tens 2 had nothing
+
+    const std::string g = Put("tens20.dcb", "2026010113.dcb");
+    ASSERT_TRUE(DcbRemoveDuplicates(g));
+    const std::string s = RecordsOf(test::ReadFileBytes(g)).at(0);
+    EXPECT_EQ(s.substr(38, 2), std::string("\xff\xff", 2));  // missing values replace, too
+    EXPECT_EQ(static_cast<unsigned char>(s[21]), 0xff);
+}
+
+TEST_F(DcbMaintTest, BadAndFlaggedFilesStayUntouched) {
+    for (const char* name : {"flagged.dcb", "header_only.dcb", "kind2.dcb"}) {
+        SCOPED_TRACE(name);
+        const std::string f = Put(name);
+        EXPECT_FALSE(DcbRemoveDuplicates(f));
+        EXPECT_EQ(test::ReadFileBytes(f), Fixture(name));
+        EXPECT_EQ(Files(), QStringList{"2026010112.dcb"});
+    }
+    EXPECT_FALSE(DcbRemoveDuplicates(Path("missing.dcb")));
+}
+
+TEST_F(DcbMaintTest, TornTailThatStaysIsLeftOutAndLogged) {
+    const std::string f = Put("torn.dcb");
+    ASSERT_TRUE(DcbRemoveDuplicates(f));
+    const std::string out = test::ReadFileBytes(f);
+    EXPECT_EQ(out.size(), static_cast<std::size_t>(kDcbHeaderSize + kRs));
+}
+
+TEST_F(DcbMaintTest, AFreshWorkFileOfAnotherRunLeavesTheFileAlone) {
+    const std::string f = Put("identical.dcb");
+    ASSERT_TRUE(test::WriteFileBytes(Path("2026010112.new"), "DCB\x01\x80"));
+    EXPECT_FALSE(DcbRemoveDuplicates(f));
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.dcb"));
+    EXPECT_TRUE(Exists("2026010112.new"));  // the other run's file stays
+
+    // One left behind ten minutes ago is a crash: it goes and the run works.
+    const std::string stale = Path("2026010112.new");
+    struct timespec times[2] = {{::time(nullptr) - 700, 0}, {::time(nullptr) - 700, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    EXPECT_TRUE(DcbRemoveDuplicates(f));
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
+}
+
+TEST_F(DcbMaintTest, OldScratchFilesGoButNotAnotherRunsOrNewerOnes) {
+    Settings().savebackup = false;
+    const std::string old = Path("2026010100.scr");
+    const std::string busy = Path("2026010101.scr");
+    ASSERT_TRUE(test::WriteFileBytes(old, "DCB\x01\x00"));
+    ASSERT_TRUE(test::WriteFileBytes(busy, "DCB\x01\x00"));
+    ASSERT_TRUE(test::WriteFileBytes(Path("2026010101.new"), "DCB\x01\x80"));
+    struct timespec times[2] = {{::time(nullptr) - 5, 0}, {::time(nullptr) - 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, busy.c_str(), times, 0), 0);
+    ASSERT_TRUE(DcbRemoveDuplicates(Put("identical.dcb")));
+    EXPECT_FALSE(Exists("2026010100.scr"));
+    EXPECT_TRUE(Exists("2026010101.scr"));
+    EXPECT_FALSE(Exists("2026010112.scr"));
+}
+
+TEST_F(DcbMaintTest, WorkFilesCarryTheFilesOwnBuoyShiftBit) {
+    Settings().buoytimeshift = false;
+    Settings().savebackup = true;
+    const std::string f = Put("random.dcb");  // header 0x10
+    ASSERT_TRUE(DcbRemoveDuplicates(f));
+    EXPECT_EQ(static_cast<unsigned char>(test::ReadFileBytes(f)[4]), 0x90);
+    EXPECT_EQ(static_cast<unsigned char>(test::ReadFileBytes(Path("2026010112.scr"))[4]), 0x10);
+}
+
+TEST_F(DcbMaintTest, SorterOrdersFixedStationsThenMobilesThenShips) {
+    Settings().killdubs = false;
+    const std::string f = Put("sort.dcb");
+    DcbSortFile(f);
+    const std::string out = test::ReadFileBytes(f);
+    EXPECT_EQ(static_cast<unsigned char>(out[4]), 0xC0);
+    std::vector<std::string> ids;
+    std::vector<double> times;
+    TOBSbuffer h;
+    for (const std::string& r : RecordsOf(out)) {
+        DcbRecord rec{};
+        std::copy(r.begin(), r.end(), rec.begin());
+        DcbSetRecord(h, rec, 0);
+        ids.push_back(h.identifier);
+        times.push_back(h.dateTime);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"06260", "10400", "10400", "62501", "DBBH", "DBBH"}));
+    EXPECT_LT(times[1], times[2]);
+    EXPECT_LT(times[4], times[5]);
+
+    // A sorted file is left as it is.
+    const std::string before = test::ReadFileBytes(f);
+    DcbSortFile(f);
+    EXPECT_EQ(test::ReadFileBytes(f), before);
+}
+
+// 40000 records (more than a station table once held), equal keys in file order.
+TEST_F(DcbMaintTest, SorterKeepsEveryRecordAndAnAbortChangesNothing) {
+    Settings().killdubs = false;
+    const std::string base = RecordsOf(Fixture("norepeat.dcb")).at(0);
+    std::string file = std::string("DCB\x01\x00", 5);
+    for (int i = 0; i < 40000; ++i) {
+        std::string r = base;
+        const std::string id = std::to_string(40000 - i % 20000);  // every key twice
+        r.replace(5, 7, (id + "       ").substr(0, 7));
+        r[21] = static_cast<char>(i < 20000 ? 1 : 2);  // which copy
+        file += r;
+    }
+    const std::string f = Path("big.dcb");
+    ASSERT_TRUE(test::WriteFileBytes(f, file));
+
+    Hooks().processPendingMessages = [] { AbortFlag = true; };
+    DcbSortFile(f);
+    EXPECT_EQ(test::ReadFileBytes(f), file);
+    EXPECT_EQ(Files(), QStringList{"big.dcb"});
+    Hooks().processPendingMessages = nullptr;
+
+    DcbSortFile(f);
+    const std::vector<std::string> out = RecordsOf(test::ReadFileBytes(f));
+    ASSERT_EQ(out.size(), 40000u);
+    for (std::size_t k = 0; k + 1 < out.size(); k += 2) {
+        ASSERT_EQ(IdOf(out[k]), IdOf(out[k + 1]));
+        ASSERT_LT(IdOf(out[k]), k + 2 < out.size() ? IdOf(out[k + 2]) : std::string("~"));
+        ASSERT_EQ(out[k][21], 1);
+        ASSERT_EQ(out[k + 1][21], 2);
+    }
+}
+
+TEST_F(DcbMaintTest, RawMessagesSortedWithoutRepeats) {
+    const std::string obs = Path("2026010112.obs");
+    ASSERT_TRUE(test::WriteFileBytes(obs, "B\r\na\r\nB\r\n"));
+    ObsArchiveSort(Path("2026010112.dcb"));
+    EXPECT_EQ(test::ReadFileBytes(obs), "a\r\nB\r\n");
+
+    // ASCII letters without regard to case, other cp1252 bytes kept as they are.
+    ASSERT_TRUE(test::WriteFileBytes(obs, "\xe4pfel\nb\nA\nb\n"));
+    ObsArchiveSort(Path("2026010112.dcb"));
+    EXPECT_EQ(test::ReadFileBytes(obs), "A\nb\n\xe4pfel\n");
+
+    // Run before the remover when the decoder's archive setting is on.
+    Settings().archive_after_decoding = true;
+    ASSERT_TRUE(test::WriteFileBytes(obs, "z\nz\ny\n"));
+    ASSERT_TRUE(DcbRemoveDuplicates(Put("identical.dcb")));
+    EXPECT_EQ(test::ReadFileBytes(obs), "y\nz\n");
+}
+
+TEST_F(DcbMaintTest, LoaderCleansAnUnflaggedFileOnce) {
+    Settings().killdubs = true;
+    const std::string f = Put("identical.dcb");
+    TDcbStationTable table;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(table, h, f, true));
+    EXPECT_EQ(table.count, 2);
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
+
+    // Not cleanable (another run's work file): read as it is.
+    const std::string g = Put("identical.dcb", "2026010113.dcb");
+    ASSERT_TRUE(test::WriteFileBytes(Path("2026010113.new"), "DCB\x01\x80"));
+    TDcbStationTable second;
+    ASSERT_TRUE(DcbLoadStationTable(second, h, g, true));
+    EXPECT_EQ(second.count, 3);
+
+    Settings().killdubs = false;
+    const std::string k = Put("identical.dcb", "2026010114.dcb");
+    TDcbStationTable third;
+    ASSERT_TRUE(DcbLoadStationTable(third, h, k, true));
+    EXPECT_EQ(third.count, 3);
+    EXPECT_EQ(test::ReadFileBytes(k), Fixture("identical.dcb"));
+}
+
+TEST_F(DcbMaintTest, ReadOnlyDirectoryIsReadAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    Settings().killdubs = true;
+    const std::string f = Put("identical.dcb");
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+    EXPECT_FALSE(DcbRemoveDuplicates(f));
+    TDcbStationTable table;
+    TOBSbuffer h;
+    EXPECT_TRUE(DcbLoadStationTable(table, h, f, true));
+    EXPECT_EQ(table.count, 3);
+    EXPECT_TRUE(prompter.messages.empty());
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+}
+
+using test::Gzip;
+
+TEST_F(DcbMaintTest, GzTwinsAreUnpackedWithoutAnExternalProgram) {
+    const char* oldPath = std::getenv("PATH");
+    const std::string keep = oldPath ? oldPath : "";
+    ::setenv("PATH", dir.path().toLocal8Bit().constData(), 1);  // no gzip to be found
+    const std::string data = Fixture("norepeat.dcb");
+    ASSERT_TRUE(test::WriteFileBytes(Path("a.dcb.gz"), Gzip(data)));
+    TOBSbuffer h;
+    EXPECT_TRUE(DcbOpenRead(h, Path("a.dcb")));
+    EXPECT_EQ(h.count, 4);
+    DcbClose(h);
+    EXPECT_EQ(test::ReadFileBytes(Path("a.dcb")), data);
+    EXPECT_FALSE(Exists("a.dcb.gz"));
+
+    Settings().killdubs = false;
+    const std::string gz = Gzip(data);
+    const std::string bad[] = {gz.substr(0, gz.size() / 2), gz.substr(0, 10) + std::string(gz.size() - 10, 'x')};
+    for (const std::string& twin : bad) {
+        ASSERT_TRUE(test::WriteFileBytes(Path("b.dcb.gz"), twin));
+        EXPECT_FALSE(DcbOpenRead(h, Path("b.dcb")));
+        EXPECT_FALSE(h.lastError.empty());
+        DcbClose(h);
+        TDcbStationTable table;
+        EXPECT_FALSE(DcbLoadStationTable(table, h, Path("b.dcb"), true));
+        EXPECT_FALSE(h.lastError.empty());
+        EXPECT_FALSE(Exists("b.dcb"));
+        EXPECT_TRUE(Exists("b.dcb.gz"));
+    }
+    ::setenv("PATH", keep.c_str(), 1);
+}
+
+// Appending to a flagged file clears the flags: it may hold duplicates again.
+TEST_F(DcbMaintTest, AppendingClearsTheCleanAndSortedFlags) {
+    std::string file = Fixture("norepeat.dcb");
+    file[4] = static_cast<char>(0xD0);
+    const std::string f = Path("x.dcb");
+    ASSERT_TRUE(test::WriteFileBytes(f, file));
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbOpenWrite(h, f, true));
+    h.record.fill(0);
+    std::copy(file.begin() + kDcbHeaderSize, file.begin() + kDcbHeaderSize + kRs, h.record.begin());
+    ASSERT_TRUE(DcbWriteRecord(h, 0));
+    DcbClose(h);
+    const std::string out = test::ReadFileBytes(f);
+    EXPECT_EQ(static_cast<unsigned char>(out[4]), 0x10);
+    EXPECT_EQ(RecordsOf(out).size(), 5u);
+}
+
+// Forked appenders add uniquely named records while the remover and the
+// sorter rewrite the file again and again and a reader opens it in a loop.
+class DcbMaintConcurrencyTest : public DcbMaintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DcbMaintConcurrencyTest, NoAppendedRecordIsLostOrDoubled) {
+    FileLockAge = GetParam();
+    Settings().killdubs = false;
+    const std::string f = Put("norepeat.dcb");
+    const std::string base = RecordsOf(Fixture("norepeat.dcb")).at(0);
+    constexpr int kWriters = 3;
+    constexpr int kEach = 150;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TOBSbuffer h;
+            for (int i = 0; i < kEach; ++i) {
+                if (!DcbOpenWrite(h, f, true)) ::_exit(1);
+                h.record.fill(0);
+                std::copy(base.begin(), base.end(), h.record.begin());
+                char id[8];
+                std::snprintf(id, sizeof id, "%c%04d  ", 'P' + w, i);
+                std::copy(id, id + 7, h.record.begin() + 5);
+                if (!DcbWriteRecord(h, 0)) ::_exit(2);
+                DcbClose(h);
+            }
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        for (int i = 0; i < 400; ++i) {
+            const std::string data = test::ReadFileBytes(f);
+            if (data.size() < kDcbHeaderSize + kRs || data.compare(0, 4, std::string("DCB\x01", 4)) != 0) ::_exit(3);
+            for (const std::string& r : RecordsOf(data)) {
+                const std::string id = IdOf(r);
+                if (id.size() != 5) ::_exit(4);
+            }
+        }
+        ::_exit(0);
+    }
+    int running = kWriters;
+    for (int round = 0; running > 0 && round < 100000; ++round) {
+        if (round % 2 == 0)
+            DcbRemoveDuplicates(f);
+        else
+            DcbSortFile(f);
+        for (pid_t& pid : writers) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                pid = 0;
+                --running;
+            }
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    std::map<std::string, int> seen;
+    for (const std::string& r : RecordsOf(test::ReadFileBytes(f))) ++seen[IdOf(r)];
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(4 + kWriters * kEach));
+    for (const auto& [id, n] : seen) EXPECT_EQ(n, 1) << id;
+    EXPECT_EQ(Files(), QStringList{"2026010112.dcb"});
+}
+
+INSTANTIATE_TEST_SUITE_P(LockFiles, DcbMaintConcurrencyTest, ::testing::Values(0, 60));
+
+TEST_F(DcbMaintTest, TwoRemoversOnOneFileOneWorks) {
+    const std::string f = Put("random.dcb");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(DcbRemoveDuplicates(f) ? 1 : 0);
+    const bool mine = DcbRemoveDuplicates(f);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const bool theirs = WEXITSTATUS(status) == 1;
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("random.expect_new"));
+}
+
+}  // namespace
+}  // namespace nv

@@ -1,0 +1,242 @@
+// Highs and lows: the extreme list, its ranking on the map and as a hit list,
+// and the GTS statistics of a term.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/display.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "support/test_support.h"
+#include "surface/dmaps.h"
+#include "surface/extremes.h"
+#include "surface/gtsstats.h"
+#include "surface/highlow.h"
+#include "surface/synopmap.h"
+#include "synop_fixture.h"
+
+namespace nv {
+namespace {
+
+std::vector<double> Values(const TExtremeList& l) {
+    std::vector<double> v;
+    for (const TExtremeNode& n : l.nodes) v.push_back(n.value);
+    return v;
+}
+
+class ExtremeListTest : public ::testing::Test {
+  protected:
+    void SetUp() override { saved = Settings(); }
+    void TearDown() override {
+        Settings() = saved;
+        ExtremeList() = TExtremeList{};
+    }
+    ShellSettings saved;
+};
+
+TEST_F(ExtremeListTest, CollectionLimitAndRanking) {
+    struct Case {
+        const char* name;
+        int sign, mapCount, textCount;
+        std::vector<double> added;
+        std::vector<double> ranked;
+    };
+    const Case cases[] = {
+        {"highs", 1, 2, 2, {5, 9, 7, 4}, {9, 7, 5}},
+        {"lows", -1, 2, 0, {5, 9, 7, 12}, {5, 7, 9}},
+        {"first request", 1, 0, 0, {5, 9, 7, 4}, {9, 7, 5, 4}},
+        // a hit list longer than the map takes its values too
+        {"text count above map count", 1, 2, 4, {5, 9, 7, 4, 3}, {9, 7, 5, 4}},
+    };
+    Settings().hitlist_map = 2;
+    Settings().hitlist_table = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtremeList l;
+        l.mapCount = c.mapCount;
+        l.textCount = c.textCount;
+        ExtremeListInit(l);
+        for (std::size_t k = 0; k < c.added.size(); ++k) ExtremeListAdd(l, static_cast<int>(k + 1), c.sign, c.added[k]);
+        ShowHighsLows(l, c.sign);
+        EXPECT_EQ(Values(l), c.ranked);
+        EXPECT_EQ(l.mapCount, std::min<int>(2, static_cast<int>(c.ranked.size())));
+        EXPECT_EQ(l.textCount, static_cast<int>(c.ranked.size()));  // fewer stations than asked
+    }
+}
+
+TEST_F(ExtremeListTest, RankingAgreesWithASortAndKeepsTableOrderOfEqualValues) {
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> d(-500, 500);
+    TExtremeList l;
+    ExtremeListInit(l);
+    for (int i = 1; i <= 30000; ++i) ExtremeListAdd(l, i, -1, d(rng) / 10.0);
+    std::vector<double> expected = Values(l);
+    std::sort(expected.begin(), expected.end());
+    ShowHighsLows(l, -1);
+    EXPECT_EQ(Values(l), expected);
+    for (std::size_t k = 1; k < l.nodes.size(); ++k) {
+        if (l.nodes[k].value == l.nodes[k - 1].value) {
+            ASSERT_LT(l.nodes[k - 1].station, l.nodes[k].station);
+        }
+    }
+
+    ASSERT_TRUE(ExtremeListSeek(l, 3));
+    EXPECT_EQ(ExtremeListCurrent(l), l.nodes[2].station);
+    ExtremeListNext(l);
+    EXPECT_EQ(ExtremeListCurrent(l), l.nodes[3].station);
+    EXPECT_FALSE(ExtremeListSeek(l, 30001));
+    ExtremeListClear(l);
+    EXPECT_FALSE(ExtremeListNotEmpty(l));
+}
+
+// Four stations with their sea-level pressures; the highs on the map and as text.
+class HighLowMapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const double pressures[] = {1010.0, 1031.0, 1024.0, 1031.0};
+        const char* names[] = {"LOW", "HIGHA", "MIDDLE", "HIGHB"};
+        std::vector<TObs> obs;
+        for (int k = 0; k < 4; ++k) {
+            fx.AddStation(test::CatalogueStation(10001 + k, 50, 5 + 3 * k, names[k]));
+            TObs o = test::FixtureObs(10001 + k, 50, 5 + 3 * k, names[k]);
+            o.pressures[1] = pressures[k];
+            obs.push_back(o);
+        }
+        fx.WriteTerm(obs);
+        Settings().hitlist_map = 2;
+        Settings().hitlist_table = 3;
+    }
+    void TearDown() override { ExtremeList() = TExtremeList{}; }
+    test::SynopFixture fx;
+    TOBSPlotter plotter;
+};
+
+TEST_F(HighLowMapTest, MapShowsTheFirstRankedStationsInRankOrder) {
+    RecordingCanvas first(600, 400);
+    int marked = 0;
+    plotter.LastCode = 0;
+    ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011));
+    FindHighsLows(plotter, 4011, 1);
+    ShowHighsLows(ExtremeList(), 1);
+    ASSERT_EQ(ExtremeList().count, 4);
+    RecordingCanvas canvas(600, 400);
+    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 4011));
+    std::vector<std::string> texts;
+    for (const Primitive& p : canvas.primitives)
+        if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"310", "310"}));
+
+    const std::vector<std::string> lines = HitListLines(plotter, 4011, CurrentTerm().TermDateTime);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("Hitliste 01.01.26 12:00:00", 0), 0u) << lines[0];
+    // equal values keep table order
+    const std::pair<const char*, const char*> expected[] = {
+        {"1031.0   ", "HIGHA"}, {"1031.0   ", "HIGHB"}, {"1024.0   ", "MIDDLE"}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(lines[k + 1].rfind(expected[k].first, 0), 0u) << lines[k + 1];
+        EXPECT_NE(lines[k + 1].find(expected[k].second), std::string::npos) << lines[k + 1];
+    }
+}
+
+TEST_F(HighLowMapTest, NoTextCountLeavesTheOutputWindowAlone) {
+    RecordingCanvas first(600, 400);
+    int marked = 0;
+    plotter.LastCode = 0;
+    ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011));
+    DisplayForm().Reset();
+    DisplayForm().StoreText("kept", 0);
+    FindHighsLows(plotter, 4011, 1);
+    Settings().hitlist_table = 0;
+    ShowHighsLows(ExtremeList(), 1);
+    HitListText(plotter, 4011, CurrentTerm().TermDateTime);
+    EXPECT_EQ(DisplayForm().MemoLines(), std::vector<std::string>{"kept"});
+    DisplayForm().Reset();
+}
+
+class GtsTest : public ::testing::Test {
+  protected:
+    std::string Ranges(const std::string& text) {
+        const std::string path = dir.path().toStdString() + "/block.lst";
+        EXPECT_TRUE(test::WriteFileBytes(path, text));
+        return path;
+    }
+    // The plotter loads the term file at its first drawing.
+    void LoadTermTable() {
+        RecordingCanvas canvas(600, 400);
+        int marked = 0;
+        plotter.LastCode = 0;
+        DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 1001);
+    }
+    static std::string Row(std::string label, std::vector<int> counts) {
+        label.resize(30, ' ');
+        for (int n : counts) {
+            const std::string t = std::to_string(n);
+            label += std::string(6 - t.size(), ' ') + t;
+        }
+        return label;
+    }
+    QTemporaryDir dir;
+    test::SynopFixture fx;
+    TOBSPlotter plotter;
+};
+
+TEST_F(GtsTest, CountsEachStationOnceAndEachSpeciTime) {
+    fx.AddStation(test::CatalogueStation(1001, 60, 10, "A"));
+    fx.AddStation(test::CatalogueStation(1999, 60, 11, "B", "-B---L-"));
+    TObs a = test::FixtureObs(1001, 60, 10);
+    TObs mountain = test::FixtureObs(1999, 60, 11);  // "019990": counted in 01001-01999 by its index
+    TObs metar = test::FixtureObs(1001, 60, 10);
+    metar.kindDigit = 4;
+    TObs speci1 = metar;
+    speci1.kindDigit = 6;
+    speci1.dateTime -= 5.0 / 1440.0;
+    TObs speci2 = speci1;
+    speci2.dateTime += 10.0 / 1440.0;
+    TObs ship = test::FixtureObs(1500, 60, 12);
+    ship.kindDigit = 2;
+    ship.ship = true;
+    Settings().timestep = 1.0 / 24.0;
+    fx.WriteTerm({a, a, mountain, metar, speci1, speci2, speci2, ship});
+    LoadTermTable();
+    std::vector<TGtsRange> ranges;
+    ASSERT_TRUE(ReadGtsRanges(Ranges("01001-01999 Norway\n01001 Single\n02000-01000 Backwards\n\n"), ranges));
+    CountGtsRanges(plotter, ranges);
+    ASSERT_EQ(ranges.size(), 4u);
+    EXPECT_EQ(ranges[0].land, 1);
+    EXPECT_EQ(ranges[0].mountain, 1);
+    EXPECT_EQ(ranges[0].metar, 1);
+    EXPECT_EQ(ranges[0].speci, 2);
+    EXPECT_EQ(ranges[0].automatic, 0);
+    EXPECT_EQ(ranges[1].land, 1);
+    EXPECT_EQ(ranges[1].mountain, 0);
+    EXPECT_EQ(ranges[1].speci, 2);
+    for (std::size_t k : {2u, 3u}) EXPECT_EQ(ranges[k].land + ranges[k].metar + ranges[k].speci, 0);
+
+    const std::vector<std::string> lines = GtsTableLines(ranges, CurrentTerm().TermDateTime);
+    EXPECT_EQ(lines[1], "WMO-Kennungen                  Total  Land  Berg  Auto METAR SPECI");
+    EXPECT_EQ(lines[2], std::string(66, '-'));
+    EXPECT_EQ(lines[3], Row("01001-01999 Norway", {5, 1, 1, 0, 1, 2}));
+    EXPECT_EQ(lines[4], Row("01001       Single", {4, 1, 0, 0, 1, 2}));
+    for (std::size_t k = 1; k < lines.size(); ++k) EXPECT_EQ(lines[k].size(), 66u) << k;
+}
+
+TEST_F(GtsTest, RangeFileLimitsAndAMissingFile) {
+    std::string many;
+    for (int i = 0; i < 201; ++i) many += "01001 Line\n";
+    std::vector<TGtsRange> ranges;
+    ASSERT_TRUE(ReadGtsRanges(Ranges(many), ranges));
+    EXPECT_EQ(ranges.size(), 200u);
+
+    DisplayForm().Reset();
+    DisplayForm().StoreText("kept", 0);
+    GTSStatistics(plotter, dir.path().toStdString() + "/missing.lst");
+    EXPECT_EQ(DisplayForm().MemoLines(), std::vector<std::string>{"kept"});
+    DisplayForm().Reset();
+}
+
+}  // namespace
+}  // namespace nv
