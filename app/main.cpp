@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "astro/ui/mfetch.h"
+#include "astro/ui/mwindprof.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
     logo.show();
     QCoreApplication::processEvents();
     nv::DisplayWindow();
+    nv::WindProfilForm();
+    nv::FetchForm();
     nv::TMetViewForm form;
     form.show();
     QTimer::singleShot(5000, &logo, &QWidget::close);
