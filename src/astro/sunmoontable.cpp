@@ -339,7 +339,8 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
     if (singleDay && window) window->StoreText(position, 0);
 
     // Event table: Sun, civil, nautical, astronomical, Moon.
-    const int nameW = c.TextWidth("B\xFCrgerliche D\xE4mmerung    ");
+    int nameW = c.TextWidth("B\xFCrgerliche D\xE4mmerung    ");
+    for (int n = 701; n <= 705; ++n) nameW = std::max(nameW, c.TextWidth(Lang(n) + "  "));
     const int timeW = c.TextWidth(" 06:32 MESZ  ");
     struct Row {
         int slot, text;
