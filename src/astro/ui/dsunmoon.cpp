@@ -73,6 +73,7 @@ TSunMoonForm::TSunMoonForm(QWidget* parent) : QDialog(parent) {
     iniFile = DateiName{HomeDir, "sunmoon", ".ini"};
     gifFile = DateiName{HomeDir, "sunmoon", ".gif"};
     date = Today();
+    InitTimeZone(timeZone, "timezone");
 
     auto button = [this](const char* objName) {
         auto* b = new QPushButton(this);
