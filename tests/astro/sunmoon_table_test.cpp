@@ -12,6 +12,8 @@
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/canvas.h"
+#include "reference_table.h"
+#include <sstream>
 
 using namespace nv;
 
@@ -251,4 +253,81 @@ TEST(SunMoonDiagram, AzimuthAxisBreaksLinesAndMirrorsSouthOfTheSun) {
         }
         SavePng(rec, 1, pl.png);
     }
+}
+
+namespace {
+
+double AngleDiff(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+}  // namespace
+
+// Against PyEphem over 100 local days in a zone with summer time (switch days, polar day and
+// night, southern winter, both sides of the date line): events within one minute (Moon two),
+// geocentric altitude and true azimuth within 0.03 degrees (Moon 0.1), phase within one
+// eighth where the reference lies at the edge of a class.
+TEST(SunMoonTableText, LocalDaysAgreeWithReference) {
+    test::AstroHome home;
+    const auto rows = test::ReadAstroTable("sunmoon_days.txt");
+    ASSERT_GE(rows.size(), 100u);
+    int dstDays = 0;
+    for (const auto& r : rows) {
+        ASSERT_EQ(r.size(), 7u + 20u + 1u + 30u);
+        const int y = static_cast<int>(r[0]), m = static_cast<int>(r[1]), d = static_cast<int>(r[2]);
+        const double lat = r[3], lon = r[4];
+        TTimeZone zone;
+        TZSetOffsetHours(zone, r[5]);
+        zone.daylightSaving = true;
+        dstDays += r[6] != 0.0;
+        std::ostringstream where;
+        where << y << "-" << m << "-" << d << " at " << lat << " " << lon << " zone " << r[5];
+        TSunMoon rec;
+        std::vector<std::string> lines;
+        SunMoonTable(rec, lines, 1, lon, lat, EncodeDate(y, m, d), zone);
+        for (int slot = 1; slot <= 5; ++slot) {
+            const std::size_t col = 7 + 4 * static_cast<std::size_t>(slot - 1);
+            if (r[col + 3] == 0.0) continue;  // grazing or at the day boundary
+            const double tol = (slot == 1 ? 2.0 : 1.0) / 60.0;
+            const TRiseSet& ev = rec.Events[slot];
+            for (int k = 0; k < 2; ++k) {
+                const double want = r[col + k], got = k == 0 ? ev.Rise : ev.Set;
+                if (want == kNoAstroEvent) EXPECT_EQ(got, kNoAstroEvent) << where.str() << " slot " << slot;
+                else EXPECT_NEAR(got, want, tol) << where.str() << " slot " << slot << (k ? " set" : " rise");
+            }
+            EXPECT_NEAR(ev.Duration, r[col + 2], 2 * tol) << where.str() << " slot " << slot;
+        }
+        const int phase = MoonPhaseIndex(rec), want = static_cast<int>(r[27]);
+        const int diff = std::abs(phase % 8 - want % 8);
+        EXPECT_LE(std::min(diff, 8 - diff), 1) << where.str() << " phase " << phase << " want " << want;
+
+        const double offset = r[5] + r[6];
+        const double mjd0 = MjdFromDate(d, m, y, 0.0) - offset / 24.0;
+        for (std::size_t i = 28; i + 4 < r.size(); i += 5) {
+            const double minute = r[i];
+            for (TAstroBody body : {TAstroBody::Sun, TAstroBody::Moon}) {
+                const bool sun = body == TAstroBody::Sun;
+                const double tol = sun ? 0.03 : 0.1;
+                const double wantAlt = r[i + (sun ? 1 : 3)], wantAz = r[i + (sun ? 2 : 4)];
+                const TBodyPosition p = BodyPosition(body, mjd0, minute / 60.0, -lon, SinDeg(lat), CosDeg(lat));
+                const double alt = ArcSinDeg(p.sinAltitude);
+                EXPECT_NEAR(alt, wantAlt, tol) << where.str() << " minute " << minute << (sun ? " sun" : " moon");
+                if (std::fabs(wantAlt) < 85.0) {
+                    EXPECT_LT(AngleDiff(p.trueAzimuth, wantAz) * std::cos(wantAlt * 3.14159265358979 / 180.0), tol)
+                        << where.str() << " minute " << minute << (sun ? " sun az" : " moon az");
+                }
+                // The table shows the same values, rounded to degrees.
+                const int hour = static_cast<int>(minute) / 60, col = (static_cast<int>(minute) % 60) / 5;
+                const std::string lead = (sun ? GetLangText(683) : GetLangText(682));
+                auto title = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(lead, 0) == 0; });
+                ASSERT_NE(title, lines.end());
+                auto row = std::find_if(title, lines.end(), [&](const std::string& l) { return l.rfind(Int2Str(hour, 3) + "     ", 0) == 0; });
+                ASSERT_NE(row, lines.end());
+                EXPECT_EQ(row->substr(8 + 4 * static_cast<std::size_t>(col), 4), Real2Str(alt, 4, 0));
+                EXPECT_EQ((row + 1)->substr(8 + 4 * static_cast<std::size_t>(col), 4), Real2Str(p.trueAzimuth, 4, 0));
+            }
+        }
+    }
+    EXPECT_GT(dstDays, 10);
 }
