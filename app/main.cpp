@@ -27,6 +27,7 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/metview.h"
+#include "surface/ui/latlondlg.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     nv::DisplayWindow();
     nv::WindProfilForm();
     nv::FetchForm();
+    nv::InstallLatLonDialog();
     nv::TMetViewForm form;
     form.show();
     QTimer::singleShot(5000, &logo, &QWidget::close);

@@ -11,6 +11,7 @@
 #include "gif/ui/convertform.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
+#include "surface/ui/latlondlg.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
     nv::SetDateLanguage(nv::Language().number);
     nv::gif::RegisterGifCodec();
+    nv::InstallLatLonDialog();
     auto prompter = std::make_unique<nv::platform::InteractivePrompter>();
     nv::platform::SetCurrentPrompter(prompter.get());
     nv::ShowSunMoonDialog("", 0.0, 0.0, 0.0);
