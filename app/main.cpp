@@ -28,6 +28,7 @@
 #include "shell/startup.h"
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
+#include "surface/ui/maptextdlg.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     nv::WindProfilForm();
     nv::FetchForm();
     nv::InstallLatLonDialog();
+    nv::InstallMapLabelDialog();
     nv::TMetViewForm form;
     form.show();
     QTimer::singleShot(5000, &logo, &QWidget::close);
