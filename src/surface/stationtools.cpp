@@ -1,0 +1,143 @@
+#include "surface/stationtools.h"
+
+#include <cmath>
+
+#include "archive/dcbcontents.h"
+#include "archive/fdcbutil.h"
+#include "foundation/dstring.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "surface/dmaps.h"
+#include "surface/geowind.h"
+
+namespace nv {
+
+namespace {
+
+TDcbStationEntry* Entry(TOBSPlotter& p, int index) {
+    if (index < 1 || index > p.TermTable.count || index > static_cast<int>(p.TermTable.entries.size())) return nullptr;
+    return &p.TermTable.entries[static_cast<std::size_t>(index - 1)];
+}
+
+void Select(TOBSPlotter& p, int index) {
+    SetSelectedObs(p, index);
+    p.SearchCursor = index;
+    const double lat = DcbGetLatitude(p.Reader), lon = DcbGetLongitude(p.Reader);
+    ShiftScrollbars(lat, lon);
+}
+
+}  // namespace
+
+void SetSelectedObs(TOBSPlotter& p, int index) { p.TermTable.selected = index; }
+int GetSelectedObs(const TOBSPlotter& p) { return p.TermTable.selected; }
+
+bool LoadSelectedObs(TOBSPlotter& p) {
+    TDcbStationEntry* e = Entry(p, p.TermTable.selected);
+    if (!e) return false;
+    DcbSetRecord(p.Reader, e->record, 0);
+    return true;
+}
+
+bool ToggleObsDeleteMark(TOBSPlotter& p) {
+    TDcbStationEntry* e = Entry(p, p.TermTable.selected);
+    if (!e) return false;
+    e->marked = e->marked ? 0 : 1;
+    return true;
+}
+
+void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text) {
+    const int index = p.PlotPositions.NearestPlotPos(x, y);
+    SetSelectedObs(p, 0);
+    text.clear();
+    if (index < 1 || !Entry(p, index)) return;
+    SetSelectedObs(p, index);
+    LoadSelectedObs(p);
+    text = DcbStationNameOnly(p.Reader);
+}
+
+bool SelectNextFlaggedObs(TOBSPlotter& p) {
+    for (int i = p.SearchCursor + 1; i <= p.TermTable.count; ++i) {
+        TDcbStationEntry* e = Entry(p, i);
+        if (!e) break;
+        DcbSetRecord(p.Reader, e->record, 0);
+        if (DcbFlagBit6(p.Reader)) {
+            Select(p, i);
+            return true;
+        }
+    }
+    p.SearchCursor = 0;
+    return false;
+}
+
+std::string StationSearchLine(const TOBSbuffer& h) {
+    std::string line;
+    if (DcbIsKind3or9(h)) line += "\xB0";
+    if (DcbIsMobileStation(h)) line += "~";
+    if (DcbIsKind4or5(h)) line += "+";
+    if (DcbIsKind6or7(h)) line += "!";
+    if (DcbIsAutomatic(h)) line += "\\";
+    if (const TStationRecord* s = PlotterStation(h)) {
+        if (s->flags.find('B') != std::string::npos) line += "*";
+        if (s->flags.find('R') != std::string::npos) line += "%";
+    }
+    std::string id = h.identifier;
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    line += " " + id + " " + DcbStationLocator(h) + " " + DcbStationListText(h);
+    return UpperCaseDE(line);
+}
+
+bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSearch, bool mapAreaOnly) {
+    std::string wanted = text;
+    UpperCaseDE(wanted);
+    // The last entry is reachable by continuing, too; after it the search starts over.
+    const int start = continueSearch && p.SearchCursor + 1 <= p.TermTable.count ? p.SearchCursor + 1 : 1;
+    const MapFrame& frame = CurrentMap();
+    for (int i = start; i <= p.TermTable.count; ++i) {
+        TDcbStationEntry* e = Entry(p, i);
+        if (!e) break;
+        DcbSetRecord(p.Reader, e->record, 0);
+        if (mapAreaOnly) {
+            int x = 0, y = 0;
+            frame.LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+            if (!frame.PointInMap(x, y, 0)) continue;
+        }
+        if (!WithinTimeRange(p.Reader.dateTime, DcbBuoyOffset(p.Reader))) continue;
+        if (StationSearchLine(p.Reader).find(wanted) != std::string::npos) {
+            Select(p, i);
+            return true;
+        }
+    }
+    p.SearchCursor = 0;
+    return false;
+}
+
+bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,
+                         double longitude) {
+    if (std::fabs(latitude) < 5.0) return false;
+    for (radius = 50.0; radius < 1100.0; radius += radius >= 150.0 ? 100.0 : 50.0) {
+        TGeoWindFit fit;
+        GeoWindInit(fit, latitude, longitude, 0.0, radius);
+        for (int i = 1; i <= p.TermTable.count; ++i) {
+            TDcbStationEntry* e = Entry(p, i);
+            if (!e) break;
+            DcbSetRecord(p.Reader, e->record, 0);
+            const double qff = DcbGetGroup10Value(p.Reader);
+            if (!IsValidQFF(Hpa(qff))) continue;
+            if (p.Reader.pressureAlternative && radius <= 50.0) continue;
+            GeoWindAddObs(fit, DcbGetLatitude(p.Reader), DcbGetLongitude(p.Reader), qff);
+        }
+        double u = 0.0, v = 0.0;
+        if (!GeoWindSolve(fit, u, v)) continue;
+        // The direction the wind comes from, in 5-degree steps: a west wind is 270.
+        double d = std::atan2(u, v) / 0.017453277777777776 - 180.0;
+        d = RoundHalfEven(d / 5.0, 0) * 5.0;
+        d = std::fmod(d + 720.0, 360.0);
+        direction = d;
+        speed = RoundHalfEven(std::sqrt(u * u + v * v) * 1.944, 0);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace nv

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "archive/dcbtable.h"
+#include "foundation/dmath.h"
+#include "surface/stationtools.h"
+#include "synop_fixture.h"
+
+namespace nv {
+namespace {
+
+// A term of stations on a pressure plane around 50 N 10 E: p = 1010 hPa + a x + b y.
+class StationToolsTest : public ::testing::Test {
+protected:
+    void Load(const std::vector<TObs>& obs) {
+        const std::string path = fx.WriteTerm(obs);
+        DcbStationTableClear(p.TermTable);
+        ASSERT_TRUE(DcbLoadStationTable(p.TermTable, p.Reader, path, true));
+    }
+    static std::vector<TObs> Plane(double a, double b, double spacingDeg) {
+        std::vector<TObs> obs;
+        int n = 0;
+        for (int i = -2; i <= 2; ++i)
+            for (int j = -2; j <= 2; ++j) {
+                const double lat = 50 + i * spacingDeg, lon = 10 + j * spacingDeg;
+                TObs o = test::FixtureObs(10100 + n++, lat, lon);
+                const double x = CosD((lat + 50) / 2) * (lon - 10) * 111120.0, y = (lat - 50) * 111120.0;
+                o.pressures[1] = 1010.0 + (a * x + b * y) / 100.0;
+                obs.push_back(o);
+            }
+        return obs;
+    }
+    test::SynopFixture fx;
+    TOBSPlotter p;
+};
+
+TEST_F(StationToolsTest, GeostrophicWindOfAPressurePlane) {
+    // Pressure falling to the north: a west wind.
+    const double b = -0.002;  // Pa per metre
+    Load(Plane(0.0, b, 0.5));
+    double radius = 0, dir = 0, speed = 0;
+    ASSERT_TRUE(PlotGeostrophicWind(p, radius, dir, speed, 50.0, 10.0));
+    EXPECT_EQ(radius, 50.0);
+    EXPECT_EQ(dir, 270.0);
+    const double rhoF = 15.70795 * SinD(50.0) / 86164.0;
+    EXPECT_EQ(speed, std::nearbyint(-b / rhoF * 1.944));
+    // Stations farther out: the ring grows in its steps until three are inside.
+    Load(Plane(0.001, 0.0, 3.0));
+    ASSERT_TRUE(PlotGeostrophicWind(p, radius, dir, speed, 50.0, 10.0));
+    EXPECT_EQ(radius, 250.0);
+    EXPECT_EQ(dir, 180.0);  // pressure rising to the east: a south wind
+    EXPECT_FALSE(PlotGeostrophicWind(p, radius, dir, speed, 3.0, 10.0));
+    Load(Plane(0.001, 0.0, 0.5));
+    EXPECT_FALSE(PlotGeostrophicWind(p, radius, dir, speed, 30.0, -60.0));  // nothing within 1050 nm
+}
+
+TEST_F(StationToolsTest, SelectionAndDeleteMark) {
+    std::string text = "old";
+    StationInfoAt(p, 10, 10, text);  // empty map
+    EXPECT_EQ(GetSelectedObs(p), 0);
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(LoadSelectedObs(p));
+    EXPECT_FALSE(ToggleObsDeleteMark(p));
+    Load(Plane(0, 0, 1));
+    SetSelectedObs(p, 3);
+    ASSERT_TRUE(LoadSelectedObs(p));
+    ASSERT_TRUE(ToggleObsDeleteMark(p));
+    EXPECT_EQ(p.TermTable.entries[2].marked, 1);
+    ToggleObsDeleteMark(p);
+    EXPECT_EQ(p.TermTable.entries[2].marked, 0);
+    SetSelectedObs(p, 99);
+    EXPECT_FALSE(ToggleObsDeleteMark(p));
+}
+
+TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "HAMBURG"));
+    fx.AddStation(test::CatalogueStation(10002, 51, 3, "BROCKEN", "B----L-"));
+    fx.AddStation(test::CatalogueStation(10003, 52, 4, "ZUGSPITZE", "B----L-"));
+    Load({test::FixtureObs(10001, 50, 2), test::FixtureObs(10002, 51, 3), test::FixtureObs(10003, 52, 4)});
+    ASSERT_TRUE(SearchStationOnMap(p, "brocken", false));
+    EXPECT_EQ(GetSelectedObs(p), 2);
+    // "*" steps through the mountain stations, then starts over.
+    ASSERT_TRUE(SearchStationOnMap(p, "*", false));
+    EXPECT_EQ(GetSelectedObs(p), 2);
+    ASSERT_TRUE(SearchStationOnMap(p, "*", true));
+    EXPECT_EQ(GetSelectedObs(p), 3);
+    ASSERT_TRUE(SearchStationOnMap(p, "*", true));
+    EXPECT_EQ(GetSelectedObs(p), 2);
+    EXPECT_FALSE(SearchStationOnMap(p, "MUENCHEN", false));
+    EXPECT_EQ(p.SearchCursor, 0);
+    // No flagged reports: false, and the cursor goes back to the start.
+    EXPECT_FALSE(SelectNextFlaggedObs(p));
+    EXPECT_EQ(p.SearchCursor, 0);
+}
+
+}  // namespace
+}  // namespace nv
