@@ -1,15 +1,21 @@
 #include "surface/stationtools.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
+#include <cstdio>
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/geowind.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
 
 namespace nv {
 
@@ -110,6 +116,108 @@ bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSe
     }
     p.SearchCursor = 0;
     return false;
+}
+
+namespace {
+
+// Writes records into path + ".tmp" and renames it over path.
+class DcbTempWriter {
+public:
+    explicit DcbTempWriter(const std::string& path) : path_(path), temp_(path + ".tmp") {}
+    ~DcbTempWriter() {
+        if (w_.open) DcbClose(w_);
+        if (!done_) QFile::remove(QString::fromStdString(platform::ResolvePath(temp_)));
+    }
+    bool Open() { return DcbOpenWrite(w_, temp_, false); }
+    bool Add(const DcbRecord& r) {
+        w_.record = r;
+        return DcbWriteRecord(w_, 0);
+    }
+    bool Commit() {
+        DcbClose(w_);
+        done_ = ::rename(platform::ResolvePath(temp_).c_str(), NewNativePath(path_).c_str()) == 0;
+        return done_;
+    }
+
+private:
+    std::string path_, temp_;
+    TOBSbuffer w_;
+    bool done_ = false;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+    const QFileInfo fa(QString::fromStdString(platform::ResolvePath(a)));
+    const QFileInfo fb(QString::fromStdString(platform::ResolvePath(b)));
+    return fa.absoluteFilePath() == fb.absoluteFilePath() ||
+           (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+}
+
+}  // namespace
+
+int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
+                       double north, double south, std::string& why) {
+    if (SameFile(termFile, target)) {
+        why = "the term file cannot be its own export";
+        return -1;
+    }
+    TOBSbuffer r;
+    if (!DcbOpenRead(r, termFile)) {
+        why = "cannot read " + termFile;
+        return -1;
+    }
+    DcbTempWriter out(target);
+    if (!out.Open()) {
+        DcbClose(r);
+        why = "cannot write " + target;
+        return -1;
+    }
+    const MapFrame& frame = CurrentMap();
+    int n = 0;
+    for (std::int32_t i = 1; i <= r.count; ++i) {
+        if (!DcbReadRecord(r, i, 0)) break;
+        if (!WithinTimeRange(r.dateTime, DcbBuoyOffset(r))) continue;
+        double lon = DcbGetLongitude(r);
+        const double lat = DcbGetLatitude(r);
+        frame.NormalizeLon(lon);
+        if (lon < west || lon >= east || lat < south || lat >= north) continue;
+        if (!out.Add(r.record)) {
+            DcbClose(r);
+            why = "cannot write " + target;
+            return -1;
+        }
+        ++n;
+    }
+    DcbClose(r);
+    if (!out.Commit()) {
+        why = "cannot replace " + target;
+        return -1;
+    }
+    return n;
+}
+
+int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2) {
+    (void)p;
+    const std::string chosen =
+        platform::CurrentPrompter().ChooseFile("SYNOPs", NativePath(HomeDir), "DCB (*.dcb)", true, "*");
+    if (chosen.empty()) return -1;
+    const MapFrame& frame = CurrentMap();
+    double west = 0, north = 0, east = 0, south = 0;
+    frame.XY2LatLon(west, north, std::min(x1, x2), std::min(y1, y2));
+    frame.XY2LatLon(east, south, std::max(x1, x2), std::max(y1, y2));
+    std::string why;
+    const int n = ExportSynopsToFile(CurrentTerm().CurrentSynopFile, chosen, west, east, north, south, why);
+    if (n < 0) platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+    return n;
+}
+
+bool CopySingleObs(TOBSPlotter& p) {
+    TDcbStationEntry* e = Entry(p, p.TermTable.selected);
+    if (!e) return false;
+    const std::string term = CurrentTerm().CurrentSynopFile;
+    const std::string target = ExtractDirPart(term) + "select" + ExtractExt(term);
+    if (SameFile(term, target)) return false;
+    DcbTempWriter out(target);
+    return out.Open() && out.Add(e->record) && out.Commit();
 }
 
 bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,

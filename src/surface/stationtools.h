@@ -23,6 +23,17 @@ bool SelectNextFlaggedObs(TOBSPlotter& p);
 std::string StationSearchLine(const TOBSbuffer& h);
 // The next station whose search line holds the text; mapAreaOnly keeps to the map.
 bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSearch, bool mapAreaOnly = false);
+// Copies the reports of a term file inside [west, east) x [south, north) and within the
+// term into a new DCB file (written beside it and renamed at the end). The term file itself
+// is refused. Number of reports copied, or -1 (with the reason) when nothing was written.
+int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
+                       double north, double south, std::string& why);
+// The same for a dragged rectangle of the map, into a file the user chooses ("SYNOPs").
+int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2);
+// Writes the selected report into the DCB file "select" beside the term file; false
+// without a selection or when it cannot be written.
+bool CopySingleObs(TOBSPlotter& p);
+
 // Geostrophic wind at a point from the sea-level pressures of the term table: the fit
 // ring grows from 50 to 1050 nm until a fit succeeds. Direction in degrees (5-degree
 // steps), speed in knots.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <cmath>
 
 #include "archive/dcbtable.h"
@@ -92,6 +93,48 @@ TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {
     // No flagged reports: false, and the cursor goes back to the start.
     EXPECT_FALSE(SelectNextFlaggedObs(p));
     EXPECT_EQ(p.SearchCursor, 0);
+}
+
+TEST_F(StationToolsTest, ExportKeepsTheReportsInsideTheRectangle) {
+    // Stations on a grid of whole degrees, some on the bounds of the rectangle.
+    std::vector<TObs> obs;
+    int n = 0;
+    for (int lat = 44; lat <= 48; ++lat)
+        for (int lon = 4; lon <= 8; ++lon) obs.push_back(test::FixtureObs(10200 + n++, lat, lon));
+    TObs old = obs[0];
+    old.dateTime -= 1.0;  // another term
+    obs.push_back(old);
+    const std::string term = fx.WriteTerm(obs);
+    const std::string target = term.substr(0, term.rfind('/')) + "/export.dcb";
+    std::string why;
+    // [5, 7) x [45, 47): longitudes 5, 6 and latitudes 45, 46.
+    ASSERT_EQ(ExportSynopsToFile(term, target, 5.0, 7.0, 47.0, 45.0, why), 4) << why;
+    TDcbStationTable t;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(t, h, target, true));
+    ASSERT_EQ(t.count, 4);
+    for (const auto& e : t.entries) {
+        DcbSetRecord(h, e.record, 0);
+        EXPECT_GE(DcbGetLongitude(h), 5.0);
+        EXPECT_LT(DcbGetLongitude(h), 7.0);
+        EXPECT_GE(DcbGetLatitude(h), 45.0);
+        EXPECT_LT(DcbGetLatitude(h), 47.0);
+    }
+    EXPECT_EQ(ExportSynopsToFile(term, term, 0, 20, 60, 40, why), -1);  // never over the term file
+    TDcbStationTable again;
+    ASSERT_TRUE(DcbLoadStationTable(again, h, term, true));
+    EXPECT_EQ(again.count, static_cast<int>(obs.size()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(target + ".tmp")));
+
+    // The selected report goes to "select" beside the term file.
+    Load(obs);
+    EXPECT_FALSE(CopySingleObs(p));
+    SetSelectedObs(p, 7);
+    ASSERT_TRUE(CopySingleObs(p));
+    TDcbStationTable sel;
+    ASSERT_TRUE(DcbLoadStationTable(sel, h, term.substr(0, term.rfind('/')) + "/select.dcb", true));
+    ASSERT_EQ(sel.count, 1);
+    EXPECT_EQ(sel.entries[0].record, p.TermTable.entries[6].record);
 }
 
 }  // namespace
