@@ -14,6 +14,8 @@
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/geowind.h"
+#include "surface/obsparam.h"
+#include "surface/plotcells.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -218,6 +220,37 @@ bool CopySingleObs(TOBSPlotter& p) {
     if (SameFile(term, target)) return false;
     DcbTempWriter out(target);
     return out.Open() && out.Add(e->record) && out.Commit();
+}
+
+bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, int& y, int& x) {
+    if (!LoadSelectedObs(p)) return false;
+    TOBSbuffer& h = p.Reader;
+    double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
+    if (DcbIsKind4or5(h) || DcbIsKind6or7(h)) {
+        // Reports between the hours stand around the station as on the map.
+        const int minute = RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0, 0) % 60;
+        lon += std::sin(6.28318 * minute / 60.0) / 60.0;
+        lat += std::cos(6.28318 * minute / 60.0) / 60.0;
+    }
+    CurrentMap().LatLon2XY(x, y, lon, lat);
+    const bool compare = LoadCompareTableForCode(p, code);
+    int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
+    double value = 0, second = 0;
+    ObsParamValue(p, code, dot, dir, speed, icon, value, second, style, colour);
+    if (compare) FreeCompareTable(p);
+    text = p.Text1;
+    for (char& c : text)
+        if (c == '(' || c == ')' || c == '|') c = ' ';
+    if (text.empty()) text = "  ";
+    return true;
+}
+
+void StationNameOfReport(TOBSPlotter& p, std::string& text) {
+    const char marker = DcbGetFieldChar4(p.Reader);
+    const int lead = std::clamp<int>(DcbStationValueA(p.Reader), 0, 255);
+    ForecastSource source;
+    source.pattern = Settings().fcs_file;
+    text = ForecastSourceCaption(source, marker, lead);
 }
 
 bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,

@@ -34,6 +34,12 @@ int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2);
 // without a selection or when it cannot be written.
 bool CopySingleObs(TOBSPlotter& p);
 
+// The selected report for the station picture: its value text for the code and its
+// pixel; false without a selection. The main window's term is left alone.
+bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, int& y, int& x);
+// The forecast source caption of the record in hand's forecast marker and lead.
+void StationNameOfReport(TOBSPlotter& p, std::string& text);
+
 // Geostrophic wind at a point from the sea-level pressures of the term table: the fit
 // ring grows from 50 to 1050 nm until a fit succeeds. Direction in degrees (5-degree
 // steps), speed in knots.

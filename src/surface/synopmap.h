@@ -62,6 +62,9 @@ struct TOBSPlotter {
 // The plotter of the run.
 TOBSPlotter& OBSPlotter();
 
+// Loads the comparison table a map-parameter code needs; false for the codes without one.
+bool LoadCompareTableForCode(TOBSPlotter& plotter, std::uint16_t code);
+
 // Station in the catalogue for the record in the reader; nullptr when not listed.
 const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The station's list entry text (its name, or the identifier for unlisted and mobile stations).

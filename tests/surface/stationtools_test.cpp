@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "archive/dcbcontents.h"
 #include "archive/dcbtable.h"
 #include "foundation/dmath.h"
 #include "surface/stationtools.h"
@@ -70,8 +71,21 @@ TEST_F(StationToolsTest, SelectionAndDeleteMark) {
     EXPECT_EQ(p.TermTable.entries[2].marked, 1);
     ToggleObsDeleteMark(p);
     EXPECT_EQ(p.TermTable.entries[2].marked, 0);
+    // The summary gives the value text and pixel and leaves the term alone.
+    const double term = CurrentTerm().TermDateTime;
+    std::string summary;
+    int x = 0, y = 0;
+    ASSERT_TRUE(SelectedObsSummary(p, 1001, summary, y, x));
+    EXPECT_FALSE(summary.empty());
+    EXPECT_EQ(summary.find_first_of("()|"), std::string::npos);
+    int wx = 0, wy = 0;
+    CurrentMap().LatLon2XY(wx, wy, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+    EXPECT_EQ(x, wx);
+    EXPECT_EQ(y, wy);
+    EXPECT_EQ(CurrentTerm().TermDateTime, term);
     SetSelectedObs(p, 99);
     EXPECT_FALSE(ToggleObsDeleteMark(p));
+    EXPECT_FALSE(SelectedObsSummary(p, 1001, summary, y, x));
 }
 
 TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {
