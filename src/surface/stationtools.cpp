@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
@@ -13,6 +14,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
+#include "surface/dnav.h"
 #include "surface/geowind.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
@@ -256,17 +258,30 @@ void StationNameOfReport(TOBSPlotter& p, std::string& text) {
 bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,
                          double longitude) {
     if (std::fabs(latitude) < 5.0) return false;
+    // The stations with a valid pressure, decoded once for all rings.
+    struct Station {
+        double latitude, longitude, pressure, distance;
+        bool alternative;
+    };
+    std::vector<Station> stations;
+    for (int i = 1; i <= p.TermTable.count; ++i) {
+        TDcbStationEntry* e = Entry(p, i);
+        if (!e) break;
+        DcbSetRecord(p.Reader, e->record, 0);
+        const double qff = DcbGetGroup10Value(p.Reader);
+        if (!IsValidQFF(Hpa(qff))) continue;
+        Station s{DcbGetLatitude(p.Reader), DcbGetLongitude(p.Reader), qff, 0.0, p.Reader.pressureAlternative};
+        double course = 0.0;
+        DistanceCourse(kGreatCircle, s.distance, course, latitude, longitude, s.latitude, s.longitude);
+        stations.push_back(s);
+    }
     for (radius = 50.0; radius < 1100.0; radius += radius >= 150.0 ? 100.0 : 50.0) {
         TGeoWindFit fit;
         GeoWindInit(fit, latitude, longitude, 0.0, radius);
-        for (int i = 1; i <= p.TermTable.count; ++i) {
-            TDcbStationEntry* e = Entry(p, i);
-            if (!e) break;
-            DcbSetRecord(p.Reader, e->record, 0);
-            const double qff = DcbGetGroup10Value(p.Reader);
-            if (!IsValidQFF(Hpa(qff))) continue;
-            if (p.Reader.pressureAlternative && radius <= 50.0) continue;
-            GeoWindAddObs(fit, DcbGetLatitude(p.Reader), DcbGetLongitude(p.Reader), qff);
+        for (const Station& s : stations) {
+            if (s.distance >= radius + 1.0) continue;  // the fit itself decides at the ring
+            if (s.alternative && radius <= 50.0) continue;
+            GeoWindAddObs(fit, s.latitude, s.longitude, s.pressure);
         }
         double u = 0.0, v = 0.0;
         if (!GeoWindSolve(fit, u, v)) continue;
