@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <cmath>
+#include <sstream>
 
 #include "archive/dcbcontents.h"
 #include "archive/dcbtable.h"
+#include "archive/stations.h"
 #include "foundation/dmath.h"
 #include "surface/stationtools.h"
 #include "synop_fixture.h"
+#include "test_support.h"
 
 namespace nv {
 namespace {
@@ -149,6 +153,56 @@ TEST_F(StationToolsTest, ExportKeepsTheReportsInsideTheRectangle) {
     ASSERT_TRUE(DcbLoadStationTable(sel, h, term.substr(0, term.rfind('/')) + "/select.dcb", true));
     ASSERT_EQ(sel.count, 1);
     EXPECT_EQ(sel.entries[0].record, p.TermTable.entries[6].record);
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// The March 1993 storm of the sample home: O'Hare by ICAO, IATA and name; the geostrophic
+// wind at five points of the map (written to build/test-output/surface for review).
+TEST(StationToolsDemo, SearchAndGeostrophicWindOnTheSampleTerm) {
+    const std::string dcb = std::string(NUBIVANE_SOURCE_DIR) + "/demo/dcb/1993/03/12/1993031212.dcb";
+    const std::string wmo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/wmo/stations.wmo";
+    if (!QFile::exists(QString::fromStdString(dcb))) GTEST_SKIP() << "no sample term";
+    test::SynopFixture fx;
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), wmo));
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    CurrentTerm().CurrentSynopFile = dcb;
+    CurrentMap() = test::MakeFrame(kPlatt, -130, -60, 55, 20, 1600, 1000);
+    TOBSPlotter p;
+    ASSERT_TRUE(DcbLoadStationTable(p.TermTable, p.Reader, dcb, true));
+    // "ORD" is also part of other names: continuing reaches O'Hare.
+    for (const char* text : {"KORD", "ORD", "chicago o'h"}) {
+        bool ohare = false;
+        for (int step = 0; step < 50 && !ohare; ++step) {
+            ASSERT_TRUE(SearchStationOnMap(p, text, step > 0)) << text;
+            ASSERT_TRUE(LoadSelectedObs(p));
+            ohare = StationSearchLine(p.Reader).find("CHICAGO O'HARE") != std::string::npos;
+        }
+        EXPECT_TRUE(ohare) << text;
+    }
+    std::ostringstream review;
+    review << "# lat lon radius_nm direction speed_kt\n";
+    const double points[5][2] = {{40, -90}, {35, -80}, {45, -75}, {30, -95}, {42, -100}};
+    int found = 0;
+    for (const auto& pt : points) {
+        double radius = 0, dir = 0, speed = 0;
+        if (PlotGeostrophicWind(p, radius, dir, speed, pt[0], pt[1])) {
+            ++found;
+            EXPECT_LE(radius, 1050);
+            EXPECT_GE(dir, 0);
+            EXPECT_LT(dir, 360);
+            EXPECT_EQ(std::fmod(dir, 5.0), 0.0);
+            EXPECT_LT(speed, 300);
+        }
+        review << pt[0] << " " << pt[1] << " " << radius << " " << dir << " " << speed << "\n";
+    }
+    EXPECT_GE(found, 4);
+    QDir().mkpath(QString::fromStdString(test::OutputPath("surface")));
+    test::WriteFileBytes(test::OutputPath("surface/geostrophic_wind_1993031212.txt"), review.str());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <sstream>
 
 #include "foundation/display.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "surface/windscales.h"
+#include "test_support.h"
 
 namespace nv {
 namespace {
@@ -60,6 +62,10 @@ TEST(WindScales, BeaufortTableFollowsThePublishedScale) {
     TDisplayForm window;
     ShowBeaufortTable(window, true);
     EXPECT_EQ(window.MemoLines().size(), 30u);
+    std::string review;
+    for (const std::string& l : window.MemoLines()) review += l + "\n";
+    QDir().mkpath(QString::fromStdString(test::OutputPath("surface")));
+    test::WriteFileBytes(test::OutputPath("surface/beaufort_table.txt"), review);
 }
 
 }  // namespace
