@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "astro/ui/mfetch.h"
+#include "astro/ui/mwindprof.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -25,6 +27,8 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/metview.h"
+#include "surface/ui/latlondlg.h"
+#include "surface/ui/maptextdlg.h"
 
 namespace {
 
@@ -100,6 +104,10 @@ int main(int argc, char** argv) {
     logo.show();
     QCoreApplication::processEvents();
     nv::DisplayWindow();
+    nv::WindProfilForm();
+    nv::FetchForm();
+    nv::InstallLatLonDialog();
+    nv::InstallMapLabelDialog();
     nv::TMetViewForm form;
     form.show();
     QTimer::singleShot(5000, &logo, &QWidget::close);

@@ -21,6 +21,7 @@ struct TDcbStationEntry {
 // Entries are 1-based for callers (entry i is entries[i - 1]); the table grows as needed.
 struct TDcbStationTable {
     std::int32_t count = 0;
+    std::int32_t selected = 0;  // selected entry, 1-based; 0 = none
     std::array<std::int32_t, 7> firstIndex{};  // per display class 0..6, 0 when none
     std::vector<TDcbStationEntry> entries;
 };

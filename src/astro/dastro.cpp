@@ -31,8 +31,8 @@ double SinH0Sun() { return SinDeg(-50.0 / 60.0); }
 double SinH0CivilTwilight() { return SinDeg(-6.0); }
 double SinH0Moon() { return SinDeg(8.0 / 60.0); }
 
-double SinAltitude(TAstroBody body, double mjd0, double hour, double lambda, double sinPhi,
-                   double cosPhi) {
+TBodyPosition BodyPosition(TAstroBody body, double mjd0, double hour, double lambda, double sinPhi,
+                           double cosPhi) {
     const double mjd = mjd0 + hour / 24.0;
     const double t = (mjd - 51544.5) / 36525.0;
     double ra = 0.0, dec = 0.0;
@@ -41,7 +41,20 @@ double SinAltitude(TAstroBody body, double mjd0, double hour, double lambda, dou
     else
         MoonPosLowPrec(t, ra, dec);
     const double tau = 15.0 * (LocalMeanSiderealTime(mjd, lambda) - ra);
-    return sinPhi * SinDeg(dec) + cosPhi * CosDeg(dec) * CosDeg(tau);
+    TBodyPosition p;
+    p.sinAltitude = sinPhi * SinDeg(dec) + cosPhi * CosDeg(dec) * CosDeg(tau);
+    p.hourAnglePlus180 = tau + 180.0 - 360.0 * std::floor((tau + 180.0) / 360.0);
+    const double az = std::atan2(-CosDeg(dec) * SinDeg(tau),
+                                 SinDeg(dec) * cosPhi - CosDeg(dec) * CosDeg(tau) * sinPhi) /
+                      0.0174532925199433;
+    p.trueAzimuth = az < 0.0 ? az + 360.0 : az;
+    if (p.trueAzimuth >= 360.0) p.trueAzimuth -= 360.0;
+    return p;
+}
+
+double SinAltitude(TAstroBody body, double mjd0, double hour, double lambda, double sinPhi,
+                   double cosPhi) {
+    return BodyPosition(body, mjd0, hour, lambda, sinPhi, cosPhi).sinAltitude;
 }
 
 TRiseSet DayRiseSet(TAstroBody body, double mjd0, double lambda, double latitude, double sinH0) {

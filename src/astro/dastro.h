@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
 
 namespace nv {
 
@@ -26,10 +28,14 @@ struct TSunMoon {
     std::uint16_t Day = 0, Month = 0, Year = 0;  // the local date of the computation
     // Half-hourly courses from 0:00; slot 48 holds 23:55. Azimuth is hour angle + 180.
     std::array<double, 49> MoonAzimuth{}, MoonElevation{}, SunAzimuth{}, SunElevation{};
+    // True azimuths of the same times (0 = north, clockwise): the hour angle + 180 above
+    // is not an azimuth, so the diagrams use these.
+    std::array<double, 49> MoonTrueAzimuth{}, SunTrueAzimuth{};
     // Slots 1..5 (index 0 is unused so that the slots keep their numbers).
     // SunMoonDayEvents fills 1 (Sun at -50') and 2 (civil twilight, -6 degrees).
     std::array<TRiseSet, 6> Events{};
     double SunDeclination = 0.0;
+    TTimeZone TimeZone;  // the zone rule the table used
 };
 
 enum class TAstroBody { Sun, Moon };
@@ -38,6 +44,16 @@ enum class TAstroBody { Sun, Moon };
 double SinH0Sun();            // -50': refraction and semi-diameter
 double SinH0CivilTwilight();  // -6 degrees
 double SinH0Moon();           // +8': parallax, refraction and semi-diameter of the geocentric Moon
+
+struct TBodyPosition {
+    double sinAltitude = 0.0;
+    double hourAnglePlus180 = 0.0;  // 0..360
+    double trueAzimuth = 0.0;       // 0 = north, clockwise, 0..360
+};
+// Position of the body at hour h after the day start mjd0 (UT) at a west-positive longitude
+// lambda and a latitude given by its sine and cosine.
+TBodyPosition BodyPosition(TAstroBody body, double mjd0, double hour, double lambda, double sinPhi,
+                           double cosPhi);
 
 // Sine of the body's altitude at hour h after the day start mjd0 (UT) at a west-positive
 // longitude lambda (degrees) and a latitude given by its sine and cosine.
@@ -75,5 +91,33 @@ void SunRiseSetDayLength(double& rise, double& set, double& dayLength, double da
 // Day length (hours, centre of the Sun at the geometric horizon) and insolation at the top of
 // the atmosphere (kJ/m2 per day) for a latitude and day of the year.
 void DailyInsolation(double& insolation, double& dayLength, double latitude, double dayOfYear);
+
+// ---- Sun-and-moon table and course diagram ----
+
+class Canvas;
+class TDisplayForm;
+
+// Hours as " hh:mm " (6.5 gives "  6:30 ").
+std::string TimeToHourMinText(double hours);
+
+// Rise and set of Moon, Sun and the three twilights for `days` days from `date` at a place
+// (longitude east positive) in the local time of the zone; the first day also fills the
+// half-hourly courses, the event slots and the five-minute elevation tables. Lines are
+// appended to `lines` (cp1252).
+void SunMoonTable(TSunMoon& rec, std::vector<std::string>& lines, int days, double longitude,
+                  double latitude, TDateTime date, const TTimeZone& zone);
+
+// Phase of the Moon in eighths, 0 (new) .. 8 (new again), from the courses of the record.
+int MoonPhaseIndex(const TSunMoon& rec);
+void MoonPhaseText(const TSunMoon& rec, std::string& text);
+
+// Courses of Sun and Moon over local time (kind 0) or azimuth (kind 1), with grid, event
+// table and phase picture. The canvas form draws on any canvas; `window`, when given,
+// receives the text lines of a single day.
+// False when the phase picture is missing (the rest is drawn).
+bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& canvas, TDisplayForm* window, int width, int height,
+                        const std::string& name, bool singleDay, int kind);
+bool DrawSunMoonDiagram(TSunMoon& rec, TDisplayForm& window, int width, int height,
+                        const std::string& name, bool singleDay, int kind);
 
 }  // namespace nv

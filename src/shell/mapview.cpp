@@ -26,6 +26,7 @@
 #include "shell/termmodel.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
+#include "surface/maplabels.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
@@ -241,6 +242,11 @@ bool MapView::RefreshMap() {
             countColour = p.Labels.countColour;
         }
         speciCaption = p.Labels.speciVisible ? p.Labels.speciCaption : std::string();
+    }
+    {
+        // The free labels go on top of every plot.
+        ImageCanvas canvas(&temp);
+        DrawMapLabels(MapLabels(), CurrentMap(), canvas);
     }
     const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
     caption = Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";

@@ -6,6 +6,7 @@
 #include "foundation/dmath.h"
 #include "foundation/numeric.h"
 #include "surface/dmaps.h"
+#include "surface/mapdefs.h"
 
 namespace nv {
 
@@ -116,8 +117,9 @@ void DestinationPoint(int method, double& latitude, double& longitude, double la
         longitude += 360;
 }
 
-void DrawGeoLine(const MapFrame& frame, int method, double& distance, double& course, int colourBgr, Canvas& canvas,
-                 int segment, double latitude1, double longitude1, double latitude2, double longitude2) {
+bool DrawGeoLine(const MapFrame& frame, int method, double& distance, double& course, int colourBgr, Canvas& canvas,
+                 int segment, double latitude1, double longitude1, double latitude2, double longitude2,
+                 const LandCheck* land) {
     auto nudge = [&](double lat) {
         if (std::fabs(lat - 90) < 1e-9 || std::fabs(lat + 90) < 1e-9)
             return 89.999999999 * (frame.hemisphere() == -1 ? -1 : 1);
@@ -136,6 +138,7 @@ void DrawGeoLine(const MapFrame& frame, int method, double& distance, double& co
     const double stepNm = std::max(1.0, 60.0 / std::max(1, segment) * std::max(0.1, CosD(std::min(maxLat, 89.0))) * 10);
     const int steps = std::clamp(static_cast<int>(distance / stepNm) + 1, 1, 2000);
     std::vector<Point> run;
+    bool stopped = false;
     const bool flat = frame.projection() == kPlatt || frame.projection() == kMercator;
     auto flush = [&]() {
         if (draw && run.size() > 1) canvas.Polyline(run);
@@ -161,9 +164,30 @@ void DrawGeoLine(const MapFrame& frame, int method, double& distance, double& co
         }
         if (!run.empty() && flat && std::abs(x - run.back().x) > frame.width() / 2) flush();
         run.push_back(Point{x, y});
+        if (land && i > 0 && PixelNearColour(land->list, land->colours, land->bitmap, x, y, 1)) {
+            stopped = true;
+            break;
+        }
     }
     flush();
     if (draw) canvas.SetPen(canvas.Pen().color, 1, PenStyle::Solid);
+    return stopped;
+}
+
+void DrawRangeCircle(const MapFrame& frame, Canvas& canvas, Rgb colour, double longitude, double latitude,
+                     double distance) {
+    canvas.SetPen(PenSpec{colour, 1, PenStyle::Solid, RasterOp::NotXor});
+    // One polyline, so that no pixel is drawn twice within one call (not-xor would erase it).
+    std::vector<Point> pts;
+    for (int course = 0; course <= 360; ++course) {
+        double lat = 0.0, lon = 0.0;
+        PointAtCourseDistance(lat, lon, latitude, longitude, distance, course);
+        int x = 0, y = 0;
+        frame.LatLon2XY(x, y, lon, lat);
+        if (pts.empty() || !(pts.back() == Point{x, y})) pts.push_back(Point{x, y});
+    }
+    if (pts.size() > 1) canvas.Polyline(pts);
+    canvas.SetPenMode(RasterOp::Copy);
 }
 
 }  // namespace nv

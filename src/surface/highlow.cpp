@@ -61,7 +61,7 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
 void FindHighsLows(TOBSPlotter& p, std::uint16_t code, int sign) {
     TExtremeList& list = ExtremeList();
     ExtremeListInit(list);
-    LoadTablesForCode(p, code);
+    LoadCompareTableForCode(p, code);
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;
     const int count = p.TermTable.count;

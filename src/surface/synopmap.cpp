@@ -297,7 +297,7 @@ FontSpec MapFontFromSettings(FontSpec base) {
     return base;
 }
 
-void LoadTablesForCode(TOBSPlotter& p, std::uint16_t code) {
+bool LoadCompareTableForCode(TOBSPlotter& p, std::uint16_t code) {
     const double step = Settings().timestep;
     if (code == 5044 || code == 9005) LoadCompareTermTable(p, step);
     else if (code == 5045 || code == 5046) {
@@ -305,8 +305,11 @@ void LoadTablesForCode(TOBSPlotter& p, std::uint16_t code) {
         if (period == 1) LoadCompareTermTable(p, step);
         else if (period == 6) LoadCompareTermTable(p, 0.25);
         else if (period == 12) LoadCompareTermTable(p, 1.0);
+        else return false;
     } else if (code == 5047 || code == 5048) LoadCompareTermTable(p, 0.5);
     else if (In(code, 8101, 8107)) LoadMainTermTable(p);
+    else return false;
+    return true;
 }
 
 bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool showMarked, int& markedCount,
@@ -338,8 +341,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
 
-    const double step = s.timestep;
-    LoadTablesForCode(p, code);
+    LoadCompareTableForCode(p, code);
 
     // passes by class
     const double term = CurrentTerm().TermDateTime;
@@ -362,7 +364,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
         const int first = k > 0 ? DcbStationTableFirst(p.TermTable, k) : 1;
         if (first >= 1) progressMax = std::max(progressMax, (count - first + 1) * static_cast<int>(classes.size()));
     }
-    const int stepMinutes = RoundHalfEven(1440.0 * step);
+    const int stepMinutes = RoundHalfEven(1440.0 * s.timestep);
     const bool minuteOffset = WindowSwitches().minuteOffset;
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
 

@@ -62,6 +62,9 @@ struct TOBSPlotter {
 // The plotter of the run.
 TOBSPlotter& OBSPlotter();
 
+// Loads the comparison table a map-parameter code needs; false for the codes without one.
+bool LoadCompareTableForCode(TOBSPlotter& plotter, std::uint16_t code);
+
 // Station in the catalogue for the record in the reader; nullptr when not listed.
 const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The station's list entry text (its name, or the identifier for unlisted and mobile stations).
@@ -70,8 +73,6 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The map text font of the settings ([SYNOP] Font_Name, Font_Size, Font_Style) over base.
 FontSpec MapFontFromSettings(FontSpec base = {});
 
-// Loads the comparison or main-term table that the code compares with.
-void LoadTablesForCode(TOBSPlotter& plotter, std::uint16_t code);
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
                   std::uint16_t code);

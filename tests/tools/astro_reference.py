@@ -62,10 +62,12 @@ DEFS = {
     "sun": (ephem.Sun, "-0:50", True, -50.0 / 60.0, sun_alt),
     "civil": (ephem.Sun, "-6", True, -6.0, sun_alt),
     "moon": (ephem.Moon, "-0:34", False, -34.0 / 60.0, moon_alt),
+    "nautical": (ephem.Sun, "-12", True, -12.0, sun_alt),
+    "astronomical": (ephem.Sun, "-18", True, -18.0, sun_alt),
 }
-EDGE_MIN = {"sun": 3.0, "civil": 3.0, "moon": 6.0}
-MARGIN_DEG = {"sun": 0.3, "civil": 0.3, "moon": 0.6}
-MIN_RATE = {"sun": 0.04, "civil": 0.04, "moon": 0.04}  # degrees per minute
+EDGE_MIN = {"sun": 3.0, "civil": 3.0, "moon": 6.0, "nautical": 3.0, "astronomical": 3.0}
+MARGIN_DEG = {"sun": 0.3, "civil": 0.3, "moon": 0.6, "nautical": 0.3, "astronomical": 0.3}
+MIN_RATE = {"sun": 0.04, "civil": 0.04, "moon": 0.04, "nautical": 0.04, "astronomical": 0.04}
 
 
 def altitude(defn, lat, lon, mjd):
@@ -235,6 +237,114 @@ def insolation(path):
     write(path, lines)
 
 
+def last_sunday(y, m):
+    """MJD of 00:00 UT of the last Sunday of the month."""
+    nxt = mjd_from_ymd(y + (m == 12), 1 if m == 12 else m + 1, 1)
+    d = nxt - 1
+    while ephem.Date(date_of_mjd(d)).datetime().weekday() != 6:
+        d -= 1
+    return d
+
+
+def zone_dst(y, utc_mjd):
+    """The zone rule of the tables: summer time from the last Sunday of March 01 UTC to the
+    last Sunday of October 01 UTC, whatever the hemisphere."""
+    return last_sunday(y, 3) + 1 / 24.0 <= utc_mjd < last_sunday(y, 10) + 1 / 24.0
+
+
+def geocentric_alt_az(body, lat, lon, mjd):
+    """Geocentric altitude and true azimuth (0 = north, clockwise) in degrees."""
+    o = observer(lat, lon, "0")
+    o.date = date_of_mjd(mjd)
+    b = body()
+    b.compute(o)
+    ha = float(o.sidereal_time()) - b.g_ra
+    phi, dec = lat * DEG, b.g_dec
+    alt = math.asin(math.sin(phi) * math.sin(dec) + math.cos(phi) * math.cos(dec) * math.cos(ha))
+    az = math.atan2(-math.cos(dec) * math.sin(ha),
+                    math.sin(dec) * math.cos(phi) - math.cos(dec) * math.cos(ha) * math.sin(phi))
+    return alt / DEG, (az / DEG) % 360.0
+
+
+def table_cases():
+    cases = []
+    lo, hi = mjd_from_ymd(1990, 1, 1), mjd_from_ymd(2035, 12, 31)
+    for _ in range(40):
+        cases.append((RNG.uniform(-60, 65), RNG.uniform(-180, 180), int(RNG.uniform(lo, hi))))
+    # switch days of the zone rule and the days around them
+    for _ in range(16):
+        y = RNG.randint(1995, 2035)
+        m = RNG.choice([3, 10])
+        d = last_sunday(y, m) + RNG.choice([-1, 0, 0, 1])
+        cases.append((RNG.uniform(30, 60), RNG.uniform(-20, 40), int(d)))
+    # polar day and night
+    for _ in range(14):
+        y = RNG.randint(1995, 2035)
+        lat = RNG.choice([-1, 1]) * RNG.uniform(68, 80)
+        m, d = RNG.choice([(6, RNG.randint(10, 30)), (12, RNG.randint(10, 30))])
+        cases.append((lat, RNG.uniform(-180, 180), int(mjd_from_ymd(y, m, d))))
+    # southern winter (the azimuth diagram is mirrored) and the date line
+    for _ in range(15):
+        y = RNG.randint(1995, 2035)
+        cases.append((RNG.uniform(-50, -10), RNG.uniform(-180, 180), int(mjd_from_ymd(y, 6, RNG.randint(1, 30)))))
+    for _ in range(15):
+        lon = RNG.choice([-1, 1]) * RNG.uniform(170, 180)
+        cases.append((RNG.uniform(-60, 60), lon, int(RNG.uniform(lo, hi))))
+    return cases
+
+
+def sunmoon_days(path):
+    lines = ["# Local days of the sun-and-moon table in a zone of round(lon / 15) hours with the",
+             "# summer-time rule of last Sunday March .. last Sunday October, 01 UTC (decided at",
+             "# standard-time noon):",
+             "# y m d lat lon zone dst | moon (+8' geocentric), sun (-50'), astronomical, nautical,",
+             "# civil: rise set duration ok (hours of the local day) | phase 0..8 |",
+             "# 6 x (minute of the day, sun alt, sun az, moon alt, moon az), geocentric, az from north"]
+    for lat, lon, day in table_cases():
+        y, m, d = ephem.Date(date_of_mjd(day)).tuple()[:3]
+        zone = int(math.floor(lon / 15.0 + 0.5))
+        dst = zone_dst(y, day + 0.5 - zone / 24.0)
+        offset = zone + (1 if dst else 0)
+        mjd0 = day - offset / 24.0
+        row = [str(y), str(m), str(d), fmt(lat, 4), fmt(lon, 4), str(zone), "1" if dst else "0"]
+        for defn in ("moon", "sun", "astronomical", "nautical", "civil"):
+            rise, set_, dur, ok = day_events(defn, lat, lon, mjd0)
+            row += [fmt(rise), fmt(set_), fmt(dur), "1" if ok else "0"]
+        # phase class from the right ascensions at 00:30 local time, as eighths
+        o = observer(lat, lon, "0")
+        o.date = date_of_mjd(mjd0 + 0.5 / 24.0)
+        sun, moon = ephem.Sun(o), ephem.Moon(o)
+        diff = ((moon.g_ra - sun.g_ra) / DEG) % 360.0
+        row.append(str(int(math.floor(diff / 45.0 + 0.5)) % 8 if diff < 337.5 else 8))
+        for _ in range(6):
+            minute = 5 * RNG.randint(0, 287)
+            sa, sz = geocentric_alt_az(ephem.Sun, lat, lon, mjd0 + minute / 1440.0)
+            ma, mz = geocentric_alt_az(ephem.Moon, lat, lon, mjd0 + minute / 1440.0)
+            row += [str(minute), fmt(sa, 4), fmt(sz, 4), fmt(ma, 4), fmt(mz, 4)]
+        lines.append(" ".join(row))
+    write(path, lines)
+
+
+def time_pyephem():
+    """Seconds PyEphem needs for the events of the table over 366 days at one place."""
+    import time
+    start = time.perf_counter()
+    o = observer(54.5, 8.3, "0")
+    mjd = mjd_from_ymd(2026, 1, 1)
+    for day in range(366):
+        for body, horizon, center in ((ephem.Moon, "-0:34", False), (ephem.Sun, "-0:50", True),
+                                      (ephem.Sun, "-18", True), (ephem.Sun, "-12", True),
+                                      (ephem.Sun, "-6", True)):
+            o.horizon = horizon
+            o.date = date_of_mjd(mjd + day)
+            try:
+                o.next_rising(body(), use_center=center)
+                o.next_setting(body(), use_center=center)
+            except (ephem.AlwaysUpError, ephem.NeverUpError):
+                pass
+    return time.perf_counter() - start
+
+
 def write(path, lines):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -247,6 +357,8 @@ def main():
     events(os.path.join(out, "events.txt"))
     almanac(os.path.join(out, "almanac.txt"))
     insolation(os.path.join(out, "insolation.txt"))
+    sunmoon_days(os.path.join(out, "sunmoon_days.txt"))
+    print(f"PyEphem, events of 366 days at one place: {time_pyephem() * 1000:.0f} ms")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,33 @@
+// The sun-and-moon window on its own: opens without a position; its program name
+// turns on the language switch.
+#include <QApplication>
+
+#include <memory>
+
+#include "astro/ui/dsunmoon.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "gif/ui/convertform.h"
+#include "platform/prompter.h"
+#include "platform/ui/interactive_prompter.h"
+#include "surface/ui/latlondlg.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    nv::InitProgramGlobals(argc > 0 ? argv[0] : "");
+    std::vector<std::string> params;
+    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    nv::SetProgramParameters(params);
+    // The language tables are the main program's.
+    nv::LoadLanguage(nv::Language(), "NUBIVANE", 1);
+    nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
+    nv::SetDateLanguage(nv::Language().number);
+    nv::gif::RegisterGifCodec();
+    nv::InstallLatLonDialog();
+    auto prompter = std::make_unique<nv::platform::InteractivePrompter>();
+    nv::platform::SetCurrentPrompter(prompter.get());
+    nv::ShowSunMoonDialog("", 0.0, 0.0, 0.0);
+    nv::platform::SetCurrentPrompter(nullptr);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The wind-profile and wind-sea calculators apart from their windows.
+#include <string>
+#include <vector>
+
+namespace nv {
+
+// Output heights of the profile table, top to bottom (metres).
+inline constexpr int kProfileHeights[9] = {200, 150, 100, 75, 50, 40, 30, 20, 10};
+inline constexpr int kSurfaceClassCount = 10;
+
+// Roughness length of the sea from the wind by the Charnock relation; u in m/s, zr in metres.
+double CharnockRoughness(int uMps, double zr);
+// Roughness length (metres) of surface class 0..9; class 1 takes it from the wind.
+double SurfaceRoughness(int classIndex, int speedKt, double zr);
+
+// Mean wind (knots) at height h for a wind speedKt measured at zr over roughness z0 and
+// stratification s (1 stable, 0 neutral, -1 unstable); never below 0.
+int ProfileMeanWind(double h, double z0, double zr, int s, int speedKt);
+// Gust (knots) at height h from the mean wind u there; never below u's floor of 0.
+int ProfileGust(int u, double h, double z0, int s);
+
+// The table of the window. False (lines untouched) when the profile is undefined there:
+// ln(zr / z0) - s must be positive.
+bool WindProfileLines(std::vector<std::string>& lines, int speedKt, double zr, int classIndex, int s);
+
+// Wind-sea field texts: height "2.4m" and period "7s", or "-" in both when the inputs lie
+// outside the tables (the return value then is false).
+bool WindSeaTexts(double fetchKm, double durationH, double windKt, std::string& heightText,
+                  std::string& periodText);
+// Step of the fetch field after its value moved from previous to v.
+int FetchStep(int v, int previous);
+
+}  // namespace nv

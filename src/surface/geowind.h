@@ -1,0 +1,48 @@
+#pragma once
+// Geostrophic wind from station pressures (a plane fitted to up to 10 stations in a ring
+// around a point) and the gradient-wind calculator's arithmetic.
+#include <array>
+#include <string>
+
+namespace nv {
+
+struct TGeoWindPoint {
+    double pressure = 0.0;  // Pa
+    double x = 0.0, y = 0.0;  // metres east and north of the centre
+};
+
+struct TGeoWindFit {
+    int count = 0;
+    double rhoF = 0.0;
+    double centreLatitude = 0.0, centreLongitude = 0.0;
+    double gradientX = 0.0, gradientY = 0.0;  // Pa per metre, east and north
+    double meanPressure = 0.0;                // plane value at the centre, Pa
+    double innerRadius = 0.0, outerRadius = 0.0;  // nautical miles
+    std::array<TGeoWindPoint, 10> points{};
+};
+
+void GeoWindInit(TGeoWindFit& fit, double centreLatitude, double centreLongitude, double innerRadius,
+                 double outerRadius);
+// Stores a station strictly inside the ring; the 11th and later are ignored.
+void GeoWindAddObs(TGeoWindFit& fit, double latitude, double longitude, double pressureHpa);
+double PlaneValue(const TGeoWindFit& fit, double x, double y);
+void GeoWindFirstGuess(TGeoWindFit& fit, double u, double v);
+double GeoWindResidual(const TGeoWindFit& fit, double mean, double gradientY, double gradientX);
+// Fits the plane to the stored points (least squares) and stores it in the record; false
+// with fewer than 3 points or points on one line (the record then keeps its values).
+bool GeoWindGridSearch(TGeoWindFit& fit, double step, double mean, double gradientY, double gradientX);
+// The whole fit: u and v (m/s) are the first guess on entry and the geostrophic wind on success.
+bool GeoWindSolve(TGeoWindFit& fit, double& u, double& v);
+
+// The gradient-wind calculator: geostrophic wind, gradient wind (0 when the curved flow
+// has no solution) and 10 m winds over sea and land, all in knots.
+struct TGradientWind {
+    double geostrophic = 0.0;
+    double gradient = 0.0;
+    int sea = 0, land = 0;
+    std::string curvature;  // "zyklonal", "antizyklonal" or empty for straight flow
+};
+TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, double temperatureC, double distanceNm,
+                                  double pressureHpa, double radiusDeg);
+
+}  // namespace nv

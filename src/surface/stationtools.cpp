@@ -1,0 +1,299 @@
+#include "surface/stationtools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "archive/fdcbutil.h"
+#include "foundation/dfiles.h"
+#include "foundation/dstring.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "surface/dmaps.h"
+#include "surface/dnav.h"
+#include "surface/geowind.h"
+#include "surface/obsparam.h"
+#include "surface/plotcells.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+
+namespace nv {
+
+namespace {
+
+TDcbStationEntry* Entry(TOBSPlotter& p, int index) {
+    if (index < 1 || index > p.TermTable.count || index > static_cast<int>(p.TermTable.entries.size())) return nullptr;
+    return &p.TermTable.entries[static_cast<std::size_t>(index - 1)];
+}
+
+void Select(TOBSPlotter& p, int index) {
+    SetSelectedObs(p, index);
+    p.SearchCursor = index;
+    const double lat = DcbGetLatitude(p.Reader), lon = DcbGetLongitude(p.Reader);
+    ShiftScrollbars(lat, lon);
+}
+
+}  // namespace
+
+void SetSelectedObs(TOBSPlotter& p, int index) { p.TermTable.selected = index; }
+int GetSelectedObs(const TOBSPlotter& p) { return p.TermTable.selected; }
+
+bool LoadSelectedObs(TOBSPlotter& p) {
+    TDcbStationEntry* e = Entry(p, p.TermTable.selected);
+    if (!e) return false;
+    DcbSetRecord(p.Reader, e->record, 0);
+    return true;
+}
+
+bool ToggleObsDeleteMark(TOBSPlotter& p) {
+    TDcbStationEntry* e = Entry(p, p.TermTable.selected);
+    if (!e) return false;
+    e->marked = e->marked ? 0 : 1;
+    return true;
+}
+
+void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text) {
+    const int index = p.PlotPositions.NearestPlotPos(x, y);
+    SetSelectedObs(p, 0);
+    text.clear();
+    if (index < 1 || !Entry(p, index)) return;
+    SetSelectedObs(p, index);
+    LoadSelectedObs(p);
+    text = DcbStationNameOnly(p.Reader);
+}
+
+bool SelectNextFlaggedObs(TOBSPlotter& p) {
+    for (int i = p.SearchCursor + 1; i <= p.TermTable.count; ++i) {
+        TDcbStationEntry* e = Entry(p, i);
+        if (!e) break;
+        DcbSetRecord(p.Reader, e->record, 0);
+        if (DcbFlagBit6(p.Reader)) {
+            Select(p, i);
+            return true;
+        }
+    }
+    p.SearchCursor = 0;
+    return false;
+}
+
+std::string StationSearchLine(const TOBSbuffer& h) {
+    std::string line;
+    if (DcbIsKind3or9(h)) line += "\xB0";
+    if (DcbIsMobileStation(h)) line += "~";
+    if (DcbIsKind4or5(h)) line += "+";
+    if (DcbIsKind6or7(h)) line += "!";
+    if (DcbIsAutomatic(h)) line += "\\";
+    if (const TStationRecord* s = PlotterStation(h)) {
+        if (s->flags.find('B') != std::string::npos) line += "*";
+        if (s->flags.find('R') != std::string::npos) line += "%";
+    }
+    std::string id = h.identifier;
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    line += " " + id + " " + DcbStationLocator(h) + " " + DcbStationListText(h);
+    return UpperCaseDE(line);
+}
+
+bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSearch, bool mapAreaOnly) {
+    std::string wanted = text;
+    UpperCaseDE(wanted);
+    // The last entry is reachable by continuing, too; after it the search starts over.
+    const int start = continueSearch && p.SearchCursor + 1 <= p.TermTable.count ? p.SearchCursor + 1 : 1;
+    const MapFrame& frame = CurrentMap();
+    for (int i = start; i <= p.TermTable.count; ++i) {
+        TDcbStationEntry* e = Entry(p, i);
+        if (!e) break;
+        DcbSetRecord(p.Reader, e->record, 0);
+        if (mapAreaOnly) {
+            int x = 0, y = 0;
+            frame.LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+            if (!frame.PointInMap(x, y, 0)) continue;
+        }
+        if (!WithinTimeRange(p.Reader.dateTime, DcbBuoyOffset(p.Reader))) continue;
+        if (StationSearchLine(p.Reader).find(wanted) != std::string::npos) {
+            Select(p, i);
+            return true;
+        }
+    }
+    p.SearchCursor = 0;
+    return false;
+}
+
+namespace {
+
+// Writes records into path + ".tmp" and renames it over path.
+class DcbTempWriter {
+public:
+    explicit DcbTempWriter(const std::string& path) : path_(path), temp_(path + ".tmp") {}
+    ~DcbTempWriter() {
+        if (w_.open) DcbClose(w_);
+        if (!done_) QFile::remove(QString::fromStdString(platform::ResolvePath(temp_)));
+    }
+    bool Open() { return DcbOpenWrite(w_, temp_, false); }
+    bool Add(const DcbRecord& r) {
+        w_.record = r;
+        return DcbWriteRecord(w_, 0);
+    }
+    bool Commit() {
+        DcbClose(w_);
+        done_ = ::rename(platform::ResolvePath(temp_).c_str(), NewNativePath(path_).c_str()) == 0;
+        return done_;
+    }
+
+private:
+    std::string path_, temp_;
+    TOBSbuffer w_;
+    bool done_ = false;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+    const QFileInfo fa(QString::fromStdString(platform::ResolvePath(a)));
+    const QFileInfo fb(QString::fromStdString(platform::ResolvePath(b)));
+    return fa.absoluteFilePath() == fb.absoluteFilePath() ||
+           (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+}
+
+}  // namespace
+
+int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
+                       double north, double south, std::string& why) {
+    if (SameFile(termFile, target)) {
+        why = "the term file cannot be its own export";
+        return -1;
+    }
+    TOBSbuffer r;
+    if (!DcbOpenRead(r, termFile)) {
+        why = "cannot read " + termFile;
+        return -1;
+    }
+    DcbTempWriter out(target);
+    if (!out.Open()) {
+        DcbClose(r);
+        why = "cannot write " + target;
+        return -1;
+    }
+    const MapFrame& frame = CurrentMap();
+    int n = 0;
+    for (std::int32_t i = 1; i <= r.count; ++i) {
+        if (!DcbReadRecord(r, i, 0)) break;
+        if (!WithinTimeRange(r.dateTime, DcbBuoyOffset(r))) continue;
+        double lon = DcbGetLongitude(r);
+        const double lat = DcbGetLatitude(r);
+        frame.NormalizeLon(lon);
+        if (lon < west || lon >= east || lat < south || lat >= north) continue;
+        if (!out.Add(r.record)) {
+            DcbClose(r);
+            why = "cannot write " + target;
+            return -1;
+        }
+        ++n;
+    }
+    DcbClose(r);
+    if (!out.Commit()) {
+        why = "cannot replace " + target;
+        return -1;
+    }
+    return n;
+}
+
+int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2) {
+    (void)p;
+    const std::string chosen =
+        platform::CurrentPrompter().ChooseFile("SYNOPs", NativePath(HomeDir), "DCB (*.dcb)", true, "*");
+    if (chosen.empty()) return -1;
+    const MapFrame& frame = CurrentMap();
+    double west = 0, north = 0, east = 0, south = 0;
+    frame.XY2LatLon(west, north, std::min(x1, x2), std::min(y1, y2));
+    frame.XY2LatLon(east, south, std::max(x1, x2), std::max(y1, y2));
+    std::string why;
+    const int n = ExportSynopsToFile(CurrentTerm().CurrentSynopFile, chosen, west, east, north, south, why);
+    if (n < 0) platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+    return n;
+}
+
+bool CopySingleObs(TOBSPlotter& p) {
+    TDcbStationEntry* e = Entry(p, p.TermTable.selected);
+    if (!e) return false;
+    const std::string term = CurrentTerm().CurrentSynopFile;
+    const std::string target = ExtractDirPart(term) + "select" + ExtractExt(term);
+    if (SameFile(term, target)) return false;
+    DcbTempWriter out(target);
+    return out.Open() && out.Add(e->record) && out.Commit();
+}
+
+bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, int& y, int& x) {
+    if (!LoadSelectedObs(p)) return false;
+    TOBSbuffer& h = p.Reader;
+    double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
+    if (DcbIsKind4or5(h) || DcbIsKind6or7(h)) {
+        // Reports between the hours stand around the station as on the map.
+        const int minute = RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0, 0) % 60;
+        lon += std::sin(6.28318 * minute / 60.0) / 60.0;
+        lat += std::cos(6.28318 * minute / 60.0) / 60.0;
+    }
+    CurrentMap().LatLon2XY(x, y, lon, lat);
+    const bool compare = LoadCompareTableForCode(p, code);
+    int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
+    double value = 0, second = 0;
+    ObsParamValue(p, code, dot, dir, speed, icon, value, second, style, colour);
+    if (compare) FreeCompareTable(p);
+    text = p.Text1;
+    for (char& c : text)
+        if (c == '(' || c == ')' || c == '|') c = ' ';
+    if (text.empty()) text = "  ";
+    return true;
+}
+
+void StationNameOfReport(TOBSPlotter& p, std::string& text) {
+    const char marker = DcbGetFieldChar4(p.Reader);
+    const int lead = std::clamp<int>(DcbStationValueA(p.Reader), 0, 255);
+    ForecastSource source;
+    source.pattern = Settings().fcs_file;
+    text = ForecastSourceCaption(source, marker, lead);
+}
+
+bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,
+                         double longitude) {
+    if (std::fabs(latitude) < 5.0) return false;
+    // The stations with a valid pressure, decoded once for all rings.
+    struct Station {
+        double latitude, longitude, pressure, distance;
+        bool alternative;
+    };
+    std::vector<Station> stations;
+    for (int i = 1; i <= p.TermTable.count; ++i) {
+        TDcbStationEntry* e = Entry(p, i);
+        if (!e) break;
+        DcbSetRecord(p.Reader, e->record, 0);
+        const double qff = DcbGetGroup10Value(p.Reader);
+        if (!IsValidQFF(Hpa(qff))) continue;
+        Station s{DcbGetLatitude(p.Reader), DcbGetLongitude(p.Reader), qff, 0.0, p.Reader.pressureAlternative};
+        double course = 0.0;
+        DistanceCourse(kGreatCircle, s.distance, course, latitude, longitude, s.latitude, s.longitude);
+        stations.push_back(s);
+    }
+    for (radius = 50.0; radius < 1100.0; radius += radius >= 150.0 ? 100.0 : 50.0) {
+        TGeoWindFit fit;
+        GeoWindInit(fit, latitude, longitude, 0.0, radius);
+        for (const Station& s : stations) {
+            if (s.distance >= radius + 1.0) continue;  // the fit itself decides at the ring
+            if (s.alternative && radius <= 50.0) continue;
+            GeoWindAddObs(fit, s.latitude, s.longitude, s.pressure);
+        }
+        double u = 0.0, v = 0.0;
+        if (!GeoWindSolve(fit, u, v)) continue;
+        // The direction the wind comes from, in 5-degree steps: a west wind is 270.
+        double d = std::atan2(u, v) / 0.017453277777777776 - 180.0;
+        d = RoundHalfEven(d / 5.0, 0) * 5.0;
+        d = std::fmod(d + 720.0, 360.0);
+        direction = d;
+        speed = RoundHalfEven(std::sqrt(u * u + v * v) * 1.944, 0);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace nv

@@ -1,0 +1,49 @@
+#pragma once
+// Small operations of the surface plotter on the drawn map: selecting the station under
+// the mouse, stepping to flagged reports, searching a station by text, the deleted mark,
+// and the geostrophic wind at a map point from the term's station pressures.
+#include <functional>
+#include <string>
+
+#include "surface/synopmap.h"
+
+namespace nv {
+
+void SetSelectedObs(TOBSPlotter& p, int index);
+int GetSelectedObs(const TOBSPlotter& p);
+// Copies the selected record into the reader; false without a selection.
+bool LoadSelectedObs(TOBSPlotter& p);
+bool ToggleObsDeleteMark(TOBSPlotter& p);
+// Selects the station plotted nearest to the pixel; text := its name, empty for none.
+void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text);
+// The next report with flag bit 6 after SearchCursor; false (and the cursor back to the
+// start) after the last one.
+bool SelectNextFlaggedObs(TOBSPlotter& p);
+// The search line of the record in the reader: class markers, identifier, locator, name.
+std::string StationSearchLine(const TOBSbuffer& h);
+// The next station whose search line holds the text; mapAreaOnly keeps to the map.
+bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSearch, bool mapAreaOnly = false);
+// Copies the reports of a term file inside [west, east) x [south, north) and within the
+// term into a new DCB file (written beside it and renamed at the end). The term file itself
+// is refused. Number of reports copied, or -1 (with the reason) when nothing was written.
+int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
+                       double north, double south, std::string& why);
+// The same for a dragged rectangle of the map, into a file the user chooses ("SYNOPs").
+int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2);
+// Writes the selected report into the DCB file "select" beside the term file; false
+// without a selection or when it cannot be written.
+bool CopySingleObs(TOBSPlotter& p);
+
+// The selected report for the station picture: its value text for the code and its
+// pixel; false without a selection. The main window's term is left alone.
+bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, int& y, int& x);
+// The forecast source caption of the record in hand's forecast marker and lead.
+void StationNameOfReport(TOBSPlotter& p, std::string& text);
+
+// Geostrophic wind at a point from the sea-level pressures of the term table: the fit
+// ring grows from 50 to 1050 nm until a fit succeeds. Direction in degrees (5-degree
+// steps), speed in knots.
+bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,
+                         double longitude);
+
+}  // namespace nv

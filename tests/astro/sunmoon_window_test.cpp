@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeZone>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+
+#include "astro/ui/dsunmoon.h"
+#include "astro_home.h"
+#include "foundation/dprint.h"
+#include "foundation/ui/dialogs.h"
+#include "foundation/ui/displaywindow.h"
+#include "gif/ui/convertform.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+
+using namespace nv;
+
+namespace {
+
+// Runs action on the modal window of type W that opens next.
+template <class W, class F>
+void OnNextWindow(F action) {
+    QTimer::singleShot(0, [action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<W*>(w); d && d->isVisible()) {
+                action(*d);
+                return;
+            }
+        ADD_FAILURE() << "no window opened";
+    });
+}
+
+class SunMoonWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetCurrentClock(&clock);
+        platform::SetCurrentPrompter(&prompter);
+        gif::RegisterGifCodec();
+    }
+    void TearDown() override {
+        platform::SetCurrentPrompter(nullptr);
+        platform::SetCurrentClock(nullptr);
+        ProgramName = "NUBIVANE";
+    }
+    std::string Home(const std::string& f) { return home.path + "/" + f; }
+
+    test::AstroHome home;
+    platform::FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC)};
+    platform::ScriptedPrompter prompter;
+};
+
+TDateTime Picked(const TSunMoonForm& f) {
+    const QDate d = f.DateTimePicker->date();
+    return EncodeDate(d.year(), d.month(), d.day());
+}
+
+}  // namespace
+
+TEST_F(SunMoonWindowTest, ShowSunMoonDialogSetsTheZoneFromTheLongitude) {
+    const struct {
+        double lon;
+        int hours;
+    } cases[] = {{10.0, 1}, {-80.0, -5}, {7.4, 0}, {7.6, 1}, {179.0, 12}};
+    for (const auto& c : cases) {
+        int seen = 99, days = 0;
+        OnNextWindow<TSunMoonForm>([&](TSunMoonForm& f) {
+            seen = TZOffsetHours(f.timeZone);
+            days = f.SpinEdit->value();
+            f.reject();
+        });
+        ShowSunMoonDialog("Ort", EncodeDate(2026, 6, 1), 50.0, c.lon);
+        EXPECT_EQ(seen, c.hours) << c.lon;
+        EXPECT_EQ(days, 1);
+    }
+}
+
+TEST_F(SunMoonWindowTest, SettingsFileRoundTripsByteForByte) {
+    TSunMoonForm a;
+    a.name = "Helgoland";
+    a.latitude = 54.18333333333333;  // 54.11
+    a.longitude = -7.9;              // -7.54
+    a.date = EncodeDate(2026, 3, 29);
+    a.SpinEdit->setValue(7);
+    a.AbzisseAzimuth->setChecked(true);
+    a.Timer->setInterval(300000);
+    // Names as the reader gives them back.
+    a.trackFile = DateiName{home.path + "/", "BOAT", ".DAT"};
+    a.gifFile = DateiName{home.path + "/", "SUNMOON", ".GIF"};
+    ASSERT_TRUE(a.WriteINI());
+    const std::string bytes = test::ReadFileBytes(Home("sunmoon.ini"));
+    EXPECT_EQ(bytes.rfind("[general]\n\n[position]\nname=Helgoland\nlatitude=54.11\nlongitude=-7.54\nformat=", 0), 0u)
+        << bytes;
+    EXPECT_NE(bytes.find("\n[date]\ndate=" + std::to_string(static_cast<int>(a.date)) +
+                         "\ndays=7\ndiagram=1\ntimer=300000\n\n[GRAFPRINT]\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), "[EOI]\n");
+
+    TSunMoonForm b;
+    b.date = 0;
+    b.ReadINI();
+    EXPECT_EQ(b.name, "Helgoland");
+    EXPECT_NEAR(b.latitude, 54.18333, 1e-4);
+    EXPECT_EQ(b.SpinEdit->value(), 7);
+    EXPECT_EQ(b.DiagramKind(), 1);
+    EXPECT_EQ(b.date, a.date);
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(Home("sunmoon.ini")), QString::fromStdString(Home("first.ini"))));
+    ASSERT_TRUE(b.WriteINI());
+    EXPECT_EQ(test::ReadFileBytes(Home("sunmoon.ini")), bytes);
+}
+
+TEST_F(SunMoonWindowTest, GarbageInTheSettingsKeepsTheDefaultsKeyByKey) {
+    ASSERT_TRUE(test::WriteFileBytes(Home("sunmoon.ini"),
+                                     "[position]\nname=Kiel\nlatitude=95.00\nlongitude=abc\nformat=7\n"
+                                     "[date]\ndate=-5\ndays=0\ndiagram=3\ntimer=x\n[date]\ndays=9999\n"
+                                     "\x01\x02\xff\xfe=\x80\n[EOI]\ndays=5\n"));
+    TSunMoonForm f;
+    f.date = 0;
+    f.ReadINI();
+    EXPECT_EQ(f.name, "Kiel");
+    EXPECT_EQ(f.latitude, 0.0);
+    EXPECT_EQ(f.longitude, 0.0);
+    EXPECT_EQ(PositionFormat, 1);
+    EXPECT_EQ(f.date, 0.0);
+    EXPECT_EQ(f.SpinEdit->value(), 1);  // 0, 9999 and the line after [EOI] are ignored
+    EXPECT_EQ(f.DiagramKind(), 0);
+    EXPECT_EQ(f.Timer->interval(), 60000);
+}
+
+TEST_F(SunMoonWindowTest, DateFromTheSettingsOnlyWithoutADateAndSaveRule) {
+    const TDateTime stored = EncodeDate(2025, 1, 15);
+    ASSERT_TRUE(test::WriteFileBytes(Home("sunmoon.ini"),
+                                     "[date]\ndate=" + std::to_string(static_cast<int>(stored)) + "\n[EOI]\n"));
+    {
+        TSunMoonForm created;  // created with today's date
+        created.FormShow();
+        EXPECT_EQ(created.date, EncodeDate(2026, 12, 13));
+        EXPECT_EQ(Picked(created), EncodeDate(2026, 12, 13));
+        EXPECT_TRUE(created.SaveBtn->isEnabled());
+    }
+    {
+        TSunMoonForm empty;
+        empty.date = 0;
+        empty.FormShow();
+        EXPECT_EQ(empty.date, stored);
+        EXPECT_EQ(Picked(empty), stored);
+    }
+    {
+        TSunMoonForm mouse;
+        mouse.name = kMousePositionName;
+        mouse.FormShow();
+        EXPECT_FALSE(mouse.SaveBtn->isEnabled());
+    }
+}
+
+TEST_F(SunMoonWindowTest, PagingMovesTheDate) {
+    TSunMoonForm f;
+    f.name = "Sylt";
+    f.latitude = 54.9;
+    f.longitude = 8.3;
+    f.FormShow();
+    f.DateTimePicker->setDate(QDate(2026, 6, 10));
+    std::vector<TDateTime> seen;
+    std::vector<std::string> firstLines;
+    // Buttons pressed in the passes, then the window is closed.
+    std::vector<std::function<QPushButton*(TDisplayWindow&)>> presses = {
+        [](TDisplayWindow& w) { return w.RightBtn; }, [](TDisplayWindow& w) { return w.EndBtn; },
+        [](TDisplayWindow& w) { return w.LeftBtn; }, [](TDisplayWindow& w) { return w.HomeBtn; }};
+    std::function<void()> step = [&] {
+        OnNextWindow<TDisplayWindow>([&](TDisplayWindow& w) {
+            seen.push_back(Picked(f));
+            firstLines.push_back(w.Model().MemoLines().empty() ? "" : w.Model().MemoLines()[0]);
+            EXPECT_EQ(w.Model().Page().size(), QSize(550, 420));
+            if (seen.size() <= presses.size()) {
+                step();
+                presses[seen.size() - 1](w)->click();
+            } else {
+                w.close();
+            }
+        });
+    };
+    step();
+    f.StartBtnClick();
+    const TDateTime d0 = EncodeDate(2026, 6, 10);
+    EXPECT_EQ(seen, (std::vector<TDateTime>{d0, d0 + 1, d0 + 11, d0 + 10, d0}));
+    EXPECT_EQ(firstLines[0].rfind("              Position : ", 0), 0u);  // a single day: the diagram's lines
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(SunMoonWindowTest, TrackModeReadsTheLastLineAndWritesTheGif) {
+    TSunMoonForm f;
+    f.FormShow();
+    ASSERT_TRUE(test::WriteFileBytes(Home("pos.dat"), "05.12.2026 10:00;50.0;1.0\n06.12.2026 12:30;54.5;8.3\n"));
+    f.gifFile = DateiName{home.path + "/pics/", "sunmoon", ".gif"};
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Home("pics"))));
+    ASSERT_TRUE(test::WriteFileBytes(Home("pics/sunmoon.gif"), "old picture"));
+
+    // Interval 5 minutes, the track file, then the picture's name.
+    OnNextWindow<TEditDlg>([](TEditDlg& d) {
+        d.SpinEdit->setValue(5);
+        d.accept();
+    });
+    prompter.files = {Home("pos.dat"), Home("pics/sunmoon.gif")};
+    f.PositionLabelClick();
+    EXPECT_TRUE(prompter.messages.empty()) << prompter.messages.front();
+    EXPECT_EQ(f.Timer->interval(), 300000);
+    EXPECT_TRUE(f.Timer->isActive());
+    EXPECT_TRUE(f.minutegauge->isVisibleTo(&f));
+    EXPECT_EQ(f.minutegauge->maximum(), 300000);
+    EXPECT_NEAR(f.date, EncodeDate(2026, 12, 6) + 12.5 / 24.0, 1e-6);
+    EXPECT_EQ(f.latitude, 54.5);
+    EXPECT_EQ(f.longitude, 8.3);
+    EXPECT_EQ(f.name, GetLangText(1542));
+    EXPECT_EQ(Picked(f), EncodeDate(2026, 12, 6));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Home("track.dat"))));
+    EXPECT_EQ(test::ReadFileBytes(Home("pics/sunmoon.bak")), "old picture");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Home("pics/sunmoon.bmp"))));
+
+    // giflib reads the picture: 550 x 420.
+    const std::string rgb = Home("pic.rgb");
+    const auto r = platform::RunProgram("gif2rgb", {"-1", "-o", rgb, Home("pics/sunmoon.gif")}, 20000);
+    ASSERT_TRUE(r.started) << "gif2rgb (giflib-tools) is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test::ReadFileBytes(rgb).size(), 550u * 420u * 3u);
+    EXPECT_NE(test::ReadFileBytes(Home("sunmoon.ini")).find("timer=300000"), std::string::npos);
+
+    // Unusable track files change nothing and write no picture.
+    const std::string written = test::ReadFileBytes(Home("pics/sunmoon.gif"));
+    const char* bad[] = {"", "06.12.2026 12:30;54.5;\n", "06.12.2026 12:30;95.0;8.3\n", "31.02.2026 12:30;54;8\n",
+                         "\x89PNG\r\n\x1a\n\x00\x01\x02", "06.12.2026 12:30;54.5;8.3\n07.12.20"};
+    for (const char* content : bad) {
+        ASSERT_TRUE(test::WriteFileBytes(Home("pos.dat"), std::string(content, content[0] == '\x89' ? 11 : std::strlen(content))));
+        f.latitude = 1.0;
+        f.TimerTimer();
+        EXPECT_EQ(f.latitude, 1.0) << content;
+        EXPECT_EQ(test::ReadFileBytes(Home("pics/sunmoon.gif")), written) << content;
+        EXPECT_TRUE(f.Timer->isActive());
+    }
+    QFile::remove(QString::fromStdString(Home("pos.dat")));
+    f.TimerTimer();
+    EXPECT_EQ(f.latitude, 1.0);
+    EXPECT_TRUE(prompter.messages.empty());  // the timer logs, it does not ask
+}
+
+TEST_F(SunMoonWindowTest, UnwritablePictureFolderIsReported) {
+    TSunMoonForm f;
+    f.latitude = 54.5;
+    f.gifFile = DateiName{home.path + "/no/such/dir/", "x", ".gif"};
+    std::string why;
+    EXPECT_FALSE(f.BatchImage(why));
+    EXPECT_FALSE(why.empty());
+}
+
+TEST_F(SunMoonWindowTest, StandAloneProgramSwitchesTheLanguage) {
+    ProgramName = "SUNMOON";
+    TSunMoonForm f;
+    f.FormShow();
+    EXPECT_TRUE(f.LanguageLabel->isVisibleTo(&f));
+    EXPECT_EQ(f.LanguageLabel->text(), "--> English");
+    EXPECT_EQ(f.HeuteBtn->text(), "Heute");
+    f.LanguageLabelClick();
+    EXPECT_EQ(Language().number, 2);
+    EXPECT_EQ(f.LanguageLabel->text(), "--> Deutsch");
+    EXPECT_EQ(f.HeuteBtn->text(), "Today");
+    ASSERT_TRUE(f.WriteINI());
+    EXPECT_EQ(test::ReadFileBytes(Home("sunmoon.ini")).rfind("[general]\nlanguage=English\n", 0), 0u);
+    f.LanguageLabelClick();
+    EXPECT_EQ(Language().number, 1);
+
+    ProgramName = "NUBIVANE";
+    TSunMoonForm g;
+    g.FormShow();
+    EXPECT_FALSE(g.LanguageLabel->isVisibleTo(&g));
+    ASSERT_TRUE(g.WriteINI());
+    EXPECT_EQ(test::ReadFileBytes(Home("sunmoon.ini")).rfind("[general]\n\n[position]", 0), 0u);
+}

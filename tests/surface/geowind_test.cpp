@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSpinBox>
+#include <cmath>
+
+#include "foundation/dmath.h"
+#include "surface/dnav.h"
+#include "surface/geowind.h"
+#include "surface/ui/gradwind.h"
+
+namespace nv {
+namespace {
+
+// Stations on a pressure plane p = p0 + a x + b y around 54 N 8 E.
+void AddPlane(TGeoWindFit& fit, double a, double b, int n, double radiusNm) {
+    for (int i = 0; i < n; ++i) {
+        double lat = 0, lon = 0;
+        PointAtCourseDistance(lat, lon, fit.centreLatitude, fit.centreLongitude, radiusNm * (0.5 + 0.05 * i), 37.0 * i + 10);
+        const double x = CosD((lat + fit.centreLatitude) / 2) * (lon - fit.centreLongitude) * 111120.0;
+        const double y = (lat - fit.centreLatitude) * 111120.0;
+        GeoWindAddObs(fit, lat, lon, (101300.0 + a * x + b * y) / 100.0);
+    }
+}
+
+TEST(GeostrophicFit, PlaneGivesItsGeostrophicWind) {
+    const double a = 0.0012, b = -0.0007;  // Pa per metre east and north
+    for (int n : {3, 5, 10, 14}) {
+        TGeoWindFit fit;
+        GeoWindInit(fit, 54.0, 8.0, 10.0, 300.0);
+        AddPlane(fit, a, b, n, 250.0);
+        EXPECT_EQ(fit.count, std::min(n, 10));
+        double u = 3.0, v = -4.0;
+        ASSERT_TRUE(GeoWindSolve(fit, u, v)) << n;
+        EXPECT_NEAR(u, -b / fit.rhoF, 1e-9) << n;
+        EXPECT_NEAR(v, a / fit.rhoF, 1e-9) << n;
+        EXPECT_NEAR(fit.meanPressure, 101300.0, 1e-6);
+        EXPECT_NEAR(GeoWindResidual(fit, fit.meanPressure, fit.gradientY, fit.gradientX), 0.0, 1e-6);
+    }
+    // The ring: stations just outside it are left out, those just inside kept.
+    TGeoWindFit fit;
+    GeoWindInit(fit, 54.0, 8.0, 50.0, 100.0);
+    double lat = 0, lon = 0;
+    for (double d : {49.99, 100.01}) {
+        PointAtCourseDistance(lat, lon, 54.0, 8.0, d, 90.0);
+        GeoWindAddObs(fit, lat, lon, 1010);
+    }
+    EXPECT_EQ(fit.count, 0);
+    for (double d : {50.01, 99.99}) {
+        PointAtCourseDistance(lat, lon, 54.0, 8.0, d, 90.0);
+        GeoWindAddObs(fit, lat, lon, 1010);
+    }
+    EXPECT_EQ(fit.count, 2);
+}
+
+TEST(GeostrophicFit, NoResultWithoutAPlane) {
+    double u = 0, v = 0;
+    TGeoWindFit two;
+    GeoWindInit(two, 54.0, 8.0, 10.0, 300.0);
+    AddPlane(two, 0.001, 0.0, 2, 200.0);
+    EXPECT_FALSE(GeoWindSolve(two, u, v));
+    TGeoWindFit equator;
+    GeoWindInit(equator, 0.0, 8.0, 10.0, 300.0);
+    AddPlane(equator, 0.001, 0.0, 5, 200.0);
+    EXPECT_FALSE(GeoWindSolve(equator, u, v));
+    TGeoWindFit line;  // stations on one meridian
+    GeoWindInit(line, 54.0, 8.0, 10.0, 300.0);
+    for (double lat : {52.0, 53.0, 55.0, 56.0}) GeoWindAddObs(line, lat, 8.0, 1000 + lat);
+    EXPECT_EQ(line.count, 4);
+    EXPECT_FALSE(GeoWindSolve(line, u, v));
+    TGeoWindFit none;
+    GeoWindInit(none, 54.0, 8.0, 10.0, 300.0);
+    GeoWindFirstGuess(none, 0, 0);
+    EXPECT_EQ(none.meanPressure, 100000.0);
+    EXPECT_EQ(GeoWindResidual(none, 1, 2, 3), 0.0);
+}
+
+TEST(GradientWind, CalculatorByHand) {
+    TGradientWindForm form;
+    form.CalcBtnClick();
+    EXPECT_EQ(form.GeoEdit->text(), "68 kt");  // 67.8 kt
+    EXPECT_EQ(form.GradEdit->text(), "67.8 kt");
+    const TGradientWind straight = ComputeGradientWind(45, 5, 10, 60, 1015, 0);
+    EXPECT_NEAR(straight.geostrophic, 67.8, 0.05);
+    form.RadiusSpin->setValue(5);
+    EXPECT_EQ(form.GradEdit->text(), "47.5 kt");
+    EXPECT_EQ(form.CurveLabel->text(), "zyklonal");
+    form.RadiusSpin->setValue(-5);
+    EXPECT_EQ(form.GradEdit->text(), "nan");
+    EXPECT_EQ(form.CurveLabel->text(), "antizyklonal");
+    // The 10 m winds come from the geostrophic wind then.
+    const TGradientWind anti = ComputeGradientWind(45, 5, 10, 60, 1015, -5);
+    EXPECT_EQ(anti.sea, straight.sea);
+    EXPECT_EQ(anti.land, straight.land);
+    EXPECT_EQ(anti.land, 27);
+    EXPECT_EQ(form.LandEdit->text(), "27 kt");
+    EXPECT_EQ(form.LatSpin->minimum(), 1);
+    EXPECT_EQ(form.DistSpin->maximum(), 480);
+    EXPECT_EQ(form.MeanPressSpin->singleStep(), 10);
+}
+
+}  // namespace
+}  // namespace nv
