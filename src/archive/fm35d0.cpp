@@ -491,8 +491,9 @@ bool TempFileRemoveDuplicates(TSoundingList& list) {
         ++written;
     }
     const std::string all = out.str();
+    // Unbuffered: a buffered write that fails on flush would still be committed.
     QSaveFile f(QString::fromStdString(native));
-    bool ok = f.open(QIODevice::WriteOnly);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (ok && f.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size())) {
         f.cancelWriting();
         ok = false;

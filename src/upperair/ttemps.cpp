@@ -192,21 +192,28 @@ bool ReadTempLevelLine(TTemp& t, const std::string& line, int n) {
         if (wd == Word::Slash) td = temp - 99.0;
     }
     if (td > temp) td = temp;
-    if (integrate) {
-        if (n == 1 || t.LevelCount < 1) {
-            z = t.Elevation;
-        } else {
-            const int k = t.LevelCount;
-            const double pl = GetLevelPressure(t, k), zl = GetLevelHeight(t, k), tvl = GetLevelVirtualTemp(t, k);
-            const double tv = VirtualTemp(Celsius(temp), Celsius(td), Hpa(p));
-            z = zl - kReaderGasFactor * ((tvl + tv) / 2.0 + 273.15) * std::log(p / pl);
-            if (!std::isfinite(z) || std::fabs(z) > 100000.0) return false;
-        }
-    }
+    // Heights are integrated over the levels as stored, so that rounding does not add up.
+    const int below = t.LevelCount;
     AddLevelPressure(t, p);
-    AddLevelHeight(t, z);
     AddLevelTemp(t, temp);
     AddLevelDewpoint(t, td);
+    if (integrate) {
+        if (n == 1 || below < 1) {
+            z = t.Elevation;
+        } else {
+            const double pl = GetLevelPressure(t, below), zl = GetLevelHeight(t, below);
+            const double ps = GetLevelPressure(t, below + 1);
+            const double tv = (GetLevelVirtualTemp(t, below) + GetLevelVirtualTemp(t, below + 1)) / 2.0;
+            z = zl - kReaderGasFactor * (tv + 273.15) * std::log(ps / pl);
+            if (!std::isfinite(z) || std::fabs(z) > 100000.0) {
+                t.Pressure.pop_back();
+                t.Temp.pop_back();
+                t.Dewpoint.pop_back();
+                return false;
+            }
+        }
+    }
+    AddLevelHeight(t, z);
     t.LevelCount = static_cast<std::int32_t>(t.Pressure.size());
     t.HeightCount = t.LevelCount;
     return true;
@@ -529,7 +536,8 @@ bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
         const double d1 = GetLevelDewpoint(s, i - 1), d2 = GetLevelDewpoint(s, i);
         t = t1 + (t2 - t1) * f;
         // next to a missing dew point the result is missing as well
-        td = (DewpointMissing(t1, d1) || DewpointMissing(t2, d2)) ? t - 99.0 : d1 + (d2 - d1) * f;
+        const bool missing = (f < 1.0 && DewpointMissing(t1, d1)) || (f > 0.0 && DewpointMissing(t2, d2));
+        td = missing ? t - 99.0 : d1 + (d2 - d1) * f;
         return true;
     }
     return false;
