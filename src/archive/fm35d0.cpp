@@ -36,14 +36,19 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
+void SplitWords(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
     std::size_t pos = 0;
     for (;;) {
         std::string w = textlines::NextWord(line, pos);
         if (w.empty()) break;
         words.push_back(std::move(w));
     }
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    SplitWords(line, words);
     return words;
 }
 
@@ -248,6 +253,7 @@ void TempListAdd(TSoundingList& list, const TTempData& sounding) { list.items.pu
 void TempListRead(std::istream& in, TSoundingList& list) {
     LineSource src(in);
     std::string line;
+    std::vector<std::string> w;
     while (src.Next(line)) {
         if (!IsHeader(line)) continue;
         TTempData t;
@@ -287,7 +293,7 @@ void TempListRead(std::istream& in, TSoundingList& list) {
             }
             if (trimmed.empty() || section == Section::None || section == Section::Broken) continue;
             TTempLevel l;
-            const std::vector<std::string> w = Words(trimmed);
+            SplitWords(trimmed, w);
             const bool ok = section == Section::Temps ? ReadTempLevel(w, l) : ReadWindLevel(w, l);
             if (!ok) {
                 // the rest of the section cannot be trusted
@@ -299,7 +305,7 @@ void TempListRead(std::istream& in, TSoundingList& list) {
             else
                 t.winds.nodes.push_back(l);
         }
-        TempListAdd(list, t);
+        list.items.push_back(std::move(t));
     }
 }
 

@@ -70,7 +70,8 @@ bool ReadLine(TTempFile& f, std::string& line) {
         line.clear();
         return false;
     }
-    ReadLineLF(f.stream, line);
+    std::getline(f.stream, line, '\n');
+    f.offset += static_cast<std::int64_t>(line.size()) + (f.stream.eof() ? 0 : 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -391,14 +392,13 @@ void TempFileClose(TTempFile& f) {
     f.stream.clear();
     f.holding = false;
     f.held.clear();
+    f.offset = 0;
 }
 
 bool TempFileEof(TTempFile& f) { return !f.holding && AtEndOfText(f.stream); }
 
 std::int64_t TempFilePosition(TTempFile& f) {
-    if (f.holding) return f.heldPosition;
-    if (!f.stream.good()) return -1;
-    return static_cast<std::int64_t>(f.stream.tellg());
+    return f.holding ? f.heldPosition : f.offset;
 }
 
 bool TempFileSeek(TTempFile& f, std::int64_t position) {
@@ -406,6 +406,7 @@ bool TempFileSeek(TTempFile& f, std::int64_t position) {
     f.held.clear();
     f.stream.clear();
     f.stream.seekg(position);
+    f.offset = position;
     return static_cast<bool>(f.stream);
 }
 

@@ -128,6 +128,7 @@ struct TTempFile {
     std::string held;
     bool holding = false;
     std::int64_t heldPosition = 0;
+    std::int64_t offset = 0;  // of the next line in the stream
 };
 
 bool TempFileOpen(TTempFile& f);
