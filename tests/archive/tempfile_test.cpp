@@ -227,11 +227,15 @@ TEST_F(TempMerge, JoinsLevelsOfTheSameTimeAndPlace) {
         Entry("04.05.21 12", a, "1000 100.0 15.0 10.0\r\n850 /  5.0 /\r\n", "G1500 280 20\r\n") +
         Entry("04.05.21 12", "  52.00    6.58", "900 900 9 9\r\n") +
         Entry("04.05.21 12", a, "850 1500.0 4.0 1.0\r\n700 3000.0 -3.0 -9.0\r\n", "G1500 / /\r\nG3000 300 40\r\n") +
-        Entry("04.05.21 18", a, "1000 100 1 1\r\n") + Entry("04.05.21 12", a, "500 5500 -20 -30\r\n");
+        Entry("04.05.21 18", a, "1000 100 1 1\r\n") +
+        Entry("04.05.21 12", a, "500 5500 -20 -30\r\n400 7000 / /\r\n", "400 / 30\r\n");
     ASSERT_TRUE(test::WriteFileBytes(path_, file));
     TSoundingList list;
     ASSERT_TRUE(TempFileRemoveDuplicates(list));
-    EXPECT_EQ(Log(), path_ + " : 3 TEMPs (2 eingef\xFCgt/gel\xF6scht)\r\n");
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(0, log.find("\r\n")), path_ + " : 3 TEMPs (2 eingef\xFCgt/gel\xF6scht)");
+    EXPECT_NE(log.find(" : 1 levels without temperature, 1 winds without direction or speed not written"),
+              std::string::npos);
     const TSoundingList back = ReadText(test::ReadFileBytes(path_));
     ASSERT_EQ(back.Count(), 3);
     const TTempData& m = back.items[0];

@@ -166,6 +166,18 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
     EXPECT_EQ(t.LevelCount, 0);
 }
 
+TEST(SoundingReader, KeysMatchCp1252NamesWithoutRegardToCase) {
+    const std::string text = "Temp 10865 04.05.21 12 UTC M\xFCnchen\r\n1111\r\n1000 100 10 5\r\n9999\r\n"
+                             "TEMP 10410 04.05.21 12 UTC ESSEN\r\n9999\r\n";
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/x.tlp";
+    test::WriteFileBytes(path, text);
+    const std::vector<TTemp> m = ReadAll(path, "M\xDCNCHEN");
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].Name, "M\xFCnchen");
+    EXPECT_EQ(ReadAll(path, "essen").size(), 1u);
+}
+
 TEST(SoundingReader, HeaderPositionIndexesEntries) {
     CurrentTerm().CurrentTempFile = test::DataPath("upperair/reader.tlp");
     TTempFile f;
