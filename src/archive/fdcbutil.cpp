@@ -32,16 +32,7 @@ constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 
 constexpr std::size_t kReadAheadBytes = 1 << 16;
 
 // The data file as the file layer names it.
-DateiName NameOf(const std::string& nativePath) {
-    DateiName n;
-    const std::size_t slash = nativePath.find_last_of('/');
-    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    n.name = dot == std::string::npos ? file : file.substr(0, dot);
-    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    return n;
-}
+DateiName NameOf(const std::string& nativePath) { return DateiNameOfPath(nativePath); }
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};

@@ -24,6 +24,7 @@
 namespace nv {
 
 using textlines::EqualsNoCase;
+using textlines::SplitWords;
 using textlines::Trim;
 using textlines::TrimRight;
 using textlines::Upper;
@@ -34,16 +35,6 @@ bool IsMissing(double v) { return v == kTempLevelMissing; }
 
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
-void SplitWords(const std::string& line, std::vector<std::string>& words) {
-    words.clear();
-    std::size_t pos = 0;
-    for (;;) {
-        std::string w = textlines::NextWord(line, pos);
-        if (w.empty()) break;
-        words.push_back(std::move(w));
-    }
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -439,15 +430,7 @@ std::string TempCloudText(const std::string& group) {
 
 bool TempFileRemoveDuplicates(TSoundingList& list) {
     const std::string path = CurrentTerm().CurrentTempFile;
-    DateiName name;
-    {
-        const std::size_t sep = path.find_last_of("\\/");
-        name.dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-        const std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
-        const std::size_t dot = file.rfind('.');
-        name.name = dot == std::string::npos ? file : file.substr(0, dot);
-        name.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    }
+    const DateiName name = DateiNameOfPath(path);
     const std::string native = NativePath(path);
     TempListClear(list);
     if (LockFileWait(name, false) != 0) {

@@ -5,6 +5,7 @@
 
 #include "archive/fm35d0.h"
 #include "archive/stations.h"
+#include "archive/textlines.h"
 #include "astro/dastro.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
@@ -17,6 +18,9 @@
 namespace nv {
 
 namespace {
+
+using textlines::Trim;
+using textlines::TrimRight;
 
 constexpr double kReaderGasFactor = 29.26530612244898;      // Rd / g of the reader
 constexpr double kHeightsGasFactor = 29.247399551295125;    // Rd / g of the height rebuild
@@ -31,26 +35,9 @@ bool StartsNoCase(const std::string& s, const char* prefix) {
     return true;
 }
 
-std::string TrimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> w;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        const std::size_t b = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > b) w.push_back(line.substr(b, i - b));
-    }
+    textlines::SplitWords(line, w);
     return w;
 }
 
@@ -80,17 +67,6 @@ void HoldLine(TTempFile& f, std::string line, std::int64_t position) {
     f.held = std::move(line);
     f.holding = true;
     f.heldPosition = position;
-}
-
-DateiName SplitPath(const std::string& path) {
-    DateiName n;
-    const std::size_t sep = path.find_last_of("\\/");
-    n.dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-    const std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
-    const std::size_t dot = file.rfind('.');
-    n.name = dot == std::string::npos ? file : file.substr(0, dot);
-    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    return n;
 }
 
 double LogWeight(double p, double p1, double p2) {
@@ -383,7 +359,7 @@ bool TempFileOpen(TTempFile& f) {
     TempFileClose(f);
     const std::string path = CurrentTerm().CurrentTempFile;
     if (!path.empty() && OpenTextRead(f.stream, NativePath(path))) return true;
-    UnlockFile(SplitPath(path));
+    UnlockFile(DateiNameOfPath(path));
     return false;
 }
 
@@ -437,7 +413,7 @@ bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
 bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& nameText, TTemp& t) {
     InitSounding(t);
     if (!nameText.empty()) {
-        DateiName rec = SplitPath(CurrentTerm().CurrentTempFile);
+        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
         SplitAndResolveFileName(nameText, rec, 0);
         CurrentTerm().CurrentTempFile = rec.Path();
     }
@@ -449,7 +425,7 @@ bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& na
 
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     InitSounding(t);
-    t.FileName = SplitPath(CurrentTerm().CurrentTempFile);
+    t.FileName = DateiNameOfPath(CurrentTerm().CurrentTempFile);
     t.Header = header.substr(0, 74);
     t.Name = Sub(header, 22, 15);
     t.Id = Sub(header, 0, 5);
