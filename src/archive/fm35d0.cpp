@@ -243,7 +243,7 @@ void TempListAdd(TSoundingList& list, const TTempData& sounding) { list.items.pu
 
 void TempListRead(std::istream& in, TSoundingList& list) {
     LineSource src(in);
-    std::string line;
+    std::string line, trimmed;
     std::vector<std::string> w;
     while (src.Next(line)) {
         if (!IsHeader(line)) continue;
@@ -258,7 +258,11 @@ void TempListRead(std::istream& in, TSoundingList& list) {
                 src.PushBack(line);
                 break;
             }
-            const std::string trimmed = Trim(line);
+            // reuses its buffer: this loop runs once per level
+            const std::size_t b = line.find_first_not_of(" \t");
+            const std::size_t e = line.find_last_not_of(" \t\r");
+            if (b == std::string::npos) trimmed.clear();
+            else trimmed.assign(line, b, e - b + 1);
             if (trimmed == "9999") break;
             if (trimmed == "1111" || trimmed == "2222") {
                 section = trimmed == "1111" ? Section::Temps : Section::Winds;
