@@ -60,6 +60,7 @@ struct TTemp {
     std::uint16_t LowCover = 0, MiddleCover = 0, HighCover = 0;
     std::string CloudText;
     double FreezingLevelFt = 9999.0, FreezingLevelGndFt = 9999.0;
+    double FreezingLevelLowFt = 9999.0, FreezingLevelLowGndFt = 9999.0;  // the lowest crossing
     double TfLevelFt = 9999.0, TfLevelGndFt = 9999.0;
     std::uint8_t FreezingCount = 0;
     std::uint8_t TfCount = 0;
