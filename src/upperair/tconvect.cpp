@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/dastro.h"
 #include "foundation/dcolor.h"
+#include "foundation/dtime.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dmath.h"
@@ -274,15 +276,155 @@ bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& t
     return true;
 }
 
-TConvectionHooks& ConvectionHooks() {
-    static TConvectionHooks hooks;
-    return hooks;
+bool SuperadiabaticBelow700(const TTemp& t) {
+    if (t.LevelCount < 1) return false;
+    const double p1 = GetLevelPressure(t, 1), tsK = GetLevelTemp(t, 1) + 273.15;
+    for (int i = 2; i <= t.LevelCount; ++i) {
+        const double p = GetLevelPressure(t, i);
+        if (p < 700) return false;
+        if ((GetLevelTemp(t, i) + 273.15) * std::pow(p1 / p, 0.286) <= tsK - 5) return true;
+    }
+    return false;
+}
+
+void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n) {
+    n = 0;
+    const double p1 = GetLevelPressure(t, 1);
+    auto theta = [&](double tc, double pp) { return (tc + 273.15) * std::pow(p1 / pp, 0.286); };
+    for (int i = 2; i <= t.LevelCount - 1; ++i) {
+        if (!(theta(GetLevelTemp(t, i), GetLevelPressure(t, i)) > tk)) continue;
+        const double la = Log10(GetLevelPressure(t, i - 1)), lb = Log10(GetLevelPressure(t, i));
+        const double ta = GetLevelTemp(t, i - 1), tb = GetLevelTemp(t, i);
+        double lo = la, hi = lb;
+        for (int h = 0; h < 20; ++h) {
+            const double lm = (lo + hi) / 2;
+            p = std::pow(10.0, lm);
+            temp = lb == la ? ta : ta + (tb - ta) * (lm - la) / (lb - la);
+            const double th = theta(temp, p);
+            if (std::fabs(th - tk) < 0.1) break;
+            if (th > tk) hi = lm;
+            else lo = lm;
+        }
+        n = i;
+        return;
+    }
+}
+
+namespace {
+
+constexpr double kDayAngle = 0.017202409308692677;
+constexpr double kHeatingPi = 3.14159;  // the value of the heating curve
+
+// Daily energy at 50 degrees latitude (J/m2), signs of the hemisphere.
+double DailyEnergyFit(double x, bool south) {
+    const double s = south ? -1.0 : 1.0;
+    return 4823115 + s * 525627 * std::sin(x) - s * 3286658 * std::cos(x);
+}
+
+void ForecastText(int mode, const std::string& text, std::uint32_t colour) {
+    if (mode != 3) DisplayForm().StoreText(text, colour);
+}
+
+}  // namespace
+
+bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
+    if (t.LevelCount <= 1 || SuperadiabaticBelow700(t)) return false;
+    t.ForecastMaxTemp = 99.0;
+    const double ts = GetLevelTemp(t, 1);
+    if (t.SunValue3 < 9999.0) {
+        ForecastText(mode, GetLangText(1667) + Real2Str(t.SunValue3, 1, 1), kBlack);
+        t.ForecastMaxTemp = t.SunValue3;
+        return false;
+    }
+    const bool haveLat = std::fabs(t.Lat) <= 90.0;
+    const bool south = haveLat && t.Lat < 0;
+    const double doy = DateTimeToDayOfYear(t.DateTime);
+    double q = 0, d = 0, ratio = 1.0;
+    if (haveLat) {
+        double q50 = 0, d50 = 0;
+        DailyInsolation(q, d, t.Lat, doy);
+        DailyInsolation(q50, d50, south ? -50.0 : 50.0, doy);
+        ratio = q50 > 0 ? q / q50 : 1.0;
+    } else {
+        DailyInsolation(q, d, 50.0, doy);
+    }
+    const double eDay = DailyEnergyFit(kDayAngle * t.DateTime, south) * ratio;
+    if (d < 0.1) {
+        ForecastText(mode, GetLangText(1668), kRed);
+        t.ForecastMaxTemp = ts;
+        return false;
+    }
+    double tRise = 0, half = d / 2;
+    if (t.Sunrise != 99.0 && t.DayLength != 99.0) {
+        tRise = HourMinToDecimal(t.Sunrise);
+        half = HourMinToDecimal(t.DayLength) / 2;
+    }
+    const double tNoon = tRise + half, tEnd = tNoon + 1;
+    // the ascent's time of day, moved by whole days next to this day's heating
+    double tObs = (t.DateTime - std::floor(t.DateTime)) * 24.0;
+    while (tObs < tNoon - 14) tObs += 24;
+    while (tObs >= tNoon + 10) tObs -= 24;
+    if (tObs < tRise) tObs = tRise;
+    if (tObs >= tEnd) {
+        ForecastText(mode, GetLangText(1669), kRed);
+        t.ForecastMaxTemp = ts;
+        return false;
+    }
+    auto S = [&](double x) { return kHeatingPi * (x - tRise) / (2 * half); };
+    const double k = eDay / (1 - std::cos(S(tEnd)));
+    const double sun = t.SunshineFactor;
+    const double eAvail = sun * k * (std::cos(S(tObs)) - std::cos(S(tEnd))) / 100;
+    const double p1 = GetLevelPressure(t, 1);
+    double tk = ts + 273.15, step = 1.0;
+    bool below = true;
+    int steps = 0;
+    double pc = 0, tcross = 0;
+    for (;;) {
+        ++steps;
+        tk += step;
+        int n = 0;
+        DryAdiabatCrossing(t, tk, pc, tcross, n);
+        if (n == 0) {
+            ForecastText(mode, GetLangText(1670), kRed);
+            t.ForecastMaxTemp = ts;
+            return false;
+        }
+        // energy between the dry adiabat of tk and the sounding up to the crossing
+        double need = 0;
+        for (int j = 2; j <= n; ++j) {
+            const double pj = j == n ? pc : GetLevelPressure(t, j), pl = GetLevelPressure(t, j - 1);
+            const double tj = (j == n ? tcross : GetLevelTemp(t, j)) + 273.15, tl = GetLevelTemp(t, j - 1) + 273.15;
+            need += ((std::pow(pj / p1, 0.286) + std::pow(pl / p1, 0.286)) * tk - tj - tl) * (pl - pj) * 100 *
+                    102.45156026922292 / 2;
+        }
+        BisectStep(step, below, need, eAvail);
+        if (need > eAvail && steps == 1) {
+            t.ForecastMaxTemp = ts;
+            return code != 0;
+        }
+        if (!(eAvail > 0) || std::fabs(need - eAvail) / eAvail < 0.01 || std::fabs(step) < 0.05 || steps >= 50) break;
+    }
+    t.ForecastMaxTemp = tk - 273.15;
+    if (canvas && mode == 1) {
+        std::int32_t x = 0, y = 0;
+        SoundingToXY(t, x, y, t.ForecastMaxTemp, p1);
+        canvas->MoveTo(x, y);
+        SoundingToXY(t, x, y, tcross, pc);
+        canvas->LineTo(x, y);
+    }
+    if (code == 0) return true;
+    if (mode == 0 || mode == 1) {
+        SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
+        if (steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
+    }
+    return true;
 }
 
 bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     if (t.LevelCount < 1) return false;
     const int n = passes <= 1 ? 1 : 2;
-    const double tmax = ConvectionHooks().forecastMaximum ? ConvectionHooks().forecastMaximum(t) : 99.0;
+    ConvectionForecast(t, nullptr, 3, 0);
+    const double tmax = t.ForecastMaxTemp;
     for (TCloudTextBlock& b : t.CloudTexts) {
         b.ConvectionTemp = 99.0;
         b.Cape = 0;

@@ -40,11 +40,17 @@ bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int 
 // brackets it, ten halvings narrow it (the last midpoint stands). False when none.
 bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc);
 
-// The daytime heating forecast's maximum temperature for the analysis (99 = none).
-struct TConvectionHooks {
-    std::function<double(TTemp&)> forecastMaximum;
-};
-TConvectionHooks& ConvectionHooks();
+// A level at or below 700 hPa whose potential temperature (to the surface
+// pressure) is at least 5 K below the surface temperature.
+bool SuperadiabaticBelow700(const TTemp& t);
+// Where the dry adiabat of the surface temperature tk (K) meets the sounding:
+// n is the first level (2 .. LevelCount - 1) above it, 0 for none.
+void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n);
+
+// Daytime heating forecast: the maximum temperature whose dry adiabat
+// encloses the day's solar energy (ForecastMaxTemp). Mode 3 writes nothing;
+// code 0 computes the maximum only. True when it ran to its end.
+bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code);
 
 // Passes 1 (surface air) and, with passes > 1, 2 (mixed layer of
 // MixingHeightPercent); mode 3 writes no report.

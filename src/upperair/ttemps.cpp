@@ -282,6 +282,8 @@ void InitSounding(TTemp& t) {
     t.CloudLine = "NClhCmCh NIL";
     t.LevelCount = t.HeightCount = t.WindCount = t.CloudLayerCount = 0;
     t.CloudText.clear();
+    t.ForecastMaxTemp = 99.0;
+    t.ConvectionRemark.clear();
     t.MixedLayerMixingRatio = 9999.0;
     t.MixingHeightPercent = 10.0;
     t.SunshineFactor = 100;

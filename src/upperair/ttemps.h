@@ -64,6 +64,8 @@ struct TTemp {
     double TfLevelFt = 9999.0, TfLevelGndFt = 9999.0;
     std::uint8_t FreezingCount = 0;
     std::uint8_t TfCount = 0;
+    double ForecastMaxTemp = 99.0;    // daytime heating forecast, degC
+    std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
     double MixedLayerMixingRatio = 9999.0;
     double MixingHeightPercent = 10.0;
     std::int32_t SunshineFactor = 100;

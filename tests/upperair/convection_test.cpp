@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "astro/dastro.h"
 #include "foundation/display.h"
+#include "foundation/dmath.h"
+#include "foundation/dtime.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -57,7 +60,7 @@ TEST(ConvectiveCondensationLevel, MetPyProfiles) {
         EXPECT_NEAR(tc, c.tc, 0.1) << c.file;
         ASSERT_TRUE(ThunderstormForecast(t, nullptr, 3, 1));
         EXPECT_NEAR(t.CloudTexts[0].ConvectionTemp, c.tconv, 0.1) << c.file;
-        EXPECT_EQ(t.CloudTexts[0].Cape, 0);  // no forecast maximum: no energy summed
+        EXPECT_EQ(t.CloudTexts[0].Cape, 0);  // a 00 UTC ascent in America: the heating is over
         EXPECT_EQ(t.CloudTexts[0].ConvTempText.size(), 14u);
     }
     TTemp t = ReadFixture("metpy_ccl_ilx_2022061700.tlp");
@@ -177,6 +180,68 @@ TEST(CapeText, UpdraftColumnAndClassRows) {
     bool found = false;
     for (const auto& l : lines) found = found || l == "FROESTL-" + GetLangText(1647) + "   3-5 km     ";
     EXPECT_TRUE(found);
+}
+
+// A morning sounding with a ground inversion at a place and time.
+TTemp Morning(double lat, double lon, double when) {
+    TTemp t = Build({{1000, 12, 10}, {950, 16, 8}, {850, 10, 2}, {700, -1, -10}, {500, -18, -30}, {300, -45, -55},
+                     {200, -55, -70}});
+    t.Lat = lat;
+    t.Lon = lon;
+    t.DateTime = when;
+    t.DayOfYear = DateTimeToDayOfYear(when);
+    double rise = 0, set = 0, len = 0;
+    SunRiseSetDayLength(rise, set, len, t.DayOfYear, lat, lon);
+    t.Sunrise = DecimalToHourMin(rise);
+    t.Sunset = DecimalToHourMin(set);
+    t.DayLength = DecimalToHourMin(len);
+    t.SunValue3 = 9999.0;
+    return t;
+}
+
+TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {
+    const double day = EncodeDate(2021, 6, 10);
+    TTemp a = Morning(45, 10, day + 6.0 / 24);
+    TTemp b = Morning(45, -97.5, day + (13 + 10.0 / 60) / 24);
+    TTemp c = Morning(45, 120, day - 1 + (22 + 40.0 / 60) / 24);
+    for (TTemp* t : {&a, &b, &c}) ASSERT_TRUE(ConvectionForecast(*t, nullptr, 3, 0));
+    EXPECT_GT(a.ForecastMaxTemp, 20);
+    EXPECT_NEAR(b.ForecastMaxTemp, a.ForecastMaxTemp, 0.3);
+    EXPECT_NEAR(c.ForecastMaxTemp, a.ForecastMaxTemp, 0.3);
+
+    // after the heating: the surface temperature; a stored maximum is taken as it is
+    TTemp late = Morning(45, 10, day + 15.0 / 24);
+    DisplayForm().Reset();
+    EXPECT_FALSE(ConvectionForecast(late, nullptr, 0, 132));
+    EXPECT_EQ(late.ForecastMaxTemp, 12.0);
+    EXPECT_EQ(DisplayForm().MemoLines().back(), GetLangText(1669));
+    TTemp given = Morning(45, 10, day + 6.0 / 24);
+    given.SunValue3 = 24.5;
+    ConvectionForecast(given, nullptr, 3, 0);
+    EXPECT_EQ(given.ForecastMaxTemp, 24.5);
+
+    // the demo's 00 UTC ascent at Norman comes after the day's heating
+    CurrentTerm().CurrentTempFile = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp";
+    TTempFile f;
+    TTemp norman;
+    ASSERT_TRUE(TempFileOpen(f));
+    ASSERT_TRUE(TempFileFindNext(f, "72357", norman));
+    TempFileClose(f);
+    DisplayForm().Reset();
+    EXPECT_FALSE(ConvectionForecast(norman, nullptr, 0, 132));
+    EXPECT_EQ(DisplayForm().MemoLines().back(), GetLangText(1669));
+
+    // with the morning maximum the thunderstorm analysis sums energy
+    TTemp storm = Morning(45, 10, day + 6.0 / 24);
+    const TTemp moist = Build({{1000, 14, 13}, {950, 16, 12}, {850, 10, 8}, {700, -1, -4}, {500, -18, -25},
+                               {300, -45, -55}, {200, -55, -70}});
+    storm.Temp = moist.Temp;
+    storm.Dewpoint = moist.Dewpoint;
+    storm.Height = moist.Height;
+    storm.SurfaceDewpoint = moist.SurfaceDewpoint;
+    ASSERT_TRUE(ThunderstormForecast(storm, nullptr, 3, 2));
+    EXPECT_GT(storm.ForecastMaxTemp, storm.CloudTexts[0].ConvectionTemp);
+    EXPECT_GT(storm.CloudTexts[0].Cape, 0);
 }
 
 TEST(FreezingLevels, CrossingsInversionAndUnits) {
