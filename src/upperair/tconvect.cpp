@@ -1,7 +1,9 @@
 #include "upperair/tconvect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "astro/dastro.h"
 #include "foundation/dcolor.h"
@@ -379,6 +381,11 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     bool below = true;
     int steps = 0;
     double pc = 0, tcross = 0;
+    // heating table: the time at which the surface reaches each further degree
+    std::vector<std::array<double, 2>> rows(24, {0.0, 0.0});
+    rows[0] = {tObs, ts};
+    int m = 1;
+    bool tooMuch = false;  // the first degree already needs more than the day gives
     for (;;) {
         ++steps;
         tk += step;
@@ -399,23 +406,46 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
         }
         BisectStep(step, below, need, eAvail);
         if (need > eAvail && steps == 1) {
-            t.ForecastMaxTemp = ts;
-            return code != 0;
+            tooMuch = true;
+            rows[0] = {tNoon, ts};
+            break;
         }
+        const double c = std::cos(S(tObs)) - 100 * need / (k * sun);
+        if (std::fabs(c) < 1 && m < 24) rows[static_cast<std::size_t>(m)] = {tRise + std::acos(c) * 2 * half / kHeatingPi, tk - 273.15};
+        if (need < eAvail && step == 1.0) ++m;
         if (!(eAvail > 0) || std::fabs(need - eAvail) / eAvail < 0.01 || std::fabs(step) < 0.05 || steps >= 50) break;
     }
-    t.ForecastMaxTemp = tk - 273.15;
-    if (canvas && mode == 1) {
-        std::int32_t x = 0, y = 0;
-        SoundingToXY(t, x, y, t.ForecastMaxTemp, p1);
-        canvas->MoveTo(x, y);
-        SoundingToXY(t, x, y, tcross, pc);
-        canvas->LineTo(x, y);
+    if (tooMuch) {
+        t.ForecastMaxTemp = ts;
+    } else {
+        t.ForecastMaxTemp = tk - 273.15;
+        if (canvas && mode == 1) {
+            std::int32_t x = 0, y = 0;
+            SoundingToXY(t, x, y, t.ForecastMaxTemp, p1);
+            canvas->MoveTo(x, y);
+            SoundingToXY(t, x, y, tcross, pc);
+            canvas->LineTo(x, y);
+        }
+        if (code == 0) return true;
+        if (mode == 0 || mode == 1) {
+            SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
+            if (steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
+        }
     }
-    if (code == 0) return true;
-    if (mode == 0 || mode == 1) {
-        SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
-        if (steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
+    // Hourly pass: the hour at which the convection temperature is reached.
+    t.ConvectionRemark.clear();
+    const double tc = t.CloudTexts[0].ConvectionTemp;
+    m = std::min(m, 23);
+    for (int r = 1; r < m + 1 && m > 1; ++r) {
+        const auto& [tk1, tt1] = rows[static_cast<std::size_t>(r)];
+        const auto& [tk0, tt0] = rows[static_cast<std::size_t>(r - 1)];
+        if (tt1 >= tc && tt0 < tc && tt1 != tt0) {
+            int hour = RoundHalfEven(tk1 - (tt1 - tc) * (tk1 - tk0) / (tt1 - tt0), 0);
+            if (hour > 23) hour -= 24;
+            std::string remark = Real2Str(DecimalToHourMin(hour), 5, 2);
+            remark[4] = '0';
+            t.ConvectionRemark = remark;
+        }
     }
     return true;
 }

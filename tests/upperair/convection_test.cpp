@@ -242,6 +242,14 @@ TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {
     ASSERT_TRUE(ThunderstormForecast(storm, nullptr, 3, 2));
     EXPECT_GT(storm.ForecastMaxTemp, storm.CloudTexts[0].ConvectionTemp);
     EXPECT_GT(storm.CloudTexts[0].Cape, 0);
+
+    // the hour the convection temperature is reached, local morning at 10 degrees east
+    ASSERT_TRUE(ConvectionForecast(storm, nullptr, 3, 132));
+    ASSERT_EQ(storm.ConvectionRemark.size(), 5u);
+    EXPECT_EQ(storm.ConvectionRemark.substr(2), ".00");
+    const int hour = std::stoi(storm.ConvectionRemark);
+    EXPECT_GE(hour, 6);
+    EXPECT_LE(hour, 12);
 }
 
 TEST(FreezingLevels, CrossingsInversionAndUnits) {
