@@ -71,4 +71,14 @@ std::string NextWord(const std::string& s, std::size_t& pos) {
     return s.substr(start, pos - start);
 }
 
+void SplitWords(const std::string& s, std::vector<std::string>& words) {
+    words.clear();
+    std::size_t pos = 0;
+    for (;;) {
+        std::string w = NextWord(s, pos);
+        if (w.empty()) break;
+        words.push_back(std::move(w));
+    }
+}
+
 }  // namespace nv::textlines

@@ -24,5 +24,7 @@ std::string PadLeft(const std::string& s, std::size_t width, char fill = ' ');
 std::string PadRight(const std::string& s, std::size_t width, char fill = ' ');
 // The first blank-delimited word from pos on; pos moves past it.
 std::string NextWord(const std::string& s, std::size_t& pos);
+// Every blank-delimited word of s into words (cleared first).
+void SplitWords(const std::string& s, std::vector<std::string>& words);
 
 }  // namespace nv::textlines

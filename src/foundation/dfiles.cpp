@@ -465,6 +465,17 @@ int CheckDirectory(const std::string& path, std::string& out, int mode) {
     return result;
 }
 
+DateiName DateiNameOfPath(const std::string& path) {
+    DateiName n;
+    const std::size_t sep = path.find_last_of("\\/");
+    n.dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    const std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
+    const std::size_t dot = file.rfind('.');
+    n.name = dot == std::string::npos ? file : file.substr(0, dot);
+    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    return n;
+}
+
 std::string FileRecToRelPath(const DateiName& rec) {
     std::string p = Upper(rec.Path());
     const std::string home = Upper(platform::HomeDirectory());

@@ -65,6 +65,8 @@ bool ForceDirs(const std::string& path);
 // climbs to the nearest existing level (-1); mode 3 gives home (-2); else -3.
 int CheckDirectory(const std::string& path, std::string& out, int mode);
 std::string FileRecToRelPath(const DateiName& rec);
+// A path in either form split into directory (up to the last "\" or "/"), name and extension.
+DateiName DateiNameOfPath(const std::string& path);
 std::string RelativeDatePath(const std::string& path);
 void DateDirPatternLower(std::string& s);
 std::string DatePatternLower(const std::string& s);

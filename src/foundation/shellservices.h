@@ -66,6 +66,9 @@ struct ShellSettings {
 
     // [TLOGP]
     std::string heights = "meters";  // "feet" shows elevations in feet
+    int diagram_type = 1;            // 1 Skew T, 2 Stueve
+    double lower_pressure = 1050.0;  // hPa, bottom of the diagram
+    double upper_pressure = 100.0;   // hPa, top of the diagram
 
     // The program's log file; empty = home directory + "log\" + program name + ".log".
     std::string logFile;

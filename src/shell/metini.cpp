@@ -520,8 +520,8 @@ std::vector<IniSectionTable> BuildTables() {
         style.read = [](ProgramSettings& s, const std::string& v) { s.tlogpFontStyle = FontStyleText(v); };
         l.rows.push_back(style);
         IniKeyRow type = Row("diagram_type", IniType::Keyword, "SkewT");
-        type.read = [](ProgramSettings& s, const std::string& v) { s.diagramType = Lower(Trim(v)) == "skewt" ? 1 : 2; };
-        type.value = [](const ProgramSettings& s) { return std::string(s.diagramType == 1 ? "SkewT" : "Stueve"); };
+        type.read = [](ProgramSettings&, const std::string& v) { Sh().diagram_type = Lower(Trim(v)) == "skewt" ? 1 : 2; };
+        type.value = [](const ProgramSettings&) { return std::string(Sh().diagram_type == 1 ? "SkewT" : "Stueve"); };
         l.rows.push_back(type);
         l.rows.push_back(Int("profil", "1", [](ProgramSettings& s) -> int& { return s.profil; }));
         l.rows.push_back(Int("diagram_relsize", "100", [](ProgramSettings& s) -> int& { return s.diagramRelSize; }));
@@ -539,8 +539,8 @@ std::vector<IniSectionTable> BuildTables() {
         };
         heights.value = [](const ProgramSettings&) { return Sh().heights; };
         l.rows.push_back(heights);
-        l.rows.push_back(Real("upper_pressure", "100", [](ProgramSettings& s) -> double& { return s.upperPressure; }));
-        l.rows.push_back(Real("lower_pressure", "1050", [](ProgramSettings& s) -> double& { return s.lowerPressure; }));
+        l.rows.push_back(Real("upper_pressure", "100", [](ProgramSettings&) -> double& { return Sh().upper_pressure; }));
+        l.rows.push_back(Real("lower_pressure", "1050", [](ProgramSettings&) -> double& { return Sh().lower_pressure; }));
         t.push_back(l);
     }
 

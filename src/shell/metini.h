@@ -114,14 +114,11 @@ struct ProgramSettings {
     std::string tlogpFontName = "ms sans serif";
     int tlogpFontSize = 8;
     std::string tlogpFontStyle = "[bold]";
-    int diagramType = 1;  // 1 SkewT, 2 Stueve
     int profil = 1;
     int diagramRelSize = 100;
     bool dryAdiabats = true;
     bool wetAdiabats = true;
     bool windNumeric = false;
-    double upperPressure = 100.0;   // hPa
-    double lowerPressure = 1050.0;  // hPa
 
     // Read-only sections of the decoder product.
     struct Fm12 {

@@ -216,8 +216,8 @@ TEST_F(Ini, NumbersThatDoNotConvert) {
     EXPECT_EQ(Settings().Font_Size, 0);
     EXPECT_EQ(Settings().waveSize, -2147483647 - 1);
     EXPECT_EQ(Program().log_hours, 0);
-    EXPECT_EQ(Program().upperPressure, 0.0);
-    EXPECT_EQ(Program().lowerPressure, 0.0);
+    EXPECT_EQ(Settings().upper_pressure, 0.0);
+    EXPECT_EQ(Settings().lower_pressure, 0.0);
     EXPECT_TRUE(SaveSettings());
 }
 

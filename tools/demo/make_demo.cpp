@@ -2,6 +2,7 @@
 // program's own writers:
 //   nubivane_make_demo stations <stations.txt> <out STATIONS.WMO>
 //   nubivane_make_demo dcb <sfc_obs.csv> <STATIONS.WMO> <dcb directory>
+//   nubivane_make_demo temp <STATIONS.WMO> <data directory> <demo directory>
 // Output is deterministic: the catalogue header carries the date of the
 // station list, not the time of the run.
 #include <QCoreApplication>
@@ -27,6 +28,8 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/fdcbutil.h"
+#include "archive/fm35d0.h"
+#include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 
 namespace {
@@ -368,6 +371,162 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
     return 0;
 }
 
+// ---- TEMP files ------------------------------------------------------------------------
+
+// A level field of the Wyoming table or the CSV; false when empty.
+bool Field(const std::string& text, double& v) {
+    const std::string t = Trim(text);
+    return !t.empty() && ParseDouble(t, v);
+}
+
+bool WriteTempFile(const std::string& path, const std::vector<TTempData>& soundings) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const TTempData& s : soundings) TempFileWrite(out, s);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string TempPath(const std::string& demo, int y, int m, int d) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/tlp/%04d/%02d/%02d/%04d%02d%02d00.tlp", y, m, d, y, m, d);
+    return demo + name;
+}
+
+TTempData NewSounding(const TStationRecord& st, double when, double lat, double lon, double elev,
+                      const std::string& remark) {
+    TTempData t;
+    char id[16];
+    std::snprintf(id, sizeof id, "%05d", st.number / 10);
+    t.ident = id;
+    t.numericId = true;
+    t.station = st;
+    t.name = st.name;
+    t.remark = remark;
+    t.headerTime = t.positionTime = when;
+    t.lat = lat;
+    t.lon = lon;
+    t.elevation = elev;
+    return t;
+}
+
+// University of Wyoming text soundings of Norman (72357) and the 500 and 300 hPa
+// reports of upa_obs.csv; the sources give no year (soundings) or hour, so
+// they are filed in 1993 at 00 UTC and say so in a REM line.
+int MakeTemp(const std::string& catalogueFile, const std::string& dataDir, const std::string& demoDir) {
+    TStationCatalogue& cat = StationCatalogue();
+    if (!LoadStationList(cat, QFileInfo(QString::fromStdString(catalogueFile)).absoluteFilePath().toStdString())) {
+        std::fprintf(stderr, "cannot read %s\n", catalogueFile.c_str());
+        return 1;
+    }
+    const TStationRecord* oun = FindStationByNumber(cat, 723570);
+    if (!oun) {
+        std::fprintf(stderr, "72357 is not in the catalogue\n");
+        return 1;
+    }
+    struct Source {
+        const char* file;
+        int month, day;
+    };
+    for (const Source& src : {Source{"may4_sounding.txt", 5, 4}, Source{"jan20_sounding.txt", 1, 20}}) {
+        const std::string path = dataDir + "/soundings/" + src.file;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
+        }
+        const double when = EncodeDate(1993, src.month, src.day);
+        TTempData t = NewSounding(*oun, when, oun->latitude, oun->longitude, 345,
+                                  std::string("University of Wyoming sounding via MetPy ") + src.file +
+                                      ": day and month from the file name, year and hour not given by the source");
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (++n <= 4 || line.compare(0, 3, "---") == 0 || Trim(line).empty()) continue;
+            line.resize(77, ' ');
+            double c[8];
+            bool have[8];
+            for (int i = 0; i < 8; ++i) have[i] = Field(line.substr(static_cast<std::size_t>(i * 7), 7), c[i]);
+            if (!have[0]) continue;
+            if (have[1] && have[2]) t.temps.nodes.push_back({c[0], c[1], c[2], have[3] ? c[3] : kTempLevelMissing});
+            if (have[6] && have[7]) t.winds.nodes.push_back({c[0], kTempLevelMissing, c[6], c[7]});
+        }
+        if (!WriteTempFile(TempPath(demoDir, 1993, src.month, src.day), {t})) return 1;
+    }
+
+    const std::string csvPath = dataDir + "/upa_obs.csv";
+    std::ifstream csv(csvPath, std::ios::binary);
+    if (!csv) {
+        std::fprintf(stderr, "cannot read %s\n", csvPath.c_str());
+        return 1;
+    }
+    struct Station {
+        std::vector<TTempLevel> temps, winds;
+        double lat = 0, lon = 0;
+        bool hasLat = false, hasLon = false;
+        std::string date;
+    };
+    std::map<std::string, Station> stations;  // sorted by identifier
+    std::string line;
+    std::getline(csv, line);  // column names
+    while (std::getline(csv, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto f = SplitCsv(line);
+        if (f.size() < 12) continue;
+        const bool first = !stations.count(f[6]);
+        Station& s = stations[f[6]];
+        if (first) {
+            s.hasLat = Field(f[10], s.lat);
+            s.hasLon = Field(f[11], s.lon);
+            s.date = f[7];
+        }
+        double p, z, temp, td, d, v;
+        if (Field(f[0], p) && Field(f[1], z) && Field(f[2], temp))
+            s.temps.push_back({p, z, temp, Field(f[3], td) ? td : kTempLevelMissing});
+        if (Field(f[0], p) && Field(f[4], d) && Field(f[5], v)) s.winds.push_back({p, kTempLevelMissing, d, v});
+    }
+    std::vector<TTempData> out;
+    std::string skipped;
+    int written = 0;
+    for (const auto& [sid, s] : stations) {
+        // K-prefixed identifiers outside the contiguous states are the FAA code behind the K
+        TStationRecord st = FindStation(cat, sid);
+        const TStationRecord* found = st.used ? &st : nullptr;
+        if (!found && sid.size() > 1 && sid[0] == 'K') {
+            for (const TStationRecord& r : cat.records)
+                if (r.iatCode == sid.substr(1)) {
+                    found = &r;
+                    break;
+                }
+        }
+        if (!found || found->number % 10 != 0) {
+            skipped += " " + sid;
+            continue;
+        }
+        int y = 0, m = 0, d = 0;
+        if (s.date.size() < 10 || !ParseInt(s.date.substr(0, 4), y) || !ParseInt(s.date.substr(5, 2), m) ||
+            !ParseInt(s.date.substr(8, 2), d)) {
+            skipped += " " + sid;
+            continue;
+        }
+        TTempData t = NewSounding(*found, EncodeDate(y, m, d), s.hasLat ? s.lat : found->latitude,
+                                  s.hasLon ? s.lon : found->longitude, found->elevation == 9999 ? 0 : found->elevation,
+                                  "MetPy upa_obs.csv " + sid + " " + s.date + ": date only, filed at 00 UTC");
+        t.temps.nodes = s.temps;
+        t.winds.nodes = s.winds;
+        out.push_back(std::move(t));
+        ++written;
+    }
+    if (!WriteTempFile(TempPath(demoDir, 1993, 3, 14), out)) return 1;
+    std::printf("upper-air stations written: %d, skipped (no WMO station found):%s\n", written, skipped.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -375,8 +534,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "stations") return MakeStations(args[1], args[2]);
     if (args.size() == 4 && args[0] == "dcb") return MakeDcb(args[1], args[2], args[3]);
+    if (args.size() == 4 && args[0] == "temp") return MakeTemp(args[1], args[2], args[3]);
     std::fprintf(stderr,
                  "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
-                 "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n");
+                 "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
+                 "       nubivane_make_demo temp STATIONS.WMO DATA_DIR DEMO_DIR\n");
     return 2;
 }

@@ -1,0 +1,508 @@
+#include "archive/fm35d0.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "archive/decodelog.h"
+#include "archive/textlines.h"
+#include "astro/dastro.h"
+#include "foundation/dfiles.h"
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+
+namespace nv {
+
+using textlines::EqualsNoCase;
+using textlines::SplitWords;
+using textlines::Trim;
+using textlines::TrimRight;
+using textlines::Upper;
+
+namespace {
+
+bool IsMissing(double v) { return v == kTempLevelMissing; }
+
+bool StartsNoCase(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    SplitWords(line, words);
+    return words;
+}
+
+bool IsSlashes(const std::string& w) {
+    return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c == '/'; });
+}
+
+// A level field: a number, or "/" for a missing value. False for anything else.
+bool LevelField(const std::string& word, double& v) {
+    if (IsSlashes(word)) {
+        v = kTempLevelMissing;
+        return true;
+    }
+    return TempLevelNumber(word, v);
+}
+
+double SortKey(const TTempLevel& l) {
+    if (!IsMissing(l.p)) return l.p;
+    if (!IsMissing(l.z)) return StandardPressureOfHeight(l.z);
+    return -1.0e9;
+}
+
+// Lines with one line of look-ahead: a header that ends an entry stays for the next one.
+class LineSource {
+public:
+    explicit LineSource(std::istream& in) : in_(in) {}
+    bool Next(std::string& line) {
+        if (pending_) {
+            pending_ = false;
+            line = std::move(held_);
+            return true;
+        }
+        if (AtEndOfText(in_)) return false;
+        ReadLineLF(in_, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+    void PushBack(std::string line) {
+        held_ = std::move(line);
+        pending_ = true;
+    }
+
+private:
+    std::istream& in_;
+    std::string held_;
+    bool pending_ = false;
+};
+
+bool IsHeader(const std::string& line) { return StartsNoCase(line, "Temp "); }
+
+void ReadHeader(const std::string& line, TTempData& t) {
+    if (line.size() > 27) t.name = TrimRight(line.substr(27, 40));
+    const std::vector<std::string> w = Words(line);
+    t.ident = w.size() > 1 ? w[1] : std::string();
+    t.numericId = !t.ident.empty() && IsAllDigits(t.ident);
+    if (t.numericId) {
+        t.station = FindStation(StationCatalogue(), t.ident);
+    } else if (!t.ident.empty() && t.ident != "MOBIL" && t.ident != "SHIP") {
+        const std::string ship = ShipEntryText(ShipList("SHIP"), t.ident);
+        const std::string mobil = ShipEntryText(ShipList("MOBIL"), t.ident);
+        if (!ship.empty() && ship != "SHIP")
+            t.name = ship;
+        else if (!mobil.empty() && mobil != "MOBIL")
+            t.name = mobil;
+    }
+    if (line.size() > 11) t.headerTime = StrToDateTimeDMY(line.substr(11, 11));
+}
+
+void ReadPositionLine(const std::string& line, TTempData& t) {
+    const std::vector<std::string> w = Words(line);
+    double v = 0;
+    if (w.size() > 1 && TempLevelNumber(w[0], v) && std::fabs(v) <= 90.6) {
+        double lon = 0;
+        if (TempLevelNumber(w[1], lon) && std::fabs(lon) <= 180.6) {
+            t.lat = HourMinToDecimal(v);
+            t.lon = HourMinToDecimal(lon);
+        }
+    }
+    if (w.size() > 2 && TempLevelNumber(w[2], v)) t.elevation = v;
+    if (w.size() > 3 && (w[3].size() == 10 || w[3].size() == 12) && IsAllDigits(w[3])) {
+        std::string d = w[3];
+        if (d.size() == 10) d = (std::stoi(d.substr(0, 2)) >= 80 ? "19" : "20") + d;
+        t.positionTime = YYYYMMDDhhnnToDateTime(d);
+    }
+}
+
+void ReadCloudLine(const std::string& line, TTempData& t) {
+    std::string rest = textlines::TrimLeft(line);
+    if (StartsNoCase(rest, "ELEV")) rest = rest.substr(4);
+    std::size_t pos = 0;
+    textlines::NextWord(rest, pos);  // elevation in feet
+    rest = textlines::TrimLeft(rest.substr(std::min(pos, rest.size())));
+    if (StartsNoCase(rest, "SKY"))
+        t.cloudGroup = "00900";
+    else if (StartsNoCase(rest, "CLO"))
+        t.cloudGroup = "/////";
+    else if (rest.size() >= 5)
+        t.cloudGroup = rest.substr(0, 5);
+}
+
+void ReadSunLine(const std::string& line, TTempData& t) {
+    const std::vector<std::string> w = Words(line);
+    double v = 0;
+    if (w.size() > 2 && TempLevelNumber(w[2], v) && v != 99.0 && v != 9999.0) t.value = v;
+    int code = 0;
+    if (w.size() > 3 && ParseInt(w[3], code) && code != 99 && code >= 0 && code < 9999) t.cloudCode = code;
+    if (w.size() > 4) t.codeText = w[4];
+}
+
+bool ReadTempLevel(const std::vector<std::string>& w, TTempLevel& l) {
+    if (w.size() < 3) return false;
+    const bool withHeight = w.size() >= 4;
+    if (!TempLevelNumber(w[0], l.p) || l.p <= 0) return false;
+    if (withHeight) {
+        return LevelField(w[1], l.z) && LevelField(w[2], l.a) && LevelField(w[3], l.b);
+    }
+    l.z = kTempLevelMissing;
+    return LevelField(w[1], l.a) && LevelField(w[2], l.b);
+}
+
+bool ReadWindLevel(const std::vector<std::string>& w, TTempLevel& l) {
+    if (w.size() < 3) return false;
+    if (w[0][0] == 'G' || w[0][0] == 'g') {
+        l.p = kTempLevelMissing;
+        if (!TempLevelNumber(w[0].substr(1), l.z)) return false;
+    } else {
+        l.z = kTempLevelMissing;
+        if (!TempLevelNumber(w[0], l.p) || l.p <= 0) return false;
+    }
+    return LevelField(w[1], l.a) && LevelField(w[2], l.b);
+}
+
+// hhmm of decimal hours.
+std::string HhmmText(double hours) {
+    const int minutes = RoundHalfEven(hours * 60.0, 0) % 1440;
+    return " " + Int2StrPad(minutes / 60 * 100 + minutes % 60, '0', 4);
+}
+
+std::string Fixed(double v, int decimals) {
+    return IsMissing(v) ? std::string("/") : FormatFixed(v, decimals);
+}
+
+}  // namespace
+
+// ---- Level lists ----------------------------------------------------------------------------
+
+void LevelListClear(TTempLevelList& list) { list.nodes.clear(); }
+
+void LevelListFree(TTempLevelList& list) {
+    list.nodes.clear();
+    list.nodes.shrink_to_fit();
+}
+
+int LevelListCount(const TTempLevelList& list) { return static_cast<int>(list.nodes.size()); }
+
+TTempLevel LevelListGet(const TTempLevelList& list, int i) {
+    if (i < 1 || i > LevelListCount(list)) return {};
+    return list.nodes[static_cast<std::size_t>(i - 1)];
+}
+
+void LevelListAdd(TTempLevelList& list, const TTempLevel& level) {
+    for (TTempLevel& n : list.nodes) {
+        const bool same = IsMissing(level.p) ? (IsMissing(n.p) && !IsMissing(level.z) && n.z == level.z)
+                                             : n.p == level.p;
+        if (!same) continue;
+        if (IsMissing(n.z)) n.z = level.z;
+        if (IsMissing(n.a)) n.a = level.a;
+        if (IsMissing(n.b)) n.b = level.b;
+        return;
+    }
+    list.nodes.push_back(level);
+}
+
+void LevelListSort(TTempLevelList& list) {
+    std::stable_sort(list.nodes.begin(), list.nodes.end(),
+                     [](const TTempLevel& x, const TTempLevel& y) { return SortKey(x) > SortKey(y); });
+}
+
+double StandardPressureOfHeight(double metres) {
+    Hpa p(0);
+    double ft = metres * 3.2808;
+    PressureAltitudeFt(p, ft, true);
+    return p.v;
+}
+
+bool TempLevelNumber(const std::string& word, double& value) {
+    double v = 0;
+    if (word.empty() || !ParseDouble(word, v) || !std::isfinite(v) || std::fabs(v) > 100000.0) return false;
+    value = v;
+    return true;
+}
+
+// ---- Sounding list and reader ----------------------------------------------------------------
+
+void TempListClear(TSoundingList& list) {
+    list.items.clear();
+    list.cursor = 0;
+}
+
+void TempListAdd(TSoundingList& list, const TTempData& sounding) { list.items.push_back(sounding); }
+
+void TempListRead(std::istream& in, TSoundingList& list) {
+    LineSource src(in);
+    std::string line, trimmed;
+    std::vector<std::string> w;
+    while (src.Next(line)) {
+        if (!IsHeader(line)) continue;
+        TTempData t;
+        ReadHeader(line, t);
+        enum class Section { None, Temps, Winds, Broken } section = Section::None;
+        bool inHeaderBlock = true;
+        // After "0000": position line, then cloud line, then sun line.
+        int blockLine = 0;
+        while (src.Next(line)) {
+            if (IsHeader(line)) {
+                src.PushBack(line);
+                break;
+            }
+            // reuses its buffer: this loop runs once per level
+            const std::size_t b = line.find_first_not_of(" \t");
+            const std::size_t e = line.find_last_not_of(" \t\r");
+            if (b == std::string::npos) trimmed.clear();
+            else trimmed.assign(line, b, e - b + 1);
+            if (trimmed == "9999") break;
+            if (trimmed == "1111" || trimmed == "2222") {
+                section = trimmed == "1111" ? Section::Temps : Section::Winds;
+                inHeaderBlock = false;
+                blockLine = 0;
+                continue;
+            }
+            if (inHeaderBlock && trimmed == "0000") {
+                inHeaderBlock = false;
+                blockLine = 1;
+                continue;
+            }
+            if (inHeaderBlock) {
+                if (StartsNoCase(line, "REM")) t.remark = line.size() > 4 ? line.substr(4) : std::string();
+                continue;
+            }
+            if (blockLine > 0) {
+                if (blockLine == 1) ReadPositionLine(line, t);
+                else if (blockLine == 2) ReadCloudLine(line, t);
+                else ReadSunLine(line, t);
+                blockLine = blockLine == 3 ? 0 : blockLine + 1;
+                continue;
+            }
+            if (trimmed.empty() || section == Section::None || section == Section::Broken) continue;
+            TTempLevel l;
+            SplitWords(trimmed, w);
+            const bool ok = section == Section::Temps ? ReadTempLevel(w, l) : ReadWindLevel(w, l);
+            if (!ok) {
+                // the rest of the section cannot be trusted
+                section = Section::Broken;
+                continue;
+            }
+            if (section == Section::Temps)
+                t.temps.nodes.push_back(l);
+            else
+                t.winds.nodes.push_back(l);
+        }
+        list.items.push_back(std::move(t));
+    }
+}
+
+bool TempFileRead(const std::string& nativePath, TSoundingList& list) {
+    std::ifstream f;
+    if (!OpenTextRead(f, nativePath)) return false;
+    TempListRead(f, list);
+    return true;
+}
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s) {
+    TTempWriteCounts counts;
+    const std::string eol = "\r\n";
+    const bool havePosition = std::fabs(s.lat) <= 90.0 && std::fabs(s.lon) <= 180.0;
+    const double when = s.positionTime != 0.0 ? s.positionTime : s.headerTime;
+    const double dayOfYear = DateTimeToDayOfYear(when);
+
+    std::string rise = "   99", set = "   99";
+    if (havePosition) {
+        double r = 0, st = 0, len = 0;
+        SunRiseSetDayLength(r, st, len, dayOfYear, s.lat, s.lon);
+        if (r >= 0 && st >= 0 && r != 99.0 && st != 99.0) {
+            rise = HhmmText(r);
+            set = HhmmText(st);
+        }
+    }
+
+    std::string name = s.name;
+    if (s.numericId && s.station.used) name = StationNameText(s.station);
+    if ((name.empty() || name.compare(0, 3, "NIL") == 0) && havePosition)
+        name = "NIL " + PositionToDegMinStr(s.lat, s.lon);
+    std::string ident = s.ident.substr(0, 5);
+    ident.resize(5, ' ');
+    out << "Temp " << ident << ' ' << DateTimeToDDMMYYhhnnss(s.headerTime).substr(0, 11) << " UTC " << name << eol;
+    if (!s.remark.empty()) out << "REM " << s.remark << eol;
+    out << "0000" << eol;
+    out << Real2Str(havePosition ? DecimalToHourMin(s.lat) : 9999.0, 7, 2)
+        << Real2Str(havePosition ? DecimalToHourMin(s.lon) : 9999.0, 8, 2) << Real2Str(s.elevation, 5, 0) << ' '
+        << DateTimeToYYYYMMDDhhnn(when) << Real2Str(dayOfYear, 8, 2) << eol;
+    out << "ELEV" << Real2Str(s.elevation * 3.2808, 6, 0) << "ft " << TempCloudText(s.cloudGroup) << eol;
+    out << rise << set << Real2Str(s.value >= 9999.0 ? 99.0 : s.value, 5, 1) << ' '
+        << (s.cloudCode < 9999 ? std::to_string(s.cloudCode) : std::string("////")) << ' '
+        << (s.codeText.empty() ? std::string("////") : s.codeText) << eol;
+
+    TTempLevelList temps = s.temps, winds = s.winds;
+    LevelListSort(temps);
+    LevelListSort(winds);
+    // A level passes when its pressure is below 1080 hPa and at least 1 hPa from the one before.
+    auto passes = [](double p, double& last) {
+        if (IsMissing(p) || p <= 0 || p >= 1080.0 || (last > 0 && std::fabs(last - p) < 1.0)) return false;
+        last = p;
+        return true;
+    };
+    bool first = true;
+    double last = -1;
+    for (const TTempLevel& l : temps.nodes) {
+        if (IsMissing(l.a)) {
+            ++counts.temps;
+            continue;
+        }
+        if (!passes(l.p, last)) continue;
+        if (first) out << "1111" << eol;
+        first = false;
+        out << Real2Str(l.p, 1, 0) << ' ' << Fixed(l.z, 1) << ' ' << FormatFixed(l.a, 1) << ' ' << Fixed(l.b, 1)
+            << eol;
+    }
+    first = true;
+    last = -1;
+    double lastHeight = -1.0e9;
+    for (const TTempLevel& l : winds.nodes) {
+        if (IsMissing(l.a) || IsMissing(l.b)) {
+            ++counts.winds;
+            continue;
+        }
+        std::string row;
+        if (passes(l.p, last))
+            row = FormatFixed(l.p, 0);
+        else if (!IsMissing(l.z) && l.z > 0 && l.z < 9999 && std::fabs(l.z - lastHeight) > 1.0) {
+            row = "G" + FormatFixed(l.z, 0);
+            lastHeight = l.z;
+        } else {
+            continue;
+        }
+        if (first) out << "2222" << eol;
+        first = false;
+        out << row << ' ' << FormatFixed(l.a, 0) << ' ' << FormatFixed(l.b, 0) << eol;
+    }
+    out << "9999" << eol;
+    return counts;
+}
+
+// ---- Cloud group text -----------------------------------------------------------------------
+
+std::string TempCloudText(const std::string& group) {
+    if (group == "/////" || group == "=") return "CLOUDS NIL";
+    std::string g = group;
+    g.resize(5, '/');
+    static const char* const kLow[] = {"1 Cu hum/fra", "2 Cu med/con", "3 Cb cal", "4 Sc cugen", "5 Sc",
+                                       "6 St neb/fra", "7 St fra",     "8 Cu/Sc",  "9 Cb cap"};
+    static const char* const kMid[] = {"1 As tr",   "2 As op/Ns", "3 Ac tr",    "4 Ac lent",   "5 Ac frontal",
+                                       "6 Ac cugen", "7 Ac tr/op", "8 Ac cas/flo", "9 Ac (chaot)"};
+    static const char* const kHigh[] = {"1 Ci fib",    "2 Ci spi",    "3 Ci cbgen", "4 Ci unc", "5 Ci/Cs <45",
+                                        "6 Ci/Cs >45", "7 Cs",        "8 Cs",       "9 Cc"};
+    static const char* const kHeights[] = {"<160",      "160/330",   "330/650",   "650/1000",  "1000/2000",
+                                           "2000/3000", "3000/5000", "5000/6500", "6500/8000", ">8000"};
+    auto type = [](const char* prefix, char c, const char* const* table) {
+        std::string t = prefix;
+        if (c == '0') return t + " NIL";
+        if (c >= '1' && c <= '9') return t + table[c - '1'];
+        return t + "?";
+    };
+    std::string amount = "Nh?";
+    if (g[0] == '0') amount = "0/8";
+    else if (g[0] >= '1' && g[0] <= '8') amount = std::string(1, g[0]) + "/8";
+    std::string height = "h=?";
+    if (g[2] >= '0' && g[2] <= '9') height = kHeights[g[2] - '0'];
+    height += "ft";
+    const std::string cl = type("CL", g[1], kLow), cm = type("CM", g[3], kMid), ch = type("CH", g[4], kHigh);
+
+    if (g.compare(0, 4, "0090") == 0) {
+        if (g[4] == '0') return "SKY CLEAR";
+        return g + " " + cl + ", " + cm + ", " + ch;
+    }
+    if (g[1] != '0') return g + " " + amount + " " + cl + " " + height + " " + cm + " " + ch;
+    return g + " " + cl + ", " + amount + " " + cm + " " + height + " " + ch;
+}
+
+// ---- Duplicate merge ----------------------------------------------------------------------------
+
+bool TempFileRemoveDuplicates(TSoundingList& list) {
+    const std::string path = CurrentTerm().CurrentTempFile;
+    const DateiName name = DateiNameOfPath(path);
+    const std::string native = NativePath(path);
+    TempListClear(list);
+    if (LockFileWait(name, false) != 0) {
+        DecodeLog(path + " : locked, not merged");
+        return false;
+    }
+    struct Unlock {
+        const DateiName& n;
+        ~Unlock() { UnlockFile(n); }
+    } unlock{name};
+
+    if (!TempFileRead(native, list)) {
+        DecodeLog(path + " : cannot be read");
+        return false;
+    }
+    const int n = list.Count();
+    if (n == 0) {
+        DecodeLog(path + " : 0 TEMPs");
+        return true;
+    }
+    std::ostringstream out;
+    std::vector<bool> merged(static_cast<std::size_t>(n), false);
+    TTempWriteCounts dropped;
+    int written = 0;
+    for (int i = 0; i < n; ++i) {
+        if (merged[static_cast<std::size_t>(i)]) continue;
+        TTempData s = list.items[static_cast<std::size_t>(i)];
+        for (int j = i + 1; j < n; ++j) {
+            const TTempData& o = list.items[static_cast<std::size_t>(j)];
+            if (merged[static_cast<std::size_t>(j)] || o.headerTime != s.headerTime || o.lat != s.lat ||
+                o.lon != s.lon)
+                continue;
+            DecodeStepProgress();
+            merged[static_cast<std::size_t>(j)] = true;
+            if (o.cloudGroup != "/////") s.cloudGroup = o.cloudGroup;
+            if (o.codeText != "////" && !o.codeText.empty()) s.codeText = o.codeText;
+            if (o.cloudCode < 9999) s.cloudCode = o.cloudCode;
+            if (o.value < 9999) s.value = o.value;
+            for (const TTempLevel& l : o.temps.nodes) LevelListAdd(s.temps, l);
+            for (const TTempLevel& l : o.winds.nodes) LevelListAdd(s.winds, l);
+        }
+        LevelListSort(s.temps);
+        LevelListSort(s.winds);
+        const TTempWriteCounts c = TempFileWrite(out, s);
+        dropped.temps += c.temps;
+        dropped.winds += c.winds;
+        ++written;
+    }
+    const std::string all = out.str();
+    // Unbuffered: a buffered write that fails on flush would still be committed.
+    QSaveFile f(QString::fromStdString(native));
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (ok && f.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size())) {
+        f.cancelWriting();
+        ok = false;
+    }
+    if (ok) ok = f.commit();
+    if (!ok) {
+        DecodeLog(path + " : cannot be written, not merged");
+        return false;
+    }
+    std::string text = path + " : " + std::to_string(written) + " TEMPs";
+    if (written < n) text += " (" + std::to_string(n - written) + " eingef\xFCgt/gel\xF6scht)";
+    DecodeLog(text);
+    if (dropped.temps > 0 || dropped.winds > 0)
+        DecodeLog(path + " : " + std::to_string(dropped.temps) + " levels without temperature, " +
+                  std::to_string(dropped.winds) + " winds without direction or speed not written");
+    return true;
+}
+
+}  // namespace nv

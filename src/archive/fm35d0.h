@@ -1,0 +1,101 @@
+#pragma once
+// TEMP sounding text files of the archive: the whole-file reader into the
+// sounding list, the writer with its fixed columns, the cloud-group text and
+// the duplicate merge that joins soundings of one place and time.
+// Texts are cp1252 byte strings.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "archive/stations.h"
+
+namespace nv {
+
+// Missing value of a level field.
+inline constexpr double kTempLevelMissing = -9999.0;
+
+// One node of a level list: temperature levels hold pressure, height,
+// temperature and dew point; wind levels pressure, height ("G" lines, else
+// missing), direction and speed.
+struct TTempLevel {
+    double p = kTempLevelMissing;
+    double z = kTempLevelMissing;
+    double a = kTempLevelMissing;
+    double b = kTempLevelMissing;
+};
+
+struct TTempLevelList {
+    std::vector<TTempLevel> nodes;
+};
+
+void LevelListClear(TTempLevelList& list);
+void LevelListFree(TTempLevelList& list);
+int LevelListCount(const TTempLevelList& list);
+// Node i (1-based); a missing node outside the list.
+TTempLevel LevelListGet(const TTempLevelList& list, int i);
+// Joins a level of exactly the same pressure (of the same height for levels
+// without pressure): its missing fields take the new values; else appends.
+void LevelListAdd(TTempLevelList& list, const TTempLevel& level);
+// From the highest pressure down; a level without pressure sorts by the
+// standard-atmosphere pressure of its height, one without either last.
+void LevelListSort(TTempLevelList& list);
+
+// Standard-atmosphere pressure (hPa) of a height in metres.
+double StandardPressureOfHeight(double metres);
+
+// A level word as a number: wholly a number in the C locale and within
+// +-100000. "/" is not a number.
+bool TempLevelNumber(const std::string& word, double& value);
+
+struct TTempData {
+    std::string ident;       // station number, call sign, "SHIP" or "MOBIL"
+    bool numericId = false;
+    std::string name;        // at most 40 characters
+    TStationRecord station;  // catalogue record of a numeric identifier
+    std::string remark;
+    double headerTime = 0.0;    // days, from the header line
+    double positionTime = 0.0;  // days, from the position line
+    double lat = 9999.0, lon = 9999.0;  // degrees; 9999 = no position line
+    double elevation = 0.0;             // metres
+    std::string cloudGroup = "/////";
+    double value = 9999.0;     // forecast maximum temperature of the sun line; 9999 = none
+    int cloudCode = 9999;      // 9999 = missing
+    std::string codeText;
+    TTempLevelList temps;
+    TTempLevelList winds;
+};
+
+// The sounding list of one file, in file order.
+struct TSoundingList {
+    std::vector<TTempData> items;
+    int cursor = 0;
+    int Count() const { return static_cast<int>(items.size()); }
+};
+
+void TempListClear(TSoundingList& list);
+// Appends a copy of the sounding.
+void TempListAdd(TSoundingList& list, const TTempData& sounding);
+
+// Reads every entry of a TEMP text into the list (appending).
+void TempListRead(std::istream& in, TSoundingList& list);
+// The same for a file; false when it cannot be opened.
+bool TempFileRead(const std::string& nativePath, TSoundingList& list);
+
+// What the writer left out because it cannot be written back.
+struct TTempWriteCounts {
+    int temps = 0;  // levels without temperature
+    int winds = 0;  // wind levels without direction or speed
+};
+// Writes one sounding with CR LF line ends.
+TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& sounding);
+
+// Readable text of a five-character TEMP cloud group.
+std::string TempCloudText(const std::string& group);
+
+// Reads the current TEMP file into the list, merges soundings of the same
+// time and position and rewrites the file atomically under its lock; logs the
+// result. False when the file could not be read or rewritten (it then stays
+// as it was).
+bool TempFileRemoveDuplicates(TSoundingList& list);
+
+}  // namespace nv

@@ -1,0 +1,600 @@
+#include "upperair/tconvect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "astro/dastro.h"
+#include "foundation/dcolor.h"
+#include "foundation/dtime.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "platform/prompter.h"
+
+namespace nv {
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kGreen = 0x008000;  // BGR
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr double kHailLevelK = 263.0;
+constexpr int kMaxAscentSteps = 20000;
+
+std::string Cut(std::string s, std::size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
+double SaturationRatio(double t, double p) { return MagnusDewPoint(Celsius(t), Hpa(p)).ws; }
+
+double StandardAltitudeFt(double p) {
+    Hpa hp(p);
+    double ft = 0;
+    PressureAltitudeFt(hp, ft, false);
+    return ft;
+}
+
+// Crossings of the temperature tx between consecutive levels, written unless mode 3.
+struct Crossings {
+    double highFt = 0, highGndFt = 0, lowFt = 9999.0, lowGndFt = 9999.0;
+    int count = 0;
+};
+
+Crossings FindCrossings(const TTemp& t, double tx, int mode, bool feet) {
+    Crossings c;
+    int lastHundreds = -1000000;
+    for (int i = 2; i <= t.LevelCount; ++i) {
+        double ta = GetLevelTemp(t, i - 1) - tx, tb = GetLevelTemp(t, i) - tx;
+        const bool down = (ta >= 0 && tb < 0) || (ta > 0 && tb <= 0);
+        const bool up = (ta <= 0 && tb > 0) || (ta < 0 && tb >= 0);
+        if (!down && !up) continue;
+        double la = Log10(GetLevelPressure(t, i - 1)), lb = Log10(GetLevelPressure(t, i));
+        double tm = 0, lm = 0;
+        for (int n = 0; n < 60; ++n) {
+            tm = (ta + tb) / 2;
+            lm = (la + lb) / 2;
+            if (std::fabs(tm) < 0.01) break;
+            if ((tm >= 0) == (ta >= 0)) {
+                ta = tm;
+                la = lm;
+            } else {
+                tb = tm;
+                lb = lm;
+            }
+        }
+        const double p = std::pow(10.0, lm);
+        double z = 0;
+        const double ft = HeightAtPressure(t, z, p) ? 3.2808 * z : StandardAltitudeFt(p);
+        const double gnd = ft - 3.2808 * t.Elevation;
+        const int hundreds = RoundHalfEven(ft / 100.0, 0);
+        if (hundreds == lastHundreds) continue;  // the same level as the crossing before
+        lastHundreds = hundreds;
+        ++c.count;
+        c.highFt = ft;
+        c.highGndFt = gnd;
+        if (c.count == 1) {
+            c.lowFt = ft;
+            c.lowGndFt = gnd;
+        }
+        if (mode == 3) continue;
+        std::string line;
+        if (feet)
+            line = Int2Str(RoundHalfEven(ft / 100.0, 0) * 100, 5) + " ft MSL  " + std::to_string(RoundHalfEven(gnd / 100.0, 0) * 100) +
+                   " ft GND";
+        else
+            line = Int2Str(RoundHalfEven(ft / 3.2808 / 10.0, 0) * 10, 5) + " m MSL  " +
+                   std::to_string(RoundHalfEven(gnd / 3.2808 / 10.0, 0) * 10) + " m GND";
+        if (up) line += " (Inversion)";
+        DisplayForm().StoreText(line, kBlack);
+    }
+    return c;
+}
+
+}  // namespace
+
+void SoundingTextBlue(const std::string& text) {
+    TDisplayForm& w = DisplayForm();
+    w.SetFontStyle(fsBold);
+    w.StoreText(text, kBlue);
+    w.SetFontStyle(0);
+}
+
+void SoundingTextRed(const std::string& text, int mode) {
+    if (mode == 1 && IsInteractive())
+        platform::CurrentPrompter().Message(text, platform::MessageKind::Warning);
+    else
+        DisplayForm().StoreText(text, kRed);
+}
+
+void WriteTitleLine(const std::string& text) {
+    TDisplayForm& w = DisplayForm();
+    w.SetFontStyle(fsBold);
+    w.StoreText(text, kBlack);
+    w.SetFontStyle(0);
+}
+
+void FreezingLevelsText(TTemp& t, int mode) {
+    const bool feet = Settings().heights == "feet";
+    if (mode != 3) SoundingTextBlue(GetLangText(1558));
+    t.FreezingLevelFt = t.FreezingLevelGndFt = 0;
+    t.FreezingCount = 0;
+    const Crossings c = FindCrossings(t, 0.0, mode, feet);
+    t.FreezingCount = static_cast<std::uint8_t>(std::min(c.count, 255));
+    t.FreezingLevelFt = c.highFt;
+    t.FreezingLevelGndFt = c.highGndFt;
+    t.FreezingLevelLowFt = c.lowFt;
+    t.FreezingLevelLowGndFt = c.lowGndFt;
+    if (mode == 3) return;
+    if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1559) + "        ", kRed);
+    if (t.LevelCount > 0 && GetLevelTemp(t, 1) < 0) DisplayForm().StoreText(" " + GetLangText(1560) + " !", kRed);
+}
+
+void IcingLevelsText(TTemp& t, int mode) {
+    const bool feet = Settings().heights == "feet";
+    if (mode != 3) SoundingTextBlue(GetLangText(1564) + " (Tf " + Real2Str(1.2, 3, 1) + "\xB0" "C) ");
+    const Crossings c = FindCrossings(t, 1.2, mode, feet);
+    t.TfCount = static_cast<std::uint8_t>(std::min(c.count, 255));
+    t.TfLevelFt = c.highFt;
+    t.TfLevelGndFt = c.highGndFt;
+    if (mode == 3) return;
+    if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1565) + "        ", kRed);
+    if (t.LevelCount > 0 && GetLevelTemp(t, 1) < 1.2) DisplayForm().StoreText(" " + GetLangText(1566) + " !", kRed);
+}
+
+void ConvectionClassTexts(TTemp& t, int k, double pEnd, double topFt) {
+    static const char* const kTexts[7][6] = {
+        {"  XSEV TS   ", "   < 1 km   ", "            ", "30-100 mm   ", "   2-5 cm   ", "  > 60 kt   "},
+        {"   SEV TS   ", "   1-2 km   ", "            ", " 10-30 mm   ", "   1-2 cm   ", " 45-60 kt   "},
+        {"   MOD TS   ", "   2-3 km   ", "   0.0 km   ", "  5-10 mm   ", "   < 1 cm   ", " 35-45 kt   "},
+        {"   LGT TS   ", "   3-5 km   ", " < 0.5 km   ", "   3-5 mm   ", "            ", " 30-35 kt   "},
+        {"   SEV SH   ", "   4-6 km   ", " 0.5-1 km   ", "   2-3 mm   ", "            ", " 25-35 kt   "},
+        {"   MOD SH   ", "   6-8 km   ", "   1-3 km   ", "   1-2 mm   ", "            ", " 20-25 kt   "},
+        {"   LGT SH   ", "   > 8 km   ", "   3-6 km   ", "   < 1 mm   ", "            ", "  < 20 kt   "},
+    };
+    static const double kRows[7][2] = {{-10, 5000},  {-15, 7000},  {-20, 9000}, {-25, 12000},
+                                       {-35, 17000}, {-45, 22000}, {-55, 27000}};
+    double tTop = 9999.0, td = 0;
+    if (!TempAtPressure(t, tTop, td, pEnd)) tTop = 9999.0;
+    const double depth = topFt - t.FreezingLevelFt;
+    int m = 0;
+    while (m < 7 && tTop < kRows[m][0] && depth > kRows[m][1]) ++m;
+    TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
+    b.ConvectionClass = static_cast<std::uint8_t>(m);
+    if (m == 0) return;
+    for (int j = 0; j < 6; ++j) b.ClassTexts[static_cast<std::size_t>(j)] = kTexts[7 - m][j];
+}
+
+void HailSizeTexts(TTemp& t, int k, double p0, double pOld, double tkOld, double p, double tkNew) {
+    const double lo = Log10(pOld), ln = Log10(p);
+    const double lx = tkOld == tkNew ? ln : lo - (lo - ln) * (tkOld - kHailLevelK) / (tkOld - tkNew);
+    const double px = std::pow(10.0, lx);
+    double dz = (StandardAltitudeFt(px) - StandardAltitudeFt(p0)) / 3.2808;
+    double zx = 0, z0 = 0;
+    if (t.HeightCount > 0 && HeightAtPressure(t, zx, px) && HeightAtPressure(t, z0, p0)) dz = zx - z0;
+    double te = 0, td = 0;
+    double v = TempAtPressure(t, te, td, px) ? (-10.15 - te) * 9.6e-07 * 100 * dz : 0.0;
+    if (!(v > 1.0)) return;
+    TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
+    b.HailAloftText = "     " + Real2Str(v, 5, 1) + " cm ";
+    const double x = t.FreezingLevelGndFt / 3.2808;
+    if (x > 1000) {
+        const double a = 0.739159 - 0.00116722 * x + 3.71334e-07 * x * x - 7.28996e-11 * x * x * x;
+        const double bb = 0.634856 + 0.000633319 * x - 2.09592e-07 * x * x + 3.77192e-11 * x * x * x;
+        const double c = 0.0483532 - 8.80852e-05 * x + 2.80313e-08 * x * x - 4.82201e-12 * x * x * x;
+        v = std::max(0.0, a + bb * v + c * v * v);
+    }
+    b.HailGroundText = "     " + Real2Str(v, 5, 1) + " cm ";
+}
+
+bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int k, double& topFt, bool accumulate) {
+    double te = 0, td = 0;
+    if (!TempAtPressure(t, te, td, p0)) return false;
+    if (t0 < te) t0 = te + 0.01;
+    bool warm = true;
+    double dp = 1.0, p = p0, tk = t0 + 273.15, s = 0;
+    const bool draw = canvas != nullptr && accumulate;
+    if (draw) {
+        canvas->SetPen(MixingRatioColor());
+        std::int32_t x = 0, y = 0;
+        SoundingToXY(t, x, y, t0, p0);
+        canvas->MoveTo(x, y);
+    }
+    // The end level is narrowed by halving the step; a bounded walk guards
+    // against soundings that never let the parcel settle.
+    for (int step = 0; step < kMaxAscentSteps; ++step) {
+        p -= dp;
+        if (!(p > 0)) break;
+        const double w = -dp / (p + dp / 2);
+        const double tNew = MoistAdiabatStep(Kelvin(tk), Hpa(p), w);
+        if (tNew == kMissingFormula) break;  // the step did not settle
+        if (tNew <= kHailLevelK && tk > kHailLevelK) HailSizeTexts(t, k, p0, p + dp, tk, p, tNew);
+        tk = tNew;
+        const double tp = tk - 273.15;
+        if (!TempAtPressure(t, te, td, p)) break;  // the parcel left the sounding
+        BisectStep(dp, warm, te, tp);
+        if (warm && accumulate) {
+            s += (tp - te) * w;
+            if (canvas) {
+                std::int32_t x = 0, y = 0, xe = 0, ye = 0;
+                SoundingToXY(t, x, y, tp, p);
+                canvas->LineTo(x, y);
+                if (k == 2) {
+                    SoundingToXY(t, xe, ye, te, p);
+                    canvas->SetPen(MixingRatioColor(), t.PlotWidth > 150 ? 3 : 1);
+                    canvas->LineTo(xe + 2, y);
+                    canvas->MoveTo(x, y);
+                    canvas->SetPen(MixingRatioColor(), 1);
+                }
+            }
+        }
+        if (!warm && std::fabs(tp - te) < 0.1) break;
+        if (std::fabs(dp) < 1e-4) break;
+    }
+    TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
+    b.Cape = -286.8 * s;
+    std::string text;
+    FormatHeightText(t, 0, p, text, topFt);
+    b.TopHeightText = Cut(text, 14);
+    double f = 1.2 + 0.3 * (topFt - t.FreezingLevelFt) / 5000.0;
+    f = std::clamp(f, 1.2, 1.5);
+    if (std::fabs(p - p0) < 1.0) f = 1.2;
+    b.UpdraftFactor = f;
+    ConvectionClassTexts(t, k, p, topFt);
+    (void)mode;
+    return true;
+}
+
+bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc) {
+    int bracket = 0;
+    for (int i = 2; i <= t.LevelCount && bracket == 0; ++i)
+        if (SaturationRatio(GetLevelTemp(t, i), GetLevelPressure(t, i)) < r) bracket = i;
+    if (bracket == 0) return false;
+    double tLow = GetLevelTemp(t, bracket - 1), lLow = Log10(GetLevelPressure(t, bracket - 1));
+    double tUp = GetLevelTemp(t, bracket), lUp = Log10(GetLevelPressure(t, bracket));
+    // ten halvings; when they miss the tolerance the last midpoint stands
+    for (int h = 0; h < 10; ++h) {
+        tc = (tLow + tUp) / 2;
+        const double lm = (lLow + lUp) / 2;
+        pc = std::pow(10.0, lm);
+        const double rs = SaturationRatio(tc, pc);
+        if (std::fabs(rs - r) < 1e-5) break;
+        if (rs < r) {
+            tUp = tc;
+            lUp = lm;
+        } else {
+            tLow = tc;
+            lLow = lm;
+        }
+    }
+    return true;
+}
+
+bool SuperadiabaticBelow700(const TTemp& t) {
+    if (t.LevelCount < 1) return false;
+    const double p1 = GetLevelPressure(t, 1), tsK = GetLevelTemp(t, 1) + 273.15;
+    for (int i = 2; i <= t.LevelCount; ++i) {
+        const double p = GetLevelPressure(t, i);
+        if (p < 700) return false;
+        if ((GetLevelTemp(t, i) + 273.15) * std::pow(p1 / p, 0.286) <= tsK - 5) return true;
+    }
+    return false;
+}
+
+void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n) {
+    n = 0;
+    const double p1 = GetLevelPressure(t, 1);
+    auto theta = [&](double tc, double pp) { return (tc + 273.15) * std::pow(p1 / pp, 0.286); };
+    for (int i = 2; i <= t.LevelCount - 1; ++i) {
+        if (!(theta(GetLevelTemp(t, i), GetLevelPressure(t, i)) > tk)) continue;
+        const double la = Log10(GetLevelPressure(t, i - 1)), lb = Log10(GetLevelPressure(t, i));
+        const double ta = GetLevelTemp(t, i - 1), tb = GetLevelTemp(t, i);
+        double lo = la, hi = lb;
+        for (int h = 0; h < 20; ++h) {
+            const double lm = (lo + hi) / 2;
+            p = std::pow(10.0, lm);
+            temp = lb == la ? ta : ta + (tb - ta) * (lm - la) / (lb - la);
+            const double th = theta(temp, p);
+            if (std::fabs(th - tk) < 0.1) break;
+            if (th > tk) hi = lm;
+            else lo = lm;
+        }
+        n = i;
+        return;
+    }
+}
+
+namespace {
+
+constexpr double kDayAngle = 0.017202409308692677;
+constexpr double kHeatingPi = 3.14159;  // the value of the heating curve
+
+// Daily energy at 50 degrees latitude (J/m2), signs of the hemisphere.
+double DailyEnergyFit(double x, bool south) {
+    const double s = south ? -1.0 : 1.0;
+    return 4823115 + s * 525627 * std::sin(x) - s * 3286658 * std::cos(x);
+}
+
+void ForecastText(int mode, const std::string& text, std::uint32_t colour) {
+    if (mode != 3) DisplayForm().StoreText(text, colour);
+}
+
+}  // namespace
+
+bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
+    if (t.LevelCount <= 1 || SuperadiabaticBelow700(t)) return false;
+    t.ForecastMaxTemp = 99.0;
+    const double ts = GetLevelTemp(t, 1);
+    if (t.SunValue3 < 9999.0) {
+        ForecastText(mode, GetLangText(1667) + Real2Str(t.SunValue3, 1, 1), kBlack);
+        t.ForecastMaxTemp = t.SunValue3;
+        return false;
+    }
+    const bool haveLat = std::fabs(t.Lat) <= 90.0;
+    const bool south = haveLat && t.Lat < 0;
+    const double doy = DateTimeToDayOfYear(t.DateTime);
+    double q = 0, d = 0, ratio = 1.0;
+    if (haveLat) {
+        double q50 = 0, d50 = 0;
+        DailyInsolation(q, d, t.Lat, doy);
+        DailyInsolation(q50, d50, south ? -50.0 : 50.0, doy);
+        ratio = q50 > 0 ? q / q50 : 1.0;
+    } else {
+        DailyInsolation(q, d, 50.0, doy);
+    }
+    const double eDay = DailyEnergyFit(kDayAngle * t.DateTime, south) * ratio;
+    if (d < 0.1) {
+        ForecastText(mode, GetLangText(1668), kRed);
+        t.ForecastMaxTemp = ts;
+        return false;
+    }
+    double tRise = 0, half = d / 2;
+    if (t.Sunrise != 99.0 && t.DayLength != 99.0) {
+        tRise = HourMinToDecimal(t.Sunrise);
+        half = HourMinToDecimal(t.DayLength) / 2;
+    }
+    const double tNoon = tRise + half, tEnd = tNoon + 1;
+    // the ascent's time of day, moved by whole days next to this day's heating
+    double tObs = (t.DateTime - std::floor(t.DateTime)) * 24.0;
+    while (tObs < tNoon - 14) tObs += 24;
+    while (tObs >= tNoon + 10) tObs -= 24;
+    if (tObs < tRise) tObs = tRise;
+    if (tObs >= tEnd) {
+        ForecastText(mode, GetLangText(1669), kRed);
+        t.ForecastMaxTemp = ts;
+        return false;
+    }
+    auto S = [&](double x) { return kHeatingPi * (x - tRise) / (2 * half); };
+    const double k = eDay / (1 - std::cos(S(tEnd)));
+    const double sun = t.SunshineFactor;
+    const double eAvail = sun * k * (std::cos(S(tObs)) - std::cos(S(tEnd))) / 100;
+    const double p1 = GetLevelPressure(t, 1);
+    double tk = ts + 273.15, step = 1.0;
+    bool below = true;
+    int steps = 0;
+    double pc = 0, tcross = 0;
+    // heating table: the time at which the surface reaches each further degree
+    std::vector<std::array<double, 2>> rows(24, {0.0, 0.0});
+    rows[0] = {tObs, ts};
+    int m = 1;
+    bool tooMuch = false;  // the first degree already needs more than the day gives
+    for (;;) {
+        ++steps;
+        tk += step;
+        int n = 0;
+        DryAdiabatCrossing(t, tk, pc, tcross, n);
+        if (n == 0) {
+            ForecastText(mode, GetLangText(1670), kRed);
+            t.ForecastMaxTemp = ts;
+            return false;
+        }
+        // energy between the dry adiabat of tk and the sounding up to the crossing
+        double need = 0;
+        for (int j = 2; j <= n; ++j) {
+            const double pj = j == n ? pc : GetLevelPressure(t, j), pl = GetLevelPressure(t, j - 1);
+            const double tj = (j == n ? tcross : GetLevelTemp(t, j)) + 273.15, tl = GetLevelTemp(t, j - 1) + 273.15;
+            need += ((std::pow(pj / p1, 0.286) + std::pow(pl / p1, 0.286)) * tk - tj - tl) * (pl - pj) * 100 *
+                    102.45156026922292 / 2;
+        }
+        BisectStep(step, below, need, eAvail);
+        if (need > eAvail && steps == 1) {
+            tooMuch = true;
+            rows[0] = {tNoon, ts};
+            break;
+        }
+        const double c = std::cos(S(tObs)) - 100 * need / (k * sun);
+        if (std::fabs(c) < 1 && m < 24) rows[static_cast<std::size_t>(m)] = {tRise + std::acos(c) * 2 * half / kHeatingPi, tk - 273.15};
+        if (need < eAvail && step == 1.0) ++m;
+        if (!(eAvail > 0) || std::fabs(need - eAvail) / eAvail < 0.01 || std::fabs(step) < 0.05 || steps >= 50) break;
+    }
+    if (tooMuch) {
+        t.ForecastMaxTemp = ts;
+    } else {
+        t.ForecastMaxTemp = tk - 273.15;
+        if (canvas && mode == 1) {
+            std::int32_t x = 0, y = 0;
+            SoundingToXY(t, x, y, t.ForecastMaxTemp, p1);
+            canvas->MoveTo(x, y);
+            SoundingToXY(t, x, y, tcross, pc);
+            canvas->LineTo(x, y);
+        }
+        if (code == 0) return true;
+        if (mode == 0 || mode == 1) {
+            SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
+            if (steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
+        }
+    }
+    // Hourly pass: the hour at which the convection temperature is reached.
+    t.ConvectionRemark.clear();
+    const double tc = t.CloudTexts[0].ConvectionTemp;
+    m = std::min(m, 23);
+    for (int r = 1; r < m + 1 && m > 1; ++r) {
+        const auto& [tk1, tt1] = rows[static_cast<std::size_t>(r)];
+        const auto& [tk0, tt0] = rows[static_cast<std::size_t>(r - 1)];
+        if (tt1 >= tc && tt0 < tc && tt1 != tt0) {
+            int hour = RoundHalfEven(tk1 - (tt1 - tc) * (tk1 - tk0) / (tt1 - tt0), 0);
+            if (hour > 23) hour -= 24;
+            std::string remark = Real2Str(DecimalToHourMin(hour), 5, 2);
+            remark[4] = '0';
+            t.ConvectionRemark = remark;
+        }
+    }
+    return true;
+}
+
+bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
+    if (t.LevelCount < 1) return false;
+    const int n = passes <= 1 ? 1 : 2;
+    ConvectionForecast(t, nullptr, 3, 0);
+    const double tmax = t.ForecastMaxTemp;
+    for (TCloudTextBlock& b : t.CloudTexts) {
+        b.ConvectionTemp = 99.0;
+        b.Cape = 0;
+    }
+    const double p1 = GetLevelPressure(t, 1), t1 = GetLevelTemp(t, 1);
+    if (t1 - GetLevelDewpoint(t, 1) > 50) {
+        SoundingTextRed(GetLangText(1654), mode);
+        return false;
+    }
+    double pc1 = p1;
+    int shown = n;  // blocks in the report: up to a pass that ended early
+    bool ok = true;
+    for (int k = 1; k <= n; ++k) {
+        double r = 0;
+        if (k == 1) {
+            t.MixedLayerMixingRatio = 9999.0;
+            // the diagram window's panel may have changed the surface dew point
+            r = SaturationRatio(t.SurfaceDewpoint, p1);
+        } else {
+            const int pct = RoundHalfEven(t.MixingHeightPercent, 0);
+            if (pct == 0) return false;
+            const double pml = p1 - (p1 - pc1) * pct / 100.0;
+            double sum = 0;
+            bool closed = false, failed = false;
+            for (int i = 2; i <= t.LevelCount; ++i) {
+                const double lLow = Log10(GetLevelPressure(t, i - 1)), dLow = GetLevelDewpoint(t, i - 1);
+                double lUp = Log10(GetLevelPressure(t, i)), dUp = GetLevelDewpoint(t, i);
+                if (!(GetLevelPressure(t, i) > pml)) {
+                    double tt = 0;
+                    if (!TempAtPressure(t, tt, dUp, pml)) {
+                        failed = true;
+                        break;
+                    }
+                    lUp = Log10(pml);
+                }
+                sum += (dLow + dUp) * (lLow - lUp);
+                if (!(GetLevelPressure(t, i) >= pml)) {
+                    closed = true;
+                    break;
+                }
+            }
+            if (failed) t.CloudTexts[1].CclHeightText = "   nil       ";
+            if (!closed || failed) {
+                ok = false;
+                shown = k;
+                break;
+            }
+            const double tdMean = sum / Log10(p1 / pml) / 2;
+            const double pm = std::pow(10.0, Log10(p1 * pml) / 2);
+            r = SaturationRatio(tdMean, pm);
+            t.MixedLayerMixingRatio = r;
+        }
+        double tc = 0, pc = 0;
+        if (!ConvectiveCondensationLevel(t, r, pc, tc)) {
+            shown = k;
+            break;
+        }
+        if (k == 1) pc1 = pc;
+        const double tdS = MagnusDewPoint(Hpa(p1), KgPerKg(r));
+        const double tconv = (tc + 273.15) * std::pow(p1 / pc, 0.286) - 273.15;
+        if (canvas) {
+            std::int32_t x = 0, y = 0;
+            canvas->SetPen(MixingRatioColor());
+            SoundingToXY(t, x, y, tdS, p1);
+            canvas->MoveTo(x, y);
+            SoundingToXY(t, x, y, tc, pc);
+            canvas->LineTo(x, y);
+            SoundingToXY(t, x, y, tconv, p1);
+            canvas->LineTo(x, y);
+        }
+        TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
+        b.ConvectionTemp = tconv;
+        b.ConvTempText = Cut("  " + Real2Str(tconv, 5, 1) + " \xB0" "C        ", 14);
+        std::string text;
+        double ft = 0;
+        FormatHeightText(t, 1, pc, text, ft);
+        b.CclHeightText = Cut(text, 14);
+        double top = 0;
+        ParcelAscent(t, canvas, mode, pc, tc, k, top, tconv <= tmax && tmax < 90);
+    }
+    if (mode != 3) CapeText(t, shown);
+    return ok;
+}
+
+void CapeText(const TTemp& t, int n) {
+    n = std::clamp(n, 0, 2);
+    TDisplayForm& w = DisplayForm();
+    SoundingTextBlue(GetLangText(1639));
+    auto row = [&](int label, auto value, std::uint32_t colour, bool bold) {
+        w.StoreText(GetLangText(label), kBlack);
+        if (bold) w.SetFontStyle(fsBold);
+        for (int k = 0; k < n; ++k) w.AppendText(value(t.CloudTexts[static_cast<std::size_t>(k)]), colour);
+        if (bold) w.SetFontStyle(0);
+    };
+    row(1640, [](const TCloudTextBlock& b) { return b.TopHeightText; }, kGreen, true);
+    row(1641, [](const TCloudTextBlock& b) { return b.CclHeightText; }, kGreen, true);
+    row(1642, [](const TCloudTextBlock& b) { return b.ConvTempText; }, kGreen, true);
+    row(1643, [](const TCloudTextBlock& b) { return "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  "; }, kGreen, true);
+    row(1644,
+        [](const TCloudTextBlock& b) {
+            const double up = std::sqrt(2 * std::max(0.0, b.Cape)) / 0.5147;
+            return up > 21 ? "   " + Real2Str(up, 4, 0) + " kt    " : std::string(14, ' ');
+        },
+        kGreen, true);
+    w.Leerzeile();
+    const std::string blank12(12, ' '), blank14(14, ' ');
+    auto any = [&](auto pred) {
+        for (int k = 0; k < n; ++k)
+            if (pred(t.CloudTexts[static_cast<std::size_t>(k)])) return true;
+        return false;
+    };
+    auto classRow = [&](int label, int index, std::uint32_t colour) {
+        w.StoreText("FROESTL-" + GetLangText(label), kBlack);
+        w.SetFontStyle(fsBold);
+        for (int k = 0; k < n; ++k)
+            w.AppendText(t.CloudTexts[static_cast<std::size_t>(k)].ClassTexts[static_cast<std::size_t>(index)] + "  ",
+                         colour);
+        w.SetFontStyle(0);
+    };
+    if (any([&](const TCloudTextBlock& b) { return b.ClassTexts[0] != blank12; })) {
+        classRow(1645, 0, kGreen);
+        double t850 = 9999, td = 0;
+        if (!TempAtPressure(t, t850, td, 850)) t850 = 9999;
+        if (t850 <= -4 && any([&](const TCloudTextBlock& b) { return b.ClassTexts[2] != blank12; }))
+            classRow(1646, 2, kGreen);
+        else
+            classRow(1647, 1, kGreen);
+        classRow(1648, 3, kGreen);
+        if (any([&](const TCloudTextBlock& b) { return b.ClassTexts[4] != blank12; })) classRow(1649, 4, kRed);
+        classRow(1650, 5, kRed);
+    }
+    if (any([&](const TCloudTextBlock& b) { return b.HailGroundText != blank14; })) {
+        w.Leerzeile();
+        SoundingTextBlue(GetLangText(1651));
+        w.StoreText(GetLangText(1652), kBlack);
+        for (int k = 0; k < n; ++k) w.AppendText(t.CloudTexts[static_cast<std::size_t>(k)].HailAloftText, kGreen);
+        w.StoreText(GetLangText(1653), kBlack);
+        for (int k = 0; k < n; ++k) w.AppendText(t.CloudTexts[static_cast<std::size_t>(k)].HailGroundText, kGreen);
+    }
+    w.Leerzeile();
+}
+
+}  // namespace nv

@@ -1,0 +1,62 @@
+#pragma once
+// Freezing and icing levels, the parcel ascent from the convective
+// condensation level with its CAPE, cloud top, hail and convection class, the
+// two-pass thunderstorm analysis and its report in the output window.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "upperair/ttemps.h"
+
+namespace nv {
+
+class Canvas;
+
+// Output-window lines of the sounding reports.
+void SoundingTextBlue(const std::string& text);
+// A warning: a message box in mode 1 when the program runs interactively, else a red line.
+void SoundingTextRed(const std::string& text, int mode);
+void WriteTitleLine(const std::string& text);
+
+// 0 degC crossings (mode 3 computes without writing). The stored heights are
+// those of the highest crossing; the lowest is kept as well.
+void FreezingLevelsText(TTemp& t, int mode);
+// The same for the 1.2 degC level.
+void IcingLevelsText(TTemp& t, int mode);
+
+// Class texts and class byte of block k (1 or 2) for an ascent ending at pEnd with the cloud top H (ft).
+void ConvectionClassTexts(TTemp& t, int k, double pEnd, double topFt);
+
+// Hail estimate of block k for the ascent step from (pOld, tkOld) to (p, tkNew), kelvin.
+void HailSizeTexts(TTemp& t, int k, double p0, double pOld, double tkOld, double p, double tkNew);
+
+// Saturated parcel from (p0, T0) up to where it is no longer warmer than the
+// sounding; CAPE summed only with accumulate. False when p0 lies outside the sounding.
+bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int k, double& topFt,
+                  bool accumulate);
+
+// The convective condensation level (pc hPa, tc degC) of air with the mixing
+// ratio r (kg/kg): the first level whose saturation mixing ratio is below r
+// brackets it, ten halvings narrow it (the last midpoint stands). False when none.
+bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc);
+
+// A level at or below 700 hPa whose potential temperature (to the surface
+// pressure) is at least 5 K below the surface temperature.
+bool SuperadiabaticBelow700(const TTemp& t);
+// Where the dry adiabat of the surface temperature tk (K) meets the sounding:
+// n is the first level (2 .. LevelCount - 1) above it, 0 for none.
+void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n);
+
+// Daytime heating forecast: the maximum temperature whose dry adiabat
+// encloses the day's solar energy (ForecastMaxTemp). Mode 3 writes nothing;
+// code 0 computes the maximum only. True when it ran to its end.
+bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code);
+
+// Passes 1 (surface air) and, with passes > 1, 2 (mixed layer of
+// MixingHeightPercent); mode 3 writes no report.
+bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes);
+
+// Report of blocks 1..n (n at most 2) in the output window.
+void CapeText(const TTemp& t, int n);
+
+}  // namespace nv

@@ -1,0 +1,701 @@
+#include "upperair/ttemps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "archive/fm35d0.h"
+#include "archive/stations.h"
+#include "archive/textlines.h"
+#include "astro/dastro.h"
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+
+namespace nv {
+
+namespace {
+
+using textlines::Trim;
+using textlines::TrimRight;
+
+constexpr double kReaderGasFactor = 29.26530612244898;      // Rd / g of the reader
+constexpr double kHeightsGasFactor = 29.247399551295125;    // Rd / g of the height rebuild
+constexpr double kWindDegToRad = 0.01745327777777778;           // 3.14159 / 180
+constexpr int kMaxSectionLines = 1000;
+
+bool StartsNoCase(const std::string& s, const char* prefix) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    if (s.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (UpCaseDE(s[i]) != UpCaseDE(prefix[i])) return false;
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> w;
+    textlines::SplitWords(line, w);
+    return w;
+}
+
+std::string Sub(const std::string& s, std::size_t from, std::size_t len) {
+    return from < s.size() ? s.substr(from, len) : std::string();
+}
+
+bool IsEndMarker(const std::string& line) { return Trim(line) == "9999" || StartsNoCase(line, "Temp "); }
+
+bool ReadLine(TTempFile& f, std::string& line) {
+    if (f.holding) {
+        f.holding = false;
+        line = std::move(f.held);
+        return true;
+    }
+    if (AtEndOfText(f.stream)) {
+        line.clear();
+        return false;
+    }
+    std::getline(f.stream, line, '\n');
+    f.offset += static_cast<std::int64_t>(line.size()) + (f.stream.eof() ? 0 : 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void HoldLine(TTempFile& f, std::string line, std::int64_t position) {
+    f.held = std::move(line);
+    f.holding = true;
+    f.heldPosition = position;
+}
+
+double LogWeight(double p, double p1, double p2) {
+    const double d = Log10(p2) - Log10(p1);
+    return d == 0 ? 0.0 : (Log10(p) - Log10(p1)) / d;
+}
+
+double StandardHeightOf(double p) {
+    Hpa hp(p);
+    double ft = 0;
+    PressureAltitudeFt(hp, ft, false);
+    return ft / 3.2808;
+}
+
+// Sun line: rise, set, forecast maximum, tropopause, fifth value.
+void ReadSunLine(TTemp& t, const std::string& line) {
+    const std::vector<std::string> w = Words(line);
+    auto number = [&](std::size_t i, double& v) { return i < w.size() && TempLevelNumber(w[i], v); };
+    double rise = 99, set = 99, v = 0;
+    if (!number(0, rise)) rise = 99;
+    if (!number(1, set)) set = 99;
+    t.SunValue3 = (number(2, v) && v != 99.0 && v != 9999.0) ? v : 9999.0;
+    // Below 50 the word is the archive's cloud code number, not a tropopause.
+    t.TropopausePressure = (number(3, v) && v != 99.0 && v >= 50.0) ? v : 9999.0;
+    t.SunValue5 = (number(4, v) && v != 99.0) ? v : 9999.0;
+    if (rise == 99 || set == 99 || rise < 0 || set < 0 || rise >= 2400 || set >= 2400) {
+        t.Sunrise = t.Sunset = t.DayLength = 99.0;
+        return;
+    }
+    t.Sunrise = rise / 100.0;
+    t.Sunset = set / 100.0;
+    const double r = HourMinToDecimal(t.Sunrise), s = HourMinToDecimal(t.Sunset);
+    t.DayLength = DecimalToHourMin(s > r ? s - r : 24.0 - r + s);
+}
+
+void ComputeSunTimes(TTemp& t) {
+    if (std::fabs(t.Lat) > 90.0 || std::fabs(t.Lon) > 180.0) return;
+    double rise = 99, set = 99, len = 99;
+    SunRiseSetDayLength(rise, set, len, t.DayOfYear, t.Lat, t.Lon);
+    t.Sunrise = DecimalToHourMin(rise);
+    t.Sunset = DecimalToHourMin(set);
+    t.DayLength = DecimalToHourMin(len);
+}
+
+// False ends the entry.
+bool ReadPositionLine(TTemp& t, const std::string& line) {
+    const std::vector<std::string> w = Words(line);
+    double lat = 0, lon = 0, elev = 0;
+    if (w.size() < 2 || !TempLevelNumber(w[0], lat) || !TempLevelNumber(w[1], lon)) return true;
+    const std::size_t dot = w[1].find('.');
+    if (dot != std::string::npos && w[1].size() - dot - 1 >= 2) {
+        lat = HourMinToDecimal(lat);
+        lon = HourMinToDecimal(lon);
+    }
+    if (std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0) {
+        t.Lat = lat;
+        t.Lon = lon;
+    }
+    if (w.size() > 2 && TempLevelNumber(w[2], elev)) t.Elevation = elev;
+    if (w.size() > 3) {
+        std::string d = TrimRight(w[3]);
+        if ((d.size() == 10 || d.size() == 12) && IsAllDigits(d)) {
+            if (d.size() == 10) d = (std::stoi(d.substr(0, 2)) >= 80 ? "19" : "20") + d;
+            const double when = YYYYMMDDhhnnToDateTime(d);
+            if (when != 0) {
+                t.DateTime = when;
+                t.DayOfYear = DateTimeToDayOfYear(when);
+            }
+        }
+    }
+    return true;
+}
+
+// A word of a level line: a number, "/" where the caller allows it (missing).
+enum class Word { Number, Slash, Bad };
+Word LevelWord(const std::string& w, double& v) {
+    if (w == "/") return Word::Slash;
+    return TempLevelNumber(w, v) ? Word::Number : Word::Bad;
+}
+
+bool ReadTempLevelLine(TTemp& t, const std::string& line, int n) {
+    const std::vector<std::string> w = Words(line);
+    if (w.size() < 3) return false;
+    double p = 0, z = 0, temp = 0, td = 0;
+    bool integrate = false;
+    if (LevelWord(w[0], p) != Word::Number || p <= 0) return false;
+    if (w.size() >= 4) {
+        const Word wz = LevelWord(w[1], z);
+        if (wz == Word::Bad) return false;
+        integrate = wz == Word::Slash;
+        if (LevelWord(w[2], temp) != Word::Number) return false;
+        const Word wd = LevelWord(w[3], td);
+        if (wd == Word::Bad) return false;
+        if (wd == Word::Slash) td = temp - 99.0;
+    } else {
+        integrate = true;
+        if (LevelWord(w[1], temp) != Word::Number) return false;
+        const Word wd = LevelWord(w[2], td);
+        if (wd == Word::Bad) return false;
+        if (wd == Word::Slash) td = temp - 99.0;
+    }
+    if (td > temp) td = temp;
+    // Heights are integrated over the levels as stored, so that rounding does not add up.
+    const int below = t.LevelCount;
+    AddLevelPressure(t, p);
+    AddLevelTemp(t, temp);
+    AddLevelDewpoint(t, td);
+    if (integrate) {
+        if (n == 1 || below < 1) {
+            z = t.Elevation;
+        } else {
+            const double pl = GetLevelPressure(t, below), zl = GetLevelHeight(t, below);
+            const double ps = GetLevelPressure(t, below + 1);
+            const double tv = (GetLevelVirtualTemp(t, below) + GetLevelVirtualTemp(t, below + 1)) / 2.0;
+            z = zl - kReaderGasFactor * (tv + 273.15) * std::log(ps / pl);
+            if (!std::isfinite(z) || std::fabs(z) > 100000.0) {
+                t.Pressure.pop_back();
+                t.Temp.pop_back();
+                t.Dewpoint.pop_back();
+                return false;
+            }
+        }
+    }
+    AddLevelHeight(t, z);
+    t.LevelCount = static_cast<std::int32_t>(t.Pressure.size());
+    t.HeightCount = t.LevelCount;
+    return true;
+}
+
+// False ends the entry; dropped tells that the line was skipped.
+bool ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped) {
+    dropped = false;
+    const std::vector<std::string> w = Words(line);
+    if (w.size() < 3) return false;
+    double p = 0, dir = 0, speed = 0;
+    if (w[0][0] == 'G' || w[0][0] == 'g') {
+        double z = 0;
+        if (!TempLevelNumber(w[0].substr(1), z)) return false;
+        PressureAtHeight(t, p, z);
+    } else if (!TempLevelNumber(w[0], p)) {
+        return false;
+    }
+    if (!(p > 0) || !TempLevelNumber(w[1], dir) || !TempLevelNumber(w[2], speed)) return false;
+    if (dir >= 361 || dir < 0 || speed < 0) {
+        dropped = true;
+        return true;
+    }
+    AddWindPressure(t, p);
+    AddWindDir(t, dir);
+    AddWindSpeed(t, speed);
+    t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+    return true;
+}
+
+}  // namespace
+
+// ---- Record and lists ----------------------------------------------------------------------
+
+TTemp::TTemp() { InitSounding(*this); }
+
+void AppendLevelValue(std::int16_t factor, TLevelList& list, double value) {
+    list.push_back(RoundHalfEven(value * factor, 0));
+}
+
+double GetLevelValueScaled(int index, const TLevelList& list, double divisor) {
+    return GetLevelValueInt(index, list) / divisor;
+}
+
+std::int32_t GetLevelValueInt(int index, const TLevelList& list) {
+    if (index < 1 || index > static_cast<int>(list.size())) return 0;
+    return list[static_cast<std::size_t>(index - 1)];
+}
+
+void FreeLevelList(TLevelList& list) {
+    list.clear();
+    list.shrink_to_fit();
+}
+
+double GetLevelPressure(const TTemp& t, int i) { return GetLevelValueScaled(i, t.Pressure, 1.0); }
+double GetLevelHeight(const TTemp& t, int i) { return GetLevelValueScaled(i, t.Height, 1.0); }
+double GetLevelTemp(const TTemp& t, int i) { return GetLevelValueScaled(i, t.Temp, 10.0); }
+double GetLevelDewpoint(const TTemp& t, int i) { return GetLevelValueScaled(i, t.Dewpoint, 10.0); }
+double GetLevelVirtualTemp(const TTemp& t, int i) {
+    return VirtualTemp(Celsius(GetLevelTemp(t, i)), Celsius(GetLevelDewpoint(t, i)), Hpa(GetLevelPressure(t, i)));
+}
+double GetWindLevelPressure(const TTemp& t, int i) { return GetLevelValueScaled(i, t.WindPressure, 1.0); }
+std::int32_t GetWindLevelDir(const TTemp& t, int i) { return GetLevelValueInt(i, t.WindDir); }
+std::int32_t GetWindLevelSpeed(const TTemp& t, int i) { return GetLevelValueInt(i, t.WindSpeed); }
+std::int32_t GetCloudLayerValueA(const TTemp& t, int i) { return GetLevelValueInt(i, t.CloudA); }
+std::int32_t GetCloudLayerValueB(const TTemp& t, int i) { return GetLevelValueInt(i, t.CloudB); }
+
+void AddLevelPressure(TTemp& t, double v) { AppendLevelValue(1, t.Pressure, v); }
+void AddLevelHeight(TTemp& t, double v) { AppendLevelValue(1, t.Height, v); }
+void AddLevelTemp(TTemp& t, double v) { AppendLevelValue(10, t.Temp, v); }
+void AddLevelDewpoint(TTemp& t, double v) { AppendLevelValue(10, t.Dewpoint, v); }
+void AddWindPressure(TTemp& t, double v) { AppendLevelValue(1, t.WindPressure, v); }
+void AddWindDir(TTemp& t, double v) { AppendLevelValue(1, t.WindDir, v); }
+void AddWindSpeed(TTemp& t, double v) { AppendLevelValue(1, t.WindSpeed, v); }
+
+bool DewpointMissing(double t, double td) { return t - td > 98.0; }
+
+void InitSounding(TTemp& t) {
+    t.Name.clear();
+    t.Id.clear();
+    t.Remark.clear();
+    t.FileName = DateiName{};
+    t.Lat = t.Lon = 999.0;
+    t.Elevation = 0.0;
+    t.DateTime = 0.0;
+    t.DayOfYear = 0.0;
+    t.Sunrise = t.Sunset = t.DayLength = 99.0;
+    t.SunValue3 = 99.0;
+    t.CloudLine = "NClhCmCh NIL";
+    t.LevelCount = t.HeightCount = t.WindCount = t.CloudLayerCount = 0;
+    t.CloudText.clear();
+    t.ForecastMaxTemp = 99.0;
+    t.ConvectionRemark.clear();
+    t.MixedLayerMixingRatio = 9999.0;
+    t.MixingHeightPercent = 10.0;
+    t.SunshineFactor = 100;
+    for (TCloudTextBlock& b : t.CloudTexts) {
+        for (std::string& s : b.ClassTexts) s = std::string(12, ' ');
+        for (std::string* s : {&b.ConvTempText, &b.CclHeightText, &b.TopHeightText, &b.HailAloftText,
+                               &b.HailGroundText})
+            *s = std::string(14, ' ');
+        b.ConvectionClass = 0;
+        b.ConvectionTemp = 99.0;
+    }
+    t.StdT.fill(9999.0);
+    t.StdTd.fill(9999.0);
+    t.SurfaceT = t.SurfaceTd = t.SurfacePressure = 9999.0;
+    for (auto& w : t.StdWind) w = {9999, 9999};
+    t.SurfaceDir = t.SurfaceSpeed = 9999;
+    t.StdHeight.fill(9999.0);
+    t.MaxWindSpeed = t.MaxWindDir = 9999;
+    t.ForecastMarker = '0';
+    // A record owns its lists, so starting afresh empties them.
+    for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint, &t.WindPressure, &t.WindDir,
+                          &t.WindSpeed, &t.CloudA, &t.CloudB})
+        l->clear();
+}
+
+void FreeSoundingLevels(TTemp& t) {
+    if (t.LevelCount > 0) {
+        for (TLevelList* l : {&t.Temp, &t.Dewpoint, &t.Pressure, &t.Height}) FreeLevelList(*l);
+        t.LevelCount = 0;
+    }
+    if (t.WindCount > 0) {
+        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) FreeLevelList(*l);
+        t.WindCount = 0;
+    }
+    if (t.CloudLayerCount > 0) {
+        FreeLevelList(t.CloudA);
+        FreeLevelList(t.CloudB);
+        t.CloudLayerCount = 0;
+    }
+}
+
+void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor) { t.SunshineFactor = sunshineFactor; }
+
+void SetDiagramGeometry(TTemp& t, std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, double b,
+                        double a, double scale, double zmax, double xrange, double skew) {
+    t.PlotWidth = width;
+    t.PlotHeight = height;
+    t.PlotX0 = x0;
+    t.PlotY0 = y0;
+    t.DiagramB = b;
+    t.DiagramA = a;
+    t.DiagramScale = scale;
+    t.DiagramZMax = zmax;
+    t.DiagramXRange = xrange;
+    t.DiagramSkew = skew;
+}
+
+void GetSoundingStationInfo(const TTemp& t, std::string& text) {
+    const std::string id = Trim(t.Id);
+    if (!id.empty() && IsAllDigits(id))
+        text = StationInfoLine(FindStation(StationCatalogue(), id));
+    else
+        text = ShipCallSignWithName(ShipList("SHIP"), id);
+}
+
+bool SoundingIsCurrent(const TTemp& t) {
+    if (t.ForecastMarker == '0') return true;
+    if (Settings().datamode == 4) return true;
+    return t.DateTime > NowUTC() - 1.0 / 24.0;
+}
+
+// ---- Reader ----------------------------------------------------------------------------------
+
+bool TempFileOpen(TTempFile& f) {
+    TempFileClose(f);
+    const std::string path = CurrentTerm().CurrentTempFile;
+    if (!path.empty() && OpenTextRead(f.stream, NativePath(path))) return true;
+    UnlockFile(DateiNameOfPath(path));
+    return false;
+}
+
+void TempFileClose(TTempFile& f) {
+    if (f.stream.is_open()) f.stream.close();
+    f.stream.clear();
+    f.holding = false;
+    f.held.clear();
+    f.offset = 0;
+}
+
+bool TempFileEof(TTempFile& f) { return !f.holding && AtEndOfText(f.stream); }
+
+std::int64_t TempFilePosition(TTempFile& f) {
+    return f.holding ? f.heldPosition : f.offset;
+}
+
+bool TempFileSeek(TTempFile& f, std::int64_t position) {
+    f.holding = false;
+    f.held.clear();
+    f.stream.clear();
+    f.stream.seekg(position);
+    f.offset = position;
+    return static_cast<bool>(f.stream);
+}
+
+bool ReadTempHeader(TTempFile& f, std::string& line) {
+    ReadLine(f, line);
+    if (!StartsNoCase(line, "Temp ")) return false;
+    line = TrimRight(line.substr(5));
+    return true;
+}
+
+bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line) {
+    if (!ReadTempHeader(f, line)) return false;
+    if (line == wanted) return true;
+    std::string w = wanted, h = line;
+    UpperCaseDE(w);
+    UpperCaseDE(h);
+    return h.find(w) != std::string::npos;
+}
+
+bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
+    std::string line;
+    while (!TempFileEof(f)) {
+        if (MatchTempHeader(f, wanted, line) && ReadSoundingFile(t, line, f)) return true;
+    }
+    return false;
+}
+
+bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& nameText, TTemp& t) {
+    InitSounding(t);
+    if (!nameText.empty()) {
+        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+        SplitAndResolveFileName(nameText, rec, 0);
+        CurrentTerm().CurrentTempFile = rec.Path();
+    }
+    if (!TempFileOpen(f)) return false;
+    const bool found = TempFileFindNext(f, wanted, t);
+    TempFileClose(f);
+    return found;
+}
+
+bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
+    InitSounding(t);
+    t.FileName = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+    t.Header = header.substr(0, 74);
+    t.Name = Sub(header, 22, 15);
+    t.Id = Sub(header, 0, 5);
+    t.ForecastMarker = (t.Name.find("T+") != std::string::npos && !t.Name.empty()) ? t.Name[0] : '0';
+    t.DateTime = StrToDateTimeDMY(Sub(header, 6, 11));
+    t.DayOfYear = DateTimeToDayOfYear(t.DateTime);
+
+    enum class Section { None, Temps, Winds } section = Section::None;
+    int counter = 0;
+    std::string line;
+    std::int64_t linePosition = 0;
+    const auto next = [&] {
+        linePosition = TempFilePosition(f);
+        return ReadLine(f, line);
+    };
+    const auto isMarker = [](const std::string& l) {
+        const std::string x = Trim(l);
+        return x == "0000" || x == "1111" || x == "2222" || IsEndMarker(l);
+    };
+    bool have = false;  // line already read and not yet handled
+    for (;;) {
+        if (!have && !next()) break;
+        have = false;
+        if (StartsNoCase(line, "Temp ")) {
+            // the next entry's header stays for the next search
+            HoldLine(f, line, linePosition);
+            break;
+        }
+        if (StartsNoCase(line, "REM")) {
+            t.Remark += "\\" + Sub(line, 4, std::string::npos);
+            continue;
+        }
+        const std::string trimmed = Trim(line);
+        if (trimmed == "0000") {
+            if (!next()) break;
+            if (isMarker(line)) {
+                have = true;
+                continue;
+            }
+            ReadPositionLine(t, line);
+            bool sunLine = false;
+            if (next() && !isMarker(line)) {
+                if (line.compare(0, 6, "Modell") == 0 && line.size() >= 8) t.ForecastMarker = line[7];
+                t.CloudLine = line.substr(0, 80);
+                if (next() && !isMarker(line)) {
+                    ReadSunLine(t, line);
+                    sunLine = true;
+                }
+            }
+            if (!sunLine) ComputeSunTimes(t);
+            if (sunLine || line.empty()) continue;
+            have = isMarker(line);
+            continue;
+        }
+        if (trimmed == "1111" || trimmed == "2222") {
+            section = trimmed == "1111" ? Section::Temps : Section::Winds;
+            counter = 0;
+            continue;
+        }
+        if (trimmed == "9999") break;
+        if (section == Section::None) continue;
+        if (++counter > kMaxSectionLines) continue;
+        if (section == Section::Temps) {
+            if (!ReadTempLevelLine(t, line, counter)) break;
+        } else {
+            bool dropped = false;
+            if (!ReadWindLevelLine(t, line, dropped)) break;
+            if (dropped) --counter;
+        }
+    }
+    t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
+    StandardLevels(t);
+    return true;
+}
+
+// ---- Interpolation ------------------------------------------------------------------------
+
+bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
+    t = td = 9999.0;
+    if (s.LevelCount < 2 || p > GetLevelPressure(s, 1)) return false;
+    for (int i = 2; i <= s.LevelCount; ++i) {
+        if (GetLevelPressure(s, i) >= p) continue;
+        const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
+        const double t1 = GetLevelTemp(s, i - 1), t2 = GetLevelTemp(s, i);
+        const double d1 = GetLevelDewpoint(s, i - 1), d2 = GetLevelDewpoint(s, i);
+        t = t1 + (t2 - t1) * f;
+        // next to a missing dew point the result is missing as well
+        const bool missing = (f < 1.0 && DewpointMissing(t1, d1)) || (f > 0.0 && DewpointMissing(t2, d2));
+        td = missing ? t - 99.0 : d1 + (d2 - d1) * f;
+        return true;
+    }
+    return false;
+}
+
+bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, double p) {
+    dir = speed = 9999;
+    if (s.WindCount < 2 || s.LevelCount < 1 || p > GetLevelPressure(s, 1)) return false;
+    for (int i = 2; i <= s.WindCount; ++i) {
+        if (GetWindLevelPressure(s, i) >= p) continue;
+        const double f = LogWeight(p, GetWindLevelPressure(s, i - 1), GetWindLevelPressure(s, i));
+        auto comp = [&](int k, double& u, double& v) {
+            const double a = GetWindLevelDir(s, k) * kWindDegToRad, sp = GetWindLevelSpeed(s, k);
+            u = sp * std::sin(a);
+            v = sp * std::cos(a);
+        };
+        double u1, v1, u2, v2;
+        comp(i - 1, u1, v1);
+        comp(i, u2, v2);
+        const double u = u1 + (u2 - u1) * f, v = v1 + (v2 - v1) * f;
+        int d = (u == 0.0 && v == 0.0) ? 0 : RoundHalfEven(ArcTan2(u, v) / kWindDegToRad, 0);
+        if (d < 0) d += 360;
+        if (d > 360) d -= 360;
+        dir = d;
+        speed = RoundHalfEven(std::sqrt(u * u + v * v), 0);
+        return true;
+    }
+    return false;
+}
+
+bool HeightAtPressure(const TTemp& s, double& z, double p) {
+    z = -9999.0;
+    const int n = std::min(s.HeightCount, s.LevelCount);
+    if (n > 1 && p <= GetLevelPressure(s, 1)) {
+        for (int i = 2; i <= n; ++i) {
+            if (GetLevelPressure(s, i) > p) continue;
+            const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
+            z = GetLevelHeight(s, i - 1) + (GetLevelHeight(s, i) - GetLevelHeight(s, i - 1)) * f;
+            return true;
+        }
+    } else if (n >= 1 && p > GetLevelPressure(s, 1)) {
+        z = GetLevelHeight(s, 1);
+        return true;
+    }
+    // above the top, or no heights at all
+    z = StandardHeightOf(p);
+    return false;
+}
+
+bool PressureAtHeight(const TTemp& s, double& p, double z) {
+    p = -9999.0;
+    const int n = std::min(s.HeightCount, s.LevelCount);
+    if (n >= 2) {
+        for (int i = 2; i <= n; ++i) {
+            const double z1 = GetLevelHeight(s, i - 1), z2 = GetLevelHeight(s, i);
+            if (z2 <= z) continue;
+            const double p1 = GetLevelPressure(s, i - 1), p2 = GetLevelPressure(s, i);
+            p = z2 - z1 <= 0 ? p1 : p1 + (p2 - p1) * (z - z1) / (z2 - z1);
+            return true;
+        }
+    }
+    p = StandardPressureOfHeight(z);
+    return false;
+}
+
+void StandardLevels(TTemp& t) {
+    for (std::size_t k = 0; k < kStdTempPressures.size(); ++k)
+        TempAtPressure(t, t.StdT[k], t.StdTd[k], kStdTempPressures[k]);
+    for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
+        HeightAtPressure(t, t.StdHeight[k], kStdWindPressures[k]);
+        WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], kStdWindPressures[k]);
+    }
+    if (t.LevelCount >= 1) {
+        t.SurfaceT = GetLevelTemp(t, 1);
+        t.SurfaceTd = GetLevelDewpoint(t, 1);
+        t.SurfacePressure = GetLevelPressure(t, 1);
+    } else {
+        t.SurfaceT = t.SurfaceTd = t.SurfacePressure = 9999.0;
+    }
+    if (t.WindCount >= 1) {
+        t.SurfaceDir = GetWindLevelDir(t, 1);
+        t.SurfaceSpeed = GetWindLevelSpeed(t, 1);
+    } else {
+        t.SurfaceDir = t.SurfaceSpeed = 9999;
+    }
+    MaxWindLevel(t);
+}
+
+void MaxWindLevel(TTemp& t) {
+    t.MaxWindSpeed = t.MaxWindDir = 0;
+    if (t.WindCount <= 1 || !(t.TropopausePressure < 900.0)) return;
+    for (int i = 2; i <= t.WindCount - 1; ++i) {
+        const int v = GetWindLevelSpeed(t, i);
+        if (v > t.MaxWindSpeed && v >= GetWindLevelSpeed(t, i - 1) && v >= GetWindLevelSpeed(t, i + 1) &&
+            std::fabs(GetWindLevelPressure(t, i) - t.TropopausePressure) < 100.0) {
+            t.MaxWindSpeed = v;
+            t.MaxWindDir = GetWindLevelDir(t, i);
+        }
+    }
+}
+
+std::int32_t MaxWindSpeedOfSounding(const TTemp& t) {
+    std::int32_t m = 0;
+    for (int i = 1; i <= t.WindCount; ++i) m = std::max(m, GetWindLevelSpeed(t, i));
+    return m;
+}
+
+void ComputeSoundingHeights(TTemp& t) {
+    FreeLevelList(t.Height);
+    t.HeightCount = t.LevelCount;
+    if (t.LevelCount < 1) return;
+    double z = t.Elevation;
+    AddLevelHeight(t, z);
+    for (int i = 2; i <= t.LevelCount; ++i) {
+        const double tv = (GetLevelVirtualTemp(t, i - 1) + GetLevelVirtualTemp(t, i)) / 2.0 + 273.15;
+        z -= std::log(GetLevelPressure(t, i) / GetLevelPressure(t, i - 1)) * kHeightsGasFactor * tv;
+        if (!std::isfinite(z)) z = 0.0;
+        AddLevelHeight(t, z);
+    }
+}
+
+void FormatHeightText(const TTemp& t, int mode, double p, std::string& text, double& heightFt) {
+    text = "not found";
+    double z = 0;
+    const bool found = HeightAtPressure(t, z, p);
+    if (mode == 1) z -= t.Elevation;
+    heightFt = z * 3.2808;
+    if (!found) return;
+    const std::string where = mode == 1 ? "GND" : "MSL";
+    if (Settings().heights == "feet") {
+        const double ft = heightFt;
+        if (ft > 10000.0) {
+            Hpa hp(p);
+            double pa = 0;
+            PressureAltitudeFt(hp, pa, false);
+            text = "   FL" + Int2Str(TruncToInt(pa / 100.0, 0), 3) + "      ";
+            return;
+        }
+        const double step = ft <= 1000.0 ? 50.0 : 100.0;
+        const int cut = TruncToInt(std::trunc(ft / step) * step, 0);
+        text = (ft < 100.0 ? std::string("<100 ft ") : "  " + Int2Str(cut, 5) + " ft ") + where + " ";
+        return;
+    }
+    const double step = z <= 100.0 ? 10.0 : z <= 1000.0 ? 50.0 : 100.0;
+    const int cut = TruncToInt(std::trunc(z / step) * step, 0);
+    text = (z < 50.0 ? std::string("<50 m ") : "  " + std::to_string(cut) + " m ") + where + "  ";
+}
+
+// ---- Diagram coordinates ----------------------------------------------------------------------
+
+TDiagramState& DiagramState() {
+    static TDiagramState state;
+    return state;
+}
+
+void ResetDiagramState() {
+    TDiagramState& d = DiagramState();
+    d.kind = Settings().diagram_type;
+    d.lowerPressure = Settings().lower_pressure;
+    d.upperPressure = Settings().upper_pressure;
+}
+
+double PressureCoordinate(double p0, double p) {
+    switch (DiagramState().kind) {
+        case 1:
+            return Log10(p / p0);
+        case 2:
+            return Power(p, 0.286) - Power(p0, 0.286);
+        default:
+            return 0.0;
+    }
+}
+
+void SoundingToXY(const TTemp& t, std::int32_t& x, std::int32_t& y, double temp, double p) {
+    const double z = PressureCoordinate(DiagramState().lowerPressure, p) * t.DiagramScale;
+    const double X = t.DiagramA * temp + t.DiagramB + z * t.DiagramSkew;
+    y = t.DiagramZMax != 0 ? RoundHalfEven(t.PlotHeight * (t.DiagramZMax - z) / t.DiagramZMax, 0) + t.PlotY0
+                           : t.PlotHeight + t.PlotY0;
+    x = t.DiagramXRange != 0 ? RoundHalfEven(t.PlotWidth * X / t.DiagramXRange, 0) + t.PlotX0 : t.PlotX0;
+}
+
+}  // namespace nv

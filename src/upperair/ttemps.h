@@ -1,0 +1,180 @@
+#pragma once
+// The sounding engine's record of one upper-air sounding, its level lists,
+// the reader of TEMP file entries, interpolation over the levels, standard
+// levels, maximum wind, and the diagram coordinates of a temperature and
+// pressure. Level numbers are 1-based; a level outside a list reads as 0.
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/dfiles.h"
+
+namespace nv {
+
+// One list of scaled integer values (pressure hPa, height gpm, tenths of a
+// degree, whole degrees, speed units).
+using TLevelList = std::vector<std::int32_t>;
+
+// Results of one pass of the convection analysis.
+struct TCloudTextBlock {
+    std::array<std::string, 6> ClassTexts{std::string(12, ' '), std::string(12, ' '), std::string(12, ' '),
+                                          std::string(12, ' '), std::string(12, ' '), std::string(12, ' ')};
+    std::string ConvTempText = std::string(14, ' ');
+    std::string CclHeightText = std::string(14, ' ');
+    std::string TopHeightText = std::string(14, ' ');
+    std::string HailAloftText = std::string(14, ' ');
+    std::string HailGroundText = std::string(14, ' ');
+    std::uint8_t ConvectionClass = 0;
+    double ConvectionTemp = 99.0;
+    double UpdraftFactor = 0.0;
+    double Cape = 0.0;
+};
+
+// Standard pressures of StdT/StdTd and of StdHeight/StdWind.
+inline constexpr std::array<double, 8> kStdTempPressures{1000, 925, 850, 700, 500, 300, 250, 200};
+inline constexpr std::array<double, 7> kStdWindPressures{925, 850, 700, 500, 300, 250, 200};
+
+struct TTemp {
+    std::string Header;  // at most 74 characters
+    std::string Name;
+    std::string Id;
+    std::string Remark;
+    DateiName FileName;
+    double Lat = 999.0, Lon = 999.0;
+    double Elevation = 0.0;
+    double DateTime = 0.0;
+    double DayOfYear = 0.0;
+    double Sunrise = 99.0, Sunset = 99.0, DayLength = 99.0;  // hh.mm
+    double SunValue3 = 99.0;  // forecast maximum temperature; 9999 = none
+    double SurfaceDewpoint = 0.0;
+    double TropopausePressure = 9999.0;
+    double SunValue5 = 9999.0;
+    std::string CloudLine = "NClhCmCh NIL";
+    std::int32_t LevelCount = 0;
+    std::int32_t HeightCount = 0;
+    std::int32_t WindCount = 0;
+    std::int32_t CloudLayerCount = 0;
+    double CloudBase = 9999.0, CloudTop = 9999.0;
+    std::uint16_t LowCover = 0, MiddleCover = 0, HighCover = 0;
+    std::string CloudText;
+    double FreezingLevelFt = 9999.0, FreezingLevelGndFt = 9999.0;
+    double FreezingLevelLowFt = 9999.0, FreezingLevelLowGndFt = 9999.0;  // the lowest crossing
+    double TfLevelFt = 9999.0, TfLevelGndFt = 9999.0;
+    std::uint8_t FreezingCount = 0;
+    std::uint8_t TfCount = 0;
+    double ForecastMaxTemp = 99.0;    // daytime heating forecast, degC
+    std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
+    double MixedLayerMixingRatio = 9999.0;
+    double MixingHeightPercent = 10.0;
+    std::int32_t SunshineFactor = 100;
+    std::array<TCloudTextBlock, 2> CloudTexts;
+    std::array<double, 8> StdT{}, StdTd{};
+    double SurfaceT = 9999.0, SurfaceTd = 9999.0, SurfacePressure = 9999.0;
+    std::array<std::array<std::int32_t, 2>, 7> StdWind{};  // direction, speed
+    std::int32_t SurfaceDir = 9999, SurfaceSpeed = 9999;
+    std::array<double, 7> StdHeight{};
+    std::int32_t MaxWindSpeed = 9999, MaxWindDir = 9999;
+    char ForecastMarker = '0';
+    // Temperature levels, wind levels and diagnosed cloud layers.
+    TLevelList Pressure, Height, Temp, Dewpoint;
+    TLevelList WindPressure, WindDir, WindSpeed;
+    TLevelList CloudA, CloudB;
+    std::int32_t PlotWidth = 0, PlotHeight = 0, PlotX0 = 0, PlotY0 = 0;
+    double DiagramB = 0, DiagramA = 0, DiagramScale = 0, DiagramZMax = 0, DiagramXRange = 0, DiagramSkew = 0;
+
+    TTemp();
+};
+
+// List primitives.
+void AppendLevelValue(std::int16_t factor, TLevelList& list, double value);
+double GetLevelValueScaled(int index, const TLevelList& list, double divisor);
+std::int32_t GetLevelValueInt(int index, const TLevelList& list);
+void FreeLevelList(TLevelList& list);
+
+double GetLevelPressure(const TTemp& t, int i);
+double GetLevelHeight(const TTemp& t, int i);
+double GetLevelTemp(const TTemp& t, int i);
+double GetLevelDewpoint(const TTemp& t, int i);
+double GetLevelVirtualTemp(const TTemp& t, int i);
+double GetWindLevelPressure(const TTemp& t, int i);
+std::int32_t GetWindLevelDir(const TTemp& t, int i);
+std::int32_t GetWindLevelSpeed(const TTemp& t, int i);
+std::int32_t GetCloudLayerValueA(const TTemp& t, int i);
+std::int32_t GetCloudLayerValueB(const TTemp& t, int i);
+
+void AddLevelPressure(TTemp& t, double v);
+void AddLevelHeight(TTemp& t, double v);
+void AddLevelTemp(TTemp& t, double v);
+void AddLevelDewpoint(TTemp& t, double v);
+void AddWindPressure(TTemp& t, double v);
+void AddWindDir(TTemp& t, double v);
+void AddWindSpeed(TTemp& t, double v);
+
+// A dew point stored as missing (T - 99) or interpolated next to one.
+bool DewpointMissing(double t, double td);
+
+void InitSounding(TTemp& t);
+void FreeSoundingLevels(TTemp& t);
+void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor);
+void SetDiagramGeometry(TTemp& t, std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, double b,
+                        double a, double scale, double zmax, double xrange, double skew);
+void GetSoundingStationInfo(const TTemp& t, std::string& text);
+bool SoundingIsCurrent(const TTemp& t);
+
+// ---- Reader --------------------------------------------------------------------------------
+
+// An open TEMP file: a header that ends an entry stays for the next search.
+struct TTempFile {
+    std::ifstream stream;
+    std::string held;
+    bool holding = false;
+    std::int64_t heldPosition = 0;
+    std::int64_t offset = 0;  // of the next line in the stream
+};
+
+bool TempFileOpen(TTempFile& f);
+void TempFileClose(TTempFile& f);
+bool TempFileEof(TTempFile& f);
+// Offset of the next line to be read, for an index of headers; TempFileSeek goes back to one.
+std::int64_t TempFilePosition(TTempFile& f);
+bool TempFileSeek(TTempFile& f, std::int64_t position);
+
+bool ReadTempHeader(TTempFile& f, std::string& line);
+bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line);
+bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& nameText, TTemp& t);
+bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t);
+bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f);
+
+// ---- Interpolation, standard levels, maximum wind -----------------------------------------
+
+bool TempAtPressure(const TTemp& s, double& t, double& td, double p);
+bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, double p);
+bool HeightAtPressure(const TTemp& s, double& z, double p);
+bool PressureAtHeight(const TTemp& s, double& p, double z);
+void StandardLevels(TTemp& t);
+void MaxWindLevel(TTemp& t);
+std::int32_t MaxWindSpeedOfSounding(const TTemp& t);
+void ComputeSoundingHeights(TTemp& t);
+// Height text of pressure p (mode 1 above ground, else above sea level);
+// heightFt is the true height in feet whatever the text shows.
+void FormatHeightText(const TTemp& t, int mode, double p, std::string& text, double& heightFt);
+
+// ---- Diagram coordinates -------------------------------------------------------------------
+
+// The diagram the engine draws into: its kind (1 Skew T, 2 Stueve) and its
+// current pressure limits; the configured ones come from the settings.
+struct TDiagramState {
+    int kind = 1;
+    double lowerPressure = 1050.0;  // p0, hPa
+    double upperPressure = 100.0;
+};
+TDiagramState& DiagramState();
+// Kind and limits from the [TLOGP] settings.
+void ResetDiagramState();
+
+double PressureCoordinate(double p0, double p);
+void SoundingToXY(const TTemp& t, std::int32_t& x, std::int32_t& y, double temp, double p);
+
+}  // namespace nv

@@ -1,0 +1,379 @@
+// The sounding record, the reader of TEMP entries, interpolation, standard
+// levels, maximum wind, height texts and diagram coordinates.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <string>
+
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/clock.h"
+#include "support/test_support.h"
+#include "upperair/ttemps.h"
+#include "upperair/wyoming_reference.h"
+
+namespace nv {
+namespace {
+
+// Every sounding of a file, in order.
+std::vector<TTemp> ReadAll(const std::string& path, const std::string& key = {}) {
+    CurrentTerm().CurrentTempFile = path;
+    TTempFile f;
+    std::vector<TTemp> out;
+    if (!TempFileOpen(f)) return out;
+    TTemp t;
+    while (TempFileFindNext(f, key, t)) out.push_back(t);
+    TempFileClose(f);
+    return out;
+}
+
+std::vector<TTemp> ReadText(const std::string& text) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/x.tlp";
+    test::WriteFileBytes(path, text);
+    return ReadAll(path);
+}
+
+// A sounding from (p, z, T, Td) levels and (p, dir, speed) winds.
+TTemp Build(std::initializer_list<std::array<double, 4>> levels, std::initializer_list<std::array<double, 3>> winds = {}) {
+    TTemp t;
+    for (const auto& l : levels) {
+        AddLevelPressure(t, l[0]);
+        AddLevelHeight(t, l[1]);
+        AddLevelTemp(t, l[2]);
+        AddLevelDewpoint(t, l[3]);
+    }
+    for (const auto& w : winds) {
+        AddWindPressure(t, w[0]);
+        AddWindDir(t, w[1]);
+        AddWindSpeed(t, w[2]);
+    }
+    t.LevelCount = t.HeightCount = static_cast<int>(levels.size());
+    t.WindCount = static_cast<int>(winds.size());
+    return t;
+}
+
+TEST(SoundingRecord, LevelListsScaleRoundAndStayInBounds) {
+    TTemp t;
+    AddLevelTemp(t, 12.35);  // tenths, half to even
+    AddLevelPressure(t, 850.5);
+    t.LevelCount = 1;
+    EXPECT_EQ(GetLevelValueInt(1, t.Temp), 124);
+    EXPECT_DOUBLE_EQ(GetLevelTemp(t, 1), 12.4);
+    EXPECT_EQ(GetLevelPressure(t, 1), 850);
+    EXPECT_EQ(GetLevelTemp(t, 0), 0);
+    EXPECT_EQ(GetLevelTemp(t, 2), 0);
+    EXPECT_EQ(GetWindLevelDir(t, 1), 0);
+
+    // counts of 0 free nothing
+    TTemp u = t;
+    u.LevelCount = 0;
+    FreeSoundingLevels(u);
+    EXPECT_EQ(u.Temp.size(), 1u);
+    FreeSoundingLevels(t);
+    EXPECT_EQ(t.LevelCount, 0);
+    EXPECT_TRUE(t.Temp.empty());
+
+    // a copy owns its levels
+    TTemp a = Build({{1000, 100, 10, 5}, {850, 1500, 2, 0}});
+    TTemp b = a;
+    FreeSoundingLevels(a);
+    EXPECT_EQ(GetLevelTemp(b, 2), 2.0);
+}
+
+TEST(SoundingReader, ReadsTheEntriesOfAFile) {
+    const std::vector<TTemp> all = ReadAll(test::DataPath("upperair/reader.tlp"));
+    ASSERT_EQ(all.size(), 3u);
+
+    const TTemp& a = all[0];
+    EXPECT_EQ(a.Id, "10410");
+    EXPECT_EQ(a.Name, "ESSEN");
+    EXPECT_EQ(a.Remark, "\\one\\two");
+    EXPECT_NEAR(a.Lat, 51.4, 1e-9);  // degrees and minutes
+    EXPECT_NEAR(a.Lon, 6.0 + 58.0 / 60.0, 1e-9);
+    EXPECT_EQ(a.Elevation, 150);
+    EXPECT_EQ(DateTimeToYYYYMMDDhhnn(a.DateTime), "202105041200");
+    EXPECT_DOUBLE_EQ(a.Sunrise, 3.45);
+    EXPECT_DOUBLE_EQ(a.Sunset, 19.0);
+    EXPECT_NEAR(a.DayLength, 15.15, 1e-9);
+    EXPECT_EQ(a.SunValue3, 17.5);
+    EXPECT_EQ(a.TropopausePressure, 9999.0);  // a cloud code number, not a pressure
+    EXPECT_DOUBLE_EQ(GetLevelDewpoint(a, 2), -93.8);  // "/": T - 99
+    ASSERT_EQ(a.WindCount, 4);                          // direction 999 skipped
+    EXPECT_EQ(GetWindLevelPressure(a, 3), 500);         // G5600 at the height of 500 hPa
+    EXPECT_EQ(GetWindLevelDir(a, 3), 250);
+    EXPECT_EQ(a.SurfaceDewpoint, 8.0);
+    EXPECT_EQ(a.StdT[2], 5.2);  // 850 hPa
+
+    const TTemp& b = all[1];  // no "9999": ends before the next header
+    EXPECT_NEAR(b.Lat, 47.3, 1e-9);  // decimal degrees
+    EXPECT_NEAR(b.Lon, 8.5, 1e-9);
+    EXPECT_EQ(DateTimeToYYYYMMDDhhnn(b.DateTime), "198005041200");
+    EXPECT_NE(b.Sunrise, 99.0);  // no sun line: computed
+    ASSERT_EQ(b.LevelCount, 2);
+    EXPECT_EQ(GetLevelHeight(b, 1), 400);  // three words: elevation, then integrated
+    EXPECT_NEAR(GetLevelHeight(b, 2), 400 + 29.2653 * 281.5 * std::log(950.0 / 850.0), 15);
+    EXPECT_EQ(GetLevelDewpoint(b, 2), 5.2);  // lowered to T
+
+    const TTemp& c = all[2];
+    EXPECT_EQ(DateTimeToYYYYMMDDhhnn(c.DateTime), "207905041200");
+    EXPECT_EQ(c.SunValue3, 9999.0);
+    EXPECT_EQ(c.TropopausePressure, 250.0);
+    EXPECT_EQ(c.SunValue5, 9999.0);
+
+    // a key picks entries anywhere in the header, without regard to case
+    const std::vector<TTemp> third = ReadAll(test::DataPath("upperair/reader.tlp"), "third");
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0].Id, "10412");
+}
+
+TEST(SoundingReader, BadEntriesGiveDefinedResults) {
+    std::string many = "Temp 10410 04.05.21 12 UTC MANY\n1111\n";
+    for (int i = 0; i < 1100; ++i) many += std::to_string(1000 - i * 0.5) + " 10 5\n";
+    const struct {
+        std::string text;
+        int levels, winds;
+    } cases[] = {
+        {"", -1, 0},
+        {"Temp 10410 04.05.21 12 UTC X\n", 0, 0},                                          // no "0000", no levels
+        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n850 1,5 2 1\n", 1, 0},       // not a C number
+        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n-850 1500 2 1\n", 1, 0},     // pressure below 0
+        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n850 1500 2e6 1\n", 1, 0},    // out of range
+        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n1000 120 9 5\n", 2, 0},      // duplicate pressure
+        {"Temp 10410 04.05.21 12 UTC X\n2222\n1000 361 5\n900 10 5\n800 20\n", 0, 1},      // direction 361; short line
+        {many, 1000, 0},                                                                    // 1000 lines per section
+    };
+    for (const auto& c : cases) {
+        const std::vector<TTemp> all = ReadText(c.text);
+        if (c.levels < 0) {
+            EXPECT_TRUE(all.empty());
+            continue;
+        }
+        ASSERT_EQ(all.size(), 1u) << c.text.substr(0, 60);
+        EXPECT_EQ(all[0].LevelCount, c.levels) << c.text.substr(0, 60);
+        EXPECT_EQ(all[0].WindCount, c.winds) << c.text.substr(0, 60);
+        EXPECT_EQ(all[0].Lat, 999.0);
+        if (c.levels == 0) {
+            EXPECT_EQ(all[0].StdT[0], 9999.0);
+        }
+    }
+    TTempFile f;
+    TTemp t;
+    EXPECT_FALSE(TempFileFind(f, "X", "/nonexistent/dir/none.tlp", t));
+    EXPECT_EQ(t.LevelCount, 0);
+}
+
+TEST(SoundingReader, KeysMatchCp1252NamesWithoutRegardToCase) {
+    const std::string text = "Temp 10865 04.05.21 12 UTC M\xFCnchen\r\n1111\r\n1000 100 10 5\r\n9999\r\n"
+                             "TEMP 10410 04.05.21 12 UTC ESSEN\r\n9999\r\n";
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/x.tlp";
+    test::WriteFileBytes(path, text);
+    const std::vector<TTemp> m = ReadAll(path, "M\xDCNCHEN");
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].Name, "M\xFCnchen");
+    EXPECT_EQ(ReadAll(path, "essen").size(), 1u);
+}
+
+TEST(SoundingReader, HeaderPositionIndexesEntries) {
+    CurrentTerm().CurrentTempFile = test::DataPath("upperair/reader.tlp");
+    TTempFile f;
+    ASSERT_TRUE(TempFileOpen(f));
+    std::vector<std::int64_t> starts;
+    std::string line;
+    while (!TempFileEof(f)) {
+        const std::int64_t at = TempFilePosition(f);
+        if (ReadTempHeader(f, line)) starts.push_back(at);
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    ASSERT_TRUE(TempFileSeek(f, starts[2]));
+    TTemp t;
+    ASSERT_TRUE(TempFileFindNext(f, "", t));
+    EXPECT_EQ(t.Id, "10412");
+    TempFileClose(f);
+}
+
+TEST(Interpolation, TemperatureWindAndHeight) {
+    TTemp t = Build({{1000, 100, 15.0, 10.0}, {850, 1500, 5.0, -94.0}, {700, 3000, -5.0, -15.0}, {300, 9000, -45, -55}},
+                    {{1000, 270, 20}, {850, 270, 40}, {500, 250, 80}, {300, 240, 60}});
+    double T = 0, Td = 0;
+    ASSERT_TRUE(TempAtPressure(t, T, Td, 1000));  // weight 0 at the surface
+    EXPECT_EQ(T, 15.0);
+    EXPECT_EQ(Td, 10.0);
+    ASSERT_TRUE(TempAtPressure(t, T, Td, 900));
+    EXPECT_TRUE(DewpointMissing(T, Td));  // next to a missing dew point
+    ASSERT_TRUE(TempAtPressure(t, T, Td, 500));
+    EXPECT_NEAR(T, -5.0 - 40.0 * std::log10(500.0 / 700.0) / std::log10(300.0 / 700.0), 1e-9);
+    EXPECT_FALSE(TempAtPressure(t, T, Td, 1010));
+    EXPECT_FALSE(TempAtPressure(t, T, Td, 250));
+    EXPECT_EQ(T, 9999.0);
+
+    std::int32_t d = 0, s = 0;
+    ASSERT_TRUE(WindAtPressure(t, d, s, 925));
+    EXPECT_EQ(d, 270);
+    EXPECT_GT(s, 20);
+    EXPECT_LT(s, 40);
+    EXPECT_FALSE(WindAtPressure(t, d, s, 200));
+    EXPECT_EQ(d, 9999);
+
+    double z = 0;
+    EXPECT_TRUE(HeightAtPressure(t, z, 1013));  // below the lowest level
+    EXPECT_EQ(z, 100);
+    EXPECT_FALSE(HeightAtPressure(t, z, 250));  // above the top: standard atmosphere
+    EXPECT_NEAR(z, 10363, 60);
+
+    double p = 0;
+    ASSERT_TRUE(PressureAtHeight(t, p, 2250));
+    EXPECT_NEAR(p, 775, 1e-9);
+    EXPECT_FALSE(PressureAtHeight(t, p, 12000));
+    TTemp flat = Build({{1000, 100, 15, 10}, {900, 100, 10, 5}, {800, 2000, 5, 0}});
+    ASSERT_TRUE(PressureAtHeight(flat, p, 99));  // height not rising: the level below
+    EXPECT_EQ(p, 1000);
+
+    StandardLevels(t);
+    EXPECT_NEAR(t.StdT[4], -45.0 + 40.0 * std::log10(300.0 / 500.0) / std::log10(300.0 / 700.0), 1e-9);
+    EXPECT_EQ(t.StdT[5], 9999.0);  // the top itself: nothing above it to interpolate to
+    EXPECT_EQ(t.StdT[6], 9999.0);
+    EXPECT_EQ(t.StdT[7], 9999.0);
+    EXPECT_EQ(t.StdWind[1][0], 270);
+    EXPECT_EQ(t.SurfaceDir, 270);
+    EXPECT_EQ(t.MaxWindSpeed, 0);  // no tropopause
+    t.TropopausePressure = 450;
+    MaxWindLevel(t);
+    EXPECT_EQ(t.MaxWindSpeed, 80);
+    EXPECT_EQ(t.MaxWindDir, 250);
+    EXPECT_EQ(MaxWindSpeedOfSounding(t), 80);
+}
+
+TEST(Interpolation, HeightsRebuiltWithoutALimit) {
+    TTemp t = Build({{1000, 0, 15, 10}, {500, 0, -20, -30}, {5, 0, -50, -80}});
+    t.Elevation = 100;
+    ComputeSoundingHeights(t);
+    EXPECT_EQ(t.HeightCount, 3);
+    EXPECT_EQ(GetLevelHeight(t, 1), 100);
+    EXPECT_NEAR(GetLevelHeight(t, 2), 5600, 150);
+    EXPECT_GT(GetLevelHeight(t, 3), 30000);
+}
+
+TEST(Interpolation, HeightTexts) {
+    TTemp t = Build({{1000, 0, 15, 10}, {900, 308.6, 10, 5}, {500, 5600, -20, -30}});
+    Settings().heights = "feet";
+    std::string text;
+    double ft = 0;
+    FormatHeightText(t, 0, 900, text, ft);  // 1012.5 ft
+    EXPECT_EQ(text, "   1000 ft MSL ");
+    EXPECT_NEAR(ft, 309 * 3.2808, 1e-6);
+    FormatHeightText(t, 0, 960, text, ft);
+    EXPECT_EQ(text, "    350 ft MSL ");  // 392.8 ft, step 50
+    FormatHeightText(t, 0, 500, text, ft);  // above 10000 ft: flight level, true feet out
+    EXPECT_EQ(text, "   FL" + std::string(text.substr(5, 3)) + "      ");
+    EXPECT_NEAR(ft, 5600 * 3.2808, 1e-6);
+    t.Elevation = 300;
+    FormatHeightText(t, 1, 900, text, ft);
+    EXPECT_EQ(text, "<100 ft GND ");
+    FormatHeightText(t, 0, 300, text, ft);
+    EXPECT_EQ(text, "not found");
+    EXPECT_GT(ft, 20000);  // standard-atmosphere height
+
+    Settings().heights = "meters";
+    t.Elevation = 0;
+    FormatHeightText(t, 0, 900, text, ft);
+    EXPECT_EQ(text, "  300 m MSL  ");
+    FormatHeightText(t, 1, 1000, text, ft);
+    EXPECT_EQ(text, "<50 m GND  ");
+    FormatHeightText(t, 0, 500, text, ft);
+    EXPECT_EQ(text, "  5600 m MSL  ");
+    EXPECT_NEAR(ft, 5600 * 3.2808, 1e-6);
+}
+
+TEST(WyomingSoundings, IntegratedHeightsAndInterpolatedTemperatures) {
+    for (const char* name : {"may4", "jan20"}) {
+        const std::vector<TTemp> all = ReadAll(test::DataPath(std::string("upperair/wyoming_") + name + ".tlp"));
+        ASSERT_EQ(all.size(), 1u);
+        const TTemp& t = all[0];
+        int rows = 0;
+        for (const auto& r : wyoming::kHeights) {
+            if (std::string(r.sounding) != name) continue;
+            ++rows;
+            EXPECT_NEAR(GetLevelHeight(t, r.level), r.z, 30.0) << name << " " << r.p;
+        }
+        EXPECT_EQ(rows, t.LevelCount);
+        for (const auto& r : wyoming::kTemps) {
+            if (std::string(r.sounding) != name) continue;
+            double T = 0, Td = 0;
+            ASSERT_TRUE(TempAtPressure(t, T, Td, r.p));
+            EXPECT_NEAR(T, r.t, 0.05) << name << " " << r.p;
+            if (r.td != 9999.0) EXPECT_NEAR(Td, r.td, 0.05) << name << " " << r.p;
+            else EXPECT_TRUE(DewpointMissing(T, Td));
+        }
+    }
+}
+
+TEST(WyomingSoundings, DemoFilesHoldEveryLevel) {
+    const struct {
+        const char* name;
+        const char* file;
+    } demos[] = {{"may4", "demo/tlp/1993/05/04/1993050400.tlp"}, {"jan20", "demo/tlp/1993/01/20/1993012000.tlp"}};
+    for (const auto& d : demos) {
+        const std::vector<TTemp> all = ReadAll(std::string(NUBIVANE_SOURCE_DIR) + "/" + d.file, "72357");
+        ASSERT_EQ(all.size(), 1u);
+        const TTemp& t = all[0];
+        EXPECT_EQ(t.SunValue3, 9999.0);  // no forecast maximum in the file
+        int level = 0;
+        double last = -1;
+        for (const auto& r : wyoming::kHeights) {
+            if (std::string(r.sounding) != d.name || (last > 0 && std::fabs(last - r.p) < 1)) continue;
+            last = r.p;
+            ++level;
+            EXPECT_EQ(GetLevelPressure(t, level), std::floor(r.p + 0.5)) << d.file << " " << r.p;
+            EXPECT_NEAR(GetLevelTemp(t, level), r.t, 1e-9);
+            EXPECT_NEAR(GetLevelHeight(t, level), r.z, 1e-9);
+            EXPECT_NEAR(GetLevelDewpoint(t, level), r.td == 9999.0 ? r.t - 99 : r.td, 1e-9);
+        }
+        EXPECT_EQ(level, t.LevelCount) << d.file;
+    }
+}
+
+TEST(SoundingRecord, CurrentForecastProfiles) {
+    platform::FixedClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0), Qt::UTC));
+    platform::SetCurrentClock(&clock);
+    TTemp t;
+    t.DateTime = EncodeDate(2026, 5, 4) + 0.25;  // 06 UTC
+    EXPECT_TRUE(SoundingIsCurrent(t));            // observed
+    t.ForecastMarker = 'G';
+    EXPECT_FALSE(SoundingIsCurrent(t));
+    t.DateTime = EncodeDate(2026, 5, 4) + 11.5 / 24.0;
+    EXPECT_TRUE(SoundingIsCurrent(t));
+    t.DateTime = EncodeDate(2026, 5, 4);
+    Settings().datamode = 4;
+    EXPECT_TRUE(SoundingIsCurrent(t));
+    Settings().datamode = 0;
+    platform::SetCurrentClock(nullptr);
+}
+
+TEST(DiagramCoordinates, BottomEdgeAndKinds) {
+    TTemp t;
+    SetDiagramGeometry(t, 600, 400, 10, 20, 300, 5, -1, 1.0, 600, 0.5);
+    DiagramState().kind = 1;
+    DiagramState().lowerPressure = 1050;
+    std::int32_t x = 0, y = 0;
+    SoundingToXY(t, x, y, 0, 1050);
+    EXPECT_EQ(y, 400 + 20);
+    EXPECT_EQ(x, 300 + 10);
+    SoundingToXY(t, x, y, 10, 105);  // one decade up: the top edge, tilted by the skew
+    EXPECT_EQ(y, 20);
+    EXPECT_EQ(x, 360);  // 350.5 rounds to even
+    DiagramState().kind = 2;
+    EXPECT_NEAR(PressureCoordinate(1050, 500), std::pow(500, 0.286) - std::pow(1050, 0.286), 1e-12);
+    DiagramState().kind = 3;
+    SoundingToXY(t, x, y, 10, 300);
+    EXPECT_EQ(y, 420);
+    ResetDiagramState();
+    EXPECT_EQ(DiagramState().kind, Settings().diagram_type);
+}
+
+}  // namespace
+}  // namespace nv

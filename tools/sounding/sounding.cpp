@@ -1,0 +1,175 @@
+// Test driver of the sounding engine: prints what the engine reads and derives
+// from a TEMP file as key=value lines.
+//   nubivane_sounding levels FILE KEY   every sounding whose header holds KEY ("." = all)
+//   nubivane_sounding dedup FILE        merges duplicate soundings and prints the log line
+//   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
+//                                       freezing levels, thunderstorm analysis and heating forecast
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "archive/decodelog.h"
+#include "archive/fm35d0.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "upperair/tconvect.h"
+#include "upperair/ttemps.h"
+
+namespace {
+
+using namespace nv;
+
+std::string Num(double v, int decimals) { return FormatFixed(v, decimals); }
+
+void PrintSounding(const TTemp& t) {
+    std::printf("header=%s\n", t.Header.c_str());
+    std::printf("id=%s\nname=%s\n", t.Id.c_str(), t.Name.c_str());
+    std::printf("time=%s\n", DateTimeToYYYYMMDDhhnn(t.DateTime).c_str());
+    std::printf("lat=%s\nlon=%s\nelevation=%s\n", Num(t.Lat, 4).c_str(), Num(t.Lon, 4).c_str(),
+                Num(t.Elevation, 0).c_str());
+    std::printf("sunrise=%s\nsunset=%s\ndaylength=%s\n", Num(t.Sunrise, 2).c_str(), Num(t.Sunset, 2).c_str(),
+                Num(t.DayLength, 2).c_str());
+    std::printf("levels=%d\nheights=%d\nwinds=%d\n", t.LevelCount, t.HeightCount, t.WindCount);
+    for (int i = 1; i <= t.LevelCount; ++i)
+        std::printf("level.%d=%s %s %s %s\n", i, Num(GetLevelPressure(t, i), 0).c_str(),
+                    Num(GetLevelHeight(t, i), 0).c_str(), Num(GetLevelTemp(t, i), 1).c_str(),
+                    Num(GetLevelDewpoint(t, i), 1).c_str());
+    for (int i = 1; i <= t.WindCount; ++i)
+        std::printf("wind.%d=%s %d %d\n", i, Num(GetWindLevelPressure(t, i), 0).c_str(), GetWindLevelDir(t, i),
+                    GetWindLevelSpeed(t, i));
+    std::printf("surface=%s %s %s %d %d\n", Num(t.SurfacePressure, 0).c_str(), Num(t.SurfaceT, 1).c_str(),
+                Num(t.SurfaceTd, 1).c_str(), t.SurfaceDir, t.SurfaceSpeed);
+    for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
+        std::string line = Num(t.StdT[k], 1) + " " + Num(t.StdTd[k], 1);
+        if (k > 0) {
+            const std::size_t w = k - 1;
+            line += " " + Num(t.StdHeight[w], 0) + " " + std::to_string(t.StdWind[w][0]) + " " +
+                    std::to_string(t.StdWind[w][1]);
+        }
+        std::printf("std.%s=%s\n", Num(kStdTempPressures[k], 0).c_str(), line.c_str());
+    }
+    std::printf("tropopause=%s\n", Num(t.TropopausePressure, 0).c_str());
+    std::printf("maxwind=%d %d\n", t.MaxWindDir, t.MaxWindSpeed);
+}
+
+int Levels(const std::string& file, const std::string& key) {
+    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
+    TTempFile f;
+    if (!TempFileOpen(f)) {
+        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        return 1;
+    }
+    const std::string wanted = key == "." ? std::string() : key;
+    TTemp t;
+    int n = 0;
+    while (TempFileFindNext(f, wanted, t)) {
+        if (n++ > 0) std::printf("\n");
+        PrintSounding(t);
+    }
+    TempFileClose(f);
+    if (n == 0) {
+        std::fprintf(stderr, "no sounding matches %s\n", key.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Dedup(const std::string& file) {
+    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/dedup.log";
+    SetDecodeLogFile(log);
+    TSoundingList list;
+    const bool ok = TempFileRemoveDuplicates(list);
+    SetDecodeLogFile({});
+    std::ifstream in(log, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // without the time stamp "dd.mm.yy hh:nn:ss  "
+        std::printf("%s\n", line.size() > 19 ? line.substr(19).c_str() : line.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
+void PrintBlock(int k, const TCloudTextBlock& b) {
+    const std::string p = "block" + std::to_string(k) + ".";
+    std::printf("%sconvection_temp=%s\n", p.c_str(), Num(b.ConvectionTemp, 2).c_str());
+    std::printf("%sccl_height=%s\n", p.c_str(), b.CclHeightText.c_str());
+    std::printf("%stop_height=%s\n", p.c_str(), b.TopHeightText.c_str());
+    std::printf("%scape=%s\n", p.c_str(), Num(b.Cape, 1).c_str());
+    std::printf("%supdraft_factor=%s\n", p.c_str(), Num(b.UpdraftFactor, 2).c_str());
+    std::printf("%sclass=%d\n", p.c_str(), b.ConvectionClass);
+    std::printf("%sclass_texts=%s|%s|%s|%s|%s|%s\n", p.c_str(), b.ClassTexts[0].c_str(), b.ClassTexts[1].c_str(),
+                b.ClassTexts[2].c_str(), b.ClassTexts[3].c_str(), b.ClassTexts[4].c_str(), b.ClassTexts[5].c_str());
+    std::printf("%shail_aloft=%s\n%shail_ground=%s\n", p.c_str(), b.HailAloftText.c_str(), p.c_str(),
+                b.HailGroundText.c_str());
+}
+
+int Convection(const std::vector<std::string>& args) {
+    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(args[1])).absoluteFilePath().toStdString();
+    TTempFile f;
+    TTemp t;
+    if (!TempFileOpen(f) || !TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t)) {
+        std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
+        return 1;
+    }
+    TempFileClose(f);
+    int code = 132;
+    bool text = false;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        double v = 0;
+        const bool hasValue = i + 1 < args.size() && ParseDouble(args[i + 1], v);
+        if (args[i] == "--text") text = true;
+        else if (args[i] == "--mixing" && hasValue) t.MixingHeightPercent = v, ++i;
+        else if (args[i] == "--dewpoint" && hasValue) t.SurfaceDewpoint = v, ++i;
+        else if (args[i] == "--code" && hasValue) code = static_cast<int>(v), ++i;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
+            return 2;
+        }
+    }
+    // texts of the home directory's language table (NUBIVANE_HOME=demo has them)
+    LoadLanguage(Language(), "NUBIVANE", 1);
+    const int mode = text ? 0 : 3;
+    DisplayForm().Reset();
+    FreezingLevelsText(t, mode);
+    const bool storm = ThunderstormForecast(t, nullptr, mode, 2);
+    const bool forecast = ConvectionForecast(t, nullptr, mode, code);
+    if (text) {
+        for (const std::string& l : DisplayForm().MemoLines()) std::printf("%s\n", l.c_str());
+        return 0;
+    }
+    std::printf("freezing_level_ft=%s\nfreezing_count=%d\n", Num(t.FreezingLevelFt, 0).c_str(), t.FreezingCount);
+    std::printf("thunderstorm_result=%d\n", storm ? 1 : 0);
+    std::printf("mixed_layer_mixing_ratio=%s\n", Num(t.MixedLayerMixingRatio, 5).c_str());
+    PrintBlock(1, t.CloudTexts[0]);
+    PrintBlock(2, t.CloudTexts[1]);
+    std::printf("forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n", Num(t.ForecastMaxTemp, 2).c_str(),
+                forecast ? 1 : 0, t.ConvectionRemark.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "levels") return Levels(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "dedup") return Dedup(args[1]);
+    if (args.size() >= 3 && args[0] == "convection") return Convection(args);
+    std::fprintf(stderr,
+                 "usage: nubivane_sounding levels FILE KEY   (KEY \".\" = every sounding)\n"
+                 "       nubivane_sounding dedup FILE\n"
+                 "       nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]\n");
+    return 2;
+}
