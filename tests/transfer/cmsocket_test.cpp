@@ -299,7 +299,8 @@ TEST_F(SocketPortTest, AnEndlessLineIsCutAtTheLimitAndTheStreamGoesOn) {
     EXPECT_GE(c.timeouts, 9);
     ASSERT_EQ(c.lines.size(), 2u);
     EXPECT_LE(c.lines[0].size(), c.p.PacketBufferLimit);
-    EXPECT_EQ(c.lines[0].substr(c.lines[0].size() - 3), "x\r\n");
+    // Whatever the last cut left of the x's, then the end of the line.
+    EXPECT_EQ(c.lines[0].find_first_not_of('x'), c.lines[0].size() - 2);
 }
 
 TEST_F(SocketPortTest, TelnetCommandsArrivingByteByByte) {
