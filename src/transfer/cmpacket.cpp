@@ -9,7 +9,9 @@
 namespace nv::transfer {
 
 namespace {
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Case folding of the patterns: ASCII letters, as the C locale does.
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool HasCase(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 [[noreturn]] void InvalidProperty(int code) { throw EInvalidProperty(code); }
 }  // namespace
 
@@ -24,9 +26,10 @@ TCmDataPacket::~TCmDataPacket() {
     }
 }
 
+bool TCmDataPacket::Logging() const { return port_ && port_->Dispatcher() && port_->Dispatcher()->Logging(); }
+
 void TCmDataPacket::Log(uint8_t subtype, const std::string& extra) const {
-    if (port_ && port_->Dispatcher())
-        port_->Dispatcher()->AddDispatchLogEntry(dlPacket, subtype, 0, extra.empty() ? "Packet:" + Name : extra);
+    if (Logging()) port_->Dispatcher()->AddDispatchLogEntry(dlPacket, subtype, 0, extra.empty() ? "Packet:" + Name : extra);
 }
 
 void TCmDataPacket::SetState(uint8_t s) {
@@ -189,7 +192,7 @@ void TCmDataPacketManager::PortOpenClose(bool opened) {
     } else {
         for (TCmDataPacket* p : std::vector<TCmDataPacket*>(Packets)) p->Disable();
         Unregister();
-        count_ = 0;
+        count_ = head_ = 0;
     }
 }
 
@@ -212,13 +215,18 @@ void TCmDataPacketManager::Receive(const char* data, size_t n) {
     if (count_ + n > limit) {
         if (collecting_ && !inDelivery_) Timeout(collecting_);
         rematch_ = false;
-        count_ = 0;
+        count_ = head_ = 0;
         for (TCmDataPacket* p : Packets) p->ResetMatch();
         if (n > limit) return;
     }
     const size_t old = count_;
-    if (buffer_.size() < count_ + n) buffer_.resize((count_ + n + 8191) / 8192 * 8192);
-    std::memcpy(buffer_.data() + count_, data, n);
+    if (head_ + count_ + n > buffer_.size()) {
+        // Compact (delivered bytes in front go), then grow in 8 KiB steps.
+        std::memmove(buffer_.data(), buffer_.data() + head_, count_);
+        head_ = 0;
+        if (buffer_.size() < count_ + n) buffer_.resize((count_ + n + 8191) / 8192 * 8192);
+    }
+    std::memcpy(buffer_.data() + head_ + count_, data, n);
     count_ += n;
     Match(old);
 }
@@ -256,15 +264,14 @@ void TCmDataPacketManager::MatchOnce(size_t from) {
         MatchPacket(collecting_, from);
         return;
     }
-    for (TCmDataPacket* p : std::vector<TCmDataPacket*>(Packets)) {
-        if (std::find(Packets.begin(), Packets.end(), p) == Packets.end()) continue;
-        MatchPacket(p, from);
+    for (size_t i = 0; i < Packets.size(); ++i) {
+        MatchPacket(Packets[i], from);
         if (collecting_ || rematch_) return;
     }
     const bool partial = std::any_of(Packets.begin(), Packets.end(), [](const TCmDataPacket* p) {
         return p->state_ == psWaiting && p->startIndex_ >= 0;
     });
-    if (!partial) count_ = 0;  // no packet wants these bytes
+    if (!partial) count_ = head_ = 0;  // no packet wants these bytes
 }
 
 void TCmDataPacketManager::MatchPacket(TCmDataPacket* p, size_t from) {
@@ -273,8 +280,9 @@ void TCmDataPacketManager::MatchPacket(TCmDataPacket* p, size_t from) {
         p->startPending_ = false;
         EnterCollecting(p);
     }
+    const char* buf = buffer_.data() + head_;
     for (size_t i = from; i < count_; ++i) {
-        const char c = buffer_[i];
+        const char c = buf[i];
         if (p->state_ == psWaiting) {
             if (p->Matches(p->start_, p->startMatch_, c)) {
                 if (p->startMatch_ == 0) p->startIndex_ = static_cast<long>(i);
@@ -296,19 +304,27 @@ void TCmDataPacketManager::MatchPacket(TCmDataPacket* p, size_t from) {
         }
         if (p->state_ != psCollecting) return;
         if (p->startIndex_ < 0) p->startIndex_ = static_cast<long>(i);
+        if (p->endCond_ == ecString && p->endMatch_ == 0 && !p->end_.wild[0] &&
+            !(p->IgnoreCase && HasCase(p->end_.bytes[0]))) {
+            // Nothing matched yet: skip straight to the next possible first byte.
+            const void* hit = std::memchr(buf + i, p->end_.bytes[0], count_ - i);
+            if (!hit) break;
+            i = static_cast<size_t>(static_cast<const char*>(hit) - buf);
+        }
+        const char c2 = buf[i];
         if (p->endCond_ & ecString) {
             const size_t len = p->end_.bytes.size();
-            if (!p->Matches(p->end_, p->endMatch_, c) && p->endMatch_ > 0) {
+            if (!p->Matches(p->end_, p->endMatch_, c2) && p->endMatch_ > 0) {
                 // Shorter overlaps of the end pattern with the bytes just seen, longest first.
                 size_t k = p->endMatch_;
                 for (; k > 0; --k) {
                     bool ok = true;
                     for (size_t j = 0; j < k && ok; ++j)
-                        ok = p->Matches(p->end_, j, buffer_[i + 1 - k + j]);
+                        ok = p->Matches(p->end_, j, buf[i + 1 - k + j]);
                     if (ok) break;
                 }
                 p->endMatch_ = k;
-            } else if (p->Matches(p->end_, p->endMatch_, c)) {
+            } else if (p->Matches(p->end_, p->endMatch_, c2)) {
                 ++p->endMatch_;
             }
             if (p->endMatch_ == len) {
@@ -350,16 +366,25 @@ void TCmDataPacketManager::Deliver(TCmDataPacket* p, size_t last, bool byEndStri
     if (p->StartCond == TPacketStartCond::scString && !p->IncludeStrings) begin += p->start_.bytes.size();
     size_t stop = last + 1;
     if (byEndString && !p->IncludeStrings) stop -= std::min(stop, p->end_.bytes.size());
-    const std::string data = stop > begin ? std::string(buffer_.data() + begin, stop - begin) : std::string();
+    const size_t size = stop > begin ? stop - begin : 0;
     const bool autoEnable = p->AutoEnable;
     p->Disable();
     p->enabled_ = autoEnable;
-    p->Log(byEndString ? dsStringPacket : dsSizePacket, data.empty() ? std::string(" ") : data);
-    Consume(last + 1);
+    // The handlers see the bytes in place; bytes arriving meanwhile are only appended.
+    const std::string text = p->OnStringPacket || p->Logging() ? std::string(buffer_.data() + head_ + begin, size)
+                                                               : std::string();
+    p->Log(byEndString ? dsStringPacket : dsSizePacket, text.empty() ? std::string(" ") : text);
+    const std::vector<char> copy = p->OnPacket && p->OnStringPacket
+                                       ? std::vector<char>(text.begin(), text.end())
+                                       : std::vector<char>();
     for (TCmDataPacket* other : Packets)
         if (other != p) other->ResetMatch();
-    if (p->OnPacket) p->OnPacket(p, data.data(), static_cast<int>(data.size()));
-    if (p->OnStringPacket && std::find(Packets.begin(), Packets.end(), p) != Packets.end()) p->OnStringPacket(p, data);
+    if (p->OnPacket) {
+        const char* data = p->OnStringPacket ? copy.data() : buffer_.data() + head_ + begin;
+        p->OnPacket(p, data, static_cast<int>(size));
+    }
+    if (p->OnStringPacket && std::find(Packets.begin(), Packets.end(), p) != Packets.end()) p->OnStringPacket(p, text);
+    Consume(last + 1);
     inDelivery_ = false;
     EndDelivery();
     rematch_ = true;
@@ -378,16 +403,17 @@ void TCmDataPacketManager::Timeout(TCmDataPacket* p) {
 
 void TCmDataPacketManager::EndDelivery() {
     // Enables asked meanwhile (the delivered packet's own with AutoEnable among them).
-    for (TCmDataPacket* q : std::vector<TCmDataPacket*>(Packets))
-        if (std::find(Packets.begin(), Packets.end(), q) != Packets.end() && q->enabled_ && registered_ &&
-            q->state_ == psIdle && !q->startPending_)
-            q->Enable();
+    for (size_t i = 0; i < Packets.size(); ++i) {
+        TCmDataPacket* q = Packets[i];
+        if (q->enabled_ && registered_ && q->state_ == psIdle && !q->startPending_) q->Enable();
+    }
 }
 
 void TCmDataPacketManager::Consume(size_t n) {
     n = std::min(n, count_);
-    std::memmove(buffer_.data(), buffer_.data() + n, count_ - n);
+    head_ += n;
     count_ -= n;
+    if (count_ == 0) head_ = 0;
 }
 
 // ---------------------------------------------------------------- list

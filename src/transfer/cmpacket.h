@@ -41,6 +41,7 @@ public:
     bool IncludeStrings = true;
     int TimeOut = 2184;  // ticks of 55 ms; 0 = none
 
+    // The bytes stay valid for the call, unless the handler pumps messages.
     std::function<void(TCmDataPacket* sender, const char* data, int size)> OnPacket;
     std::function<void(TCmDataPacket* sender, const std::string& data)> OnStringPacket;
     std::function<void(TCmDataPacket* sender)> OnTimeout;
@@ -60,6 +61,7 @@ private:
     void SetState(uint8_t s);
     void ResetMatch();
     void Log(uint8_t subtype, const std::string& extra = {}) const;
+    bool Logging() const;
 
     bool enabled_ = false;
     TPacketEndSet endCond_ = 0;
@@ -110,6 +112,7 @@ private:
     void Consume(size_t n);
 
     std::vector<char> buffer_;
+    size_t head_ = 0;  // delivered bytes before it wait for the next compaction
     size_t count_ = 0;
     TCmDataPacket* collecting_ = nullptr;
     int timerHandle_ = 0;
