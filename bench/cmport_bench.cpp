@@ -30,6 +30,15 @@ int FreePort() {
     return ntohs(a.sin_port);
 }
 
+// A packet for CR LF lines on a port.
+void LinePacket(TCmDataPacket& line, TCmCustomComPort& port) {
+    line.StartCond = TPacketStartCond::scAnyData;
+    line.SetEndCond(ecString);
+    line.SetEndString("\r\n");
+    line.SetComPort(&port);
+    line.SetEnabled(true);
+}
+
 void BM_EchoLineRoundTrip(benchmark::State& state) {
     const int port = FreePort();
     QProcess socat;
@@ -46,11 +55,7 @@ void BM_EchoLineRoundTrip(benchmark::State& state) {
     int received = 0;
     p.OnWsConnect = [&](TCmCustomWinsockPort*) { connected = true; };
     TCmDataPacket line;
-    line.StartCond = TPacketStartCond::scAnyData;
-    line.SetEndCond(ecString);
-    line.SetEndString("\r\n");
-    line.SetComPort(&p);
-    line.SetEnabled(true);
+    LinePacket(line, p);
     line.OnStringPacket = [&](TCmDataPacket*, const std::string&) { ++received; };
     p.SetOpen(true);
     QElapsedTimer guard;
@@ -78,11 +83,7 @@ void BM_CutCrLfLines(benchmark::State& state) {
     p.SetWsPort(std::to_string(FreePort()));
     p.SetOpen(true);
     TCmDataPacket line;
-    line.StartCond = TPacketStartCond::scAnyData;
-    line.SetEndCond(ecString);
-    line.SetEndString("\r\n");
-    line.SetComPort(&p);
-    line.SetEnabled(true);
+    LinePacket(line, p);
     size_t lines = 0;
     line.OnPacket = [&](TCmDataPacket*, const char*, int) { ++lines; };
     std::string stream;

@@ -76,14 +76,25 @@ uint32_t DeliverOne() {
 }  // namespace
 
 intptr_t TCmWindow::Send(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    return Proc ? Proc(msg, wParam, lParam) : 0;
+    if (!Proc) return 0;
+    const WindowProc proc = Proc;  // the procedure may replace itself (a window closing its port)
+    return proc(msg, wParam, lParam);
 }
 
 void TCmWindow::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     Queue().push_back({this, msg, wParam, lParam});
     // One queued call per message keeps the order; a message taken earlier by
     // PumpOneMessage makes a later call deliver the next one instead.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { DeliverOne(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            try {
+                DeliverOne();
+            } catch (const std::exception& e) {  // never into the event loop
+                qWarning("communications: %s", e.what());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void PostQuitMessage() { gQuitPosted = true; }

@@ -222,7 +222,7 @@ void TCmDataPacketManager::Receive(const char* data, size_t n) {
     const size_t old = count_;
     if (head_ + count_ + n > buffer_.size()) {
         // Compact (delivered bytes in front go), then grow in 8 KiB steps.
-        std::memmove(buffer_.data(), buffer_.data() + head_, count_);
+        if (head_ > 0 && count_ > 0) std::memmove(buffer_.data(), buffer_.data() + head_, count_);
         head_ = 0;
         if (buffer_.size() < count_ + n) buffer_.resize((count_ + n + 8191) / 8192 * 8192);
     }
