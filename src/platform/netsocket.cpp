@@ -81,7 +81,8 @@ public:
 private:
     bool Alive() const;
     void Fire(int event, int error) {
-        if ((mask_ & event) && handler_) {
+        // Errors are reported whatever the mask, so that a failed connect is never lost.
+        if (((mask_ & event) || error != 0) && handler_) {
             auto h = handler_;  // the handler may end the watch
             h(fd_, event, error);
         }
@@ -362,7 +363,8 @@ int SocketSelectEvents(int fd, int mask, SocketEventHandler handler) {
         st.watch = new Watch(fd, mask, std::move(handler));
         st.watch->connecting = st.connecting;
         st.watch->live = st.live;
-        if (st.connecting) st.watch->ArmWrite();
+        // A connected socket is writable at once (reported as one write event).
+        if (st.connecting || (st.live && (mask & kSockWrite))) st.watch->ArmWrite();
     } else {
         st.watch->Update(mask, std::move(handler));
     }

@@ -3,6 +3,7 @@
 #include "transfer/cmerrors.h"
 #include "transfer/cmpacket.h"
 #include "transfer/cmport.h"
+#include "peers.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -22,90 +23,6 @@
 using namespace nv::transfer;
 
 namespace {
-
-// Pumps events until cond holds; false when it never did (a safety limit, not a speed check).
-bool WaitFor(const std::function<bool()>& cond, int limitMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-// A blocking client socket; -1 when nothing listens.
-int RawConnect(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
-}
-
-bool HasProgram(const char* name) {
-    QProcess p;
-    p.start("which", {name});
-    p.waitForFinished(5000);
-    return p.exitCode() == 0;
-}
-
-class Peer {
-public:
-    ~Peer() {
-        if (proc.state() != QProcess::NotRunning) {
-            proc.kill();
-            proc.waitForFinished(5000);
-        }
-    }
-    // A Python server of cm_peer.py; returns its port.
-    int StartPython(const QString& mode, const QString& arg = {}) {
-        QStringList args{QString(NUBIVANE_SOURCE_DIR) + "/tests/tools/cm_peer.py", mode};
-        if (!arg.isEmpty()) args << arg;
-        proc.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", args);
-        QByteArray line;
-        while (!line.endsWith('\n') && proc.waitForReadyRead(10000)) line += proc.readLine();
-        if (!line.startsWith("PORT ")) {
-            ADD_FAILURE() << "peer did not start: " << line.toStdString() << proc.readAllStandardError().toStdString();
-            return 0;
-        }
-        return line.trimmed().mid(5).toInt();
-    }
-    // socat echoing every connection.
-    int StartEcho() {
-        const int port = FreePort();
-        proc.start("socat", {QString("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork").arg(port), "PIPE"});
-        proc.waitForStarted(5000);
-        int s = -1;
-        WaitFor([&] { return (s = RawConnect(port)) >= 0; }, 5000);
-        if (s >= 0) ::close(s);
-        return port;
-    }
-    QByteArray WaitOutput() {
-        proc.closeWriteChannel();
-        proc.waitForFinished(30000);
-        return proc.readAllStandardOutput().trimmed();
-    }
-    QProcess proc;
-};
 
 // A client port with a line packet that records everything.
 struct Client {
