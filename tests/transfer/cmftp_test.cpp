@@ -210,3 +210,62 @@ TEST(FtpClient, RulesWithoutAServer) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FaultCase {
+    const char* mode;
+    std::vector<std::string> expected;  // statuses ("s<n>") and errors ("e<n>") in order
+};
+
+class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
+    Peer peer;
+    const int port = peer.StartScript("ftp_fault.py", {GetParam().mode});
+    ASSERT_GT(port, 0);
+    QTemporaryDir dir;
+    TCmFtpClient c;
+    TCmFtpLog log;
+    log.Enabled = true;
+    log.FtpHistoryName = dir.path().toStdString() + "/ftp.log";
+    c.SetFtpLog(&log);
+    c.SetServerAddress("127.0.0.1");
+    c.SetWsPort(std::to_string(port));
+    c.UserName = "user";
+    c.Password = "pw";
+    c.Account = "acc";
+    c.TransferTimeout = 3;
+    std::vector<std::string> got;
+    int replies220 = 0;
+    c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
+        got.push_back("s" + std::to_string(s));
+        if (s == 3) cl->ChangeDirectory("");
+    };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    c.OnFtpReply = [&](TCmCustomFtpClient*, int code, const std::string&) { replies220 += code == 220; };
+    ASSERT_TRUE(c.Login());
+    const size_t want = GetParam().expected.size();
+    WaitFor([&] { return got.size() >= want; }, 10000);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(got, GetParam().expected);
+    if (std::string(GetParam().mode) == "multiline") {
+        EXPECT_EQ(replies220, 3);
+        c.Logout();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_NE(ReadAll(log.FtpHistoryName).find(" : user logged out\r\n"), std::string::npos);
+    }
+    if (std::string(GetParam().mode) == "acct") {
+        EXPECT_NE(std::find(c.SentLines.begin(), c.SentLines.end(), "ACCT acc"), c.SentLines.end());
+        EXPECT_NE(std::find(c.SentLines.begin(), c.SentLines.end(), "PASS ****"), c.SentLines.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpFaultTest,
+                         ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}},
+                                           FaultCase{"acct", {"s1", "s3", "s5"}},
+                                           FaultCase{"early421", {"s1", "s0", "s0"}},
+                                           FaultCase{"stall", {"s1", "s3", "s9"}}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+}  // namespace
