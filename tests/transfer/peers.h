@@ -17,7 +17,7 @@
 namespace {
 
 // Pumps events until cond holds; false when it never did (a safety limit, not a speed check).
-bool WaitFor(const std::function<bool()>& cond, int limitMs = 20000) {
+[[maybe_unused]] bool WaitFor(const std::function<bool()>& cond, int limitMs = 20000) {
     QElapsedTimer t;
     t.start();
     while (!cond()) {
@@ -28,7 +28,7 @@ bool WaitFor(const std::function<bool()>& cond, int limitMs = 20000) {
     return true;
 }
 
-int FreePort() {
+[[maybe_unused]] int FreePort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -41,7 +41,7 @@ int FreePort() {
 }
 
 // A blocking client socket; -1 when nothing listens.
-int RawConnect(int port) {
+[[maybe_unused]] int RawConnect(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -54,7 +54,7 @@ int RawConnect(int port) {
     return s;
 }
 
-bool HasProgram(const char* name) {
+[[maybe_unused]] bool HasProgram(const char* name) {
     QProcess p;
     p.start("which", {name});
     p.waitForFinished(5000);
