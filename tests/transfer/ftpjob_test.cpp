@@ -43,7 +43,9 @@ TEST(FtpListing, UnixAndDosLines) {
     EXPECT_TRUE(SafeLocalName("name with blanks.zip"));
 }
 
-TEST(FtpJob, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
+class FtpJobTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     QProcess probe;
     probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
     probe.waitForFinished(10000);
@@ -68,7 +70,7 @@ TEST(FtpJob, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     FtpAddGet(t, "*.zip", "");
     FtpAddGet(t, "d.dat", "d.dat");
     TCmFtpClient client;
-    client.PassiveMode = true;
+    client.PassiveMode = GetParam();
     EXPECT_TRUE(FtpExecute(t, "update", client));
     nv::HomeDir = savedHome;
 
@@ -84,5 +86,8 @@ TEST(FtpJob, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     EXPECT_FALSE(QFile::exists(home.path() + "/ftp.cmd"));
     EXPECT_FALSE(QFile::exists(home.path() + "/ftp.log"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpJobTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
 }  // namespace
