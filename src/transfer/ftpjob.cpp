@@ -1,0 +1,308 @@
+#include "transfer/ftpjob.h"
+
+#include "foundation/dstring.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace nv::transfer {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> w;
+    std::istringstream in(s);
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+}
+
+bool ToInt(const std::string& s, int64_t& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool IsMonth(const std::string& w) {
+    static const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (w.size() != 3) return false;
+    std::string l = w;
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* m : months)
+        if (l == m) return true;
+    return false;
+}
+
+// The rest of the line after its n-th blank-separated word.
+std::string AfterWords(const std::string& line, size_t n) {
+    size_t i = 0;
+    for (size_t k = 0; k < n; ++k) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && line[i] != ' ') ++i;
+    }
+    while (i < line.size() && line[i] == ' ') ++i;
+    return line.substr(i);
+}
+
+}  // namespace
+
+bool ParseListingLine(const std::string& raw, TFtpListEntry& e) {
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    const auto w = Words(line);
+    e = {};
+    if (w.size() >= 4 && w[0].size() == 8 && w[0][2] == '-' && w[0][5] == '-') {  // DOS: date time size|<DIR> name
+        e.Directory = w[2] == "<DIR>";
+        if (!e.Directory && !ToInt(w[2], e.Size)) return false;
+        e.Name = AfterWords(line, 3);
+        return !e.Name.empty();
+    }
+    if (w.size() < 8 || line.empty() || std::string("-dlcbps").find(line[0]) == std::string::npos) return false;
+    // UNIX: the month names the date; size before it; name after day and time or year.
+    for (size_t m = 2; m + 2 < w.size(); ++m) {
+        if (!IsMonth(w[m])) continue;
+        if (!ToInt(w[m - 1], e.Size)) return false;
+        e.Directory = line[0] == 'd';
+        e.Name = AfterWords(line, m + 3);
+        if (line[0] == 'l') e.Name = e.Name.substr(0, e.Name.find(" -> "));
+        return !e.Name.empty();
+    }
+    return false;
+}
+
+bool SafeLocalName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return false;
+    for (unsigned char c : name)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+TFtpJobRunner::TFtpJobRunner(TFtpSessionTable& table, TCmCustomFtpClient& client) : t_(table), c_(client) {}
+
+bool TFtpJobRunner::Done() const { return t_.Commands.empty() && JobState != jsRunning; }
+
+bool TFtpJobRunner::Run() {
+    // "host:port" names a port of its own (loopback servers of tests and the demo).
+    std::string host = t_.Host();
+    const auto colon = host.rfind(':');
+    int64_t port = 0;
+    if (colon != std::string::npos && ToInt(host.substr(colon + 1), port) && port > 0 && port < 65536) {
+        c_.SetWsPort(host.substr(colon + 1));
+        host.resize(colon);
+    }
+    c_.SetServerAddress(host);
+    c_.UserName = t_.User();
+    c_.Password = t_.Password();
+    c_.ConnectTimeout = 545;  // 30 s
+    c_.OnFtpStatus = [this](TCmCustomFtpClient*, TFtpStatusCode s, const std::string& text) { Status(s, text); };
+    c_.OnFtpError = [this](TCmCustomFtpClient*, int code, const std::string& text) { Error(code, text); };
+    c_.OnFtpReply = [this](TCmCustomFtpClient*, int, const std::string& line) {
+        std::string l = line;
+        while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
+        ReplyLines.push_back(l);
+    };
+    JobState = jsRunning;
+    bool started = false;
+    try {
+        started = c_.Login();
+    } catch (const std::exception&) {
+        started = false;
+    }
+    if (!started) {
+        if (OnMessage) OnMessage("Login failure");
+        t_.Commands.clear();
+        JobState = jsFinished;
+        return false;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (waitMkdir_ && c_.State() == fsReady) {  // a made directory reports no status
+            waitMkdir_ = false;
+            NextCommand();
+        }
+        if (Done()) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    c_.OnFtpStatus = nullptr;
+    c_.OnFtpError = nullptr;
+    c_.OnFtpReply = nullptr;
+    return true;
+}
+
+void TFtpJobRunner::Abort() {
+    JobState = jsAborted;
+    t_.Commands.clear();
+    FtpSaveErrors(t_);
+    if (c_.State() != fsClosed) c_.Logout();
+}
+
+void TFtpJobRunner::NextCommand() {
+    if (t_.Commands.empty()) return;
+    while (!t_.Commands.empty()) {
+        const auto w = Words(t_.Commands.front());
+        if (w.empty() || (w[0][0] != 'a' && w[0][0] != 'b')) break;
+        c_.FileType = w[0][0] == 'a' ? ftAscii : ftBinary;
+        t_.Commands.erase(t_.Commands.begin());
+        if (t_.Commands.empty()) t_.Commands.push_back("quit");
+    }
+    currentLine_ = t_.Commands.front();
+    t_.Commands.erase(t_.Commands.begin());
+    StatusPanel2 = currentLine_;
+    const auto w = Words(currentLine_);
+    const std::string word = w.empty() ? std::string() : w[0];
+    const std::string rest = AfterWords(currentLine_, 1);
+    bool sent = true;
+    if (word == "quit") {
+        c_.Logout();
+    } else if (word == "cd") {
+        sent = c_.ChangeDirectory(rest);
+    } else if (word == "chmod") {
+        sent = c_.SendRawCommand(rest);
+    } else if (word == "mkdir") {
+        sent = c_.MakeDirectory(rest);
+        waitMkdir_ = sent;
+    } else if (word == "dir") {
+        remote_.clear();
+        sent = c_.ListDirectory("", true);
+    } else if (word == "get" && w.size() >= 2) {
+        remote_ = w[1];
+        local_ = AfterWords(currentLine_, 2);
+        total_ = 0;
+        wildcard_ = remote_.find('*') != std::string::npos;
+        const auto slash = remote_.rfind('/');
+        // A wildcard needs the directory listing; a single file its status line.
+        sent = wildcard_ ? c_.ListDirectory(slash == std::string::npos ? "" : remote_.substr(0, slash), true)
+                         : c_.Status(remote_);
+    } else if (word == "ren" && w.size() >= 3) {
+        sent = c_.Rename(w[1], w[2]);
+    } else if (word == "put" && w.size() >= 2) {
+        const std::string localName = w[1];
+        const std::string remote = AfterWords(currentLine_, 2);
+        const int64_t size = FileSizeByName(localName);
+        if (size > 0) {
+            total_ = size;
+            sent = c_.Store(remote.empty() ? localName : remote, localName, 1);
+        } else {
+            sent = c_.Status(remote);
+        }
+    } else if (word == "del") {
+        sent = c_.Delete(rest);
+    } else {
+        sent = false;
+    }
+    if (!sent) QTimer::singleShot(0, [this] { NextCommand(); });  // nothing to wait for
+}
+
+void TFtpJobRunner::Listing(const std::string& text) {
+    JobState = jsRunning;
+    const auto slash = remote_.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : remote_.substr(0, slash);
+    std::string q = slash == std::string::npos ? remote_ : remote_.substr(slash + 1);
+    std::istringstream lines(text);
+    if (wildcard_) {
+        while (!q.empty() && q.front() == '*') q.erase(0, 1);
+        while (!q.empty() && q.back() == '*') q.pop_back();
+        std::vector<std::string> gets;
+        for (std::string line; std::getline(lines, line);) {
+            TFtpListEntry e;
+            if (!ParseListingLine(line, e) || e.Directory || !SafeLocalName(e.Name)) continue;
+            if (e.Name.find(q) == std::string::npos) continue;
+            std::string localName = e.Name;
+            if (localName.find('.') == std::string::npos) localName += ".txt";
+            std::string target = local_.empty() ? localName : local_ + "\\" + localName;
+            gets.push_back("get " + (dir.empty() ? e.Name : dir + "/" + e.Name) + " " + target);
+        }
+        t_.Commands.insert(t_.Commands.begin(), gets.begin(), gets.end());
+        NextCommand();
+        return;
+    }
+    for (std::string line; std::getline(lines, line);) {
+        TFtpListEntry e;
+        if (!ParseListingLine(line, e) || e.Directory || e.Name != q) continue;
+        total_ = std::max<int64_t>(e.Size, 0);  // the size feeds the progress only
+        if (!local_.empty() && c_.Retrieve(remote_, NativePath(local_), 1)) return;
+        break;
+    }
+    NextCommand();
+}
+
+void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
+    switch (code) {
+    case 0: break;
+    case 2:
+        Caption = c_.UserName + " logged out";
+        t_.Commands.clear();
+        FtpSaveErrors(t_);
+        JobState = jsFinished;
+        break;
+    case 3:
+        Caption = c_.UserName + " logged on to " + c_.ServerAddress();
+        NextCommand();
+        break;
+    case 4:
+        StatusPanel2 = "Command Complete";
+        NextCommand();
+        break;
+    case 6:
+        if (remote_.empty()) NextCommand();  // a plain "dir"
+        else Listing(text);
+        break;
+    case 7:
+        StatusPanel1 = FtpProgressText(c_.BytesTransferred, total_);
+        if (total_ > 0) Progress = static_cast<int>(std::min<int64_t>(100, (c_.BytesTransferred * 100 + total_ / 2) / total_));
+        break;
+    case 8:
+        StatusPanel2 = "Transfer Complete";
+        NextCommand();
+        break;
+    case 9:
+        t_.Commands.clear();
+        if (OnMessage) OnMessage("Transfer timed out");
+        JobState = jsFinished;
+        c_.Logout();
+        break;
+    default: break;
+    }
+}
+
+void TFtpJobRunner::Error(int code, const std::string& text) {
+    t_.Errors.push_back(currentLine_ + " " + text + "FTP Error: " + std::to_string(code));
+    if (c_.State() <= fsLoggingIn) {  // a failed login ends the job at once
+        t_.Commands.clear();
+        JobState = jsFinished;
+        if (c_.State() != fsClosed) c_.Logout();
+        return;
+    }
+    if (code == 550) JobState = jsAborted;
+    waitMkdir_ = false;
+    NextCommand();
+}
+
+bool FtpExecute(TFtpSessionTable& table, const std::string& alias, TCmCustomFtpClient& client) {
+    if (!FtpBuildScript(table, alias)) return false;
+    if (table.IsExternal()) {  // the external program road is not built on this platform yet
+        FtpCleanupFiles(table);
+        return false;
+    }
+    {
+        std::ofstream log(NativePath(table.LogFile), std::ios::binary | std::ios::trunc);
+        log << " ";
+    }
+    TFtpJobRunner job(table, client);
+    if (!table.Commands.empty()) job.Run();
+    // The history lines stay; the window's reply lines follow them.
+    {
+        std::ofstream log(NativePath(table.LogFile), std::ios::binary | std::ios::app);
+        for (const auto& l : job.ReplyLines) log << l << "\r\n";
+    }
+    FtpCleanupFiles(table);
+    table.Errors.clear();
+    return true;
+}
+
+}  // namespace nv::transfer

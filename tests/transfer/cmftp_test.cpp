@@ -1,0 +1,271 @@
+// The FTP client against pyftpdlib on 127.0.0.1, in passive and active mode.
+#include "peers.h"
+#include "transfer/cmftp.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace nv::transfer;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct Report {
+    char kind;  // 's' status, 'e' error
+    int code;
+    std::string text;
+};
+
+class FtpClientTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!HasProgram("python3") || !QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+        QProcess probe;
+        probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
+        probe.waitForFinished(10000);
+        if (probe.exitCode() != 0) GTEST_SKIP() << "python3-pyftpdlib is not installed (scripts/install-deps)";
+        root = server.path().toStdString();
+        port = peer.StartScript("ftp_server.py", {server.path()});
+        ASSERT_GT(port, 0);
+        client.SetServerAddress("127.0.0.1");
+        client.SetWsPort(std::to_string(port));
+        client.UserName = "user";
+        client.Password = "secret";
+        client.PassiveMode = GetParam();
+        client.OnFtpStatus = [this](TCmCustomFtpClient*, TFtpStatusCode c, const std::string& t) {
+            reports.push_back({'s', c, t});
+        };
+        client.OnFtpError = [this](TCmCustomFtpClient*, int c, const std::string& t) { reports.push_back({'e', c, t}); };
+        client.OnFtpReply = [this](TCmCustomFtpClient*, int c, const std::string&) { replies.push_back(c); };
+    }
+    void TearDown() override {
+        if (client.State() != fsClosed) client.Logout();
+    }
+    bool Seen(char kind, int code) const {
+        for (const auto& r : reports)
+            if (r.kind == kind && r.code == code) return true;
+        return false;
+    }
+    // Runs until a status or error of the given codes arrives; returns it.
+    Report Until(std::initializer_list<int> statuses) {
+        const size_t from = reports.size();
+        Report found{'?', -1, {}};
+        WaitFor([&] {
+            for (size_t i = from; i < reports.size(); ++i)
+                if (reports[i].kind == 'e' || std::find(statuses.begin(), statuses.end(), reports[i].code) != statuses.end()) {
+                    found = reports[i];
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    void LogIn() {
+        ASSERT_TRUE(client.Login());
+        const Report r = Until({3});
+        ASSERT_EQ(r.kind, 's') << r.code << " " << r.text;
+        ASSERT_EQ(client.State(), fsReady);
+        ASSERT_TRUE(client.LoggedIn);
+    }
+
+    QTemporaryDir server, local;
+    std::string root;
+    Peer peer;
+    int port = 0;
+    TCmFtpClient client;
+    std::vector<Report> reports;
+    std::vector<int> replies;
+};
+
+TEST_P(FtpClientTest, SessionWithEveryOperation) {
+    LogIn();
+    EXPECT_TRUE(Seen('s', 1));
+    EXPECT_FALSE(client.Login());
+
+    ASSERT_TRUE(client.ChangeDirectory(""));
+    Report r = Until({5});
+    EXPECT_EQ(r.text, "/");
+    ASSERT_TRUE(client.MakeDirectory("sub"));
+    WaitFor([&] { return client.State() == fsReady; });
+    EXPECT_TRUE(QDir(server.path() + "/sub").exists());
+    ASSERT_TRUE(client.ChangeDirectory("sub"));
+    EXPECT_EQ(Until({4}).code, 4);
+
+    // Binary bytes, every value, more than one block.
+    std::string payload;
+    for (int i = 0; i < 100000; ++i) payload.push_back(static_cast<char>((i * 31 + i / 7) % 256));
+    const std::string up = local.path().toStdString() + "/up.bin";
+    WriteAll(up, payload);
+    ASSERT_TRUE(client.Store("data.bin", up, 1));
+    r = Until({8});
+    ASSERT_EQ(r.code, 8) << r.text;
+    EXPECT_EQ(ReadAll(root + "/sub/data.bin"), payload);
+
+    const std::string down = local.path().toStdString() + "/down.bin";
+    WriteAll(down, "old contents that are longer than nothing");
+    ASSERT_TRUE(client.Retrieve("data.bin", down, 1));
+    r = Until({8});
+    ASSERT_EQ(r.code, 8) << r.text;
+    EXPECT_EQ(ReadAll(down), payload);
+    EXPECT_EQ(client.BytesTransferred, 100000);
+    EXPECT_TRUE(Seen('s', 7));
+
+    ASSERT_TRUE(client.ListDirectory("", true));
+    r = Until({6});
+    ASSERT_EQ(r.code, 6);
+    EXPECT_NE(r.text.find("data.bin"), std::string::npos);
+    ASSERT_TRUE(client.ListDirectory("", false));
+    r = Until({6});
+    EXPECT_EQ(r.text, "data.bin\r\n");
+
+    ASSERT_TRUE(client.Rename("data.bin", "renamed.bin"));
+    EXPECT_EQ(Until({4}).code, 4);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(root + "/sub/renamed.bin")));
+    ASSERT_TRUE(client.Status("renamed.bin"));
+    r = Until({6});
+    EXPECT_NE(r.text.find("renamed.bin"), std::string::npos);
+    ASSERT_TRUE(client.Delete("renamed.bin"));
+    EXPECT_EQ(Until({4}).code, 4);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root + "/sub/renamed.bin")));
+
+    // A missing file: an error report, never status 8, and the old local file stays.
+    reports.clear();
+    ASSERT_TRUE(client.Retrieve("missing.bin", down, 1));
+    r = Until({8});
+    EXPECT_EQ(r.kind, 'e');
+    EXPECT_EQ(r.code, 550);
+    EXPECT_EQ(ReadAll(down), payload);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(down + ".nvpart")));
+    WaitFor([&] { return client.State() == fsReady; });
+
+    reports.clear();
+    EXPECT_TRUE(client.Logout());
+    WaitFor([&] { return Seen('s', 2); });
+    EXPECT_TRUE(Seen('s', 2));
+    EXPECT_EQ(client.State(), fsClosed);
+    EXPECT_FALSE(client.LoggedIn);
+}
+
+TEST_P(FtpClientTest, CommandOrderOfTransfers) {
+    LogIn();
+    WriteAll(root + "/f.txt", "abc");
+    client.SentLines.clear();
+    const std::string down = local.path().toStdString() + "/f.txt";
+    client.RestartAt = 1;
+    WriteAll(down, "a");
+    ASSERT_TRUE(client.Retrieve("f.txt", down, 2));
+    ASSERT_EQ(Until({8}).code, 8);
+    EXPECT_EQ(ReadAll(down), "abc");
+    std::vector<std::string> expected = {"TYPE I", "PASV", "REST 1", "RETR f.txt"};
+    if (!GetParam()) expected.erase(expected.begin() + 1);
+    std::vector<std::string> sent = client.SentLines;
+    if (!GetParam()) {
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0].rfind("PORT 127,0,0,1,", 0), 0u);
+        sent.erase(sent.begin());
+    }
+    EXPECT_EQ(sent, expected);
+
+    client.SentLines.clear();
+    ASSERT_TRUE(client.ListDirectory("", true));
+    ASSERT_EQ(Until({6}).code, 6);
+    EXPECT_EQ(client.SentLines.back(), "LIST");
+    EXPECT_EQ(client.SentLines[GetParam() ? 0 : 1], "TYPE A");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpClientTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST(FtpClient, RulesWithoutAServer) {
+    TCmFtpClient c;
+    EXPECT_EQ(c.WsPort(), "ftp");
+    EXPECT_FALSE(c.AutoOpen);
+    EXPECT_FALSE(c.ChangeDirectory("x"));  // not ready
+    EXPECT_FALSE(c.Retrieve("a", "b", 1));
+    for (int i = 0; i < 32; ++i) c.PushCommand("NOOP");
+    try {
+        c.PushCommand("NOOP");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "FTP Command stack full");
+    }
+    EXPECT_EQ(c.StackCount(), 0u);
+    c.UserName = "a\r\nDELE x";
+    EXPECT_FALSE(c.Login());
+    EXPECT_EQ(c.PortState(), psClosed);
+}
+
+}  // namespace
+
+namespace {
+
+struct FaultCase {
+    const char* mode;
+    std::vector<std::string> expected;  // statuses ("s<n>") and errors ("e<n>") in order
+};
+
+class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
+    Peer peer;
+    const int port = peer.StartScript("ftp_fault.py", {GetParam().mode});
+    ASSERT_GT(port, 0);
+    QTemporaryDir dir;
+    TCmFtpClient c;
+    TCmFtpLog log;
+    log.Enabled = true;
+    log.FtpHistoryName = dir.path().toStdString() + "/ftp.log";
+    c.SetFtpLog(&log);
+    c.SetServerAddress("127.0.0.1");
+    c.SetWsPort(std::to_string(port));
+    c.UserName = "user";
+    c.Password = "pw";
+    c.Account = "acc";
+    c.TransferTimeout = 3;
+    std::vector<std::string> got;
+    int replies220 = 0;
+    c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
+        got.push_back("s" + std::to_string(s));
+        if (s == 3) cl->ChangeDirectory("");
+    };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    c.OnFtpReply = [&](TCmCustomFtpClient*, int code, const std::string&) { replies220 += code == 220; };
+    ASSERT_TRUE(c.Login());
+    const size_t want = GetParam().expected.size();
+    WaitFor([&] { return got.size() >= want; }, 10000);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(got, GetParam().expected);
+    if (std::string(GetParam().mode) == "multiline") {
+        EXPECT_EQ(replies220, 3);
+        c.Logout();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_NE(ReadAll(log.FtpHistoryName).find(" : user logged out\r\n"), std::string::npos);
+    }
+    if (std::string(GetParam().mode) == "acct") {
+        EXPECT_NE(std::find(c.SentLines.begin(), c.SentLines.end(), "ACCT acc"), c.SentLines.end());
+        EXPECT_NE(std::find(c.SentLines.begin(), c.SentLines.end(), "PASS ****"), c.SentLines.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpFaultTest,
+                         ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}},
+                                           FaultCase{"acct", {"s1", "s3", "s5"}},
+                                           FaultCase{"early421", {"s1", "s0", "s0"}},
+                                           FaultCase{"stall", {"s1", "s3", "s9"}}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "foundation/dstring.h"
+#include "peers.h"
+#include "transfer/ftpjob.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace nv::transfer;
+
+namespace {
+
+TEST(FtpListing, UnixAndDosLines) {
+    struct Case {
+        std::string line;
+        bool entry;
+        std::string name;
+        int64_t size;
+    };
+    const Case cases[] = {
+        {"-rw-r--r--   1 user  group     1234 Jan 01  2020 old file.zip\r", true, "old file.zip", 1234},
+        {"-rw-r--r-- 1 user 99 Mar 3 12:05 a.txt", true, "a.txt", 99},
+        {"lrwxrwxrwx 1 u g 7 Dec 24 10:00 link -> target", true, "link", 7},
+        {"drwxr-xr-x 2 u g 4096 Feb 2 2021 sub", true, "sub", 4096},
+        {"01-01-20  12:00PM       5000 dos file.txt", true, "dos file.txt", 5000},
+        {"01-01-20  12:00PM       <DIR>          folder", true, "folder", -1},
+        {"211-Status of /:", false, "", -1},
+        {"total 12", false, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TFtpListEntry e;
+        EXPECT_EQ(ParseListingLine(c.line, e), c.entry);
+        if (c.entry) {
+            EXPECT_EQ(e.Name, c.name);
+            EXPECT_EQ(e.Size, c.size);
+        }
+    }
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x\ty"}) EXPECT_FALSE(SafeLocalName(bad)) << bad;
+    EXPECT_TRUE(SafeLocalName("name with blanks.zip"));
+}
+
+class FtpJobTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
+    QProcess probe;
+    probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
+    probe.waitForFinished(10000);
+    if (probe.exitCode() != 0) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+    QTemporaryDir server, home, dl;
+    const std::string root = server.path().toStdString();
+    QDir().mkpath(server.path() + "/pub");
+    for (const char* f : {"a.txt", "b.zip", "c.zip", "d.dat"}) std::ofstream(root + "/pub/" + f) << "content of " << f;
+    Peer peer;
+    const int port = peer.StartScript("ftp_server.py", {server.path()});
+    ASSERT_GT(port, 0);
+
+    const std::string savedHome = nv::HomeDir;
+    nv::HomeDir = home.path().toStdString() + "\\";
+    TFtpSessionTable t;
+    FtpInitTable(t);
+    FtpAddSession(t, "Server", "127.0.0.1:" + std::to_string(port), "", "/pub/", dl.path().toStdString(), "secret",
+                  "user");
+    t.Aliases.push_back("update=server");
+    FtpAddGet(t, "a.txt", "a.txt");
+    FtpAddGet(t, "missing.txt", "missing.txt");
+    FtpAddGet(t, "*.zip", "");
+    FtpAddGet(t, "d.dat", "d.dat");
+    TCmFtpClient client;
+    client.PassiveMode = GetParam();
+    EXPECT_TRUE(FtpExecute(t, "update", client));
+    nv::HomeDir = savedHome;
+
+    for (const char* f : {"a.txt", "b.zip", "c.zip", "d.dat"}) {
+        std::ifstream in(dl.path().toStdString() + "/" + f);
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_EQ(s.str(), std::string("content of ") + f) << f;
+    }
+    EXPECT_FALSE(QFile::exists(dl.path() + "/missing.txt"));
+    EXPECT_EQ(client.State(), fsClosed);
+    // Nothing stays behind in the home directory.
+    EXPECT_FALSE(QFile::exists(home.path() + "/ftp.cmd"));
+    EXPECT_FALSE(QFile::exists(home.path() + "/ftp.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpJobTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// Real peers for the communications tests: processes started on 127.0.0.1 and
+// waiting that keeps the event loop running.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Pumps events until cond holds; false when it never did (a safety limit, not a speed check).
+[[maybe_unused]] bool WaitFor(const std::function<bool()>& cond, int limitMs = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+[[maybe_unused]] int FreePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// A blocking client socket; -1 when nothing listens.
+[[maybe_unused]] int RawConnect(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+[[maybe_unused]] bool HasProgram(const char* name) {
+    QProcess p;
+    p.start("which", {name});
+    p.waitForFinished(5000);
+    return p.exitCode() == 0;
+}
+
+class Peer {
+public:
+    ~Peer() {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.kill();
+            proc.waitForFinished(5000);
+        }
+    }
+    // A Python server of cm_peer.py; returns its port.
+    int StartPython(const QString& mode, const QString& arg = {}) {
+        QStringList args{mode};
+        if (!arg.isEmpty()) args << arg;
+        return StartScript("cm_peer.py", args);
+    }
+    // A script of tests/tools that prints "PORT <n>" when it listens.
+    int StartScript(const QString& script, QStringList args) {
+        args.prepend(QString(NUBIVANE_SOURCE_DIR) + "/tests/tools/" + script);
+        proc.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", args);
+        QByteArray line;
+        while (!line.endsWith('\n') && proc.waitForReadyRead(10000)) line += proc.readLine();
+        if (!line.startsWith("PORT ")) {
+            ADD_FAILURE() << "peer did not start: " << line.toStdString() << proc.readAllStandardError().toStdString();
+            return 0;
+        }
+        return line.trimmed().mid(5).toInt();
+    }
+    // socat echoing every connection.
+    int StartEcho() {
+        const int port = FreePort();
+        proc.start("socat", {QString("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork").arg(port), "PIPE"});
+        proc.waitForStarted(5000);
+        int s = -1;
+        WaitFor([&] { return (s = RawConnect(port)) >= 0; }, 5000);
+        if (s >= 0) ::close(s);
+        return port;
+    }
+    QByteArray WaitOutput() {
+        proc.closeWriteChannel();
+        proc.waitForFinished(30000);
+        return proc.readAllStandardOutput().trimmed();
+    }
+    QProcess proc;
+};
+
+}  // namespace
