@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/dcbcontents.h"
+#include "archive/icons.h"
 #include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
@@ -48,7 +49,14 @@ class SynopMapTest : public ::testing::Test {
 protected:
     test::SynopFixture fx;
     TOBSPlotter plotter;
-    void SetUp() override { plotter.LastCode = 0; }
+    // a loaded set of empty icons: the texts of the values stay apart from icon captions
+    void SetUp() override {
+        plotter.LastCode = 0;
+        IconTableInit(IconTable());
+        IconTable().icons = {};
+        IconTable().loaded = true;
+    }
+    void TearDown() override { IconTableInit(IconTable()); }
 };
 
 TEST_F(SynopMapTest, ClassOrderSkipsAndCountLabel) {
@@ -251,7 +259,7 @@ TEST_F(SynopMapTest, DrawingByCode) {
         {3001, false, {"29"}, false},        {3001, true, {"29"}, true},   {3003, false, {}, true},
         {4011, false, {"132"}, false},       {4011, true, {"132"}, true},  {4015, false, {"-15", "132"}, false},
         {2011, false, {}, true},             {2021, false, {"10001", "SHIP1"}, false},
-        {1023, false, {}, true},  // the station mark of the stand-in icon
+        {1023, false, {}, false},  // an icon of the (empty) icon table
     };
     for (const Case& c : cases) {
         Settings().show_items_with_wind_arrows = c.arrows;
