@@ -66,10 +66,13 @@ void DcbDecodeCloud(TOBSbuffer& h) {
     c.word = DcbGetWord(h, g + 8);
     c.stateBytes = {DcbGetByte(h, g + 10), DcbGetByte(h, g + 11)};
     c.metarKind = h.stationKind >= 4 && h.stationKind <= 7;
-    if (!c.metarKind) {
-        std::string code = DcbGetText(h, g + 12, 8);
-        while (!code.empty() && code.back() == ' ') code.pop_back();
+    std::string code = DcbGetText(h, g + 12, 8);
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    if (c.metarKind) {
+        c.weatherText = WwMetarTableAdd(code);
+    } else {
         c.weatherCodeText = std::move(code);
+        c.weatherText = MetarWeatherText(c);
     }
     const int vis = DcbGetWord(h, g + 20);
     if (vis >= 9999)

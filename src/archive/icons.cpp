@@ -111,12 +111,13 @@ bool IconTableLoad(TIconTable& t, const std::string& fileName) {
     t.loaded = false;
     const std::string name = WithExt(fileName, ".ICB");
     std::string bytes;
-    if (!ReadAll(NativePath(name), bytes)) return false;
+    const std::string native = NativePath(name);
+    if (!ReadAll(native, bytes)) return false;
     if (bytes.size() < static_cast<std::size_t>(kIconCount) * kIconRecordSize) return false;
     for (int n = 0; n < kIconCount; ++n)
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(n) * kIconRecordSize, kIconRecordSize,
                     t.icons[static_cast<std::size_t>(n)].begin());
-    t.fileName = name;
+    t.fileName = native;
     t.loaded = true;
     return true;
 }

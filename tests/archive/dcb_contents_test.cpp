@@ -9,6 +9,7 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "archive/mwetter.h"
 #include "archive/obs.h"
 #include "archive/stations.h"
 #include "foundation/shellservices.h"
@@ -265,6 +266,40 @@ TEST(DcbContents, EmptyObservationsAreNotWritten) {
 }
 
 // An observation with every written field set to a value that differs from its neighbours.
+TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
+    TObs o;
+    o.dateTime = 34040.5;
+    o.station.number = 725300;
+    o.station.locator = "KORD";
+    o.kindDigit = 4;
+    TCloud& c = o.cloud;
+    c.weatherText = "-SN FG";  // FEW020 SCT050 BKN100
+    const int layers[3][2] = {{2, 20}, {4, 50}, {6, 100}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        c.layers[i].amount = static_cast<std::uint8_t>(layers[i][0]);
+        c.layers[i].height = static_cast<std::int16_t>(layers[i][1]);
+    }
+    c.layerCount = 3;
+    c.baseValue = 20;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(h.cloud.totalCover, 7);  // (1 - 6/8 x 4/8 x 2/8) x 8 = 7.25
+    EXPECT_EQ(h.cloud.lowCover, 5);    // the layers below 5100 ft: (1 - 6/8 x 4/8) x 8
+    EXPECT_EQ(h.cloud.code, 107);
+    EXPECT_EQ(h.cloud.weatherWord, 71);  // the first group is the present weather
+    EXPECT_EQ(h.cloud.weatherText, "-SN_FG");
+
+    // a report of another kind keeps its covers and coded text as given
+    o.kindDigit = 1;
+    c.totalCover = 3;
+    c.weatherCodeText = WwMetarTableParse("RA");
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(h.cloud.totalCover, 3);
+    EXPECT_EQ(WwMetarTableAdd(h.cloud.weatherCodeText), "RA");
+}
+
 TObs FullObservation(std::uint8_t kind, bool ship, bool buoy) {
     TObs o;
     o.dateTime = 46023.0 + 737.0 / 1440.0;
@@ -506,11 +541,15 @@ TEST(DcbContents, MetarCloudRulesApplyToMetarKindsOnly) {
     DcbSetRecord(h, h.record, 1);
     EXPECT_EQ(h.cloud.totalCover, 0);
     EXPECT_EQ(h.cloud.baseValue, 9999);  // no base with a clear sky
+    // METAR kinds take their covers from the layers: a clear sky has no base of 100
     o.kindDigit = 4;
+    o.cloud.code = 100;
+    o.cloud.baseValue = 100;
     ASSERT_TRUE(DcbBuildRecord(h, o));
     DcbSetRecord(h, h.record, 1);
-    EXPECT_EQ(h.cloud.totalCover, 3);
-    EXPECT_EQ(h.cloud.baseValue, 120);
+    EXPECT_EQ(h.cloud.totalCover, 0);
+    EXPECT_EQ(h.cloud.lowCover, 0);
+    EXPECT_EQ(h.cloud.baseValue, 9999);
     EXPECT_TRUE(h.cloud.metarKind);
 }
 
