@@ -35,9 +35,9 @@ void DrawWeatherSymbolOf(const TCloudFacts& f, Canvas& canvas, int x, int coverO
     if (marked) IconTableSelect(t, t.previousOverride);
 }
 
-void DrawCloudSymbol(const std::array<int, 5>& words, Canvas& canvas, int x, int y, bool all) {
+void DrawCloudSymbol(const std::array<int, 5>& words, Canvas& canvas, int x, int y, bool all, bool withPresent) {
     const int present = words[0];
-    if (present >= 0 && present < kWeatherCodeCount) Icon(canvas, present, x, y, WeatherCodeMetarText(present));
+    if (withPresent && present >= 0 && present < kWeatherCodeCount) Icon(canvas, present, x, y, WeatherCodeMetarText(present));
     const int d = 13 * std::max(1, IconTable().scale);
     const int dx[5] = {0, d, d, -d, -d};
     const int dy[5] = {0, -d, d, -d, d};

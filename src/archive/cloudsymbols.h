@@ -10,8 +10,10 @@ namespace nv {
 // Cloud cover and the low, middle and high cloud types around (x, y); a marked
 // report is drawn in grey.
 void DrawWeatherSymbolOf(const TCloudFacts& f, Canvas& canvas, int x, int coverOffset, int y, bool marked);
-// The present weather at the station, the four further weather words at its corners.
-void DrawCloudSymbol(const std::array<int, 5>& words, Canvas& canvas, int x, int y, bool all);
+// The present weather at the station (unless the caller drew it already), the
+// four further weather words at its corners.
+void DrawCloudSymbol(const std::array<int, 5>& words, Canvas& canvas, int x, int y, bool all,
+                     bool withPresent = true);
 // The further weather words in a row from (x, y).
 void DrawCoverSymbol(const std::array<int, 5>& words, Canvas& canvas, int x, int y);
 

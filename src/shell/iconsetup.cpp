@@ -39,6 +39,7 @@ bool LoadIconSets(bool interactive) {
         const std::string chosen = platform::CurrentPrompter().ChooseFile(GetLangText(1789), dir,
                                                                           "ICB, ICA (*.icb *.ica *.ICB *.ICA)", false);
         if (chosen.empty()) break;
+        if (!QFileInfo(QString::fromStdString(chosen)).isFile()) continue;
         if (HasExt(chosen, "ica") && !IconFileLoadICA(chosen)) continue;
         const std::string icb = WithoutExt(chosen) + ".icb";
         if (IconTableLoad(t, icb)) ps.ICB_file = platform::ToProgramPath(NativePath(icb));

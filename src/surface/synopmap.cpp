@@ -112,9 +112,9 @@ struct StationDraw {
         if (p.DrawIcon) p.DrawIcon(canvas, x, y, icon, mountain, colourValue);
         else DrawIcon(IconTable(), canvas, icon, mountain ? 1 : 0, colourValue, "", y, x);
     }
-    void CloudSymbol(int x, int y, bool all) {
+    void CloudSymbol(int x, int y, bool all, bool withPresent) {
         const TCloud& c = p.Reader.cloud;
-        DrawCloudSymbol({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, canvas, x, y, all);
+        DrawCloudSymbol({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, canvas, x, y, all, withPresent);
     }
     void Text(int x, int y, const std::string& t, Rgb colour) { TextOutCentred(canvas, x, y, t, Bgr(colour), background); }
     void BarbText(int x, int y, double lat, const std::string& t, Rgb textColour, Rgb barbColour, int dir, int speed,
@@ -197,7 +197,7 @@ struct StationDraw {
                 Text(x, y, p.Text1, p.Colour1);
             } else {
                 Icon(x, y, icon, mountain, colourValue);
-                if (icon >= 1) CloudSymbol(x, y, false);
+                if (icon >= 1) CloudSymbol(x, y, false, false);  // the icon stands at the station already
             }
         } else if (Any(code, {5005, 5052, 5053})) {
             if (arrows && mobile && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
@@ -253,7 +253,7 @@ struct StationDraw {
             const int base = code == 7015 ? 0 : (mountain ? 310 : 300);
             DrawWeatherSymbol(h.cloud, canvas, x, base, y, marked);
         } else if (code == 7024) {
-            if (HasCloudLayerValues(h.cloud)) CloudSymbol(x, y, true);
+            if (HasCloudLayerValues(h.cloud)) CloudSymbol(x, y, true, true);
         } else if (code == 9007) {
             Icon(x, y, icon, mountain, colourValue);
         } else if (In(code, 4023, 4024)) {

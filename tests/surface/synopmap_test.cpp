@@ -11,6 +11,7 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/icons.h"
+#include "archive/mwetter.h"
 #include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
@@ -277,6 +278,56 @@ TEST_F(SynopMapTest, DrawingByCode) {
                     pr.kind == Primitive::Kind::Polygon || pr.kind == Primitive::Kind::Ellipse;
         EXPECT_EQ(lines, c.lines) << c.code << " arrows " << c.arrows;
     }
+}
+
+TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
+    IconTableInit(IconTable());  // no set: every icon shows as its caption
+    WwRankingRead(WwRanking(), "no ranking file");
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "LAND"));
+    TObs o = test::FixtureObs(10001, 50, 10);
+    o.cloud.weatherWord = 71;  // -SN
+    o.cloud.words[0] = 95;     // TSRA, right and up
+    o.cloud.totalCover = 6;
+    o.cloud.lowCover = 3;
+    o.cloud.cloudTypes = {5, 3, 2};
+    o.cloud.code = 106;
+    struct Case {
+        int code;
+        int weather;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {7005, 71, {"71", "TS"}},  // the present weather once, the worse further weather at its corner
+        {7005, 2, {"306"}},        // weather below the rank: the cover; a present weather below 30 hides the rest
+        {7015, 71, {"345", "353", "362"}},
+        {7016, 71, {"306", "345", "353", "362"}},
+        {7024, 71, {"-S", "TS"}},
+    };
+    for (const Case& c : cases) {
+        o.cloud.weatherWord = static_cast<std::int16_t>(c.weather);
+        fx.WriteTerm({o});
+        plotter.LastCode = 0;
+        const Drawn d = Draw(plotter, static_cast<std::uint16_t>(c.code));
+        std::vector<std::string> texts = d.texts;
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.code << " ww " << c.weather;
+    }
+
+    // 7007: the picture of the set named by the picture index
+    QTemporaryDir pictures;
+    ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn", pictures.path()));
+    IconTableLoadIndexed(pictures.path().toStdString());
+    plotter.PictureIndex = pictures.filePath("ww.idx").toStdString();
+    o.cloud.weatherWord = 71;
+    fx.WriteTerm({o});
+    plotter.LastCode = 0;
+    RecordingCanvas canvas(600, 400);
+    int marked = 0;
+    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 7007));
+    EXPECT_TRUE(Texts(canvas).empty());
+    EXPECT_GT(std::count_if(canvas.primitives.begin(), canvas.primitives.end(),
+                            [](const Primitive& p) { return p.kind == Primitive::Kind::Pixel; }),
+              10);
 }
 
 TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {
