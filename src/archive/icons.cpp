@@ -359,6 +359,27 @@ void DrawIcon(const TIconTable& t, Canvas& canvas, int n, int frameRequest, int 
         else if (colour == -1) ink[v] = PaletteColor(rec[v - 1], Rgb{});
         else ink[v] = Rgb::FromBgr(static_cast<std::uint32_t>(colour));
     }
+    // On a picture the pixels go straight into its lines: a map draws thousands of icons.
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int width = 0, height = 0;
+    if (auto* picture = dynamic_cast<ImageCanvas*>(&canvas)) {
+        QImage& image = picture->Image();
+        const QImage::Format f = image.format();
+        if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) {
+            bits = image.bits();
+            bytesPerLine = image.bytesPerLine();
+            width = image.width();
+            height = image.height();
+        }
+    }
+    auto put = [&](int px, int py, const Rgb& c) {
+        if (!bits) {
+            canvas.SetPixel(px, py, c);
+        } else if (px >= 0 && py >= 0 && px < width && py < height) {
+            reinterpret_cast<QRgb*>(bits + py * bytesPerLine)[px] = qRgb(c.r, c.g, c.b);
+        }
+    };
     const int s = std::max(1, t.scale);
     for (int c = 0; c < kIconSide; ++c) {
         for (int r = 0; r < kIconSide; ++r) {
@@ -366,7 +387,7 @@ void DrawIcon(const TIconTable& t, Canvas& canvas, int n, int frameRequest, int 
             if (v < 1 || v > 4) continue;
             const Rgb& ink_v = ink[static_cast<std::size_t>(v)];
             if (s == 1) {
-                canvas.SetPixel(x + c - 7, y + r - 7, ink_v);
+                put(x + c - 7, y + r - 7, ink_v);
                 continue;
             }
             int x0, y0, side;
@@ -381,18 +402,18 @@ void DrawIcon(const TIconTable& t, Canvas& canvas, int n, int frameRequest, int 
                 side = 2 * half + 1;
             }
             for (int dy = 0; dy < side; ++dy)
-                for (int dx = 0; dx < side; ++dx) canvas.SetPixel(x0 + dx, y0 + dy, ink_v);
+                for (int dx = 0; dx < side; ++dx) put(x0 + dx, y0 + dy, ink_v);
         }
     }
     if ((t.frameFlags & frameRequest) == 0 || (n >= 299 && n <= 320)) return;
     const Rgb frame = PaletteColor(8, Rgb{});
     auto square = [&](int lo, int hi) {
         for (int k = lo; k <= hi; ++k) {
-            canvas.SetPixel(x + k, y + lo, frame);
-            canvas.SetPixel(x + k, y + hi, frame);
+            put(x + k, y + lo, frame);
+            put(x + k, y + hi, frame);
             if (k != lo && k != hi) {
-                canvas.SetPixel(x + lo, y + k, frame);
-                canvas.SetPixel(x + hi, y + k, frame);
+                put(x + lo, y + k, frame);
+                put(x + hi, y + k, frame);
             }
         }
     };
