@@ -15,6 +15,7 @@
 #include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
+#include "surface/mapicons.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
@@ -328,6 +329,19 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
     EXPECT_GT(std::count_if(canvas.primitives.begin(), canvas.primitives.end(),
                             [](const Primitive& p) { return p.kind == Primitive::Kind::Pixel; }),
               10);
+}
+
+TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {
+    IconTableInit(IconTable());
+    RecordingCanvas c(600, 400);
+    DrawIconScaledA(IconTable(), c, 50, 10);
+    DrawIconScaledB(IconTable(), c, 45, 5);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    CurrentMap().LatLon2XY(x0, y0, 10, 50);
+    CurrentMap().LatLon2XY(x1, y1, 5, 45);
+    ASSERT_EQ(Texts(c), (std::vector<std::string>{"0", "409"}));
+    EXPECT_EQ(c.primitives[0].points[0].x + c.TextWidth("0") / 2, x0);
+    EXPECT_EQ(c.primitives[1].points[0].y + c.TextHeight("409") / 2, y1);
 }
 
 TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {
