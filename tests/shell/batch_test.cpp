@@ -28,6 +28,18 @@ std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toS
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
+// The map batch of the 12 UTC demo term for a map code; the exit code.
+int RunDemoBatch(const QString& exe, const QString& home, const QString& code, const QString& name) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NUBIVANE_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(exe, {"-X", "synop", "-K", code, "-T", "199303121200", "-P", "GIF", "-D", name});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return p.exitCode();
+}
+
 }  // namespace
 
 TEST(Hardcopy, DestinationTitleAndFileName) {
@@ -161,16 +173,7 @@ TEST(MapBatch, TheCommandWritesTheGifMapAndCleansUp) {
     ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
     ASSERT_TRUE(QFile::exists(exe));
-    auto run = [&] {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(exe, {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitCode();
-    };
+    auto run = [&] { return RunDemoBatch(exe, home, "4011", "test"); };
     EXPECT_EQ(run(), 0);
     const QString gif = home + "/out/1993031212_test.gif";
     QImage img(gif, "GIF");
@@ -209,14 +212,7 @@ TEST(MapBatch, WeatherMapDrawsIconsOrCaptionsWithoutTheSet) {
     ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
     auto run = [&] {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(exe, {"-X", "synop", "-K", "7005", "-T", "199303121200", "-P", "GIF", "-D", "icons"});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(RunDemoBatch(exe, home, "7005", "icons"), 0);
         QImage img(home + "/out/1993031212_icons.gif", "GIF");
         QFile::remove(home + "/out/1993031212_icons.gif");
         return img;
