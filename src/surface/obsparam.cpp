@@ -236,15 +236,6 @@ void WindCode(TOBSPlotter& p, int code) {
     p.WindColour = p.Colour1;
 }
 
-double SeaLevelPressure(TOBSPlotter& p) {
-    const double v = DcbGetGroup10Value(p.Reader);
-    return IsValidQFF(Hpa(v)) ? v : kMissing;
-}
-
-std::string SeaLevelPressureText(double hpa) {
-    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(false, 3, 1, hpa) : FloatToStrWidth(false, 4, 0, hpa);
-}
-
 void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value) {
     TOBSbuffer& h = p.Reader;
     switch (code) {
@@ -387,71 +378,16 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
     }
 }
 
-// The weather symbol of the report, or its cloud cover when the weather is not significant.
-void WeatherFamilyCode(TOBSPlotter& p, int code, bool mountain, double& value, int& icon) {
-    const TCloud& c = p.Reader.cloud;
-    icon = 298;
-    p.Text1 = WeatherCodeText(c);
-    if (!p.Text1.empty() && p.Text1[0] == '/') return;
-    if (IsWeatherAboveRank(c)) {
-        p.Colour1 = WeatherIconGroup(c.weatherWord);
-        value = WwRank(WwRanking(), c.weatherWord, 0);
-        icon = c.weatherWord;
-        p.Text1 = WeatherCodeTextZero(c);
-        return;
-    }
-    const int base = mountain ? 310 : 300;
-    const int cover = code == 7006 ? c.lowCover : c.totalCover;
-    p.Colour1 = DefaultValueColour();
-    if (cover < 10) {
-        if (cover >= 5) p.Colour1 = DefaultWindColour();
-        p.Text1 = MetarCloudText(cover, 2);
-        icon = base + cover;
-        return;
-    }
-    icon = c.code;
-    p.Text1 = TrimRight(MetarCloudText(c.code, 2));
-    if (c.code == 100) icon = base;
-    else if (c.code == 110) icon = 320;
-    else if (c.code == 111) icon = 321;
-    else if (c.code > 100 && c.code < 110) icon = base + c.code - 100;  // a cover in eighths, not a weather code
-}
-
-// The weather code of highest rank among the further weather words; 0 when none ranks above 0.
-int HighestRankedWord(const TCloud& c) {
-    int best = 0, bestRank = 0;
-    for (int w : {static_cast<int>(c.words[0]), static_cast<int>(c.words[1]), static_cast<int>(c.words[2]),
-                  static_cast<int>(c.word)}) {
-        if (w >= 9999) continue;
-        const int r = WwRank(WwRanking(), w, 0);
-        if (r > bestRank) {
-            bestRank = r;
-            best = w;
-        }
-    }
-    return best;
-}
-
-void WeatherCloudCode(TOBSPlotter& p, int code, bool mountain, double& value, int& icon) {
-    const TCloud& c = p.Reader.cloud;
-    switch (code) {
-        case 7005:
-        case 7006:
-        case 7007: WeatherFamilyCode(p, code, mountain, value, icon); break;
-        case 7015:
-        case 7016: p.Text1.clear(); break;
-        case 7024:
-            if (HasCloudLayerValues(c)) {
-                icon = HighestRankedWord(c);
-                value = icon;
-                p.Text1 = WeatherCodeTextZero(c);
-            }
-            break;
-        default: break;
-    }
-}
-
 }  // namespace
+
+double SeaLevelPressure(TOBSPlotter& p) {
+    const double v = DcbGetGroup10Value(p.Reader);
+    return IsValidQFF(Hpa(v)) ? v : kMissing;
+}
+
+std::string SeaLevelPressureText(double hpa) {
+    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(false, 3, 1, hpa) : FloatToStrWidth(false, 4, 0, hpa);
+}
 
 int MobileTypeIcon(const TOBSbuffer& h) {
     if (DcbIsBuoy(h)) {
@@ -521,8 +457,9 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDi
     } else if (InRange(code, 4001, 4102)) {
         PressureCode(p, code, windDirection, windSpeed, value);
         if (mountain) styleMark = 1;
-    } else if (InRange(code, 7005, 7024)) {
-        WeatherCloudCode(p, code, mountain, value, iconNumber);
+    }
+    if (code >= 5001 || code == 4016 || code == 4017) {
+        GroupValues5to9(p, code, mountain, windSpeed, iconNumber, value, secondValue);
     }
 
     if (!p.Text1.empty() && p.Text1[0] == '/') value = secondValue;

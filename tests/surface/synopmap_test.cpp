@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <map>
 #include <algorithm>
 #include <QImage>
 #include <QTemporaryDir>
@@ -12,6 +13,9 @@
 #include "archive/dcbcontents.h"
 #include "archive/icons.h"
 #include "archive/mwetter.h"
+#include "foundation/shellservices.h"
+#include "foundation/dtime.h"
+#include "archive/stations.h"
 #include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
@@ -342,6 +346,44 @@ TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {
     ASSERT_EQ(Texts(c), (std::vector<std::string>{"0", "409"}));
     EXPECT_EQ(c.primitives[0].points[0].x + c.TextWidth("0") / 2, x0);
     EXPECT_EQ(c.primitives[1].points[0].y + c.TextHeight("409") / 2, y1);
+}
+
+// Every code of groups 5 to 9 on the demo term with the demo icon set: no failure, and the
+// built codes plot values.
+TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), demo + "wmo/stations.wmo"));
+    ASSERT_TRUE(IconTableLoad(IconTable(), demo + "icn/small.icb"));
+    WwRankingRead(WwRanking(), "no ranking file");
+    const double savedStep = Settings().timestep;
+    const std::string savedPattern = Settings().DCB_file;
+    Settings().timestep = 1.0 / 24.0;
+    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    MapFrame& f = CurrentMap();
+    f.SetMapSize(1200, 700);
+    f.SetBoundsOnly(-130, -60, 55, 20);
+    f.setReferenceEast(180);
+    f.SetProjection(kPlatt);
+    TOBSPlotter p;
+    std::vector<int> codes;
+    for (int base : {5000, 6000, 7000, 8000}) for (int k = 1; k <= 60; ++k) codes.push_back(base + k);
+    for (int base : {9000, 9100, 9200}) for (int k = 1; k <= 9; ++k) codes.push_back(base + k);
+    std::map<int, int> plotted;
+    for (int code : codes) {
+        p.LastCode = 0;
+        ImageCanvas canvas(1200, 700);
+        int marked = 0;
+        ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code)));
+        plotted[code] = p.LastPlotted;
+    }
+    for (int code : {5001, 5002, 5041, 5060, 6001, 7003, 7005, 7009, 7015}) EXPECT_GT(plotted[code], 100) << code;
+    Settings().timestep = savedStep;
+    Settings().DCB_file = savedPattern;
+    StationCatalogue().records.clear();
+    StationCatalogue().locators.clear();
+    IconTableInit(IconTable());
 }
 
 TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {
