@@ -368,7 +368,7 @@ bool IsCodeAvailable(ParamFamily family, int code) {
             if (code < 5000) return code != 4017;
             static const std::vector<std::pair<int, int>> built = {
                 {5001, 5006}, {5008, 5008}, {5010, 5012}, {5020, 5024}, {5030, 5035}, {5041, 5043}, {5060, 5060},
-                {6001, 6002}, {7001, 7011}, {7013, 7024}, {8001, 8017}, {9003, 9004}, {9007, 9007}, {9104, 9106},
+                {6001, 6002}, {7001, 7011}, {7013, 7024}, {8001, 8017}, {9003, 9004}, {9007, 9007}, {9101, 9107},
                 {9201, 9209}};
             for (const auto& [lo, hi] : built)
                 if (code >= lo && code <= hi) return true;

@@ -7,8 +7,11 @@
 #include "archive/dcbcontents.h"
 #include "archive/icons.h"
 #include "archive/mwetter.h"
+#include "astro/dastro.h"
 #include "foundation/dcolor.h"
+#include "foundation/dmath.h"
 #include "foundation/dstring.h"
+#include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
@@ -413,6 +416,34 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, double& value) {
             if (e == 255 || e == kMissing) break;
             p.Text1 = GroundStateShortText(static_cast<std::uint8_t>(e));
             value = e;
+            break;
+        }
+        case 9101:
+        case 9102:
+        case 9103:
+        case 9107: {
+            TSunMoon rec;
+            double rise = 99, set = 99, length = 0;
+            SunRiseSetTimes(rec, rise, set, std::floor(CurrentTerm().TermDateTime), DcbGetLatitude(h),
+                            DcbGetLongitude(h), length);
+            Rgb c = p.Colour1;
+            if (code == 9103) {
+                p.Text1 = DayLengthToStr(length, c);
+                value = length;
+            } else if (code == 9107) {
+                const int minutes = DcbGetGroup14Word2(h);
+                if (minutes == kMissing || length <= 0) break;
+                const int percent = RoundHalfEven(minutes / 60.0 / length * 100.0);
+                ZeroOrText(p, percent, std::to_string(percent), value);
+                c = ColorScale35To70(percent);
+            } else {
+                // the event as hours and minutes (hh.mm), as the day length is written
+                const double event = code == 9101 ? rise : set;
+                const double hhmm = event >= 99 ? event : DecimalToHourMin(event);
+                p.Text1 = SunTimeToStr(length, hhmm, c);
+                value = hhmm;
+            }
+            p.Colour1 = c;
             break;
         }
         case 9104: {

@@ -1,11 +1,15 @@
 // Map-parameter values for one record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "archive/dcbcontents.h"
 #include "archive/mwetter.h"
+#include "foundation/dtime.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "surface/obsparam.h"
 #include "synop_fixture.h"
 
@@ -223,6 +227,30 @@ TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
         ObsParamValue(p, 8001, dot, dir, speed, icon, value, second, style, colourValue);
         EXPECT_EQ(p.Text1, shown[k]) << stored[k];
     }
+}
+
+// Sunrise and sunset of Chicago O'Hare on 12 March 1993 against PyEphem (python3-ephem,
+// horizon -0:50, no refraction model): 12:06:58 and 23:56:18 UTC. The texts are hhmm.
+TEST(ObsParamValue, SunTimesAreHoursAndMinutes) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(72530, 41.98, -87.90, "ORD"));
+    const double savedTerm = CurrentTerm().TermDateTime;
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    TOBSPlotter p;
+    const TObs o = test::FixtureObs(72530, 41.98, -87.90);
+    struct Case {
+        int code;
+        int minutes;  // UTC
+    };
+    for (const Case& c : {Case{9101, 12 * 60 + 7}, Case{9102, 23 * 60 + 56}}) {
+        const Value v = Eval(p, o, c.code);
+        const int hh = static_cast<int>(v.value);
+        const int minutes = hh * 60 + RoundHalfEven((v.value - hh) * 100);
+        EXPECT_NEAR(minutes, c.minutes, 2) << c.code;
+        EXPECT_EQ(v.t1.size(), 4u) << v.t1;
+        EXPECT_EQ(std::stoi(v.t1), hh * 100 + (minutes - hh * 60)) << c.code;
+    }
+    CurrentTerm().TermDateTime = savedTerm;
 }
 
 }  // namespace
