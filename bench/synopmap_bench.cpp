@@ -230,6 +230,15 @@ void PlotDemoSymbols(benchmark::State& state) {
 BENCHMARK(PlotDemoSymbols)->Arg(7005)->Arg(7007)->Arg(7015)->Arg(7016)->Arg(7024)->Arg(9007)->Arg(1023)
     ->ArgName("code")->Unit(benchmark::kMillisecond);
 
+// Values of groups 5 to 9 on the demo term.
+BENCHMARK(PlotDemoSymbols)
+    ->Name("PlotDemoValues")
+    ->Args({4016})->Args({5001})->Args({5002})->Args({5004})->Args({5023})->Args({5024})->Args({5041})
+    ->Args({5060})->Args({6001})->Args({6002})->Args({7001})->Args({7002})->Args({7003})->Args({7008})
+    ->Args({7009})->Args({7010})->Args({7011})->Args({7013})->Args({7019})->Args({7020})->Args({7021})
+    ->Args({8001})->Args({9004})->Args({9101})->Args({9103})->Args({9106})->Args({9201})
+    ->ArgName("code")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
