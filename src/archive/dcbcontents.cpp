@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "archive/cloudtexts.h"
+#include "archive/icons.h"
 #include "archive/mwetter.h"
 #include "archive/stations.h"
+#include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
@@ -292,6 +294,25 @@ std::uint8_t DcbGetSpecialByte(const TOBSbuffer& h, int n) {
 }
 
 // --- derived values -------------------------------------------------------------
+
+int DcbDerivedValue(const TOBSbuffer& h) {
+    // only the captions of a map without an icon set tell rain from snow this way
+    if (IconTable().loaded) return -1;
+    const int ww = h.cloud.weatherWord;
+    if (ww != 121 && !(ww >= 140 && ww <= 142)) return -1;
+    const int t = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
+    if (t == kMissing || td == kMissing) return -1;
+    double p = DcbGetGroup10Scaled(h);
+    if (!(p > 0 && p < kMissing)) {
+        const double main = DcbGetGroup10Value4(h);
+        const int m = DcbGetGroup7Word4(h);
+        if (!(main > 0 && main < kMissing) || m == kMissing) return -1;
+        p = QnhToQfe(m, Hpa(main));
+    }
+    const double wet = WetBulbTemp(Celsius(t / 10.0), Celsius(td / 10.0), Hpa(p));
+    if (!std::isfinite(wet)) return -1;
+    return static_cast<int>(PaletteColor(wet <= 1.3 ? 2 : 13, Rgb{}).ToBgr());
+}
 
 bool DcbRecordAccepted(const TOBSbuffer& h) {
     if (DcbGetFieldChar4(h) == '0') return true;

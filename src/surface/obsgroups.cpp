@@ -152,7 +152,7 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
 
 // Steps 1 to 3 of the weather family: the weather symbol of the report, or its
 // cloud cover when the weather is not significant.
-void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& icon) {
+void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& icon, int& colourValue) {
     const TCloud& c = p.Reader.cloud;
     icon = 298;
     p.Text1 = WeatherCodeText(c);
@@ -162,6 +162,7 @@ void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& 
             value = WwRank(WwRanking(), c.weatherWord, 0);
             icon = c.weatherWord;
             p.Text1 = WeatherCodeTextZero(c);
+            colourValue = DcbDerivedValue(p.Reader);
         } else {
             const int base = mountain ? 310 : 300;
             const int cover = code == 7006 ? c.lowCover : c.totalCover;
@@ -499,11 +500,11 @@ void AviationCodes(TOBSPlotter& p, int code, double& value) {
 }  // namespace
 
 void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& windSpeed, int& icon, double& value,
-                     double& second) {
+                     double& second, int& colourValue) {
     const bool family = code == 4016 || code == 4017 || In(code, 5006, 5008) || code == 7001 || code == 7002 ||
                         In(code, 7005, 7007) || code == 7020 || code == 7021;
     if (family) {
-        WeatherFamily(p, code, mountain, value, icon);
+        WeatherFamily(p, code, mountain, value, icon, colourValue);
         FamilyMember(p, code, windSpeed, value, second);
     } else if (In(code, 5001, 5060)) {
         TemperatureCodes(p, code, windSpeed, value);

@@ -459,7 +459,7 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDi
         if (mountain) styleMark = 1;
     }
     if (code >= 5001 || code == 4016 || code == 4017) {
-        GroupValues5to9(p, code, mountain, windSpeed, iconNumber, value, secondValue);
+        GroupValues5to9(p, code, mountain, windSpeed, iconNumber, value, secondValue, colourValue);
     }
 
     if (!p.Text1.empty() && p.Text1[0] == '/') value = secondValue;

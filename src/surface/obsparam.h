@@ -18,7 +18,7 @@ bool StationInPlotSelection(const TOBSPlotter& plotter);
 // The values of the codes 5001 to 9209 and of the weather family's 4016 and 4017;
 // codes not built yet leave "/".
 void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& windSpeed, int& icon, double& value,
-                     double& second);
+                     double& second, int& colourValue);
 
 // Sea-level pressure of the record in hand (9999 when it is not a valid one) and its map text.
 double SeaLevelPressure(TOBSPlotter& p);

@@ -9,9 +9,11 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "archive/icons.h"
 #include "archive/mwetter.h"
 #include "archive/obs.h"
 #include "archive/stations.h"
+#include "foundation/dcolor.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -298,6 +300,39 @@ TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
     DcbSetRecord(h, h.record, 1);
     EXPECT_EQ(h.cloud.totalCover, 3);
     EXPECT_EQ(WwMetarTableAdd(h.cloud.weatherCodeText), "RA");
+}
+
+TEST(DcbContents, DerivedColourTellsRainFromSnowWithoutAnIconSet) {
+    IconTableInit(IconTable());
+    TObs o;
+    o.dateTime = 34040.5;
+    o.station.number = 103840;
+    o.station.elevation = 0;
+    o.pressures = {1000.0, 9999.0, 9999.0};
+    o.cloud.weatherWord = 121;  // precipitation of unknown kind
+    struct Case {
+        int t, td;     // tenths of degC
+        int slot;      // palette slot, -1: no colour
+        bool withSet;  // an icon set is loaded
+    };
+    const Case cases[] = {{5, -10, 2, false}, {60, 40, 13, false}, {60, 40, -1, true}, {9999, 40, -1, false}};
+    for (const Case& c : cases) {
+        o.temperatures[0] = static_cast<std::int16_t>(c.t);
+        o.temperatures[1] = static_cast<std::int16_t>(c.td);
+        IconTable().loaded = c.withSet;
+        TOBSbuffer h;
+        ASSERT_TRUE(DcbBuildRecord(h, o));
+        DcbSetRecord(h, h.record, 1);
+        const int want = c.slot < 0 ? -1 : static_cast<int>(PaletteColor(c.slot, {}).ToBgr());
+        EXPECT_EQ(DcbDerivedValue(h), want) << c.t;
+    }
+    o.cloud.weatherWord = 61;
+    IconTable().loaded = false;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(DcbDerivedValue(h), -1);
+    IconTableInit(IconTable());
 }
 
 TObs FullObservation(std::uint8_t kind, bool ship, bool buoy) {
