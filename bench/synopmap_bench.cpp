@@ -1,7 +1,10 @@
 // The surface plotter on a synthetic term of 30000 reports over the world
 // background at 1920x1080: station names, wind, sea-level pressure and a
-// comparison code (which loads a second term file on every drawing).
+// comparison code (which loads a second term file on every drawing); and the
+// weather, cloud and station-kind symbols with the demo icon set, on the
+// synthetic term and on the demo term (12 March 1993, 12 UTC, North America).
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -13,11 +16,14 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "archive/icons.h"
+#include "archive/mwetter.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
+#include "platform/paths.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
@@ -76,6 +82,12 @@ Term& MakeTerm(bool clustered) {
             o.windSpeed = static_cast<std::int16_t>(i % 250);
             o.temperatures[0] = static_cast<std::int16_t>(i % 400 - 150);
             o.pressures = {990.0, 980.0 + (i % 500) / 10.0, 9999.0};
+            o.cloud.weatherWord = static_cast<std::int16_t>(i % 100);
+            o.cloud.words[0] = static_cast<std::int16_t>((i * 7) % 100);
+            o.cloud.totalCover = static_cast<std::int16_t>(i % 9);
+            o.cloud.code = static_cast<std::int16_t>(100 + i % 9);
+            o.cloud.cloudTypes = {static_cast<std::int16_t>(i % 10), static_cast<std::int16_t>(i % 9),
+                                  static_cast<std::int16_t>(i % 8)};
             nv::DcbEncodeObs(w, o);
             if (when == term) {
                 nv::TStationRecord s;
@@ -195,6 +207,79 @@ void GtsStatistics200(benchmark::State& state) {
     for (auto _ : state) nv::GTSStatistics(p, ranges);
 }
 BENCHMARK(GtsStatistics200)->Unit(benchmark::kMillisecond);
+// The demo icon set, its picture index built in a copy of its directory.
+void LoadDemoIcons() {
+    static QTemporaryDir copy;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QDir from(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn");
+    for (const QString& f : from.entryList(QDir::Files)) QFile::copy(from.filePath(f), copy.filePath(f));
+    nv::IconTableLoad(nv::IconTable(), copy.filePath("small.icb").toStdString());
+    nv::IconTableLoadIndexed(copy.path().toStdString());
+    nv::OBSPlotter().PictureIndex = copy.filePath("ww.idx").toStdString();
+    nv::WwRankingRead(nv::WwRanking(), "no ranking file");
+}
+
+// Weather (7005), pictures (7007), cloud types (7015, 7016), further weather (7024),
+// ground (9007) and station kinds (1023) on the synthetic term.
+void PlotSymbols(benchmark::State& state) {
+    LoadDemoIcons();
+    Plot(state);
+}
+BENCHMARK(PlotSymbols)
+    ->ArgsProduct({{7005, 7007, 7015, 7016, 7024, 9007, 1023}, {0}})
+    ->ArgNames({"code", "clustered"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same codes on the demo term over North America.
+void PlotDemoSymbols(benchmark::State& state) {
+    LoadDemoIcons();
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    static const bool catalogue = nv::LoadStationList(nv::StationCatalogue(), demo + "wmo/stations.wmo");
+    if (!catalogue) std::abort();
+    nv::Settings().timestep = 1.0 / 24.0;
+    nv::CurrentTerm().TermDateTime = nv::EncodeDate(1993, 3, 12) + 0.5;
+    nv::CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    nv::Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+    nv::MapFrame& f = nv::CurrentMap();
+    f.SetMapSize(1920, 1080);
+    f.SetBoundsOnly(-130, -60, 55, 20);
+    f.setReferenceEast(180);
+    f.SetProjection(nv::kPlatt);
+    nv::InitBaseColors();
+    nv::Rgb old;
+    nv::SetColorScheme(old, nv::Rgb{255, 255, 255});
+    const auto code = static_cast<std::uint16_t>(state.range(0));
+    QImage blank(1920, 1080, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QImage image = blank;
+    nv::ImageCanvas canvas(&image);
+    nv::TOBSPlotter& p = nv::OBSPlotter();
+    p.LastCode = 0;
+    int marked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = blank;
+        state.ResumeTiming();
+        nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
+    }
+    state.counters["plotted"] = p.LastPlotted;
+    state.counters["inMap"] = p.LastTotal;
+    p.LastCode = 0;
+    nv::StationCatalogue().records.clear();
+}
+BENCHMARK(PlotDemoSymbols)->Arg(7005)->Arg(7007)->Arg(7015)->Arg(7016)->Arg(7024)->Arg(9007)->Arg(1023)
+    ->ArgName("code")->Unit(benchmark::kMillisecond);
+
+// Values of groups 5 to 9 on the demo term.
+BENCHMARK(PlotDemoSymbols)
+    ->Name("PlotDemoValues")
+    ->Args({4016})->Args({5001})->Args({5002})->Args({5004})->Args({5023})->Args({5024})->Args({5041})
+    ->Args({5060})->Args({6001})->Args({6002})->Args({7001})->Args({7002})->Args({7003})->Args({7008})
+    ->Args({7009})->Args({7010})->Args({7011})->Args({7013})->Args({7019})->Args({7020})->Args({7021})
+    ->Args({8001})->Args({9004})->Args({9101})->Args({9103})->Args({9106})->Args({9201})
+    ->ArgName("code")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

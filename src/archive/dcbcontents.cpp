@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "archive/cloudtexts.h"
+#include "archive/icons.h"
+#include "archive/mwetter.h"
 #include "archive/stations.h"
+#include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
@@ -64,10 +68,13 @@ void DcbDecodeCloud(TOBSbuffer& h) {
     c.word = DcbGetWord(h, g + 8);
     c.stateBytes = {DcbGetByte(h, g + 10), DcbGetByte(h, g + 11)};
     c.metarKind = h.stationKind >= 4 && h.stationKind <= 7;
-    if (!c.metarKind) {
-        std::string code = DcbGetText(h, g + 12, 8);
-        while (!code.empty() && code.back() == ' ') code.pop_back();
+    std::string code = DcbGetText(h, g + 12, 8);
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    if (c.metarKind) {
+        c.weatherText = WwMetarTableAdd(code);
+    } else {
         c.weatherCodeText = std::move(code);
+        c.weatherText = MetarWeatherText(c);
     }
     const int vis = DcbGetWord(h, g + 20);
     if (vis >= 9999)
@@ -287,6 +294,25 @@ std::uint8_t DcbGetSpecialByte(const TOBSbuffer& h, int n) {
 }
 
 // --- derived values -------------------------------------------------------------
+
+int DcbDerivedValue(const TOBSbuffer& h) {
+    // only the captions of a map without an icon set tell rain from snow this way
+    if (IconTable().loaded) return -1;
+    const int ww = h.cloud.weatherWord;
+    if (ww != 121 && !(ww >= 140 && ww <= 142)) return -1;
+    const int t = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
+    if (t == kMissing || td == kMissing) return -1;
+    double p = DcbGetGroup10Scaled(h);
+    if (!(p > 0 && p < kMissing)) {
+        const double main = DcbGetGroup10Value4(h);
+        const int m = DcbGetGroup7Word4(h);
+        if (!(main > 0 && main < kMissing) || m == kMissing) return -1;
+        p = QnhToQfe(m, Hpa(main));
+    }
+    const double wet = WetBulbTemp(Celsius(t / 10.0), Celsius(td / 10.0), Hpa(p));
+    if (!std::isfinite(wet)) return -1;
+    return static_cast<int>(PaletteColor(wet <= 1.3 ? 2 : 13, Rgb{}).ToBgr());
+}
 
 bool DcbRecordAccepted(const TOBSbuffer& h) {
     if (DcbGetFieldChar4(h) == '0') return true;
@@ -531,25 +557,55 @@ void EncodeGroup15(TOBSbuffer& h, const TObs& obs, bool marine) {
     DcbAppendWord(h, c.group15Tens == kMissing ? kMissing : c.group15Tens + (c.group15Units < 0 ? 0 : c.group15Units));
 }
 
+// The groups of a METAR weather text joined by "_", the coded text's separator.
+std::string MetarGroupsJoined(const std::string& text) {
+    std::string out;
+    bool gap = false;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '_' || ch == '\t') {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += '_';
+        gap = false;
+        out += ch;
+    }
+    return out;
+}
+
 }  // namespace
 
 void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs) {
     TCloud c = obs.cloud;
+    std::string coded = c.weatherCodeText;
     if (obs.kindDigit >= 4 && obs.kindDigit <= 7) {
-        // METAR-style reports: cover follows the lowest layers
+        // METAR-style reports: cover follows the layers, the weather the METAR text
+        c.totalCover = static_cast<std::int16_t>(CloudCode(c, 9999));
+        c.lowCover = static_cast<std::int16_t>(CloudCode(c, 51));
+        CloudSelectCode(c);
+        if (c.code == 255) c.code = static_cast<std::int16_t>(CloudTypeCode(c, c.totalCover));
+        const std::string groups = MetarGroupsJoined(c.weatherText);
+        if (!groups.empty()) {
+            // the first group is the present weather
+            if (c.weatherWord == 9999)
+                c.weatherWord = static_cast<std::int16_t>(
+                    MetarWeatherToWW(WeatherCodeBook(), groups.substr(0, groups.find('_')), obs.automatic));
+            coded = WwMetarTableParse(groups);
+        }
         if (obs.station.flags.size() > 1 && obs.station.flags[1] == 'B' &&
             (c.weatherWord == 43 || c.weatherWord == 45 || c.weatherWord == 47 || c.weatherWord == 49))
             c.totalCover = 9;
         if (c.totalCover == 0 && c.lowCover >= 1 && c.lowCover <= 8) c.totalCover = c.lowCover;
         if (c.lowCover == 255) c.lowCover = 0;
         if (c.baseValue == 100 && c.lowCover == 0) c.baseValue = 9999;
+        if (c.code == 255) c.code = static_cast<std::int16_t>(ObsWeatherCodeSelect(c));
     }
     DcbAppendWord(h, c.weatherWord);
     for (std::int16_t w : c.words) DcbAppendWord(h, w);
     DcbAppendWord(h, c.word);
     DcbAppendByte(h, c.stateBytes[0]);
     DcbAppendByte(h, c.stateBytes[1]);
-    DcbAppendText(h, c.weatherCodeText, 8);
+    DcbAppendText(h, coded, 8);
     const double vis = c.visibility;
     DcbAppendWord(h, !std::isfinite(vis) || std::fabs(vis) >= 9999.0 ? kMissing : RoundHalfEven(vis * 10.0));
     DcbAppendByte(h, c.code);

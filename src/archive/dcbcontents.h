@@ -122,6 +122,9 @@ inline std::uint8_t DcbGetSpecialByte14(const TOBSbuffer& h) { return DcbGetSpec
 inline std::uint8_t DcbGetSpecialByte15(const TOBSbuffer& h) { return DcbGetSpecialByte(h, 15); }
 inline std::uint8_t DcbGetSpecialByte16(const TOBSbuffer& h) { return DcbGetSpecialByte(h, 16); }
 
+// Colour (window-system value) of a report of unknown precipitation by its wet-bulb
+// temperature, while no icon set is loaded; -1 otherwise.
+int DcbDerivedValue(const TOBSbuffer& h);
 // Observation records always; forecast records in data mode 2 or when they
 // lie more than 30 minutes ahead of now.
 bool DcbRecordAccepted(const TOBSbuffer& h);

@@ -202,6 +202,7 @@ void DcbHandleReset(TOBSbuffer& h) {
     h.flagByte = 0;
     h.duplicatesRemoved = h.sorted = h.flag20 = false;
     h.buoyTimeShift = false;
+    h.clearFlagsOnWrite = false;
     DcbSetFieldTable(h);
     h.record.fill(0);
     h.open = false;
@@ -319,11 +320,13 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
             UnlockDcb(h);
             return false;
         }
+        h.clearFlagsOnWrite = false;
         if (got == kDcbHeaderSize) {
-            // A file that gets more records is neither free of duplicates nor sorted any more.
+            // A file that gets more records is neither free of duplicates nor sorted any more;
+            // the file keeps its flags until a record is really written.
             if ((header[4] & (kDcbFlagDuplicatesRemoved | kDcbFlagSorted)) != 0) {
                 header[4] = static_cast<unsigned char>(header[4] & ~(kDcbFlagDuplicatesRemoved | kDcbFlagSorted));
-                WriteAll(fd, &header[4], 1, 4);
+                h.clearFlagsOnWrite = true;
             }
             TakeHeaderFlags(h, header);
         }
@@ -412,6 +415,10 @@ void DcbSetRecord(TOBSbuffer& h, const DcbRecord& record, int full) {
 
 bool DcbWriteRecord(TOBSbuffer& h, std::int32_t i) {
     if (!h.open || i < 0 || h.recordSize <= 0 || h.recordSize > kDcbRecordBytes) return false;
+    if (h.clearFlagsOnWrite) {
+        if (!WriteAll(h.stream, &h.flagByte, 1, 4)) return false;
+        h.clearFlagsOnWrite = false;
+    }
     DcbSeekRecord(h, i);
     h.readAhead.clear();
     if (!WriteAll(h.stream, h.record.data(), static_cast<std::size_t>(h.recordSize), h.position)) return false;

@@ -45,6 +45,9 @@ struct TOBSbuffer {
     // the setting); written back by DcbWriteFlagsAndClose. Kept per handle so
     // that reading one file never changes what is written into another.
     bool buoyTimeShift = false;
+    // Opened for appending to a file flagged clean or sorted: the first record
+    // written clears those flags in the file.
+    bool clearFlagsOnWrite = false;
     int stream = -1;  // file descriptor, owned while open
     bool open = false;
     bool holdsLock = false;  // this handle wrote the lock file and must remove it

@@ -1,5 +1,7 @@
 #include "archive/mwetter.h"
 
+#include "archive/icons.h"
+
 #include <algorithm>
 
 #include "archive/stations.h"
@@ -360,6 +362,7 @@ void WwRankingRead(TWwRanking& ranking, const std::string& fileName) {
 
 void WeatherCodeBooksStart() {
     WwMetarTableLoad(WeatherCodeBook());
+    IconTableInit(IconTable());
     WwRankingRead(WwRanking(), "icn\\ww_ranking.txt");
 }
 

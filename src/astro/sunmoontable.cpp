@@ -11,6 +11,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
+#include "foundation/gifservices.h"
 #include "foundation/numeric.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
@@ -388,9 +389,10 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
     // Phase picture with its text under it.
     QImage picture;
     const std::string base = HomeDir + "bmp\\moon" + std::to_string(k);
-    for (const char* ext : {".bmp", ".gif"}) {
-        const QString path = QString::fromStdString(platform::ResolvePath(base + ext));
-        if (picture.load(path)) break;
+    try {
+        LoadGifOrBmp(base, picture);
+    } catch (const GifError&) {
+        picture = QImage();  // a damaged picture is left out, the text still shows
     }
     const int px = f.x0 + f.w - 20, py = f.y0 + 2 * th + 10;
     if (!picture.isNull()) c.DrawImage(px, py, picture);

@@ -346,4 +346,23 @@ void RecordingCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage&)
     primitives.push_back(Make(Primitive::Kind::Image, {{x1, y1}, {x2, y2}}));
 }
 
+void DrawTextLabel(Canvas& canvas, int x, int y, const std::string& text, int hFactor, int vFactor, int colourBgr) {
+    const PenSpec pen = canvas.Pen();
+    const BrushSpec brush = canvas.Brush();
+    const bool transparent = canvas.TextTransparent();
+    const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+    const int left = x - (hFactor * w) / 2, top = y - (vFactor * h) / 2;
+    if (colourBgr >= 0) {
+        canvas.SetPen(Rgb::FromBgr(static_cast<std::uint32_t>(colourBgr)), 1, PenStyle::Solid);
+        canvas.SetBrush(Rgb::FromBgr(static_cast<std::uint32_t>(colourBgr)), BrushStyle::Solid);
+        canvas.FillRect(left, top, left + w, top + h);
+    }
+    canvas.SetBrush(canvas.Brush().color, BrushStyle::Clear);
+    canvas.SetTextTransparent(true);
+    canvas.TextOut(left, top, text);
+    canvas.SetPen(pen);
+    canvas.SetBrush(brush);
+    canvas.SetTextTransparent(transparent);
+}
+
 }  // namespace nv

@@ -224,4 +224,8 @@ private:
     int width_, height_;
 };
 
+// Text centred by the factors (1, 1: on the point) on a box of colourBgr
+// (window-system colour value); no box when colourBgr is negative.
+void DrawTextLabel(Canvas& canvas, int x, int y, const std::string& text, int hFactor, int vFactor, int colourBgr);
+
 }  // namespace nv

@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
+#include "shell/iconsetup.h"
 #include "shell/mapprint.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
@@ -365,6 +366,7 @@ int RunMapBatch() {
     MapView& view = CurrentMapView();
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);
+    LoadIconSets(false);
 
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.termGiven && sw.term < 1.0)

@@ -280,25 +280,6 @@ void DrawWindArrow(Canvas& canvas, int x, int y, double value, double value2, do
     }
 }
 
-void DrawTextLabel(Canvas& canvas, int x, int y, const std::string& text, int hFactor, int vFactor, int colourBgr) {
-    const PenSpec pen = canvas.Pen();
-    const BrushSpec brush = canvas.Brush();
-    const bool transparent = canvas.TextTransparent();
-    const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
-    const int left = x - (hFactor * w) / 2, top = y - (vFactor * h) / 2;
-    if (colourBgr >= 0) {
-        canvas.SetPen(Bgr(colourBgr), 1, PenStyle::Solid);
-        canvas.SetBrush(Bgr(colourBgr), BrushStyle::Solid);
-        canvas.FillRect(left, top, left + w, top + h);
-    }
-    canvas.SetBrush(canvas.Brush().color, BrushStyle::Clear);
-    canvas.SetTextTransparent(true);
-    canvas.TextOut(left, top, text);
-    canvas.SetPen(pen);
-    canvas.SetBrush(brush);
-    canvas.SetTextTransparent(transparent);
-}
-
 void DrawStationValues(Canvas& canvas, int x, int y, const std::string& t1, const std::string& t2,
                        const std::string& t3, const std::string& t4, int c1, int c2, int c3, int c4,
                        int background) {

@@ -51,7 +51,6 @@ double ArrowScaleForValue(double value);
 // Outline in the value's colour of the 1-to-12 scale; value texts in the font colour.
 void DrawWindArrow(Canvas& canvas, int x, int y, double value, double value2, double direction, double size,
                    Rgb fontColour);
-void DrawTextLabel(Canvas& canvas, int x, int y, const std::string& text, int hFactor, int vFactor, int colourBgr);
 void DrawStationValues(Canvas& canvas, int x, int y, const std::string& t1, const std::string& t2,
                        const std::string& t3, const std::string& t4, int c1, int c2, int c3, int c4,
                        int background);

@@ -4,6 +4,8 @@
 
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
+#include "archive/icons.h"
+#include "archive/mwetter.h"
 #include "foundation/dcolor.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
@@ -235,15 +237,6 @@ void WindCode(TOBSPlotter& p, int code) {
     p.WindColour = p.Colour1;
 }
 
-double SeaLevelPressure(TOBSPlotter& p) {
-    const double v = DcbGetGroup10Value(p.Reader);
-    return IsValidQFF(Hpa(v)) ? v : kMissing;
-}
-
-std::string SeaLevelPressureText(double hpa) {
-    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(false, 3, 1, hpa) : FloatToStrWidth(false, 4, 0, hpa);
-}
-
 void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value) {
     TOBSbuffer& h = p.Reader;
     switch (code) {
@@ -389,6 +382,15 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
 
 }  // namespace
 
+double SeaLevelPressure(TOBSPlotter& p) {
+    const double v = DcbGetGroup10Value(p.Reader);
+    return IsValidQFF(Hpa(v)) ? v : kMissing;
+}
+
+std::string SeaLevelPressureText(double hpa) {
+    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(false, 3, 1, hpa) : FloatToStrWidth(false, 4, 0, hpa);
+}
+
 int MobileTypeIcon(const TOBSbuffer& h) {
     if (DcbIsBuoy(h)) {
         const std::string entry = DcbGetStationListEntry(h);
@@ -457,6 +459,9 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDi
     } else if (InRange(code, 4001, 4102)) {
         PressureCode(p, code, windDirection, windSpeed, value);
         if (mountain) styleMark = 1;
+    }
+    if (code >= 5001 || code == 4016 || code == 4017) {
+        GroupValues5to9(p, code, mountain, windSpeed, iconNumber, value, secondValue, colourValue);
     }
 
     if (!p.Text1.empty() && p.Text1[0] == '/') value = secondValue;

@@ -3,17 +3,26 @@
 // texts and colours, barb direction and speed, icon, style mark and the two
 // numbers that the highs/lows search and the hit list rank.
 #include <cstdint>
+#include <string>
 
 #include "surface/synopmap.h"
 
 namespace nv {
 
 // False when the station fails the station-type filter (nothing is drawn).
-// Codes of groups 5 to 9 give the "nothing to plot" result ("/") for now.
 bool ObsParamValue(TOBSPlotter& plotter, std::uint16_t code, int& dotSize, int& windDirection, int& windSpeed,
                    int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue);
 
 bool StationInPlotSelection(const TOBSPlotter& plotter);
+
+// The values of the codes 5001 to 9209 and of the weather family's 4016 and 4017;
+// codes not built yet leave "/".
+void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& windSpeed, int& icon, double& value,
+                     double& second, int& colourValue);
+
+// Sea-level pressure of the record in hand (9999 when it is not a valid one) and its map text.
+double SeaLevelPressure(TOBSPlotter& p);
+std::string SeaLevelPressureText(double hpa);
 
 // Icon of a mobile station by its type (codes 1023, 1024).
 int MobileTypeIcon(const TOBSbuffer& h);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archive/cloudsymbols.h"
 #include "archive/dcbcontents.h"
+#include "archive/icons.h"
 #include "foundation/dcolor.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
@@ -97,18 +99,7 @@ struct BusyGuard {
     ~BusyGuard() { flag = false; }
 };
 
-void PlainIcon(Canvas& canvas, int x, int y, int icon, bool, int) {
-    // The icon set is drawn by the program's painter; this mark only stands in for it.
-    if (icon <= 0) return;
-    canvas.SetPen(CurrentColors().foreground);
-    if (icon == 410) {
-        canvas.Line(x - 2, y - 2, x + 3, y + 3);
-        canvas.Line(x - 2, y + 2, x + 3, y - 3);
-        return;
-    }
-    canvas.SetBrush(CurrentColors().background, BrushStyle::Clear);
-    canvas.Ellipse(x - 3, y - 3, x + 4, y + 4);
-}
+void SetIconScale() { IconTable().scale = std::max(1, Settings().Icon_size); }
 
 struct StationDraw {
     TOBSPlotter& p;
@@ -116,10 +107,15 @@ struct StationDraw {
     int background;
     int code;
     int lineHeight;
+    bool marked = false;  // the report carried the deleted mark
 
     void Icon(int x, int y, int icon, bool mountain, int colourValue) {
         if (p.DrawIcon) p.DrawIcon(canvas, x, y, icon, mountain, colourValue);
-        else PlainIcon(canvas, x, y, icon, mountain, colourValue);
+        else DrawIcon(IconTable(), canvas, icon, mountain ? 1 : 0, colourValue, "", y, x);
+    }
+    void CloudSymbol(int x, int y, bool all, bool withPresent) {
+        const TCloud& c = p.Reader.cloud;
+        DrawCloudSymbol({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, canvas, x, y, all, withPresent);
     }
     void Text(int x, int y, const std::string& t, Rgb colour) { TextOutCentred(canvas, x, y, t, Bgr(colour), background); }
     void BarbText(int x, int y, double lat, const std::string& t, Rgb textColour, Rgb barbColour, int dir, int speed,
@@ -198,8 +194,12 @@ struct StationDraw {
                 SetWindLabelMode(2);
                 DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
             }
-            if (Any(code, {7003, 7004})) Text(x, y, p.Text1, p.Colour1);
-            else Icon(x, y, icon, mountain, colourValue);
+            if (Any(code, {7003, 7004})) {
+                Text(x, y, p.Text1, p.Colour1);
+            } else {
+                Icon(x, y, icon, mountain, colourValue);
+                if (icon >= 1) CloudSymbol(x, y, false, false);  // the icon stands at the station already
+            }
         } else if (Any(code, {5005, 5052, 5053})) {
             if (arrows && mobile && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
             else Text(x, y, p.Text1, p.Colour1);
@@ -227,7 +227,7 @@ struct StationDraw {
             Text(x + hh, y - hh, p.Text3, DefaultTextColour());
             Text(x + hh, y + hh, p.Text2, p.Colour2);
         } else if (code == 7007) {
-            Icon(x, y, icon, mountain, colourValue);
+            if (!p.PictureIndex.empty()) IconFileLoadBitmap(canvas, icon, p.PictureIndex, y, x);
             ProcessPendingMessages();
         } else if (code == 7008) {
             if (p.Text1 == "/") return;
@@ -250,6 +250,11 @@ struct StationDraw {
         } else if (code == 7023) {
             Values(x, y, p.Text4, p.Text3, p.Text1, p.Text2, DefaultTextColour(), DefaultTextColour(), p.Colour1,
                    p.Colour2);
+        } else if (code == 7015 || code == 7016) {
+            const int base = code == 7015 ? 0 : (mountain ? 310 : 300);
+            DrawWeatherSymbol(h.cloud, canvas, x, base, y, marked);
+        } else if (code == 7024) {
+            if (HasCloudLayerValues(h.cloud)) CloudSymbol(x, y, true, true);
         } else if (code == 9007) {
             Icon(x, y, icon, mountain, colourValue);
         } else if (In(code, 4023, 4024)) {
@@ -367,6 +372,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     const int stepMinutes = RoundHalfEven(1440.0 * s.timestep);
     const bool minuteOffset = WindowSwitches().minuteOffset;
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
+    SetIconScale();
 
     int plotted = 0, stepCounter = 0;
     bool aborted = false;
@@ -394,6 +400,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
                 firstOfPass = false;
                 if (h.special) p.Labels.forecastRunTime = DcbStationValueB(h);
             }
+            drawer.marked = entry.marked;
             if (entry.marked) {
                 ++markedCount;
                 if (!showMarked) {

@@ -56,7 +56,8 @@ struct TOBSPlotter {
     std::string CurrentFile;  // path of the term file last loaded
     bool Busy = false;        // a drawing is running; a second request is refused
     int LastPlotted = 0, LastTotal = 0, LastSpeci = 0;
-    IconPainter DrawIcon;  // empty: a plain mark
+    IconPainter DrawIcon;      // empty: the icon table
+    std::string PictureIndex;  // ".idx" of the picture set of code 7007; empty: none
 };
 
 // The plotter of the run.

@@ -9,8 +9,11 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "archive/icons.h"
+#include "archive/mwetter.h"
 #include "archive/obs.h"
 #include "archive/stations.h"
+#include "foundation/dcolor.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -265,6 +268,73 @@ TEST(DcbContents, EmptyObservationsAreNotWritten) {
 }
 
 // An observation with every written field set to a value that differs from its neighbours.
+TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
+    TObs o;
+    o.dateTime = 34040.5;
+    o.station.number = 725300;
+    o.station.locator = "KORD";
+    o.kindDigit = 4;
+    TCloud& c = o.cloud;
+    c.weatherText = "-SN FG";  // FEW020 SCT050 BKN100
+    const int layers[3][2] = {{2, 20}, {4, 50}, {6, 100}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        c.layers[i].amount = static_cast<std::uint8_t>(layers[i][0]);
+        c.layers[i].height = static_cast<std::int16_t>(layers[i][1]);
+    }
+    c.layerCount = 3;
+    c.baseValue = 20;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(h.cloud.totalCover, 7);  // (1 - 6/8 x 4/8 x 2/8) x 8 = 7.25
+    EXPECT_EQ(h.cloud.lowCover, 5);    // the layers below 5100 ft: (1 - 6/8 x 4/8) x 8
+    EXPECT_EQ(h.cloud.code, 107);
+    EXPECT_EQ(h.cloud.weatherWord, 71);  // the first group is the present weather
+    EXPECT_EQ(h.cloud.weatherText, "-SN_FG");
+
+    // a report of another kind keeps its covers and coded text as given
+    o.kindDigit = 1;
+    c.totalCover = 3;
+    c.weatherCodeText = WwMetarTableParse("RA");
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(h.cloud.totalCover, 3);
+    EXPECT_EQ(WwMetarTableAdd(h.cloud.weatherCodeText), "RA");
+}
+
+TEST(DcbContents, DerivedColourTellsRainFromSnowWithoutAnIconSet) {
+    IconTableInit(IconTable());
+    TObs o;
+    o.dateTime = 34040.5;
+    o.station.number = 103840;
+    o.station.elevation = 0;
+    o.pressures = {1000.0, 9999.0, 9999.0};
+    o.cloud.weatherWord = 121;  // precipitation of unknown kind
+    struct Case {
+        int t, td;     // tenths of degC
+        int slot;      // palette slot, -1: no colour
+        bool withSet;  // an icon set is loaded
+    };
+    const Case cases[] = {{5, -10, 2, false}, {60, 40, 13, false}, {60, 40, -1, true}, {9999, 40, -1, false}};
+    for (const Case& c : cases) {
+        o.temperatures[0] = static_cast<std::int16_t>(c.t);
+        o.temperatures[1] = static_cast<std::int16_t>(c.td);
+        IconTable().loaded = c.withSet;
+        TOBSbuffer h;
+        ASSERT_TRUE(DcbBuildRecord(h, o));
+        DcbSetRecord(h, h.record, 1);
+        const int want = c.slot < 0 ? -1 : static_cast<int>(PaletteColor(c.slot, {}).ToBgr());
+        EXPECT_EQ(DcbDerivedValue(h), want) << c.t;
+    }
+    o.cloud.weatherWord = 61;
+    IconTable().loaded = false;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbBuildRecord(h, o));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(DcbDerivedValue(h), -1);
+    IconTableInit(IconTable());
+}
+
 TObs FullObservation(std::uint8_t kind, bool ship, bool buoy) {
     TObs o;
     o.dateTime = 46023.0 + 737.0 / 1440.0;
@@ -506,11 +576,15 @@ TEST(DcbContents, MetarCloudRulesApplyToMetarKindsOnly) {
     DcbSetRecord(h, h.record, 1);
     EXPECT_EQ(h.cloud.totalCover, 0);
     EXPECT_EQ(h.cloud.baseValue, 9999);  // no base with a clear sky
+    // METAR kinds take their covers from the layers: a clear sky has no base of 100
     o.kindDigit = 4;
+    o.cloud.code = 100;
+    o.cloud.baseValue = 100;
     ASSERT_TRUE(DcbBuildRecord(h, o));
     DcbSetRecord(h, h.record, 1);
-    EXPECT_EQ(h.cloud.totalCover, 3);
-    EXPECT_EQ(h.cloud.baseValue, 120);
+    EXPECT_EQ(h.cloud.totalCover, 0);
+    EXPECT_EQ(h.cloud.lowCover, 0);
+    EXPECT_EQ(h.cloud.baseValue, 9999);
     EXPECT_TRUE(h.cloud.metarKind);
 }
 

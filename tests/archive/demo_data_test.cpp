@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
+#include "archive/mwetter.h"
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
 #include "foundation/shellservices.h"
@@ -169,6 +171,76 @@ TEST(DemoData, ValuesMatchTheSourceReports) {
         EXPECT_TRUE(found);
         DcbClose(h);
     }
+}
+
+// Weather texts of the source reports and how often each occurs (tests/tools/wxcodes_histogram.py),
+// less the one repeated report without weather that the duplicates remover drops (91178, 13 UTC).
+const std::map<std::string, int> kWeatherTexts = {
+    {"", 8428},
+    {"+SN FG", 1},
+    {"+TSRA FG", 2},
+    {"-BLSN", 12},
+    {"-DZ", 16},
+    {"-DZ FG", 14},
+    {"-RA", 117},
+    {"-RA FG", 35},
+    {"-RAPL", 1},
+    {"-RAPL FG", 5},
+    {"-RASN", 5},
+    {"-RASN FG", 2},
+    {"-RASNPL FG", 1},
+    {"-SHRA", 56},
+    {"-SHRA FG", 17},
+    {"-SHRASN", 1},
+    {"-SHSN", 197},
+    {"-SHSN -BLSN", 6},
+    {"-SHSN FG", 19},
+    {"-SHSNIC", 2},
+    {"-SN", 321},
+    {"-SN -BLSN", 7},
+    {"-SN FG", 214},
+    {"-SNIC", 2},
+    {"-TSDZRA", 2},
+    {"-TSRA", 21},
+    {"-TSRA FG", 8},
+    {"DZ", 65},
+    {"FG", 230},
+    {"FU", 1},
+    {"IC", 2},
+    {"PL", 1},
+    {"PL FG", 1},
+    {"RA", 3},
+    {"RA FG", 4},
+    {"RAPL", 1},
+    {"SG", 4},
+    {"SG FG", 1},
+    {"SHRA", 7},
+    {"SHRA FG", 3},
+    {"SHSN", 2},
+    {"SN", 6},
+    {"SN FG", 15},
+    {"SNPL", 2},
+    {"TS", 4},
+    {"TSRA", 30},
+    {"TSRA FG", 2},
+    {"TSRAPLGR", 1},
+};
+
+TEST(DemoData, EveryReportReadsBackItsWeatherText) {
+    FileLockAge = 0;
+    std::map<std::string, int> found;
+    for (const auto& [hour, expected] : kRecordsPerHour) {
+        TOBSbuffer h;
+        ASSERT_TRUE(DcbOpenRead(h, HourFile(hour)));
+        for (int i = 1; i <= h.count; ++i) {
+            ASSERT_TRUE(DcbReadRecord(h, i, 1));
+            std::string text = h.cloud.weatherText;
+            std::replace(text.begin(), text.end(), '_', ' ');
+            ++found[text];
+        }
+        DcbClose(h);
+    }
+    EXPECT_EQ(found, kWeatherTexts);
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ private:
     int fd_;
     std::string inode_;
 };
+// The map batch of the 12 UTC demo term for a map code; the exit code.
+int RunDemoBatch(const QString& exe, const QString& home, const QString& code, const QString& name) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NUBIVANE_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(exe, {"-X", "synop", "-K", code, "-T", "199303121200", "-P", "GIF", "-D", name});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return p.exitCode();
+}
 
 }  // namespace
 
@@ -397,4 +408,40 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
         EXPECT_EQ(busyLines, 5) << log;
         EXPECT_FALSE(QFile::exists(busy));
     }
+}
+
+// Weather symbols on the map: drawn from the demo icon set, or as their
+// captions when the set is missing.
+TEST(MapBatch, WeatherMapDrawsIconsOrCaptionsWithoutTheSet) {
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + "/home";
+    ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+    const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
+    auto run = [&] {
+        EXPECT_EQ(RunDemoBatch(exe, home, "7005", "icons"), 0);
+        QImage img(home + "/out/1993031212_icons.gif", "GIF");
+        QFile::remove(home + "/out/1993031212_icons.gif");
+        return img;
+    };
+    // the cover symbols of the set are drawn in the "no weather" colour (purple on white);
+    // their captions are grey
+    auto purple = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                n += qBlue(c) > 200 && qGreen(c) < 50;
+            }
+        return n;
+    };
+    const QImage withIcons = run();
+    ASSERT_FALSE(withIcons.isNull());
+    EXPECT_EQ(Slurp(home + "/log/nubivane_batch.log").find("SMALL.ICB"), std::string::npos);
+
+    ASSERT_TRUE(QDir(home + "/icn").removeRecursively());
+    const QImage captions = run();
+    ASSERT_FALSE(captions.isNull());
+    EXPECT_NE(Slurp(home + "/log/nubivane_batch.log").find("SMALL.ICB"), std::string::npos);
+    EXPECT_GT(purple(withIcons), 1000);
+    EXPECT_LT(purple(captions), 100);
 }

@@ -61,6 +61,14 @@ TEST(ParamTable, EveryCodeOfThePlotterIsReachableFromAnAvailableItem) {
 }
 
 TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
+    // surface codes: the first four groups and the built ones of groups 5 to 9
+    struct Case {
+        int code;
+        bool available;
+    };
+    for (const Case& c : {Case{4011, true}, Case{4016, true}, Case{4017, false}, Case{5001, true}, Case{5044, false},
+                          Case{7005, true}, Case{7012, false}, Case{8101, false}, Case{9001, false}, Case{9209, true}})
+        EXPECT_EQ(IsCodeAvailable(ParamFamily::SurfaceItem, c.code), c.available) << c.code;
     for (const auto& i : ParamItems()) {
         if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::ClimateItem ||
             i.family == ParamFamily::LevelButton || i.family == ParamFamily::UpperWindButton ||
@@ -69,7 +77,7 @@ TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
         }
         if (i.family == ParamFamily::SurfaceItem) {
             const int code = CodesOfItem(i).front();
-            EXPECT_EQ(i.available, code < 5000 && code != 4016 && code != 4017) << i.objectName;
+            EXPECT_EQ(i.available, IsCodeAvailable(ParamFamily::SurfaceItem, code)) << i.objectName;
         }
     }
 }

@@ -1,12 +1,17 @@
-// Map-parameter values of groups 1 to 4 for one record.
+// Map-parameter values for one record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "foundation/dcolor.h"
+#include "archive/mwetter.h"
+#include "foundation/dtime.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
 #include "surface/obsparam.h"
 #include "synop_fixture.h"
 
@@ -83,8 +88,8 @@ TEST(ObsParamValue, CodesOfGroupsOneToFour) {
         {4014, "13", 1013},
         {4021, "+12?", 12},
         {4101, "14", 10144},
-        {4016, "/", 9999},  // weather family: a later group
-        {5001, "/", 9999},
+        {4016, "", 1013.2},  // weather family without weather or cover: the pressure beside an empty symbol
+        {5001, "13", 125},
     };
     for (const Case& c : cases) {
         const Value v = Eval(p, Full(), c.code);
@@ -267,6 +272,89 @@ TEST(ObsParamValue, StationKindIcons) {
         EXPECT_EQ(v.t1, "");
     }
     EXPECT_EQ(Eval(p, Full(), 1021).t1, "10001");  // flagged "R" in the catalogue
+}
+
+// Groups 5 to 9 on one record; the edge cases of the value rules.
+TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "PLAIN"));
+    WwRankingRead(WwRanking(), "no ranking file");
+    TOBSPlotter p;
+    TObs o = Full();
+    o.temperatures[4] = 123;   // word 8
+    o.cloud.weatherWord = 61;  // -RA, ranked above the minimum
+    o.cloud.totalCover = 6;
+    o.cloud.stateBytes = {4, 15};
+    o.group14Values[0] = 0;  // the two bytes of group 14
+    o.group14Values[1] = 0;
+    struct Case {
+        int code;
+        std::string t1, t2;
+        double value;
+        int icon;
+    };
+    const std::vector<Case> cases = {
+        {5001, "13", "", 125, 0},      {5002, "8", "", 80, 0},
+        {5041, "5", "", 45, 0},        {5042, "-0", "", -2, 0},
+        {5060, "74", "", 74, 0},       {5006, "61 -RA", "13", 125, 61},
+        {7005, "61 -RA", "", 0, 61},   {7001, "132", "+12", 0, 61},
+        {7003, "61", "", 0, 0},        {7008, "4/15", "", 324, 324335},
+        {9104, "NULL", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Value v = Eval(p, o, c.code);
+        EXPECT_EQ(v.t1, c.t1) << c.code;
+        EXPECT_EQ(v.t2, c.t2) << c.code;
+        if (c.code < 7000) EXPECT_NEAR(v.value, c.value, 0.5) << c.code;
+        if (c.icon) EXPECT_EQ(v.icon, c.icon) << c.code;
+    }
+    // 5042: below -0.1 degrees the second default colour, up to 0 another
+    Eval(p, o, 5042);
+    const Rgb belowZero = p.Colour1;
+    o.temperatures[4] = 125;
+    Eval(p, o, 5042);
+    EXPECT_NE(p.Colour1, belowZero);
+
+    // 8001: rounded up to a multiple of five, multiples kept (a stored 10 shows "10", not "15")
+    TObs special = Full();
+    special.kindDigit = 9;
+    const int stored[] = {5, 7, 10, 100};
+    const char* shown[] = {"/", "10", "10", "100"};
+    for (int k = 0; k < 4; ++k) {
+        special.specialBytes[0] = static_cast<std::uint8_t>(stored[k]);
+        TOBSbuffer b;
+        ASSERT_TRUE(DcbBuildRecord(b, special));
+        b.record[12] = 'M';  // special records carry the marker "M"
+        DcbSetRecord(p.Reader, b.record, 1);
+        int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colourValue = 0;
+        double value = 0, second = 0;
+        ObsParamValue(p, 8001, dot, dir, speed, icon, value, second, style, colourValue);
+        EXPECT_EQ(p.Text1, shown[k]) << stored[k];
+    }
+}
+
+// Sunrise and sunset of Chicago O'Hare on 12 March 1993 against PyEphem (python3-ephem,
+// horizon -0:50, no refraction model): 12:06:58 and 23:56:18 UTC. The texts are hhmm.
+TEST(ObsParamValue, SunTimesAreHoursAndMinutes) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(72530, 41.98, -87.90, "ORD"));
+    const double savedTerm = CurrentTerm().TermDateTime;
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    TOBSPlotter p;
+    const TObs o = test::FixtureObs(72530, 41.98, -87.90);
+    struct Case {
+        int code;
+        int minutes;  // UTC
+    };
+    for (const Case& c : {Case{9101, 12 * 60 + 7}, Case{9102, 23 * 60 + 56}}) {
+        const Value v = Eval(p, o, c.code);
+        const int hh = static_cast<int>(v.value);
+        const int minutes = hh * 60 + RoundHalfEven((v.value - hh) * 100);
+        EXPECT_NEAR(minutes, c.minutes, 2) << c.code;
+        EXPECT_EQ(v.t1.size(), 4u) << v.t1;
+        EXPECT_EQ(std::stoi(v.t1), hh * 100 + (minutes - hh * 60)) << c.code;
+    }
+    CurrentTerm().TermDateTime = savedTerm;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <map>
 #include <algorithm>
 #include <QImage>
 #include <QTemporaryDir>
@@ -10,9 +11,15 @@
 #include <vector>
 
 #include "archive/dcbcontents.h"
+#include "archive/icons.h"
+#include "archive/mwetter.h"
+#include "foundation/shellservices.h"
+#include "foundation/dtime.h"
+#include "archive/stations.h"
 #include "foundation/dstring.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
+#include "surface/mapicons.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
@@ -48,7 +55,14 @@ class SynopMapTest : public ::testing::Test {
 protected:
     test::SynopFixture fx;
     TOBSPlotter plotter;
-    void SetUp() override { plotter.LastCode = 0; }
+    // a loaded set of empty icons: the texts of the values stay apart from icon captions
+    void SetUp() override {
+        plotter.LastCode = 0;
+        IconTableInit(IconTable());
+        IconTable().icons = {};
+        IconTable().loaded = true;
+    }
+    void TearDown() override { IconTableInit(IconTable()); }
 };
 
 TEST_F(SynopMapTest, ClassOrderSkipsAndCountLabel) {
@@ -251,7 +265,7 @@ TEST_F(SynopMapTest, DrawingByCode) {
         {3001, false, {"29"}, false},        {3001, true, {"29"}, true},   {3003, false, {}, true},
         {4011, false, {"132"}, false},       {4011, true, {"132"}, true},  {4015, false, {"-15", "132"}, false},
         {2011, false, {}, true},             {2021, false, {"10001", "SHIP1"}, false},
-        {1023, false, {}, true},  // the station mark of the stand-in icon
+        {1023, false, {}, false},  // an icon of the (empty) icon table
     };
     for (const Case& c : cases) {
         Settings().show_items_with_wind_arrows = c.arrows;
@@ -269,6 +283,107 @@ TEST_F(SynopMapTest, DrawingByCode) {
                     pr.kind == Primitive::Kind::Polygon || pr.kind == Primitive::Kind::Ellipse;
         EXPECT_EQ(lines, c.lines) << c.code << " arrows " << c.arrows;
     }
+}
+
+TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
+    IconTableInit(IconTable());  // no set: every icon shows as its caption
+    WwRankingRead(WwRanking(), "no ranking file");
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "LAND"));
+    TObs o = test::FixtureObs(10001, 50, 10);
+    o.cloud.weatherWord = 71;  // -SN
+    o.cloud.words[0] = 95;     // TSRA, right and up
+    o.cloud.totalCover = 6;
+    o.cloud.lowCover = 3;
+    o.cloud.cloudTypes = {5, 3, 2};
+    o.cloud.code = 106;
+    struct Case {
+        int code;
+        int weather;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {7005, 71, {"71", "TS"}},  // the present weather once, the worse further weather at its corner
+        {7005, 2, {"306"}},        // weather below the rank: the cover; a present weather below 30 hides the rest
+        {7015, 71, {"345", "353", "362"}},
+        {7016, 71, {"306", "345", "353", "362"}},
+        {7024, 71, {"-S", "TS"}},
+    };
+    for (const Case& c : cases) {
+        o.cloud.weatherWord = static_cast<std::int16_t>(c.weather);
+        fx.WriteTerm({o});
+        plotter.LastCode = 0;
+        const Drawn d = Draw(plotter, static_cast<std::uint16_t>(c.code));
+        std::vector<std::string> texts = d.texts;
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.code << " ww " << c.weather;
+    }
+
+    // 7007: the picture of the set named by the picture index
+    QTemporaryDir pictures;
+    ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn", pictures.path()));
+    IconTableLoadIndexed(pictures.path().toStdString());
+    plotter.PictureIndex = pictures.filePath("ww.idx").toStdString();
+    o.cloud.weatherWord = 71;
+    fx.WriteTerm({o});
+    plotter.LastCode = 0;
+    RecordingCanvas canvas(600, 400);
+    int marked = 0;
+    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 7007));
+    EXPECT_TRUE(Texts(canvas).empty());
+    EXPECT_GT(std::count_if(canvas.primitives.begin(), canvas.primitives.end(),
+                            [](const Primitive& p) { return p.kind == Primitive::Kind::Pixel; }),
+              10);
+}
+
+TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {
+    IconTableInit(IconTable());
+    RecordingCanvas c(600, 400);
+    DrawIconScaledA(IconTable(), c, 50, 10);
+    DrawIconScaledB(IconTable(), c, 45, 5);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    CurrentMap().LatLon2XY(x0, y0, 10, 50);
+    CurrentMap().LatLon2XY(x1, y1, 5, 45);
+    ASSERT_EQ(Texts(c), (std::vector<std::string>{"0", "409"}));
+    EXPECT_EQ(c.primitives[0].points[0].x + c.TextWidth("0") / 2, x0);
+    EXPECT_EQ(c.primitives[1].points[0].y + c.TextHeight("409") / 2, y1);
+}
+
+// Every code of groups 5 to 9 on the demo term with the demo icon set: no failure, and the
+// built codes plot values.
+TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), demo + "wmo/stations.wmo"));
+    ASSERT_TRUE(IconTableLoad(IconTable(), demo + "icn/small.icb"));
+    WwRankingRead(WwRanking(), "no ranking file");
+    const double savedStep = Settings().timestep;
+    const std::string savedPattern = Settings().DCB_file;
+    Settings().timestep = 1.0 / 24.0;
+    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    MapFrame& f = CurrentMap();
+    f.SetMapSize(1200, 700);
+    f.SetBoundsOnly(-130, -60, 55, 20);
+    f.setReferenceEast(180);
+    f.SetProjection(kPlatt);
+    TOBSPlotter p;
+    std::vector<int> codes;
+    for (int base : {5000, 6000, 7000, 8000}) for (int k = 1; k <= 60; ++k) codes.push_back(base + k);
+    for (int base : {9000, 9100, 9200}) for (int k = 1; k <= 9; ++k) codes.push_back(base + k);
+    std::map<int, int> plotted;
+    for (int code : codes) {
+        p.LastCode = 0;
+        ImageCanvas canvas(1200, 700);
+        int marked = 0;
+        ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code)));
+        plotted[code] = p.LastPlotted;
+    }
+    for (int code : {5001, 5002, 5041, 5060, 6001, 7003, 7005, 7009, 7015}) EXPECT_GT(plotted[code], 100) << code;
+    Settings().timestep = savedStep;
+    Settings().DCB_file = savedPattern;
+    StationCatalogue().records.clear();
+    StationCatalogue().locators.clear();
+    IconTableInit(IconTable());
 }
 
 TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {

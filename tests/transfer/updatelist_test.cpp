@@ -69,10 +69,12 @@ TEST(ParseVersionLine, SplitsValidLinesAndRefusesTheRest) {
 class UpdateListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
+        // The home one level down, so that its parent is ours to check too.
+        ASSERT_TRUE(tmp_.isValid());
+        ASSERT_TRUE(QDir().mkpath(Home()));
         savedHome_ = HomeDir;
-        platform::SetHomeDirectory(home_.path().toStdString());
-        HomeDir = home_.path().toStdString() + "\\";
+        platform::SetHomeDirectory(Home().toStdString());
+        HomeDir = Home().toStdString() + "\\";
         platform::SetCurrentPrompter(&prompter_);
         InitVersionCheck(vc_);
     }
@@ -81,8 +83,8 @@ protected:
         platform::SetHomeDirectory({});
         HomeDir = savedHome_;
     }
-    QString Home() const { return home_.path(); }
-    std::string HomePath(const QString& rel) const { return (home_.path() + "/" + rel).toStdString(); }
+    QString Home() const { return tmp_.path() + "/home"; }
+    std::string HomePath(const QString& rel) const { return (Home() + "/" + rel).toStdString(); }
     void WriteHome(const QString& rel, const std::string& bytes) {
         ASSERT_TRUE(test::WriteFileBytes(HomePath(rel), bytes));
     }
@@ -97,7 +99,7 @@ protected:
         return test::ReadFileBytes(NativePath((ProgramName.empty() ? std::string("NUBIVANE") : ProgramName) + ".LOG"));
     }
 
-    QTemporaryDir home_;
+    QTemporaryDir tmp_;
     std::string savedHome_;
     platform::ScriptedPrompter prompter_;
     TVersionCheck vc_;

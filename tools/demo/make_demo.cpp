@@ -3,6 +3,7 @@
 //   nubivane_make_demo stations <stations.txt> <out STATIONS.WMO>
 //   nubivane_make_demo dcb <sfc_obs.csv> <STATIONS.WMO> <dcb directory>
 //   nubivane_make_demo temp <STATIONS.WMO> <data directory> <demo directory>
+//   nubivane_make_demo icons <small.ica>   (writes small.icb beside it)
 // Output is deterministic: the catalogue header carries the date of the
 // station list, not the time of the run.
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include "archive/fdcbutil.h"
 #include "archive/fm35d0.h"
 #include "foundation/dtime.h"
+#include "archive/icons.h"
 #include "foundation/shellservices.h"
 
 namespace {
@@ -192,20 +194,6 @@ int CoverEighths(const std::string& code) {
     return it == table.end() ? -1 : it->second;
 }
 
-// Combined cover of the layers below a height (hundreds of feet).
-int CombinedCover(const TCloud& c, int below) {
-    double clear = 1.0;
-    bool any = false;
-    for (int i = 0; i < c.layerCount; ++i) {
-        const auto& l = c.layers[static_cast<std::size_t>(i)];
-        if (l.amount == 255 || l.height >= below) continue;
-        clear *= 1.0 - std::min(8, static_cast<int>(l.amount)) / 8.0;
-        any = true;
-    }
-    return any ? RoundHalfEven((1.0 - clear) * 8.0) : 0;
-}
-
-
 // The catalogue station of a report identifier: 4 letters by locator, 3 by
 // IATA code; of several candidates the one nearest to the report position.
 const TStationRecord* MatchStation(TStationCatalogue& cat, const std::multimap<std::string, int>& byIata,
@@ -308,7 +296,7 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
         if (ParseInt(Trim(f[26]), ww) && ww >= 0 && ww <= 99) obs.cloud.weatherWord = static_cast<std::int16_t>(ww);
         obs.cloud.weatherText = Trim(f[22]);
         obs.cloud.metarKind = true;
-        // layers: cover and base (hundreds of feet)
+        // layers: cover and base (hundreds of feet); the record writer combines the covers
         int n = 0;
         bool clear = false;
         for (int k = 0; k < 4; ++k) {
@@ -322,16 +310,8 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
             ++n;
         }
         obs.cloud.layerCount = static_cast<std::uint8_t>(n);
-        if (n > 0) {
-            obs.cloud.totalCover = static_cast<std::int16_t>(CombinedCover(obs.cloud, 9999));
-            obs.cloud.lowCover = static_cast<std::int16_t>(CombinedCover(obs.cloud, 51));
-            obs.cloud.baseValue = obs.cloud.layers[0].height;
-            obs.cloud.code = static_cast<std::int16_t>(100 + obs.cloud.totalCover);
-        } else if (clear) {
-            obs.cloud.totalCover = 0;
-            obs.cloud.lowCover = 0;
-            obs.cloud.code = 100;
-        }
+        if (n > 0) obs.cloud.baseValue = obs.cloud.layers[0].height;
+        else if (clear) obs.cloud.code = 100;
         // The term whose file the report goes into: the slot the program assigns it to
         const double term = GetAssignedDate(obs.dateTime, 1.0 / 24.0);
         terms[RoundHalfEven64(term * 1440.0)].push_back(obs);
@@ -529,15 +509,33 @@ int MakeTemp(const std::string& catalogueFile, const std::string& dataDir, const
 
 }  // namespace
 
+// Converts the generated ASCII icon set into its record file with the program's own converter.
+int MakeIcons(const std::string& icaFile) {
+    if (!IconFileLoadICA(QFileInfo(QString::fromStdString(icaFile)).absoluteFilePath().toStdString())) {
+        std::fprintf(stderr, "cannot convert %s\n", icaFile.c_str());
+        return 1;
+    }
+    TIconTable table;
+    const std::string icb = QFileInfo(QString::fromStdString(icaFile)).absolutePath().toStdString() + "/" +
+                            QFileInfo(QString::fromStdString(icaFile)).completeBaseName().toStdString() + ".icb";
+    if (!IconTableLoad(table, icb)) {
+        std::fprintf(stderr, "%s does not load\n", icb.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "stations") return MakeStations(args[1], args[2]);
     if (args.size() == 4 && args[0] == "dcb") return MakeDcb(args[1], args[2], args[3]);
     if (args.size() == 4 && args[0] == "temp") return MakeTemp(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == "icons") return MakeIcons(args[1]);
     std::fprintf(stderr,
                  "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
                  "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
-                 "       nubivane_make_demo temp STATIONS.WMO DATA_DIR DEMO_DIR\n");
+                 "       nubivane_make_demo temp STATIONS.WMO DATA_DIR DEMO_DIR\n"
+                 "       nubivane_make_demo icons SMALL.ICA\n");
     return 2;
 }

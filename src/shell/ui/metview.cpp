@@ -41,7 +41,9 @@
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
 #include "foundation/meteor.h"
+#include "archive/icons.h"
 #include "shell/buttonrules.h"
+#include "shell/iconsetup.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
@@ -412,6 +414,7 @@ void TMetViewForm::FormShow() {
     view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 2 ? Settings().datamode : 1;
     SetTimeScrollMenu();
     SetTimeScrollHint();
+    LoadIconSets(true);
 
     // The switches of the command line, in their order.
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
@@ -815,6 +818,7 @@ ButtonInputs CurrentButtonInputs() {
     in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
     in.showFileMN = CurrentTerm().ShowFileMN;
     in.overlapping = Settings().overlapping;
+    in.weatherFrame = (IconTable().frameFlags & 1) != 0;
     in.windUnit = UnitSettings().windUnit;
     return in;
 }

@@ -1,0 +1,57 @@
+#include "shell/iconsetup.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "archive/icons.h"
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/shellservices.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "shell/batch.h"
+#include "shell/metini.h"
+#include "surface/synopmap.h"
+
+namespace nv {
+
+namespace {
+
+bool HasExt(const std::string& path, const char* ext) {
+    return QFileInfo(QString::fromStdString(path)).suffix().compare(QString::fromLatin1(ext), Qt::CaseInsensitive) == 0;
+}
+
+std::string WithoutExt(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    return (info.path() + "/" + info.completeBaseName()).toStdString();
+}
+
+}  // namespace
+
+bool LoadIconSets(bool interactive) {
+    TIconTable& t = IconTable();
+    t.scale = std::max(1, Settings().Icon_size);
+    ProgramSettings& ps = Program();
+    IconTableLoad(t, ps.ICB_file);
+    while (!t.loaded && interactive) {
+        const std::string dir = QFileInfo(QString::fromStdString(NewNativePath(ps.ICB_file))).path().toStdString();
+        const std::string chosen = platform::CurrentPrompter().ChooseFile(GetLangText(1789), dir,
+                                                                          "ICB, ICA (*.icb *.ica *.ICB *.ICA)", false);
+        if (chosen.empty()) break;
+        if (!QFileInfo(QString::fromStdString(chosen)).isFile()) continue;
+        if (HasExt(chosen, "ica") && !IconFileLoadICA(chosen)) continue;
+        const std::string icb = WithoutExt(chosen) + ".icb";
+        if (IconTableLoad(t, icb)) ps.ICB_file = platform::ToProgramPath(NativePath(icb));
+    }
+    if (!t.loaded && !interactive) BatchLog(GetLangText(1788) + ps.ICB_file);
+
+    IconTableLoadIndexed(ExtractDirPart(ps.IBM_file));
+    std::string idx = ps.IBM_file;
+    const std::size_t dot = idx.find_last_of('.');
+    if (dot != std::string::npos && dot > idx.find_last_of("\\/")) idx.erase(dot);
+    OBSPlotter().PictureIndex = idx + ".idx";
+    return t.loaded;
+}
+
+}  // namespace nv

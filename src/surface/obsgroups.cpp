@@ -1,0 +1,520 @@
+// Values of the map-parameter codes of groups 5 to 9: temperatures and derived
+// quantities, aviation, weather and cloud, percentages, snow, ground and sunshine.
+#include <cmath>
+#include <cstdlib>
+
+#include "archive/cloudtexts.h"
+#include "archive/dcbcontents.h"
+#include "archive/icons.h"
+#include "archive/mwetter.h"
+#include "astro/dastro.h"
+#include "foundation/dcolor.h"
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "surface/obsparam.h"
+#include "surface/synopstr.h"
+
+namespace nv {
+
+namespace {
+
+bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+std::string TrimLeft(std::string s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+// The pressure of the formulas: the station pressure, else the QFE of the sea-level pressure.
+double FormulaPressure(const TOBSbuffer& h) {
+    double p = DcbGetGroup10Scaled(h);
+    if (!(p > 0 && p < kMissing)) {
+        const double slp = DcbGetGroup10Value4(h);
+        const int m = DcbGetGroup7Word4(h);
+        p = slp < kMissing && m < kMissing ? QnhToQfe(m, Hpa(slp)) : kMissing;
+    }
+    return IsValidQFF(Hpa(p)) ? p : kMissing;
+}
+
+// Text1 and Colour1 of a temperature in tenths; false when it is missing.
+bool Temperature(TOBSPlotter& p, int tenths, double& value) {
+    if (tenths == kMissing) return false;
+    Rgb c = p.Colour1;
+    p.Text1 = TempToStrColor(tenths, c);
+    p.Colour1 = c;
+    value = tenths;
+    return true;
+}
+
+void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
+    const TOBSbuffer& h = p.Reader;
+    const int t = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
+    const bool tKnown = t != kMissing, tdKnown = td != kMissing;
+    switch (code) {
+        case 5001: Temperature(p, t, value); break;
+        case 5002:
+            if (Temperature(p, td, value)) p.Colour1 = ColorScaleMinus5To25(td / 10.0);
+            break;
+        case 5003: Temperature(p, DcbGetGroup9Word8(h), value); break;
+        case 5042: {
+            const int w8 = DcbGetGroup9Word8(h);
+            if (w8 == kMissing || !tKnown) break;
+            const int d = w8 - t;
+            p.Text1 = TempToStrUnit(d);
+            p.Colour1 = d < -1 ? DefaultValueColour() : d <= 0 ? PaletteColor(11, {}) : PaletteColor(12, {});
+            value = d;
+            break;
+        }
+        case 5041:
+            if (!tKnown || !tdKnown) break;
+            p.Text1 = TempToStrUnit(t - td);
+            p.Colour1 = ColorScale1To10((t - td) / 10.0);
+            value = t - td;
+            break;
+        case 5060: {
+            if (!tKnown || !tdKnown) break;
+            const double rh = RelHumidity(Celsius(t / 10.0), Celsius(td / 10.0));
+            if (!std::isfinite(rh) || rh < 0) break;
+            const int r = RoundHalfEven(rh);
+            p.Text1 = std::to_string(r);
+            p.Colour1 = ColorScale50To90(r);
+            value = r;
+            break;
+        }
+        case 5004:
+        case 5020:
+        case 5021:
+        case 5022:
+        case 5023: {
+            const double pr = FormulaPressure(h);
+            if (!tKnown || !tdKnown || pr == kMissing) break;
+            const Celsius ct(t / 10.0), ctd(td / 10.0);
+            const Hpa hp(pr);
+            const double r = code == 5004   ? WetBulbTemp(ct, ctd, hp)
+                             : code == 5020 ? EquivalentTemp(ct, ctd, hp)
+                             : code == 5021 ? ThetaESimple(ct, ctd, hp)
+                             : code == 5022 ? PotentialTemp(ct, ctd, hp)
+                                            : ThetaE(ct, ctd, hp);
+            if (!std::isfinite(r) || r >= 99) break;
+            Rgb c;
+            p.Text1 = TempToStrColor(RoundHalfEven(r * 10.0), c);
+            p.Colour1 = TemperatureColor(r);
+            value = r;
+            break;
+        }
+        case 5024:
+        case 5043: {
+            if (!tKnown || windSpeed == kMissing) break;
+            const double wc = WindChill(Celsius(t / 10.0), windSpeed);
+            if (!std::isfinite(wc) || wc >= 99) break;
+            const double v = code == 5024 ? wc : wc - t / 10.0;
+            Rgb c;
+            p.Text1 = TempToStrColor(RoundHalfEven(v * 10.0), c);
+            p.Colour1 = ColorScale0To19(-v);
+            value = v;
+            break;
+        }
+        case 5005: {
+            const int w = DcbGetGroup9Word20(h);
+            if (w == kMissing) break;
+            p.Text1 = TempToStr(w);
+            p.Colour1 = ColorScale5To30(w / 10.0);
+            value = w;
+            break;
+        }
+        case 5010:
+        case 5011: {
+            const bool max = code == 5010;
+            int w = max ? DcbGetGroup9Word10(h) : DcbGetGroup9Word12(h);
+            if (DcbIsKind3or9(h)) w = max ? DcbGetGroup9Word14Kind39(h) : DcbGetGroup9Word16Kind39(h);
+            else if (h.stationKind >= 4 && h.stationKind <= 7) w = max ? DcbGetGroup9Word14Kind47(h) : DcbGetGroup9Word16Kind47(h);
+            Temperature(p, w, value);
+            break;
+        }
+        case 5012: Temperature(p, DcbGetGroup9Word18(h), value); break;
+        default:
+            if (In(code, 5030, 5035)) {
+                static constexpr int kKeys[6] = {0, 5, 10, 20, 50, 100};
+                Temperature(p, DcbGetGroup9Keyed(h, kKeys[code - 5030]), value);
+            }
+            break;
+    }
+}
+
+// Steps 1 to 3 of the weather family: the weather symbol of the report, or its
+// cloud cover when the weather is not significant.
+void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& icon, int& colourValue) {
+    const TCloud& c = p.Reader.cloud;
+    icon = 298;
+    p.Text1 = WeatherCodeText(c);
+    if (!(!p.Text1.empty() && p.Text1[0] == '/')) {
+        if (IsWeatherAboveRank(c)) {
+            p.Colour1 = WeatherIconGroup(c.weatherWord);
+            value = WwRank(WwRanking(), c.weatherWord, 0);
+            icon = c.weatherWord;
+            p.Text1 = WeatherCodeTextZero(c);
+            colourValue = DcbDerivedValue(p.Reader);
+        } else {
+            const int base = mountain ? 310 : 300;
+            const int cover = code == 7006 ? c.lowCover : c.totalCover;
+            p.Colour1 = DefaultValueColour();
+            if (cover < 10) {
+                if (cover >= 5) p.Colour1 = DefaultWindColour();
+                p.Text1 = MetarCloudText(cover, 2);
+                icon = base + cover;
+            } else {
+                icon = c.code;
+                p.Text1 = TrimRight(MetarCloudText(c.code, 2));
+                if (c.code == 100) icon = base;
+                else if (c.code == 110) icon = 320;
+                else if (c.code == 111) icon = 321;
+                else if (c.code > 100 && c.code < 110) icon = base + c.code - 100;  // a cover, not a weather code
+            }
+        }
+    }
+    if (!p.Text1.empty() && p.Text1[0] == '/' && code != 7005 && code != 7006 && code != 7007) p.Text1.clear();
+}
+
+void FamilyMember(TOBSPlotter& p, int code, int windSpeed, double& value, double& second) {
+    const TOBSbuffer& h = p.Reader;
+    const TCloud& c = h.cloud;
+    const int t = DcbGetGroup9Word0(h);
+    switch (code) {
+        case 4016: {
+            const double slp = SeaLevelPressure(p);
+            if (slp == kMissing) {
+                value = second;
+                break;
+            }
+            p.Text2 = SeaLevelPressureText(slp);
+            p.Colour2 = PressureColor(slp);
+            value = slp;
+            break;
+        }
+        case 5006:
+            if (t == kMissing) break;
+            p.Text2 = TempToStrColor(t, p.Colour2);
+            value = t;
+            break;
+        case 5008: {
+            const int w = DcbGetGroup9Word10(h);
+            if (w == kMissing) break;
+            Rgb ignored;
+            p.Text2 = TempToStrColor(w, ignored);
+            p.Colour2 = DefaultTextColour();
+            value = w;
+            break;
+        }
+        case 7001: {
+            const double slp = SeaLevelPressure(p);
+            if (slp != kMissing) p.Text1 = SeaLevelPressureText(slp);
+            p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
+            break;
+        }
+        case 7002: {
+            if (t != kMissing) {
+                Rgb ignored;
+                p.Text4 = TempToStrColor(t, ignored);
+                value = t;
+            }
+            const double slp = SeaLevelPressure(p);
+            if (slp != kMissing) p.Text3 = SeaLevelPressureText(slp);
+            p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
+            if (windSpeed != kMissing) p.WindColour = WindSpeedColor(windSpeed);
+            break;
+        }
+        case 7020: {
+            std::string text;
+            Rgb colour;
+            value = CloudLayerTextShort(c, text, colour);
+            p.Text2 = text;
+            p.Colour2 = colour;
+            p.WindColour = DefaultWindColour();
+            break;
+        }
+        case 7021:
+            if (std::fabs(c.visibility) < kMissing) value = std::fabs(c.visibility);
+            p.Text2 = ObsTextLineShort(c, false);
+            p.WindColour = DefaultWindColour();
+            break;
+        default: break;
+    }
+}
+
+// The weather code of highest rank among the further weather words; 0 when none ranks above 0.
+int HighestRankedWord(const TCloud& c) {
+    int best = 0, bestRank = 0;
+    for (int w : {static_cast<int>(c.words[0]), static_cast<int>(c.words[1]), static_cast<int>(c.words[2]),
+                  static_cast<int>(c.word)}) {
+        if (w >= 9999) continue;
+        const int r = WwRank(WwRanking(), w, 0);
+        if (r > bestRank) {
+            bestRank = r;
+            best = w;
+        }
+    }
+    return best;
+}
+
+void LayerValues(TOBSPlotter& p, std::size_t first) {
+    const std::vector<TColouredText> v = CloudLayerValues(p.Reader.cloud);
+    std::string* texts[4] = {&p.Text1, &p.Text2, &p.Text3, &p.Text4};
+    Rgb* colours[4] = {&p.Colour1, &p.Colour2, &p.Colour3, &p.Colour4};
+    for (std::size_t i = 0; i + first < 4 && i < v.size(); ++i) {
+        *texts[i + first] = v[i].text;
+        *colours[i + first] = v[i].colour;
+    }
+    if (first == 1 && v.size() > 3) p.WindColour = v[3].colour;
+}
+
+void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, int& icon) {
+    const TOBSbuffer& h = p.Reader;
+    const TCloud& c = h.cloud;
+    switch (code) {
+        case 7003:
+        case 7004: {
+            std::string t = code == 7003 ? WeatherCodeText(c) : WeatherCodeTextZero(c);
+            if (t.empty() || t == "-") t = "/";
+            p.Text1 = t;
+            if (t[0] == '/') break;
+            if (IsWeatherAboveRank(c)) {
+                value = WwRank(WwRanking(), c.weatherWord, 0);
+                p.Colour1 = WeatherIconGroup(c.weatherWord);
+            } else {
+                p.Colour1 = c.totalCover < 5 ? DefaultValueColour() : DefaultWindColour();
+            }
+            break;
+        }
+        case 7008: {
+            const int t = DcbGetGroup9Word0(h);
+            const int i1 = CoverIconIndex(c, 1, t, mountain);
+            if (i1 < 9999) {
+                value = i1;
+                p.Text1 = ObsCodeText(c, 1);
+                p.Colour1 = WeatherIconColour(IconTable(), i1);
+                icon = i1;
+                const int i2 = CoverIconIndex(c, 2, t, mountain);
+                if (i2 < 9999) {
+                    p.Text1 += "/" + ObsCodeText(c, 2);
+                    icon = i1 * 1000 + i2;
+                }
+            } else {
+                icon = c.totalCover == 255 ? 410 : (mountain ? 310 : 300) + c.totalCover;
+            }
+            break;
+        }
+        case 7009:
+            if (std::fabs(c.visibility) >= kMissing) break;
+            p.Colour1 = CloudCoverScaled(c);
+            value = std::fabs(c.visibility);
+            p.Text1 = ObsTextLine(c, 0, false);
+            if (DcbIsAutomatic(h) && WindowSwitches().automaticMarker) p.Text1 = "N" + p.Text1;
+            break;
+        case 7010:
+            p.Text1 = TrimLeft(ObsTextLine(c, 1, false) + WeatherCodeText(c, 2));
+            p.Colour1 = WeatherIconGroup(c.weatherWord);
+            LayerValues(p, 1);
+            if (p.Text1.find('=') != std::string::npos) p.Colour2 = p.Colour3 = DefaultWindColour();
+            break;
+        case 7011:
+        case 7019: {
+            std::string text;
+            Rgb colour;
+            const int ceiling = CloudLayerTextShort(c, text, colour);
+            value = ceiling;
+            p.Text1 = text;
+            p.Colour1 = colour;
+            if (code == 7019) {
+                if (ceiling < 22222)
+                    while (p.Text1.size() < 3) p.Text1 = "0" + p.Text1;
+                p.Colour2 = CloudCoverScaled(c);
+                p.Text2 = ObsTextLine(c, 1, false);
+            }
+            if (c.totalCover < 255) icon = 300 + c.totalCover;
+            break;
+        }
+        case 7013:
+        case 7014: LayerValues(p, 0); break;
+        case 7015:
+        case 7016: p.Text1.clear(); break;
+        case 7017:
+            p.Text1 = CloudLayerEntryText(c, 0, 1);
+            p.Text2 = CloudLayerEntryText(c, 1, 1);
+            p.Text3 = CloudLayerEntryText(c, 2, 1);
+            p.Text4 = CloudLayerEntryText(c, 3, 1);
+            if (p.Text1.empty()) p.Text1 = "/";
+            break;
+        case 7018:
+        case 7022:
+        case 7023: {
+            std::string list = code == 7018 ? CodeListText4(c) : code == 7022 ? CodeListText(c) : CodeListText2(c);
+            if (list.empty()) break;
+            if (code == 7023) {
+                const std::size_t sep = list.find(' ');
+                p.Text1 = list.substr(0, sep);
+                p.Text2 = sep == std::string::npos ? std::string() : list.substr(sep + 1);
+            } else {
+                p.Text1 = list;
+            }
+            break;
+        }
+        case 7024:
+            if (HasCloudLayerValues(c)) {
+                icon = HighestRankedWord(c);
+                value = icon;
+                p.Text1 = WeatherCodeTextZero(c);
+            }
+            break;
+        default: break;
+    }
+}
+
+// "NULL" for 0, else the text; value and colour by the scale.
+void ZeroOrText(TOBSPlotter& p, double v, const std::string& text, double& value) {
+    p.Text1 = v == 0 ? std::string("NULL") : text;
+    value = v;
+}
+
+std::string OneDecimal(double v, bool dropZero) {
+    std::string s = Real2Str(v, 0, 1);
+    if (dropZero && s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.erase(s.size() - 2);
+    return s;
+}
+
+void PercentSnowSunCodes(TOBSPlotter& p, int code, double& value) {
+    const TOBSbuffer& h = p.Reader;
+    if (In(code, 8001, 8017)) {
+        const int v = DcbGetSpecialByte(h, code - 8001);
+        // rounded up to a multiple of five; multiples stay as they are
+        if (v < 6 || v == 255) return;
+        const int shown = (v + 4) / 5 * 5;
+        p.Text1 = shown < 10 ? "0" + std::to_string(shown) : std::to_string(shown);
+        p.Colour1 = ColorScalePercent(shown);
+        value = shown;
+        return;
+    }
+    switch (code) {
+        case 9003:
+        case 9004: {
+            const int d = code == 9004 ? DcbGetGroup13Word0(h) : DcbGetGroup13Word2(h);
+            if (d == kMissing) break;
+            p.Text1 = d == 0 ? std::string("NULL") : SnowDepthToStr(d);
+            if (!Settings().marker_mode) p.Colour1 = ColorScaleCode(d);
+            value = d == 999 ? 0 : (d >= 991 && d <= 998) ? 0.1 : d;
+            break;
+        }
+        case 9007: {
+            const int e = DcbGetGroup13Byte5(h);
+            if (e == 255 || e == kMissing) break;
+            p.Text1 = GroundStateShortText(static_cast<std::uint8_t>(e));
+            value = e;
+            break;
+        }
+        case 9101:
+        case 9102:
+        case 9103:
+        case 9107: {
+            TSunMoon rec;
+            double rise = 99, set = 99, length = 0;
+            SunRiseSetTimes(rec, rise, set, std::floor(CurrentTerm().TermDateTime), DcbGetLatitude(h),
+                            DcbGetLongitude(h), length);
+            Rgb c = p.Colour1;
+            if (code == 9103) {
+                p.Text1 = DayLengthToStr(length, c);
+                value = length;
+            } else if (code == 9107) {
+                const int minutes = DcbGetGroup14Word2(h);
+                if (minutes == kMissing || length <= 0) break;
+                const int percent = RoundHalfEven(minutes / 60.0 / length * 100.0);
+                ZeroOrText(p, percent, std::to_string(percent), value);
+                c = ColorScale35To70(percent);
+            } else {
+                // the event as hours and minutes (hh.mm), as the day length is written
+                const double event = code == 9101 ? rise : set;
+                const double hhmm = event >= 99 ? event : DecimalToHourMin(event);
+                p.Text1 = SunTimeToStr(length, hhmm, c);
+                value = hhmm;
+            }
+            p.Colour1 = c;
+            break;
+        }
+        case 9104: {
+            const int v = DcbGetGroup14Byte1(h);
+            if (v == 255 || v == kMissing) break;
+            ZeroOrText(p, v, std::to_string(v), value);
+            p.Colour1 = ColorScale35To70(v);
+            break;
+        }
+        case 9105: {
+            const int v = DcbGetGroup14Byte0(h);
+            if (v == 255 || v == kMissing) break;
+            ZeroOrText(p, v / 10.0, OneDecimal(v / 10.0, false), value);
+            p.Colour1 = ColorScale35To70(v / 10.0);
+            break;
+        }
+        case 9106: {
+            const int minutes = DcbGetGroup14Word2(h);
+            if (minutes == kMissing) break;
+            std::string t = OneDecimal(minutes / 60.0, false);
+            if (t.size() > 1 && t[0] == '0') t.erase(0, 1);
+            ZeroOrText(p, minutes / 60.0, t, value);
+            p.Colour1 = ColorScale35To70(minutes / 60.0);
+            break;
+        }
+        default: {
+            static constexpr int kTenths[9] = {4, 6, -8, 10, 12, -14, 16, 18, -20};
+            if (!In(code, 9201, 9209)) break;
+            const int offset = kTenths[code - 9201];
+            const int w = DcbGetGroup14Word(h, std::abs(offset));
+            if (w == kMissing) break;
+            if (offset < 0) ZeroOrText(p, w, std::to_string(w), value);
+            else ZeroOrText(p, w / 10.0, OneDecimal(w / 10.0, true), value);
+            break;
+        }
+    }
+}
+
+void AviationCodes(TOBSPlotter& p, int code, double& value) {
+    const TCloud& c = p.Reader.cloud;
+    std::string text;
+    if (code == 6001) {
+        p.Colour1 = MetarColourState(c, false, false, text, false);
+        if (!text.empty()) p.Text1 = text;
+    } else if (code == 6002 && std::fabs(c.visibility) < kMissing) {
+        value = std::fabs(c.visibility);
+        p.Text1 = ObsTextLineShort(c, false);
+        p.Colour1 = MetarColourState(c, false, false, text, false);
+        p.Text2 = text;
+    }
+}
+
+}  // namespace
+
+void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& windSpeed, int& icon, double& value,
+                     double& second, int& colourValue) {
+    const bool family = code == 4016 || code == 4017 || In(code, 5006, 5008) || code == 7001 || code == 7002 ||
+                        In(code, 7005, 7007) || code == 7020 || code == 7021;
+    if (family) {
+        WeatherFamily(p, code, mountain, value, icon, colourValue);
+        FamilyMember(p, code, windSpeed, value, second);
+    } else if (In(code, 5001, 5060)) {
+        TemperatureCodes(p, code, windSpeed, value);
+    } else if (In(code, 6001, 6006)) {
+        AviationCodes(p, code, value);
+    } else if (In(code, 7001, 7024)) {
+        WeatherCloudCodes(p, code, mountain, value, icon);
+    } else {
+        PercentSnowSunCodes(p, code, value);
+    }
+}
+
+}  // namespace nv
