@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "foundation/shellservices.h"
+#include "gif/gifpicture.h"
 
 namespace {
 
@@ -362,6 +364,29 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
     return 0;
 }
 
+// The two pictures of the documentation pages: the top link and the rule
+// under a page heading.
+int MakeDocPictures(const std::string& dir) {
+    QImage top(16, 16, QImage::Format_RGB32);
+    top.fill(QColor(0xff, 0xff, 0xff));
+    for (int y = 3; y < 13; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (std::abs(x - 7.5) <= (y - 2) * 0.6) top.setPixelColor(x, y, QColor(0x00, 0x00, 0x80));
+    QImage stroke(547, 15, QImage::Format_RGB32);
+    stroke.fill(QColor(0xff, 0xff, 0xff));
+    for (int y = 6; y < 9; ++y)
+        for (int x = 0; x < 547; ++x) stroke.setPixelColor(x, y, QColor(0x00, 0x00, 0x80));
+    QDir().mkpath(QString::fromStdString(dir));
+    try {
+        nv::gif::SaveImageAsGif(top, dir + "/top.gif");
+        nv::gif::SaveImageAsGif(stroke, dir + "/stroke.gif");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,8 +394,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "stations") return MakeStations(args[1], args[2]);
     if (args.size() == 4 && args[0] == "dcb") return MakeDcb(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == "docpictures") return MakeDocPictures(args[1]);
     std::fprintf(stderr,
                  "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
-                 "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n");
+                 "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
+                 "       nubivane_make_demo docpictures IMAGES_DIR\n");
     return 2;
 }
