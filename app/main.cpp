@@ -87,8 +87,6 @@ int main(int argc, char** argv) {
     }
     if (keyword == "DOC") {
         // The viewer alone; the program ends when the reader closes it.
-        if (const auto sw = nv::ParseFirstShowSwitches(0.0); sw.language)
-            nv::LoadLanguage(nv::Language(), nv::ProgramName, *sw.language);
         nv::DocForms docForms;
         nv::DocForm()->SetCaption("Nubivane-" + nv::platform::FromCp1252(nv::GetLangText(160)));
         nv::DocForm()->SetStylesheet("nubivane.css");
@@ -96,6 +94,7 @@ int main(int argc, char** argv) {
         std::string page = nv::HelpBrowser();
         nv::ShowHelpPage(page, "", false);
         nv::BatchLog("batch keyword DOC: documentation shown");
+        QObject::connect(nv::DocForm(), &QDialog::finished, &app, &QCoreApplication::quit);
         const int rc = app.exec();
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;

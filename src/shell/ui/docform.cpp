@@ -41,8 +41,7 @@ THtmlBrowser::THtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-        const QUrl from = source().isValid() && !source().isEmpty() ? source() : base;
-        Navigate(from.resolved(link));
+        Navigate(Base().resolved(link));
     });
 }
 
@@ -66,19 +65,19 @@ void THtmlBrowser::Navigate(const QUrl& url) {
         if (refused) refused(url.toString());
         return;
     }
+    memory_ = false;
     setSource(local);
 }
 
 void THtmlBrowser::ShowHtml(const QString& html, const QUrl& baseUrl) {
     base = baseUrl;
-    clearHistory();
-    setSource(QUrl());
+    memory_ = true;
     setHtml(html);
 }
 
 QVariant THtmlBrowser::loadResource(int type, const QUrl& name) {
     QUrl url = name;
-    if (url.isRelative()) url = (source().isEmpty() ? base : source()).resolved(name);
+    if (url.isRelative()) url = Base().resolved(name);
     if (!Allowed(url)) return {};
     if (type == QTextDocument::ImageResource) {
         // Missing or broken pictures leave a gap.
@@ -131,6 +130,7 @@ THtmlWindow::THtmlWindow(QWidget* parent) : QDialog(parent) {
     connect(Browser, &QTextBrowser::backwardAvailable, this, &THtmlWindow::BrowserCommandStateChange);
     connect(Browser, &QTextBrowser::forwardAvailable, this, &THtmlWindow::BrowserCommandStateChange);
     connect(Browser, &QTextBrowser::sourceChanged, this, &THtmlWindow::BrowserNavigateComplete2);
+    connect(Browser, &QTextBrowser::historyChanged, this, &THtmlWindow::BrowserCommandStateChange);
     Browser->refused = [this](const QString& address) { StatusBar->showMessage(T(1793) + " " + address); };
     BrowserCommandStateChange();
 }
@@ -140,7 +140,7 @@ void THtmlWindow::GoForWardBtnClick() { Browser->forward(); }
 // Pages load at once; there is nothing running to stop.
 void THtmlWindow::StopBtnClick() { BrowserCommandStateChange(); }
 void THtmlWindow::RefreshBtnClick() {
-    if (!Browser->source().isEmpty()) Browser->reload();
+    if (!Browser->FromMemory() && !Browser->source().isEmpty()) Browser->reload();
 }
 
 void THtmlWindow::BrowserCommandStateChange() {
@@ -149,8 +149,7 @@ void THtmlWindow::BrowserCommandStateChange() {
     StopBtn->setEnabled(false);
 }
 
-void THtmlWindow::BrowserNavigateComplete2() {
-    const QUrl url = Browser->source();
+void THtmlWindow::BrowserNavigateComplete2(const QUrl& url) {
     StatusBar->showMessage(url.isLocalFile() ? url.toLocalFile() + (url.hasFragment() ? "#" + url.fragment() : "")
                                              : url.toString());
     BrowserCommandStateChange();

@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -33,6 +35,12 @@ public:
     // True when a local file lies inside root.
     bool Allowed(const QUrl& url) const;
     std::function<void(const QString&)> refused;
+    // True while a page from memory is shown.
+    bool FromMemory() const { return memory_; }
+
+private:
+    QUrl Base() const { return memory_ || source().isEmpty() ? base : source(); }
+    bool memory_ = false;
 };
 
 // Back, forward, stop, refresh, the browser and the status line, shared by
@@ -45,7 +53,7 @@ public:
     void StopBtnClick();
     void RefreshBtnClick();
     void BrowserCommandStateChange();
-    void BrowserNavigateComplete2();
+    void BrowserNavigateComplete2(const QUrl& url);
 
     QToolButton* GoBackBtn;
     QToolButton* GoForWardBtn;
