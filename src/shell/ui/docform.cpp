@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -72,7 +74,7 @@ void THtmlBrowser::Navigate(const QUrl& url) {
 void THtmlBrowser::ShowHtml(const QString& html, const QUrl& baseUrl) {
     base = baseUrl;
     memory_ = true;
-    setHtml(html);
+    setHtml(ForDisplay(html));
 }
 
 QVariant THtmlBrowser::loadResource(int type, const QUrl& name) {
@@ -86,7 +88,25 @@ QVariant THtmlBrowser::loadResource(int type, const QUrl& name) {
         if (!platform::LoadPicture(url.toLocalFile().toStdString(), picture, error)) return QImage();
         return picture;
     }
+    if (type == QTextDocument::HtmlResource) {
+        QFile f(url.toLocalFile());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return ForDisplay(QString::fromUtf8(f.readAll()));
+    }
     return QTextBrowser::loadResource(type, url);
+}
+
+QString THtmlBrowser::ForDisplay(QString html) {
+    // Scripts are not run here; the generated pages' stray "</style>" and an
+    // unclosed <link> in the body would swallow the whole page.
+    static const QRegularExpression script("<script[^>]*>.*?</script>",
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    html.remove(script);
+    if (!html.contains("<style", Qt::CaseInsensitive)) html.remove("</style>", Qt::CaseInsensitive);
+    static const QRegularExpression link("(<link\\b[^>]*>)(?!\\s*</link>)", QRegularExpression::CaseInsensitiveOption);
+    html.replace(link, "\\1</link>");
+    return html;
 }
 
 // ---- shared window ---------------------------------------------------------------

@@ -35,6 +35,8 @@ public:
     // True when a local file lies inside root.
     bool Allowed(const QUrl& url) const;
     std::function<void(const QString&)> refused;
+    // A page as this control can show it.
+    static QString ForDisplay(QString html);
     // True while a page from memory is shown.
     bool FromMemory() const { return memory_; }
 
