@@ -183,7 +183,7 @@ TEST_F(DocFormTest, SearchBoxWritesAndShowsTheResultsAndKeepsTheHistory) {
     EXPECT_TRUE(seek.startsWith("<HTML><HEAD></style>"));
     EXPECT_TRUE(seek.contains("href=\"synmap.htm#druck\""));
     EXPECT_TRUE(seek.contains("Nubivane-Dokumentation"));
-    EXPECT_TRUE(doc->Browser->toPlainText().contains("Suchergebnisse")) ;
+    EXPECT_TRUE(doc->Browser->toPlainText().contains("Suchergebnisse"));
     EXPECT_FALSE(doc->Browser->toPlainText().contains("top.location"));
     doc->close();
     EXPECT_EQ(ReadText(home + "/search.txt"), "Luftdruck\n");
