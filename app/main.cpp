@@ -13,10 +13,12 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/file_manager_form.h"
 #include "gif/ui/convertform.h"
+#include "platform/cp1252.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/batch.h"
@@ -26,6 +28,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
+#include "shell/ui/docform.h"
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
@@ -43,8 +46,11 @@ std::string BatchKeywordOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool batch = !BatchKeywordOf(argc, argv).empty();
-    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string batchKeyword = BatchKeywordOf(argc, argv);
+    const bool batch = !batchKeyword.empty();
+    // The documentation run shows a window for a reader.
+    const bool docRun = QString::fromStdString(batchKeyword).compare("DOC", Qt::CaseInsensitive) == 0;
+    if (batch && !docRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     // Unit start-up: home directory and program name, language, defaults.
@@ -91,8 +97,22 @@ int main(int argc, char** argv) {
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;
     }
+    if (keyword == "DOC") {
+        // The viewer alone; the program ends when the reader closes it.
+        nv::DocForms docForms;
+        nv::DocForm()->SetCaption("Nubivane-" + nv::platform::FromCp1252(nv::GetLangText(160)));
+        nv::DocForm()->SetStylesheet("nubivane.css");
+        nv::HelpBrowser() = "welcome.htm";
+        std::string page = nv::HelpBrowser();
+        nv::ShowHelpPage(page, "", false);
+        nv::BatchLog("batch keyword DOC: documentation shown");
+        QObject::connect(nv::DocForm(), &QDialog::finished, &app, &QCoreApplication::quit);
+        const int rc = app.exec();
+        nv::platform::SetCurrentPrompter(nullptr);
+        return rc;
+    }
     if (!keyword.empty()) {
-        // "DOC" and "tlogp" need the documentation viewer and the diagrams, which this build lacks.
+        // "tlogp" needs the diagrams, which this build lacks.
         nv::BatchLog("batch keyword " + nv::BatchKeyword + " is not available:" + nv::CommandLineStr());
         nv::platform::SetCurrentPrompter(nullptr);
         return nv::kBatchBadCall;
@@ -100,6 +120,7 @@ int main(int argc, char** argv) {
 
     if (!homeProblem.empty()) prompter->Message(homeProblem, nv::platform::MessageKind::Warning);
 
+    nv::DocForms docForms;
     nv::TLogoForm logo;
     logo.show();
     QCoreApplication::processEvents();

@@ -96,6 +96,11 @@ bool DocFormActive() {
     return Hooks().docFormActive ? Hooks().docFormActive() : false;
 }
 
+std::string& HelpBrowser() {
+    static std::string page;
+    return page;
+}
+
 void AssignIfNotEmpty(std::string& target, const std::string& text) {
     if (!text.empty()) target = text;
 }

@@ -159,6 +159,8 @@ void FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
 std::string ForecastSourceDir(const ForecastSource& source);
 std::string ForecastSourceCaption(const ForecastSource& source, char letter, int leadHours);
 bool DocFormActive();
+// The one help record: the documentation page and anchor of what is on screen.
+std::string& HelpBrowser();
 void AssignIfNotEmpty(std::string& target, const std::string& text);
 // Stores a non-empty page in the anchor, then shows the page (the stored one
 // when page is empty).

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -507,4 +508,31 @@ TEST_F(MainWindowTest, InEnglishNoCaptionIsGerman) {
     EXPECT_EQ(w.findChild<QAction*>("ZoomOutPopMN")->text(), QString::fromUtf8("Ganze Karte"));
     EXPECT_EQ(w.findChild<QMenu*>("ParamGroup4")->title(), "4 Luftdruck");
     w.close();
+#include "shell/ui/docform.h"
+
+TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {
+    DocForms forms;
+    HelpBrowser().clear();
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    EXPECT_TRUE(DocForm()->windowTitle().startsWith("Nubivane-"));
+    w.SelectMapParameter(1001);
+    EXPECT_EQ(HelpBrowser(), "nvstatinfo.htm#sname");
+    w.SelectMapParameter(4011);
+    EXPECT_EQ(HelpBrowser(), "synmap.htm#druck");
+    w.findChild<QAction*>("HilfeMN")->trigger();
+    ASSERT_TRUE(DocForm()->isVisible());
+    const QString welcome = DocForm()->Folder() + "welcome.htm";
+    EXPECT_EQ(DocForm()->Browser->source().toLocalFile(), welcome);
+    QFile page(welcome);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("href=\"synmap.htm#druck\""));
+    DocForm()->close();
+    EXPECT_FALSE(w.findChild<QToolButton*>("HelpBtn")->isHidden());
+    w.findChild<QAction*>("HilfeInhaltMN")->trigger();
+    EXPECT_EQ(HelpBrowser(), "welcome.htm");
+    DocForm()->close();
+    w.close();
+    HelpBrowser().clear();
 }

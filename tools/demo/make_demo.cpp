@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "foundation/dtime.h"
 #include "archive/icons.h"
 #include "foundation/shellservices.h"
+#include "gif/gifpicture.h"
 
 namespace {
 
@@ -504,6 +506,26 @@ int MakeTemp(const std::string& catalogueFile, const std::string& dataDir, const
     }
     if (!WriteTempFile(TempPath(demoDir, 1993, 3, 14), out)) return 1;
     std::printf("upper-air stations written: %d, skipped (no WMO station found):%s\n", written, skipped.c_str());
+// The two pictures of the documentation pages: the top link and the rule
+// under a page heading.
+int MakeDocPictures(const std::string& dir) {
+    QImage top(16, 16, QImage::Format_RGB32);
+    top.fill(QColor(0xff, 0xff, 0xff));
+    for (int y = 3; y < 13; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (std::abs(x - 7.5) <= (y - 2) * 0.6) top.setPixelColor(x, y, QColor(0x00, 0x00, 0x80));
+    QImage stroke(547, 15, QImage::Format_RGB32);
+    stroke.fill(QColor(0xff, 0xff, 0xff));
+    for (int y = 6; y < 9; ++y)
+        for (int x = 0; x < 547; ++x) stroke.setPixelColor(x, y, QColor(0x00, 0x00, 0x80));
+    QDir().mkpath(QString::fromStdString(dir));
+    try {
+        nv::gif::SaveImageAsGif(top, dir + "/top.gif");
+        nv::gif::SaveImageAsGif(stroke, dir + "/stroke.gif");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     return 0;
 }
 
@@ -537,5 +559,10 @@ int main(int argc, char** argv) {
                  "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
                  "       nubivane_make_demo temp STATIONS.WMO DATA_DIR DEMO_DIR\n"
                  "       nubivane_make_demo icons SMALL.ICA\n");
+    if (args.size() == 2 && args[0] == "docpictures") return MakeDocPictures(args[1]);
+    std::fprintf(stderr,
+                 "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
+                 "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
+                 "       nubivane_make_demo docpictures IMAGES_DIR\n");
     return 2;
 }

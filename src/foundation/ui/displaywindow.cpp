@@ -143,7 +143,7 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     connect(SwitchBtn, &QPushButton::clicked, this, [this] { form_.SwitchMode(); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
     auto help = [] {
-        std::string anchor;
+        std::string anchor = HelpBrowser();
         ShowHelpPage(anchor, "", false);
     };
     connect(HelpBtn, &QPushButton::clicked, this, help);

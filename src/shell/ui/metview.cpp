@@ -44,6 +44,8 @@
 #include "archive/icons.h"
 #include "shell/buttonrules.h"
 #include "shell/iconsetup.h"
+#include "shell/helpcontext.h"
+#include "shell/ui/docform.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
@@ -171,6 +173,8 @@ void TMetViewForm::BuildControls() {
     ZoomOutBtn = Tool(SpeedButtonPanel, "ZoomOutBtn", "-");
     AutoZoomBtn = Tool(SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
     DiskSpaceBtn = Tool(SpeedButtonPanel, "DiskSpaceBtn", "Disk");
+    HelpBtn = Tool(SpeedButtonPanel, "HelpBtn", "?");
+    HelpBtn->setToolTip(Q(GetLangText(358)));
     DiskSpaceBtn->hide();
     auto* steps = new QHBoxLayout;
     steps->addWidget(decTimeBtn);
@@ -188,6 +192,7 @@ void TMetViewForm::BuildControls() {
     zoom->addWidget(ZoomOutBtn);
     col->addLayout(zoom);
     col->addWidget(AutoZoomBtn);
+    col->addWidget(HelpBtn);
     col->addStretch(1);
     col->addWidget(DiskSpaceBtn);
     row->addWidget(SpeedButtonPanel);
@@ -259,6 +264,7 @@ void TMetViewForm::BuildControls() {
     connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInMNClick(MapSender::ZoomInBtn); });
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
     connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
+    connect(HelpBtn, &QToolButton::clicked, this, [this] { HilfeMNClick(false); });
     connect(SynopTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::SynopTimeBox); });
     connect(TimeStepPanel, &QPushButton::clicked, this,
             [this] { TimeScrollMenu->popup(mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100))); });
@@ -363,6 +369,21 @@ void TMetViewForm::BuildMenus() {
         const double step = it.step;
         connect(a, &QAction::triggered, this, [this, step] { TimeScrollMNClick(step); });
     }
+
+    QMenu* help = menuBar()->addMenu(Q(GetLangText(358)));
+    help->setObjectName("HelpMenu");
+    QAction* mapHelp = help->addAction(Q(GetLangText(356)));
+    mapHelp->setObjectName("HilfeMN");
+    connect(mapHelp, &QAction::triggered, this, [this] { HilfeMNClick(false); });
+    QAction* contents = help->addAction(Q(GetLangText(357)));
+    contents->setObjectName("HilfeInhaltMN");
+    connect(contents, &QAction::triggered, this, [this] { HilfeMNClick(true); });
+}
+
+void TMetViewForm::HilfeMNClick(bool contents) {
+    if (contents) HelpBrowser() = "welcome.htm";
+    std::string page = HelpBrowser();
+    ShowHelpPage(page, "", false);
 }
 
 void TMetViewForm::ApplyLanguage() {
@@ -384,6 +405,10 @@ void TMetViewForm::showEvent(QShowEvent* e) {
 
 void TMetViewForm::FormShow() {
     if (!FirstShow) return;
+    if (TDocForm* doc = DocForm()) {
+        doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
+        doc->SetStylesheet("nubivane.css");
+    }
     MapView& view = View();
     // Free space of the archive's disks.
     double freeMB = 0;
@@ -442,6 +467,7 @@ void TMetViewForm::FormShow() {
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     FirstShow = false;
     InvisibleEdit->setFocus();
+    if (sw.showHelp) HilfeMNClick(false);
 }
 
 void TMetViewForm::SetDataMode(int mode) {
@@ -795,6 +821,9 @@ void TMetViewForm::RefreshMap() {
     TestAndClearAbort();  // an Esc of an earlier drawing does not stop this one
     View().RefreshMap();
     QApplication::restoreOverrideCursor();
+    HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
+                                                                                                 : View().surfaceCode,
+                                   HelpBrowser());
     SetHeader();
     OBSCountPanel->setText(Q(View().countCaption));
     const Rgb c = View().countColour;

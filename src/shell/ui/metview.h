@@ -89,6 +89,8 @@ public:
     void MapMouseMove(int x, int y);
     void MapMouseUp(int x, int y);
     void SelectMapParameter(int code);
+    // Help button and menu; the contents item starts at the welcome page.
+    void HilfeMNClick(bool contents);
     MapView& View();
 
     // Controls, named as the rest of the program knows them.
@@ -121,6 +123,7 @@ public:
     QToolButton* ZoomOutBtn;
     QToolButton* AutoZoomBtn;
     QToolButton* DiskSpaceBtn;
+    QToolButton* HelpBtn;
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
