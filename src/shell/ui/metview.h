@@ -91,6 +91,12 @@ public:
     void SelectMapParameter(int code);
     MapView& View();
 
+    // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
+    void HiLoBtnClick(const char* control);
+    // fromButton: the current hit-list entry's station picture; always ends the ranking.
+    void HitListBtnClick(bool fromButton);
+    void GTSmnClick();
+
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
     QLabel* Image;
@@ -121,6 +127,10 @@ public:
     QToolButton* ZoomOutBtn;
     QToolButton* AutoZoomBtn;
     QToolButton* DiskSpaceBtn;
+    QToolButton* HiBtn;
+    QToolButton* LoBtn;
+    QToolButton* HitListBtn;
+    QAction* GTSmn;
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
@@ -149,6 +159,7 @@ private:
     bool busy_ = false;
     bool selecting_ = false;
     bool termUnknown_ = false;
+    bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
     std::string lastOpenedSynop_;
     // One user request that came while a term was loading; run after it.
     std::optional<Sender> pending_;
