@@ -1,7 +1,6 @@
 #include "shell/hitlist.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <vector>
 
 #include "archive/textlines.h"
@@ -30,8 +29,11 @@ std::string SaveHitList(const MapView& view, const std::string& name) {
     const std::vector<std::string> lines =
         HitListLines(OBSPlotter(), static_cast<std::uint16_t>(view.surfaceCode), CurrentTerm().TermDateTime);
     if (lines.empty()) return {};
-    const std::string path = NewNativePath("OUT\\" + name + ".out");
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    // The folder as the hardcopy makes it; the name keeps its case, as the picture's does.
+    std::string dir = NewNativePath("OUT\\");
+    QDir().mkpath(QString::fromStdString(dir));
+    if (!dir.empty() && dir.back() != '/') dir += "/";
+    const std::string path = dir + name + ".out";
     return textlines::WriteLinesAtomic(path, lines) ? path : std::string();
 }
 
