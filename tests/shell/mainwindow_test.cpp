@@ -504,7 +504,7 @@ TEST_F(MainWindowTest, GtsMenuWritesTheTableOfTheTerm) {
     EXPECT_GT(total, 0);
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
-    ASSERT_TRUE(nv::test::WriteFileBytes(nv::test::OutputPath("gts_1993031212.txt"), text));
+    ASSERT_TRUE(nv::test::WriteFileBytes(nv::test::OutputPath("surface/gts_1993031212.txt"), text));
 
     // Without the range file the item goes away.
     ASSERT_TRUE(QFile::remove(tmp.path() + "/home/wmo/block.lst"));
