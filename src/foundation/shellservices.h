@@ -142,6 +142,9 @@ struct ShellHooks {
     std::function<std::string(const ForecastSource& source)> forecastSourceDir;
     std::function<bool()> docFormActive;
     std::function<void(const std::string& page, bool modal)> showHelpPage;
+    // Makes a TermTable entry the selected report and shows its station picture
+    // of the given height under the caption; false when no picture was shown.
+    std::function<bool(int entry, int height, const std::string& caption)> showStationImage;
 };
 
 ShellHooks& Hooks();

@@ -20,6 +20,7 @@
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
 #include "shell/iconsetup.h"
+#include "shell/hitlist.h"
 #include "shell/mapprint.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
@@ -310,6 +311,11 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
     const QImage picture = StampedMapPicture(view, batch, &title);
     const std::string name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(1, 1, 0),
                                               SwitchValue("D"), SwitchValue("H"), title);
+    // A run for highs or lows keeps their hit list next to the picture; the ranking ends here.
+    if (!SwitchValue("H").empty()) {
+        SaveHitList(view, name);
+        ResetHitList();
+    }
     const std::string dir = NewNativePath(Program().hardcopyDir);
     QDir().mkpath(QString::fromStdString(dir));
     std::string base = dir;
@@ -378,7 +384,14 @@ int RunMapBatch() {
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
     view.dataMode = DataModeForTerm(1, tm.TermDateTime, NowUTC());
     view.RedrawAndStoreMap(true, false);
-    const bool plotted = view.RefreshMap();
+    bool plotted = view.RefreshMap();
+    // "-H HI" / "-H LO": the plotted term ranked, then the map of the ranking.
+    if (plotted && sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None) {
+        view.highs = sw.hiLo == FirstShowSwitches::HiLo::Hi;
+        view.lows = !view.highs;
+        RankHighsLows(view, view.highs ? 1 : -1);
+        plotted = view.RefreshMap();
+    }
 
     const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
     if (destination == kHardcopyNone) return finish("no destination for -P " + SwitchValue("P"));

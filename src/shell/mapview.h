@@ -28,6 +28,7 @@ public:
     int zoomLevel = 0;
     int hiddenCount = 0;
     bool showHidden = false;
+    bool highs = false, lows = false;  // a ranking of highs or lows is shown
     TDateTime savedTerm = 0;
 
     QImage image;       // the picture shown

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -444,4 +445,48 @@ TEST(MapBatch, WeatherMapDrawsIconsOrCaptionsWithoutTheSet) {
     EXPECT_NE(Slurp(home + "/log/nubivane_batch.log").find("SMALL.ICB"), std::string::npos);
     EXPECT_GT(purple(withIcons), 1000);
     EXPECT_LT(purple(captions), 100);
+}
+
+namespace {
+
+// Values of the ranked lines of a hit-list file (its first six characters).
+std::vector<double> RankedValues(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line))
+        if (line.size() > 6) values.push_back(std::stod(line.substr(0, 6)));
+    return values;
+}
+
+}  // namespace
+
+TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
+    for (const char* h : {"LO", "hi"}) {
+        SCOPED_TRACE(h);
+        const QString name = QString("1993031212_") + h;
+        ASSERT_EQ(Run({"-X", "synop", "-K", "4011", "-H", h, "-T", "199303121200", "-P", "GIF", "-D", h}), kBatchDone)
+            << Log();
+        EXPECT_FALSE(QImage(home + "/out/" + name + ".gif", "GIF").isNull());
+        const std::string out = Slurp(home + "/out/" + name + ".out");
+        EXPECT_EQ(out.rfind("Hitliste 12.03.93 12:00:00 UTC", 0), 0u) << out;
+        const std::vector<double> values = RankedValues(out);
+        ASSERT_EQ(values.size(), 20u) << out;  // hitlist_table= default
+        EXPECT_GT(values.front(), 900.0);
+        EXPECT_TRUE(h[0] == 'L' ? std::is_sorted(values.begin(), values.end())
+                                : std::is_sorted(values.rbegin(), values.rend()));
+    }
+    // A text count of 0: the map, but no hit-list file.
+    QFile ini(home + "/nubivane.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(ini.readAll());
+    ini.close();
+    text.replace("[SYNOP]\n", "[SYNOP]\nhitlist_table=0\n");
+    text.replace("[SYNOP]\r\n", "[SYNOP]\r\nhitlist_table=0\r\n");
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), text.toStdString()));
+    ASSERT_EQ(Run({"-X", "synop", "-K", "4011", "-H", "LO", "-T", "199303121200", "-P", "GIF", "-D", "quiet"}),
+              kBatchDone);
+    EXPECT_TRUE(QFile::exists(home + "/out/1993031212_quiet.gif"));
+    EXPECT_FALSE(QFile::exists(home + "/out/1993031212_quiet.out"));
 }

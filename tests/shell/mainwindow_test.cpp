@@ -14,9 +14,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "foundation/dfiles.h"
+#include "foundation/display.h"
 #include "gif/ui/convertform.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -35,7 +37,9 @@
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
+#include "surface/extremes.h"
 #include "surface/synopmap.h"
+#include "surface/synopstr.h"
 #include "shell/termmodel.h"
 #include "test_support.h"
 
@@ -428,6 +432,87 @@ TEST_F(MainWindowTest, ParameterMenuItemsRedrawOrSayTheyAreNotAvailable) {
 #include <QAbstractButton>
 
 #include "shell/buttonrules.h"
+
+TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThem) {
+    SetProgramParameters({"-T", "199303121200", "-K", "4011", "-H", "LO"});
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    const TExtremeList& list = ExtremeList();
+    // "-H LO" pressed LoBtn after the term was loaded.
+    EXPECT_TRUE(w.LoBtn->isChecked());
+    EXPECT_FALSE(w.HiBtn->isChecked());
+    EXPECT_TRUE(w.HitListBtn->isVisibleTo(&w));
+    ASSERT_TRUE(ExtremeListNotEmpty(list));
+    const TDisplayForm& out = DisplayForm();
+    EXPECT_EQ(out.Caption(), GetLangText(593) + " : " + MapParamCaption(4011));
+    auto values = [&out] {
+        std::vector<double> v;
+        for (std::size_t i = 1; i < out.MemoLines().size(); ++i) v.push_back(std::stod(out.MemoLines()[i].substr(0, 6)));
+        return v;
+    };
+    ASSERT_EQ(out.MemoLines().size(), 21u);
+    EXPECT_EQ(out.MemoLines()[0].rfind("Hitliste ", 0), 0u);
+    std::vector<double> v = values();
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    const QImage lows = CurrentMapView().image.copy();
+
+    // Highs: the other end of the ranking, on a map of other stations.
+    w.HiBtn->click();
+    EXPECT_TRUE(w.HiBtn->isChecked());
+    EXPECT_FALSE(w.LoBtn->isChecked());
+    v = values();
+    EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));
+    EXPECT_GT(DifferentPixels(CurrentMapView().image, lows), 100);
+
+    // The hit-list button shows the first station's picture and ends the ranking.
+    int shownEntry = 0;
+    std::string shownCaption;
+    Hooks().showStationImage = [&](int entry, int, const std::string& caption) {
+        shownEntry = entry;
+        shownCaption = caption;
+        return true;
+    };
+    const int first = list.nodes.front().station;
+    w.HitListBtn->click();
+    Hooks().showStationImage = nullptr;
+    EXPECT_EQ(shownEntry, first);
+    EXPECT_EQ(shownCaption, GetLangText(594));
+    EXPECT_FALSE(ExtremeListNotEmpty(list));
+    EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
+
+    // A ranking belongs to its term: stepping on ends it and the map shows every station.
+    w.LoBtn->click();
+    ASSERT_TRUE(ExtremeListNotEmpty(list));
+    w.incTimeBtn->click();
+    EXPECT_FALSE(ExtremeListNotEmpty(list));
+    EXPECT_FALSE(w.LoBtn->isChecked());
+    EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
+    w.close();
+}
+
+TEST_F(MainWindowTest, GtsMenuWritesTheTableOfTheTerm) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    EXPECT_TRUE(w.GTSmn->isVisible());
+    w.GTSmn->trigger();
+    const std::vector<std::string>& lines = DisplayForm().MemoLines();
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("GTS-Statistik 12.03.93 12:00:00", 0), 0u);
+    int total = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) total += std::stoi(lines[i].substr(30, 6));
+    EXPECT_GT(total, 0);
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    ASSERT_TRUE(nv::test::WriteFileBytes(nv::test::OutputPath("surface/gts_1993031212.txt"), text));
+
+    // Without the range file the item goes away.
+    ASSERT_TRUE(QFile::remove(tmp.path() + "/home/wmo/block.lst"));
+    w.RefreshMap();
+    EXPECT_FALSE(w.GTSmn->isVisible());
+    w.close();
+}
 
 TEST_F(MainWindowTest, ControlsFollowTheButtonRulesAfterARefresh) {
     TMetViewForm w;

@@ -31,6 +31,7 @@
 #include <functional>
 
 #include "foundation/dfiles.h"
+#include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -46,6 +47,7 @@
 #include "shell/iconsetup.h"
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
+#include "shell/hitlist.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
@@ -57,6 +59,8 @@
 #include "shell/startup.h"
 #include "shell/termmodel.h"
 #include "surface/dmaps.h"
+#include "surface/extremes.h"
+#include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
@@ -102,6 +106,7 @@ protected:
 
 // This program's temporary files in the folder it shares with the decoder.
 const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
+const char* const kGtsRangeFile = "wmo\\block.lst";
 
 // Surface codes offered until the full parameter menu is wired in.
 
@@ -176,6 +181,10 @@ void TMetViewForm::BuildControls() {
     HelpBtn = Tool(SpeedButtonPanel, "HelpBtn", "?");
     HelpBtn->setToolTip(Q(GetLangText(358)));
     DiskSpaceBtn->hide();
+    HiBtn = Tool(SpeedButtonPanel, "HiBtn", "Hi", true);
+    LoBtn = Tool(SpeedButtonPanel, "LoBtn", "Lo", true);
+    HitListBtn = Tool(SpeedButtonPanel, "HitListBtn", "Hit", true);
+    HitListBtn->hide();
     auto* steps = new QHBoxLayout;
     steps->addWidget(decTimeBtn);
     steps->addWidget(incTimeBtn);
@@ -193,6 +202,12 @@ void TMetViewForm::BuildControls() {
     col->addLayout(zoom);
     col->addWidget(AutoZoomBtn);
     col->addWidget(HelpBtn);
+    col->addSpacing(8);
+    auto* hiLo = new QHBoxLayout;
+    hiLo->addWidget(HiBtn);
+    hiLo->addWidget(LoBtn);
+    col->addLayout(hiLo);
+    col->addWidget(HitListBtn);
     col->addStretch(1);
     col->addWidget(DiskSpaceBtn);
     row->addWidget(SpeedButtonPanel);
@@ -265,6 +280,9 @@ void TMetViewForm::BuildControls() {
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
     connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, [this] { HilfeMNClick(false); });
+    connect(HiBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("HiBtn"); });
+    connect(LoBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("LoBtn"); });
+    connect(HitListBtn, &QToolButton::clicked, this, [this] { HitListBtnClick(true); });
     connect(SynopTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::SynopTimeBox); });
     connect(TimeStepPanel, &QPushButton::clicked, this,
             [this] { TimeScrollMenu->popup(mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100))); });
@@ -318,6 +336,8 @@ void TMetViewForm::BuildMenus() {
     connect(print, &QAction::triggered, this, [this] {
         Timer->stop();
         RunMapPrint(this, View());
+        if (!ExtremeListNotEmpty(ExtremeList())) View().highs = View().lows = false;  // a hardcopy ends the ranking
+        InitButtons();
         ShowImage();
         SetHeader();
         Timer->start();
@@ -359,6 +379,10 @@ void TMetViewForm::BuildMenus() {
         a->setObjectName(it.name);
         connect(a, &QAction::triggered, this, it.run);
     }
+    MapMenu->addSeparator();
+    GTSmn = MapMenu->addAction("GTS-Statistik");
+    GTSmn->setObjectName("GTSmn");
+    connect(GTSmn, &QAction::triggered, this, &TMetViewForm::GTSmnClick);
 
     TimeScrollMenu = menuBar()->addMenu("&Zeitschritt");
     TimeScrollMenu->setObjectName("TimeScrollMenu");
@@ -463,6 +487,9 @@ void TMetViewForm::FormShow() {
     } else {
         GetTERMIN(Sender::NowBtn);
     }
+    // "-H HI" / "-H LO" rank the loaded term, so they follow its load.
+    if (sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None && (view.dataMode == 1 || view.dataMode == 2))
+        HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     FirstShow = false;
@@ -819,6 +846,11 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TestAndClearAbort();  // an Esc of an earlier drawing does not stop this one
+    // A ranking belongs to the term and code it was made for: any other refresh ends it.
+    if (!hiLoRefresh_ && (View().highs || View().lows)) {
+        View().highs = View().lows = false;
+        ResetHitList();
+    }
     View().RefreshMap();
     QApplication::restoreOverrideCursor();
     HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
@@ -848,6 +880,9 @@ ButtonInputs CurrentButtonInputs() {
     in.showFileMN = CurrentTerm().ShowFileMN;
     in.overlapping = Settings().overlapping;
     in.weatherFrame = (IconTable().frameFlags & 1) != 0;
+    in.highs = view.highs;
+    in.lows = view.lows;
+    in.gtsList = FileExists(kGtsRangeFile);
     in.windUnit = UnitSettings().windUnit;
     return in;
 }
@@ -1176,6 +1211,47 @@ void TMetViewForm::closeEvent(QCloseEvent* e) {
     }
     Timer->stop();
     e->accept();
+}
+
+void TMetViewForm::HiLoBtnClick(const char* control) {
+    MapView& view = View();
+    TDisplayForm& out = DisplayForm();
+    out.CloseNow();
+    StationDisplay d{Settings().overlapping, view.highs, view.lows};
+    const int sign = ChooseHighsLows(d, control);
+    Settings().overlapping = d.allStations;
+    view.highs = d.highs;
+    view.lows = d.lows;
+    InitButtons();
+    RankHighsLows(view, sign);
+    if (control != nullptr) {
+        hiLoRefresh_ = true;
+        RefreshMap();
+        hiLoRefresh_ = false;
+    }
+    // A text count of 0 leaves the output window as it was.
+    if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
+    out.ShowMemo(-1, -1, width() * 4 / 5, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode), "", "");
+}
+
+void TMetViewForm::HitListBtnClick(bool fromButton) {
+    TExtremeList& list = ExtremeList();
+    if (fromButton) {
+        const int entry = ExtremeListCurrent(list);
+        if (entry > 0 && Hooks().showStationImage)
+            Hooks().showStationImage(entry, TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+    }
+    ResetHitList();
+    View().highs = View().lows = false;
+    HitListBtn->setChecked(false);
+    HitListBtn->hide();
+}
+
+void TMetViewForm::GTSmnClick() {
+    if (!FileExists(kGtsRangeFile)) return;
+    TDisplayForm& out = DisplayForm();
+    GTSStatistics(OBSPlotter(), kGtsRangeFile);
+    out.ShowMemo(-1, -1, 0, 0, "GTS-Statistik", "", "");
 }
 
 }  // namespace nv

@@ -93,6 +93,12 @@ public:
     void HilfeMNClick(bool contents);
     MapView& View();
 
+    // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
+    void HiLoBtnClick(const char* control);
+    // fromButton: the current hit-list entry's station picture; always ends the ranking.
+    void HitListBtnClick(bool fromButton);
+    void GTSmnClick();
+
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
     QLabel* Image;
@@ -124,6 +130,10 @@ public:
     QToolButton* AutoZoomBtn;
     QToolButton* DiskSpaceBtn;
     QToolButton* HelpBtn;
+    QToolButton* HiBtn;
+    QToolButton* LoBtn;
+    QToolButton* HitListBtn;
+    QAction* GTSmn;
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
@@ -152,6 +162,7 @@ private:
     bool busy_ = false;
     bool selecting_ = false;
     bool termUnknown_ = false;
+    bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
     std::string lastOpenedSynop_;
     // One user request that came while a term was loading; run after it.
     std::optional<Sender> pending_;

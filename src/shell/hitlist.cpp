@@ -1,0 +1,40 @@
+#include "shell/hitlist.h"
+
+#include <QDir>
+#include <vector>
+
+#include "archive/textlines.h"
+#include "foundation/dfiles.h"
+#include "foundation/shellservices.h"
+#include "shell/mapview.h"
+#include "surface/extremes.h"
+#include "surface/highlow.h"
+#include "surface/synopmap.h"
+
+namespace nv {
+
+void RankHighsLows(MapView& view, int sign) {
+    TOBSPlotter& p = OBSPlotter();
+    const auto code = static_cast<std::uint16_t>(view.surfaceCode);
+    ResetHitList();
+    FindHighsLows(p, code, sign);
+    ShowHighsLows(ExtremeList(), sign);
+    HitListText(p, code, CurrentTerm().TermDateTime);
+}
+
+void ResetHitList() { ExtremeListClear(ExtremeList()); }
+
+std::string SaveHitList(const MapView& view, const std::string& name) {
+    if (!ExtremeListNotEmpty(ExtremeList()) || name.empty()) return {};
+    const std::vector<std::string> lines =
+        HitListLines(OBSPlotter(), static_cast<std::uint16_t>(view.surfaceCode), CurrentTerm().TermDateTime);
+    if (lines.empty()) return {};
+    // The folder as the hardcopy makes it; the name keeps its case, as the picture's does.
+    std::string dir = NewNativePath("OUT\\");
+    QDir().mkpath(QString::fromStdString(dir));
+    if (!dir.empty() && dir.back() != '/') dir += "/";
+    const std::string path = dir + name + ".out";
+    return textlines::WriteLinesAtomic(path, lines) ? path : std::string();
+}
+
+}  // namespace nv
