@@ -324,7 +324,7 @@ std::vector<ParamItem> BuildTable() {
         B("DiagramMN", F::Command, 0, false),
         B("TempEvalMN", F::Command, 0, false),
         B("DiagramAppendMN", F::Command, 0, false),
-        B("KlimawerteMN", F::Command, 0, false),
+        B("KlimawerteMN", F::Command, 0),
     };
     return t;
 }
@@ -366,11 +366,11 @@ bool IsCodeAvailable(ParamFamily family, int code) {
         // The surface plotter draws the groups 1 to 4; the combined pressure
         // and gust plots belong to the weather family of a later group.
         case F::SurfaceItem:
-            return code < 5000 && code != 4016 && code != 4017;
+            return (code < 5000 && code != 4016 && code != 4017) || code == 5050 || code == 5051;
         case F::UpperAirItem:
             return false;
         case F::ClimateItem:
-            return false;
+            return true;
         default:
             return true;
     }

@@ -62,14 +62,16 @@ TEST(ParamTable, EveryCodeOfThePlotterIsReachableFromAnAvailableItem) {
 
 TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
     for (const auto& i : ParamItems()) {
-        if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::ClimateItem ||
-            i.family == ParamFamily::LevelButton || i.family == ParamFamily::UpperWindButton ||
-            i.family == ParamFamily::Command) {
+        if (i.family == ParamFamily::ClimateItem || i.objectName == std::string("KlimawerteMN")) {
+            EXPECT_TRUE(i.available) << i.objectName;
+        } else if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::LevelButton ||
+                   i.family == ParamFamily::UpperWindButton || i.family == ParamFamily::Command) {
             EXPECT_FALSE(i.available) << i.objectName;
         }
         if (i.family == ParamFamily::SurfaceItem) {
             const int code = CodesOfItem(i).front();
-            EXPECT_EQ(i.available, code < 5000 && code != 4016 && code != 4017) << i.objectName;
+            EXPECT_EQ(i.available, (code < 5000 && code != 4016 && code != 4017) || code == 5050 || code == 5051)
+                << i.objectName;
         }
     }
 }

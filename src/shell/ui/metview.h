@@ -89,6 +89,10 @@ public:
     void MapMouseMove(int x, int y);
     void MapMouseUp(int x, int y);
     void SelectMapParameter(int code);
+    // Climate map of a code (data mode 5), the month steps and the station's normals.
+    void KlimaMNClick(int code);
+    void ChangeMonth(int step);
+    void ShowClimateData();
     MapView& View();
 
     // Controls, named as the rest of the program knows them.
