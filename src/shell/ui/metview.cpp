@@ -897,6 +897,8 @@ void TMetViewForm::InitButtons() {
             if (a->isCheckable()) a->setChecked(state.down);
         }
     }
+    // the climate map needs the climate file
+    if (!ClimateFileExists()) KlimaBtn->setEnabled(false);
 }
 
 void TMetViewForm::ShowImage() {
