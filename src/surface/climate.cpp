@@ -319,20 +319,28 @@ bool FindClimateStation(TClimateData& c, std::string text, bool continueSearch) 
     const MapFrame& frame = CurrentMap();
     const bool global = ClimateSearchGlobal();
     bool found = false;
-    TClimateRecord r;
-    while (i < c.Count && !found) {
-        if (!ReadRecordAt(c, i, r)) break;
-        c.Record = r;
+    // one read of the rest of the file; only the searched fields are decoded per record
+    std::vector<char> rest(static_cast<std::size_t>(c.Count - i) * kClimateRecordSize);
+    c.File.clear();
+    c.File.seekg(static_cast<std::streamoff>(i) * kClimateRecordSize);
+    if (!rest.empty() && !c.File.read(rest.data(), static_cast<std::streamsize>(rest.size()))) rest.clear();
+    ClimateRecordBytes b{};
+    const std::int32_t first = i;
+    bool any = false;
+    while (i < first + static_cast<std::int32_t>(rest.size() / kClimateRecordSize) && !found) {
+        std::memcpy(b.data(), rest.data() + static_cast<std::size_t>(i - first) * kClimateRecordSize, kClimateRecordSize);
+        any = true;
         c.Index = i;
         ++i;
         if (!global) {
             int x = 0, y = 0;
-            frame.LatLon2XY(x, y, r.Longitude, r.Latitude);
+            frame.LatLon2XY(x, y, GetDouble(b, 48, 0), GetDouble(b, 40, 0));
             if (!frame.PointInMap(x, y, 0)) continue;
         }
-        found = r.Ident == text || Upper(r.Name).find(text) != std::string::npos ||
-                Upper(r.Code2).find(text) != std::string::npos;
+        found = GetString(b, 0, 6) == text || Upper(GetString(b, 16, 15)).find(text) != std::string::npos ||
+                Upper(GetString(b, 7, 4)).find(text) != std::string::npos;
     }
+    if (any) c.Record = ClimateRecordFromBytes(b);
     if (found) ShiftScrollbars(c.Record.Latitude, c.Record.Longitude);
     CloseClimateFile(c);
     return found;
