@@ -19,6 +19,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/termmodel.h"
+#include "surface/climate.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "surface/mapdefs.h"
@@ -283,7 +284,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     std::string title;
     const QImage picture = StampedMapPicture(view, false, &title);
     TBitmaps& list = MapList();
-    list.file.name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(1, 1, 0), SwitchValue("D"),
+    list.file.name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(ClimateData().Month, 0, 0, 2), SwitchValue("D"),
                                       SwitchValue("H"), title);
     list.file.ext = ".bmp";
     if (list.file.dir.empty()) list.file.dir = "map\\";

@@ -26,6 +26,7 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/termmodel.h"
+#include "surface/climate.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/maplabels.h"
@@ -221,7 +222,7 @@ std::string MapView::Header() const {
         case 2: return GetLangText(575) + " : " + MapParamCaption(surfaceCode);
         case 3: return GetLangText(576) + " : " + UpperAirParamCaption(upperAirCode);
         case 4: return GetLangText(577) + " : " + UpperAirParamCaption(upperAirCode);
-        case 5: return GetLangText(578);
+        case 5: return GetLangText(578) + " : " + ClimateMapCaption(ClimateData(), climateCode);
         default: return GetLangText(157);
     }
 }
@@ -232,7 +233,20 @@ bool MapView::RefreshMap() {
     QImage temp = (zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage).copy();
     bool plotted = false;
     int markedCount = 0;
-    if (dataMode == 1 || dataMode == 2) {
+    const bool deviation = (dataMode == 1 || dataMode == 2) && (surfaceCode == 5050 || surfaceCode == 5051);
+    if (dataMode == 5 || deviation) {
+        if (deviation && !fileByHand) LoadTermFile();
+        ImageCanvas canvas(&temp);
+        canvas.SetFont(MapFontFromSettings(canvas.Font()));
+        TClimateData& c = ClimateData();
+        DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()), dataMode == 5 ? climateCode : surfaceCode);
+        if (c.CountSet) {
+            countCaption = c.CountCaption;
+            countColour = c.CountColour;
+        }
+        speciCaption.clear();
+        plotted = c.CountSet;
+    } else if (dataMode == 1 || dataMode == 2) {
         Settings().datamode = dataMode;
         if (!fileByHand) LoadTermFile();
         ImageCanvas canvas(&temp);
@@ -309,7 +323,7 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
     if (destination != kHardcopyBmp && destination != kHardcopyGif) return {};
     std::string title;
     const QImage picture = StampedMapPicture(view, batch, &title);
-    const std::string name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(1, 1, 0),
+    const std::string name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(ClimateData().Month, 0, 0, 2),
                                               SwitchValue("D"), SwitchValue("H"), title);
     // A run for highs or lows keeps their hit list next to the picture; the ranking ends here.
     if (!SwitchValue("H").empty()) {
@@ -383,6 +397,12 @@ int RunMapBatch() {
     TermModel& tm = CurrentTerm();
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
     view.dataMode = DataModeForTerm(1, tm.TermDateTime, NowUTC());
+    if (sw.climateCode) {
+        if (!ClimateFileExists()) return finish("no climate file " + ClimateFilePath());
+        view.climateCode = *sw.climateCode;
+        view.dataMode = 5;
+        SetClimateMonth(ClimateData(), tm.TermDateTime);
+    }
     view.RedrawAndStoreMap(true, false);
     bool plotted = view.RefreshMap();
     // "-H HI" / "-H LO": the plotted term ranked, then the map of the ranking.
@@ -395,6 +415,7 @@ int RunMapBatch() {
 
     const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
     if (destination == kHardcopyNone) return finish("no destination for -P " + SwitchValue("P"));
+    if (!plotted && view.dataMode == 5) return finish("no climate stations in " + ClimateFilePath());
     if (!plotted) {
         const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
         const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||

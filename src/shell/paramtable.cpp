@@ -324,7 +324,7 @@ std::vector<ParamItem> BuildTable() {
         B("DiagramMN", F::Command, 0, false),
         B("TempEvalMN", F::Command, 0, false),
         B("DiagramAppendMN", F::Command, 0, false),
-        B("KlimawerteMN", F::Command, 0, false),
+        B("KlimawerteMN", F::Command, 0),
     };
     return t;
 }
@@ -366,6 +366,7 @@ bool IsCodeAvailable(ParamFamily family, int code) {
         // The surface plotter draws the groups 1 to 4 and the codes of groups 5 to 9 built so far.
         case F::SurfaceItem: {
             if (code < 5000) return code != 4017;
+            if (code == 5050 || code == 5051) return true;  // climate deviations
             static const std::vector<std::pair<int, int>> built = {
                 {5001, 5006}, {5008, 5008}, {5010, 5012}, {5020, 5024}, {5030, 5035}, {5041, 5043}, {5060, 5060},
                 {6001, 6002}, {7001, 7011}, {7013, 7024}, {8001, 8017}, {9003, 9004}, {9007, 9007}, {9101, 9107},
@@ -377,7 +378,7 @@ bool IsCodeAvailable(ParamFamily family, int code) {
         case F::UpperAirItem:
             return false;
         case F::ClimateItem:
-            return false;
+            return true;
         default:
             return true;
     }

@@ -359,6 +359,16 @@ TEST_F(MapBatchRun, TheReadmeCommandLeavesTheSampleHomeClean) {
     EXPECT_EQ(gitOut({"status", "--porcelain", "--untracked-files=all"}), "");
 }
 
+TEST_F(MapBatchRun, AClimateCodeDrawsTheClimateMapNamedByItsMonth) {
+    EXPECT_EQ(Run({"-X", "synop", "-K", "10004", "-T", "199303121200", "-P", "GIF", "-D", "clim"}), kBatchDone);
+    QImage img(home + "/out/March_clim.gif", "GIF");
+    EXPECT_FALSE(img.isNull());
+    // without a climate file the run fails with a line saying why
+    ASSERT_TRUE(QFile::remove(home + "/cli/klima.clb"));
+    EXPECT_EQ(Run({"-X", "synop", "-K", "10004", "-T", "199303121200", "-P", "GIF", "-D", "none"}), kBatchFailed);
+    EXPECT_NE(Log().find("no climate file"), std::string::npos);
+}
+
 TEST_F(MapBatchRun, AnUnusableHomeIsToldOnStandardError) {
     const QString file = tmp.path() + "/plainfile";
     ASSERT_TRUE(nv::test::WriteFileBytes(file.toStdString(), "x"));

@@ -29,6 +29,8 @@
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "surface/climate.h"
+#include "foundation/display.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
@@ -621,3 +623,51 @@ TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {
     w.close();
     HelpBrowser().clear();
 }
+
+namespace {
+
+TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    auto* klima = w.findChild<QToolButton*>("KlimaBtn");
+    ASSERT_TRUE(klima && klima->isEnabled());
+    klima->click();
+    EXPECT_EQ(CurrentMapView().dataMode, 5);
+    EXPECT_EQ(ClimateData().Month, 3);  // from the term
+    EXPECT_NE(w.windowTitle().indexOf(platform::FromCp1252(MonthName(3, 0, 0))), -1) << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.windowTitle().contains("(KEY=10004)"));
+    EXPECT_FALSE(CurrentMapView().countCaption.empty());
+
+    w.findChild<QToolButton*>("incTimeBtn")->click();
+    EXPECT_EQ(ClimateData().Month, 4);
+    w.findChild<QToolButton*>("decTimeBtn")->click();
+    w.findChild<QToolButton*>("decTimeBtn")->click();
+    EXPECT_EQ(ClimateData().Month, 2);
+
+    QAction* item = w.findChild<QAction*>("XaCliMN");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(w.windowTitle().contains("(KEY=" + QString::number(CurrentMapView().climateCode) + ")"));
+    EXPECT_NE(CurrentMapView().climateCode, 10004);
+
+    ASSERT_TRUE(FindClimateStation(ClimateData(), "Chicago", false));
+    w.findChild<QAction*>("KlimawerteMN")->trigger();
+    EXPECT_EQ(DisplayForm().MemoLines().size(), 14u);
+    EXPECT_TRUE(DisplayForm().HasBitmap());
+    EXPECT_EQ(DisplayForm().Caption(), GetLangText(595));
+}
+
+TEST_F(MainWindowTest, WithoutAClimateFileTheClimateModeFallsBack) {
+    ASSERT_TRUE(QFile::remove(tmp.path() + "/home/cli/klima.clb"));
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    auto* klima = w.findChild<QToolButton*>("KlimaBtn");
+    EXPECT_FALSE(klima->isEnabled());
+    w.KlimaMNClick(10004);
+    EXPECT_NE(CurrentMapView().dataMode, 5);
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+}  // namespace

@@ -70,9 +70,10 @@ TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
                           Case{7005, true}, Case{7012, false}, Case{8101, false}, Case{9001, false}, Case{9209, true}})
         EXPECT_EQ(IsCodeAvailable(ParamFamily::SurfaceItem, c.code), c.available) << c.code;
     for (const auto& i : ParamItems()) {
-        if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::ClimateItem ||
-            i.family == ParamFamily::LevelButton || i.family == ParamFamily::UpperWindButton ||
-            i.family == ParamFamily::Command) {
+        if (i.family == ParamFamily::ClimateItem || i.objectName == std::string("KlimawerteMN")) {
+            EXPECT_TRUE(i.available) << i.objectName;
+        } else if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::LevelButton ||
+                   i.family == ParamFamily::UpperWindButton || i.family == ParamFamily::Command) {
             EXPECT_FALSE(i.available) << i.objectName;
         }
         if (i.family == ParamFamily::SurfaceItem) {

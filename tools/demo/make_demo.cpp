@@ -26,6 +26,7 @@
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "surface/climate.h"
 
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
@@ -547,6 +548,13 @@ int MakeIcons(const std::string& icaFile) {
     return 0;
 }
 
+// Imports the climate texts beside clb with the program's own import.
+int MakeClimate(const std::string& clb) {
+    nv::Settings().CLB_file = QFileInfo(QString::fromStdString(clb)).absoluteFilePath().toStdString();
+    nv::ImportClimateData(nv::ClimateData());
+    return nv::ClimateFileExists() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -554,15 +562,14 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[0] == "dcb") return MakeDcb(args[1], args[2], args[3]);
     if (args.size() == 4 && args[0] == "temp") return MakeTemp(args[1], args[2], args[3]);
     if (args.size() == 2 && args[0] == "icons") return MakeIcons(args[1]);
+    if (args.size() == 2 && args[0] == "docpictures") return MakeDocPictures(args[1]);
+    if (args.size() == 2 && args[0] == "climate") return MakeClimate(args[1]);
     std::fprintf(stderr,
                  "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
                  "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
                  "       nubivane_make_demo temp STATIONS.WMO DATA_DIR DEMO_DIR\n"
-                 "       nubivane_make_demo icons SMALL.ICA\n");
-    if (args.size() == 2 && args[0] == "docpictures") return MakeDocPictures(args[1]);
-    std::fprintf(stderr,
-                 "usage: nubivane_make_demo stations STATIONS.TXT OUT.WMO\n"
-                 "       nubivane_make_demo dcb SFC_OBS.CSV STATIONS.WMO DCB_DIR\n"
-                 "       nubivane_make_demo docpictures IMAGES_DIR\n");
+                 "       nubivane_make_demo icons SMALL.ICA\n"
+                 "       nubivane_make_demo docpictures IMAGES_DIR\n"
+                 "       nubivane_make_demo climate CLI/KLIMA.CLB\n");
     return 2;
 }

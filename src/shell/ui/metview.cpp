@@ -48,6 +48,7 @@
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
+#include "surface/climate.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
@@ -295,7 +296,8 @@ void TMetViewForm::BuildControls() {
     for (QWidget* b : {static_cast<QWidget*>(NowBtn), static_cast<QWidget*>(decTimeBtn),
                        static_cast<QWidget*>(incTimeBtn), static_cast<QWidget*>(TERMINPanel)})
         b->installEventFilter(this);
-    for (QToolButton* b : {TempBtn, KlimaBtn})
+    connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
+    for (QToolButton* b : {TempBtn})
         connect(b, &QToolButton::clicked, this, [this, b] {
             b->setChecked(false);
             platform::CurrentPrompter().Message("not available yet: " + platform::ToCp1252(b->text()),
@@ -353,6 +355,12 @@ void TMetViewForm::BuildMenus() {
     ParamMenu->setObjectName("ParamMenu");
     BuildParamMenus(
         ParamMenu, [] { return PeriodChoice{}; }, [this](int code) { SelectMapParameter(code); });
+    if (QMenu* climate = ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
+        climate->addSeparator();
+        QAction* values = climate->addAction(Q(GetLangText(365)));
+        values->setObjectName("KlimawerteMN");
+        connect(values, &QAction::triggered, this, &TMetViewForm::ShowClimateData);
+    }
 
     MapMenu = menuBar()->addMenu("&Karte");
     MapMenu->setObjectName("MapMenu");
@@ -417,9 +425,46 @@ void TMetViewForm::ApplyLanguage() {
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
+    if (code > 9999) {
+        KlimaMNClick(code);
+        return;
+    }
     View().surfaceCode = code;
     if (View().dataMode != 1 && View().dataMode != 2) SetDataMode(1);
     RefreshMap();
+}
+
+void TMetViewForm::KlimaMNClick(int code) {
+    KlimaBtn->setChecked(false);
+    if (!ClimateFileExists()) return;
+    View().climateCode = code;
+    if (View().dataMode != 5) {
+        SetClimateMonth(ClimateData(), CurrentTerm().TermDateTime);
+        SetDataMode(5);
+        View().RedrawAndStoreMap(true, false);
+    }
+    ChangeMonth(0);
+}
+
+void TMetViewForm::ChangeMonth(int step) {
+    TClimateData& c = ClimateData();
+    c.Month = static_cast<std::uint16_t>(StepMonth(c.Month, step));
+    decTimeBtn->setText(Q(MonthName(StepMonth(c.Month, -1), 0, 3)));
+    incTimeBtn->setText(Q(MonthName(StepMonth(c.Month, 1), 0, 3)));
+    RefreshMap();
+}
+
+void TMetViewForm::ShowClimateData() {
+    TClimateData& c = ClimateData();
+    // the station of the last search or of the last map click
+    if (c.Index < 0 && c.Record.Ident.empty()) return;
+    if (c.Index >= 0 && !ClimateReadRecord(c, c.Index)) return;
+    TDisplayForm& f = DisplayForm();
+    f.Reset();
+    ClimateTable(c);
+    f.init(-1, -1, 0xFFFFFF, std::string(), std::string(), GetLangText(595), 640, 900, 640, 900);
+    DrawClimateDiagram(c, f);
+    if (f.View()) f.View()->Show(f, f.Geometry());
 }
 
 void TMetViewForm::showEvent(QShowEvent* e) {
@@ -499,7 +544,7 @@ void TMetViewForm::FormShow() {
 
 void TMetViewForm::SetDataMode(int mode) {
     MapView& view = View();
-    const bool climate = FileExists(Settings().CLB_file);
+    const bool climate = ClimateFileExists();
     KlimaBtn->setEnabled(climate);
     if (mode == 5 && !climate) mode = 0;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
@@ -515,6 +560,7 @@ void TMetViewForm::LoadTerm() {
     const TDateTime now = NowUTC();
     const TDateTime term = CurrentTerm().TermDateTime;
     view.dataMode = DataModeForTerm(view.dataMode, term, now);
+    SetClimateMonth(ClimateData(), term);
     // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
     const std::string pattern = view.WorkingSynopPattern();
     const double lead = 15.0 / 1440;
@@ -556,7 +602,11 @@ bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& curre
     if (mode == 1 && datePattern.Path() != rec.Path()) View().synopPattern = datePattern.Path();
     const std::string digits = NormalizeDateStr(rec.name);
     CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
-    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime)));
+    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
+    if (View().dataMode != 5) {
+        decTimeBtn->setText("<");
+        incTimeBtn->setText(">");
+    }
     NowBtn->setChecked(false);
     return true;
 }
@@ -618,6 +668,10 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::decTimeBtn:
             case Sender::incTimeBtn: {
                 const int dir = sender == Sender::decTimeBtn ? -1 : 1;
+                if (view.dataMode == 5) {
+                    ChangeMonth(dir);
+                    break;
+                }
                 NowBtn->setChecked(false);
                 if (step < 0.0001) {
                     const int index = AutoStep(dir);
@@ -764,7 +818,11 @@ bool TMetViewForm::UpdateSynopTimeBox(int index) {
     if (termUnknown_ && SynopTimeBox->count() > 0) {
         double t = 0;
         if (TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->item(0)->text()), t)) CurrentTerm().TermDateTime = t;
-        TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime)));
+        TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
+    if (View().dataMode != 5) {
+        decTimeBtn->setText("<");
+        incTimeBtn->setText(">");
+    }
     }
     if (index >= 0 && SynopTimeBox->count() > 0) {
         SynopTimeBox->setCurrentRow(index == 999 ? SynopTimeBox->count() - 1 : std::min(index, SynopTimeBox->count() - 1));
@@ -842,7 +900,11 @@ void TMetViewForm::TimeScrollMNClick(double step) {
 void TMetViewForm::RefreshMap() {
     // The output window may keep itself open; then nothing is redrawn.
     InvisibleEdit->setFocus();
-    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime)));
+    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
+    if (View().dataMode != 5) {
+        decTimeBtn->setText("<");
+        incTimeBtn->setText(">");
+    }
     OBSCountPanel->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TestAndClearAbort();  // an Esc of an earlier drawing does not stop this one
@@ -902,6 +964,8 @@ void TMetViewForm::InitButtons() {
             if (a->isCheckable()) a->setChecked(state.down);
         }
     }
+    // the climate map needs the climate file
+    if (!ClimateFileExists()) KlimaBtn->setEnabled(false);
 }
 
 void TMetViewForm::ShowImage() {

@@ -91,6 +91,10 @@ public:
     void SelectMapParameter(int code);
     // Help button and menu; the contents item starts at the welcome page.
     void HilfeMNClick(bool contents);
+    // Climate map of a code (data mode 5), the month steps and the station's normals.
+    void KlimaMNClick(int code);
+    void ChangeMonth(int step);
+    void ShowClimateData();
     MapView& View();
 
     // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.

@@ -88,6 +88,10 @@ void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
         a->setObjectName(item.objectName);
         const ParamItem* row = &item;
         QObject::connect(a, &QAction::triggered, menu, [row, periods, choose] {
+            if (row->available && row->family == ParamFamily::ClimateItem) {
+                choose(row->value);  // climate codes lie above 9999
+                return;
+            }
             if (!row->available || row->family != ParamFamily::SurfaceItem) {
                 platform::CurrentPrompter().Message(NotAvailableMessage(CaptionOf(*row)), platform::MessageKind::Information);
                 return;

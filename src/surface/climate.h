@@ -1,0 +1,82 @@
+#pragma once
+// Monthly climate normals: the binary climate file of fixed 1104-byte records,
+// its import from ".dat" texts, the station lookup, the table and the climate
+// map and diagram.
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "foundation/dtime.h"
+#include "platform/canvas.h"
+#include "surface/plotpos.h"
+
+namespace nv {
+
+class TDisplayForm;
+
+inline constexpr int kClimateRecordSize = 1104;
+inline constexpr int kClimateFields = 10;
+inline constexpr int kClimateBlocks = 13;  // 0 = the year, 1..12 the months
+
+// One station. Strings hold at most their field's length; the byte layout is
+// fixed (little-endian, length-prefixed strings) and written by offset.
+struct TClimateRecord {
+    std::string Ident;  // 6 characters: WMO index + one digit
+    std::string Code2;  // up to 4
+    std::string Code3;  // up to 3
+    std::string Name;   // up to 15
+    std::string Code4;  // up to 6
+    double Latitude = 0, Longitude = 0;
+    std::int32_t Elevation = 0;
+    std::array<std::array<double, kClimateFields>, kClimateBlocks> Block{};
+};
+
+using ClimateRecordBytes = std::array<unsigned char, kClimateRecordSize>;
+// Unused bytes are written as 0, so that the same record gives the same bytes.
+ClimateRecordBytes ClimateRecordToBytes(const TClimateRecord& r);
+TClimateRecord ClimateRecordFromBytes(const ClimateRecordBytes& b);
+
+struct TClimateData {
+    TClimateRecord Record;
+    std::ifstream File;
+    std::int32_t Count = 0;  // records of the open file
+    std::int32_t Index = -1;
+    std::uint16_t Month = 1;
+    PlotPosList PlotList;
+    // What the last climate map wrote into the station count panel.
+    std::string CountCaption;
+    Rgb CountColour{128, 128, 128};
+    bool CountSet = false;
+};
+
+// The climate data of the run.
+TClimateData& ClimateData();
+
+// Area choice of the station search: true searches every record, false only
+// those inside the map. Global until the search dialog sets it.
+bool& ClimateSearchGlobal();
+
+// Native path of the climate file setting.
+std::string ClimateFilePath();
+
+void InitClimateData(TClimateData& c);
+bool ClimateFileExists();
+bool OpenClimateFile(TClimateData& c);
+bool CloseClimateFile(TClimateData& c);
+void SetClimateMonth(TClimateData& c, TDateTime date);
+bool ClimateReadRecord(TClimateData& c, std::int32_t index);
+void ImportClimateData(TClimateData& c);
+bool FindClimateStation(TClimateData& c, std::string text, bool continueSearch);
+void ClimateValuesAtDate(const TClimateData& c, TDateTime date, double& upper, double& lower);
+std::string ClimateStationTitle(const TClimateRecord& r);
+std::string ClimateStationInfo(TClimateData& c, int x, int y);
+void ClimateTable(const TClimateData& c);
+std::string ClimateMapCaption(const TClimateData& c, int code);
+// background: label background as a window-system colour value, negative for none.
+void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code);
+// Draws on the output window's page; the canvas form serves the tests.
+void DrawClimateDiagram(const TClimateData& c, TDisplayForm& form);
+void DrawClimateDiagram(const TClimateData& c, Canvas& canvas);
+
+}  // namespace nv

@@ -1,0 +1,341 @@
+// Climate file: import against an independent writer, reading of damaged
+// files, station search, normals at a date, table, map and diagram.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "foundation/display.h"
+#include "foundation/dstring.h"
+#include "surface/climate.h"
+#include "surface/synopstr.h"
+#include "synop_fixture.h"
+#include "test_support.h"
+
+namespace nv {
+namespace {
+
+using test::DataPath;
+using test::ReadFileBytes;
+
+class ClimateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Settings().CLB_file = Path("klima.clb");
+        ClimateSearchGlobal() = true;
+        c_.Index = -1;
+        c_.Month = 1;
+        DisplayForm().Reset();
+    }
+    void TearDown() override {
+        ClimateSearchGlobal() = true;
+        DisplayForm().Reset();
+    }
+    std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+    // The fixture's ".dat" imported into the climate file.
+    void Import() {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(DataPath("climate/klima.dat")),
+                                QString::fromStdString(Path("klima.dat"))));
+        ImportClimateData(c_);
+    }
+    void UsePythonFile() {
+        ASSERT_TRUE(test::WriteFileBytes(Path("klima.clb"), ReadFileBytes(DataPath("climate/klima_py.clb"))));
+    }
+
+    test::SynopFixture synop_;  // restores settings, map and units
+    QTemporaryDir dir_;
+    TClimateData c_;
+};
+
+TEST_F(ClimateTest, ImportGivesTheIndependentWritersBytesAndReplacesTheOldFile) {
+    ASSERT_TRUE(test::WriteFileBytes(Path("klima.clb"), "old"));
+    Import();
+    const std::string ours = ReadFileBytes(Path("klima.clb"));
+    const std::string theirs = ReadFileBytes(DataPath("climate/klima_py.clb"));
+    ASSERT_EQ(theirs.size(), 3u * kClimateRecordSize);  // the cut-off station is not written
+    EXPECT_TRUE(ours == theirs);
+}
+
+TEST_F(ClimateTest, ReadsTheIndependentFile) {
+    UsePythonFile();
+    ASSERT_TRUE(ClimateReadRecord(c_, 1));
+    const TClimateRecord& r = c_.Record;
+    EXPECT_EQ(r.Ident, "725300");
+    EXPECT_EQ(r.Code2, "ORD");  // the fourth word "KORD" is a code: latitude from the fifth
+    EXPECT_EQ(r.Code4, "72530");
+    EXPECT_EQ(r.Name, "Chicago O'Hare");
+    EXPECT_NEAR(r.Latitude, 41 + 59 / 60.0, 1e-9);
+    EXPECT_NEAR(r.Longitude, -(87 + 54 / 60.0), 1e-9);  // negative ddmm
+    EXPECT_EQ(r.Elevation, 205);
+    EXPECT_DOUBLE_EQ(r.Block[0][4], 38.0);  // the year line is block 0
+    EXPECT_FALSE(ClimateReadRecord(c_, 3));
+    EXPECT_FALSE(ClimateReadRecord(c_, -1));
+    ASSERT_TRUE(ClimateReadRecord(c_, 0));
+    EXPECT_EQ(c_.Record.Name, "Berlin-Tegel Fl");
+    EXPECT_DOUBLE_EQ(c_.Record.Block[1][9], 9999.0);  // field 9 of 99 stored as 9999
+}
+
+TEST_F(ClimateTest, DamagedFileReadsWithoutHarm) {
+    TClimateRecord r;
+    r.Ident = "123450";
+    r.Name = "Name";
+    ClimateRecordBytes b = ClimateRecordToBytes(r);
+    b[16] = 200;  // name length beyond its field
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(b.data() + 64 + 80 * 3 + 8 * 3, &nan, 8);
+    std::string bytes(reinterpret_cast<const char*>(b.data()), b.size());
+    bytes += std::string(500, '\x7f');  // trailing partial record
+    ASSERT_TRUE(test::WriteFileBytes(Path("klima.clb"), bytes));
+    ASSERT_TRUE(OpenClimateFile(c_));
+    EXPECT_EQ(c_.Count, 1);
+    CloseClimateFile(c_);
+    ASSERT_TRUE(ClimateReadRecord(c_, 0));
+    EXPECT_EQ(c_.Record.Name.size(), 15u);
+    EXPECT_GE(c_.Record.Block[3][3], 99.0);
+    EXPECT_FALSE(ClimateReadRecord(c_, 1));
+
+    Settings().CLB_file = Path("none.clb");
+    EXPECT_FALSE(ClimateFileExists());
+    EXPECT_FALSE(ClimateReadRecord(c_, 0));
+    EXPECT_FALSE(FindClimateStation(c_, "BER", false));
+}
+
+TEST_F(ClimateTest, SearchByIndexNameAndMapSection) {
+    UsePythonFile();
+    ASSERT_TRUE(FindClimateStation(c_, "10384", false));
+    EXPECT_EQ(c_.Record.Ident, "103840");
+    EXPECT_FALSE(FindClimateStation(c_, "   ", false));
+
+    // "E" is in every name: one after the other, then from the start again
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(FindClimateStation(c_, "e", i > 0));
+        seen.push_back(c_.Record.Ident);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"103840", "725300", "010010", "103840"}));
+    ASSERT_TRUE(FindClimateStation(c_, "ord", false));  // second code
+    EXPECT_EQ(c_.Record.Ident, "725300");
+    EXPECT_FALSE(FindClimateStation(c_, "Nowhere", false));
+
+    // map section: Europe only (west 0, east 20, north 60, south 40)
+    ClimateSearchGlobal() = false;
+    EXPECT_FALSE(FindClimateStation(c_, "Chicago", false));
+    EXPECT_FALSE(FindClimateStation(c_, "Jan Mayen", false));
+    EXPECT_TRUE(FindClimateStation(c_, "Berlin", false));
+}
+
+TEST_F(ClimateTest, NormalsAtDateWeighTheNeighbouringMonths) {
+    for (int m = 1; m <= 12; ++m) {
+        c_.Record.Block[static_cast<std::size_t>(m)][3] = m;
+        c_.Record.Block[static_cast<std::size_t>(m)][1] = -m;
+    }
+    // the figures people check by hand: 15 January 0.007 December, 1 July 0.516 June
+    double up = 0, lo = 0;
+    ClimateValuesAtDate(c_, EncodeDate(2026, 1, 15), up, lo);
+    EXPECT_NEAR((up - 1) / 11, 0.007, 5e-4);
+    EXPECT_NEAR(lo, -up, 1e-9);
+    ClimateValuesAtDate(c_, EncodeDate(2026, 7, 1), up, lo);
+    EXPECT_NEAR(7 - up, 0.516, 5e-4);
+    // 31 December of a leap year (day 366) stays between December and January
+    ClimateValuesAtDate(c_, EncodeDate(2024, 12, 31), up, lo);
+    EXPECT_GT(up, 1.0);
+    EXPECT_LT(up, 12.0);
+    // a missing month gives no band
+    c_.Record.Block[6][3] = 99;
+    ClimateValuesAtDate(c_, EncodeDate(2026, 7, 1), up, lo);
+    EXPECT_GE(up, 99.0);
+    EXPECT_LT(lo, 0.0);
+}
+
+TEST_F(ClimateTest, TableCellsAndCaptions) {
+    UsePythonFile();
+    ASSERT_TRUE(ClimateReadRecord(c_, 2));  // Jan Mayen: no sunshine
+    ClimateTable(c_);
+    const std::vector<std::string> t = DisplayForm().MemoLines();
+    ASSERT_EQ(t.size(), 14u);
+    EXPECT_EQ(t[0].rfind("010010 JAN Jan Mayen", 0), 0u);
+    EXPECT_NE(t[0].find("m NN"), std::string::npos);
+    // cells counted from the line's end: 13 of 5 characters
+    auto cell = [&](int line, int block) {
+        const std::string& s = t[static_cast<std::size_t>(line)];
+        return s.size() < 65 ? std::string("short") : s.substr(s.size() - 5 * (13 - static_cast<std::size_t>(block)), 5);
+    };
+    EXPECT_EQ(cell(11, 1), "     ");  // sunshine a day
+    EXPECT_EQ(cell(12, 0), "     ");  // sunshine a month
+    EXPECT_EQ(cell(7, 1), "-21.0");   // field 0 of January, one decimal
+    EXPECT_EQ(cell(9, 1), "   53");   // precipitation, no decimals
+
+    // the table of a station with every value, for people to look at
+    DisplayForm().Reset();
+    ASSERT_TRUE(ClimateReadRecord(c_, 1));
+    ClimateTable(c_);
+    EXPECT_TRUE(DisplayForm().SaveToFile(test::OutputPath("climate/table_725300.txt"), 0));
+
+    c_.Month = 3;
+    EXPECT_EQ(ClimateMapCaption(c_, 10006).find(" : "), std::string::npos);
+    EXPECT_NE(ClimateMapCaption(c_, 10005).find(" : "), std::string::npos);
+    EXPECT_EQ(ClimateMapCaption(c_, 10013), "");
+}
+
+// ---- map ---------------------------------------------------------------------
+
+const Primitive* TextAt(const RecordingCanvas& cv, const std::string& text) {
+    for (const Primitive& p : cv.primitives)
+        if (p.kind == Primitive::Kind::Text && p.text == text) return &p;
+    return nullptr;
+}
+
+std::vector<std::string> Texts(const RecordingCanvas& cv) {
+    std::vector<std::string> out;
+    for (const Primitive& p : cv.primitives)
+        if (p.kind == Primitive::Kind::Text) out.push_back(p.text);
+    return out;
+}
+
+TEST_F(ClimateTest, MapTextAndColourPerCode) {
+    UsePythonFile();
+    CurrentMap() = test::MakeFrame(kPlatt, -180, 180, 80, -80, 1200, 600);
+    c_.Month = 7;
+    struct Case {
+        int code;
+        std::string berlin;  // July of the Berlin station
+        Rgb colour;
+    } cases[] = {
+        {10004, "33", Rgb{}},
+        {10011, "19", Rgb{}},
+        {10005, "71", CurrentColors().q[2]},
+        {10006, "834", CurrentColors().q[2]},
+        {10007, "10", CurrentColors().q[2]},
+        {10009, "8.0", PaletteColor(15, Rgb{})},
+        {10010, "248", PaletteColor(15, Rgb{})},
+        {10013, "Berl", ColorScale250To2750(49, false)},
+    };
+    for (const Case& k : cases) {
+        RecordingCanvas cv(1200, 600);
+        DrawClimateMap(c_, cv, 0xFFFFFF, k.code);
+        const Primitive* p = TextAt(cv, k.berlin);
+        ASSERT_NE(p, nullptr) << k.code << " " << ::testing::PrintToString(Texts(cv));
+        Rgb expected = k.colour;
+        if (k.code == 10004 || k.code == 10011) TempToStrColor(std::stoi(k.berlin) * 10, expected);
+        EXPECT_EQ(p->font.color, expected) << k.code;
+        EXPECT_EQ(c_.CountCaption, " 3/3 ");
+        EXPECT_EQ(c_.CountColour, (Rgb{128, 128, 128}));
+    }
+    // no sunshine at Jan Mayen, no water temperature in Berlin; 10008 plots nothing
+    RecordingCanvas cv(1200, 600);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10009);
+    EXPECT_EQ(Texts(cv).size(), 2u);
+    cv.Clear();
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10012);
+    EXPECT_EQ(Texts(cv).size(), 2u);
+    cv.Clear();
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10008);
+    EXPECT_TRUE(Texts(cv).empty());
+}
+
+TEST_F(ClimateTest, MapCountsVisibleAndOverlappingStations) {
+    UsePythonFile();
+    // Europe: only Berlin is inside
+    RecordingCanvas cv(600, 400);
+    DrawClimateMap(c_, cv, -1, 10003);
+    EXPECT_EQ(c_.CountCaption, " 1/1 ");
+    EXPECT_EQ(c_.PlotList.count(), 1);
+    // a world map so small that every station overlaps the first
+    CurrentMap() = test::MakeFrame(kPlatt, -180, 180, 80, -80, 20, 10);
+    WindowSwitches().stationSpacing = 100;
+    RecordingCanvas small(20, 10);
+    DrawClimateMap(c_, small, -1, 10003);
+    EXPECT_EQ(c_.CountCaption, " 1/3 ");
+    EXPECT_EQ(c_.CountColour, (Rgb{255, 0, 0}));
+    WindowSwitches().allStations = true;
+    DrawClimateMap(c_, small, -1, 10003);
+    EXPECT_EQ(c_.CountCaption, " 3/3 ");
+    EXPECT_EQ(c_.CountColour, (Rgb{128, 128, 128}));
+}
+
+TEST_F(ClimateTest, MapUnderlinesMountainStationsAndFindsThemByPosition) {
+    UsePythonFile();
+    synop_.AddStation(test::CatalogueStation(10384, 52.57, 13.3, "BERLIN", "-B---L-"));
+    RecordingCanvas cv(600, 400);
+    DrawClimateMap(c_, cv, -1, 10001);
+    ASSERT_EQ(Texts(cv).size(), 1u);
+    EXPECT_TRUE(cv.primitives.back().font.underline || TextAt(cv, Texts(cv)[0])->font.underline);
+    const FeldTyp& at = c_.PlotList.At(1);
+    EXPECT_EQ(ClimateStationInfo(c_, at.x + 2, at.y + 1).rfind("103840 TXL Berlin-Tegel Fl 49m", 0), 0u);
+    EXPECT_EQ(ClimateStationInfo(c_, at.x + 200, at.y + 100), "");
+}
+
+TEST_F(ClimateTest, DeviationFromTheNormalAroundTheColourLimits) {
+    UsePythonFile();
+    // Berlin's January normals: field 3 = 4.5, field 1 = -4.5
+    c_.Month = 1;
+    auto obs = test::FixtureObs(10384, 52.57, 13.3);
+    obs.temperatures[5] = 95;   // max 9.5: +5.0
+    obs.temperatures[6] = -40;  // min -4.0: +0.5
+    synop_.WriteTerm({obs});
+    struct Case {
+        int code;
+        std::string text;
+        int slot;
+    } cases[] = {{5050, "5", 13}, {5051, "1", 10}};
+    for (const Case& k : cases) {
+        RecordingCanvas cv(600, 400);
+        DrawClimateMap(c_, cv, 0xFFFFFF, k.code);
+        const auto t = Texts(cv);
+        ASSERT_EQ(t.size(), 1u) << k.code;
+        EXPECT_NE(t[0].find(k.text), std::string::npos) << t[0];
+        EXPECT_EQ(TextAt(cv, t[0])->font.color, PaletteColor(k.slot, Rgb{}));
+    }
+    // just below the limits
+    obs.temperatures[5] = 94;   // +4.9
+    obs.temperatures[6] = -56;  // -1.1
+    synop_.WriteTerm({obs});
+    for (const auto& [code, slot] : {std::pair{5050, 12}, std::pair{5051, 3}}) {
+        RecordingCanvas cv(600, 400);
+        DrawClimateMap(c_, cv, 0xFFFFFF, code);
+        ASSERT_EQ(Texts(cv).size(), 1u);
+        EXPECT_EQ(TextAt(cv, Texts(cv)[0])->font.color, PaletteColor(slot, Rgb{}));
+    }
+    // Fahrenheit: 9.4 C = 48.92 F against 4.5 C = 40.1 F
+    UnitSettings().temperatureMode = 3;
+    RecordingCanvas cv(600, 400);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 5050);
+    EXPECT_EQ(Texts(cv), (std::vector<std::string>{"9"}));
+    // a missing value plots nothing
+    obs.temperatures[5] = 9999;
+    synop_.WriteTerm({obs});
+    cv.Clear();
+    DrawClimateMap(c_, cv, 0xFFFFFF, 5050);
+    EXPECT_TRUE(Texts(cv).empty());
+}
+
+// ---- diagram -----------------------------------------------------------------
+
+TEST_F(ClimateTest, DiagramAxisAndMissingSunshine) {
+    UsePythonFile();
+    ASSERT_TRUE(ClimateReadRecord(c_, 0));
+    for (int m = 1; m <= 12; ++m) c_.Record.Block[static_cast<std::size_t>(m)][4] = m == 7 ? 23.4 : 10.0;
+    c_.Record.Block[5][8] = 0;  // May without sunshine
+    RecordingCanvas cv(800, 600);
+    DrawClimateDiagram(c_, cv);
+    EXPECT_NE(TextAt(cv, "-50"), nullptr);
+    EXPECT_NE(TextAt(cv, "30"), nullptr);
+    EXPECT_EQ(TextAt(cv, "40"), nullptr);
+    EXPECT_EQ(TextAt(cv, "-60"), nullptr);
+    EXPECT_NE(TextAt(cv, Real2Str(c_.Record.Block[4][8], 1, 1)), nullptr);
+    EXPECT_EQ(TextAt(cv, "0.0"), nullptr);
+
+    // the real picture for people to look at
+    UsePythonFile();
+    ASSERT_TRUE(ClimateReadRecord(c_, 1));
+    ImageCanvas img(900, 640);
+    DrawClimateDiagram(c_, img);
+    EXPECT_TRUE(img.Image().save(QString::fromStdString(test::OutputPath("climate/diagram_725300.png"))));
+}
+
+}  // namespace
+}  // namespace nv
