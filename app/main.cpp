@@ -24,6 +24,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
+#include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         prompter = std::make_unique<nv::platform::InteractivePrompter>();
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallFileManagerForm();
+    if (!batch) nv::InstallConfigDialog(nullptr);
 
     nv::InstallMapSettingsHooks();
     nv::LoadStartupSettings();
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     form.show();
     QTimer::singleShot(5000, &logo, &QWidget::close);
     const int rc = app.exec();
+    nv::RemoveConfigDialog();
     nv::platform::SetCurrentPrompter(nullptr);
     return rc;
 }

@@ -1,4 +1,6 @@
 #include "shell/ui/metview.h"
+#include "shell/configs.h"
+#include "shell/ui/configdlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -320,6 +322,30 @@ void TMetViewForm::BuildMenus() {
     QAction* exitItem = FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
     connect(exitItem, &QAction::triggered, this, &QWidget::close);
+
+    SettingsMenu = menuBar()->addMenu("&Einstellungen");
+    SettingsMenu->setObjectName("SettingsMenu");
+    const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
+    for (int page = 0; page < 5; ++page) {
+        QAction* a = SettingsMenu->addAction(pageItems[page]);
+        a->setObjectName(pageItems[page]);
+        connect(a, &QAction::triggered, this, [this, page] { ConfigMNClick(page); });
+    }
+    SettingsMenu->addSeparator();
+    SettingsMenu->addAction(save);
+    QAction* abcd = SettingsMenu->addAction("SaveasABCD");
+    abcd->setObjectName("SaveasABCD");
+    connect(abcd, &QAction::triggered, this, [this] { SaveasABCD(true, [this] { SetInitialConditions(); }); });
+    QAction* fav = SettingsMenu->addAction("SaveFavoriteMN");
+    fav->setObjectName("SaveFavoriteMN");
+    connect(fav, &QAction::triggered, this, [this] {
+        DateiName rec = PathRecord(Program().favourites);
+        rec.name = "*";
+        if (FileSaveDialog("INI|*.ini", rec) == 0) SaveFavourite(rec, [this] { SetInitialConditions(); });
+    });
+    QAction* favWindow = SettingsMenu->addAction("MyFavoriteWindowMN");
+    favWindow->setObjectName("MyFavoriteWindowMN");
+    connect(favWindow, &QAction::triggered, this, [this] { ShowFavourites(); });
 
     ParamMenu = menuBar()->addMenu("&Parameter");
     ParamMenu->setObjectName("ParamMenu");
@@ -1091,13 +1117,9 @@ void TMetViewForm::ReadKarteMNClick(MapSender sender) {
         if (view.NeighbourMap(ClickX, ClickY)) RefreshMap();
         return;
     }
-    bool confirmed = true;
-    if (!MapSelected(MapList())) {
-        // The boundary-file folder is asked for; the map dialog pages do not exist here.
-        if (!IsInteractive()) return;
-        confirmed = SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), "bln");
-    }
-    if (!confirmed) return;
+    if (!IsInteractive()) return;
+    const bool askFolder = sender == MapSender::CursorPanel || sender == MapSender::KartePopMN;
+    if (!SelectMapPage(askFolder)) return;
     view.zoomLevel = 0;
     view.zoomImage = QImage();
     if (Program().autosave) {
@@ -1143,6 +1165,27 @@ void TMetViewForm::closeEvent(QCloseEvent* e) {
     }
     Timer->stop();
     e->accept();
+}
+
+void TMetViewForm::ConfigMNClick(int page) {
+    TConfigDlg* d = ConfigDlg();
+    if (!d) return;
+    QWidget* const pages[] = {d->Darstellung, d->Stationen, d->Dateipfade, d->PolygonePage, d->BitMapPage};
+    if (!d->Execute(pages[std::clamp(page, 0, 4)])) {
+        ApplyLanguage();  // Cancel may have taken a language change back
+        return;
+    }
+    if (Program().autosave) {
+        SetInitialConditions();
+        SaveSettings();
+    }
+    ApplyLanguage();
+    View().RedrawAndStoreMap(true, false);
+    RefreshMap();
+}
+
+void TMetViewForm::ShowFavourites() {
+    if (favouriteHook) favouriteHook();
 }
 
 }  // namespace nv

@@ -3,6 +3,7 @@
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,11 @@ public:
     void MapMouseMove(int x, int y);
     void MapMouseUp(int x, int y);
     void SelectMapParameter(int code);
+    // The settings dialog on a page (0 display .. 4 picture maps).
+    void ConfigMNClick(int page);
+    void ShowFavourites();
+    // Opens the favourites window; installed by it.
+    std::function<void()> favouriteHook;
     MapView& View();
 
     // Controls, named as the rest of the program knows them.
@@ -115,6 +121,7 @@ public:
     QMenu* TimeScrollMenu;
     QMenu* ParamMenu;
     QMenu* FileMenu;
+    QMenu* SettingsMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
     QToolButton* ZoomInBtn;
