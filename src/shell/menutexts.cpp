@@ -240,12 +240,6 @@ const std::vector<MenuText>& MenuTexts() {
         {"FontSizeSpinButton", 392, TextRole::Hint},
         // menus, right-button menus and buttons of the window, and the print option box
         {"FileMenu", 484, TextRole::Caption},
-        {"SettingsMenu", 718, TextRole::Caption},
-        {"PresentCfgMN", 719, TextRole::Caption},
-        {"SearchSettingsMN", 720, TextRole::Caption},
-        {"PathCFGMN", 721, TextRole::Caption},
-        {"PolygonCfgMN", 722, TextRole::Caption},
-        {"BitmapCFGMN", 723, TextRole::Caption},
         {"ParamMenu", 485, TextRole::Caption},
         {"MapMenu", 486, TextRole::Caption},
         {"TimeScrollMenu", 487, TextRole::Caption},

@@ -80,11 +80,8 @@ std::string Twin(std::string s, const std::string& kind) {
     return s;
 }
 
-bool HasDatePattern(const DateiName& rec) {
-    const std::string s = rec.dir + rec.name;
-    return s.find("YY") != std::string::npos || s.find("MM") != std::string::npos ||
-           s.find("DD") != std::string::npos || s.find("HH") != std::string::npos;
-}
+// An archive holds one file per term: its name must carry the date.
+bool HasDatePattern(const DateiName& rec) { return rec.name.find("YY") != std::string::npos; }
 
 std::unique_ptr<TConfigDlg>& Instance() {
     static std::unique_ptr<TConfigDlg> dlg;

@@ -393,6 +393,12 @@ void TMetViewForm::ApplyLanguage() {
     ApplyCaptions(this, ParamMenu);
     ApplyCaption(ParamMenu);
     RetitleParamMenus(ParamMenu);
+    // The settings menu shares its captions with the dialog's title and pages.
+    if (const std::string t = GetLangText(718); !t.empty()) SettingsMenu->setTitle(Q(t));
+    const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
+    for (int i = 0; i < 5; ++i)
+        if (const std::string t = GetLangText(719 + i); !t.empty())
+            if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
