@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,15 +22,18 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/prompter.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/configdlg.h"
+#include "shell/ui/mfavour.h"
 #include "shell/ui/printoption.h"
 #include "surface/mapdefs.h"
 #include "test_support.h"
@@ -287,6 +293,71 @@ TEST(RadioGroupHelper, DisabledGroupFallsBackToItemZeroInGrey) {
     SetRadioGroupEnabled(&g, true);
     EXPECT_TRUE(g.isEnabled());
     EXPECT_EQ(g.Box()->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigDlgTest, FavouritesLoadDeleteAndStartInstances) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/fav")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(home + "/nubivane.ini"),
+                            QString::fromStdString(home + "/fav/my fav.ini")));
+    std::ofstream(home + "/fav/notes.ini") << "just text\n";  // no settings header: not listed
+    TFavouriteForm form;
+    form.FormShow();
+    ASSERT_EQ(form.ListBox->count(), 2);
+    EXPECT_EQ(form.ListBox->item(0)->text(), kHomeFavourite);
+    EXPECT_EQ(form.ListBox->item(1)->text(), "MY FAV");
+
+    // Nothing selected: the pop-up items are off and a click loads nothing.
+    form.ListBox->setCurrentRow(-1);
+    form.ListBoxMouseDown();
+    EXPECT_FALSE(form.NewSessionMN->isEnabled());
+    EXPECT_FALSE(form.DeleteMN->isEnabled());
+    EXPECT_FALSE(form.ListBoxClick(-1));
+
+    int loads = 0;
+    form.configPanelClick = [&] { ++loads; };
+    ASSERT_TRUE(form.ListBoxClick(1));
+    EXPECT_TRUE(Program().favourite);
+    EXPECT_EQ(platform::ResolvePath(IniFilePath(Program().ini)), home + "/fav/my fav.ini");
+    ASSERT_TRUE(form.ListBoxClick(0));
+    EXPECT_FALSE(Program().favourite);
+    EXPECT_EQ(Program().ini, MainIniFile());
+    EXPECT_EQ(loads, 2);
+
+    // A new instance: this program, the path with its blank as one argument, the term.
+    CurrentTerm().TermDateTime = SafeEncodeDateTime(1993, 3, 12, 12, 0, 0);
+    std::vector<std::string> args;
+    std::string program, dir;
+    platform::DetachedStarterHook() = [&](const std::string& p, const std::vector<std::string>& a,
+                                          const std::string& d) {
+        program = p;
+        args = a;
+        dir = d;
+        return true;
+    };
+    form.ListBox->setCurrentRow(1);
+    form.ListBoxMouseDown();
+    EXPECT_TRUE(form.NewSessionMN->isEnabled());
+    EXPECT_TRUE(form.NewSessionMNClick());
+    platform::DetachedStarterHook() = nullptr;
+    EXPECT_EQ(program, QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_EQ(args, (std::vector<std::string>{"-c", home + "/fav/my fav.ini", "-t", "199303121200"}));
+    EXPECT_EQ(QDir(QString::fromStdString(dir)).canonicalPath(), QDir(QString::fromStdString(home)).canonicalPath());
+
+    // Delete asks, and removes that one file.
+    prompter.answers = {platform::Answer::No, platform::Answer::Yes};
+    form.DeleteMNClick();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/fav/my fav.ini")));
+    form.ListBox->setCurrentRow(1);
+    form.DeleteMNClick();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/fav/my fav.ini")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/fav/notes.ini")));
+    ASSERT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.questions[0], GetLangText(1731) + "MY FAV");
+    EXPECT_EQ(form.ListBox->count(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/ui/metview.h"
 #include "shell/configs.h"
 #include "shell/ui/configdlg.h"
+#include "shell/ui/mfavour.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1190,8 +1191,19 @@ void TMetViewForm::ConfigMNClick(int page) {
     RefreshMap();
 }
 
+void TMetViewForm::ConfigPanelClick() {
+    SelectConfiguration(-1, false, Program().ini);
+    FirstShow = true;
+    FormShow();
+}
+
 void TMetViewForm::ShowFavourites() {
-    if (favouriteHook) favouriteHook();
+    if (!favourites_) {
+        favourites_ = new TFavouriteForm(this);
+        favourites_->configPanelClick = [this] { ConfigPanelClick(); };
+    }
+    favourites_->FormShow();
+    favourites_->show();
 }
 
 }  // namespace nv

@@ -3,7 +3,6 @@
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +20,7 @@ class QToolButton;
 namespace nv {
 
 class MapView;
+class TFavouriteForm;
 struct ButtonInputs;
 
 // The button-rule inputs as the current map, term and settings give them.
@@ -92,9 +92,10 @@ public:
     void SelectMapParameter(int code);
     // The settings dialog on a page (0 display .. 4 picture maps).
     void ConfigMNClick(int page);
+    // The favourites window, created on first use.
     void ShowFavourites();
-    // Opens the favourites window; installed by it.
-    std::function<void()> favouriteHook;
+    // Loads the settings file in use and shows the window anew.
+    void ConfigPanelClick();
     MapView& View();
 
     // Controls, named as the rest of the program knows them.
@@ -153,6 +154,7 @@ private:
     void ShowImage();
     void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
+    TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
     bool selecting_ = false;
     bool termUnknown_ = false;
