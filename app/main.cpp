@@ -29,6 +29,7 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/docform.h"
+#include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
         prompter = std::make_unique<nv::platform::InteractivePrompter>();
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallFileManagerForm();
+    if (!batch) nv::InstallConfigDialog(nullptr);
 
     nv::InstallMapSettingsHooks();
     nv::LoadStartupSettings();
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     form.show();
     QTimer::singleShot(5000, &logo, &QWidget::close);
     const int rc = app.exec();
+    nv::RemoveConfigDialog();
     nv::platform::SetCurrentPrompter(nullptr);
     return rc;
 }

@@ -47,8 +47,14 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 
 bool StartProgramDetached(const std::string& program, const std::vector<std::string>& args,
                           const std::string& workingDir) {
+    if (DetachedStarterHook()) return DetachedStarterHook()(program, args, workingDir);
     return QProcess::startDetached(QString::fromStdString(program), ToList(args),
                                    QString::fromStdString(workingDir));
+}
+
+DetachedStarter& DetachedStarterHook() {
+    static DetachedStarter h;
+    return h;
 }
 
 }  // namespace nv::platform

@@ -1,6 +1,7 @@
 #pragma once
 // External programs run with an argument list, never through a shell, and
 // with a time limit.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 // Starts a program and does not wait for it; false when it could not be started.
 bool StartProgramDetached(const std::string& program, const std::vector<std::string>& args,
                           const std::string& workingDir = {});
+
+// Replaces the detached start (tests record the call instead); unset: the real start.
+using DetachedStarter = std::function<bool(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& workingDir)>;
+DetachedStarter& DetachedStarterHook();
 
 }  // namespace nv::platform

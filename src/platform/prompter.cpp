@@ -85,6 +85,20 @@ std::string ScriptedPrompter::AskText(const std::string&, const std::string&, co
     return f;
 }
 
+bool ScriptedPrompter::ChooseFont(FontChoice& font) {
+    if (fonts.empty()) return false;
+    font = fonts.front();
+    fonts.pop_front();
+    return true;
+}
+
+bool ScriptedPrompter::ChooseColour(std::uint32_t& rgb) {
+    if (colours.empty()) return false;
+    rgb = colours.front();
+    colours.pop_front();
+    return true;
+}
+
 Prompter& CurrentPrompter() { return g_prompter ? *g_prompter : g_defaultPrompter; }
 
 void SetCurrentPrompter(Prompter* prompter) { g_prompter = prompter; }

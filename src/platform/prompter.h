@@ -3,6 +3,7 @@
 // dialogs, in platform/ui), batch (never blocks, takes the default and logs
 // it) and scripted (tests).
 #include <deque>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@ namespace nv::platform {
 
 enum class MessageKind { Information, Warning, Error };
 enum class Answer { Yes, No, Cancel };
+
+struct FontChoice {
+    std::string family;
+    int size = 8;
+    bool bold = false, italic = false, underline = false;
+};
 
 class Prompter {
 public:
@@ -25,6 +32,10 @@ public:
     // A line of text; an empty optional-like result is signalled by ok = false.
     virtual std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
                                 bool& ok) = 0;
+    // Font and colour choices; false for cancel, the value then stays. A
+    // prompter that cannot ask keeps the value.
+    virtual bool ChooseFont(FontChoice& font) { (void)font; return false; }
+    virtual bool ChooseColour(std::uint32_t& rgb) { (void)rgb; return false; }
 };
 
 // Never waits for a person: every question takes its default answer, and
@@ -53,6 +64,8 @@ public:
     std::deque<std::string> files;       // for ChooseFile / ChooseDirectory / AskText; empty = cancel
     std::vector<std::string> messages;   // every Message text
     std::vector<std::string> questions;  // every Ask text
+    std::deque<FontChoice> fonts;        // for ChooseFont; empty = cancel
+    std::deque<std::uint32_t> colours;   // 0xRRGGBB for ChooseColour; empty = cancel
 
     void Message(const std::string& text, MessageKind kind) override;
     Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel) override;
@@ -61,6 +74,8 @@ public:
     std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
     std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
                         bool& ok) override;
+    bool ChooseFont(FontChoice& font) override;
+    bool ChooseColour(std::uint32_t& rgb) override;
 };
 
 // The prompter of the run; a batch prompter that logs nothing until the

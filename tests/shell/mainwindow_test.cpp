@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
+#include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
@@ -348,7 +350,13 @@ TEST_F(MainWindowTest, PictureMapIsTheBackground) {
     ASSERT_GE(MapList().count(), 1);
     SetMapIndex(MapList(), 1);  // North America, the first of map.cfg
     ASSERT_TRUE(MapSelected(MapList()));
+    InstallConfigDialog(nullptr);  // the map choice shows the picture-map page
+    QTimer::singleShot(0, [] {
+        ConfigDlg()->BMPListBox->setCurrentRow(0);
+        ConfigDlg()->OKBtn->click();
+    });
     w.ReadKarteMNClick(TMetViewForm::MapSender::KarteMN);
+    RemoveConfigDialog();
     EXPECT_TRUE(prompter.messages.empty());
     const QImage& fresh = CurrentMapView().freshImage;
     EXPECT_EQ(fresh.size(), QSize(800, 520));

@@ -1,6 +1,8 @@
 #include "platform/ui/interactive_prompter.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -50,6 +52,29 @@ std::string InteractivePrompter::AskText(const std::string& caption, const std::
     const QString r = QInputDialog::getText(parent_, FromCp1252(caption), FromCp1252(label), QLineEdit::Normal,
                                             FromCp1252(value), &ok);
     return ToCp1252(r);
+}
+
+bool InteractivePrompter::ChooseFont(FontChoice& font) {
+    QFont f(QString::fromStdString(font.family), font.size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    bool ok = false;
+    const QFont r = QFontDialog::getFont(&ok, f, parent_);
+    if (!ok) return false;
+    font.family = r.family().toStdString();
+    font.size = r.pointSize() > 0 ? r.pointSize() : font.size;
+    font.bold = r.bold();
+    font.italic = r.italic();
+    font.underline = r.underline();
+    return true;
+}
+
+bool InteractivePrompter::ChooseColour(std::uint32_t& rgb) {
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(rgb & 0xFFFFFF), parent_);
+    if (!c.isValid()) return false;
+    rgb = static_cast<std::uint32_t>(c.rgb()) & 0xFFFFFF;
+    return true;
 }
 
 }  // namespace nv::platform

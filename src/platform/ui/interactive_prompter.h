@@ -16,6 +16,8 @@ public:
     std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
     std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
                         bool& ok) override;
+    bool ChooseFont(FontChoice& font) override;
+    bool ChooseColour(std::uint32_t& rgb) override;
 
 private:
     QWidget* parent_;

@@ -1,4 +1,7 @@
 #include "shell/ui/metview.h"
+#include "shell/configs.h"
+#include "shell/ui/configdlg.h"
+#include "shell/ui/mfavour.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -351,6 +354,30 @@ void TMetViewForm::BuildMenus() {
     exitItem->setObjectName("ExitMN");
     connect(exitItem, &QAction::triggered, this, &QWidget::close);
 
+    SettingsMenu = menuBar()->addMenu("&Einstellungen");
+    SettingsMenu->setObjectName("SettingsMenu");
+    const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
+    for (int page = 0; page < 5; ++page) {
+        QAction* a = SettingsMenu->addAction(pageItems[page]);
+        a->setObjectName(pageItems[page]);
+        connect(a, &QAction::triggered, this, [this, page] { ConfigMNClick(page); });
+    }
+    SettingsMenu->addSeparator();
+    SettingsMenu->addAction(save);
+    QAction* abcd = SettingsMenu->addAction("SaveasABCD");
+    abcd->setObjectName("SaveasABCD");
+    connect(abcd, &QAction::triggered, this, [this] { SaveasABCD(true, [this] { SetInitialConditions(); }); });
+    QAction* fav = SettingsMenu->addAction("SaveFavoriteMN");
+    fav->setObjectName("SaveFavoriteMN");
+    connect(fav, &QAction::triggered, this, [this] {
+        DateiName rec = PathRecord(Program().favourites);
+        rec.name = "*";
+        if (FileSaveDialog("INI|*.ini", rec) == 0) SaveFavourite(rec, [this] { SetInitialConditions(); });
+    });
+    QAction* favWindow = SettingsMenu->addAction("MyFavoriteWindowMN");
+    favWindow->setObjectName("MyFavoriteWindowMN");
+    connect(favWindow, &QAction::triggered, this, [this] { ShowFavourites(); });
+
     ParamMenu = menuBar()->addMenu("&Parameter");
     ParamMenu->setObjectName("ParamMenu");
     BuildParamMenus(
@@ -422,6 +449,12 @@ void TMetViewForm::ApplyLanguage() {
     ApplyCaptions(this, ParamMenu);
     ApplyCaption(ParamMenu);
     RetitleParamMenus(ParamMenu);
+    // The settings menu shares its captions with the dialog's title and pages.
+    if (const std::string t = GetLangText(718); !t.empty()) SettingsMenu->setTitle(Q(t));
+    const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
+    for (int i = 0; i < 5; ++i)
+        if (const std::string t = GetLangText(719 + i); !t.empty())
+            if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
@@ -1223,13 +1256,9 @@ void TMetViewForm::ReadKarteMNClick(MapSender sender) {
         if (view.NeighbourMap(ClickX, ClickY)) RefreshMap();
         return;
     }
-    bool confirmed = true;
-    if (!MapSelected(MapList())) {
-        // The boundary-file folder is asked for; the map dialog pages do not exist here.
-        if (!IsInteractive()) return;
-        confirmed = SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), "bln");
-    }
-    if (!confirmed) return;
+    if (!IsInteractive()) return;
+    const bool askFolder = sender == MapSender::CursorPanel || sender == MapSender::KartePopMN;
+    if (!SelectMapPage(askFolder)) return;
     view.zoomLevel = 0;
     view.zoomImage = QImage();
     if (Program().autosave) {
@@ -1316,6 +1345,38 @@ void TMetViewForm::GTSmnClick() {
     TDisplayForm& out = DisplayForm();
     GTSStatistics(OBSPlotter(), kGtsRangeFile);
     out.ShowMemo(-1, -1, 0, 0, "GTS-Statistik", "", "");
+}
+
+void TMetViewForm::ConfigMNClick(int page) {
+    TConfigDlg* d = ConfigDlg();
+    if (!d) return;
+    QWidget* const pages[] = {d->Darstellung, d->Stationen, d->Dateipfade, d->PolygonePage, d->BitMapPage};
+    if (!d->Execute(pages[std::clamp(page, 0, 4)])) {
+        ApplyLanguage();  // Cancel may have taken a language change back
+        return;
+    }
+    if (Program().autosave) {
+        SetInitialConditions();
+        SaveSettings();
+    }
+    ApplyLanguage();
+    View().RedrawAndStoreMap(true, false);
+    RefreshMap();
+}
+
+void TMetViewForm::ConfigPanelClick() {
+    SelectConfiguration(-1, false, Program().ini);
+    FirstShow = true;
+    FormShow();
+}
+
+void TMetViewForm::ShowFavourites() {
+    if (!favourites_) {
+        favourites_ = new TFavouriteForm(this);
+        favourites_->configPanelClick = [this] { ConfigPanelClick(); };
+    }
+    favourites_->FormShow();
+    favourites_->show();
 }
 
 }  // namespace nv

@@ -20,6 +20,7 @@ class QToolButton;
 namespace nv {
 
 class MapView;
+class TFavouriteForm;
 struct ButtonInputs;
 
 // The button-rule inputs as the current map, term and settings give them.
@@ -95,6 +96,12 @@ public:
     void KlimaMNClick(int code);
     void ChangeMonth(int step);
     void ShowClimateData();
+    // The settings dialog on a page (0 display .. 4 picture maps).
+    void ConfigMNClick(int page);
+    // The favourites window, created on first use.
+    void ShowFavourites();
+    // Loads the settings file in use and shows the window anew.
+    void ConfigPanelClick();
     MapView& View();
 
     // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
@@ -127,6 +134,7 @@ public:
     QMenu* TimeScrollMenu;
     QMenu* ParamMenu;
     QMenu* FileMenu;
+    QMenu* SettingsMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
     QToolButton* ZoomInBtn;
@@ -163,6 +171,7 @@ private:
     void ShowImage();
     void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
+    TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
     bool selecting_ = false;
     bool termUnknown_ = false;

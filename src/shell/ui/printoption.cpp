@@ -53,9 +53,10 @@ void RadioGroup::SetItemIndex(int i) {
 QRadioButton* RadioGroup::Item(int i) const { return static_cast<QRadioButton*>(buttons_->button(i)); }
 
 void SetRadioGroupEnabled(RadioGroup* group, bool enabled) {
+    if (!enabled && group->Item(0)) group->SetItemIndex(0);
     group->setEnabled(enabled);
     QPalette pal = group->Box()->palette();
-    const QColor caption = enabled ? QApplication::palette().color(QPalette::WindowText) : QColor(128, 128, 128);
+    const QColor caption = enabled ? QColor(0, 0, 0) : QColor(128, 128, 128);
     pal.setColor(QPalette::WindowText, caption);
     pal.setColor(QPalette::Disabled, QPalette::WindowText, caption);
     group->Box()->setPalette(pal);

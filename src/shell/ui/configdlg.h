@@ -1,0 +1,151 @@
+#pragma once
+// The settings dialog: its pages edit the program settings; OK takes them
+// back, Cancel restores what the dialog changed at once.
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace nv {
+
+class RadioGroup;
+
+class TConfigDlg : public QDialog {
+public:
+    explicit TConfigDlg(QWidget* parent = nullptr);
+    ~TConfigDlg() override;
+
+    void FormCreate();
+    void FormShow();
+    // Takes the controls back into the settings; false when the dialog stays open.
+    bool OKBtnClick();
+    void CancelBtnClick();
+    void HelpBtnClick();
+    void FontClick();
+    void colorPanelClick(QPushButton* panel);
+    void TextStyleBoxClick();
+    void ArrowSpinEditExit();
+    void ICNBtnClick();
+    void IBMBtnClick();
+    void SoundTestBtnClick();
+    void WAVCheckBoxClick();
+    void IconBtnMouseUp(bool variable);
+    void updateFarbundFontBox();
+    void LanguageGroupClick();
+    void MaxHitMapEditChange();
+    void StationNameIndexEditChange();
+    void StationNameLengthEditChange();
+    void StationAffixBoxClick();
+    void WMOBtnClick();
+    void PriorityBtnClick();
+    void delBtnClick();
+    void CliBtnClick();
+    void DataBtnClick(QPushButton* sender);
+    void DeleteOldBtnClick();
+    void SwirlcastBtnClick();
+    void BLNBtnClick();
+    void UpdateBMPListBox();
+    void UnSelectMapsBtnClick();
+
+    // Shows the dialog modally on a page; true when it closed with OK.
+    bool Execute(QWidget* page);
+
+    QTabWidget* PageControl;
+    QWidget *Darstellung, *Stationen, *Dateipfade, *PolygonePage, *BitMapPage;
+
+    // Darstellung
+    QGroupBox* FarbundFontBox;
+    QLabel* FontSampleLabel;
+    QPushButton *FontBtn, *TextColorPanel, *TextBackPanel, *BorderColorPanel, *IconBtn;
+    RadioGroup* TextStyleBox;
+    QGroupBox* WindFiederBox;
+    QSpinBox* WindFiederSpin;
+    QGroupBox* ArrowBox;
+    QPushButton *ArrowBorder, *ArrowFill;
+    QSpinBox* ArrowSpinEdit;
+    QGroupBox* BoenGroup;
+    QCheckBox *GustNilBox, *GustSchwellBox;
+    RadioGroup *CeilingCoverGroup, *HscaleGroup, *LanguageGroup, *GaforGroup;
+    QGroupBox *SichtGroup, *TemperaturGroup, *WAVGroup, *IconBox, *TempPreviewGroup, *DiagramGroupBox;
+    QCheckBox *NormVisBox, *TempSignBox, *WAVCheckBox;
+    QPushButton *SoundTestBtn, *ICNBtn, *IBMBtn, *UpperWindColorPanel;
+    QLabel *ICNLabel, *IBMLabel;
+    QSpinBox *TempPreviewSpin, *DiagramSpin;
+
+    // Stationen
+    QGroupBox *HitListGroup, *GroupBox5, *TimeSeriesGroup, *WMOPathGroup, *PriorityBox, *CliGroup;
+    QSpinBox *MaxHitMapEdit, *MaxHitTabEdit, *StationNameLengthEdit, *StationNameIndexEdit;
+    QCheckBox* StationAffixBox;
+    QSpinBox *TimeSeriesPastSpin, *TimeSeriesFutureSpin;
+    RadioGroup* TimeSeriesDirGroup;
+    QPushButton *WMOBtn, *PriorityBtn, *delBtn, *CliBtn;
+    QLabel *WMOLabel, *PriorityLabel, *CliLabel;
+
+    // Dateipfade
+    QGroupBox* DefaultSettingsGroup;
+    QComboBox *DCBPathSelectList, *TLPPathSelectList;
+    QWidget* PfadEinstellungsPanel;
+    QGroupBox *SynopBox, *TempBox, *FCSBox, *FCTBox, *ServerGroup, *SwirlcastBox;
+    QPushButton *DCBBtn, *DCBServerBtn, *TLPBtn, *TLPServerBtn, *FCSBtn, *FCSServerBtn, *FCTBtn, *FCTServerBtn;
+    QLineEdit *DCBFileEdit, *DCBServerEdit, *TLPFileEdit, *TLPServerEdit, *FCSFileEdit, *FCSServerEdit,
+        *FCTFileEdit, *FCTServerEdit;
+    QCheckBox* DCBnodubBox;
+    QSpinBox *LockAgeSpin, *AutoUpdateSpin, *DeleteTimeBox;
+    QPushButton *DeleteOldBtn, *SwirlcastBtn;
+
+    // PolygonePage
+    QPushButton *BLNBtn, *ZoomSaveBtn;
+    QLabel* BLNLabel;
+    QCheckBox *UseMapLimitsBox, *AutoZoomBox, *RiversBox, *BordersBox, *Borders2Box, *Borders3Box, *ThickLinesBox,
+        *TickmarksBox;
+    QComboBox* BitmapSizeBox;
+    QSpinBox *XSpin, *YSpin;
+
+    // BitMapPage
+    QListWidget* BMPListBox;
+    QLabel* BMPPathPanel;
+    QPushButton* UnSelectMapsBtn;
+
+    QGroupBox* SaveGroup;
+    QCheckBox *AutoSaveBox, *ExitSaveBox;
+    QPushButton *OKBtn, *CancelBtn, *HelpBtn;
+
+private:
+    struct Snapshot;
+    void TakeSnapshot();
+    void RestoreSnapshot();
+    void SetCaptions();
+    void ShowColour(QPushButton* panel, unsigned rgb);
+    std::unique_ptr<Snapshot> snapshot_;
+    bool firstRun_ = false;
+};
+
+// The dialog of the run, created once; null before InstallConfigDialog.
+TConfigDlg* ConfigDlg();
+// Creates the dialog and installs the first-start road of the settings unit.
+void InstallConfigDialog(QWidget* parent);
+// Removes the dialog (tests, program end).
+void RemoveConfigDialog();
+
+// The dialog on the page of the current map kind; with chooseDirectory and no
+// picture map the boundary folder is asked for instead. autosave follows the
+// dialog's box. True for OK (or a chosen folder).
+bool SelectMapPage(bool chooseDirectory);
+
+// Whether the download service can be reached; unset: it cannot.
+std::function<bool()>& SwirlcastAvailableHook();
+// Base address of the download service (ends in "/").
+std::function<std::string()>& SwirlcastAddressHook();
+
+}  // namespace nv

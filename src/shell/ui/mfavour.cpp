@@ -1,0 +1,133 @@
+#include "shell/ui/mfavour.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+#include "shell/configs.h"
+#include "shell/metini.h"
+#include "shell/sethelpers.h"
+
+namespace nv {
+
+namespace {
+
+// The favourite file of a listed name, found without regard to case.
+std::string FavouriteFile(const std::string& name) {
+    const std::string& pattern = Program().favourites;
+    return ExtractDirPart(pattern) + name + ExtractExt(pattern);
+}
+
+}  // namespace
+
+TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setObjectName("FavouriteForm");
+    setWindowTitle("Favoriten");
+    ListBox = new QListWidget(this);
+    ListBox->setObjectName("ListBox");
+    ListBox->viewport()->installEventFilter(this);
+    (new QVBoxLayout(this))->addWidget(ListBox);
+    PopupMenu = new QMenu(this);
+    NewSessionMN = PopupMenu->addAction("Neue Sitzung");
+    NewSessionMN->setObjectName("NewSessionMN");
+    DeleteMN = PopupMenu->addAction("Löschen");
+    DeleteMN->setObjectName("DeleteMN");
+    connect(NewSessionMN, &QAction::triggered, this, [this] { NewSessionMNClick(); });
+    connect(DeleteMN, &QAction::triggered, this, [this] { DeleteMNClick(); });
+    connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { ListBoxClick(ListBox->currentRow()); });
+    FormCreate();
+}
+
+void TFavouriteForm::FormCreate() { move(10, 10); }
+
+void TFavouriteForm::FormShow() {
+    ListBox->setToolTip(platform::FromCp1252(GetLangText(1730)));
+    ListBox->clear();
+    scanned_.clear();
+    ScanFavourites(scanned_);
+    ListBox->addItem(kHomeFavourite);
+    for (const std::string& n : scanned_) ListBox->addItem(platform::FromCp1252(n));
+}
+
+bool TFavouriteForm::ListBoxClick(int row) {
+    if (row < 0 || row >= ListBox->count()) return false;
+    const std::string entry = platform::ToCp1252(ListBox->item(row)->text());
+    ProgramSettings& s = Program();
+    if (entry == kHomeFavourite) {
+        s.ini = MainIniFile();
+        s.favourite = false;
+    } else {
+        s.ini = PathRecord(FavouriteFile(entry));
+        s.favourite = true;
+    }
+    if (configPanelClick) configPanelClick();
+    else SelectConfiguration(-1, false, s.ini);
+    s.favourite = entry != kHomeFavourite;
+    return true;
+}
+
+void TFavouriteForm::ListBoxMouseDown() {
+    const bool selected = ListBox->currentRow() >= 0 && !ListBox->selectedItems().isEmpty();
+    NewSessionMN->setEnabled(selected);
+    DeleteMN->setEnabled(selected);
+}
+
+bool TFavouriteForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == ListBox->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::RightButton) {
+            ListBoxMouseDown();
+            PopupMenu->popup(me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TFavouriteForm::DeleteMNClick() {
+    QListWidgetItem* item = ListBox->currentItem();
+    if (!item) return;
+    const std::string entry = platform::ToCp1252(item->text());
+    // Only a file the scan listed, inside the favourites folder; never the main settings.
+    if (entry == kHomeFavourite || std::find(scanned_.begin(), scanned_.end(), entry) == scanned_.end()) return;
+    if (platform::CurrentPrompter().Ask(GetLangText(1731) + entry, platform::Answer::No) != platform::Answer::Yes)
+        return;
+    const std::string path = platform::ResolvePath(FavouriteFile(entry));
+    if (!QFile::exists(QString::fromStdString(path)))
+        platform::CurrentPrompter().Message(GetLangText(825) + entry, platform::MessageKind::Information);
+    else
+        DeleteFileLogged(path);
+    FormShow();
+}
+
+std::vector<std::string> TFavouriteForm::InstanceArguments(const std::string& entry, const std::string& term) {
+    const std::string& pattern = Program().favourites;
+    const std::string file = entry == kHomeFavourite ? HomeDir + "nubivane" + ExtractExt(pattern) : FavouriteFile(entry);
+    // One argument each: blanks and shell characters stay in the name as they are.
+    return {"-c", platform::ResolvePath(file), "-t", term};
+}
+
+bool TFavouriteForm::NewSessionMNClick() {
+    QListWidgetItem* item = ListBox->currentItem();
+    if (!item) return false;
+    const std::string term = DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime);
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    return platform::StartProgramDetached(program, InstanceArguments(platform::ToCp1252(item->text()), term),
+                                          platform::ResolvePath(HomeDir));
+}
+
+}  // namespace nv

@@ -1,0 +1,363 @@
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+#include "shell/mapview.h"
+#include "shell/metini.h"
+#include "shell/sethelpers.h"
+#include "shell/startup.h"
+#include "shell/ui/configdlg.h"
+#include "shell/ui/mfavour.h"
+#include "shell/ui/printoption.h"
+#include "surface/mapdefs.h"
+#include "test_support.h"
+
+using namespace nv;
+
+namespace {
+
+// The settings dialog on a copy of the sample home with scripted answers.
+class ConfigDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        home = (tmp.path() + "/home").toStdString();
+        platform::SetHomeDirectory(home);
+        InitProgramGlobals(home + "/nubivane");
+        ProgramName = "NUBIVANE";
+        platform::SetCurrentClock(&clock);
+        platform::SetCurrentPrompter(&prompter);
+        SetProgramParameters({});
+        LoadLanguage(Language(), ProgramName, 1);
+        InitSettingsUnit();
+        InstallMapSettingsHooks();
+        LoadStartupSettings();
+        InstallConfigDialog(nullptr);
+        dlg = ConfigDlg();
+        ASSERT_NE(dlg, nullptr);
+    }
+    void TearDown() override {
+        RemoveConfigDialog();
+        SwirlcastAvailableHook() = nullptr;
+        SwirlcastAddressHook() = nullptr;
+        SetProgramParameters({});
+        platform::SetCurrentPrompter(nullptr);
+        platform::SetCurrentClock(nullptr);
+        platform::SetHomeDirectory({});
+    }
+    std::string IniText() const {
+        std::ifstream f(platform::ResolvePath(IniFilePath(Program().ini)), std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    // Lines of b that a does not have, and the other way round.
+    static std::vector<std::string> ChangedLines(const std::string& a, const std::string& b) {
+        auto lines = [](const std::string& t) {
+            std::vector<std::string> v;
+            std::stringstream ss(t);
+            for (std::string l; std::getline(ss, l);) v.push_back(l);
+            return v;
+        };
+        const auto la = lines(a), lb = lines(b);
+        std::vector<std::string> out;
+        for (const auto& l : lb)
+            if (std::find(la.begin(), la.end(), l) == la.end()) out.push_back("+" + l);
+        for (const auto& l : la)
+            if (std::find(lb.begin(), lb.end(), l) == lb.end()) out.push_back("-" + l);
+        return out;
+    }
+
+    QTemporaryDir tmp;
+    std::string home;
+    platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
+    platform::ScriptedPrompter prompter;
+    TConfigDlg* dlg = nullptr;
+};
+
+TEST_F(ConfigDlgTest, OneControlChangesExactlyItsKey) {
+    struct Case {
+        const char* what;
+        std::function<void(TConfigDlg&)> set;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"hit list", [](TConfigDlg& d) { d.MaxHitMapEdit->setValue(250); }, "hitlist_map=250"},
+        {"ceiling", [](TConfigDlg& d) { d.CeilingCoverGroup->SetItemIndex(1); }, "ceiling_cover=5"},
+        {"gafor", [](TConfigDlg& d) { d.GaforGroup->SetItemIndex(1); }, "gafor_class=1"},
+        {"heights", [](TConfigDlg& d) { d.HscaleGroup->SetItemIndex(1); }, "heights=feet"},
+        {"arrows", [](TConfigDlg& d) { d.WindFiederSpin->setValue(150); }, "relative_size_of_wind_arrows=150"},
+        {"name length", [](TConfigDlg& d) { d.StationNameLengthEdit->setValue(12); }, "Length_of_Names=12"},
+        {"tlp path", [](TConfigDlg& d) { d.TLPFileEdit->setText("TEMP\\YYYYMMDDHH.TLP"); },
+         "TLP_file=TEMP\\YYYYMMDDHH.TLP"},
+        {"server", [](TConfigDlg& d) { d.DCBServerEdit->setText("\\\\srv\\dcb\\"); }, "DCB_server=\\\\srv\\dcb\\"},
+        {"lock age", [](TConfigDlg& d) { d.LockAgeSpin->setValue(120); }, "file_locking=120"},
+    };
+    ASSERT_TRUE(SaveSettings());
+    for (const Case& c : cases) {
+        const std::string before = IniText();
+        dlg->FormShow();
+        c.set(*dlg);
+        ASSERT_TRUE(dlg->OKBtnClick()) << c.what;
+        ASSERT_TRUE(SaveSettings());
+        const auto changed = ChangedLines(before, IniText());
+        std::string all;
+        for (const auto& l : changed) all += l + " ";
+        ASSERT_EQ(changed.size(), 2u) << c.what << ": " << all;
+        EXPECT_TRUE(std::count(changed.begin(), changed.end(), std::string("+") + c.line)) << c.what;
+    }
+}
+
+TEST_F(ConfigDlgTest, CancelTakesNothingBack) {
+    ASSERT_TRUE(SaveSettings());
+    const std::string before = IniText();
+    const int language = Language().number;
+    const int hits = Settings().hitlist_map;
+    dlg->FormShow();
+    dlg->MaxHitMapEdit->setValue(hits + 7);  // applied at once ...
+    EXPECT_EQ(Settings().hitlist_map, hits + 7);
+    dlg->StationNameLengthEdit->setValue(5);
+    for (QAbstractButton* b : dlg->LanguageGroup->Buttons()->buttons())
+        if (b->property("language").toInt() != language) b->click();
+    EXPECT_NE(Language().number, language);
+    dlg->AutoSaveBox->setChecked(true);
+    dlg->CancelBtnClick();  // ... and taken back
+    EXPECT_EQ(Language().number, language);
+    EXPECT_EQ(Settings().hitlist_map, hits);
+    EXPECT_EQ(Settings().Length_of_Names, 30);
+    EXPECT_FALSE(Program().autosave);
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(ConfigDlgTest, SaveBoxesAndClampedValues) {
+    Settings().hitlist_map = 10'000'000;  // beyond the box: shown clamped, written only on OK
+    dlg->FormShow();
+    EXPECT_EQ(dlg->MaxHitMapEdit->value(), dlg->MaxHitMapEdit->maximum());
+    EXPECT_EQ(Settings().hitlist_map, 10'000'000);
+    dlg->AutoSaveBox->setChecked(true);
+    dlg->ExitSaveBox->setChecked(true);
+    ASSERT_TRUE(dlg->OKBtnClick());
+    EXPECT_TRUE(Program().autosave);
+    EXPECT_TRUE(Program().exitsave);
+    EXPECT_EQ(Settings().hitlist_map, dlg->MaxHitMapEdit->maximum());
+}
+
+TEST_F(ConfigDlgTest, CaptionsComeFromTheLanguage) {
+    dlg->FormShow();
+    EXPECT_EQ(dlg->PageControl->tabText(0).toStdString(), GetLangText(719));
+    EXPECT_EQ(dlg->WAVGroup->title(), "Sound");
+    EXPECT_EQ(dlg->IconBox->title(), "ICONs");
+    EXPECT_TRUE(dlg->FCSBox->title().endsWith("   (..\\MOD\\YYYYMMDDHH\\)"));
+    EXPECT_EQ(dlg->windowTitle().toStdString(), GetLangText(718));
+}
+
+TEST_F(ConfigDlgTest, PathButtonsMakeDatedPatterns) {
+    // An archive of its own: data/2024/03/15/2024031512.dcb
+    const std::string dir = home + "/data/2024/03/15/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+    std::ofstream(dir + "2024031512.dcb") << "x";
+    std::ofstream(dir + "plain.dcb") << "x";
+    dlg->FormShow();
+    const QString old = dlg->DCBFileEdit->text();
+
+    prompter.files = {dir + "plain.dcb"};  // no date in it: the path stays
+    dlg->DataBtnClick(dlg->DCBBtn);
+    EXPECT_EQ(dlg->DCBFileEdit->text(), old);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(824));
+
+    prompter.files = {dir + "2024031512.dcb"};
+    dlg->DataBtnClick(dlg->DCBBtn);
+    EXPECT_EQ(dlg->DCBFileEdit->text().toStdString(), "data\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb");
+
+    prompter.files = {};  // cancel
+    dlg->DataBtnClick(dlg->TLPBtn);
+    EXPECT_EQ(dlg->TLPFileEdit->text().toStdString(), Program().TLP_file);
+}
+
+TEST_F(ConfigDlgTest, BitmapPageWithoutMapAndSwirlcastWithoutService) {
+    dlg->FormShow();
+    const int index = MapList().index;
+    dlg->PageControl->setCurrentWidget(dlg->BitMapPage);
+    dlg->UnSelectMapsBtnClick();
+    EXPECT_FALSE(dlg->OKBtnClick());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(840));
+    EXPECT_EQ(MapList().index, index);
+
+    const QString server = dlg->DCBServerEdit->text();
+    dlg->SwirlcastBtnClick();
+    EXPECT_EQ(prompter.messages.back(), GetLangText(857));
+    EXPECT_EQ(dlg->DCBServerEdit->text(), server);
+
+    SwirlcastAvailableHook() = [] { return true; };
+    SwirlcastAddressHook() = [] { return std::string("https://example.invalid/sc/"); };
+    dlg->SwirlcastBtnClick();
+    EXPECT_EQ(dlg->DCBServerEdit->text(), "https://example.invalid/sc/_dcb/");
+    EXPECT_EQ(dlg->TLPServerEdit->text(), "https://example.invalid/sc/_tlp/");
+    EXPECT_EQ(dlg->FCSServerEdit->text(), "https://example.invalid/sc/_mos/");
+}
+
+TEST_F(ConfigDlgTest, SelectMapPageShowsThePageOfTheMapKind) {
+    ClearMapIndex(MapList());
+    QWidget* seen = nullptr;
+    QTimer::singleShot(0, dlg, [&] {
+        seen = dlg->PageControl->currentWidget();
+        dlg->AutoSaveBox->setChecked(true);
+        dlg->CancelBtn->click();
+    });
+    EXPECT_FALSE(SelectMapPage(false));
+    EXPECT_EQ(seen, dlg->PolygonePage);
+    EXPECT_TRUE(Program().autosave) << "autosave follows the box";
+
+    ASSERT_GE(MapList().count(), 1);
+    SetMapIndex(MapList(), 1);
+    QTimer::singleShot(0, dlg, [&] {
+        seen = dlg->PageControl->currentWidget();
+        dlg->BMPListBox->setCurrentRow(0);
+        dlg->OKBtn->click();
+    });
+    EXPECT_TRUE(SelectMapPage(true));
+    EXPECT_EQ(seen, dlg->BitMapPage);
+    EXPECT_EQ(GetMapIndex(MapList()), 1);
+}
+
+TEST_F(ConfigDlgTest, FirstStartPresetsGiveDatedPatterns) {
+    QFile::remove(QString::fromStdString(home + "/nubivane.ini"));
+    ProductBuildFlag = true;
+    SetProgramParameters({});
+    int shown = 0;
+    std::function<void()> answer = [&] {
+        ++shown;
+        if (shown == 1) {
+            EXPECT_EQ(dlg->PageControl->currentWidget(), dlg->Dateipfade);
+            EXPECT_TRUE(dlg->PfadEinstellungsPanel->isHidden());
+            dlg->DCBPathSelectList->setCurrentIndex(1);
+            dlg->TLPPathSelectList->setCurrentIndex(0);
+        }
+        dlg->OKBtn->click();
+    };
+    // Both dialogs answer OK; the background-map folder question is cancelled.
+    QTimer::singleShot(0, dlg, answer);
+    QObject::connect(dlg, &QDialog::finished, dlg, [&] {
+        if (shown == 1) QTimer::singleShot(0, dlg, answer);
+    });
+    Program().ini = MainIniFile();
+    LoadSettings();
+    ProductBuildFlag = false;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Settings().DCB_file, "dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb");
+    EXPECT_EQ(Program().TLP_file, "YYYY\\MM\\DD\\YYYYMMDDHH.tlp");
+    const std::string three = GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844);
+    EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), three), 1);
+    EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), GetLangText(841)), 1);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(platform::ResolvePath(IniFilePath(Program().ini)))));
+    EXPECT_NE(IniText().find("DCB_file=dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb"), std::string::npos);
+}
+
+TEST(RadioGroupHelper, DisabledGroupFallsBackToItemZeroInGrey) {
+    QWidget parent;
+    RadioGroup g(&parent, "G", "Title", {"a", "b"});
+    g.SetItemIndex(1);
+    SetRadioGroupEnabled(&g, false);
+    EXPECT_EQ(g.ItemIndex(), 0);
+    EXPECT_FALSE(g.isEnabled());
+    EXPECT_EQ(g.Box()->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    SetRadioGroupEnabled(&g, true);
+    EXPECT_TRUE(g.isEnabled());
+    EXPECT_EQ(g.Box()->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigDlgTest, FavouritesLoadDeleteAndStartInstances) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/fav")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(home + "/nubivane.ini"),
+                            QString::fromStdString(home + "/fav/my fav.ini")));
+    std::ofstream(home + "/fav/notes.ini") << "just text\n";  // no settings header: not listed
+    TFavouriteForm form;
+    form.FormShow();
+    ASSERT_EQ(form.ListBox->count(), 2);
+    EXPECT_EQ(form.ListBox->item(0)->text(), kHomeFavourite);
+    EXPECT_EQ(form.ListBox->item(1)->text(), "MY FAV");
+
+    // Nothing selected: the pop-up items are off and a click loads nothing.
+    form.ListBox->setCurrentRow(-1);
+    form.ListBoxMouseDown();
+    EXPECT_FALSE(form.NewSessionMN->isEnabled());
+    EXPECT_FALSE(form.DeleteMN->isEnabled());
+    EXPECT_FALSE(form.ListBoxClick(-1));
+
+    int loads = 0;
+    form.configPanelClick = [&] { ++loads; };
+    ASSERT_TRUE(form.ListBoxClick(1));
+    EXPECT_TRUE(Program().favourite);
+    EXPECT_EQ(platform::ResolvePath(IniFilePath(Program().ini)), home + "/fav/my fav.ini");
+    ASSERT_TRUE(form.ListBoxClick(0));
+    EXPECT_FALSE(Program().favourite);
+    EXPECT_EQ(Program().ini, MainIniFile());
+    EXPECT_EQ(loads, 2);
+
+    // A new instance: this program, the path with its blank as one argument, the term.
+    CurrentTerm().TermDateTime = SafeEncodeDateTime(1993, 3, 12, 12, 0, 0);
+    std::vector<std::string> args;
+    std::string program, dir;
+    platform::DetachedStarterHook() = [&](const std::string& p, const std::vector<std::string>& a,
+                                          const std::string& d) {
+        program = p;
+        args = a;
+        dir = d;
+        return true;
+    };
+    form.ListBox->setCurrentRow(1);
+    form.ListBoxMouseDown();
+    EXPECT_TRUE(form.NewSessionMN->isEnabled());
+    EXPECT_TRUE(form.NewSessionMNClick());
+    platform::DetachedStarterHook() = nullptr;
+    EXPECT_EQ(program, QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_EQ(args, (std::vector<std::string>{"-c", home + "/fav/my fav.ini", "-t", "199303121200"}));
+    EXPECT_EQ(QDir(QString::fromStdString(dir)).canonicalPath(), QDir(QString::fromStdString(home)).canonicalPath());
+
+    // Delete asks, and removes that one file.
+    prompter.answers = {platform::Answer::No, platform::Answer::Yes};
+    form.DeleteMNClick();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/fav/my fav.ini")));
+    form.ListBox->setCurrentRow(1);
+    form.DeleteMNClick();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/fav/my fav.ini")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/fav/notes.ini")));
+    ASSERT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.questions[0], GetLangText(1731) + "MY FAV");
+    EXPECT_EQ(form.ListBox->count(), 1);
+}
+
+}  // namespace
