@@ -21,13 +21,6 @@ namespace {
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr int kMaxLoggedLines = 10;
 
-std::string Trim(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return {};
-    const std::size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
-
 // One line of at most kMaxLineLength bytes; longer lines come back flagged,
 // so that a binary or huge file costs neither memory nor a bogus package.
 bool ReadLimitedLine(std::istream& in, std::string& line, bool& tooLong) {

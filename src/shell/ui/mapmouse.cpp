@@ -14,7 +14,11 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "archive/dcbcontents.h"
 #include "archive/stations.h"
+#include "foundation/dfiles.h"
+#include "foundation/display.h"
+#include "foundation/dtime.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
@@ -286,9 +290,31 @@ bool TMetViewForm::ShowStationImage(int) {
 void TMetViewForm::OriginalmeldungMNClick() {
     TOBSPlotter& p = OBSPlotter();
     if (!LoadSelectedObs(p)) return;
-    // Raw messages lie beside the term file with the extension ".OBS".
-    const std::string dcb = View().WorkingSynopPattern();
-    (void)dcb;
+    // The decoder keeps the raw messages of an hour in a file named like the term file.
+    std::string pattern = Program().obs_file.empty() ? Settings().DCB_file : Program().obs_file;
+    FillDatePattern(pattern, DateTimeToYYYYMMDDhhnn(p.Reader.dateTime + 15.0 / 1440));
+    const std::size_t dot = pattern.rfind('.');
+    const std::size_t slash = pattern.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) pattern.erase(dot);
+    std::vector<std::string> lines;
+    QFile file(QString::fromStdString(platform::ResolvePath(pattern + ".OBS")));
+    if (file.open(QIODevice::ReadOnly)) {
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+            lines.emplace_back(line.constData(), static_cast<std::size_t>(line.size()));
+        }
+    }
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    std::string text = RawMessageText(lines, p.Reader.identifier);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        out.StoreText(text.substr(from, end - from), 0);
+        from = end + 1;
+    }
+    out.ShowMemo(0, 0, 80, 0, GetLangText(567) + " " + DcbGetStationName(p.Reader), "", "");
 }
 
 void TMetViewForm::SearchBtnClick() {
