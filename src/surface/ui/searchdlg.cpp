@@ -95,6 +95,7 @@ TSearchDlg::TSearchDlg(QWidget* parent) : QDialog(parent) {
     connect(RetryBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(true); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    FormShow();
 }
 
 void TSearchDlg::showEvent(QShowEvent* e) {
