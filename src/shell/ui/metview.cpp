@@ -120,6 +120,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MetViewForm");
     BuildControls();
     BuildMenus();
+    BuildMapInteraction();
     ApplyLanguage();
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
@@ -1137,21 +1138,17 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
         switch (e->type()) {
             case QEvent::MouseButtonPress: {
                 auto* me = static_cast<QMouseEvent*>(e);
-                MapMouseDown(me->pos().x(), me->pos().y(), me->button());
-                if (me->button() == Qt::RightButton) MapPopMenu->popup(me->globalPosition().toPoint());
+                MouseDown(me->pos().x(), me->pos().y(), me->button(), me->modifiers());
                 return true;
             }
             case QEvent::MouseMove: {
                 const QPoint pos = static_cast<QMouseEvent*>(e)->pos();
-                double lon = 0, lat = 0;
-                CurrentMap().XY2LatLon(lon, lat, pos.x(), pos.y());
-                CursorPanel->setText(Q(PositionToStr(lat, lon)));
-                MapMouseMove(pos.x(), pos.y());
+                MouseMove(pos.x(), pos.y());
                 break;
             }
             case QEvent::MouseButtonRelease: {
-                const QPoint pos = static_cast<QMouseEvent*>(e)->pos();
-                MapMouseUp(pos.x(), pos.y());
+                auto* me = static_cast<QMouseEvent*>(e);
+                MouseUp(me->pos().x(), me->pos().y(), me->button());
                 return true;
             }
             default: break;

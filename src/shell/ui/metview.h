@@ -21,6 +21,7 @@ namespace nv {
 
 class MapView;
 class TFavouriteForm;
+class TSearchDlg;
 struct ButtonInputs;
 
 // The button-rule inputs as the current map, term and settings give them.
@@ -150,6 +151,35 @@ public:
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
 
+    // Mouse on the map, its menus and the station search (mapmouse.cpp).
+    void BuildMapInteraction();
+    void MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void MouseMove(int x, int y);
+    void MouseUp(int x, int y, Qt::MouseButton button);
+    void StationInfo(int x, int y);
+    void DelayTimerTimer();
+    bool ShowStationImage(int h);
+    void ShowCursorImage(int x, int y, const std::string& text);
+    void OriginalmeldungMNClick();
+    void BeginStationSearch(bool retry, const std::string& text, int action);
+    void SearchBtnClick();
+    void ShiftScrollbars(double latitude, double longitude);
+    void ProjektionClick(int projection);
+    void UpdateCursorPanel(const std::string& text, bool bold);
+    void DegMNClick(int item);
+    void HinweisShow(const std::string& text);
+    void HinweisHide();
+    QLabel* CursorStatus = nullptr;
+    QLabel* CursorImage = nullptr;
+    QTimer* DelayTimer = nullptr;
+    QToolButton* SearchBtn = nullptr;
+    QMenu* TimeSeriesMenu = nullptr;
+    QMenu* TempTimeSeriesMenu = nullptr;
+    QMenu* CosmeticMenu = nullptr;
+    TSearchDlg* SearchDialog = nullptr;
+    int DegreeDisplay = 0;
+    std::string CursorText;  // the station text of the status panel
+
     double LastUpdateTime = 0;
     int ClickX = 0, ClickY = 0;
     bool ZoomArmed = false;
@@ -174,6 +204,9 @@ private:
     TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
     bool selecting_ = false;
+    bool panning_ = false;
+    int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
+    std::string savedCaption_;
     bool termUnknown_ = false;
     bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
     std::string lastOpenedSynop_;
