@@ -603,6 +603,8 @@ TEST_F(MainWindowTest, InEnglishNoCaptionIsGerman) {
     EXPECT_EQ(w.findChild<QAction*>("ZoomOutPopMN")->text(), QString::fromUtf8("Ganze Karte"));
     EXPECT_EQ(w.findChild<QMenu*>("ParamGroup4")->title(), "4 Luftdruck");
     w.close();
+}
+
 #include "shell/ui/docform.h"
 
 TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {

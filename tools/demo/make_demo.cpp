@@ -507,6 +507,9 @@ int MakeTemp(const std::string& catalogueFile, const std::string& dataDir, const
     }
     if (!WriteTempFile(TempPath(demoDir, 1993, 3, 14), out)) return 1;
     std::printf("upper-air stations written: %d, skipped (no WMO station found):%s\n", written, skipped.c_str());
+    return 0;
+}
+
 // The two pictures of the documentation pages: the top link and the rule
 // under a page heading.
 int MakeDocPictures(const std::string& dir) {

@@ -105,6 +105,13 @@ PAGES = [
         "The window \"%s\" sets the local time: start and end of daylight saving time (Sunday, month, hour in "
         "UTC), the time zone and its offset from UTC. The status line shows the computer's clock, the local time "
         "set and UTC." % EN[1447]), False)]),
+    ("settings.htm", ("Einstellungen", "Settings"),
+     ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
+      "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
+      "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade.",
+      "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
+      "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
+      "without a settings file the file paths page opens."), []),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"), (None, None), []),
     ("synseek.htm", ("Stationssuche", "Station search"), (None, None), []),
     ("nvstatinfo.htm", ("Stationsangaben", "Station information"),
