@@ -321,7 +321,10 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             break;
         }
         case 4031: case 4032: case 4033: case 4034: case 4035: {
-            int gust = code == 4034 ? DcbGetGroup8Word7(h) : code == 4035 ? DcbGetWindGroup5(h) : DcbGetGroup8Word3(h);
+            // 4031 the gust of the report period, 4032/4035 the last hour's, 4033/4034 the 10-minute gust
+            const int gust = (code == 4033 || code == 4034) ? DcbGetGroup8Word7(h)
+                             : (code == 4032 || code == 4035) ? DcbGetWindGroup5(h)
+                                                              : DcbGetGroup8Word3(h);
             if (gust > 0 && gust < kMissing) {
                 Rgb c = p.Colour1;
                 p.Text1 = WindSpeedToStrColor(gust, c);

@@ -13,6 +13,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "surface/obsparam.h"
+#include "surface/synopstr.h"
 #include "synop_fixture.h"
 
 namespace nv {
@@ -215,6 +216,28 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
     Settings().show_items_with_wind_arrows = false;
     EXPECT_EQ(Eval(p, calmGust, 4031).t1, "/");
 
+    // Each gust code reads its own field: period, last hour, 10 minutes.
+    TObs gusts = Full();
+    gusts.furtherSpeeds[0] = 150;  // period: 29 kt
+    gusts.furtherSpeeds[1] = 250;  // last hour: 49 kt
+    gusts.furtherSpeeds[2] = 300;  // 10 minutes: 58 kt
+    struct {
+        int code, kt, barb;  // barb: the speed drawn, the gust for 4034/4035, else the wind
+    } gustCases[] = {{4031, 29, 19}, {4032, 49, 19}, {4033, 58, 19}, {4034, 58, 58}, {4035, 49, 49}};
+    for (auto& g : gustCases) {
+        v = Eval(p, gusts, g.code);
+        EXPECT_EQ(v.t1, std::to_string(g.kt)) << g.code;
+        EXPECT_EQ(v.c1, WindSpeedColor(g.kt)) << g.code;
+        EXPECT_EQ(v.wind, WindSpeedColor(g.kt)) << g.code;
+        EXPECT_EQ(v.speed, g.barb) << g.code;
+        EXPECT_NEAR(v.value, g.kt, 0.01) << g.code;
+    }
+    for (int code : {4032, 4033, 4035}) {  // missing gust, arrows off: no value
+        v = Eval(p, calmGust, code);
+        EXPECT_EQ(v.t1, "/") << code;
+        EXPECT_EQ(v.c1, DefaultTextColour()) << code;
+    }
+
     // Heights of the 700 and 850 hPa levels, each only in its own range.
     struct {
         double gpm;
@@ -251,6 +274,44 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
     EXPECT_EQ(v.t1, "35");
     EXPECT_EQ(v.c1, ColorScale1To12(3.5));
     EXPECT_EQ(v.wind, v.c1);
+}
+
+// Pressure tendency corrected for the ship's own movement.
+TEST(ObsParamValue, ShipCorrectedTendency) {
+    test::SynopFixture fx;
+    TOBSPlotter p;
+    struct {
+        int tendency;
+        char course, speed;
+        std::string text, tendencyText;
+        Rgb colour;
+        int dir, barb;
+    } cases[] = {
+        // 19 kt from 270 at 50 N, course SE at 13 kt: 12 - sin(105) * 19 * sin(50)/8 * 13 = -10.8
+        {12, '4', '3', "-11", "12", AviationColourSet().blu, 0, 13},
+        {-5, '2', '/', "-5", "-5", AviationColourSet().red, 270, 0},  // speed unknown: nothing to correct
+    };
+    for (auto& c : cases) {
+        TObs o = Full();
+        o.kindDigit = 2;
+        o.ship = true;
+        o.station.name = "DBBH";
+        o.pressureWord = static_cast<std::int16_t>(c.tendency);
+        o.codes[0] = c.course;
+        o.codes[1] = c.speed;
+        const Value v = Eval(p, o, 4022);
+        EXPECT_EQ(v.t1, c.text) << c.tendency;
+        EXPECT_EQ(v.t2, c.tendencyText) << c.tendency;
+        EXPECT_EQ(v.c1, c.colour) << c.tendency;
+        EXPECT_EQ(v.wind, AviationColourSet().grn) << c.tendency;
+        EXPECT_EQ(v.dir, c.dir) << c.tendency;
+        EXPECT_EQ(v.speed, c.barb) << c.tendency;
+    }
+    TObs none = Full();
+    none.pressureWord = 9999;
+    const Value v = Eval(p, none, 4022);
+    EXPECT_EQ(v.t1, "/");
+    EXPECT_EQ(v.c1, DefaultTextColour());
 }
 
 TEST(ObsParamValue, StationKindIcons) {
