@@ -45,6 +45,7 @@
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
 #include "shell/termmodel.h"
+#include "demo_window_fixture.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -53,33 +54,7 @@ namespace {
 
 
 // The real main window on a copy of the sample home, a fixed clock and scripted answers.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
-        platform::SetHomeDirectory((tmp.path() + "/home").toStdString());
-        InitProgramGlobals((tmp.path() + "/home/nubivane").toStdString());
-        ProgramName = "NUBIVANE";
-        platform::SetCurrentClock(&clock);
-        platform::SetCurrentPrompter(&prompter);
-        gif::RegisterGifCodec();  // as the program does at start
-        SetProgramParameters({"-T", "199303121200", "-K", "4011"});
-        LoadLanguage(Language(), ProgramName, 1);
-        InitSettingsUnit();
-        InstallMapSettingsHooks();
-        LoadStartupSettings();
-        OBSPlotter().LastCode = 0;
-    }
-    void TearDown() override {
-        SetProgramParameters({});
-        platform::SetCurrentPrompter(nullptr);
-        platform::SetCurrentClock(nullptr);
-        platform::SetHomeDirectory({});
-    }
-    QTemporaryDir tmp;
-    platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
-    platform::ScriptedPrompter prompter;
-};
+class MainWindowTest : public nv::test::DemoWindowTest {};
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
     QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);

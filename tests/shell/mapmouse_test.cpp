@@ -28,6 +28,7 @@
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"
 #include "surface/ui/searchdlg.h"
+#include "demo_window_fixture.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -107,28 +108,8 @@ TEST_F(SearchDlgTest, ClassMarkers) {
 }
 
 // The main window on a copy of the sample home at 1993-03-12 12 UTC.
-class MapMouseTest : public ::testing::Test {
+class MapMouseTest : public nv::test::DemoWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
-        platform::SetHomeDirectory((tmp.path() + "/home").toStdString());
-        InitProgramGlobals((tmp.path() + "/home/nubivane").toStdString());
-        ProgramName = "NUBIVANE";
-        platform::SetCurrentClock(&clock);
-        platform::SetCurrentPrompter(&prompter);
-        SetProgramParameters({"-T", "199303121200", "-K", "4011"});
-        LoadLanguage(Language(), ProgramName, 1);
-        InitSettingsUnit();
-        InstallMapSettingsHooks();
-        LoadStartupSettings();
-        OBSPlotter().LastCode = 0;
-    }
-    void TearDown() override {
-        SetProgramParameters({});
-        platform::SetCurrentPrompter(nullptr);
-        platform::SetCurrentClock(nullptr);
-        platform::SetHomeDirectory({});
-    }
     // The first map pixel (on a coarse grid) that has a station near it.
     static bool FindStation(TMetViewForm& w, int& x, int& y) {
         for (y = 40; y < w.Image->height() - 40; y += 7)
@@ -138,9 +119,6 @@ protected:
             }
         return false;
     }
-    QTemporaryDir tmp;
-    platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
-    platform::ScriptedPrompter prompter;
 };
 
 TEST_F(MapMouseTest, HoverShowsThePanelOnlyAfterTheTimer) {
