@@ -430,7 +430,7 @@ void TMetViewForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, step] { TimeScrollMNClick(step); });
     }
 
-    QMenu* help = menuBar()->addMenu(Q(GetLangText(358)));
+    QMenu* help = menuBar()->addMenu(Q(GetLangText(412)));
     help->setObjectName("HelpMenu");
     QAction* mapHelp = help->addAction(Q(GetLangText(356)));
     mapHelp->setObjectName("HilfeMN");
@@ -1341,7 +1341,7 @@ void TMetViewForm::GTSmnClick() {
     if (!FileExists(kGtsRangeFile)) return;
     TDisplayForm& out = DisplayForm();
     GTSStatistics(OBSPlotter(), kGtsRangeFile);
-    out.ShowMemo(-1, -1, 0, 0, "GTS-Statistik", "", "");
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
 }
 
 void TMetViewForm::ConfigMNClick(int page) {
