@@ -274,6 +274,8 @@ const std::vector<MenuText>& MenuTexts() {
         {"StereoMN", 410, TextRole::Caption},
         {"PolarMN", 411, TextRole::Caption},
         {"HelpMenu", 412, TextRole::Caption},
+        {"ShowFileMN", 480, TextRole::Caption},
+        {"SeeReiseStatMN", 481, TextRole::Caption},
         {"ZoomInMN", 500, TextRole::Caption},
         {"ZoomOutMN", 501, TextRole::Caption},
         {"StepInMN", 502, TextRole::Caption},

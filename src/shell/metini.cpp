@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "archive/csvsettings.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
@@ -744,7 +745,7 @@ void LoadSettingsAt(int depth) {
         if (section == "[forecast]") ReadForecastSection(key, value);
         if (section == "[tlogp]") ReadTlogpSection(key, value);
         if (section == "[fm35]") ReadFM35Section(key, value);
-        if (section == "[csv]" && SettingsHookTable().readCsv) SettingsHookTable().readCsv(key, value);
+        if (section == "[csv]") ClimSettingParse(XmlWriter(), key, value);
     }
     f.close();
     if (SettingsHookTable().afterLoad) SettingsHookTable().afterLoad();

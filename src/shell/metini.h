@@ -169,7 +169,6 @@ TSelection& PriorityStations();
 struct SettingsHooks {
     std::function<void(const std::string& key, const std::string& value)> readMap;
     std::function<void(std::ostream& f)> writeMap;
-    std::function<void(const std::string& key, const std::string& value)> readCsv;
     std::function<void()> afterLoad;  // map colour mode and map list
     std::function<void()> loadTimeZone;
     // Shows the configuration dialog for a first start; true when it closed with OK.

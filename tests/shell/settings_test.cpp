@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <map>
 
+#include "archive/csvsettings.h"
 #include "foundation/dprint.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -385,10 +387,8 @@ TEST_F(Ini, HeaderSectionByProgramNameOrUser) {
 
 TEST_F(Ini, LoadRunsTheHooksOnEveryPath) {
     int timeZone = 0, afterLoad = 0;
-    std::vector<std::string> csv;
     SettingsHookTable().loadTimeZone = [&] { ++timeZone; };
     SettingsHookTable().afterLoad = [&] { ++afterLoad; };
-    SettingsHookTable().readCsv = [&](const std::string& k, const std::string& v) { csv.push_back(k + "=" + v); };
     BatchKeyword = "SYNOP";
     LoadSettings();  // missing file
     EXPECT_EQ(timeZone, 1);
@@ -397,7 +397,31 @@ TEST_F(Ini, LoadRunsTheHooksOnEveryPath) {
     LoadSettings();
     EXPECT_EQ(timeZone, 2);
     EXPECT_EQ(afterLoad, 1);
-    EXPECT_EQ(csv, (std::vector<std::string>{"sep=;"}));
+}
+
+// The [CSV] section sets export columns and program-wide units, and is never written back.
+TEST_F(Ini, CsvSectionIsReadButNotWritten) {
+    ClimSettingsInit(XmlWriter());
+    QDir().mkpath(QString::fromStdString(Native("WMO")));
+    ASSERT_TRUE(WriteFileBytes(Native("WMO/TEST.SEL"), "10384\n10385\n"));
+    WriteMain("[CSV]\nwind_unit=m/s\ndata=1101\nname_affix=ON\nname_length=12x\nname_index=x\n"
+              "sel_file=WMO\\TEST.SEL\nfiles_by_station=on\nunknown=3\n");
+    LoadSettings();
+    EXPECT_EQ(UnitSettings().windUnit, 'M');
+    const auto& cols = XmlWriter().dataColumns;
+    EXPECT_TRUE(cols[0] && cols[1] && !cols[2] && cols[3]);
+    for (std::size_t i = 4; i < cols.size(); ++i) EXPECT_FALSE(cols[i]) << i;
+    EXPECT_TRUE(Settings().name_affix);
+    EXPECT_EQ(Settings().Length_of_Names, 12);
+    EXPECT_EQ(Settings().Name_Index, 0);
+    EXPECT_TRUE(XmlWriter().filesByStation);
+    EXPECT_EQ(XmlWriter().selection.ids, (std::vector<std::string>{"10384", "10385"}));
+    ASSERT_TRUE(SaveSettings());
+    const std::string written = ReadFileBytes(MainIni());
+    EXPECT_NE(written.find("[DIRECTORIES]"), std::string::npos);
+    EXPECT_EQ(Upper(written).find("[CSV]"), std::string::npos);
+    EXPECT_EQ(written.find("files_by_station"), std::string::npos);
+    ClimSettingsInit(XmlWriter());
 }
 
 TEST_F(Ini, ArchivePatternQuestionOnSave) {

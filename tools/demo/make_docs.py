@@ -183,7 +183,18 @@ PAGES = [
     ("synstation.htm", ("Stationsdaten", "Station data"), (None, None),
      [("serie", ("Meldungsreihe", "Report series"), None, False),
       ("tabelle", ("Tabelle", "Table"), None, False),
-      ("film", ("Film", "Film"), None, False)]),
+      ("film", ("Film", "Film"), None, False),
+      ("reise", ("Reisestatistik", "Voyage statistics"),
+       ("Mit „Alle Termine anzeigen“ im Menü Datei erscheint „Reisestatistik ...“. Es sortiert die aktuelle "
+        "DCB-Datei, fragt nach dem Namen des Reiseabschnitts oder Schiffes und schreibt neben die Datei die "
+        "Fahrtliste (.SWA) mit der Statistik der Reise (Wind, Windstärke, Seegang, signifikantes Wetter, Sicht, "
+        "Ceiling, Bedeckung), die Tabelle von Wind und Seegang (.WAV), die Drucktabelle (.DCH) und zwei Seiten "
+        "Wetterverlauf als GIF-Bilder. Die Wettertexte kommen aus der Datei der Einstellung WXT_file.",
+        "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
+        "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
+        "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
+        "table of wind and sea (.WAV), the pressure table (.DCH) and two pages of the weather course as GIF "
+        "pictures. The weather texts come from the file of the setting WXT_file."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"), (None, None),
      [(a, t, None, True) for a, t in [
          ("gold", ("Goldhöhe", "Gold height")), ("frzlvl", ("Nullgradgrenze", "Freezing level")),

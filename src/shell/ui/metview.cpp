@@ -51,6 +51,7 @@
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
+#include "surface/voyage.h"
 #include "surface/climate.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
@@ -337,6 +338,15 @@ void TMetViewForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, sender] { GetTERMIN(sender); });
     }
     FileMenu->addSeparator();
+    QAction* showFile = FileMenu->addAction(Q(GetLangText(480)));
+    showFile->setObjectName("ShowFileMN");
+    showFile->setCheckable(true);
+    connect(showFile, &QAction::triggered, this, [this] { ShowFileMNClick(); });
+    QAction* voyage = FileMenu->addAction(Q(GetLangText(481)));
+    voyage->setObjectName("SeeReiseStatMN");
+    connect(voyage, &QAction::triggered, this, [this] { SeeReiseStatMNClick(); });
+    QAction* n4 = FileMenu->addSeparator();
+    n4->setObjectName("N4");
     QAction* print = FileMenu->addAction("Drucken / Hardcopy...");
     print->setObjectName("PrintMN");
     connect(print, &QAction::triggered, this, [this] {
@@ -1335,6 +1345,19 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
     View().highs = View().lows = false;
     HitListBtn->setChecked(false);
     HitListBtn->hide();
+}
+
+void TMetViewForm::ShowFileMNClick() {
+    CurrentTerm().ShowFileMN = !CurrentTerm().ShowFileMN;
+    if (QAction* a = findChild<QAction*>("ShowFileMN")) a->setChecked(CurrentTerm().ShowFileMN);
+    InitButtons();
+    RefreshMap();
+}
+
+void TMetViewForm::SeeReiseStatMNClick() {
+    Timer->stop();
+    ShipVoyageReport();
+    Timer->start();
 }
 
 void TMetViewForm::GTSmnClick() {

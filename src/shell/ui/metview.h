@@ -110,6 +110,9 @@ public:
     // fromButton: the current hit-list entry's station picture; always ends the ranking.
     void HitListBtnClick(bool fromButton);
     void GTSmnClick();
+    // "Alle Termine anzeigen": every record of the file belongs to the term.
+    void ShowFileMNClick();
+    void SeeReiseStatMNClick();
 
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
