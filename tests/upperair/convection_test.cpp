@@ -17,6 +17,7 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "support/test_support.h"
+#include "upperair/convection_reference.h"
 #include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
 #include "upperair/ttemps.h"
@@ -561,6 +562,34 @@ TEST(ConvectionChart, ScalesLabelsAndPictures) {
     for (const Primitive& p : c.primitives) EXPECT_NE(p.kind, Primitive::Kind::Image);
     HomeDir = savedHome;
     GifCodec() = GifCodecHooks{};
+}
+
+TEST(ConvectionReference, CapeOfAPseudoAdiabatFromOurCcl) {
+    for (const auto& row : convection_ref::kCape) {
+        TTemp t = ReadFixture(row.file);
+        const double r = MagnusDewPoint(Celsius(GetLevelDewpoint(t, 1)), Hpa(GetLevelPressure(t, 1))).ws;
+        double pc = 0, tc = 0, top = 0;
+        ASSERT_TRUE(ConvectiveCondensationLevel(t, r, pc, tc)) << row.file;
+        EXPECT_NEAR(pc, row.pc, 0.1) << row.file;
+        ASSERT_TRUE(ParcelAscent(t, nullptr, 3, pc, tc, 1, top, true)) << row.file;
+        // our moist adiabat runs colder than the pseudo-adiabat: the moister the air, the more CAPE it loses
+        EXPECT_LT(t.CloudTexts[0].Cape, row.cape) << row.file;
+        EXPECT_GT(t.CloudTexts[0].Cape, 0.8 * row.cape) << row.file;
+    }
+}
+
+TEST(ConvectionReference, ForecastMaximumOfTheSameEnergy) {
+    for (const auto& row : convection_ref::kEnergy) {
+        TTemp t = ReadFixture(row.file);
+        t.Lat = 999;  // the fit of 50 degrees, unscaled
+        t.DateTime = row.dateTime;
+        t.Sunrise = 4.0;
+        t.DayLength = 16.0;
+        t.SunValue3 = 9999.0;
+        t.SunshineFactor = row.sunshine;
+        ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 0)) << row.sunshine;
+        EXPECT_NEAR(t.ForecastMaxTemp, row.tmax, 0.3) << row.sunshine;
+    }
 }
 
 }  // namespace
