@@ -11,12 +11,15 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dmath.h"
+#include "foundation/dsound.h"
 #include "foundation/dstring.h"
+#include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/prompter.h"
+#include "upperair/tconvchart.h"
 
 namespace nv {
 
@@ -26,6 +29,7 @@ constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kGreen = 0x008000;  // BGR
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr std::uint32_t kGrey = 0x808080;
 constexpr double kHailLevelK = 263.0;
 constexpr int kMaxAscentSteps = 20000;
 
@@ -47,7 +51,14 @@ double StandardAltitudeFt(double p) {
 struct Crossings {
     double highFt = 0, highGndFt = 0, lowFt = 9999.0, lowGndFt = 9999.0;
     int count = 0;
+    std::vector<std::array<double, 3>> levels;  // pressure, ft MSL, ft GND of each crossing counted
 };
+
+// Feet rounded to hundreds or metres rounded to tens, with the unit.
+std::string LevelHeightText(double ft, bool feet, int width) {
+    const int v = feet ? RoundHalfEven(ft / 100.0, 0) * 100 : RoundHalfEven(ft / 3.2808 / 10.0, 0) * 10;
+    return (width > 0 ? Int2Str(v, width) : std::to_string(v)) + (feet ? " ft" : " m");
+}
 
 Crossings FindCrossings(const TTemp& t, double tx, int mode, bool feet) {
     Crossings c;
@@ -79,6 +90,7 @@ Crossings FindCrossings(const TTemp& t, double tx, int mode, bool feet) {
         if (hundreds == lastHundreds) continue;  // the same level as the crossing before
         lastHundreds = hundreds;
         ++c.count;
+        c.levels.push_back({p, ft, gnd});
         c.highFt = ft;
         c.highGndFt = gnd;
         if (c.count == 1) {
@@ -86,13 +98,7 @@ Crossings FindCrossings(const TTemp& t, double tx, int mode, bool feet) {
             c.lowGndFt = gnd;
         }
         if (mode == 3) continue;
-        std::string line;
-        if (feet)
-            line = Int2Str(RoundHalfEven(ft / 100.0, 0) * 100, 5) + " ft MSL  " + std::to_string(RoundHalfEven(gnd / 100.0, 0) * 100) +
-                   " ft GND";
-        else
-            line = Int2Str(RoundHalfEven(ft / 3.2808 / 10.0, 0) * 10, 5) + " m MSL  " +
-                   std::to_string(RoundHalfEven(gnd / 3.2808 / 10.0, 0) * 10) + " m GND";
+        std::string line = LevelHeightText(ft, feet, 5) + " MSL  " + LevelHeightText(gnd, feet, 0) + " GND";
         if (up) line += " (Inversion)";
         DisplayForm().StoreText(line, kBlack);
     }
@@ -148,6 +154,53 @@ void IcingLevelsText(TTemp& t, int mode) {
     if (mode == 3) return;
     if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1565) + "        ", kRed);
     if (t.LevelCount > 0 && GetLevelTemp(t, 1) < 1.2) DisplayForm().StoreText(" " + GetLangText(1566) + " !", kRed);
+}
+
+ConvectionHooks& ConvectionSettingsHooks() {
+    static ConvectionHooks hooks;
+    return hooks;
+}
+
+std::string DiagramFontName() {
+    const ConvectionHooks& h = ConvectionSettingsHooks();
+    return h.diagramFontName ? h.diagramFontName() : std::string();
+}
+
+std::string ThunderstormAlarm(int convectionClass) {
+    // below class 4 there is nothing to warn of
+    if (convectionClass < 4) return {};
+    const std::string name = convectionClass >= 6 ? "xxts" : convectionClass == 5 ? "xts" : "ts";
+    const ConvectionHooks& h = ConvectionSettingsHooks();
+    if (h.soundOn && h.soundOn()) PlaySoundFile("WAV\\" + name + ".wav", false);
+    return name;
+}
+
+void DrawFreezingLevels(TTemp& t, Canvas* canvas, int mode, double fontSize) {
+    if (canvas == nullptr || t.LevelCount < 2) return;
+    const bool feet = Settings().heights == "feet";
+    const Crossings c = FindCrossings(t, 0.0, 3, feet);
+    const PenSpec pen = canvas->Pen();
+    const FontSpec font = canvas->Font();
+    FontSpec f = font;
+    f.size = std::max(1, RoundHalfEven(fontSize, 8));
+    f.color = Rgb{0, 0, 255};
+    canvas->SetFont(f);
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
+        const auto& [p, ft, gnd] = c.levels[i];
+        std::int32_t x = 0, y = 0;
+        SoundingToXY(t, x, y, 0.0, p);
+        canvas->SetPen(Rgb{0, 0, 255}, 1, PenStyle::Dash);
+        canvas->Line(t.PlotX0, y, t.PlotX0 + t.PlotWidth, y);
+        if (mode == 3) continue;
+        // the highest crossing is the freezing level the reports give
+        const bool highest = i + 1 == c.levels.size();
+        const std::string label = highest ? GetLangText(1563) + " " + LevelHeightText(ft, feet, 0) + ", " + GetLangText(1562) +
+                                                " " + LevelHeightText(gnd, feet, 0)
+                                          : GetLangText(1561) + " " + LevelHeightText(ft, feet, 0);
+        canvas->TextOut(t.PlotX0 + 2, y - canvas->TextHeight(label) - 1, label);
+    }
+    canvas->SetPen(pen);
+    canvas->SetFont(font);
 }
 
 void ConvectionClassTexts(TTemp& t, int k, double pEnd, double topFt) {
@@ -327,6 +380,26 @@ void ForecastText(int mode, const std::string& text, std::uint32_t colour) {
     if (mode != 3) DisplayForm().StoreText(text, colour);
 }
 
+// Pictures of the entries: the last by the class, the ones from the first
+// cloud on growing towards it; none before the first cloud.
+void AssignCumulusPictures(std::vector<TThermalEntry>& entries, int cls) {
+    if (entries.empty()) return;
+    const int e = static_cast<int>(entries.size());
+    const int last = cls >= 3 ? 6 : cls == 2 ? 5 : cls == 1 ? 4 : 3;
+    int j = e;
+    for (int i = 1; i < e; ++i)
+        if (entries[static_cast<std::size_t>(i - 1)].CloudBase > 0) {
+            j = i;
+            break;
+        }
+    for (int i = 1; i <= j; ++i) entries[static_cast<std::size_t>(i - 1)].Picture = 0;
+    if (j == e) return;
+    entries.back().Picture = static_cast<std::uint8_t>(last);
+    for (int i = j; i < e; ++i)
+        entries[static_cast<std::size_t>(i - 1)].Picture =
+            static_cast<std::uint8_t>(std::max(1, RoundHalfEven(static_cast<double>((i - j + 1) * last) / (e - j), 0)));
+}
+
 }  // namespace
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
@@ -357,7 +430,8 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
         return false;
     }
     double tRise = 0, half = d / 2;
-    if (t.Sunrise != 99.0 && t.DayLength != 99.0) {
+    const bool haveSunrise = t.Sunrise != 99.0 && t.DayLength != 99.0;
+    if (haveSunrise) {
         tRise = HourMinToDecimal(t.Sunrise);
         half = HourMinToDecimal(t.DayLength) / 2;
     }
@@ -423,8 +497,10 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
             std::int32_t x = 0, y = 0;
             SoundingToXY(t, x, y, t.ForecastMaxTemp, p1);
             canvas->MoveTo(x, y);
+            const std::int32_t x0 = x, y0 = y;
             SoundingToXY(t, x, y, tcross, pc);
             canvas->LineTo(x, y);
+            DrawTextLabel(*canvas, x0, y0 + 8, "X", 1, 1, -1);
         }
         if (code == 0) return true;
         if (mode == 0 || mode == 1) {
@@ -432,10 +508,47 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
             if (steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
         }
     }
-    // Hourly pass: the hour at which the convection temperature is reached.
+    // Table heading: the hour line and the temperature line start with the start of the heating.
+    TDisplayForm& w = DisplayForm();
+    const bool report = mode == 0 || mode == 1;
+    std::string hourLine, tempLine;
+    {
+        std::string heading;
+        if (!haveSunrise) {
+            heading = GetLangText(1676) + " SA+hr: ";
+        } else if (tObs == tRise) {
+            heading = UTCLabel("", "") + "      " + GetLangText(1677) + " : ";
+            hourLine = Real2Str(t.Sunrise, 4, 2);
+            tempLine = m == 1 ? std::string(4, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 4);
+        } else {
+            heading = UTCLabel("", "") + "         : ";
+            hourLine = m == 1 ? std::string(5, ' ') : Real2Str(DecimalToHourMin(std::fmod(tObs, 24.0)), 5, 0);
+            tempLine = m == 1 ? std::string(5, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 5);
+        }
+        if (mode != 3) w.StoreText(heading, kBlack);
+    }
+
+    // Hourly pass: the convection hour, the trigger state and one entry per whole hour.
+    TConvectionRun& run = ConvectionRun();
+    run = TConvectionRun{};
+    run.Sounding = &t;
+    run.Entries.push_back(TThermalEntry{rows[0][0], rows[0][1], 0, 0, "", 0});
     t.ConvectionRemark.clear();
-    const double tc = t.CloudTexts[0].ConvectionTemp;
+    const double tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
+    int trigger = 0;
+    auto setTrigger = [&](double temp) {
+        if (temp >= tc) trigger = std::max(trigger, 1);
+        if (trigger >= 1 && temp >= tc2) trigger = 2;
+    };
+    std::string symbolLine, baseLine, updraftLine;
+    auto addEntry = [&](double hour, double temp, double depth, double up, const std::string& symbol) {
+        const bool blue = symbol.find('b') != std::string::npos;
+        std::string shown = symbol;
+        std::replace(shown.begin(), shown.end(), 'b', ' ');
+        run.Entries.push_back(TThermalEntry{hour, temp, blue ? 0.0 : 10 * depth, up, shown, 0});
+    };
     m = std::min(m, 23);
+    if (m <= 1) setTrigger(rows[0][1]);
     for (int r = 1; r < m + 1 && m > 1; ++r) {
         const auto& [tk1, tt1] = rows[static_cast<std::size_t>(r)];
         const auto& [tk0, tt0] = rows[static_cast<std::size_t>(r - 1)];
@@ -446,7 +559,102 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
             remark[4] = '0';
             t.ConvectionRemark = remark;
         }
+        setTrigger(tt1);
+        if (r >= m || RoundHalfEven(tk0, 0) == RoundHalfEven(tk1, 0) || run.Entries.size() >= kMaxThermalEntries ||
+            tk1 == tk0)
+            continue;
+        const double hour = RoundHalfEven(tk1, 0);
+        const double temp = tt0 + (tt1 - tt0) * (hour - tk0) / (tk1 - tk0);
+        double depth = 0, up = 0;
+        std::string symbol;
+        ThermalEntry(t, trigger, temp, depth, up, symbol);
+        hourLine += Real2Str(std::fmod(hour, 24.0), 4, 0);
+        tempLine += Int2Str(RoundHalfEven(temp, 0), 4);
+        symbolLine += symbol;
+        baseLine += Real2Str(10 * depth, 4, 0);
+        updraftLine += Real2Str(up, 4, 1);
+        addEntry(hour, temp, depth, up, symbol);
     }
+
+    // Table lines.
+    hourLine += "   T max";
+    if (t.Sunset != 99.0 && hourLine.size() < 60) hourLine += "     " + GetLangText(1678) + ": " + Real2Str(t.Sunset, 4, 2);
+    tempLine += Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C";
+    if (report) {
+        w.AppendText(hourLine, kBlack);
+        w.StoreText(GetLangText(1679) + " : ", kBlack);
+        w.SetFontStyle(fsBold);
+        w.AppendText(tempLine, kGreen);
+        w.SetFontStyle(0);
+    }
+
+    // Thermal part: the forecast-maximum entry, the layer wind, the thunderstorm class and the pictures.
+    if (code == 132 && tc <= 90 && run.Entries.size() < kMaxThermalEntries) {
+        double depth = 0, up = 0;
+        std::string symbol;
+        ThermalEntry(t, trigger, t.ForecastMaxTemp, depth, up, symbol);
+        symbolLine += symbol;
+        baseLine += Real2Str(10 * depth, 4, 0) + " *100m GND";
+        updraftLine += Real2Str(up, 4, 1) + " m/s";
+        addEntry(run.Entries.back().Hour + 2, t.ForecastMaxTemp, depth, up, symbol);
+        if (report) {
+            w.StoreText(GetLangText(1680), kBlack);
+            w.AppendText(symbolLine, kGreen);
+            w.StoreText(GetLangText(1681), kBlack);
+            w.AppendText(baseLine, kGreen);
+            w.StoreText(GetLangText(1682), kBlack);
+            w.AppendText(updraftLine, kGreen);
+        }
+        ForecastText(mode, GetLangText(1683), kBlack);
+        // wind in the middle of the thermal layer
+        const double z = (t.Elevation == 9999.0 ? 0.0 : t.Elevation) + 500 * depth;
+        double pz = 0;
+        std::int32_t dir = 0, speed = 0;
+        run.LayerWind = PressureAtHeight(t, pz, z) && WindAtPressure(t, dir, speed, pz) ? speed : 9999;
+        if (mode != 3) {
+            if (run.LayerWind >= 20 && run.LayerWind != 9999) w.AppendText(GetLangText(1684), kGreen);
+            if (!t.CloudText.empty()) w.AppendText(GetLangText(1685), kGrey);
+        }
+        const int c1 = tc > t.ForecastMaxTemp ? 0 : t.CloudTexts[0].ConvectionClass;
+        const int c2 = tc2 > t.ForecastMaxTemp ? 0 : t.CloudTexts[1].ConvectionClass;
+        const int cls = std::max(c1, c2);
+        if (cls > 0) {
+            static const char* const kNames[7] = {"LGT SH", "MOD SH", "SEV SH", "LGT TS", "MOD TS", "SEV TS", "XSEV TS"};
+            run.ClassName = kNames[std::min(cls, 7) - 1];
+            // no alarm from the map's silent runs
+            if (mode != 3) ThunderstormAlarm(cls);
+            ForecastText(mode, GetLangText(1686) + run.ClassName, kRed);
+        }
+        AssignCumulusPictures(run.Entries, cls);
+    }
+
+    // Closing texts.
+    if (report) {
+        if (!t.ConvectionRemark.empty()) {
+            w.StoreText(GetLangText(1688), kBlack);
+            w.SetFontStyle(fsBold);
+            w.AppendText(GetLangText(1689) + t.ConvectionRemark +
+                             (t.ConvectionRemark.size() < 8 ? UTCLabel(" ", "") : std::string()) + GetLangText(1690) +
+                             Real2Str(tc, 4, 1) + " \xB0" "C",
+                         kGreen);
+            w.SetFontStyle(0);
+        } else if (tc > 90) {
+            w.StoreText(GetLangText(1691), kRed);
+        } else if (trigger == 0) {
+            w.StoreText(GetLangText(1692), kGreen);
+        }
+        if (!(std::fabs(t.Lat) <= 23.6)) {
+            const double summer = DailyEnergyFit(kDayAngle * (t.Lat < 0 ? 353 : 172), t.Lat < 0);
+            w.StoreText(GetLangText(1693), kBlack);
+            w.SetFontStyle(fsBold);
+            w.AppendText(Real2Str(100 * eDay / summer, 3, 0) + " % " + "Sommer-Maximum" + ", " + Real2Str(sun, 3, 0) +
+                             " % GOLD",
+                         kGreen);
+            w.SetFontStyle(0);
+        }
+    }
+    if (mode == 1 && IsInteractive()) ConvectionChart();
+    run.Sounding = nullptr;
     return true;
 }
 
@@ -524,6 +732,7 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
             canvas->LineTo(x, y);
             SoundingToXY(t, x, y, tconv, p1);
             canvas->LineTo(x, y);
+            if (k == 1) DrawTextLabel(*canvas, x, y + 8, "A", 1, 1, -1);
         }
         TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
         b.ConvectionTemp = tconv;

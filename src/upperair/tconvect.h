@@ -12,6 +12,23 @@ namespace nv {
 
 class Canvas;
 
+// Settings the shell keeps ([GENERAL] "sound", [TLOGP] "Font_Name"). Until it
+// installs them there is no alarm sound and the canvas's default font is used.
+struct ConvectionHooks {
+    std::function<bool()> soundOn;
+    std::function<std::string()> diagramFontName;
+};
+ConvectionHooks& ConvectionSettingsHooks();
+std::string DiagramFontName();
+
+// The sound file name part of a convection class ("ts", "xts", "xxts"; empty
+// below class 4); plays "WAV\" + name + ".wav" when the sound switch is on.
+std::string ThunderstormAlarm(int convectionClass);
+
+// The 0 degC crossings in the diagram: a line across the plot at each, labelled
+// with its heights at fontSize points (mode 3: the lines only). Nothing without a canvas.
+void DrawFreezingLevels(TTemp& t, Canvas* canvas, int mode, double fontSize);
+
 // Output-window lines of the sounding reports.
 void SoundingTextBlue(const std::string& text);
 // A warning: a message box in mode 1 when the program runs interactively, else a red line.

@@ -8,11 +8,17 @@
 #include "astro/dastro.h"
 #include "foundation/display.h"
 #include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/dtimezone.h"
 #include "foundation/dtime.h"
+#include "foundation/gifservices.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
+#include "platform/canvas.h"
 #include "support/test_support.h"
+#include "upperair/convection_reference.h"
+#include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
 #include "upperair/ttemps.h"
 
@@ -274,6 +280,316 @@ TEST(FreezingLevels, CrossingsInversionAndUnits) {
     EXPECT_EQ(DisplayForm().MemoLines().size(), 3u);  // title, none found, ground frost
     IcingLevelsText(t, 3);
     EXPECT_EQ(t.TfCount, 1);  // 1 degC at 850 hPa stays below 1.2
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// A moist June morning at 45 N 10 E with winds, analysed as the diagram window does.
+TTemp StormMorning(double hourUtc) {
+    TTemp t = Morning(45, 10, EncodeDate(2021, 6, 10) + hourUtc / 24);
+    const TTemp moist = Build({{1000, 14, 13}, {950, 16, 12}, {850, 10, 8}, {700, -1, -4}, {500, -18, -25},
+                               {300, -45, -55}, {200, -55, -70}});
+    t.Temp = moist.Temp;
+    t.Dewpoint = moist.Dewpoint;
+    t.Height = moist.Height;
+    t.SurfaceDewpoint = moist.SurfaceDewpoint;
+    for (double p : {1000.0, 850.0, 700.0, 500.0, 300.0}) {
+        AddWindPressure(t, p);
+        AddWindDir(t, 270);
+        AddWindSpeed(t, 25);
+    }
+    t.WindCount = 5;
+    FreezingLevelsText(t, 3);
+    ThunderstormForecast(t, nullptr, 3, 2);
+    return t;
+}
+
+TEST(ThermalEntry, DepthUpdraftAndSymbol) {
+    // the dry adiabat of 25 degC meets the inversion at about 798 hPa, 1.9 km up
+    TTemp t = Build({{1000, 20, 10}, {800, 5, 0}, {790, 15, -5}, {500, -10, -30}});
+    t.CloudTexts[0].UpdraftFactor = 1.5;
+    t.CloudTexts[1].UpdraftFactor = 1.3;
+    const struct {
+        int trigger;
+        double temp, mlmr, factor;
+        const char* symbol;
+    } cases[] = {
+        {0, 25, 9999, 1.0, "  b+"},   // no cloud yet: blue thermal
+        {1, 25, 9999, 1.5, "  ++"},   // surface parcel's factor
+        {2, 25, 0.001, 1.0, "  b+"},  // mixed-layer air too dry for a cloud
+        {2, 25, 0.02, 1.3, "   +"},   // mixed-layer parcel's factor
+        {1, 20.5, 9999, 1.5, "    "},  // shallower than 600 m: no symbol however strong
+    };
+    double deep = 0;
+    for (const auto& c : cases) {
+        t.MixedLayerMixingRatio = c.mlmr;
+        double depth = 0, up = 0;
+        std::string symbol;
+        ThermalEntry(t, c.trigger, c.temp, depth, up, symbol);
+        EXPECT_DOUBLE_EQ(up, depth * c.factor) << c.trigger << " " << c.temp;
+        EXPECT_EQ(symbol, c.symbol) << c.trigger << " " << c.temp;
+        if (c.temp == 25) {
+            EXPECT_NEAR(depth, 1.9, 0.1);
+            deep = depth;
+        } else {
+            EXPECT_LT(depth, 0.6);
+        }
+    }
+    t.Elevation = 500;  // depth above the station
+    double depth = 0, up = 0;
+    std::string symbol;
+    ThermalEntry(t, 0, 25, depth, up, symbol);
+    EXPECT_NEAR(depth, deep - 0.5, 1e-9);
+    ThermalEntry(t, 0, 60, depth, up, symbol);  // no crossing: nothing
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(symbol, "    ");
+}
+
+TEST(ConvectionForecast, HourlyEntriesAndThermalReport) {
+    TTemp t = StormMorning(5);
+    DisplayForm().Reset();
+    ASSERT_TRUE(ConvectionForecast(t, nullptr, 0, 132));
+    const TConvectionRun& run = ConvectionRun();
+    EXPECT_EQ(run.Sounding, nullptr);  // only while the run lasts
+    ASSERT_GE(run.Entries.size(), 4u);
+    EXPECT_NEAR(run.Entries[0].Hour, 5.0, 1e-6);
+    EXPECT_DOUBLE_EQ(run.Entries[0].Temp, 14.0);
+    for (std::size_t i = 1; i + 1 < run.Entries.size(); ++i) {
+        const TThermalEntry& e = run.Entries[i];
+        EXPECT_EQ(e.Hour, std::round(e.Hour));
+        EXPECT_GT(e.Hour, run.Entries[i - 1].Hour);
+        EXPECT_LT(e.Temp, t.ForecastMaxTemp);
+        EXPECT_EQ(e.Symbol.find('b'), std::string::npos);
+        EXPECT_EQ(e.Symbol.size(), 4u);
+    }
+    const TThermalEntry& last = run.Entries.back();
+    EXPECT_DOUBLE_EQ(last.Hour, run.Entries[run.Entries.size() - 2].Hour + 2);
+    EXPECT_DOUBLE_EQ(last.Temp, t.ForecastMaxTemp);
+    EXPECT_EQ(run.LayerWind, 25);
+    EXPECT_FALSE(run.ClassName.empty());
+    EXPECT_GE(last.Picture, 4);
+
+    const auto& lines = DisplayForm().MemoLines();
+    auto has = [&](const std::string& start, const std::string& part) {
+        for (const auto& l : lines)
+            if (l.rfind(start, 0) == 0 && l.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(UTCLabel("", ""), "   T max"));
+    EXPECT_TRUE(has(GetLangText(1679) + " : ", Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C"));
+    EXPECT_TRUE(has(GetLangText(1681), " *100m GND"));
+    EXPECT_TRUE(has(GetLangText(1683) + GetLangText(1684), ""));  // 25 kt in the thermal layer
+    EXPECT_TRUE(has(GetLangText(1686), run.ClassName));
+    EXPECT_TRUE(has(GetLangText(1688), t.ConvectionRemark));
+    EXPECT_TRUE(has(GetLangText(1693), "% GOLD"));
+
+    // code 131: the lines are built but not shown, no maximum entry, no class, no pictures
+    const std::size_t hourly = run.Entries.size() - 1;
+    DisplayForm().Reset();
+    ASSERT_TRUE(ConvectionForecast(t, nullptr, 0, 131));
+    EXPECT_EQ(run.Entries.size(), hourly);
+    EXPECT_TRUE(run.ClassName.empty());
+    for (const TThermalEntry& e : run.Entries) EXPECT_EQ(e.Picture, 0);
+    EXPECT_FALSE(has("", " *100m GND"));
+
+    // no share of the summer maximum within the tropics
+    TTemp tropics = StormMorning(5);
+    tropics.Lat = 20;
+    DisplayForm().Reset();
+    ConvectionForecast(tropics, nullptr, 0, 131);
+    EXPECT_FALSE(has("", "% GOLD"));
+}
+
+TEST(ConvectionForecast, ClassOfTheParcelThatIsReached) {
+    TTemp t = StormMorning(5);
+    ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 0));
+    // the surface parcel is never triggered, the mixed-layer one is
+    t.CloudTexts[0].ConvectionTemp = t.ForecastMaxTemp + 5;
+    t.CloudTexts[0].ConvectionClass = 2;
+    t.CloudTexts[1].ConvectionTemp = t.ForecastMaxTemp - 3;
+    t.CloudTexts[1].ConvectionClass = 5;
+    ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 132));
+    EXPECT_EQ(ConvectionRun().ClassName, "MOD TS");
+    const auto& entries = ConvectionRun().Entries;
+    EXPECT_EQ(entries.back().Picture, 6);
+    // pictures grow from the first cloud to the last entry
+    int previous = 0;
+    bool cloud = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        cloud = cloud || entries[i].CloudBase > 0;
+        if (!cloud) {
+            EXPECT_EQ(entries[i].Picture, 0) << i;
+        }
+        EXPECT_GE(entries[i].Picture, previous) << i;
+        previous = entries[i].Picture;
+    }
+    EXPECT_TRUE(t.ConvectionRemark.empty());  // surface convection temperature never reached
+
+    // a first degree that needs more than the day gives: no heating, the table still runs
+    TTemp dull = StormMorning(5);
+    dull.SunshineFactor = 0;
+    ASSERT_TRUE(ConvectionForecast(dull, nullptr, 3, 132));
+    EXPECT_EQ(dull.ForecastMaxTemp, 14.0);
+    ASSERT_EQ(ConvectionRun().Entries.size(), 2u);
+    EXPECT_EQ(ConvectionRun().Entries[1].Hour, ConvectionRun().Entries[0].Hour + 2);
+}
+
+TEST(ThunderstormAlarm, SoundNameByClass) {
+    const std::pair<int, const char*> cases[] = {{0, ""}, {3, ""}, {4, "ts"}, {5, "xts"}, {6, "xxts"}, {7, "xxts"}};
+    ConvectionSettingsHooks().soundOn = [] { return true; };  // no WAV folder here: nothing plays
+    for (const auto& [cls, name] : cases) EXPECT_EQ(ThunderstormAlarm(cls), name) << cls;
+    ConvectionSettingsHooks().soundOn = nullptr;
+}
+
+// A diagram geometry in the sounding, as the diagram window hands it over.
+void Geometry(TTemp& t) {
+    ResetDiagramState();
+    SetDiagramGeometry(t, 400, 400, 10, 10, 60, 1, 1, PressureCoordinate(DiagramState().lowerPressure, 100), 120, 0.5);
+}
+
+TEST(DiagramLabels, FreezingLevelsAndConstructionLines) {
+    TTemp t = Build({{1000, 5, 0}, {900, -2, -5}, {850, 1, -4}, {700, -10, -20}, {500, -25, -35}});
+    Geometry(t);
+    RecordingCanvas c(420, 420);
+    DrawFreezingLevels(t, &c, 1, 8.0);
+    std::vector<std::string> labels;
+    int lines = 0;
+    for (const Primitive& p : c.primitives) {
+        if (p.kind == Primitive::Kind::Line) ++lines;
+        if (p.kind == Primitive::Kind::Text) labels.push_back(p.text);
+    }
+    EXPECT_EQ(lines, 3);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[2].rfind(GetLangText(1563), 0), 0u);  // the highest is the freezing level
+    EXPECT_NE(labels[2].find(GetLangText(1562)), std::string::npos);
+    c.Clear();
+    DrawFreezingLevels(t, &c, 3, 8.0);  // picture mode: lines only
+    for (const Primitive& p : c.primitives) EXPECT_EQ(p.kind, Primitive::Kind::Line);
+    DrawFreezingLevels(t, nullptr, 1, 8.0);
+
+    // "A" below the convection temperature of the surface parcel, "X" below the forecast maximum
+    TTemp s = StormMorning(5);
+    Geometry(s);
+    c.Clear();
+    ThunderstormForecast(s, &c, 3, 2);
+    ConvectionForecast(s, &c, 1, 0);
+    std::vector<std::string> marks;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text) marks.push_back(p.text);
+    EXPECT_EQ(marks, (std::vector<std::string>{"A", "X"}));
+}
+
+TConvectionRun RunOf(std::initializer_list<TThermalEntry> entries) {
+    TConvectionRun run;
+    run.Entries = entries;
+    return run;
+}
+
+const Primitive* TextPrimitive(const RecordingCanvas& c, const std::string& text) {
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text && p.text == text) return &p;
+    return nullptr;
+}
+
+TEST(ConvectionChart, ScalesLabelsAndPictures) {
+    TTemp t;
+    t.Header = "10868 Muenchen 10.06.2021 05 UTC";
+    t.ForecastMaxTemp = 20.0;
+    const TConvectionRun single = RunOf({{9, 20, 0, 0, "", 0}});
+    EXPECT_EQ(ChartTimeToX(single, 9), 275);
+    EXPECT_EQ(ChartTempToY(single, 20), 150);
+    EXPECT_EQ(ChartCloudBaseToY(single, 29), 60);
+    RecordingCanvas c(550, 300);
+    DrawConvectionChart(c, t, single, "");
+    for (const Primitive& p : c.primitives)
+        EXPECT_FALSE(p.kind == Primitive::Kind::Line && p.pen.color == (Rgb{0, 0, 127}));  // no curve segment
+    const Primitive* label = TextPrimitive(c, "20.0\xB0" "C");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->font.color, (Rgb{0, 0, 127}));
+    EXPECT_NEAR(label->points[0].x + c.TextWidth(label->text) / 2, 275, 1);
+
+    const std::string savedHome = HomeDir;
+    HomeDir = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    GifCodec().decode = [](const std::string& path) {
+        QImage picture(QString::fromStdString(path));
+        if (picture.isNull()) throw GifError(path);
+        return picture;
+    };
+    t.ForecastMaxTemp = 26.0;
+    const TConvectionRun day = RunOf({{20, 12, 0, 0, "", 0},
+                                      {21, 14, 0, 0.1, "   -", 0},
+                                      {22, 17, 0, 0.5, "   -", 0},
+                                      {23, 20, 8, 1.5, "   +", 3},
+                                      {24, 23, 10, 2.6, "  ++", 6},
+                                      {26, 26, 12, 3.0, "  ++", 9}});
+    c.Clear();
+    DrawConvectionChart(c, t, day, "");
+    EXPECT_NE(TextPrimitive(c, "00"), nullptr);  // hour 24
+    EXPECT_NE(TextPrimitive(c, "02"), nullptr);
+    EXPECT_EQ(TextPrimitive(c, "0.1"), nullptr);  // 0.1 m/s or less is not written
+    const std::pair<const char*, Rgb> colours[] = {
+        {"0.5", {191, 191, 191}}, {"1.5", {255, 0, 0}}, {"2.6", {191, 0, 0}}};
+    for (const auto& [text, colour] : colours) {
+        const Primitive* p = TextPrimitive(c, text);
+        ASSERT_NE(p, nullptr) << text;
+        EXPECT_EQ(p->font.color, colour) << text;
+    }
+    std::vector<std::vector<Point>> pictures;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Image) pictures.push_back(p.points);
+    // cumed1 (64 x 44) at 8 and cb (120 x 140) at 10 hundred metres; picture 9 does not exist
+    const int x4 = ChartTimeToX(day, 23), x5 = ChartTimeToX(day, 24);
+    const int y4 = ChartCloudBaseToY(day, 8), y5 = ChartCloudBaseToY(day, 10);
+    EXPECT_EQ(pictures, (std::vector<std::vector<Point>>{{{x4 - 16, y4 - 33}, {x4 + 16, y4}},
+                                                         {{x5 - 30, y5 - 105}, {x5 + 30, y5}}}));
+
+    ImageCanvas image(550, 300);
+    t.ConvectionRemark = "10.00";
+    t.CloudTexts[0].ConvectionTemp = 19.5;
+    TConvectionRun noted = day;
+    noted.LayerWind = 25;
+    noted.ClassName = "MOD TS";
+    DrawConvectionChart(image, t, noted, "");
+    const std::string out = test::OutputPath("upperair/convection_chart.png");
+    EXPECT_TRUE(image.Image().save(QString::fromStdString(out)));
+    HomeDir = std::string(NUBIVANE_SOURCE_DIR) + "/tests/data/";  // no pictures there
+    c.Clear();
+    DrawConvectionChart(c, t, day, "");
+    for (const Primitive& p : c.primitives) EXPECT_NE(p.kind, Primitive::Kind::Image);
+    HomeDir = savedHome;
+    GifCodec() = GifCodecHooks{};
+}
+
+TEST(ConvectionReference, CapeOfAPseudoAdiabatFromOurCcl) {
+    for (const auto& row : convection_ref::kCape) {
+        TTemp t = ReadFixture(row.file);
+        const double r = MagnusDewPoint(Celsius(GetLevelDewpoint(t, 1)), Hpa(GetLevelPressure(t, 1))).ws;
+        double pc = 0, tc = 0, top = 0;
+        ASSERT_TRUE(ConvectiveCondensationLevel(t, r, pc, tc)) << row.file;
+        EXPECT_NEAR(pc, row.pc, 0.1) << row.file;
+        ASSERT_TRUE(ParcelAscent(t, nullptr, 3, pc, tc, 1, top, true)) << row.file;
+        // our moist adiabat runs colder than the pseudo-adiabat: the moister the air, the more CAPE it loses
+        EXPECT_LT(t.CloudTexts[0].Cape, row.cape) << row.file;
+        EXPECT_GT(t.CloudTexts[0].Cape, 0.8 * row.cape) << row.file;
+    }
+}
+
+TEST(ConvectionReference, ForecastMaximumOfTheSameEnergy) {
+    for (const auto& row : convection_ref::kEnergy) {
+        TTemp t = ReadFixture(row.file);
+        t.Lat = 999;  // the fit of 50 degrees, unscaled
+        t.DateTime = row.dateTime;
+        t.Sunrise = 4.0;
+        t.DayLength = 16.0;
+        t.SunValue3 = 9999.0;
+        t.SunshineFactor = row.sunshine;
+        ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 0)) << row.sunshine;
+        EXPECT_NEAR(t.ForecastMaxTemp, row.tmax, 0.3) << row.sunshine;
+    }
 }
 
 }  // namespace

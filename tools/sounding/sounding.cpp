@@ -20,6 +20,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
 #include "upperair/ttemps.h"
 
@@ -143,7 +144,9 @@ int Convection(const std::vector<std::string>& args) {
     DisplayForm().Reset();
     FreezingLevelsText(t, mode);
     const bool storm = ThunderstormForecast(t, nullptr, mode, 2);
-    const bool forecast = ConvectionForecast(t, nullptr, mode, code);
+    const std::size_t written = DisplayForm().MemoLines().size();
+    // the report, kept for the reason of an early end when only values are printed
+    const bool forecast = ConvectionForecast(t, nullptr, 0, code);
     if (text) {
         for (const std::string& l : DisplayForm().MemoLines()) std::printf("%s\n", l.c_str());
         return 0;
@@ -155,6 +158,17 @@ int Convection(const std::vector<std::string>& args) {
     PrintBlock(2, t.CloudTexts[1]);
     std::printf("forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n", Num(t.ForecastMaxTemp, 2).c_str(),
                 forecast ? 1 : 0, t.ConvectionRemark.c_str());
+    const auto& lines = DisplayForm().MemoLines();
+    std::printf("forecast_end=%s\n", forecast ? "done" : lines.size() > written ? lines.back().c_str() : "");
+    if (forecast) {
+        const TConvectionRun& run = ConvectionRun();
+        for (std::size_t i = 0; i < run.Entries.size(); ++i) {
+            const TThermalEntry& e = run.Entries[i];
+            std::printf("entry.%zu=%s %s %s %s '%s' %d\n", i + 1, Num(e.Hour, 2).c_str(), Num(e.Temp, 1).c_str(),
+                        Num(e.CloudBase, 1).c_str(), Num(e.Updraft, 1).c_str(), e.Symbol.c_str(), e.Picture);
+        }
+        std::printf("layer_wind=%d\nthunderstorm_class=%s\n", run.LayerWind, run.ClassName.c_str());
+    }
     return 0;
 }
 

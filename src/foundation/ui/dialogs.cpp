@@ -26,11 +26,8 @@
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "platform/sound.h"
 
 namespace nv {
-
-bool SoundsEnabled = true;
 
 namespace {
 
@@ -191,11 +188,6 @@ bool ShowPause(double seconds, const std::string& caption) {
     form.Timer->start();
     form.exec();
     return form.closedByTimer;
-}
-
-bool PlaySoundFile(const std::string& file, bool wait) {
-    if (!SoundsEnabled) return false;
-    return platform::PlayWaveFile(platform::ResolvePath(file), wait);
 }
 
 bool ShowImageFile(const std::string& dir, const std::string& name, const std::string& ext,

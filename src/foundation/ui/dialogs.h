@@ -5,6 +5,7 @@
 #include <QImage>
 #include <string>
 
+#include "foundation/dsound.h"
 #include "foundation/editvalues.h"
 
 class QDateTimeEdit;
@@ -58,9 +59,6 @@ public:
 
 bool ShowPause(double seconds, const std::string& caption);
 
-// Sounds are on at start.
-extern bool SoundsEnabled;
-bool PlaySoundFile(const std::string& file, bool wait);
 
 // Loads a picture file into the global output window's page.
 bool ShowImageFile(const std::string& dir, const std::string& name, const std::string& ext,
