@@ -110,6 +110,10 @@ public:
     // fromButton: the current hit-list entry's station picture; always ends the ranking.
     void HitListBtnClick(bool fromButton);
     void GTSmnClick();
+    // Shows, hides, enables the forecast menu items by the term's hour (see ForecastMenuFor).
+    void EnableForecastMenu();
+    // Offered while the last drawing left reports out as hidden.
+    void UpdateShowHiddenMN();
 
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
@@ -147,6 +151,7 @@ public:
     QToolButton* LoBtn;
     QToolButton* HitListBtn;
     QAction* GTSmn;
+    QAction* ShowHiddenMN;
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
