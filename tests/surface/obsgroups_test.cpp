@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "archive/dcbcontents.h"
+#include "archive/mwetter.h"
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
@@ -300,6 +304,121 @@ TEST(SoilProfile, DotsOnTheRowsOfTheTable) {
     }
     EXPECT_GT(warmX, 100);
     EXPECT_LT(coldX, 100);
+}
+
+// The demo term against values computed independently from the observations it was
+// built from (tests/tools/make_surface_refs.py): temperatures within the archive's
+// tenths, humidity within 2 %, sun times within 2 minutes.
+TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
+    test::SynopFixture fx;
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), demo + "wmo/stations.wmo"));
+    WwRankingRead(WwRanking(), "no ranking file");
+    Settings().timestep = 1.0 / 24.0;
+    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+    Settings().ceiling_cover = 4;
+    WindowSwitches().precipPeriod = 1;
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    MapFrame& f = CurrentMap();
+    f.SetMapSize(1800, 900);
+    f.SetBoundsOnly(-180, -40, 80, 10);
+    f.SetProjection(kPlatt);
+
+    std::ifstream in(std::string(NUBIVANE_SOURCE_DIR) + "/tests/data/surface_refs_1993031212.csv");
+    ASSERT_TRUE(in.good());
+    std::map<std::string, std::vector<std::string>> refs;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> cols;
+        std::stringstream ss(line);
+        std::string c;
+        while (std::getline(ss, c, ',')) cols.push_back(c);
+        cols.resize(13);
+        refs[cols[0]] = cols;
+    }
+    auto ref = [](const std::vector<std::string>& r, int col, double& v) {
+        if (r[static_cast<std::size_t>(col)].empty()) return false;
+        v = std::stod(r[static_cast<std::size_t>(col)]);
+        return true;
+    };
+
+    TOBSPlotter p;
+    SynopTimeList(p, true);
+    ASSERT_GT(p.TermTable.count, 500);
+    ASSERT_TRUE(LoadCompareTableForCode(p, 5044));
+    std::map<int, int> compared;
+    for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
+        TOBSbuffer& h = p.Reader;
+        DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        if (RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0) != 720) continue;  // the 12:00 reports
+        const TStationRecord* st = PlotterStation(h);
+        if (!st) continue;
+        auto it = refs.find(st->iatCode);
+        if (it == refs.end()) it = refs.find(st->locator);
+        if (it == refs.end()) continue;
+        const std::vector<std::string>& r = it->second;
+        if (std::fabs(std::stod(r[1]) - DcbGetLatitude(h)) > 0.5) continue;
+        const std::string id = r[0];
+        DcbDecodeCloud(h);
+        auto eval = [&](int code) {
+            int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, cv = 0;
+            double value = 0, second = 0;
+            ObsParamValue(p, static_cast<std::uint16_t>(code), dot, dir, speed, icon, value, second, style, cv);
+            return std::pair{p.Text1, value};
+        };
+        double want = 0;
+        struct Tenths {
+            int code, col;
+            double tolerance;
+        };
+        for (const Tenths& t : {Tenths{5001, 3, 1}, Tenths{5002, 4, 1}, Tenths{5041, 5, 2}, Tenths{5044, 7, 2}}) {
+            if (!ref(r, t.col, want)) continue;
+            const auto [text, value] = eval(t.code);
+            ASSERT_NE(text, "/") << id << " " << t.code;
+            EXPECT_NEAR(value, want * 10, t.tolerance) << id << " " << t.code;
+            ++compared[t.code];
+        }
+        if (ref(r, 6, want)) {
+            const auto [text, value] = eval(5060);
+            if (text != "/") {  // a dew point from the humidity above the temperature gives none
+                EXPECT_NEAR(value, want, 2) << id;
+                ++compared[5060];
+            }
+        }
+        if (ref(r, 8, want)) {
+            EXPECT_NEAR(eval(9002).second, want, 0.051) << id;
+            ++compared[9002];
+        }
+        {
+            const auto [text, value] = eval(5024);
+            const bool known = ref(r, 9, want);
+            if (text != "/") {
+                ASSERT_TRUE(known) << id << " wind chill outside the published range";
+                EXPECT_NEAR(value, want, 0.3) << id;
+                ++compared[5024];
+            }
+        }
+        if (!r[10].empty()) {
+            EXPECT_EQ(eval(6001).first, r[10]) << id;
+            ++compared[6001];
+        }
+        for (auto [code, col] : {std::pair{9101, 11}, std::pair{9102, 12}}) {
+            if (!ref(r, col, want)) continue;
+            const double hhmm = eval(code).second;
+            const int hh = static_cast<int>(hhmm);
+            const double minutes = hh * 60 + (hhmm - hh) * 100;
+            const double diff = std::fmod(std::fabs(minutes - want), 1440.0);
+            EXPECT_LE(std::min(diff, 1440.0 - diff), 2.0) << id << " " << code << " " << hhmm;
+            ++compared[code];
+        }
+    }
+    for (int code : {5001, 5002, 5041, 5044, 5060, 9002, 5024, 6001, 9101, 9102})
+        EXPECT_GT(compared[code], 10) << code;
+    FreeCompareTable(p);
+    StationCatalogue().records.clear();
+    StationCatalogue().locators.clear();
 }
 
 }  // namespace
