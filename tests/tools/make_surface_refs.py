@@ -11,8 +11,9 @@ independently of the program:
   wchill         wind chill, published 2001 formula (T <= 10 degC, V > 4.8 km/h)
   colour         aviation colour state, published NATO thresholds, from the visibility
                  and the lowest layer of 4 eighths or more (FEW 2, SCT 4, BKN 6, OVC 8, VV 9)
-  rise, set      sunrise and sunset in UTC minutes of the day (PyEphem, python3-ephem;
-                 horizon -0:50, no refraction model), for the station's local date
+  rise, set      sunrise and sunset within the UTC day 1993-03-12 in minutes (PyEphem,
+                 python3-ephem; horizon -0:50, no refraction model); "none" when the
+                 event does not happen in that UTC day (a western sunset after 24 UTC)
 
 Run with Debian's python3 (python3-ephem):
     /usr/bin/python3 tests/tools/make_surface_refs.py [sfc_obs.csv] > tests/data/surface_refs_1993031212.csv
@@ -75,17 +76,16 @@ def sun_minutes(lat, lon):
     obs.lat, obs.lon = str(lat), str(lon)
     obs.pressure = 0
     obs.horizon = "-0:50"
-    # from the station's local midnight of 12 March
-    start = datetime(1993, 3, 12) - timedelta(hours=lon / 15.0)
-    obs.date = ephem.Date(start)
+    day = datetime(1993, 3, 12)
+    obs.date = ephem.Date(day)
     out = []
     for event in (obs.next_rising, obs.next_setting):
         try:
             t = ephem.Date(event(ephem.Sun(), start=obs.date)).datetime()
         except (ephem.AlwaysUpError, ephem.NeverUpError):
-            out.append("")
+            out.append("none")
             continue
-        out.append("%.1f" % ((t.hour * 60 + t.minute + t.second / 60.0) % 1440))
+        out.append("%.1f" % ((t - day).total_seconds() / 60.0) if t < day + timedelta(days=1) else "none")
     return out
 
 
