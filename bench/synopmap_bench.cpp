@@ -99,7 +99,10 @@ Term& MakeTerm(bool clustered) {
                 cat.records.push_back(s);
             }
         }
-        nv::DcbClose(w);
+        // written as cleaned (the term has no duplicates): the one-time cleaning of a file's
+        // first load would otherwise fall into the first timed drawing
+        w.duplicatesRemoved = true;
+        nv::DcbWriteFlagsAndClose(w);
         if (when == term) t.file = path;
     }
     return t;
