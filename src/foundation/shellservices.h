@@ -82,6 +82,7 @@ struct MainWindowSwitches {
     int tendencyPeriod = 3;  // hours: 1, 3, 6 or 12
     int precipPeriod = 6;    // hours; 0 stands for 10 minutes
     bool alternativePrecip = false;
+    int precipMinimum = 1;   // 1: an amount of 0 shows "NULL"; 2: below 0.1 mm and 3: below 1 mm show nothing
     bool heightFeet = false;  // "hft"
     bool mslNote = false;
     bool automaticMarker = false;  // "N" before the cloud text of automatic reports

@@ -426,6 +426,14 @@ void TMetViewForm::BuildMenus() {
         connect(a, &QAction::triggered, this, it.run);
     }
     MapMenu->addSeparator();
+    ShowHiddenMN = MapMenu->addAction(Q(GetLangText(367)));
+    ShowHiddenMN->setObjectName("ShowHiddenMN");
+    ShowHiddenMN->setCheckable(true);
+    ShowHiddenMN->setVisible(false);
+    connect(ShowHiddenMN, &QAction::triggered, this, [this](bool on) {
+        View().showHidden = on;
+        RefreshMap();
+    });
     GTSmn = MapMenu->addAction("GTS-Statistik");
     GTSmn->setObjectName("GTSmn");
     connect(GTSmn, &QAction::triggered, this, &TMetViewForm::GTSmnClick);
@@ -597,6 +605,29 @@ void TMetViewForm::SetDataMode(int mode) {
     TempBtn->setChecked(view.dataMode == 3 || view.dataMode == 4);
     KlimaBtn->setChecked(view.dataMode == 5);
     SetTimeScrollMenu();
+    if (view.dataMode == 1 || view.dataMode == 2) EnableForecastMenu();
+}
+
+void TMetViewForm::EnableForecastMenu() {
+    const ForecastMenuState f = ForecastMenuFor(View().dataMode, CurrentTerm().TermDateTime, NowUTC());
+    for (const auto& [name, state] : f.items) {
+        QAction* a = findChild<QAction*>(QString::fromStdString(name));
+        if (!a)
+            if (QMenu* m = findChild<QMenu*>(QString::fromStdString(name))) a = m->menuAction();
+        if (!a) continue;
+        a->setVisible(state.visible);
+        a->setEnabled(state.enabled);
+    }
+    if (f.riskShown && View().surfaceCode >= 8001 && View().surfaceCode <= 8017) View().surfaceCode = 7005;
+}
+
+void TMetViewForm::UpdateShowHiddenMN() {
+    const bool offered = View().hiddenCount >= 1;
+    ShowHiddenMN->setVisible(offered);
+    if (!offered && ShowHiddenMN->isChecked()) {
+        ShowHiddenMN->setChecked(false);
+        View().showHidden = false;
+    }
 }
 
 void TMetViewForm::LoadTerm() {
@@ -838,6 +869,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
         else
             platform::CurrentPrompter().Message(e.what(), platform::MessageKind::Error);
     }
+    EnableForecastMenu();
     LastUpdateTime = NowUTC();
     Gauge->hide();
     Timer->start();
@@ -963,6 +995,7 @@ void TMetViewForm::RefreshMap() {
                                                                                                  : View().surfaceCode,
                                    HelpBrowser());
     SetHeader();
+    UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));
     const Rgb c = View().countColour;
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));

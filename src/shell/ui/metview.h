@@ -113,6 +113,10 @@ public:
     // "Alle Termine anzeigen": every record of the file belongs to the term.
     void ShowFileMNClick();
     void SeeReiseStatMNClick();
+    // Shows, hides, enables the forecast menu items by the term's hour (see ForecastMenuFor).
+    void EnableForecastMenu();
+    // Offered while the last drawing left reports out as hidden.
+    void UpdateShowHiddenMN();
 
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
@@ -150,6 +154,7 @@ public:
     QToolButton* LoBtn;
     QToolButton* HitListBtn;
     QAction* GTSmn;
+    QAction* ShowHiddenMN;
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
