@@ -81,6 +81,8 @@ struct MainWindowSwitches {
     bool stationHeightColours = false;
     int tendencyPeriod = 3;  // hours: 1, 3, 6 or 12
     int precipPeriod = 6;    // hours; 0 stands for 10 minutes
+    int precipClass = 1;     // precipitation threshold class 1..3
+    bool allPrecipPeriods = false;
     bool alternativePrecip = false;
     bool heightFeet = false;  // "hft"
     bool mslNote = false;
