@@ -1,6 +1,8 @@
 // The main window's configuration panel A-D, its unit, reference and period
 // panels, and the icon chooser of its first show.
 #include <QButtonGroup>
+#include <QDir>
+#include <QListWidget>
 #include <QFile>
 #include <QRadioButton>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 #include "foundation/meteor.h"
 #include "shell/configs.h"
 #include "shell/ui/configdlg.h"
+#include "shell/ui/mfavour.h"
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "demo_window_fixture.h"
@@ -86,6 +89,35 @@ TEST_F(ConfigPanelTest, AClickSwitchesConfigurationAndKeepsTheTerm) {
         LoadSettings();
         EXPECT_EQ(UnitSettings().windUnit, 'H') << letter;
     }
+    w.close();
+}
+
+TEST_F(ConfigPanelTest, AFavouriteLoadsIntoTheWindowAndHomeGoesBack) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(platform::ResolvePath("fav"))));
+    ASSERT_TRUE(SaveFavourite(PathRecord("FAV\\my fav.ini"), {}));
+    ReplaceLine("FAV\\my fav.ini", "wind_unit=K", "wind_unit=M");
+    Program().ini = MainIniFile();
+    Program().favourite = false;
+    w.incTimeBtn->click();
+
+    w.ShowFavourites();
+    auto* form = static_cast<TFavouriteForm*>(w.findChild<QWidget*>("FavouriteForm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Favourites");
+    ASSERT_EQ(form->ListBox->count(), 2);
+    ASSERT_TRUE(form->ListBoxClick(1));
+    EXPECT_TRUE(Program().favourite);
+    EXPECT_EQ(UnitSettings().windUnit, 'M');
+    EXPECT_EQ(DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime), "199303121300");
+    EXPECT_TRUE(w.windowTitle().contains("MY FAV.INI")) << w.windowTitle().toStdString();
+
+    ASSERT_TRUE(form->ListBoxClick(0));
+    EXPECT_FALSE(Program().favourite);
+    EXPECT_EQ(IniFilePath(Program().ini), IniFilePath(MainIniFile()));
+    EXPECT_EQ(UnitSettings().windUnit, 'K');
     w.close();
 }
 
