@@ -159,6 +159,8 @@ TEST_F(ConfigPanelTest, UnitAndPeriodButtonsSetTheirSettingAndRechooseTheCode) {
         EXPECT_TRUE(w.windowTitle().contains(QString("(KEY=%1)").arg(c.codeAfter))) << c.button;
         EXPECT_TRUE(b->isChecked()) << c.button;
     }
+    w.SelectMapParameter(4031);  // two panels: gust period and wind unit
+    w.grab().toImage().save(QString::fromStdString(nv::test::OutputPath("unit_panels.png")));
     w.close();
 }
 

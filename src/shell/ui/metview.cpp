@@ -247,7 +247,10 @@ void TMetViewForm::BuildControls() {
     ConfigPanel->Buttons()->setExclusive(false);
     ConfigPanel->Item(0)->setChecked(false);
     ConfigPanel->Buttons()->setExclusive(true);
-    top->addWidget(ConfigPanel);
+    auto* configRow = new QHBoxLayout;
+    configRow->addWidget(ConfigPanel);
+    configRow->addStretch(1);
+    top->addLayout(configRow);
     BuildUnitPanels();
     right->addWidget(TopPanel);
     right->addWidget(ScrollBox, 1);
