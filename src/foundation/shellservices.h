@@ -81,6 +81,8 @@ struct MainWindowSwitches {
     bool stationHeightColours = false;
     int tendencyPeriod = 3;  // hours: 1, 3, 6 or 12
     int precipPeriod = 6;    // hours; 0 stands for 10 minutes
+    int precipClass = 1;     // precipitation threshold class 1..3
+    bool allPrecipPeriods = false;
     bool alternativePrecip = false;
     int precipMinimum = 1;   // 1: an amount of 0 shows "NULL"; 2: below 0.1 mm and 3: below 1 mm show nothing
     bool heightFeet = false;  // "hft"

@@ -99,6 +99,9 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     c["LegendeBtn"].enabled = surfaceMode || tempMode;
     c["LegendeMN"].enabled = surfaceMode || tempMode;
 
+    // a picture map is made from a polygon map only
+    show("SaveMapMN", in.polygonMap);
+
     // map layers
     const char* layers[4] = {"RIVBtn", "BDYBtn", "BDY2Btn", "BDY3Btn"};
     for (int i = 0; i < 4; ++i) {

@@ -127,6 +127,9 @@ TEST(ButtonRules, VisibilityTable) {
         {"travel statistics", With(Surface(5001), [](auto& i) { i.showFileMN = true; }), "SeeReiseStatMN",
          true},
         {"separator follows", Surface(5001), "N4", false},
+        {"picture map made from a polygon map", With(Surface(5001), [](auto& i) { i.polygonMap = true; }),
+         "SaveMapMN", true},
+        {"no picture map from a picture map", Surface(5001), "SaveMapMN", false},
     };
     for (const auto& c : cases) EXPECT_EQ(InitButtonRules(c.in).Of(c.control).visible, c.visible) << c.what;
 }

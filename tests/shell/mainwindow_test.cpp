@@ -524,7 +524,8 @@ TEST_F(MainWindowTest, ControlsFollowTheButtonRulesAfterARefresh) {
     int checked = 0;
     for (const auto& [name, state] : rules.controls)
         if (QWidget* c = w.findChild<QWidget*>(QString::fromStdString(name))) {
-            EXPECT_EQ(c->isVisibleTo(&w), state.visible) << name;
+            // a button keeps its own state on a panel that is hidden
+            EXPECT_EQ(!c->isHidden(), state.visible) << name;
             EXPECT_EQ(c->isEnabled(), state.enabled) << name;
             ++checked;
         }

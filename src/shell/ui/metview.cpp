@@ -1,9 +1,12 @@
 #include "shell/ui/metview.h"
 #include "shell/configs.h"
+#include "shell/menutexts.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -185,6 +188,7 @@ void TMetViewForm::BuildControls() {
     AutoZoomBtn = Tool(SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
     DiskSpaceBtn = Tool(SpeedButtonPanel, "DiskSpaceBtn", "Disk");
     HelpBtn = Tool(SpeedButtonPanel, "HelpBtn", "?");
+    SettingsBtn = Tool(SpeedButtonPanel, "SettingsBtn", "...");
     HelpBtn->setToolTip(Q(GetLangText(358)));
     DiskSpaceBtn->hide();
     HiBtn = Tool(SpeedButtonPanel, "HiBtn", "Hi", true);
@@ -208,6 +212,7 @@ void TMetViewForm::BuildControls() {
     col->addLayout(zoom);
     col->addWidget(AutoZoomBtn);
     col->addWidget(HelpBtn);
+    col->addWidget(SettingsBtn);
     col->addSpacing(8);
     auto* hiLo = new QHBoxLayout;
     hiLo->addWidget(HiBtn);
@@ -229,7 +234,28 @@ void TMetViewForm::BuildControls() {
     SelectionOverlay->setObjectName("SelectionOverlay");
     SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     SelectionOverlay->hide();
-    row->addWidget(ScrollBox, 1);
+    // Configuration and unit panels stack above the map in their order.
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    TopPanel = new QWidget(central);
+    TopPanel->setObjectName("TopPanel");
+    auto* top = new QVBoxLayout(TopPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    ConfigPanel = new RadioGroup(TopPanel, "ConfigPanel", Q(GetLangText(355)), {"A", "B", "C", "D"}, Qt::Horizontal);
+    // No configuration is chosen until the first show takes the setting.
+    ConfigPanel->Buttons()->setExclusive(false);
+    ConfigPanel->Item(0)->setChecked(false);
+    ConfigPanel->Buttons()->setExclusive(true);
+    auto* configRow = new QHBoxLayout;
+    configRow->addWidget(ConfigPanel);
+    configRow->addStretch(1);
+    top->addLayout(configRow);
+    BuildUnitPanels();
+    right->addWidget(TopPanel);
+    right->addWidget(ScrollBox, 1);
+    row->addLayout(right, 1);
     setCentralWidget(central);
 
     // The invisible edit holds the keyboard focus for the map's keys.
@@ -286,6 +312,9 @@ void TMetViewForm::BuildControls() {
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
     connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, [this] { HilfeMNClick(false); });
+    connect(SettingsBtn, &QToolButton::clicked, this, [this] { ConfigMNClick(0); });
+    // A click switches; the first show sets the index without one.
+    connect(ConfigPanel->Buttons(), &QButtonGroup::idClicked, this, [this] { ConfigPanelClick(true); });
     connect(HiBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("HiBtn"); });
     connect(LoBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("LoBtn"); });
     connect(HitListBtn, &QToolButton::clicked, this, [this] { HitListBtnClick(true); });
@@ -316,10 +345,7 @@ void TMetViewForm::BuildMenus() {
     QAction* save = FileMenu->addAction("Einstellungen speichern");
     save->setObjectName("SaveINIMN");
     save->setShortcut(QKeySequence("Ctrl+S"));
-    connect(save, &QAction::triggered, this, [this] {
-        SetInitialConditions();
-        SaveSettings();
-    });
+    connect(save, &QAction::triggered, this, &TMetViewForm::SaveINIBtnClick);
     struct FileItem {
         const char* name;
         const char* text;
@@ -359,7 +385,7 @@ void TMetViewForm::BuildMenus() {
         Timer->start();
     });
     QAction* asMap = FileMenu->addAction("Als Bildkarte speichern...");
-    asMap->setObjectName("SaveAsMapMN");
+    asMap->setObjectName("SaveMapMN");
     connect(asMap, &QAction::triggered, this, [this] { SaveAsPictureMap(View(), platform::CurrentPrompter()); });
     QAction* exitItem = FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
@@ -392,7 +418,7 @@ void TMetViewForm::BuildMenus() {
     ParamMenu = menuBar()->addMenu("&Parameter");
     ParamMenu->setObjectName("ParamMenu");
     BuildParamMenus(
-        ParamMenu, [] { return PeriodChoice{}; }, [this](int code) { SelectMapParameter(code); });
+        ParamMenu, [this] { return Periods(); }, [this](int code) { SelectMapParameter(code); });
     if (QMenu* climate = ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
         climate->addSeparator();
         QAction* values = climate->addAction(Q(GetLangText(365)));
@@ -545,6 +571,11 @@ void TMetViewForm::FormShow() {
     // program's own temporary files go, once at start.
     DeleteFilesByMask(kOwnIncomingTemporaries);
     LoadTimeZoneIni();
+    if (ConfigPanel->ItemIndex() < 0) {
+        char& letter = Program().config;
+        if (letter < 'A' || letter > 'D') letter = 'A';
+        ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing is loaded
+    }
 
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
@@ -557,15 +588,26 @@ void TMetViewForm::FormShow() {
             return;
         }
     }
+    SetUnitButtons();
     view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 2 ? Settings().datamode : 1;
     SetTimeScrollMenu();
     SetTimeScrollHint();
-    LoadIconSets(true);
+    // Without a set the settings window's icon chooser asks, as often as a chosen file fails.
+    LoadIconSets(true, [] {
+        TConfigDlg* d = ConfigDlg();
+        if (!d) return std::string();
+        d->ICNLabel->setText(Q(Program().ICB_file));
+        return d->ICNBtnClick() ? NativePath(platform::ToCp1252(d->ICNLabel->text())) : std::string();
+    });
 
     // The switches of the command line, in their order.
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
-    if (sw.precipPeriod) WindowSwitches().precipPeriod = *sw.precipPeriod;
+    if (sw.precipPeriod) {
+        WindowSwitches().precipPeriod = *sw.precipPeriod;
+        WindowSwitches().precipClass = 1;
+        WindowSwitches().allPrecipPeriods = false;
+    }
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
@@ -1022,12 +1064,29 @@ ButtonInputs CurrentButtonInputs() {
     in.highs = view.highs;
     in.lows = view.lows;
     in.gtsList = FileExists(kGtsRangeFile);
-    in.windUnit = UnitSettings().windUnit;
+    const TUnitSettings& units = UnitSettings();
+    in.windUnit = units.windUnit;
+    in.beaufortPlus = Settings().beaufort_plusminus != 0;
+    in.tempMode = units.temperatureMode;
+    in.precipUnit = units.precipitationMode;
+    in.visUnit = units.visibilityMode;
+    in.pressureUnit = units.pressureMode;
+    const MainWindowSwitches& sw = WindowSwitches();
+    in.heightUnit = sw.heightFeet ? 1 : 0;
+    in.gustReference = Settings().wind_ref;
+    in.sunshineReference = Program().ssd_ref;
+    in.precipPeriod = sw.precipPeriod;
+    in.precipClass = sw.precipClass;
+    in.allPrecipPeriods = sw.allPrecipPeriods;
+    in.extremePeriod = sw.extremePeriod;
+    in.sigWxClass = sw.sigwxMinRank;
     return in;
 }
 
 void TMetViewForm::InitButtons() {
-    const ButtonRules rules = InitButtonRules(CurrentButtonInputs());
+    ButtonInputs inputs = CurrentButtonInputs();
+    inputs.soilDepth = SoilDepth;
+    const ButtonRules rules = InitButtonRules(inputs);
     // Only controls this window has are set; the rules name more.
     for (const auto& [name, state] : rules.controls) {
         const QString objectName = QString::fromStdString(name);
@@ -1301,10 +1360,7 @@ void TMetViewForm::ReadKarteMNClick(MapSender sender) {
     if (!SelectMapPage(askFolder)) return;
     view.zoomLevel = 0;
     view.zoomImage = QImage();
-    if (Program().autosave) {
-        SetInitialConditions();
-        SaveSettings();
-    }
+    if (Program().autosave) SaveINIBtnClick();
     if (MapSelected(MapList())) {
         if (!view.ReadBitMap()) return;
         ScrollBox->horizontalScrollBar()->setValue(0);
@@ -1408,19 +1464,179 @@ void TMetViewForm::ConfigMNClick(int page) {
         ApplyLanguage();  // Cancel may have taken a language change back
         return;
     }
-    if (Program().autosave) {
-        SetInitialConditions();
-        SaveSettings();
-    }
+    if (Program().autosave) SaveINIBtnClick();
     ApplyLanguage();
     View().RedrawAndStoreMap(true, false);
     RefreshMap();
 }
 
-void TMetViewForm::ConfigPanelClick() {
-    SelectConfiguration(-1, false, Program().ini);
+void TMetViewForm::ConfigPanelClick(bool fromPanel) {
+    View().zoomLevel = 0;
+    const TDateTime term = CurrentTerm().TermDateTime;
+    // A favourite stands outside A-D: it carries no letter.
+    SelectConfiguration(fromPanel ? ConfigPanel->ItemIndex() : -1, fromPanel, Program().ini);
+    ApplyLanguage();
     FirstShow = true;
     FormShow();
+    if (IsInteractive()) {
+        CurrentTerm().TermDateTime = term;
+        GetTERMIN(Sender::None);
+    }
+    ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
+    ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+}
+
+void TMetViewForm::SaveINIBtnClick() {
+    SaveINI(ConfigPanel->ItemIndex(), [this] { SetInitialConditions(); });
+}
+
+PeriodChoice TMetViewForm::Periods() const {
+    return PeriodChoice{Settings().wind_ref, Program().ssd_ref, SoilDepth};
+}
+
+void TMetViewForm::BuildUnitPanels() {
+    using F = ParamFamily;
+    struct PanelDef {
+        QWidget** panel;
+        const char* name;
+        std::vector<F> families;
+    };
+    const PanelDef panels[] = {
+        {&WindRefPanel, "WindRefPanel", {F::GustRefButton}},
+        {&SSDRefPanel, "SSDRefPanel", {F::SunshineRefButton}},
+        {&BOTPanel, "BOTPanel", {F::SoilDepthButton}},
+        {&SigWxPanel, "SigWxPanel", {F::SigWxButton}},
+        {&QFFPanel, "QFFPanel", {F::PressureUnitButton}},
+        {&RRRpanel, "RRRpanel", {F::PrecipPeriodButton, F::PrecipClassButton, F::AllPrecipButton}},
+        {&WindUnitPanel, "WindUnitPanel", {F::WindUnitButton}},
+        {&TempUnitPanel, "TempUnitPanel", {F::TempUnitButton}},
+        {&PrecipUnitPanel, "PrecipUnitPanel", {F::PrecipUnitButton}},
+        {&VisUnitPanel, "VisUnitPanel", {F::VisUnitButton}},
+        {&TmaxPanel, "TmaxPanel", {F::ExtremePeriodButton}},
+    };
+    auto* top = static_cast<QVBoxLayout*>(TopPanel->layout());
+    for (const PanelDef& def : panels) {
+        auto* panel = new QWidget(TopPanel);
+        panel->setObjectName(def.name);
+        auto* line = new QHBoxLayout(panel);
+        line->setContentsMargins(2, 1, 2, 1);
+        line->setSpacing(2);
+        for (const ParamItem& item : ParamItems()) {
+            if (std::find(def.families.begin(), def.families.end(), item.family) == def.families.end()) continue;
+            const std::string_view name(item.objectName);
+            if (name.ends_with("MN")) continue;  // a menu item of the same family
+            QString caption = QString::fromLatin1(item.objectName);
+            for (const FixedLabel& f : FixedLabels())
+                if (name == f.objectName) caption = QString::fromUtf8(f.caption);
+            QToolButton* b = Tool(panel, item.objectName, caption, true);
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            const char* objectName = item.objectName;
+            connect(b, &QToolButton::clicked, this, [this, objectName] { UnitButtonClick(objectName); });
+            line->addWidget(b);
+        }
+        line->addStretch(1);
+        panel->hide();
+        top->addWidget(panel);
+        *def.panel = panel;
+    }
+}
+
+void TMetViewForm::UnitButtonClick(const char* button) {
+    const ParamItem* item = FindParamItem(button);
+    if (!item) return;
+    MainWindowSwitches& sw = WindowSwitches();
+    TUnitSettings& units = UnitSettings();
+    const int code = View().surfaceCode;
+    const char* choose = nullptr;  // the item whose code the period changes
+    switch (item->family) {
+        case ParamFamily::WindUnitButton:
+            units.windUnit = static_cast<char>(item->value);
+            if (item->value == 'B') Settings().beaufort_plusminus = std::string_view(button) == "bftplusbtn" ? 1 : 0;
+            break;
+        case ParamFamily::TempUnitButton: units.temperatureMode = item->value; break;
+        case ParamFamily::PrecipUnitButton: units.precipitationMode = item->value; break;
+        case ParamFamily::VisUnitButton: units.visibilityMode = item->value; break;
+        case ParamFamily::PressureUnitButton: units.pressureMode = item->value; break;
+        case ParamFamily::SigWxButton: sw.sigwxMinRank = item->value; break;
+        case ParamFamily::GustRefButton:
+            Settings().wind_ref = item->value;
+            choose = GustReChoiceItem(code);
+            break;
+        case ParamFamily::SunshineRefButton:
+            Program().ssd_ref = item->value;
+            choose = SunshineReChoiceItem(code);
+            break;
+        case ParamFamily::PrecipPeriodButton:
+            sw.precipPeriod = item->value;
+            choose = "RRRMN";
+            break;
+        case ParamFamily::PrecipClassButton:
+            sw.precipClass = item->value;
+            choose = "RRRMN";
+            break;
+        case ParamFamily::AllPrecipButton:
+            sw.allPrecipPeriods = !sw.allPrecipPeriods;
+            choose = "RRRMN";
+            break;
+        case ParamFamily::ExtremePeriodButton:
+            sw.extremePeriod = item->value;
+            choose = ExtremeReChoiceItem(code);
+            break;
+        case ParamFamily::SoilDepthButton:
+            SoilDepth = item->value;
+            choose = "Bot000MN";
+            break;
+        default: return;
+    }
+    if (item->family == ParamFamily::PrecipPeriodButton) {
+        const Rgb c = PrecipPeriodColour(sw.precipPeriod);
+        RRRpanel->setStyleSheet(QString("QWidget#RRRpanel { background: rgb(%1,%2,%3); }").arg(c.r).arg(c.g).arg(c.b));
+    }
+    if (settingUpButtons_) return;
+    if (choose)
+        if (const ParamItem* it = FindParamItem(choose, ParamFamily::SurfaceItem)) {
+            SelectMapParameter(SurfaceItemCode(*it, Periods()));
+            return;
+        }
+    RefreshMap();
+}
+
+void TMetViewForm::SetUnitButtons() {
+    settingUpButtons_ = true;
+    auto press = [this](const char* name) { UnitButtonClick(name); };
+    switch (UnitSettings().windUnit) {
+        case 'B': press(Settings().beaufort_plusminus ? "bftplusbtn" : "BftBtn"); break;
+        case 'H': press("KmhBtn"); break;
+        case 'K': press("ktsBtn"); break;
+        case 'M': press("MpsBtn"); break;
+        case 'S': press("mphBtn"); break;
+        default: break;  // "C" and "D" have no button
+    }
+    const int gust = Settings().wind_ref;
+    press(gust == 0 ? "WindRef1btn" : gust == 1 ? "WindRef2btn" : "WindRef3btn");
+    const int sun = Program().ssd_ref;
+    press(sun == 0 ? "SSDRef0Btn" : sun == 1 ? "SSDRef1Btn" : "SSDRef24Btn");
+    const MainWindowSwitches& sw = WindowSwitches();
+    switch (sw.precipPeriod) {
+        case 0: press("TRRR10btn"); break;
+        case 1: press("TRRR1btn"); break;
+        case 3: press("TRRR3btn"); break;
+        case 6: press("TRRR6btn"); break;
+        case 9: press("TRRRotherbtn"); break;
+        case 12: press("TRRR12btn"); break;
+        default: press("TRRR24btn"); break;
+    }
+    if (sw.precipClass >= 1 && sw.precipClass <= 3)
+        press(sw.precipClass == 1 ? "RRR0btn" : sw.precipClass == 2 ? "RRR1btn" : "RRR10btn");
+    if (sw.extremePeriod == 1 || sw.extremePeriod == 6 || sw.extremePeriod == 12)
+        press(sw.extremePeriod == 1 ? "TX1btn" : sw.extremePeriod == 6 ? "TX6btn" : "TX12btn");
+    static const char* const kTemperature[] = {"CelsiusBtn", "CelsiusPointBtn", "Celsius10Btn", "FahrenheitBtn"};
+    if (const int t = UnitSettings().temperatureMode; t >= 0 && t <= 3) press(kTemperature[t]);
+    press(UnitSettings().precipitationMode == 1 ? "inchBtn" : "MillimeterBtn");
+    // the weather-symbol level: the lowest is 1 or 2
+    if (sw.sigwxMinRank <= 2 || sw.sigwxMinRank == 8 || sw.sigwxMinRank == 17)
+        press(sw.sigwxMinRank <= 2 ? "SigwxBtn1" : sw.sigwxMinRank == 8 ? "SigwxBtn2" : "SigwxBtn3");
+    settingUpButtons_ = false;
 }
 
 void TMetViewForm::ShowFavourites() {

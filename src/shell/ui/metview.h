@@ -20,9 +20,11 @@ class QToolButton;
 namespace nv {
 
 class MapView;
+class RadioGroup;
 class TFavouriteForm;
 class TSearchDlg;
 struct ButtonInputs;
+struct PeriodChoice;
 
 // The button-rule inputs as the current map, term and settings give them.
 ButtonInputs CurrentButtonInputs();
@@ -101,8 +103,18 @@ public:
     void ConfigMNClick(int page);
     // The favourites window, created on first use.
     void ShowFavourites();
-    // Loads the settings file in use and shows the window anew.
-    void ConfigPanelClick();
+    // Switches to a configuration: from the panel its file A-D, from the
+    // favourites window the settings file it chose; then the whole first show.
+    void ConfigPanelClick(bool fromPanel = false);
+    // A unit, reference or period button (by its row of the button table):
+    // the setting, then the map parameter it belongs to and a refresh.
+    void UnitButtonClick(const char* button);
+    // Sets the unit and period buttons from the settings through their clicks.
+    void SetUnitButtons();
+    // Saves into the main file and the configuration of the panel (or all four).
+    void SaveINIBtnClick();
+    // The periods the parameter items read.
+    PeriodChoice Periods() const;
     MapView& View();
 
     // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
@@ -155,6 +167,14 @@ public:
     QToolButton* HitListBtn;
     QAction* GTSmn;
     QAction* ShowHiddenMN;
+    QToolButton* SettingsBtn;
+    // Configurations A-D, and the panels of unit, reference and period buttons
+    // above the map, shown while their parameter is.
+    RadioGroup* ConfigPanel;
+    QWidget* TopPanel;
+    QWidget *WindRefPanel, *SSDRefPanel, *BOTPanel, *SigWxPanel, *QFFPanel, *RRRpanel, *WindUnitPanel,
+        *TempUnitPanel, *PrecipUnitPanel, *VisUnitPanel, *TmaxPanel;
+    int SoilDepth = 5;  // cm
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
@@ -205,6 +225,8 @@ protected:
 
 private:
     void BuildControls();
+    void BuildUnitPanels();
+    bool settingUpButtons_ = false;  // the unit buttons are set from the settings: no refresh
     void BuildMenus();
     void ShowImage();
     void ZoomPictureMap(int x, int y, int direction);
