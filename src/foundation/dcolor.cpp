@@ -225,6 +225,8 @@ void SetDiagramColor(int i, Rgb c) {
     if (i >= 0 && i < kDiagramColorCount) gDiagram[static_cast<std::size_t>(i)] = c;
 }
 Rgb MixingRatioColor() { return gDiagram[kMixingRatioColorIndex]; }
+Rgb& DiagramColorRef(int i) { return gDiagram[static_cast<std::size_t>(i >= 0 && i < kDiagramColorCount ? i : 0)]; }
+Rgb DiagramRoleColor(DiagramRole r) { return gDiagram[static_cast<std::size_t>(kDiagramRoleMember[static_cast<std::size_t>(r)])]; }
 
 void SetDiagramColors(DiagramColorSet& saved, Rgb bg) {
     saved = gDiagram;
