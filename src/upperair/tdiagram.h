@@ -136,6 +136,12 @@ Rgb SoundingColor(const TTempDiagram& d, int slot);
 // Slots in drawing order: the current one last.
 std::vector<int> DiagramDrawOrder(const TTempDiagram& d);
 void DiagramDrawSoundingCurves(TTempDiagram& d, Canvas& c, int w, Rgb labelColour);
+// Where the winds beside the diagram go: slot, wind level and the point.
+struct WindMark {
+    int slot, level;
+    std::int32_t x, y;
+};
+std::vector<WindMark> DiagramWindMarks(const TTempDiagram& d, int textHeight, double scale, bool numeric);
 void DiagramDrawWinds(TTempDiagram& d, Canvas& c, int mode, Rgb labelColour);
 int HodographRadius(std::int32_t maxSpeed);
 void DiagramDrawHodograph(TTempDiagram& d, Canvas& c, int size, bool showHeader, Rgb background);

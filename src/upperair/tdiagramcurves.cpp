@@ -120,18 +120,11 @@ void DiagramDrawSoundingCurves(TTempDiagram& d, Canvas& c, int w, Rgb labelColou
     }
 }
 
-void DiagramDrawWinds(TTempDiagram& d, Canvas& c, int mode, Rgb labelColour) {
-    if (d.count <= 0) return;
-    DiagramComputeScales(d);
-    if (d.W <= 0 || d.H <= 0) return;
-    const double scale = mode == 2 ? 1.5 : mode;
-    SetSymbolScale(SymbolScaleKind::Barb, GetSymbolScale(SymbolScaleKind::Barb) * scale);
+std::vector<WindMark> DiagramWindMarks(const TTempDiagram& d, int h, double scale, bool numeric) {
+    std::vector<WindMark> marks;
     const int L = RoundHalfEven(10 * scale, 10), F = RoundHalfEven(7 * scale, 7);
-    const int h = c.TextHeight("1");
     for (int n = 1; n <= std::min(d.count, 3); ++n) {
         const TTemp& t = DiagramSlot(d, n);
-        if (t.WindCount <= 0) continue;
-        const Rgb colour = SoundingColor(d, n);
         const bool alternate = t.WindCount > 100;
         int spacing = 0;
         std::int32_t lastY = d.H;
@@ -142,13 +135,12 @@ void DiagramDrawWinds(TTempDiagram& d, Canvas& c, int mode, Rgb labelColour) {
             if (!(p > 0) || dir < 0 || dir > 360 || speed < 0 || speed >= 9999) continue;
             const std::int32_t y = DiagramPressureToY(d, p);
             if (!(y > d.y0 + h && y < d.y0 + d.H - h)) continue;
-            if (Settings().windNumeric) {
+            if (numeric) {
                 if (std::abs(y - lastY) <= spacing) continue;
-                SetFontColour(c, colour);
-                DrawTextLabel(c, d.x0 + d.W - (3 * h + h / 2) * n, y, Int2Str(dir, 3) + "/" + Int2Str(speed, 2), 1, 1,
-                              static_cast<int>(labelColour.ToBgr()));
+                marks.push_back({n, i, d.x0 + d.W - (3 * h + h / 2) * n, y});
                 spacing = h + 1;
             } else {
+                // Barbs along the column overlap their neighbours: they need more room and alternate sides.
                 const bool axial = alternate && (dir >= 316 || dir <= 44 || (dir >= 136 && dir <= 224));
                 const int need = axial && spacing > 0 ? L + L / 2 : spacing;
                 if (std::abs(y - lastY) <= need) continue;
@@ -157,10 +149,32 @@ void DiagramDrawWinds(TTempDiagram& d, Canvas& c, int mode, Rgb labelColour) {
                     if (left) x -= 2 * F;
                     left = !left;
                 }
-                DrawWindBarb(c, colour, x, y, dir, speed, t.Lat);
+                marks.push_back({n, i, x, y});
                 spacing = L;
             }
             lastY = y;
+        }
+    }
+    return marks;
+}
+
+void DiagramDrawWinds(TTempDiagram& d, Canvas& c, int mode, Rgb labelColour) {
+    if (d.count <= 0) return;
+    DiagramComputeScales(d);
+    if (d.W <= 0 || d.H <= 0) return;
+    const double scale = mode == 2 ? 1.5 : mode;
+    SetSymbolScale(SymbolScaleKind::Barb, GetSymbolScale(SymbolScaleKind::Barb) * scale);
+    const bool numeric = Settings().windNumeric;
+    for (const WindMark& m : DiagramWindMarks(d, c.TextHeight("1"), scale, numeric)) {
+        const TTemp& t = DiagramSlot(d, m.slot);
+        const Rgb colour = SoundingColor(d, m.slot);
+        const std::int32_t dir = GetWindLevelDir(t, m.level), speed = GetWindLevelSpeed(t, m.level);
+        if (numeric) {
+            SetFontColour(c, colour);
+            DrawTextLabel(c, m.x, m.y, Int2Str(dir, 3) + "/" + Int2Str(speed, 2), 1, 1,
+                          static_cast<int>(labelColour.ToBgr()));
+        } else {
+            DrawWindBarb(c, colour, m.x, m.y, dir, speed, t.Lat);
         }
     }
     RestoreSymbolScale(SymbolScaleKind::Barb);
@@ -583,13 +597,18 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                 break;
             }
             case 17: {
-                for (int h = 10; h <= 1000; h += 10) {
+                // Each curve ends before its first value above 375.
+                bool alive[2] = {true, true};
+                for (int h = 10; h <= 1000 && (alive[0] || alive[1]); h += 10) {
                     double p = 0, T = 0, Td = 0;
                     if (!PressureAtHeight(t, p, t.Elevation + h) || !TempAtPressure(t, T, Td, p)) continue;
-                    const double m1 = RefractivityDry(Celsius(T), Hpa(p)) + h / 6.371;
-                    const double m2 = Refractivity(Celsius(T), Celsius(Td), Hpa(p)) + h / 6.371;
-                    if (m1 > 375 || m2 > 375) break;
-                    add(p, {m1, m2}, 0);
+                    const double m[2] = {RefractivityDry(Celsius(T), Hpa(p)) + h / 6.371,
+                                         Refractivity(Celsius(T), Celsius(Td), Hpa(p)) + h / 6.371};
+                    for (int j = 0; j < 2; ++j) {
+                        alive[j] = alive[j] && Usable(m[j]) && m[j] <= 375;
+                        if (alive[j]) curves[static_cast<std::size_t>(j)].Add(d, m[j], p);
+                    }
+                    if (alive[0] || alive[1]) AddValueLine(d, k, p, {m[0], m[1]}, 0);
                 }
                 break;
             }
