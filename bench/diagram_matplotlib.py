@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The lines of bench/diagram_bench.cpp's full Skew-T drawn by matplotlib's Agg
 backend at 1920 x 1080, for comparison: background with labels, three
 soundings of 150 levels with barbs, and a hodograph. Prints ms per frame."""

@@ -80,6 +80,8 @@ void SetDiagramColor(int i, Rgb c);
 Rgb MixingRatioColor();
 // Writable member, the one home of the [TLOGP] colours (members 0 to 4).
 Rgb& DiagramColorRef(int i);
+// Members 0 to 4 back to the [TLOGP] defaults.
+void ResetTlogpColors();
 
 // What each member of the set is used for. Members 0-4 are the [TLOGP] keys
 // "Diagram_Color", "Temp_Color", "Temp1_Color", "Temp2_Color", "Temp3_Color".

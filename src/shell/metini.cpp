@@ -949,6 +949,8 @@ void SetDefaultSettings() {
     ProgramSettings& s = Program();
     s = ProgramSettings{};
     Settings() = ShellSettings{};
+    Settings().lower_pressure = 1050.0;  // the key's default; the diagram alone starts at 1080 before reading
+    ResetTlogpColors();
     UnitSettings() = TUnitSettings{};
     FileLockAge = 0;
     MasterMode = false;
