@@ -67,8 +67,15 @@ struct ShellSettings {
     // [TLOGP]
     std::string heights = "meters";  // "feet" shows elevations in feet
     int diagram_type = 1;            // 1 Skew T, 2 Stueve
-    double lower_pressure = 1050.0;  // hPa, bottom of the diagram
+    double lower_pressure = 1080.0;  // hPa, bottom of the diagram
     double upper_pressure = 100.0;   // hPa, top of the diagram
+    std::string tlogpFontName = "ms sans serif";
+    int tlogpFontSize = 8;
+    std::string tlogpFontStyle = "[bold]";
+    int diagramRelSize = 100;
+    bool dryAdiabats = true;
+    bool wetAdiabats = true;
+    bool windNumeric = false;  // winds beside the diagram as numbers, else barbs
 
     // The program's log file; empty = home directory + "log\" + program name + ".log".
     std::string logFile;

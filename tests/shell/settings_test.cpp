@@ -6,6 +6,7 @@
 #include <map>
 
 #include "archive/csvsettings.h"
+#include "foundation/dcolor.h"
 #include "foundation/dprint.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -189,9 +190,9 @@ TEST_F(Ini, SectionAndKeyDispatch) {
     EXPECT_EQ(s.arrowBorderColour, (Rgb{0x70, 0x80, 0x90}));
     EXPECT_EQ(s.borderColour, (Rgb{0, 0, 0}));
     EXPECT_EQ(s.iconColor, -1);
-    EXPECT_EQ(s.diagramColour, (Rgb{0, 0, 255}));
-    EXPECT_EQ(s.temp1Colour, (Rgb{0, 255, 0}));
-    EXPECT_EQ(s.tempColour, (Rgb{255, 0, 0}));
+    EXPECT_EQ(DiagramColor(0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(DiagramColor(2), (Rgb{0, 255, 0}));
+    EXPECT_EQ(DiagramColor(1), (Rgb{255, 0, 0}));
     EXPECT_EQ(s.fm12.climfiles, 31);
     EXPECT_EQ(s.fm12.do_not_decode_older_than, 999);
     EXPECT_EQ(s.fm12.urls, (std::vector<std::string>{"http://Example.org/A", "http://example.org/b"}));
