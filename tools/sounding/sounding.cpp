@@ -173,7 +173,7 @@ int Report(const std::vector<std::string>& args) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--marked") marked = 1;
         else if (args[i] == "--header" && hasValue && TryStrToInt(args[i + 1], header)) ++i;
-        else if (args[i] == "--out" && hasValue) out = args[++i];
+        else if (args[i] == "--out" && hasValue) out = QFileInfo(QString::fromStdString(args[++i])).absoluteFilePath().toStdString();
         else {
             std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
             return 2;
