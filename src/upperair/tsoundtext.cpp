@@ -136,22 +136,16 @@ struct ShearResult {
 
 ShearResult ComputeShear(const TTemp& t) {
     ShearResult r;
-    for (int i = 1; i <= t.WindCount; ++i) {
-        const double s = WindShearAt(t, i);
-        if (s >= 9999.0) continue;
-        const int k = WindShearLayerWidth(t, i);
-        const int lo = k == 0 ? i - 1 : i - k, up = k == 0 ? i : i + k;
-        double bottom = 0, top = 0;
-        const double dz = WindLayerThicknessFt(t, lo, up, bottom, top);
-        if (dz < 2000 || !(s > 10) || !(bottom > 1500) || !(top < 45000)) continue;
-        const double ri = RichardsonNumber(t, i, k, s);
+    for (const TWindShearLayer& l : WindShearProfile(t)) {
+        const double s = l.shear, bottom = l.bottomFt, top = l.topFt;
+        if (s >= 9999.0 || top - bottom < 2000 || !(s > 10) || !(bottom > 1500) || !(top < 45000)) continue;
         const double mid = (bottom + top) / 200;
         for (std::size_t b = 0; b < 9; ++b) {
             if (!(mid >= kBands[b] && mid < kBands[b + 1])) continue;
             if (s > r.bandShear[b]) {
                 r.bandShear[b] = s;
                 r.bandLine[b] = FormatShearHeight(bottom) + "-" + FormatShearHeight(top) + " : " + Real2Str(s, 4, 1) +
-                                " ( Ri =" + Real2Str(ri, 4, 1) + " )" + (ri < 1 ? " !" : "");
+                                " ( Ri =" + Real2Str(l.ri, 4, 1) + " )" + (l.ri < 1 ? " !" : "");
             }
         }
         if (bottom > 10000 && s > r.maxShear) {
@@ -261,6 +255,7 @@ void FullLevelTableText(const TTemp& t, int mode) {
              kDeg + "C]  [" + kDeg + "C]  [" + kDeg + "C]  [" + kDeg + "C]  [" + kDeg + "C]  [" + kDeg +
              "C]   [g/kg]      dry   wet [" + kDeg + "/100m]    [m/s]    [1/s]",
          Highlight());
+    const std::vector<TWindShearLayer> shears = WindShearProfile(t);
     for (int i = 1; i <= t.LevelCount; ++i) {
         const double p = GetLevelPressure(t, i), tt = GetLevelTemp(t, i), td = GetLevelDewpoint(t, i);
         const double z = LevelHeightM(t, i);
@@ -292,10 +287,9 @@ void FullLevelTableText(const TTemp& t, int mode) {
         if (wl > 0) {
             const double ff = GetWindLevelSpeed(t, wl), dd = GetWindLevelDir(t, wl);
             s += Real2Str(0.5147 * ff * SinD(180 + dd), 6, 1) + Real2Str(0.5147 * ff * CosD(180 + dd), 6, 1);
-            const double shear = WindShearAt(t, wl);
-            s += shear >= 9999.0 ? Blank(6) : Real2Str(shear, 6, 1);
-            const double ri = RichardsonNumber(t, wl, WindShearLayerWidth(t, wl), shear);
-            if (ri < 99.9) s += Real2Str(ri, 5, 1);
+            const TWindShearLayer& l = shears[static_cast<std::size_t>(wl - 1)];
+            s += l.shear >= 9999.0 ? Blank(6) : Real2Str(l.shear, 6, 1);
+            if (l.ri < 99.9) s += Real2Str(l.ri, 5, 1);
         }
         Line(s, kBlack);
     }

@@ -1,5 +1,6 @@
 #include "upperair/tstability.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/dcolor.h"
@@ -209,43 +210,52 @@ void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& va
 
 // ---- Wind shear ----------------------------------------------------------------------------
 
-double WindLayerThicknessFt(const TTemp& t, int lower, int upper, double& lowerFt, double& upperFt) {
-    const double pl = GetWindLevelPressure(t, lower), pu = GetWindLevelPressure(t, upper);
-    double zl = 0, zu = 0;
-    if (pl > 0 && pu > 0 && HeightAtPressure(t, zl, pl) && HeightAtPressure(t, zu, pu)) {
-        lowerFt = 3.2808 * zl;
-        upperFt = 3.2808 * zu;
-    } else {
-        lowerFt = pl > 0 ? StandardAltitudeFt(pl) : 0;
-        upperFt = pu > 0 ? StandardAltitudeFt(pu) : 0;
-    }
+namespace {
+
+// Heights (ft) of wind levels: from the sounding when found, else from the
+// standard atmosphere; a layer with one end not found uses the standard
+// atmosphere at both ends.
+struct WindHeight {
+    double ft = 0, stdFt = 0;
+    bool found = false;
+};
+
+WindHeight WindLevelHeight(const TTemp& t, int n) {
+    WindHeight h;
+    const double p = GetWindLevelPressure(t, n);
+    double z = 0;
+    h.found = p > 0 && HeightAtPressure(t, z, p);
+    h.ft = 3.2808 * z;
+    h.stdFt = p > 0 ? StandardAltitudeFt(p) : 0;
+    return h;
+}
+
+double Thickness(const WindHeight& lo, const WindHeight& up, double& lowerFt, double& upperFt) {
+    lowerFt = lo.found && up.found ? lo.ft : lo.stdFt;
+    upperFt = lo.found && up.found ? up.ft : up.stdFt;
     return upperFt - lowerFt;
 }
 
-int WindShearLayerWidth(const TTemp& t, int i) {
+template <class HeightOf>
+int LayerWidth(const TTemp& t, int i, HeightOf height) {
     if (t.WindCount < 100) return 0;
     double a = 0, b = 0;
     for (int k = 1; k <= 100; ++k)
-        if (i - k >= 1 && i + k <= t.WindCount && WindLayerThicknessFt(t, i - k, i + k, a, b) >= 2000) return k;
+        if (i - k >= 1 && i + k <= t.WindCount && Thickness(height(i - k), height(i + k), a, b) >= 2000) return k;
     return 0;
 }
-
-namespace {
 
 void LayerEnds(int i, int k, int& lower, int& upper) {
     lower = k == 0 ? i - 1 : i - k;
     upper = k == 0 ? i : i + k;
 }
 
-}  // namespace
-
-double WindShearAt(const TTemp& t, int i) {
-    const int k = WindShearLayerWidth(t, i);
+template <class HeightOf>
+double ShearOf(const TTemp& t, int i, int k, HeightOf height, double& bottomFt, double& topFt) {
     int lo = 0, up = 0;
     LayerEnds(i, k, lo, up);
     if (lo < 1 || up > t.WindCount) return 9999.0;
-    double a = 0, b = 0;
-    const double dz = WindLayerThicknessFt(t, lo, up, a, b);
+    const double dz = Thickness(height(lo), height(up), bottomFt, topFt);
     if (!(dz > 0)) return 9999.0;
     auto comp = [&](int n, double& u, double& v) {
         const double dir = GetWindLevelDir(t, n), ff = GetWindLevelSpeed(t, n);
@@ -256,6 +266,22 @@ double WindShearAt(const TTemp& t, int i) {
     comp(lo, u1, v1);
     comp(up, u2, v2);
     return std::hypot(u2 - u1, v2 - v1) * 1000.0 / dz;
+}
+
+}  // namespace
+
+double WindLayerThicknessFt(const TTemp& t, int lower, int upper, double& lowerFt, double& upperFt) {
+    return Thickness(WindLevelHeight(t, lower), WindLevelHeight(t, upper), lowerFt, upperFt);
+}
+
+int WindShearLayerWidth(const TTemp& t, int i) {
+    return LayerWidth(t, i, [&](int n) { return WindLevelHeight(t, n); });
+}
+
+double WindShearAt(const TTemp& t, int i) {
+    auto height = [&](int n) { return WindLevelHeight(t, n); };
+    double a = 0, b = 0;
+    return ShearOf(t, i, LayerWidth(t, i, height), height, a, b);
 }
 
 double RichardsonNumber(const TTemp& t, int i, int k, double shear) {
@@ -273,6 +299,21 @@ double RichardsonNumber(const TTemp& t, int i, int k, double shear) {
     if (!(dv > 0.1)) return 9999.0;
     const double tm = (t1 + t2) / 2 + 273.15;
     return 9.806 * dz * (Theta(t2, p2) - Theta(t1, p1)) / tm / (dv * dv);
+}
+
+std::vector<TWindShearLayer> WindShearProfile(const TTemp& t) {
+    std::vector<WindHeight> heights;
+    heights.reserve(static_cast<std::size_t>(std::max(0, t.WindCount)));
+    for (int n = 1; n <= t.WindCount; ++n) heights.push_back(WindLevelHeight(t, n));
+    auto height = [&](int n) { return heights[static_cast<std::size_t>(n - 1)]; };
+    std::vector<TWindShearLayer> out(heights.size());
+    for (int i = 1; i <= t.WindCount; ++i) {
+        TWindShearLayer& l = out[static_cast<std::size_t>(i - 1)];
+        l.k = LayerWidth(t, i, height);
+        l.shear = ShearOf(t, i, l.k, height, l.bottomFt, l.topFt);
+        l.ri = RichardsonNumber(t, i, l.k, l.shear);
+    }
+    return out;
 }
 
 double PrecipitableWater(const TTemp& t) {

@@ -3,6 +3,7 @@
 // rating colour), the wind shear and Richardson number over the wind levels,
 // and the precipitable water of a sounding.
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "upperair/ttemps.h"
@@ -35,6 +36,15 @@ int WindShearLayerWidth(const TTemp& t, int i);
 double WindShearAt(const TTemp& t, int i);
 // Richardson number of the layer of wind level i with half width k and its shear; 9999 when none.
 double RichardsonNumber(const TTemp& t, int i, int k, double shear);
+
+// Shear of every wind level at once (index i - 1 for level i), with its layer
+// (half width k, bottom and top in ft) and Richardson number; the heights of
+// the wind levels are looked up once.
+struct TWindShearLayer {
+    double shear = 9999.0, ri = 9999.0, bottomFt = 0, topFt = 0;
+    int k = 0;
+};
+std::vector<TWindShearLayer> WindShearProfile(const TTemp& t);
 
 // Water of the column (kg/m2 = mm) over the temperature levels.
 double PrecipitableWater(const TTemp& t);
