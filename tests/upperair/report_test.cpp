@@ -259,6 +259,35 @@ TEST_F(SoundingReport, ReportKindsAndSeparators) {
     EXPECT_EQ(std::count(two.begin(), two.end(), "#"), 1);
 }
 
+TEST(AnalysisReport, BadSoundingsGiveDefinedTexts) {
+    std::vector<std::pair<const char*, TTemp>> soundings;
+    soundings.emplace_back("empty", TTemp{});
+    soundings.emplace_back("one level", Build({{1000, 10, 5}}));
+    soundings.emplace_back("no dew points", Build({{1000, 10, 10 - 99}, {850, 2, 2 - 99}, {700, -5, -5 - 99},
+                                                   {500, -20, -20 - 99}, {300, -45, -45 - 99}}));
+    TTemp high = Build({{1000, 10, 5}, {500, -20, -30}, {100, -60, -80}, {20, -50, -90}, {5, -40, -95}});
+    for (int i = 0; i < 150; ++i) {
+        AddWindPressure(high, 1000 - i * 6.6);
+        AddWindDir(high, (i * 37) % 360);
+        AddWindSpeed(high, i % 90);
+    }
+    high.WindCount = 150;
+    soundings.emplace_back("up to 5 hPa, many winds", high);
+    TTemp noHeights = Build({{1000, 10, 5}, {850, 5, 0}, {700, -5, -10}, {500, -20, -30}});
+    noHeights.HeightCount = 0;
+    soundings.emplace_back("no heights", noHeights);
+    for (auto& [name, t] : soundings) {
+        for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 101, 102}) {
+            SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind));
+            TTemp copy = t;
+            DisplayForm().Reset();
+            SoundingAnalysisReport(copy, kind, 1, 1);
+            ASSERT_FALSE(Lines().empty());
+            EXPECT_EQ(Lines().back(), "#");
+        }
+    }
+}
+
 // Regenerate after a deliberate layout change:
 //   NUBIVANE_HOME=build/lang build/tools/sounding/nubivane_sounding report
 //     tests/data/upperair/report_small.tlp . 0 --marked --header 1 --out tests/data/upperair/report_small.golden.txt
