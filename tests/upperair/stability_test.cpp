@@ -16,6 +16,7 @@
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
 #include "support/test_support.h"
+#include "upperair/sounding_fixture.h"
 #include "upperair/stability_reference.h"
 #include "upperair/tsoundtext.h"
 #include "upperair/tstability.h"
@@ -24,15 +25,8 @@
 namespace nv {
 namespace {
 
-TTemp ReadFixture(const std::string& name) {
-    CurrentTerm().CurrentTempFile = test::DataPath("upperair/" + name);
-    TTempFile f;
-    TTemp t;
-    EXPECT_TRUE(TempFileOpen(f));
-    EXPECT_TRUE(TempFileFindNext(f, "", t));
-    TempFileClose(f);
-    return t;
-}
+using test::Build;
+using test::ReadFixture;
 
 // Standard levels only: 1000, 850, 700, 500 hPa (T, Td); 9999 = missing.
 TTemp Std(double t10, double td10, double t8, double td8, double t7, double td7, double t5, double td5) {

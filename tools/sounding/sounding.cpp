@@ -117,15 +117,19 @@ void PrintBlock(int k, const TCloudTextBlock& b) {
                 b.HailGroundText.c_str());
 }
 
-int Convection(const std::vector<std::string>& args) {
+// The first sounding of FILE (args[1]) whose header holds KEY (args[2], "." = any).
+bool ReadFirstSounding(const std::vector<std::string>& args, TTemp& t) {
     CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(args[1])).absoluteFilePath().toStdString();
     TTempFile f;
-    TTemp t;
-    if (!TempFileOpen(f) || !TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t)) {
-        std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
-        return 1;
-    }
+    const bool found = TempFileOpen(f) && TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t);
     TempFileClose(f);
+    if (!found) std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
+    return found;
+}
+
+int Convection(const std::vector<std::string>& args) {
+    TTemp t;
+    if (!ReadFirstSounding(args, t)) return 1;
     int code = 132;
     bool text = false;
     for (std::size_t i = 3; i < args.size(); ++i) {
@@ -162,7 +166,6 @@ int Convection(const std::vector<std::string>& args) {
 }
 
 int Report(const std::vector<std::string>& args) {
-    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(args[1])).absoluteFilePath().toStdString();
     int kind = 0, header = 0, marked = 0;
     std::string out;
     if (!TryStrToInt(args[3], kind)) {
@@ -179,13 +182,8 @@ int Report(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    TTempFile f;
     TTemp t;
-    if (!TempFileOpen(f) || !TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t)) {
-        std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
-        return 1;
-    }
-    TempFileClose(f);
+    if (!ReadFirstSounding(args, t)) return 1;
     LoadLanguage(Language(), "NUBIVANE", 1);
     DisplayForm().Reset();
     SoundingAnalysisReport(t, kind, header, marked);
