@@ -82,7 +82,7 @@ void Report(const TTemp& t) {
             FormatHeightText(t, 1, t.CloudBase, base, ft);
             w.StoreText(GetLangText(1658) + base, kGreen);
         }
-        w.AppendText(t.CloudText, kGreen);
+        w.AppendText("  " + t.CloudText, kGreen);
         FormatHeightText(t, 1, t.CloudTop, top, ft);
         w.StoreText(GetLangText(1659) + top, kGreen);
     } else {

@@ -115,6 +115,22 @@ TEST(CloudLayers, KindLetters) {
     EXPECT_TRUE(CloudKindAt('O', -20, -21.8));  // saturated over ice
 }
 
+TEST(SoundingTexts, SunMoonWindowOfTheStation) {
+    TTemp t = ReadFixture("report_small.tlp");
+    std::string name;
+    double date = 0, lat = 0, lon = 0;
+    ReportHooks().showSunMoonDialog = [&](const std::string& n, double d, double la, double lo) {
+        name = n, date = d, lat = la, lon = lo;
+    };
+    ShowSunMoonForSounding(t);
+    ReportHooks().showSunMoonDialog = nullptr;
+    EXPECT_EQ(name, "SMALL");
+    EXPECT_EQ(date, t.DateTime);
+    EXPECT_EQ(lat, 50.0);
+    EXPECT_EQ(lon, 10.0);
+    ShowSunMoonForSounding(t);  // unwired: nothing
+}
+
 TEST(FreeConvection, MetPyLfc) {
     const TTemp t = ReadFixture("metpy_lfc_basic.tlp");
     double p = 0, tp = 0;
