@@ -127,6 +127,13 @@ void TCmCustomFtpClient::SetFtpLog(TCmFtpLog* log) {
     if (log_) log_->FtpClient = this;
 }
 
+void TCmCustomFtpClient::Notification(TCmBaseComponent* component, TOperation operation) {
+    auto* log = dynamic_cast<TCmFtpLog*>(component);
+    if (!log) return;
+    if (operation == opRemove && log == log_) SetFtpLog(nullptr);
+    else if (operation == opInsert && !log_ && !log->FtpClient && Owner && log->Owner == Owner) SetFtpLog(log);
+}
+
 // ---- reports
 
 void TCmCustomFtpClient::PostError(int code, const std::string& text) {
