@@ -631,7 +631,8 @@ void TCmCustomFtpClient::SetState(uint8_t n) {
 }
 
 void TCmCustomFtpClient::WsConnect() {
-    connectTimer_.stop();
+    // The connect time-out runs on until the login is complete: a server that
+    // never finishes its greeting must not hold the client for ever.
     reply_.SetEnabled(true);
     if (TCmBaseDispatcher* d = Dispatcher(); d && !handlerRegistered_) {
         d->AddEventHandler(this, [this](uint32_t m, uint32_t w, int32_t l) { OnDispatcherEvent(m, w, l); });
@@ -700,6 +701,7 @@ void TCmCustomFtpClient::HandleReply(int code, const std::string& line) {
             SendCommand("USER " + UserName);
         } else if (code == 202) {
         } else if (code == 230) {
+            connectTimer_.stop();
             state_ = fsReady;
             LoggedIn = true;
             PostStatus(3);

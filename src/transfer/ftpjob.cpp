@@ -184,8 +184,11 @@ void TFtpJobRunner::NextCommand() {
         remote_.clear();
         sent = c_.ListDirectory("", true);
     } else if (word == "get" && w.size() >= 2) {
-        remote_ = w[1];
-        local_ = AfterWords(currentLine_, 2);
+        // A listed name with blanks comes quoted.
+        const std::string args = AfterWords(currentLine_, 1);
+        const size_t close = args.size() > 1 && args[0] == '"' ? args.find('"', 1) : std::string::npos;
+        remote_ = close != std::string::npos ? args.substr(1, close - 1) : w[1];
+        local_ = close != std::string::npos ? AfterWords(" " + args.substr(close + 1), 0) : AfterWords(currentLine_, 2);
         total_ = 0;
         wildcard_ = remote_.find('*') != std::string::npos;
         const auto slash = remote_.rfind('/');
@@ -225,11 +228,13 @@ void TFtpJobRunner::Listing(const std::string& text) {
         for (std::string line; std::getline(lines, line);) {
             TFtpListEntry e;
             if (!ParseListingLine(line, e) || e.Directory || !SafeLocalName(e.Name)) continue;
-            if (e.Name.find(q) == std::string::npos) continue;
+            if (e.Name.find(q) == std::string::npos || e.Name.find('"') != std::string::npos) continue;
             std::string localName = e.Name;
             if (localName.find('.') == std::string::npos) localName += ".txt";
             std::string target = local_.empty() ? localName : local_ + "\\" + localName;
-            gets.push_back("get " + (dir.empty() ? e.Name : dir + "/" + e.Name) + " " + target);
+            std::string remote = dir.empty() ? e.Name : dir + "/" + e.Name;
+            if (remote.find(' ') != std::string::npos) remote = '"' + remote + '"';
+            gets.push_back("get " + remote + " " + target);
         }
         t_.Commands.insert(t_.Commands.begin(), gets.begin(), gets.end());
         NextCommand();

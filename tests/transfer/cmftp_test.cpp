@@ -187,6 +187,35 @@ TEST_P(FtpClientTest, CommandOrderOfTransfers) {
     EXPECT_EQ(client.SentLines[GetParam() ? 0 : 1], "TYPE A");
 }
 
+TEST_P(FtpClientTest, AsciiLineEndsAppendAndRestartBothWays) {
+    LogIn();
+    // pyftpdlib turns a bare LF into CR LF in ASCII mode; the client keeps what arrives.
+    WriteAll(root + "/asc.txt", "a\r\nb\nc\r");
+    const std::string asc = local.path().toStdString() + "/asc.txt";
+    client.FileType = ftAscii;
+    ASSERT_TRUE(client.Retrieve("asc.txt", asc, 1));
+    ASSERT_EQ(Until({8}).code, 8);
+    EXPECT_EQ(ReadAll(asc), "a\r\nb\r\nc\r");
+    client.FileType = ftBinary;
+
+    WriteAll(root + "/tail.txt", "abc");
+    const std::string app = local.path().toStdString() + "/app.txt";
+    WriteAll(app, "xy");
+    ASSERT_TRUE(client.Retrieve("tail.txt", app, 0));
+    ASSERT_EQ(Until({8}).code, 8);
+    EXPECT_EQ(ReadAll(app), "xyabc");
+
+    // An interrupted upload goes on from the server's length.
+    WriteAll(root + "/part.txt", "01234");
+    const std::string whole = local.path().toStdString() + "/whole.txt";
+    WriteAll(whole, "0123456789");
+    client.RestartAt = 5;
+    ASSERT_TRUE(client.Store("part.txt", whole, 3));
+    ASSERT_EQ(Until({8}).code, 8);
+    WaitFor([&] { return client.State() == fsReady; });
+    EXPECT_EQ(ReadAll(root + "/part.txt"), "0123456789");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpClientTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
@@ -236,6 +265,7 @@ TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
     c.Password = "pw";
     c.Account = "acc";
     c.TransferTimeout = 3;
+    c.ConnectTimeout = 10;  // also ends a login that never completes
     std::vector<std::string> got;
     int replies220 = 0;
     c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
@@ -265,7 +295,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpFaultTest,
                          ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}},
                                            FaultCase{"acct", {"s1", "s3", "s5"}},
                                            FaultCase{"early421", {"s1", "s0", "s0"}},
-                                           FaultCase{"stall", {"s1", "s3", "s9"}}),
+                                           FaultCase{"stall", {"s1", "s3", "s9"}},
+                                           FaultCase{"late421", {"s1", "s3", "s2", "s0"}},
+                                           FaultCase{"badpass", {"s1", "e530", "s9", "s0", "s0"}},
+                                           FaultCase{"lfonly", {"e-1", "s0", "s0"}},
+                                           FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace
