@@ -526,6 +526,9 @@ void TCmCustomFtpClient::SendData() {
 void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
     if (error != 0) {
         if (!abort_) {
+            // Set first: closing the data connection drains it, and a socket
+            // that never connected fails again on that read.
+            abort_ = true;
             if (state_ > fsReady) SetState(fsReady);
             PostError(error, {});
         }

@@ -266,6 +266,7 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         NextCommand();
         break;
     case 4:
+    case 5:  // "cd" without a folder asks for the current one
         StatusPanel2 = "Command Complete";
         NextCommand();
         break;
