@@ -242,6 +242,28 @@ TEST(FtpClient, RulesWithoutAServer) {
 
 namespace {
 
+// A log placed on the client's form links itself; a removed one is unlinked.
+TEST(FtpClient, NotificationLinksALogOfTheSameForm) {
+    int form = 0, other = 0;
+    TCmFtpClient c;
+    c.Owner = &form;
+    TCmFtpLog foreign, first, second;
+    foreign.Owner = &other;
+    first.Owner = second.Owner = &form;
+    c.Notification(&foreign, opInsert);
+    EXPECT_EQ(c.FtpLog(), nullptr);
+    c.Notification(&first, opInsert);
+    EXPECT_EQ(c.FtpLog(), &first);
+    EXPECT_EQ(first.FtpClient, &c);
+    c.Notification(&second, opInsert);  // the client keeps the log it has
+    EXPECT_EQ(c.FtpLog(), &first);
+    c.Notification(&second, opRemove);
+    EXPECT_EQ(c.FtpLog(), &first);
+    c.Notification(&first, opRemove);
+    EXPECT_EQ(c.FtpLog(), nullptr);
+    EXPECT_EQ(first.FtpClient, nullptr);
+}
+
 struct FaultCase {
     const char* mode;
     std::vector<std::string> expected;  // statuses ("s<n>") and errors ("e<n>") in order

@@ -294,8 +294,9 @@ void TFTPDlg::DeleteSession() {
     if (!item) return;
     if (platform::CurrentPrompter().Ask(GetLangText(1879), platform::Answer::No) != platform::Answer::Yes) return;
     SessionClick(item->text());
+    const int slot = t_.Current;  // taking the item selects the next entry
     delete SessionList->takeItem(SessionList->row(item));
-    if (t_.Current >= 1 && t_.Current <= kMaxFtpSessions) t_.Sessions[static_cast<size_t>(t_.Current)].Name.clear();
+    if (slot >= 1 && slot <= kMaxFtpSessions) t_.Sessions[static_cast<size_t>(slot)].Name.clear();
 }
 
 void TFTPDlg::ConnectClick() {
