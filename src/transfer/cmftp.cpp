@@ -552,7 +552,11 @@ void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
         break;
     }
     case p::kSockRead:
-        if (socket == dataSocket_) ReceiveData();
+        if (socket != dataSocket_) break;
+        // Blocks that are already there are taken at once; one notification per
+        // block would leave the loopback pipe idle between them.
+        for (int i = 0; i < 16 && socket == dataSocket_; ++i)
+            if (ReceiveData() < static_cast<int>(kBlock)) break;
         break;
     case p::kSockWrite:
         if (socket == dataSocket_ && state_ == fsStoring) SendData();
