@@ -332,25 +332,24 @@ bool RunInternal(TFtpSessionTable& table, TCmCustomFtpClient& client, TFtpJobVie
     return true;
 }
 
+
+bool RunExternal(TFtpSessionTable& table) {
+    const bool ran = FtpRunExternal(table);
+    FtpCleanupFiles(table);
+    return ran;
+}
+
 }  // namespace
 
 bool FtpExecute(TFtpSessionTable& table, const std::string& alias, TCmCustomFtpClient& client) {
     if (!FtpBuildScript(table, alias)) return false;
-    if (table.IsExternal()) {
-        const bool ran = FtpRunExternal(table);
-        FtpCleanupFiles(table);
-        return ran;
-    }
+    if (table.IsExternal()) return RunExternal(table);
     return RunInternal(table, client, nullptr);
 }
 
 bool FtpExecute(TFtpSessionTable& table, const std::string& alias) {
     if (!FtpBuildScript(table, alias)) return false;
-    if (table.IsExternal()) {
-        const bool ran = FtpRunExternal(table);
-        FtpCleanupFiles(table);
-        return ran;
-    }
+    if (table.IsExternal()) return RunExternal(table);
     std::unique_ptr<TFtpJobView> view = FtpJobViewHook() ? FtpJobViewHook()(table) : nullptr;
     if (view) return RunInternal(table, view->Client(), view.get());
     TCmFtpClient client;

@@ -226,8 +226,20 @@ TEST_F(FtpDlgTest, FetchUpdateTellsWhetherANewCopyArrived) {
     t.Aliases.push_back("update=srv");
     TFTPDlg dlg(t);
     dlg.show();
+    const bool master = nv::MasterMode;
+    nv::MasterMode = true;  // keeps the log as "ftp.lo~"
     dlg.EmergencyClick();
+    nv::MasterMode = master;
     EXPECT_FALSE(dlg.isVisible());
+    // The history lines first, then the server's replies.
+    std::ifstream logFile(home.path().toStdString() + "/ftp.lo~", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    const auto history = log.find(" : user logged in\r\n");
+    const auto reply = log.find("230 ");
+    ASSERT_NE(history, std::string::npos) << log;
+    ASSERT_NE(reply, std::string::npos) << log;
+    EXPECT_LT(history, reply);
+    EXPECT_EQ(log.find("secret"), std::string::npos);
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1], "ftp.ini " + nv::GetLangText(1880));
     std::ifstream in(home.path().toStdString() + "/ftp.ini");
