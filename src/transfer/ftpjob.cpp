@@ -318,6 +318,15 @@ bool RunInternal(TFtpSessionTable& table, TCmCustomFtpClient& client, TFtpJobVie
         std::ofstream log(NativePath(table.LogFile), std::ios::binary | std::ios::trunc);
         log << " ";
     }
+    // The history lines of the job go to "ftp.log", with the window's log or one of its own.
+    TCmFtpLog own;
+    TCmFtpLog* history = client.FtpLog();
+    if (!history) {
+        client.SetFtpLog(&own);
+        history = &own;
+    }
+    history->FtpHistoryName = NativePath(table.LogFile);
+    history->Enabled = true;
     {
         TFtpJobRunner job(table, client);
         if (view) view->Attach(job);
@@ -327,11 +336,11 @@ bool RunInternal(TFtpSessionTable& table, TCmCustomFtpClient& client, TFtpJobVie
         std::ofstream log(NativePath(table.LogFile), std::ios::binary | std::ios::app);
         for (const auto& l : job.ReplyLines) log << l << "\r\n";
     }
+    if (history == &own) client.SetFtpLog(nullptr);
     FtpCleanupFiles(table);
     table.Errors.clear();
     return true;
 }
-
 
 bool RunExternal(TFtpSessionTable& table) {
     const bool ran = FtpRunExternal(table);

@@ -234,7 +234,7 @@ TEST_F(FtpDlgTest, FetchUpdateTellsWhetherANewCopyArrived) {
     // The history lines first, then the server's replies.
     std::ifstream logFile(home.path().toStdString() + "/ftp.lo~", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    const auto history = log.find(" : user logged in\r\n");
+    const auto history = log.find(" : Downloading ftp.ini\r\n");
     const auto reply = log.find("230 ");
     ASSERT_NE(history, std::string::npos) << log;
     ASSERT_NE(reply, std::string::npos) << log;

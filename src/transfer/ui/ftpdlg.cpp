@@ -167,8 +167,6 @@ void TFTPDlg::Attach(TFtpJobRunner& job) {
                                        layout()->contentsMargins().top() + layout()->contentsMargins().bottom() +
                                        layout()->spacing());
     move(area.topLeft());
-    FTPLog.FtpHistoryName = NativePath(t_.LogFile);
-    FTPLog.Enabled = true;
     job.OnChange = [this] { ShowJob(); };
     job.OnReply = [this](const std::string& line) { ReplyMemo->appendPlainText(Q(line)); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
