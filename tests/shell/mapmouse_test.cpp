@@ -388,6 +388,29 @@ TEST_F(MapMouseTest, ReportSeriesPeriodAndItsWindow) {
     EXPECT_TRUE(shown.empty());
 }
 
+// Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.
+TEST_F(MapMouseTest, PicturesOfHoverAndSearchOnOHare) {
+    TMetViewForm w;
+    w.resize(900, 700);
+    Open(w);
+    const QPoint ord = At("72530");
+    QApplication::processEvents();  // the window settles its size first
+    w.ShiftScrollbars(41.98, -87.93);
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    ASSERT_TRUE(w.CursorStatus->isVisible());
+    QApplication::processEvents();
+    const QString hover = QString::fromStdString(nv::test::OutputPath("shell/hover_ord.png"));
+    EXPECT_TRUE(w.grab().save(hover));
+    w.StationInfo(1, 1);
+    w.BeginStationSearch(false, "KORD", 0);
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_TRUE(w.CursorImage->isVisible());
+    EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(nv::test::OutputPath("shell/search_kord.png"))));
+}
+
 TEST_F(MapMouseTest, CtrlSOnTheMapSavesTheSettings) {
     TMetViewForm w;
     Open(w);
