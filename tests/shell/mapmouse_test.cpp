@@ -37,6 +37,7 @@
 #include "surface/stationtools.h"
 #include "foundation/display.h"
 #include <QAction>
+#include <set>
 #include <QFileInfo>
 #include <QMenu>
 #include "demo_window_fixture.h"
@@ -473,6 +474,23 @@ TEST_F(MapMouseTest, SearchFindsOnTheMapOrTellsWhereTheStationIs) {
     w.BeginStationSearch(false, "SHAHRE-KORD", 0);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0], GetLangText(565));
+}
+
+TEST_F(MapMouseTest, ExclamationMarkStepsThroughTheSpeciStations) {
+    TMetViewForm w;
+    Open(w);
+    std::set<int> seen;
+    bool retry = false;
+    for (int i = 0; i < 500 && prompter.messages.empty(); ++i) {
+        w.BeginStationSearch(retry, "!", 0);
+        retry = true;
+        if (!prompter.messages.empty()) break;
+        EXPECT_TRUE(DcbIsKind6or7(OBSPlotter().Reader));
+        EXPECT_TRUE(seen.insert(OBSPlotter().TermTable.selected).second) << "found twice";
+    }
+    EXPECT_GT(seen.size(), 1u);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(564));
 }
 
 TEST_F(MapMouseTest, ProjectionChangeKeepsThePointInTheMiddle) {
