@@ -289,7 +289,7 @@ void TMetViewForm::MouseMove(int x, int y) {
         MapMouseMove(x, y);
         return;
     }
-    if (ZoomArmed || NavMode) return;
+    if (SelectionWanted) return;  // a copy rectangle is wanted: no hover until it is drawn
     StationInfo(x, y);
 }
 
