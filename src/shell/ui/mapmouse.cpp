@@ -166,6 +166,10 @@ void TMetViewForm::BuildMapInteraction() {
     DegMNClick(std::clamp(PositionFormat, 0, 2));
 
     Hooks().shiftScrollbars = [this](double lat, double lon) { ShiftScrollbars(lat, lon); };
+    Hooks().showStationImage = [this](int entry, int height, const std::string& caption) {
+        SetSelectedObs(OBSPlotter(), entry);
+        return ShowStationImage(height, caption);
+    };
     Hooks().beginStationSearch = [this](bool retry, const std::string& text, int action) {
         BeginStationSearch(retry, text, action);
     };
@@ -491,7 +495,9 @@ void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {
     TimeSeriesMenu->popup(CursorImage->mapToGlobal(QPoint(0, CursorImage->height())));
 }
 
-bool TMetViewForm::ShowStationImage(int h) {
+bool TMetViewForm::ShowStationImage(int h) { return ShowStationImage(h, std::string()); }
+
+bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     TOBSPlotter& p = OBSPlotter();
     std::string text;
     int sx = 0, sy = 0;
@@ -500,16 +506,19 @@ bool TMetViewForm::ShowStationImage(int h) {
     ShowCursorImage(sx, sy, text);
     TDisplayForm& out = DisplayForm();
     out.CloseNow();
-    out.Reset();
+    // With a hit list the window keeps the list; otherwise it gets the station's text.
     const bool hitList = ExtremeListNotEmpty(ExtremeList());
     HelpBrowser() = hitList ? "synhit.htm" : "synstation.htm";
-    if (!hitList && InteractionHooks().StationImageText) InteractionHooks().StationImageText(out, p);
+    if (!hitList) {
+        out.Reset();
+        if (InteractionHooks().StationImageText) InteractionHooks().StationImageText(out, p);
+    }
     out.EnableButtonPanel(false);
     // Beside the map's left panel; lower when the station lies near the top.
     const QPoint left = mapToGlobal(QPoint(SpeedButtonPanel->width(), 0));
     const int stationTop = Image->mapTo(this, QPoint(sx, sy)).y();
     const int top = y() + 50 + (stationTop < 150 ? 150 : 0);
-    out.ShowMemo(left.x(), top, 0, h, DcbGetStationName(p.Reader), "", "");
+    out.ShowMemo(left.x(), top, 0, h, caption.empty() ? DcbGetStationName(p.Reader) : caption, "", "");
     return true;
 }
 

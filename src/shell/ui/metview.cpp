@@ -156,6 +156,9 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 TMetViewForm::~TMetViewForm() {
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
+    Hooks().shiftScrollbars = nullptr;
+    Hooks().beginStationSearch = nullptr;
+    Hooks().showStationImage = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }

@@ -165,6 +165,8 @@ public:
     void StationInfo(int x, int y);
     void DelayTimerTimer();
     bool ShowStationImage(int h);
+    // caption empty: the station's name.
+    bool ShowStationImage(int h, const std::string& caption);
     void ShowCursorImage(int x, int y, const std::string& text);
     void CursorImageMouseDown(Qt::MouseButton button);
     void OriginalmeldungMNClick();
