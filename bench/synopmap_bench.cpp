@@ -2,7 +2,8 @@
 // background at 1920x1080: station names, wind, sea-level pressure and a
 // comparison code (which loads a second term file on every drawing); and the
 // weather, cloud and station-kind symbols with the demo icon set, on the
-// synthetic term and on the demo term (12 March 1993, 12 UTC, North America).
+// synthetic term and on the demo term (12 March 1993, 12 UTC, North America); and the
+// hover path of one mouse move over the synthetic term.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,11 +25,13 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
+#include "shell/mapinteract.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
 #include "surface/highlow.h"
 #include "surface/polygons.h"
+#include "surface/stationtools.h"
 #include "surface/synopmap.h"
 
 namespace {
@@ -183,6 +186,27 @@ nv::TOBSPlotter& LoadedPlotter() {
     nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001);
     return p;
 }
+
+// One mouse move over the map: the nearest plotted station, its report, its text and the
+// status panel's place. Range 1 plots every report (the longest search).
+void HoverPath(benchmark::State& state) {
+    nv::Settings().overlapping = state.range(0) != 0;
+    nv::TOBSPlotter& p = LoadedPlotter();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(0, 1919), y(0, 1079);
+    for (auto _ : state) {
+        std::string text;
+        const int px = x(rng), py = y(rng);
+        nv::StationInfoAt(p, px, py, text);
+        if (!text.empty() && nv::LoadSelectedObs(p)) nv::StationNameOfReport(p, text);
+        int chars = 0, lines = 0;
+        nv::TextExtent(text, chars, lines);
+        benchmark::DoNotOptimize(nv::StatusPanelGeometry(9, chars, lines, 0, 1080, px, py, 100));
+    }
+    state.counters["plotted"] = p.LastPlotted;
+    nv::Settings().overlapping = false;
+}
+BENCHMARK(HoverPath)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMicrosecond);
 
 // Highs of a code over the term: collecting and ranking (5044 also loads the comparison term).
 void HighsLows(benchmark::State& state) {

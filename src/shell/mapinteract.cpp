@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archive/dcbcontents.h"
+#include "shell/interacthooks.h"
+
 namespace nv {
 
 PanelRect StatusPanelGeometry(int fontSize, int chars, int lines, int visLeft, int visBottom, int px, int py,
@@ -142,6 +145,18 @@ SeriesPeriod SynopSeriesPeriod(SeriesItem item, double term, int alignment, doub
         default: s.from = term - days; s.to = term; break;
     }
     return s;
+}
+
+std::string SeriesIdentifier(const TOBSbuffer& h) {
+    const std::string& id = h.identifier;
+    if (DcbIsMobileStation(h)) return (DcbIsShip(h) ? "~" : "|") + id;
+    if (DcbIsKind4or5(h) || DcbIsKind6or7(h)) return "+" + id;
+    return id;
+}
+
+MapInteractionHooks& InteractionHooks() {
+    static MapInteractionHooks hooks;
+    return hooks;
 }
 
 }  // namespace nv

@@ -71,6 +71,7 @@
 #include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
+#include "surface/maplabels.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
@@ -159,6 +160,9 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 TMetViewForm::~TMetViewForm() {
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
+    Hooks().shiftScrollbars = nullptr;
+    Hooks().beginStationSearch = nullptr;
+    Hooks().showStationImage = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
@@ -312,7 +316,7 @@ void TMetViewForm::BuildControls() {
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
     connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, [this] { HilfeMNClick(false); });
-    connect(SettingsBtn, &QToolButton::clicked, this, [this] { ConfigMNClick(0); });
+    connect(SettingsBtn, &QToolButton::clicked, this, [this] { ConfigMNClick("SettingsBtn"); });
     // A click switches; the first show sets the index without one.
     connect(ConfigPanel->Buttons(), &QButtonGroup::idClicked, this, [this] { ConfigPanelClick(true); });
     connect(HiBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("HiBtn"); });
@@ -397,7 +401,7 @@ void TMetViewForm::BuildMenus() {
     for (int page = 0; page < 5; ++page) {
         QAction* a = SettingsMenu->addAction(pageItems[page]);
         a->setObjectName(pageItems[page]);
-        connect(a, &QAction::triggered, this, [this, page] { ConfigMNClick(page); });
+        connect(a, &QAction::triggered, this, [this, a] { ConfigMNClick(a->objectName().toStdString()); });
     }
     SettingsMenu->addSeparator();
     SettingsMenu->addAction(save);
@@ -1221,7 +1225,11 @@ void TMetViewForm::SetInitialConditions() {
 
 bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
     if (obj == InvisibleEdit && e->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(e));
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if ((ke->modifiers() & Qt::ControlModifier) && ke->key() == Qt::Key_S)
+            InvisibleEditKeyPress(19);
+        else
+            keyPressEvent(ke);
         return true;
     }
     if (e->type() == QEvent::MouseButtonPress &&
@@ -1236,6 +1244,17 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
             return true;
         }
     }
+    if (obj == CursorImage && e->type() == QEvent::MouseButtonPress) {
+        CursorImageMouseDown(static_cast<QMouseEvent*>(e)->button());
+        return true;
+    }
+    if (obj == CursorPanel && e->type() == QEvent::MouseButtonPress) {
+        CursorPanelMouseDown(static_cast<QMouseEvent*>(e)->button());
+        return true;
+    }
+    if (obj == CursorPanel && e->type() == QEvent::Enter) CursorPanelMouseMove();
+    if (obj == TimeStepPanel && e->type() == QEvent::Enter) TimeStepPanelMouseMove();
+    if ((obj == CursorPanel || obj == TimeStepPanel) && e->type() == QEvent::Leave) UpdateBevels();
     if (obj == Image) {
         switch (e->type()) {
             case QEvent::MouseButtonPress: {
@@ -1268,6 +1287,10 @@ void TMetViewForm::MapMouseDown(int x, int y, Qt::MouseButton button) {
         ZoomPictureMap(x, y, 1);
         return;
     }
+    StartRubberBand(x, y);
+}
+
+void TMetViewForm::StartRubberBand(int x, int y) {
     // The bounds before the first zoom step are kept for the way back.
     CurrentMap().StartMapSelection(x, y, View().zoomLevel >= 1);
     selecting_ = true;
@@ -1456,18 +1479,34 @@ void TMetViewForm::GTSmnClick() {
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
 }
 
-void TMetViewForm::ConfigMNClick(int page) {
+void TMetViewForm::ConfigMNClick(const std::string& control) {
     TConfigDlg* d = ConfigDlg();
     if (!d) return;
-    QWidget* const pages[] = {d->Darstellung, d->Stationen, d->Dateipfade, d->PolygonePage, d->BitMapPage};
-    if (!d->Execute(pages[std::clamp(page, 0, 4)])) {
+    QWidget* page = nullptr;  // any other control keeps the page last shown
+    if (control == "SettingsBtn" || control == "PresentCfgMN") page = d->Darstellung;
+    else if (control == "SearchSettingsMN") page = d->Stationen;
+    else if (control == "PathCFGMN") page = d->Dateipfade;
+    else if (control == "PolygonCfgMN") page = d->PolygonePage;
+    else if (control == "BitmapCFGMN") page = d->BitMapPage;
+    if (!d->Execute(page)) {
         ApplyLanguage();  // Cancel may have taken a language change back
         return;
     }
+    QWidget* shown = d->PageControl->currentWidget();
+    const bool mapPage = shown == d->PolygonePage || shown == d->BitMapPage;
+    if (mapPage) {
+        View().zoomLevel = 0;
+        if (MapSelected(MapList()))
+            View().ReadBitMap();
+        else
+            View().RedrawAndStoreMap(true, false);
+    }
     if (Program().autosave) SaveINIBtnClick();
+    LoadMapLabels(MapLabels());
     ApplyLanguage();
-    View().RedrawAndStoreMap(true, false);
-    RefreshMap();
+    InitButtons();
+    SetDataMode(View().dataMode);
+    if (mapPage) RefreshMap();
 }
 
 void TMetViewForm::ConfigPanelClick(bool fromPanel) {

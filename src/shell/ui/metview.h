@@ -3,8 +3,12 @@
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "foundation/dtime.h"
 
 class QAction;
 class QLabel;
@@ -19,8 +23,10 @@ class QToolButton;
 
 namespace nv {
 
+class Canvas;
 class MapView;
 class RadioGroup;
+class TDisplayForm;
 class TFavouriteForm;
 class TSearchDlg;
 struct ButtonInputs;
@@ -99,8 +105,6 @@ public:
     void KlimaMNClick(int code);
     void ChangeMonth(int step);
     void ShowClimateData();
-    // The settings dialog on a page (0 display .. 4 picture maps).
-    void ConfigMNClick(int page);
     // The favourites window, created on first use.
     void ShowFavourites();
     // Switches to a configuration: from the panel its file A-D, from the
@@ -187,26 +191,58 @@ public:
     void StationInfo(int x, int y);
     void DelayTimerTimer();
     bool ShowStationImage(int h);
+    // caption empty: the station's name.
+    bool ShowStationImage(int h, const std::string& caption);
     void ShowCursorImage(int x, int y, const std::string& text);
+    void CursorImageMouseDown(Qt::MouseButton button);
     void OriginalmeldungMNClick();
+    // item: a report-series item; false when nothing was shown.
+    bool ShowSynopTimeSeries(int item);
+    void TempTimeSeriesMenuClick(int item);
     void BeginStationSearch(bool retry, const std::string& text, int action);
     void SearchBtnClick();
+    void ShowSASU(int x, int y);
     void ShiftScrollbars(double latitude, double longitude);
     void ProjektionClick(int projection);
+    void DrawNewMap();
+    void RefreshBtnClick();
+    // The settings dialog on the page of the control that asked (by object name).
+    void ConfigMNClick(const std::string& control);
     void UpdateCursorPanel(const std::string& text, bool bold);
+    void UpdateBevels();
+    void CursorPanelMouseMove();
+    void TimeStepPanelMouseMove();
+    void CursorPanelMouseDown(Qt::MouseButton button);
     void DegMNClick(int item);
     void HinweisShow(const std::string& text);
     void HinweisHide();
+    void SetDefaultFont(Canvas& canvas);
+    void SaveINIBtnClick();
+    void InvisibleEditKeyPress(char key);
     QLabel* CursorStatus = nullptr;
     QLabel* CursorImage = nullptr;
+    QLabel* PreviewImage = nullptr;  // the sounding preview above the status panel
+    QLabel* DetailImage = nullptr;   // the station detail picture above the status panel
     QTimer* DelayTimer = nullptr;
     QToolButton* SearchBtn = nullptr;
+    QToolButton* RefreshBtn = nullptr;
     QMenu* TimeSeriesMenu = nullptr;
     QMenu* TempTimeSeriesMenu = nullptr;
     QMenu* CosmeticMenu = nullptr;
+    QMenu* CursorPanelMenu = nullptr;
     TSearchDlg* SearchDialog = nullptr;
     int DegreeDisplay = 0;
     std::string CursorText;  // the station text of the status panel
+    std::string LastPreviewName;
+    int SelectedEntry = 0;
+    // Modes the map tools switch on: the distance line, the wind at a point and the
+    // selection rectangle of the copy items (kind 1 reports, 2 soundings, 3 stations).
+    bool NavMode = false;
+    bool WindMode = false;
+    bool SelectionWanted = false;
+    int CopyKind = 0;
+    // The period of a series from an undated file; the interval dialog unless a test sets it.
+    std::function<bool(TDateTime& from, TDateTime& to)> AskSeriesInterval;
 
     double LastUpdateTime = 0;
     int ClickX = 0, ClickY = 0;
@@ -235,6 +271,13 @@ private:
     bool busy_ = false;
     bool selecting_ = false;
     bool panning_ = false;
+    bool navDrawing_ = false;
+    int detailEntry_ = 0;  // the report the detail picture shows
+    void StartRubberBand(int x, int y);
+    void FinishSelection(int x, int y);
+    void PlacePictures(const QRect& panel);
+    void WriteStationCopies(double west, double east, double north, double south);
+    std::unique_ptr<TDisplayForm> seriesWindow_;  // the private window of the last report series
     int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
     std::string savedCaption_;
     bool termUnknown_ = false;
