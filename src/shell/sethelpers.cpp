@@ -94,7 +94,6 @@ void InitSettingsUnit() {
         return ForecastSourceDir(other);
     };
     ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
-    ConvectionSettingsHooks().diagramFontName = [] { return Program().tlogpFontName; };
 }
 
 bool DcbPathChanged() {
