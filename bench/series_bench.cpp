@@ -3,11 +3,14 @@
 // files of 30000 reports; the floor is `cat` of the unsorted files.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStringList>
-#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -67,9 +70,17 @@ void MakeArchive(const std::string& dir, int n, bool sorted, bool onceOnly) {
     }
 }
 
+// A lower-case work directory: the archive's names are lower case, so every
+// path component is found at once rather than by a case-blind directory scan.
+struct WorkDir {
+    std::string path = (QDir::tempPath() + "/nvseries" + QString::number(QCoreApplication::applicationPid())).toStdString();
+    WorkDir() { QDir().mkpath(QString::fromStdString(path)); }
+    ~WorkDir() { QDir(QString::fromStdString(path)).removeRecursively(); }
+};
+
 void RunSeries(benchmark::State& state, int n, bool sorted, bool onceOnly) {
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    WorkDir dir;
+    const std::string root = dir.path;
     MakeArchive(root, n, sorted, onceOnly);
     nv::Settings().DCB_file = root + "/YYYYMMDDHH.dcb";
     nv::Settings().datamode = 1;
@@ -88,17 +99,23 @@ void BM_Series720x1000Sorted(benchmark::State& state) { RunSeries(state, 1000, t
 void BM_Series720x30000Sorted(benchmark::State& state) { RunSeries(state, 30000, true, true); }
 
 void BM_Cat720x1000(benchmark::State& state) {
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    WorkDir dir;
+    const std::string root = dir.path;
     MakeArchive(root, 1000, false, false);
-    QStringList files;
-    for (const QString& f : QDir(QString::fromStdString(root)).entryList(QDir::Files)) files << root.c_str() + ("/" + f);
+    std::vector<std::string> files{"cat"};
+    for (const QString& f : QDir(QString::fromStdString(root)).entryList(QDir::Files))
+        files.push_back(root + "/" + f.toStdString());
+    std::vector<char*> argv;
+    for (std::string& f : files) argv.push_back(f.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        QProcess cat;
-        cat.setStandardOutputFile(QProcess::nullDevice());
-        cat.start("cat", files);
-        cat.waitForFinished(-1);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
     }
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 BENCHMARK(BM_Series720x1000Unsorted)->Unit(benchmark::kMillisecond);

@@ -69,12 +69,6 @@ struct Curve {
     }
 };
 
-bool SelectedHour(int hour, int n, int endHour) {
-    if (n < 12) return hour % n == 0;
-    if (n == 12) return (endHour == 6 || endHour == 18) ? (hour == 6 || hour == 18) : (hour == 0 || hour == 12);
-    return hour == endHour;
-}
-
 std::string VisibilityText(double km) {
     if (km >= kMissing || km < 0) return "/";
     double v = km;
@@ -282,16 +276,9 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     TSunMoon sun;
     const int stepPixels = std::max(2, L.X(L.start + step) - L.X(L.start));
     for (const TSeries& e : list.entries) {
-        int hour = 0, minute = 0;
-        HourMinute(e.dateTime + 15.0 / 1440.0, hour, minute);
-        if (!SelectedHour(hour, dayCount, endHour)) continue;
+        if (!SeriesReportKept(e.dateTime, dayCount, end)) continue;
         if (e.dateTime < L.start - 0.001 || e.dateTime > L.end + 0.001) continue;
-        const std::string path = SeriesEntryPath(e);
-        if (path != openFile) {
-            if (h2.open) DcbClose(h2);
-            openFile = DcbOpenRead(h2, path) ? path : std::string();
-        }
-        if (openFile.empty() || !DcbReadRecord(h2, e.recordNumber, 1)) continue;
+        if (!SeriesReadEntry(e, h2, openFile)) continue;
 
         if (previous && std::abs(*previous - e.dateTime) > step + 0.0001) {
             for (Curve& c : band) c.Break();
@@ -316,9 +303,9 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         if (list.climateStationFound) {
             double up = 99, lo = 99;
             ClimateValuesAtDate(climate, e.dateTime, up, lo);
-            if (up < 99) band[0].Add(cv, {x, L.TempY(up)}, kGrey, false);
+            if (up < 99) band[0].Add(cv, {x, L.TempY(up)}, kGrey, true);
             else band[0].Break();
-            if (lo < 99) band[1].Add(cv, {x, L.TempY(lo)}, kGrey, false);
+            if (lo < 99) band[1].Add(cv, {x, L.TempY(lo)}, kGrey, true);
             else band[1].Break();
         }
 

@@ -9,13 +9,20 @@
 #include <cmath>
 
 #include "archive/dcbcontents.h"
+#include "archive/cloudtexts.h"
 #include "archive/dcbmaint.h"
+#include "archive/textlines.h"
 #include "foundation/dfiles.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
+#include "foundation/dtimezone.h"
+#include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
+#include "surface/synopstr.h"
 
 namespace nv {
 
@@ -241,7 +248,8 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
 
     const TDateTime now = DcbNowDays();
     const int dataMode = Settings().datamode;
-    const std::string pattern = SeriesSettings().dcbPattern.empty() ? Settings().DCB_file : SeriesSettings().dcbPattern;
+    const auto& working = SeriesSettings().dcbPattern;
+    const std::string pattern = working && !working().empty() ? working() : Settings().DCB_file;
     const DateiName dcbPattern = DateiNameOfPath(pattern);
     ForecastSource fcs;
     fcs.pattern = Settings().fcs_file;
@@ -357,6 +365,40 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
     list.lowestTemperature = RoundDownToStep(list.lowestTemperature, 2);
     list.lowestPressure = RoundDownToStep(list.lowestPressure, 10);
     return true;
+}
+
+// ---- reading entries ---------------------------------------------------------------
+
+int ReportHour(TDateTime t) {
+    const std::int64_t m = RoundHalfEven64((t + 15.0 / 1440.0) * 1440.0);
+    return static_cast<int>((((m % 1440) + 1440) % 1440) / 60);
+}
+
+bool SeriesReportKept(TDateTime t, int n, TDateTime reference) {
+    if (n <= 0) return true;
+    const int h = ReportHour(t), r = ReportHour(reference - 15.0 / 1440.0);
+    if (n < 12) return h % n == 0;
+    const auto sixes = [](int x) { return x == 6 || x == 18; };
+    const auto zeros = [](int x) { return x == 0 || x == 12; };
+    if (n == 12) return (sixes(r) && sixes(h)) || (zeros(r) && zeros(h));
+    if (n == 24) return h == r;
+    return false;
+}
+
+bool SeriesReadEntry(const TSeries& e, TOBSbuffer& h, std::string& openFile) {
+    const std::string path = SeriesEntryPath(e);
+    if (path != openFile) {
+        if (h.open) DcbClose(h);
+        openFile = DcbOpenRead(h, path) ? path : std::string();
+    }
+    if (!openFile.empty() && DcbReadRecord(h, e.recordNumber, 1)) return true;
+    // never the previous report's values under this report's time
+    TObs blank;
+    blank.dateTime = e.dateTime;
+    DcbBuildRecord(h, blank);
+    DcbSetRecord(h, h.record, 1);
+    h.dateTime = e.dateTime;
+    return false;
 }
 
 }  // namespace nv

@@ -14,6 +14,8 @@
 
 namespace nv {
 
+class TDisplayForm;
+
 // One report of the series.
 struct TSeries {
     std::int32_t recordNumber = 0;
@@ -44,7 +46,8 @@ TSeriesList& StationSeries();
 
 // What the collection takes from the main window beyond the shell settings.
 struct SeriesOptions {
-    std::string dcbPattern;       // pattern of the hourly files; empty: the "DCB_file=" setting
+    // Pattern of the hourly files the main window works on; empty: the "DCB_file=" setting.
+    std::function<std::string()> dcbPattern;
     bool writeDates = false;      // command-line switch "B": "timeser.out"
     // Client size of the main window; empty or false when there is none.
     std::function<bool(int& width, int& height)> mainWindowSize;
@@ -80,5 +83,13 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
 
 // The native path of an entry's file.
 std::string SeriesEntryPath(const TSeries& e);
+// The hour a report counts for: that of its time plus 15 minutes.
+int ReportHour(TDateTime t);
+// Whether a report at t is listed for the period value n and the reference time.
+bool SeriesReportKept(TDateTime t, int n, TDateTime reference);
+// Reads an entry's record through h, which stays open on its file for the next
+// entry of the same file; a report that cannot be read comes back with its time
+// and every value missing (false).
+bool SeriesReadEntry(const TSeries& e, TOBSbuffer& h, std::string& openFile);
 
 }  // namespace nv

@@ -69,6 +69,7 @@
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "surface/synopsta.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -143,6 +144,13 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
         if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // Station series read the archive the window works on and size their pictures by it.
+    SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
+    SeriesSettings().mainWindowSize = [this](int& w, int& h) {
+        w = width();
+        h = height();
+        return true;
+    };
 
     // Creation: the term starts at the current UTC hour.
     CurrentTerm().TermDateTime = std::floor(NowUTC() * 24 + 1e-9) / 24;
@@ -155,6 +163,8 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 TMetViewForm::~TMetViewForm() {
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
+    SeriesSettings().dcbPattern = nullptr;
+    SeriesSettings().mainWindowSize = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
