@@ -1,10 +1,7 @@
 #include "surface/synopsta.h"
 
 #include <QByteArray>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -69,24 +66,6 @@ void SortRange(std::vector<TSeries>& e, std::int32_t lo, std::int32_t hi) {
         }
     }
 }
-
-// Hourglass while the collection runs, where a GUI thread exists.
-class WaitCursor {
-public:
-    WaitCursor() {
-        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-                  QThread::currentThread() == QCoreApplication::instance()->thread();
-        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool active_ = false;
-};
 
 void SplitPath(const std::string& path, std::string& dir, std::string& name) {
     const std::size_t sep = path.find_last_of("\\/");
@@ -223,7 +202,7 @@ void SeriesSortByDate(TSeriesList& list) {
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
 bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& end, TDateTime& start, int days) {
-    WaitCursor waitCursor;
+    BusyCursor busy;
     SeriesListClear(list);
     list.lowestPressure = 980.0;
     list.lowestTemperature = 9999.0;
