@@ -92,4 +92,21 @@ bool SeriesReportKept(TDateTime t, int n, TDateTime reference);
 // and every value missing (false).
 bool SeriesReadEntry(const TSeries& e, TOBSbuffer& h, std::string& openFile);
 
+// ---- listings ----------------------------------------------------------------------
+
+// Fields of width + 1 characters; a missing value is blanks with "/" last.
+std::string IntFieldOrSlash(int value, int width, int missing);
+std::string RatioFieldOrSlash(int value, double divisor, int width, int missing);
+std::string TextFieldOrSlash(const std::string& text, int width);
+
+// The header line of the listing for the station name and kind (2 = sea station),
+// stored in the window and returned.
+std::string ObsListingHeader(TDisplayForm& window, const std::string& name, int kind);
+// One line per report, oldest first, with headers; shown as text.
+void ObsListing(TSeriesList& list, TDisplayForm& window, const std::string& title, int n, TDateTime reference,
+                int kind);
+// Blocks of up to twelve reports, one row per element; the caller shows the window.
+void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::string& title, int n,
+                       TDateTime reference, int kind);
+
 }  // namespace nv

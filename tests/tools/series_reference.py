@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Reference series of demo stations from the observation table.
 
-For each station: the report times of 12 March 1993 (newest first) and the
+For each station: the report times of 12 March 1993 (newest first) with
+temperature and dew point (tenths of a degree C), wind direction (degrees),
+speed (knots) and sea-level pressure (tenths of hPa, 9999 missing), and the
 temperature range the series gives (lowest dew point, highest temperature,
 degrees C rounded outward to even numbers). Written once into
 tests/data/surface/series_<wmo>.txt; the test run does not need Python.
@@ -13,7 +15,7 @@ import math
 import os
 import sys
 
-STATIONS = {"BOS": "72509", "DCA": "72405"}
+STATIONS = {"BOS": "72509", "DCA": "72405", "MWN": "72613"}
 
 
 def tenths_c(f):
@@ -55,9 +57,13 @@ def main(csv_path, out_dir):
             out.write("range %d %d\n" % (round_down2(low / 10.0), round_up2(high / 10.0)))
             for t in times:
                 r = rows[st][t]
-                out.write("%s%s%s%s%s %s %s\n" % (t[0:4], t[5:7], t[8:10], t[11:13], t[14:16],
-                                              tenths_c(float(r["tmpf"])) if r["tmpf"] else 9999,
-                                              tenths_c(float(r["dwpf"])) if r["dwpf"] else 9999))
+                out.write("%s%s%s%s%s %s %s %s %s %s\n" % (
+                    t[0:4], t[5:7], t[8:10], t[11:13], t[14:16],
+                    tenths_c(float(r["tmpf"])) if r["tmpf"] else 9999,
+                    tenths_c(float(r["dwpf"])) if r["dwpf"] else 9999,
+                    round(float(r["drct"])) if r["drct"] else 9999,
+                    round(float(r["sknt"])) if r["sknt"] else 9999,
+                    round(float(r["mslp"]) * 10) if r["mslp"] else 9999))
 
 
 if __name__ == "__main__":
