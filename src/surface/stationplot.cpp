@@ -184,6 +184,7 @@ int DrawStationPanels(TSeriesList& list, Canvas& cv, int s, int& start) {
 }
 
 void DrawStationPanels(TSeriesList& list, const std::string& caption, TDisplayForm& window, int& start) {
+    if (list.count() == 0) return;
     const int s = std::max(4, Settings().Font_Size);
     int pw = 0, ph = 0;
     ObsPanelSize(s, pw, ph);

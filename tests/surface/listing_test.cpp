@@ -169,6 +169,16 @@ TEST_F(ListingTest, ListingHeadersAndLandLine) {
     EXPECT_EQ(w.Caption(), GetLangText(912) + " Test");
 }
 
+TEST_F(ListingTest, EmptySeriesWritesAndDrawsNothing) {
+    TDisplayForm w;
+    ObsListing(list_, w, "T", 0, At(2026, 2, 1, 6), 1);
+    ObsParameterTable(list_, w, "T", 1, At(2026, 2, 1, 6), 1);
+    int start = 1;
+    DrawStationPanels(list_, "film", w, start);
+    EXPECT_TRUE(w.MemoLines().empty());
+    EXPECT_FALSE(w.HasBitmap());
+}
+
 TEST_F(ListingTest, UnreadableEntryKeepsItsTimeWithoutValues) {
     Write({Land(At(2026, 2, 1, 5)), Land(At(2026, 2, 1, 6))});
     ASSERT_TRUE(Build("10001", At(2026, 2, 1, 6)));
