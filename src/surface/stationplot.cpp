@@ -158,13 +158,7 @@ int DrawStationPanels(TSeriesList& list, Canvas& cv, int s, int& start) {
     int k = 0;
     if (!SeriesListSeek(list, start)) return 0;
     for (int index = start; index <= last && list.Current(); ++index, SeriesListNext(list)) {
-        const TSeries& e = *list.Current();
-        const std::string path = SeriesEntryPath(e);
-        if (path != openFile) {
-            if (h.open) DcbClose(h);
-            openFile = DcbOpenRead(h, path) ? path : std::string();
-        }
-        if (openFile.empty() || !DcbReadRecord(h, e.recordNumber, 1)) continue;
+        if (!SeriesReadEntry(*list.Current(), h, openFile)) continue;
         ++k;
         int col = (13 - k) % 4;
         if (col == 0) col = 4;

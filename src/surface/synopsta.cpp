@@ -366,10 +366,11 @@ bool SeriesReportKept(TDateTime t, int n, TDateTime reference) {
 }
 
 bool SeriesReadEntry(const TSeries& e, TOBSbuffer& h, std::string& openFile) {
-    const std::string path = SeriesEntryPath(e);
-    if (path != openFile) {
+    // resolved once per run of entries: the case-blind lookup costs a stat per component
+    const std::string name = e.directory + e.fileName;
+    if (name != openFile) {
         if (h.open) DcbClose(h);
-        openFile = DcbOpenRead(h, path) ? path : std::string();
+        openFile = DcbOpenRead(h, platform::ResolvePath(name)) ? name : std::string();
     }
     if (!openFile.empty() && DcbReadRecord(h, e.recordNumber, 1)) return true;
     // never the previous report's values under this report's time
