@@ -468,6 +468,12 @@ std::string DcbStationNameOnly(const TOBSbuffer& h) {
     return text;
 }
 
+std::string DcbGroup12Text(const TOBSbuffer& h) {
+    const int hours = DcbGetGroup12Byte4(h);
+    if (hours < 0 || hours >= 255 || hours == kMissing) return "/";
+    return std::to_string(hours) + "h";
+}
+
 std::string DcbTemperatureText(const TOBSbuffer& h, int key) {
     const int t = DcbGetGroup9Keyed(h, key);
     return GetLangText(1704) + Real2Str(t == kMissing ? kMissing : t / 10.0, 0, 1) + "\xB0" "C";

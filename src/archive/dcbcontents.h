@@ -153,6 +153,8 @@ std::string DcbStationIdText(const TOBSbuffer& h);
 std::string DcbGetStationName(const TOBSbuffer& h);
 std::string DcbStationNameOnly(const TOBSbuffer& h);
 std::string DcbElevationText(const TOBSbuffer& h);
+// The period of group 12 (byte 4) as hours + "h"; "/" when missing.
+std::string DcbGroup12Text(const TOBSbuffer& h);
 // Language text 1704, the keyed temperature in degrees with one decimal and "°C".
 std::string DcbTemperatureText(const TOBSbuffer& h, int key);
 

@@ -44,8 +44,8 @@ struct ShellSettings {
     bool temperature_plusminus = true;
     signed char beaufort_plusminus = 0;
     double timestep = 6.0 / 144.0;  // days; the INI holds tens of minutes
-    double timeseries_past = 0.0;   // days
-    double timeseries_future = 0.0;
+    double timeseries_past = 30.0;  // days
+    double timeseries_future = 3.0;
     int metar_offset = 8;
     int relative_overlap = 0;
     bool marker_mode = false;

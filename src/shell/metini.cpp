@@ -486,8 +486,8 @@ std::vector<IniSectionTable> BuildTables() {
             return r;
         };
         y.rows.push_back(days("timestep", "6", [] () -> double& { return Sh().timestep; }, 144.0, true));
-        y.rows.push_back(days("timeseries_future", "0", [] () -> double& { return Sh().timeseries_future; }, 1.0, false));
-        y.rows.push_back(days("timeseries_past", "0", [] () -> double& { return Sh().timeseries_past; }, 1.0, false));
+        y.rows.push_back(days("timeseries_future", "3", [] () -> double& { return Sh().timeseries_future; }, 1.0, false));
+        y.rows.push_back(days("timeseries_past", "30", [] () -> double& { return Sh().timeseries_past; }, 1.0, false));
         y.rows.push_back(Int("timeseries_dir", "0", [](ProgramSettings& s) -> int& { return s.timeseries_dir; }));
         y.rows.push_back(Int("hitlist_map", "1000", [](ProgramSettings&) -> int& { return Sh().hitlist_map; }));
         y.rows.push_back(Int("hitlist_table", "20", [](ProgramSettings&) -> int& { return Sh().hitlist_table; }));

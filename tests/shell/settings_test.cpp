@@ -90,7 +90,7 @@ TEST_F(Ini, EveryKeyHasItsDefault) {
         {"[SYNOP]", "wind_ref", "6"}, {"[SYNOP]", "ssd_ref", "1"}, {"[SYNOP]", "gust_thresholt_25kt", "on"},
         {"[SYNOP]", "show_all_gusts", "on"}, {"[SYNOP]", "wind_arrows_if_gust_nil", "on"},
         {"[SYNOP]", "normalized_visiblity_tag", "off"}, {"[SYNOP]", "timestep", "6"},
-        {"[SYNOP]", "timeseries_future", "0"}, {"[SYNOP]", "timeseries_past", "0"}, {"[SYNOP]", "timeseries_dir", "0"},
+        {"[SYNOP]", "timeseries_future", "3"}, {"[SYNOP]", "timeseries_past", "30"}, {"[SYNOP]", "timeseries_dir", "0"},
         {"[SYNOP]", "hitlist_map", "1000"}, {"[SYNOP]", "hitlist_table", "20"}, {"[SYNOP]", "metar_offset", "8"},
         {"[SYNOP]", "killdubs", "on"}, {"[SYNOP]", "priority_list", ""}, {"[SYNOP]", "print_header", ""},
         {"[TLOGP]", "startkey", "1002"}, {"[TLOGP]", "Font_Name", "ms sans serif"}, {"[TLOGP]", "Font_Size", "8"},

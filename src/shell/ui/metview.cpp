@@ -74,6 +74,7 @@
 #include "surface/maplabels.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "surface/synopsta.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -148,6 +149,13 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
         if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // Station series read the archive the window works on and size their pictures by it.
+    SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
+    SeriesSettings().mainWindowSize = [this](int& w, int& h) {
+        w = width();
+        h = height();
+        return true;
+    };
 
     // Creation: the term starts at the current UTC hour.
     CurrentTerm().TermDateTime = std::floor(NowUTC() * 24 + 1e-9) / 24;
@@ -163,6 +171,8 @@ TMetViewForm::~TMetViewForm() {
     Hooks().shiftScrollbars = nullptr;
     Hooks().beginStationSearch = nullptr;
     Hooks().showStationImage = nullptr;
+    SeriesSettings().dcbPattern = nullptr;
+    SeriesSettings().mainWindowSize = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
