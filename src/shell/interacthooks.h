@@ -1,6 +1,8 @@
 #pragma once
 // Routines the map's mouse handlers call that live with the station texts, the report
-// series, the upper-air map and the map tools. Each does nothing until its owner sets it.
+// series, the upper-air map and the map tools. The station and series entries are
+// the program's own from the start (tests put stand-ins there); the upper-air and
+// map-tool entries do nothing until their owners set them.
 #include <functional>
 #include <string>
 
@@ -48,6 +50,9 @@ struct MapInteractionHooks {
     std::function<void(int x, int y)> PlotVG;
 };
 
+// The hooks, with the station texts, pictures and report series installed.
 MapInteractionHooks& InteractionHooks();
+// Sets the station and series entries to the program's own routines.
+void InstallStationRoutines(MapInteractionHooks& h);
 
 }  // namespace nv

@@ -5,6 +5,11 @@
 
 #include "archive/dcbcontents.h"
 #include "shell/interacthooks.h"
+#include "surface/meteogram.h"
+#include "surface/reporttext.h"
+#include "surface/stationplot.h"
+#include "surface/synopmap.h"
+#include "surface/synopsta.h"
 
 namespace nv {
 
@@ -154,8 +159,38 @@ std::string SeriesIdentifier(const TOBSbuffer& h) {
     return id;
 }
 
+void InstallStationRoutines(MapInteractionHooks& h) {
+    h.StationInfoText = [](TOBSPlotter& p) { return StationInfoText(p.Reader); };
+    h.StationImageText = [](TDisplayForm& out, TOBSPlotter& p) { StationImageText(out, p.Reader); };
+    h.ObsPanelSize = [](int fontSize, int& width, int& height) { ObsPanelSize(fontSize, width, height); };
+    h.DrawStationPlotDetail = [](Canvas& canvas, TOBSPlotter& p, int x, int y, int fontSize, int width, int height) {
+        DrawStationPlotDetail(canvas, x, y, width, height, fontSize, Rgb{255, 255, 255}, p.Reader);
+    };
+    h.DrawSoilProfile = [](Canvas& canvas, TOBSPlotter& p, int size) { DcbValueWithUnitText(p.Reader, canvas, 0, 0, size); };
+    h.BuildStationSeries = [](const std::string& id, TDateTime& end, TDateTime& start, int days) {
+        return BuildStationSeries(StationSeries(), id, end, start, days);
+    };
+    h.ObsListing = [](TDisplayForm& out, const std::string& title, int n, TDateTime reference, int kind) {
+        ObsListing(StationSeries(), out, title, n, reference, kind);
+    };
+    h.ObsParameterTable = [](TDisplayForm& out, const std::string& title, int n, TDateTime reference, int kind) {
+        ObsParameterTable(StationSeries(), out, title, n, reference, kind);
+    };
+    h.DrawMeteogram = [](TDisplayForm& out, const std::string& title, int period, int days, TDateTime end) {
+        DrawMeteogram(StationSeries(), out, title, period, days, end);
+    };
+    h.DrawStationPanels = [](TDisplayForm& out, const std::string& caption) {
+        int start = 0;
+        DrawStationPanels(StationSeries(), caption, out, start);
+    };
+}
+
 MapInteractionHooks& InteractionHooks() {
-    static MapInteractionHooks hooks;
+    static MapInteractionHooks hooks = [] {
+        MapInteractionHooks h;
+        InstallStationRoutines(h);
+        return h;
+    }();
     return hooks;
 }
 

@@ -122,8 +122,18 @@ void Add(std::vector<std::string>& lines, const std::string& s) {
 
 }  // namespace
 
+ReportTextHooks DefaultReportTextHooks() {
+    ReportTextHooks h;
+    h.dcbTimeWindowText = [](TOBSbuffer& r, int code, bool fallback, int unitMode) {
+        int gust = 0;
+        Rgb colour;
+        return DcbTimeWindowText(r, code, fallback, unitMode, gust, colour);
+    };
+    return h;
+}
+
 ReportTextHooks& ReportTextServices() {
-    static ReportTextHooks hooks;
+    static ReportTextHooks hooks = DefaultReportTextHooks();
     return hooks;
 }
 

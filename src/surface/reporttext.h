@@ -13,12 +13,13 @@ namespace nv {
 class TDisplayForm;
 
 // The gust text of a map-parameter code (4031 period, 4032 last hour, 4033
-// ten minutes) with its period; empty when the record has none. Installed by
-// the map-parameter values of groups 5 to 9.
+// ten minutes) with its period; empty when the record has none. The map
+// parameters' own text by default; tests put stand-ins there.
 struct ReportTextHooks {
     std::function<std::string(TOBSbuffer& h, int code, bool fallback, int unitMode)> dcbTimeWindowText;
 };
 ReportTextHooks& ReportTextServices();
+ReportTextHooks DefaultReportTextHooks();
 // The three gust texts of a report (period, last hour, ten minutes); empty ones included.
 std::vector<std::string> GustTexts(TOBSbuffer& h, int unitMode);
 

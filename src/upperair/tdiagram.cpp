@@ -10,6 +10,10 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "surface/dmeticon.h"
+#include "upperair/tclouds.h"
+#include "upperair/tconvect.h"
+#include "upperair/treport.h"
+#include "upperair/tstability.h"
 
 namespace nv {
 
@@ -43,8 +47,24 @@ bool Drawable(const TTempDiagram& d) { return d.W > 0 && d.H > 0; }
 
 }  // namespace
 
+DiagramHooks DefaultDiagramHooks() {
+    DiagramHooks h;
+    h.WindShearAt = [](const TTemp& t, int i) { return WindShearAt(t, i); };
+    h.WindShearLayerWidth = [](const TTemp& t, int i) { return WindShearLayerWidth(t, i); };
+    h.RichardsonNumber = [](const TTemp& t, int level, int width, double shear) {
+        return RichardsonNumber(t, level, width, shear);
+    };
+    h.PrecipitableWater = [](const TTemp& t) { return PrecipitableWater(t); };
+    h.SoundingAnalysisReport = [](TTemp& t, int kind, int header, int marked) {
+        SoundingAnalysisReport(t, kind, header, marked);
+    };
+    h.DrawFreezingLevels = [](TTemp& t, Canvas& c, int mode, double size) { DrawFreezingLevels(t, &c, mode, size); };
+    h.CloudLayersText = [](TTemp& t, int mode) { CloudLayersText(t, mode); };
+    return h;
+}
+
 DiagramHooks& TDiagramHooks() {
-    static DiagramHooks hooks;
+    static DiagramHooks hooks = DefaultDiagramHooks();
     return hooks;
 }
 

@@ -35,8 +35,9 @@ struct TTempDiagram {
     Point bandStart, bandCorner;
 };
 
-// Calls into routines that live elsewhere (the diagram window, the sounding
-// selection window, the stability and report routines). Unset hooks do nothing.
+// Calls into routines that live elsewhere: the diagram window and the sounding
+// selection window (unset until they exist: nothing happens), and the stability,
+// cloud and report routines (installed from the start; tests put stand-ins there).
 struct DiagramHooks {
     std::function<void(const std::string& header)> AddToSelectList;
     std::function<void()> ClearSelectList;
@@ -51,6 +52,7 @@ struct DiagramHooks {
     std::function<void(TTemp&, int mode)> CloudLayersText;
 };
 DiagramHooks& TDiagramHooks();
+DiagramHooks DefaultDiagramHooks();
 
 // The one diagram of the program: origin (0, 0), 639 x 479 at start.
 TTempDiagram& GlobalDiagram();

@@ -19,7 +19,7 @@ void DrawConvectionCurve(TTemp& t, Canvas* canvas) {
 namespace {
 
 void DrawFreezing(TTemp& t) {
-    if (ReportHooks().drawFreezingLevels) ReportHooks().drawFreezingLevels(t, nullptr, 2, 8.0);
+    DrawFreezingLevels(t, nullptr, 2, 8.0);
 }
 
 }  // namespace

@@ -16,8 +16,6 @@ class Canvas;
 struct SoundingReportHooks {
     // The sun-and-moon window for a place and date.
     std::function<void(const std::string& name, double date, double lat, double lon)> showSunMoonDialog;
-    // The 0 degC levels in the diagram (no canvas in the text report).
-    std::function<void(TTemp& t, Canvas* canvas, int mode, double size)> drawFreezingLevels;
     // The lifted-parcel curve in the diagram.
     std::function<void(TTemp& t, Canvas& canvas)> drawConvectionCurve;
 };

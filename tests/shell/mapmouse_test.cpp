@@ -129,6 +129,7 @@ protected:
     // The first map pixel (on a coarse grid) that has a station near it.
     void TearDown() override {
         InteractionHooks() = {};
+        InstallStationRoutines(InteractionHooks());
         DemoWindowTest::TearDown();
     }
     static void Open(TMetViewForm& w) {

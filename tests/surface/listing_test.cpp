@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         platform::SetCurrentClock(nullptr);
-        ReportTextServices() = {};
+        ReportTextServices() = DefaultReportTextHooks();
     }
 
     static TObs Land(TDateTime t) {

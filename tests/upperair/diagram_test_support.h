@@ -59,7 +59,7 @@ protected:
         Settings() = savedSettings_;
         CurrentTerm() = savedTerm_;
         RestoreDiagramColors(savedColours_);
-        TDiagramHooks() = DiagramHooks{};
+        TDiagramHooks() = DefaultDiagramHooks();
     }
     static TTempDiagram Diagram(int kind, int W, int H, double lower, double upper, int x0 = 0, int y0 = 0) {
         DiagramState().lowerPressure = lower;

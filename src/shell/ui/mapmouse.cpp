@@ -838,11 +838,6 @@ void TMetViewForm::CursorPanelMouseDown(Qt::MouseButton button) {
 
 void TMetViewForm::SetDefaultFont(Canvas& canvas) { canvas.SetFont(MapFontFromSettings(canvas.Font())); }
 
-void TMetViewForm::SaveINIBtnClick() {
-    SetInitialConditions();
-    SaveSettings();
-}
-
 void TMetViewForm::InvisibleEditKeyPress(char key) {
     if (key == 19) SaveINIBtnClick();  // Ctrl+S
 }

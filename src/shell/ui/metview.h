@@ -217,7 +217,6 @@ public:
     void HinweisShow(const std::string& text);
     void HinweisHide();
     void SetDefaultFont(Canvas& canvas);
-    void SaveINIBtnClick();
     void InvisibleEditKeyPress(char key);
     QLabel* CursorStatus = nullptr;
     QLabel* CursorImage = nullptr;
