@@ -32,6 +32,7 @@
 #include "surface/highlow.h"
 #include "surface/polygons.h"
 #include "surface/stationtools.h"
+#include "surface/reporttext.h"
 #include "surface/synopmap.h"
 
 namespace {
@@ -187,8 +188,8 @@ nv::TOBSPlotter& LoadedPlotter() {
     return p;
 }
 
-// One mouse move over the map: the nearest plotted station, its report, its text and the
-// status panel's place. Range 1 plots every report (the longest search).
+// One mouse move over the map: the nearest plotted station, its report, its four-line
+// text and the status panel's place. Range 1 plots every report (the longest search).
 void HoverPath(benchmark::State& state) {
     nv::Settings().overlapping = state.range(0) != 0;
     nv::TOBSPlotter& p = LoadedPlotter();
@@ -198,7 +199,7 @@ void HoverPath(benchmark::State& state) {
         std::string text;
         const int px = x(rng), py = y(rng);
         nv::StationInfoAt(p, px, py, text);
-        if (!text.empty() && nv::LoadSelectedObs(p)) nv::StationNameOfReport(p, text);
+        if (!text.empty() && nv::LoadSelectedObs(p)) text = nv::StationInfoText(p.Reader);
         int chars = 0, lines = 0;
         nv::TextExtent(text, chars, lines);
         benchmark::DoNotOptimize(nv::StatusPanelGeometry(9, chars, lines, 0, 1080, px, py, 100));
