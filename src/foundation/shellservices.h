@@ -146,8 +146,8 @@ struct ShellHooks {
     std::function<void()> processPendingMessages;
     std::function<void(double lat, double lon)> shiftScrollbars;
     std::function<void(bool retry, const std::string& text, int displayIndex)> beginStationSearch;
-    std::function<void(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                       int flag, int days, double from, double to)>
+    std::function<bool(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                       int flag, int hourStep, double from, double to)>
         fetchServerFiles;
     std::function<std::string(const ForecastSource& source)> forecastSourceDir;
     std::function<bool()> docFormActive;
@@ -166,8 +166,9 @@ void ProcessPendingMessages();
 // Brings a geographic position into view on the map.
 void ShiftScrollbars(double lat, double lon);
 void BeginStationSearch(bool retry, const std::string& text, int displayIndex);
-void FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                      int flag, int days, double from, double to);
+// True when at least one server file was fetched or attempted.
+bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                      int flag, int hourStep, double from, double to);
 // Server directory of a forecast source's files; empty when none is known.
 std::string ForecastSourceDir(const ForecastSource& source);
 std::string ForecastSourceCaption(const ForecastSource& source, char letter, int leadHours);

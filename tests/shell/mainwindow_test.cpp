@@ -237,7 +237,9 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
     Hooks().fetchServerFiles = [&](std::string& current, const std::string&, const std::string& server, int, int,
                                    double from, double to) {
         calls.push_back({server, from, to});
-        if (server == "SERVER\\") current = "DCB\\1993\\03\\12\\1993031212.DCB";
+        if (server != "SERVER\\") return false;
+        current = "DCB\\1993\\03\\12\\1993031212.DCB";
+        return true;
     };
     Settings().DCB_server = "SERVER\\";
     Program().auto_update = 1;

@@ -1,5 +1,6 @@
 #include "shell/ui/metview.h"
 #include "shell/configs.h"
+#include "shell/serversync.h"
 #include "shell/menutexts.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
@@ -155,6 +156,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
         if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    Hooks().fetchServerFiles = serversync::FetchServerFiles;
     // Station series read the archive the window works on and size their pictures by it.
     SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
     SeriesSettings().mainWindowSize = [this](int& w, int& h) {
@@ -174,6 +176,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 TMetViewForm::~TMetViewForm() {
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
+    Hooks().fetchServerFiles = nullptr;
     Hooks().shiftScrollbars = nullptr;
     Hooks().beginStationSearch = nullptr;
     Hooks().showStationImage = nullptr;
@@ -701,9 +704,17 @@ void TMetViewForm::LoadTerm() {
     // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
     const std::string pattern = view.WorkingSynopPattern();
     const double lead = 15.0 / 1440;
-    view.LoadTermFileAs(
+    const std::string first =
         TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now),
-                     term + lead));
+                     term + lead);
+    // The current files come from the servers first, so that what is drawn is complete.
+    if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
+        std::string synop = first;
+        serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
+        std::string temp = TermFilePath(Program().TLP_file, term);
+        serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
+    }
+    view.LoadTermFileAs(first);
     UpdateSynopTimeBox(-1);
     if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible() && (view.dataMode == 1 || view.dataMode == 2))
         ShowTimeBox();
@@ -783,9 +794,8 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     const TDateTime now = NowUTC();
     const bool synopMode = view.dataMode == 1 || view.dataMode == 2;
     auto fetch = [&](double from, double to, int hourStep) {
-        const std::string before = tm.CurrentSynopFile;
-        FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(), Settings().DCB_server, 0, hourStep, from, to);
-        return tm.CurrentSynopFile != before;
+        return FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(), Settings().DCB_server, 0, hourStep,
+                                from, to);
     };
     try {
         switch (sender) {
@@ -1198,12 +1208,10 @@ void TMetViewForm::TimerTimer() {
     LastUpdateTime = now;
     if (update < 0 || isMinimized()) return;
     std::string synop = tm.CurrentSynopFile;
-    const std::string synopBefore = synop;
-    FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
+    const bool synopCame = FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
     std::string temp = tm.CurrentTempFile;
-    const std::string tempBefore = temp;
-    FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
-    if (synop != synopBefore || temp != tempBefore) GetTERMIN(Sender::None);
+    const bool tempCame = FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+    if (synopCame || tempCame) GetTERMIN(Sender::None);
 }
 
 void TMetViewForm::UpdateON() {
