@@ -245,7 +245,6 @@ const std::vector<MenuText>& MenuTexts() {
         {"WindScaleMN", 603, TextRole::Caption},
         {"SunMoon2MN", 475, TextRole::Caption},
         {"SunMoonMN", 476, TextRole::Caption},
-        {"SunMoonTMN", 476, TextRole::Caption},
         {"CloseNavBoxBtn", 477, TextRole::Hint},
         {"AllTRRRbtn", 389, TextRole::Hint},
         {"wxobsbtn", 390, TextRole::Hint},
