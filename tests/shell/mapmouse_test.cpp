@@ -41,6 +41,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include "demo_window_fixture.h"
+#include "foundation/meteor.h"
+#include "shell/maptools.h"
+#include "surface/dnav.h"
+#include <QSpinBox>
 #include "test_support.h"
 
 using namespace nv;
@@ -268,14 +272,14 @@ TEST_F(MapMouseTest, StationMenuAndMapMenuOnTheRightButton) {
 }
 
 TEST_F(MapMouseTest, LeftClicksFollowTheMode) {
+    TMetViewForm w;  // installs the map tools; the stand-ins below replace them
+    Open(w);
     std::vector<std::string> calls;
     MapInteractionHooks& h = InteractionHooks();
     h.ResetNavLabel = [&](int, int) { calls.push_back("start"); };
     h.DrawNavLine = [&](int, int) { calls.push_back("line"); };
     h.InitNavLabel = [&] { calls.push_back("init"); };
     h.PlotVG = [&](int, int) { calls.push_back("wind"); };
-    TMetViewForm w;
-    Open(w);
     const QPoint ord = At("72530");
     // A plain click: the station picture and the cursor picture on the station.
     Send(w, QEvent::MouseMove, ord, Qt::NoButton);
@@ -527,3 +531,79 @@ TEST_F(MapMouseTest, ShiftScrollbarsCentresAPointInsideTheMap) {
 }
 
 }  // namespace
+
+TEST_F(MapMouseTest, DistanceLineShowsDistanceAndTravelTimeWithoutTouchingTheMap) {
+    TMetViewForm w;
+    Open(w);
+    UnitSettings().visibilityMode = 2;
+    UnitSettings().windUnit = 'K';
+    w.DistanzenMNClick();
+    ASSERT_TRUE(w.NavMode);
+    EXPECT_EQ(w.NavLabel->text(), T(596));
+    w.SpeedSpin->setValue(12);
+    const QImage before = w.View().image.copy();
+    const QPoint a = At("72530"), b = a + QPoint(120, 60);
+    Send(w, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    Send(w, QEvent::MouseMove, a + QPoint(30, 10), Qt::LeftButton);
+    Send(w, QEvent::MouseMove, b, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, d = 0, course = 0;
+    CurrentMap().XY2LatLon(lon1, lat1, a.x(), a.y());
+    CurrentMap().XY2LatLon(lon2, lat2, b.x(), b.y());
+    GreatCircle(d, course, lat1, lon1, lat2, lon2);
+    const NavLabelText want = FormatNavLabel(d, 12, 2, CurrentTerm().TermDateTime);
+    EXPECT_EQ(w.NavLabel->text().toStdString(), want.Line());
+    EXPECT_EQ(w.NavDateLabel->text().toStdString(), want.date);
+    EXPECT_TRUE(w.NavLabel->font().bold());
+    EXPECT_TRUE(w.NavOverlay->isVisible());
+    EXPECT_EQ(w.View().image, before);
+    w.CloseNavBoxBtnClick();
+    EXPECT_FALSE(w.NavMode);
+    EXPECT_TRUE(w.NavLabel->text().isEmpty());
+    EXPECT_FALSE(w.NavOverlay->isVisible());
+}
+
+TEST_F(MapMouseTest, WindModeNeedsASurfaceMapAndNamesItsKind) {
+    TMetViewForm w;
+    Open(w);
+    ASSERT_TRUE(w.View().dataMode == 1 || w.View().dataMode == 2);
+    const struct {
+        const char* item;
+        int kind, hint;
+    } cases[] = {{"WindMN", kGeostrophicWind, 599}, {"VgeoMN", kLandWind, 600}, {"TrueWindSeaMN", kSeaWind, 601}};
+    for (const auto& c : cases) {
+        w.WindMNClick(c.item);
+        EXPECT_TRUE(w.WindMode);
+        EXPECT_EQ(w.PointWindKind, c.kind);
+        EXPECT_EQ(w.windowTitle(), T(c.hint) + " : " + T(602));
+    }
+}
+
+TEST_F(MapMouseTest, SunAndMoonOfTheMousePointAndOfTheSelectedStation) {
+    TMetViewForm w;
+    Open(w);
+    struct Call {
+        std::string name;
+        double date, lat, lon;
+    };
+    std::vector<Call> calls;
+    w.SunMoonDialog = [&](const std::string& n, double d, double lat, double lon) { calls.push_back({n, d, lat, lon}); };
+    const QPoint ord = At("72530");
+    w.ClickX = ord.x();
+    w.ClickY = ord.y();
+    w.SonneundMondMNClick("SunMoon2MN");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "[mouse position]");
+    const TStationRecord st = FindStationByIdOrName(StationCatalogue(), "72530");
+    EXPECT_NEAR(calls[0].lat, st.latitude, 0.5);
+
+    Send(w, QEvent::MouseMove, ord, Qt::NoButton);
+    Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, ord, Qt::LeftButton);
+    w.SonneundMondMNClick("SunMoonMN");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].name, st.name);
+    EXPECT_DOUBLE_EQ(calls[1].lat, st.latitude);
+    EXPECT_DOUBLE_EQ(calls[1].lon, st.longitude);
+    EXPECT_DOUBLE_EQ(calls[1].date, CurrentTerm().TermDateTime);
+}

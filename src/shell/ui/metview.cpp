@@ -130,6 +130,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenus();
     BuildMapInteraction();
+    BuildMapTools();
     ApplyLanguage();
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");

@@ -18,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QTimer;
 class QToolButton;
 
@@ -240,6 +241,30 @@ public:
     bool WindMode = false;
     bool SelectionWanted = false;
     int CopyKind = 0;
+    // Map tools (maptools.cpp): distance line, wind at a point, calculators, sun and moon.
+    void BuildMapTools();
+    void DistanzenMNClick();
+    void ResetNavLabel(int x, int y);
+    void LineToWP(int x, int y);
+    void InitNavLabel();
+    void CloseNavBoxBtnClick();
+    void WindMNClick(const char* item);  // WindMN, VgeoMN, TrueWindSeaMN
+    void PlotVG(int x, int y);
+    void WavesMNClick();
+    void WindProfMNClick();
+    void GradientWindMNClick();
+    void WindScaleMNClick();
+    void SonneundMondMNClick(const char* item);  // SunMoon2MN, SunMoonMN, SunMoonTMN
+    QMenu* ToolsMenu = nullptr;
+    QWidget* NavPanel = nullptr;
+    QSpinBox* SpeedSpin = nullptr;
+    QLabel* NavLabel = nullptr;
+    QLabel* NavDateLabel = nullptr;
+    QWidget* NavOverlay = nullptr;
+    int PointWindKind = 0;  // of the wind mode: 0 geostrophic, 1 land, 2 sea
+    std::string LastPointWindText;
+    // The sun-and-moon window; tests put a stand-in here.
+    std::function<void(const std::string& name, double date, double latitude, double longitude)> SunMoonDialog;
     // The period of a series from an undated file; the interval dialog unless a test sets it.
     std::function<bool(TDateTime& from, TDateTime& to)> AskSeriesInterval;
 
