@@ -265,7 +265,8 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         }
         case 139:
         case 140:
-            (code == 139 ? DrawTempPreview : DrawTempPreviewFramed)(m, c, x, t, y);
+            if (code == 139) DrawTempPreview(m, c, x, t, y);
+            else DrawTempPreviewFramed(m, c, x, t, y);
             return;
         case 141: {
             double shear = 0;
@@ -382,6 +383,7 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
     TTempFile f;
     if (key.empty() || !TempFileOpen(f)) return false;
     m.PlotPositions.ClearPlotList();
+    if (m.MapFont) canvas.SetFont(*m.MapFont);
     // Each sounding is listed once: the list starts afresh with every drawing.
     TempMapInit(m);
     m.ReadCount = m.InMapCount = 0;
@@ -418,6 +420,14 @@ void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) 
 
 void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
     if (TempMapHookTable().drawPreview) TempMapHookTable().drawPreview(canvas, t, x, y, m.PreviewSize, true);
+}
+
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y) {
+    TTemp t;
+    TTempFile f;
+    const bool ok = !header.empty() && TempFileFind(f, header, "", t);
+    TempFileClose(f);
+    if (ok) DrawTempPreview(m, canvas, x, t, y);
 }
 
 std::string TempMapSelectedName(const TTempMap& m) {

@@ -3,6 +3,7 @@
 // chosen code at the station, and the list of plotted soundings that the
 // map's queries (nearest station, name search, export) walk.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/canvas.h"
@@ -29,8 +30,9 @@ struct TTempMap {
     int ReadCount = 0, InMapCount = 0;
     // Inputs the main window sets before drawing.
     int PreviewSize = 100;
+    bool SearchInMapOnly = false;  // the search dialog's area choice
     int UpperWindLevel = 0;  // 850, 700, 500, 300 hPa; 0 none
-    bool Feet = false;
+    std::optional<FontSpec> MapFont;  // applied after the overlap box is measured
 };
 
 TTempMap& TheTempMap();
@@ -96,6 +98,8 @@ std::string TempMapCountText(const TTempMap& m);
 Rgb TempMapCountColour(const TTempMap& m);
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
 void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
+// The small diagram of the sounding of header, read from the TEMP file.
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y);
 
 std::string TempMapSelectedName(const TTempMap& m);
 std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int y);
