@@ -72,3 +72,4 @@ BENCHMARK(BM_Code161)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code139)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();
