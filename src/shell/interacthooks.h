@@ -54,5 +54,7 @@ struct MapInteractionHooks {
 MapInteractionHooks& InteractionHooks();
 // Sets the station and series entries to the program's own routines.
 void InstallStationRoutines(MapInteractionHooks& h);
+// Sets the upper-air entries to the upper-air map's routines.
+void InstallUpperAirRoutines(MapInteractionHooks& h);
 
 }  // namespace nv

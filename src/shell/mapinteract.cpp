@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "archive/dcbcontents.h"
+#include "archive/stations.h"
+#include "foundation/shellservices.h"
 #include "shell/interacthooks.h"
+#include "surface/dmaps.h"
+#include "upperair/tempmap.h"
 #include "surface/meteogram.h"
 #include "surface/reporttext.h"
 #include "surface/stationplot.h"
@@ -185,10 +189,29 @@ void InstallStationRoutines(MapInteractionHooks& h) {
     };
 }
 
+void InstallUpperAirRoutines(MapInteractionHooks& h) {
+    TempMapHookTable().stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
+    h.TempMapNearestStation = [](int x, int y, std::string& name) {
+        name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
+    };
+    h.DrawTempPreview = [](Canvas& canvas, int x, const std::string& header, int y) {
+        DrawTempPreview(TheTempMap(), canvas, x, header, y);
+    };
+    h.TempMapFindStation = [](const std::string& name, bool fromCurrent) {
+        return TempMapFindStation(TheTempMap(), CurrentMap(), name, fromCurrent, TheTempMap().SearchInMapOnly,
+                                  [](double lat, double lon) {
+                                      if (Hooks().shiftScrollbars) Hooks().shiftScrollbars(lat, lon);
+                                  });
+    };
+    h.SunMoonForSelectedTemp = [] { SunMoonForSelectedTemp(TheTempMap()); };
+    h.AddSelectedTempToDiagram = [] { AddSelectedTempToDiagram(TheTempMap()); };
+}
+
 MapInteractionHooks& InteractionHooks() {
     static MapInteractionHooks hooks = [] {
         MapInteractionHooks h;
         InstallStationRoutines(h);
+        InstallUpperAirRoutines(h);
         return h;
     }();
     return hooks;

@@ -366,7 +366,7 @@ bool IsCodeAvailable(ParamFamily family, int code) {
         // The surface plotter draws every code of the item table.
         case F::SurfaceItem: return true;
         case F::UpperAirItem:
-            return false;
+            return true;
         case F::ClimateItem:
             return true;
         default:

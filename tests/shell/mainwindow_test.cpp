@@ -45,6 +45,9 @@
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
 #include "shell/termmodel.h"
+#include "shell/interacthooks.h"
+#include "shell/paramtable.h"
+#include "upperair/tempmap.h"
 #include "demo_window_fixture.h"
 #include "test_support.h"
 
@@ -682,3 +685,44 @@ TEST_F(MainWindowTest, WithoutAClimateFileTheClimateModeFallsBack) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, TempButtonAndUpperAirItemsDrawTheSoundingsOfTheTerm) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    clock.AdvanceSeconds(2 * 86400);  // the term is observed, not a forecast
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
+    w.TempBtn->click();
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_TRUE(w.TempBtn->isChecked());
+    EXPECT_FALSE(w.SynopBtn->isChecked());
+    const std::string file = CurrentTerm().CurrentTempFile;
+    EXPECT_NE(file.find("1993031400"), std::string::npos);
+
+    const ParamItem* item = nullptr;
+    for (const auto& i : ParamItems())
+        if (i.family == ParamFamily::UpperAirItem && i.value == 225) item = &i;
+    ASSERT_NE(item, nullptr);
+    w.TempMNClick(item->objectName);
+    EXPECT_TRUE(w.windowTitle().contains("(KEY=225)"));
+    EXPECT_GT(DifferentPixels(CurrentMapView().image, CurrentMapView().freshImage), 500);
+    EXPECT_FALSE(w.OBSCountPanel->text().isEmpty());
+    ASSERT_GT(TheTempMap().Count(), 0);
+
+    // the map's hooks find the plotted station under the cursor
+    const TTempMapRecord first = TheTempMap().Entries.front();
+    int x = 0, y = 0;
+    CurrentMap().LatLon2XY(x, y, first.Lon, first.Lat);
+    std::string name;
+    ASSERT_TRUE(InteractionHooks().TempMapNearestStation);
+    InteractionHooks().TempMapNearestStation(x, y, name);
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(TempMapSelectedName(TheTempMap()), first.Header);
+
+    // a redraw keeps one entry per sounding; leaving the window empties the list
+    const int count = TheTempMap().Count();
+    w.RefreshMap();
+    EXPECT_EQ(TheTempMap().Count(), count);
+    w.SynopBtn->click();
+    EXPECT_EQ(CurrentMapView().dataMode, 1);
+}

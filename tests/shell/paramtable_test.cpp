@@ -65,9 +65,10 @@ TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
     for (int code : {4011, 4016, 4017, 5001, 5040, 5044, 7005, 7012, 8101, 9001, 9209})
         EXPECT_TRUE(IsCodeAvailable(ParamFamily::SurfaceItem, code)) << code;
     for (const auto& i : ParamItems()) {
-        if (i.family == ParamFamily::ClimateItem || i.objectName == std::string("KlimawerteMN")) {
+        if (i.family == ParamFamily::ClimateItem || i.family == ParamFamily::UpperAirItem ||
+            i.objectName == std::string("KlimawerteMN")) {
             EXPECT_TRUE(i.available) << i.objectName;
-        } else if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::LevelButton ||
+        } else if (i.family == ParamFamily::LevelButton ||
                    i.family == ParamFamily::UpperWindButton || i.family == ParamFamily::Command) {
             EXPECT_FALSE(i.available) << i.objectName;
         }

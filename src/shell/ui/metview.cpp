@@ -1,3 +1,4 @@
+#include "upperair/tempmap.h"
 #include "shell/ui/metview.h"
 #include "shell/configs.h"
 #include "shell/serversync.h"
@@ -355,12 +356,11 @@ void TMetViewForm::BuildControls() {
                        static_cast<QWidget*>(incTimeBtn), static_cast<QWidget*>(TERMINPanel)})
         b->installEventFilter(this);
     connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
-    for (QToolButton* b : {TempBtn})
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            b->setChecked(false);
-            platform::CurrentPrompter().Message("not available yet: " + platform::ToCp1252(b->text()),
-                                                platform::MessageKind::Information);
-        });
+    connect(TempBtn, &QToolButton::clicked, this, [this] {
+        SetDataMode(3);
+        View().RedrawAndStoreMap(true, false);
+        if (!FirstShow) RefreshMap();
+    });
 }
 
 void TMetViewForm::BuildMenus() {
@@ -442,7 +442,8 @@ void TMetViewForm::BuildMenus() {
     ParamMenu = menuBar()->addMenu("&Parameter");
     ParamMenu->setObjectName("ParamMenu");
     BuildParamMenus(
-        ParamMenu, [this] { return Periods(); }, [this](int code) { SelectMapParameter(code); });
+        ParamMenu, [this] { return Periods(); }, [this](int code) { SelectMapParameter(code); },
+        [this](const std::string& control) { TempMNClick(control); });
     if (QMenu* climate = ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
         climate->addSeparator();
         QAction* values = climate->addAction(Q(GetLangText(365)));
@@ -536,6 +537,22 @@ void TMetViewForm::SelectMapParameter(int code) {
     RefreshMap();
 }
 
+void TMetViewForm::TempMNClick(const std::string& control) {
+    MapView& view = View();
+    MapChoice m;
+    m.dataMode = view.dataMode;
+    m.upperAirCode = view.upperAirCode;
+    m.level = view.level;
+    ChooseUpperAirItem(m, control.c_str());
+    view.upperAirCode = m.upperAirCode;
+    view.level = m.level;
+    if (view.dataMode != 3 && view.dataMode != 4) {
+        SetDataMode(3);
+        view.RedrawAndStoreMap(true, false);
+    }
+    RefreshMap();
+}
+
 void TMetViewForm::KlimaMNClick(int code) {
     KlimaBtn->setChecked(false);
     if (!ClimateFileExists()) return;
@@ -613,7 +630,7 @@ void TMetViewForm::FormShow() {
         }
     }
     SetUnitButtons();
-    view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 2 ? Settings().datamode : 1;
+    view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 5 ? Settings().datamode : 1;
     SetTimeScrollMenu();
     SetTimeScrollHint();
     // Without a set the settings window's icon chooser asks, as often as a chosen file fails.
@@ -627,6 +644,10 @@ void TMetViewForm::FormShow() {
     // The switches of the command line, in their order.
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
+    if (sw.upperAirCode) {
+        view.upperAirCode = *sw.upperAirCode;
+        view.dataMode = 3;
+    }
     if (sw.precipPeriod) {
         WindowSwitches().precipPeriod = *sw.precipPeriod;
         WindowSwitches().precipClass = 1;
@@ -1447,6 +1468,7 @@ void TMetViewForm::closeEvent(QCloseEvent* e) {
         }
     }
     Timer->stop();
+    TempMapClear(TheTempMap());
     e->accept();
 }
 

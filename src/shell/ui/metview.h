@@ -72,6 +72,8 @@ public:
     // Which controls are visible, enabled and down, from the button rules.
     void InitButtons();
     void SetDataMode(int mode);
+    // An upper-air item of the parameter menu: its code, then the upper-air map.
+    void TempMNClick(const std::string& control);
     void SetTimeScrollMenu();
     void SetTimeScrollHint();
     void TimerTimer();
