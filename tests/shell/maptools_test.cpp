@@ -50,22 +50,26 @@ TEST(MapTools, OneDegreeOfMeridianIsSixtyMiles) {
 }
 
 TEST(MapTools, SurfaceWindsFromTheGeostrophicWind) {
+    // Over sea the factor is 0.8 - 0.02 x the Beaufort number of the geostrophic speed,
+    // as in the gradient-wind calculator.
     struct Case {
         int kind;
-        double direction, speed, latitude, wantDirection, wantSpeed;
+        double direction, speed, wantDirection, wantSpeed;
         const char* text;
     } cases[] = {
-        {kGeostrophicWind, 270, 30, 50, 270, 30, "270/30kt"},
-        {kSeaWind, 5, 40, 50, 355, 28, "355/28kt"},       // 0.8 - 0.02 * 5
-        {kSeaWind, 200, 40, -30, 190, 29.6, "190/30kt"},  // southern latitudes count by size
-        {kLandWind, 20, 25, 50, 345, 10, "345/10kt"},
-        {kLandWind, 90, 5, 10, 55, 2, "055/02kt"},
+        {kGeostrophicWind, 270, 30, 270, 30, "270/30kt"},
+        {kSeaWind, 5, 40, 355, 25.228338, "355/25kt"},   // Bft 8.46
+        {kSeaWind, 200, 20, 190, 13.867060, "190/14kt"}, // Bft 5.33
+        {kSeaWind, 100, 60, 90, 34.689920, "090/35kt"},  // Bft 11.09
+        {kLandWind, 20, 25, 345, 10, "345/10kt"},
+        {kLandWind, 90, 5, 55, 2, "055/02kt"},
+        {kLandWind, 35, 5, 0, 2, "000/02kt"},
     };
     for (const Case& c : cases) {
         double d = c.direction, s = c.speed;
-        SurfaceWindFromGeostrophic(c.kind, c.latitude, d, s);
+        SurfaceWindFromGeostrophic(c.kind, d, s);
         EXPECT_NEAR(d, c.wantDirection, 1e-9) << c.text;
-        EXPECT_NEAR(s, c.wantSpeed, 1e-9) << c.text;
+        EXPECT_NEAR(s, c.wantSpeed, 1e-5) << c.text;
         EXPECT_EQ(PointWindText(d, s), c.text);
     }
 }
