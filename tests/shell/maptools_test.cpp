@@ -75,3 +75,91 @@ TEST(MapTools, SurfaceWindsFromTheGeostrophicWind) {
 }
 
 }  // namespace
+
+#include <QDateTime>
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "archive/dcbcontents.h"
+#include "archive/fdcbutil.h"
+#include "archive/stations.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Distances of station pairs on the 60-nm sphere, computed once by tests/tools/nav_reference.py.
+TEST(MapTools, DistanceLineAgreesWithTheReferenceInEveryUnit) {
+    std::ifstream in(std::string(NUBIVANE_SOURCE_DIR) + "/tests/data/nav/distances.csv");
+    ASSERT_TRUE(in);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream s(line);
+        std::string f[9];
+        for (auto& x : f) std::getline(s, x, ',');
+        const double lat1 = std::atof(f[2].c_str()), lon1 = std::atof(f[3].c_str());
+        const double lat2 = std::atof(f[4].c_str()), lon2 = std::atof(f[5].c_str());
+        const double want[3] = {std::atof(f[7].c_str()), std::atof(f[8].c_str()), std::atof(f[6].c_str())};
+        double d = 0, course = 0;
+        GreatCircle(d, course, lat1, lon1, lat2, lon2);
+        for (int mode = 0; mode < 3; ++mode) {
+            const NavLabelText t = FormatNavLabel(d, 10, mode, 0);
+            const double shown = std::atof(t.distance.c_str());
+            // one decimal below 100, none from 100 on
+            EXPECT_NEAR(shown, want[mode], want[mode] < 100 ? 0.1 : 0.5) << line << " mode " << mode;
+            EXPECT_EQ(t.distance.find('.') != std::string::npos, shown < 100) << t.distance;
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 7);
+}
+
+TEST(MapTools, IsoFileHasEveryCatalogueStationAtItsPlaceWithTodaysDate) {
+    QTemporaryDir dir;
+    platform::FixedClock clock(QDateTime(QDate(1993, 3, 12), QTime(12, 40), Qt::UTC));
+    platform::SetCurrentClock(&clock);
+    TStationCatalogue& catalogue = StationCatalogue();
+    const auto saved = catalogue.records;
+    catalogue.records.clear();
+    const struct {
+        int number;
+        double lat, lon;
+    } stations[] = {{725300, 41.9833, -87.9333}, {103840, 52.4667, 13.4}, {947670, -33.95, 151.1667}};
+    for (const auto& s : stations) {
+        TStationRecord r;
+        r.used = 1;
+        r.number = s.number;
+        r.latitude = s.lat;
+        r.longitude = s.lon;
+        catalogue.records.push_back(r);
+    }
+    const std::string target = IsoDcbPath(dir.path().toStdString() + "/1993031212.dcb");
+    EXPECT_EQ(target, dir.path().toStdString() + "/ISO.dcb");
+    std::ofstream(target) << "an earlier ISO file";
+    std::string error;
+    EXPECT_EQ(WriteIsoDcbFile(target, error), 3) << error;
+    platform::SetCurrentClock(nullptr);
+    catalogue.records = saved;
+
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbOpenRead(h, target));
+    ASSERT_EQ(h.count, 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(DcbReadRecord(h, i + 1, 0));
+        EXPECT_EQ(h.identifier, std::to_string(stations[i].number / 10));
+        EXPECT_NEAR(DcbGetLatitude(h), stations[i].lat, 0.01);
+        EXPECT_NEAR(DcbGetLongitude(h), stations[i].lon, 0.01);
+        EXPECT_DOUBLE_EQ(h.dateTime, EncodeDate(1993, 3, 12));
+    }
+    DcbClose(h);
+    // nothing left beside it but the file itself
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+}  // namespace
