@@ -21,6 +21,7 @@
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"
+#include "surface/mapdefs.h"
 #include "surface/maplabels.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
@@ -55,6 +56,7 @@ protected:
 };
 
 TEST_F(MapToolsWindowTest, LayerButtonsBecomeTheMapLayersAndRedrawTheMap) {
+    ClearMapIndex(MapList());  // the layers belong to a polygon map, whatever an earlier test chose
     TMetViewForm w;
     Open(w);
     TPolygones& poly = CurrentPolygons();
@@ -75,6 +77,7 @@ TEST_F(MapToolsWindowTest, LayerButtonsBecomeTheMapLayersAndRedrawTheMap) {
         }
     }
     EXPECT_GT(seen, 0) << "the sample map has rivers or boundaries";
+    for (int i = 0; i < 4; ++i) *layers[i] = !*layers[i];  // as they were for the next test
 }
 
 TEST_F(MapToolsWindowTest, MeridianTakesTheRoundedLongitudeOfTheMousePoint) {
