@@ -198,6 +198,26 @@ TEST_F(MapToolsWindowTest, DiskSpaceOfADriveThatCannotBeReadIsAQuestionMark) {
     EXPECT_EQ(text.substr(text.size() - 1), "B");
 }
 
+TEST_F(MapToolsWindowTest, PolygonFileToolsAskForTheFileAndSayWhatTheyWrote) {
+    TMetViewForm w;
+    Open(w);
+    const std::string file = (tmp.path() + "/cap.bln").toStdString();
+    std::ofstream(file, std::ios::binary) << "-180 180 90 -90 0\r\n2 9\r\n-10 70\r\n10 -40\r\n";
+    prompter.files = {file};
+    w.SplitWorldMNClick();
+    prompter.files = {file};
+    w.TransformWorldMNClick();
+    prompter.files = {};
+    w.SplitWorldMNClick();  // cancelled: nothing
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    for (const char* written : {"/capARK.bln", "/capANT.bln"}) {
+        EXPECT_TRUE(QFile::exists(tmp.path() + written)) << written;
+        EXPECT_NE(prompter.messages[0].find(GetLangText(1971)), std::string::npos);
+    }
+    EXPECT_TRUE(QFile::exists(tmp.path() + "/cap_360.bln"));
+    EXPECT_NE(prompter.messages[1].find("cap_360.bln"), std::string::npos);
+}
+
 TEST_F(MapToolsWindowTest, IsoFileIsWrittenBesideTheTermFileAndShown) {
     TMetViewForm w;
     Open(w);

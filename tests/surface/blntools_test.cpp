@@ -6,20 +6,15 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "foundation/numeric.h"
+#include "test_support.h"
 
 namespace nv {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadAll(const std::string& path) { return test::ReadFileBytes(path); }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 

@@ -77,7 +77,12 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const char* text, bo
 bool SurfaceMode(int mode) { return mode == 1 || mode == 2; }
 bool TempMode(int mode) { return mode == 3 || mode == 4; }
 
-void ReportBlnResult(const BlnToolResult& r) {
+// Asks for a polygon file, runs the tool on it and says what it wrote.
+void RunPolygonFileTool(BlnToolResult (*tool)(const std::string& path)) {
+    const std::string dir = std::filesystem::path(CurrentPolygons().polygonFile).parent_path().string();
+    const std::string file = platform::CurrentPrompter().ChooseFile("Polygone", dir, "bln (*.bln)", false);
+    if (file.empty()) return;
+    const BlnToolResult r = tool(file);
     std::string text;
     if (!r.written.empty()) {
         text = GetLangText(1971);
@@ -338,19 +343,9 @@ void TMetViewForm::PrintHdrBtnClick() {
     PrintHdrBtn->setText(Q(local ? LTLabel("", "") : UTCLabel("", "")));
 }
 
-void TMetViewForm::SplitWorldMNClick() {
-    const std::string dir = std::filesystem::path(CurrentPolygons().polygonFile).parent_path().string();
-    const std::string file = platform::CurrentPrompter().ChooseFile("Polygone", dir, "bln (*.bln)", false);
-    if (file.empty()) return;
-    ReportBlnResult(SplitWorldFile(file));
-}
+void TMetViewForm::SplitWorldMNClick() { RunPolygonFileTool(SplitWorldFile); }
 
-void TMetViewForm::TransformWorldMNClick() {
-    const std::string dir = std::filesystem::path(CurrentPolygons().polygonFile).parent_path().string();
-    const std::string file = platform::CurrentPrompter().ChooseFile("Polygone", dir, "bln (*.bln)", false);
-    if (file.empty()) return;
-    ReportBlnResult(TransformWorldFile(file));
-}
+void TMetViewForm::TransformWorldMNClick() { RunPolygonFileTool(TransformWorldFile); }
 
 void TMetViewForm::CreateIsoDCBMNClick() {
     MapView& view = View();
