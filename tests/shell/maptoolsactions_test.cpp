@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@
 #include "surface/mapdefs.h"
 #include "surface/maplabels.h"
 #include "surface/polygons.h"
+#include "surface/stationtools.h"
 #include "surface/synopmap.h"
+#include "astro/ui/mfetch.h"
 
 namespace nv {
 namespace {
@@ -216,6 +219,29 @@ TEST_F(MapToolsWindowTest, PolygonFileToolsAskForTheFileAndSayWhatTheyWrote) {
     }
     EXPECT_TRUE(QFile::exists(tmp.path() + "/cap_360.bln"));
     EXPECT_NE(prompter.messages[1].find("cap_360.bln"), std::string::npos);
+}
+
+TEST_F(MapToolsWindowTest, WindAtAPointOfTheDemoMapAndTheWindSeaWindow) {
+    TMetViewForm w;
+    Open(w);
+    const QPoint p = At("72530");
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, p.x(), p.y());
+    double radius = 0, direction = 0, speed = 0;
+    ASSERT_TRUE(PlotGeostrophicWind(OBSPlotter(), radius, direction, speed, lat, lon)) << "the demo term has pressures";
+    const QImage stored = w.View().image.copy();
+    FetchForm().show();
+    for (const char* item : {"VgeoMN", "WindMN", "TrueWindSeaMN"}) {
+        w.WindMNClick(item);
+        w.PlotVG(p.x(), p.y());
+        double d = direction, s = speed;
+        SurfaceWindFromGeostrophic(w.PointWindKind, d, s);
+        EXPECT_EQ(w.LastPointWindText, PointWindText(d, s)) << item;
+        if (w.PointWindKind == kSeaWind) EXPECT_EQ(FetchForm().WindSpin->value(), RoundHalfEven(s, 0));
+    }
+    FetchForm().hide();
+    EXPECT_EQ(w.View().image, stored);  // drawn on the picture shown only
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(MapToolsWindowTest, IsoFileIsWrittenBesideTheTermFileAndShown) {
