@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     nv::InstallMapLabelDialog();
     nv::TMetViewForm form;
     form.show();
-    QTimer::singleShot(5000, &logo, &QWidget::close);
+    form.SetLogoWindow(&logo);
     const int rc = app.exec();
     nv::RemoveConfigDialog();
     nv::platform::SetCurrentPrompter(nullptr);

@@ -109,6 +109,13 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
         c[layers[i]].down = in.layerShown[i];
     }
 
+    // station selection: shown on surface maps, hidden on upper-air maps, left as it is on the climate map
+    if (m != 5) {
+        show("SelBtn", surfaceMode);
+        show("AllSelBtn", surfaceMode);
+        c["SelBtn"].down = in.selection;
+    }
+
     // station buttons
     const bool surfaceReports = surfaceMode && in.synopCount > 0;
     const bool lo = surfaceReports && sc >= 1024;

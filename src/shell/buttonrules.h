@@ -18,6 +18,7 @@ struct ButtonInputs {
     std::array<bool, 4> layerSwitch{};  // rivers, boundaries 1 to 3: offered by the map
     std::array<bool, 4> layerShown{};
     bool autoZoomOff = false;
+    bool selection = false;  // the plotter's station selection holds stations
 
     // term and files
     bool termWithin30Minutes = true;  // the term lies at most 30 minutes after now

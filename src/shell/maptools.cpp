@@ -3,7 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <filesystem>
+
+#include "archive/dcbcontents.h"
+#include "archive/stations.h"
+#include "foundation/dfiles.h"
 #include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "surface/geowind.h"
 
 namespace nv {
 
@@ -32,8 +43,8 @@ NavLabelText FormatNavLabel(double distanceNm, double speedKt, int visibilityMod
         r.travel = r.arrival = "--:--";
         return r;
     }
-    const long minutes = std::lround(distanceNm / speedKt * 60.0);
-    std::snprintf(buf, sizeof buf, "%ld:%02ldh", minutes / 60, minutes % 60);
+    const long long minutes = RoundHalfEven64(distanceNm / speedKt * 60.0, 0);
+    std::snprintf(buf, sizeof buf, "%lld:%02lldh", minutes / 60, minutes % 60);
     r.travel = buf;
     const TDateTime arrival = term + static_cast<double>(minutes) / 1440.0;
     int y = 0, mo = 0, da = 0, h = 0, mi = 0, s = 0, ms = 0;
@@ -45,10 +56,10 @@ NavLabelText FormatNavLabel(double distanceNm, double speedKt, int visibilityMod
     return r;
 }
 
-void SurfaceWindFromGeostrophic(int kind, double latitude, double& direction, double& speed) {
+void SurfaceWindFromGeostrophic(int kind, double& direction, double& speed) {
     if (kind == kSeaWind) {
         direction -= 10;
-        speed *= 0.8 - 0.02 * std::fabs(latitude) / 10.0;
+        speed *= SeaWindFactor(speed);
     } else if (kind == kLandWind) {
         direction -= 35;
         speed *= 0.4;
@@ -58,8 +69,57 @@ void SurfaceWindFromGeostrophic(int kind, double latitude, double& direction, do
 
 std::string PointWindText(double direction, double speed) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%03ld/%02ldkt", std::lround(direction), std::lround(speed));
+    std::snprintf(buf, sizeof buf, "%03d/%02dkt", RoundHalfEven(direction, 0), RoundHalfEven(speed, 0));
     return buf;
+}
+
+namespace {
+
+std::string DriveLine(const std::string& label, const std::string& dir) {
+    std::string line = label + " " + dir + ": ";
+    QString p = QString::fromStdString(NativePath(dir));
+    // the nearest existing level tells the drive
+    while (!p.isEmpty() && !QFileInfo::exists(p) && p.size() > 1) p = QFileInfo(p).absolutePath();
+    const QStorageInfo s(p);
+    if (dir.empty() || !s.isValid() || !s.isReady() || s.bytesTotal() <= 0) return line + "?";
+    auto mb = [](qint64 bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; };
+    return line + mb(s.bytesAvailable()) + " / " + mb(s.bytesTotal());
+}
+
+}  // namespace
+
+std::string DiskSpaceText(const std::string& synopDir, const std::string& tempDir, const std::string& before,
+                          const std::string& after) {
+    return before + "\n\n" + DriveLine("SYNOP", synopDir) + "\n" + DriveLine("TEMP", tempDir) + "\n\n" + after;
+}
+
+std::string IsoDcbPath(const std::string& dcbFile) {
+    const std::string ext = ExtractExt(dcbFile);
+    return ExtractDirPart(dcbFile) + "ISO" + ext;
+}
+
+int WriteIsoDcbFile(const std::string& target, std::string& error) {
+    namespace fs = std::filesystem;
+    error.clear();
+    const std::string native = platform::ResolvePath(target);
+    const fs::path dest(native);
+    std::error_code ec;
+    if (!dest.parent_path().empty()) fs::create_directories(dest.parent_path(), ec);
+    const std::string temporary = (dest.parent_path() / ("~nubivane_iso" + dest.extension().string() + ".tmp")).string();
+    fs::remove(temporary, ec);
+    const int written = DcbWriteIsoFile(temporary, StationCatalogue().records);
+    if (written < 0) {
+        error = "cannot write " + temporary;
+        fs::remove(temporary, ec);
+        return -1;
+    }
+    fs::rename(temporary, dest, ec);
+    if (ec) {
+        error = "cannot rename to " + native + ": " + ec.message();
+        fs::remove(temporary, ec);
+        return -1;
+    }
+    return written;
 }
 
 }  // namespace nv

@@ -23,9 +23,23 @@ NavLabelText FormatNavLabel(double distanceNm, double speedKt, int visibilityMod
 
 enum PointWindKind : int { kGeostrophicWind = 0, kLandWind = 1, kSeaWind = 2 };
 
-// Turns the geostrophic wind into the wind the kind asks for, in place.
-void SurfaceWindFromGeostrophic(int kind, double latitude, double& direction, double& speed);
+// Turns the geostrophic wind into the wind the kind asks for, in place: over sea
+// 10 degrees back and times the sea factor of its Beaufort number, over land 35
+// degrees back and times 0.4.
+void SurfaceWindFromGeostrophic(int kind, double& direction, double& speed);
 // "ddd/ffkt"
 std::string PointWindText(double direction, double speed);
+
+// The disk-space message: the free and total space of the drives of the SYNOP and
+// TEMP archives between the two texts; "?" for a drive that cannot be read.
+std::string DiskSpaceText(const std::string& synopDir, const std::string& tempDir, const std::string& before,
+                          const std::string& after);
+
+// The "ISO" test file beside a DCB file: dir + "ISO" + the DCB file's extension.
+std::string IsoDcbPath(const std::string& dcbFile);
+// Writes one record per catalogue station with today's UTC date into a temporary
+// file beside the target and renames it over the target; the number of records,
+// -1 when nothing was written (the old file then stays).
+int WriteIsoDcbFile(const std::string& target, std::string& error);
 
 }  // namespace nv

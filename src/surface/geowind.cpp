@@ -101,6 +101,8 @@ bool GeoWindSolve(TGeoWindFit& fit, double& u, double& v) {
     return ok;
 }
 
+double SeaWindFactor(double knots) { return 0.8 - 0.02 * KtToBeaufort(knots); }
+
 TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, double temperatureC, double distanceNm,
                                   double pressureHpa, double radiusDeg) {
     TGradientWind r;
@@ -117,7 +119,7 @@ TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, doubl
     }
     r.gradient = v;
     const double w = v == 0.0 ? r.geostrophic : v;
-    r.sea = RoundHalfEven((0.8 - 0.02 * KtToBeaufort(w)) * w, 0);
+    r.sea = RoundHalfEven(SeaWindFactor(w) * w, 0);
     r.land = RoundHalfEven(0.4 * w, 0);
     return r;
 }

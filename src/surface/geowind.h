@@ -34,6 +34,9 @@ bool GeoWindGridSearch(TGeoWindFit& fit, double step, double mean, double gradie
 // The whole fit: u and v (m/s) are the first guess on entry and the geostrophic wind on success.
 bool GeoWindSolve(TGeoWindFit& fit, double& u, double& v);
 
+// Factor from a wind aloft (knots) to the 10 m wind over sea: 0.8 - 0.02 x its Beaufort number.
+double SeaWindFactor(double knots);
+
 // The gradient-wind calculator: geostrophic wind, gradient wind (0 when the curved flow
 // has no solution) and 10 m winds over sea and land, all in knots.
 struct TGradientWind {

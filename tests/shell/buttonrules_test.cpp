@@ -130,6 +130,8 @@ TEST(ButtonRules, VisibilityTable) {
         {"picture map made from a polygon map", With(Surface(5001), [](auto& i) { i.polygonMap = true; }),
          "SaveMapMN", true},
         {"no picture map from a picture map", Surface(5001), "SaveMapMN", false},
+        {"selection on a surface map", Surface(5001), "SelBtn", true},
+        {"no selection on an upper-air map", Upper(223), "AllSelBtn", false},
     };
     for (const auto& c : cases) EXPECT_EQ(InitButtonRules(c.in).Of(c.control).visible, c.visible) << c.what;
 }
@@ -166,6 +168,8 @@ TEST(ButtonRules, DownStates) {
               }),
          "BftBtn", false},
         {"knots", Surface(3001), "ktsBtn", true},
+        {"selection held", With(Surface(5001), [](auto& i) { i.selection = true; }), "SelBtn", true},
+        {"no selection", Surface(5001), "SelBtn", false},
         {"fahrenheit", With(Surface(5001), [](auto& i) { i.tempMode = 3; }), "FahrenheitBtn", true},
         {"gust reference", With(Surface(4032), [](auto& i) { i.gustReference = 1; }), "WindRef2btn", true},
         {"sunshine reference", With(Surface(9105), [](auto& i) { i.sunshineReference = 0; }), "SSDRef0Btn",
@@ -209,6 +213,8 @@ TEST(ButtonRules, EffectsCaptionsAndLevels) {
     EXPECT_TRUE(r.Of("G500btn").enabled);
     EXPECT_TRUE(InitButtonRules(Upper(223)).Of("G200btn").enabled);
     EXPECT_FALSE(InitButtonRules(Climate(10001)).Of("WindMN").enabled);
+    // the climate map leaves the selection buttons as they are
+    EXPECT_EQ(InitButtonRules(Climate(10001)).controls.count("SelBtn"), 0u);
     EXPECT_FALSE(InitButtonRules(Climate(10001)).Of("LegendeBtn").enabled);
 }
 

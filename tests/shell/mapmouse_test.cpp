@@ -570,7 +570,7 @@ TEST_F(MapMouseTest, WindModeNeedsASurfaceMapAndNamesItsKind) {
     const struct {
         const char* item;
         int kind, hint;
-    } cases[] = {{"WindMN", kGeostrophicWind, 599}, {"VgeoMN", kLandWind, 600}, {"TrueWindSeaMN", kSeaWind, 601}};
+    } cases[] = {{"WindMN", kLandWind, 599}, {"VgeoMN", kGeostrophicWind, 600}, {"TrueWindSeaMN", kSeaWind, 601}};
     for (const auto& c : cases) {
         w.WindMNClick(c.item);
         EXPECT_TRUE(w.WindMode);

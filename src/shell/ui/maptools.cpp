@@ -19,6 +19,7 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
+#include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -136,6 +137,7 @@ void TMetViewForm::BuildMapTools() {
     for (const char* name : {"SunMoon2MN", "SunMoonMN"}) item(name, [this, name] { SonneundMondMNClick(name); });
     ApplyCaptions(ToolsMenu, nullptr);
     ApplyCaptions(NavPanel, nullptr);
+    BuildToolButtons();
 }
 
 void TMetViewForm::DistanzenMNClick() {
@@ -203,9 +205,10 @@ void TMetViewForm::WindMNClick(const char* item) {
     const int mode = View().dataMode;
     if (mode != 1 && mode != 2) return;
     const std::string name = item;
-    PointWindKind = name == "VgeoMN" ? kLandWind : name == "TrueWindSeaMN" ? kSeaWind : kGeostrophicWind;
+    // WindMN the wind over land, VgeoMN the geostrophic wind, TrueWindSeaMN the wind at sea
+    PointWindKind = name == "VgeoMN" ? kGeostrophicWind : name == "TrueWindSeaMN" ? kSeaWind : kLandWind;
     WindMode = true;
-    const int hint = PointWindKind == kGeostrophicWind ? 599 : PointWindKind == kLandWind ? 600 : 601;
+    const int hint = PointWindKind == kLandWind ? 599 : PointWindKind == kGeostrophicWind ? 600 : 601;
     HinweisShow(GetLangText(hint) + " : " + GetLangText(602));
 }
 
@@ -216,11 +219,11 @@ void TMetViewForm::PlotVG(int x, int y) {
     frame.XY2LatLon(lon, lat, x, y);
     double radius = 0, direction = 0, speed = 0;
     if (!PlotGeostrophicWind(OBSPlotter(), radius, direction, speed, lat, lon)) {
-        platform::CurrentPrompter().Message(GetLangText(599) + ": ?");
+        platform::CurrentPrompter().Message(GetLangText(600) + ": ?");
         return;
     }
     const double geoDirection = direction, geoSpeed = speed;
-    SurfaceWindFromGeostrophic(PointWindKind, lat, direction, speed);
+    SurfaceWindFromGeostrophic(PointWindKind, direction, speed);
     LastPointWindText = PointWindText(direction, speed);
     // Drawn on the picture shown, not the stored map: the next refresh removes it.
     QImage picture = View().image.copy();
@@ -231,16 +234,15 @@ void TMetViewForm::PlotVG(int x, int y) {
         f.size *= 2;
         canvas.SetFont(f);
         const Rgb ink{0, 0, 0};
-        DrawWindBarb(canvas, ink, x, y, direction, static_cast<int>(std::lround(speed)), lat);
+        DrawWindBarb(canvas, ink, x, y, direction, RoundHalfEven(speed, 0), lat);
         // the geostrophic vector: one pixel per knot along the direction it blows to
         const double rad = (geoDirection + 180) * 3.14159265358979 / 180;
         canvas.SetPen(Rgb::FromBgr(kNavLineBgr), 1);
-        canvas.Line(x, y, x + static_cast<int>(std::lround(std::sin(rad) * geoSpeed)),
-                    y - static_cast<int>(std::lround(std::cos(rad) * geoSpeed)));
+        canvas.Line(x, y, x + RoundHalfEven(std::sin(rad) * geoSpeed, 0), y - RoundHalfEven(std::cos(rad) * geoSpeed, 0));
         canvas.TextOut(x + 12, y + 12, LastPointWindText);
     }
     Image->setPixmap(QPixmap::fromImage(picture));
-    if (PointWindKind == kSeaWind && FetchForm().isVisible()) FetchForm().SetFF(static_cast<int>(std::lround(speed)));
+    if (PointWindKind == kSeaWind && FetchForm().isVisible()) FetchForm().SetFF(RoundHalfEven(speed, 0));
 }
 
 void TMetViewForm::WavesMNClick() {
@@ -256,7 +258,7 @@ void TMetViewForm::WindProfMNClick() {
     std::string caption;
     if ((View().dataMode == 1 || View().dataMode == 2) && LoadSelectedObs(p)) {
         const int ff = DcbGetWindSpeed(p.Reader);  // tenths of m/s
-        if (ff >= 0 && ff < 5000) speed = static_cast<int>(std::lround(ff * 1.944 / 10.0));
+        if (ff >= 0 && ff < 5000) speed = RoundHalfEven(ff * 1.944 / 10.0, 0);
         caption = DcbGetStationName(p.Reader);
     }
     ShowWindProfileForm(speed, caption);

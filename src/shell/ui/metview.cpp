@@ -1109,6 +1109,11 @@ ButtonInputs CurrentButtonInputs() {
     in.climateCode = view.climateCode;
     in.synopCount = OBSPlotter().LastTotal;
     in.polygonMap = !MapSelected(MapList());
+    // the layer buttons: offered when the polygon file has the layer, down while it is drawn
+    const TPolygones& poly = CurrentPolygons();
+    for (int i = 0; i < 4; ++i) in.layerSwitch[static_cast<std::size_t>(i)] = poly.layerSeen[i];
+    in.layerShown = {poly.rivers, poly.boundaries, poly.secondBoundaries, poly.thirdBoundaries};
+    in.selection = SelectionNotEmpty(OBSPlotter().Selection);
     in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
     in.showFileMN = CurrentTerm().ShowFileMN;
     in.overlapping = Settings().overlapping;

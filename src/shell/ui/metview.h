@@ -3,6 +3,7 @@
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "foundation/dtime.h"
 
 class QAction;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -265,6 +267,39 @@ public:
     QWidget* NavOverlay = nullptr;
     int PointWindKind = 0;  // of the wind mode: 0 geostrophic, 1 land, 2 sea
     std::string LastPointWindText;
+    // More tools (maptoolsactions.cpp): copies, map texts, selection, layers, disk
+    // space, full screen, meridian, arrows, logo, time zone, abort, print header,
+    // the hidden functions and the map-file tools.
+    void BuildToolButtons();
+    void OBScopyMNClick(const char* item);  // OBScopyMN, TempCopyMN, StationCopyMN
+    void CopySingleOBSMNClick();
+    void DeleteCopiesMNClick();
+    void InsertTextMNClick(const char* item);  // InsertTextMN, EditTextMN
+    void DeleteTextMNClick(const char* item);  // DeleteOneTextMN, DeleteAllTextMN
+    void LoadTextMNClick();
+    void SaveTextMNClick();
+    void SelBtnClick(const char* button);  // SelBtn, AllSelBtn
+    void RIVBtnClick();
+    void DiskSpaceBtnClick();
+    void VollbildMNClick();
+    void MeridianMNClick();
+    void D000Click(int degrees);
+    void SetLogoWindow(QWidget* logo);
+    void LogoTimerTimer();
+    void TimePanelClick();
+    void BreakBtnClick();
+    void HiddenFunctionsBtnClick();
+    void PrintHdrBtnClick();
+    void SystemPanelClick() {}
+    void SplitWorldMNClick();
+    void TransformWorldMNClick();
+    void CreateIsoDCBMNClick();
+    QToolButton *SelBtn = nullptr, *AllSelBtn = nullptr, *RIVBtn = nullptr, *BDYBtn = nullptr, *BDY2Btn = nullptr,
+                *BDY3Btn = nullptr, *HiddenFunctionsBtn = nullptr, *PrintHdrBtn = nullptr, *BreakBtn = nullptr;
+    QMenu* HiddenFunctionsMenu = nullptr;
+    QPointer<QWidget> LogoWindow;
+    // The full-screen picture; tests put a stand-in here.
+    std::function<void(const QImage& picture)> FullScreen;
     // The sun-and-moon window; tests put a stand-in here.
     std::function<void(const std::string& name, double date, double latitude, double longitude)> SunMoonDialog;
     // The period of a series from an undated file; the interval dialog unless a test sets it.
