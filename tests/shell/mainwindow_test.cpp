@@ -593,7 +593,9 @@ TEST_F(MainWindowTest, InEnglishNoCaptionIsGerman) {
     // The settings, map and help menus show no item under its object name.
     for (const char* menu : {"SettingsMenu", "MapMenu", "MapPopMenu", "HelpMenu"})
         for (QAction* a : w.findChild<QMenu*>(menu)->findChildren<QAction*>())
-            if (!a->objectName().isEmpty()) EXPECT_NE(a->text(), a->objectName()) << menu;
+            if (!a->objectName().isEmpty()) {
+                EXPECT_NE(a->text(), a->objectName()) << menu;
+            }
     EXPECT_EQ(w.findChild<QAction*>("GTSmn")->text(), "GTS statistics");
     EXPECT_EQ(w.findChild<QMenu*>("SettingsMenu")->title().remove('&'), "Settings");
     EXPECT_EQ(w.FileMenu->title().remove('&'), "File");

@@ -237,7 +237,9 @@ TEST_F(MapToolsWindowTest, WindAtAPointOfTheDemoMapAndTheWindSeaWindow) {
         double d = direction, s = speed;
         SurfaceWindFromGeostrophic(w.PointWindKind, d, s);
         EXPECT_EQ(w.LastPointWindText, PointWindText(d, s)) << item;
-        if (w.PointWindKind == kSeaWind) EXPECT_EQ(FetchForm().WindSpin->value(), RoundHalfEven(s, 0));
+        if (w.PointWindKind == kSeaWind) {
+            EXPECT_EQ(FetchForm().WindSpin->value(), RoundHalfEven(s, 0));
+        }
     }
     FetchForm().hide();
     EXPECT_EQ(w.View().image, stored);  // drawn on the picture shown only
