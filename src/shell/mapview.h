@@ -57,7 +57,10 @@ public:
     void LoadTempFile();
     // The SYNOP file pattern in use: the resolved working pattern, else the configured one.
     std::string WorkingSynopPattern() const;
+    // The TEMP file pattern in use: the one chosen by hand, else "TLP_file=" (mode 4: the forecast pattern).
+    std::string WorkingTempPattern() const;
     std::string synopPattern;  // empty: the configured "DCB_file="
+    std::string tempPattern;   // TEMP file pattern chosen by hand; empty: "TLP_file=" or the forecast pattern
     bool fileByHand = false;   // the current file was chosen, not filled from the pattern
     // Plots the current term on a copy of the stored background; false when
     // nothing was plotted (no file, busy plotter, mode 0).
