@@ -533,11 +533,10 @@ bool IsTerminator(const std::string& line) {
 
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& target, bool append, std::string& error) {
-    const std::string source = CurrentTerm().CurrentTempFile;
-    if (QFile(QString::fromStdString(target)).fileName() == QString::fromStdString(source) ||
-        (QFile::exists(QString::fromStdString(target)) &&
-         QFileInfo(QString::fromStdString(target)).canonicalFilePath() ==
-             QFileInfo(QString::fromStdString(source)).canonicalFilePath())) {
+    const std::string source = NativePath(CurrentTerm().CurrentTempFile);
+    const QFileInfo targetInfo(QString::fromStdString(target)), sourceInfo(QString::fromStdString(source));
+    if (targetInfo.absoluteFilePath() == sourceInfo.absoluteFilePath() ||
+        (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())) {
         error = "target is the TEMP file";
         return false;
     }
@@ -580,7 +579,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
         }
     }
     std::ifstream in;
-    if (!OpenTextRead(in, NativePath(source))) {
+    if (!OpenTextRead(in, source)) {
         error = "TEMP file missing";
         return false;
     }

@@ -22,7 +22,8 @@ TEST(MenuTexts, EveryTextExistsInBothLanguages) {
     std::set<int> numbers;
     for (const auto& t : MenuTexts()) {
         EXPECT_TRUE(numbers.insert(t.text).second) << t.objectName << " shares text " << t.text;
-        EXPECT_TRUE(t.text >= 157 && t.text <= 605) << t.objectName;
+        // the window's block, and the items the upper-air side added after it was full
+        EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1900 && t.text <= 1949)) << t.objectName;
         EXPECT_FALSE(GetLangText(de, t.text).empty()) << t.objectName;
         EXPECT_FALSE(GetLangText(en, t.text).empty()) << t.objectName;
     }

@@ -1035,11 +1035,17 @@ void TMetViewForm::ShowTimeBox(QListWidget* box) {
     QWidget* panel = box == TempTimeBox ? TempTimeBoxPanel : SynopTimePanel;
     const int n = box->count();
     if (n == 0) return;
+    // The entry of the term shown on the term panel, else the first.
     const QString label = TERMINPanel->text();
     int row = 0;
-    for (int i = 0; i < n; ++i)
-        if (box->item(i)->text() == label) row = i;
-    if (box->currentRow() < 0 || box->currentItem()->text() != label) box->setCurrentRow(row);
+    for (int i = 0; i < n; ++i) {
+        double t = 0;
+        if (box->item(i)->text() == label ||
+            (TimeBoxEntryDate(platform::ToCp1252(box->item(i)->text()), t) &&
+             std::fabs(t - CurrentTerm().TermDateTime) < 0.0001))
+            row = i;
+    }
+    box->setCurrentRow(row);
     if (n == 1) {
         GetTERMIN(box == TempTimeBox ? Sender::TempTimeBox : Sender::SynopTimeBox);
         return;
@@ -1081,6 +1087,9 @@ void TMetViewForm::TimeScrollMNClick(double step) {
     if (View().dataMode == 1 || View().dataMode == 2) {
         UpdateSynopTimeBox(-1);
         if (SynopTimeBox->count() > 1) ShowTimeBox();
+    } else if (View().dataMode == 3 || View().dataMode == 4) {
+        UpdateTempTimeBox(-1);
+        if (TempTimeBox->count() > 1) ShowTimeBox(TempTimeBox);
     }
 }
 
