@@ -439,10 +439,12 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
         if (!frame.PointInMap(x, y, 0)) continue;
         ++m.InMapCount;
         if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) continue;
+        Progress(m.ReadCount, m.Count());
         m.PlotPositions.AddPlotPos(x, y, m.PlotPositions.count() + 1);
         TempMapAppend(m, t.Header, t.Lat, t.Lon);
         DrawTempValue(m, canvas, frame, t, code, background);
     }
+    Progress(0, 0);
     TempFileClose(f);
     return true;
 }
@@ -550,15 +552,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
     }
     // Another program may append to the same file: the whole read-and-replace
     // happens under its lock.
-    DateiName lockName;
-    {
-        const std::size_t sep = target.rfind('/');
-        lockName.dir = sep == std::string::npos ? std::string() : target.substr(0, sep + 1);
-        const std::string file = sep == std::string::npos ? target : target.substr(sep + 1);
-        const std::size_t dot = file.rfind('.');
-        lockName.name = dot == std::string::npos ? file : file.substr(0, dot);
-        lockName.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    }
+    const DateiName lockName = DateiNameOfPath(target);
     if (LockFileWait(lockName, true) != 0) {
         error = "target locked";
         return false;

@@ -74,6 +74,16 @@ protected:
         platform::SetCurrentClock(nullptr);
         platform::SetHomeDirectory({});
     }
+    // The map drawn anew on an A4 landscape PDF page at dpi.
+    void DrawOnLandscapePdf(const QString& pdf, int dpi, const MapPrintChoice& choice) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        PrinterDraw(view, painter, writer.width(), writer.height(), dpi, choice);
+    }
     // The printer dialog answered by writing a PDF file.
     QString PrintToPdf(const char* name) {
         const QString pdf = tmp.path() + "/" + name;
@@ -376,15 +386,7 @@ TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
     // A map four times as wide as high on A4 landscape: drawn smaller instead of running off the page.
     view.image = QImage(1600, 400, QImage::Format_RGB32);
     const QString pdf = tmp.path() + "/wide.pdf";
-    QPdfWriter writer(pdf);
-    writer.setResolution(150);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    {
-        QPainter painter(&writer);
-        PrinterDraw(view, painter, writer.width(), writer.height(), 150, MapPrintChoice{true, true, false});
-    }
+    DrawOnLandscapePdf(pdf, 150, MapPrintChoice{true, true, false});
     const QImage page = RenderPdf(pdf, tmp.path() + "/wide");
     ASSERT_FALSE(page.isNull());
     ASSERT_GT(page.width(), page.height());
@@ -402,15 +404,7 @@ TEST_F(MapPrintTest, UpperAirMapPrintedToPdfPlotsTheSoundingsOfTheTerm) {
     view.RefreshMap();
     auto print = [&](const char* name) {
         const QString pdf = tmp.path() + "/" + name + ".pdf";
-        QPdfWriter writer(pdf);
-        writer.setResolution(150);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        {
-            QPainter painter(&writer);
-            PrinterDraw(view, painter, writer.width(), writer.height(), 150, MapPrintChoice{true, false, false});
-        }
+        DrawOnLandscapePdf(pdf, 150, MapPrintChoice{true, false, false});
         EXPECT_EQ(ReadPdf(pdf).pages, 1);
         return RenderPdf(pdf, tmp.path() + "/" + name);
     };

@@ -290,15 +290,20 @@ void TMetViewForm::BuildControls() {
     InvisibleEdit->setGeometry(-100, -100, 10, 10);
     InvisibleEdit->installEventFilter(this);
 
-    SynopTimePanel = new QWidget(ScrollBox);
-    SynopTimePanel->setObjectName("SynopTimePanel");
-    auto* tl = new QVBoxLayout(SynopTimePanel);
-    tl->setContentsMargins(0, 3, 0, 3);
-    SynopTimeBox = new QListWidget(SynopTimePanel);
-    SynopTimeBox->setObjectName("SynopTimeBox");
-    SynopTimeBox->setFont(QFont("DejaVu Sans Mono", 9));
-    tl->addWidget(SynopTimeBox);
-    SynopTimePanel->hide();
+    // The SYNOP and TEMP time boxes lie over the map, hidden until asked for.
+    auto timeBox = [this](QWidget*& panel, QListWidget*& box, const char* panelName, const char* boxName) {
+        panel = new QWidget(ScrollBox);
+        panel->setObjectName(panelName);
+        auto* tl = new QVBoxLayout(panel);
+        tl->setContentsMargins(0, 3, 0, 3);
+        box = new QListWidget(panel);
+        box->setObjectName(boxName);
+        box->setFont(QFont("DejaVu Sans Mono", 9));
+        tl->addWidget(box);
+        panel->hide();
+    };
+    timeBox(SynopTimePanel, SynopTimeBox, "SynopTimePanel", "SynopTimeBox");
+    timeBox(TempTimeBoxPanel, TempTimeBox, "TempTimeBoxPanel", "TempTimeBox");
 
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");

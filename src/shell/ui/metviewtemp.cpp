@@ -5,9 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "foundation/dlingua.h"
 #include "foundation/dtimezone.h"
@@ -36,15 +34,6 @@ bool TempMode(int mode) { return mode == 3 || mode == 4; }
 }  // namespace
 
 void TMetViewForm::BuildUpperAirControls() {
-    TempTimeBoxPanel = new QWidget(ScrollBox);
-    TempTimeBoxPanel->setObjectName("TempTimeBoxPanel");
-    auto* tl = new QVBoxLayout(TempTimeBoxPanel);
-    tl->setContentsMargins(0, 3, 0, 3);
-    TempTimeBox = new QListWidget(TempTimeBoxPanel);
-    TempTimeBox->setObjectName("TempTimeBox");
-    TempTimeBox->setFont(QFont("DejaVu Sans Mono", 9));
-    tl->addWidget(TempTimeBox);
-    TempTimeBoxPanel->hide();
     connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
 
     // The file items of the other data kinds follow the SYNOP item.
