@@ -24,6 +24,7 @@ public:
     int dataMode = 1;
     int surfaceCode = 4011;
     int upperAirCode = 0;
+    int upperAirLabel = 1002;  // station label of the upper-air map chosen from the surface items
     int upperWindLevel = 0;  // 850, 700, 500, 300 hPa; 0 none
     int level = 500;         // upper-air level, hPa
     int climateCode = 10004;

@@ -216,9 +216,12 @@ TEST_F(TempWindowTest, LevelWindAndHeightButtonsRechooseAndRedraw) {
     EXPECT_EQ(CurrentMapView().upperWindLevel, 0);
     EXPECT_FALSE(w.windowTitle().contains("hPa Wind"));
 
-    // The elevations in metres or feet.
-    CurrentMapView().upperAirCode = 1024;
-    w.RefreshMap();
+    // The station items label the soundings in a TEMP mode (any other surface item keeps the label);
+    // the elevations in metres or feet.
+    w.findChild<QAction*>("ShoeheMN")->trigger();
+    w.findChild<QAction*>("DQFFMN")->trigger();
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().upperAirCode, 1024);
     ASSERT_TRUE(w.HeightUnitPanel->isVisible());
     const QImage metres = CurrentMapView().image.copy();
     w.findChild<QToolButton*>("FeetBtn")->click();

@@ -538,6 +538,10 @@ void TMetViewForm::SelectMapParameter(int code) {
         KlimaMNClick(code);
         return;
     }
+    if (View().dataMode == 3 || View().dataMode == 4) {
+        UpperAirLabelClick(code);
+        return;
+    }
     View().surfaceCode = code;
     if (View().dataMode != 1 && View().dataMode != 2) SetDataMode(1);
     RefreshMap();

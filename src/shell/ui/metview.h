@@ -289,6 +289,9 @@ public:
     void GeoPotBtnClick(const char* button);
     void FF300btnClick(const char* button);
     void MeterBtnClick(const char* button);
+    // A surface item in a TEMP mode: the station label it stands for (any other
+    // item keeps the last label) becomes the upper-air code.
+    void UpperAirLabelClick(int surfaceCode);
     void TempEvalMNClick();
     // append: DiagramAppendMN; else its sister DiagramExchangeMN.
     void DiagramappendMNClick(bool append);

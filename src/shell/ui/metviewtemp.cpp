@@ -214,6 +214,18 @@ void TMetViewForm::MeterBtnClick(const char* button) {
     if (!settingUpButtons_) RefreshMap();
 }
 
+void TMetViewForm::UpperAirLabelClick(int surfaceCode) {
+    MapView& view = View();
+    MapChoice m;
+    m.dataMode = view.dataMode;
+    m.upperAirLabel = view.upperAirLabel;
+    const std::vector<const ParamItem*> items = ItemsForCode(ParamFamily::SurfaceItem, surfaceCode);
+    ChooseSurfaceItem(m, items.empty() ? "" : items.front()->objectName);
+    view.upperAirLabel = m.upperAirLabel;
+    view.upperAirCode = m.upperAirCode;
+    RefreshMap();
+}
+
 void TMetViewForm::TempEvalMNClick() { EvaluateSelectedTemp(TheTempMap()); }
 
 void TMetViewForm::DiagramappendMNClick(bool append) {
