@@ -298,8 +298,6 @@ public:
     QWidget* TempTimeBoxPanel = nullptr;
     QListWidget* TempTimeBox = nullptr;
     QWidget *GLevelPanel = nullptr, *UpperWindPanel = nullptr, *HeightUnitPanel = nullptr;
-    std::string lastOpenedTemp_;
-    std::string tempBoxFile_;  // the TEMP file the box lists
 
     double LastUpdateTime = 0;
     int ClickX = 0, ClickY = 0;
@@ -340,6 +338,8 @@ private:
     bool termUnknown_ = false;
     bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
     std::string lastOpenedSynop_;
+    std::string lastOpenedTemp_;
+    std::string tempBoxFile_;  // the TEMP file the TEMP box lists
     // One user request that came while a term was loading; run after it.
     std::optional<Sender> pending_;
 };
