@@ -1,5 +1,6 @@
 // The upper-air map of a TEMP file of 500 soundings (60 levels each) on the
-// world map at 1920x1080, file read included: codes 225, 161 and 139.
+// world map at 1920x1080, file read included: codes 225, 161, and the 500
+// small diagrams of codes 139 and 140.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -39,16 +40,18 @@ void DrawCode(benchmark::State& state, int code) {
         nv::ImageCanvas canvas(&image);
         nv::TTempMap m;
         nv::DrawTempMap(m, canvas, frame, -2, code, ".");
-        if (m.Count() == 0) state.SkipWithError("nothing plotted");
+        if (m.Count() != kSoundings) state.SkipWithError("not every sounding plotted");
     }
 }
 
 void BM_Code225(benchmark::State& state) { DrawCode(state, 225); }
 void BM_Code161(benchmark::State& state) { DrawCode(state, 161); }
 void BM_Code139(benchmark::State& state) { DrawCode(state, 139); }
+void BM_Code140(benchmark::State& state) { DrawCode(state, 140); }
 BENCHMARK(BM_Code225)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code161)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code139)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Code140)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 int main(int argc, char** argv) {

@@ -1,11 +1,15 @@
 #include "shell/mapinteract.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
 #include "archive/dcbcontents.h"
 #include "archive/stations.h"
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
+#include "platform/prompter.h"
 #include "shell/interacthooks.h"
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
@@ -189,7 +193,33 @@ void InstallStationRoutines(MapInteractionHooks& h) {
     };
 }
 
+namespace {
+
+// The export of the map's selection: file dialog, overwrite question, then the soundings.
+void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
+    MapFrame& f = CurrentMap();
+    double west = 0, east = 0, north = 0, south = 0;
+    f.StartMapSelection(x1, y1, true);
+    f.SetSelectionCorner(x2, y2);
+    f.DrawMapSelection(west, east, north, south);
+    platform::Prompter& prompter = platform::CurrentPrompter();
+    const std::string source = CurrentTerm().CurrentTempFile;
+    const std::string ext = ExtractExt(source);
+    const std::string file = prompter.ChooseFile(GetLangText(1902), NativePath(ExtractDirPart(source)),
+                                                 "TEMP (*" + (ext.empty() ? std::string(".*") : ext) + ")", true, "*");
+    if (file.empty()) return;
+    // An existing file is replaced only when the user agrees; else the soundings are appended.
+    const bool append = QFileInfo::exists(QString::fromStdString(file)) &&
+                        prompter.Ask(GetLangText(1900), platform::Answer::No) != platform::Answer::Yes;
+    std::string error;
+    if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, file, append, error))
+        prompter.Message(GetLangText(1901) + error, platform::MessageKind::Error);
+}
+
+}  // namespace
+
 void InstallUpperAirRoutines(MapInteractionHooks& h) {
+    h.ExportTempsInRect = ExportTempsOfSelection;
     TempMapHookTable().stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
     h.TempMapNearestStation = [](int x, int y, std::string& name) {
         name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);

@@ -207,9 +207,13 @@ void MapView::LoadTermFile() {
     fileByHand = false;
 }
 
+std::string MapView::WorkingTempPattern() const {
+    if (!tempPattern.empty()) return tempPattern;
+    return dataMode == 4 ? Program().upperAirForecast.pattern : Program().TLP_file;
+}
+
 void MapView::LoadTempFile() {
-    const std::string pattern = dataMode == 4 ? Program().upperAirForecast.pattern : Program().TLP_file;
-    const std::string file = TermFilePath(pattern, CurrentTerm().TermDateTime);
+    const std::string file = TermFilePath(WorkingTempPattern(), CurrentTerm().TermDateTime);
     // The station list belongs to one TEMP file.
     if (file != CurrentTerm().CurrentTempFile) TempMapClear(TheTempMap());
     CurrentTerm().CurrentTempFile = file;

@@ -24,6 +24,7 @@ public:
     int dataMode = 1;
     int surfaceCode = 4011;
     int upperAirCode = 0;
+    int upperAirLabel = 1002;  // station label of the upper-air map chosen from the surface items
     int upperWindLevel = 0;  // 850, 700, 500, 300 hPa; 0 none
     int level = 500;         // upper-air level, hPa
     int climateCode = 10004;
@@ -57,7 +58,10 @@ public:
     void LoadTempFile();
     // The SYNOP file pattern in use: the resolved working pattern, else the configured one.
     std::string WorkingSynopPattern() const;
+    // The TEMP file pattern in use: the one chosen by hand, else "TLP_file=" (mode 4: the forecast pattern).
+    std::string WorkingTempPattern() const;
     std::string synopPattern;  // empty: the configured "DCB_file="
+    std::string tempPattern;   // TEMP file pattern chosen by hand; empty: "TLP_file=" or the forecast pattern
     bool fileByHand = false;   // the current file was chosen, not filled from the pattern
     // Plots the current term on a copy of the stored background; false when
     // nothing was plotted (no file, busy plotter, mode 0).

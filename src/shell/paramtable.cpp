@@ -233,18 +233,18 @@ std::vector<ParamItem> BuildTable() {
         C("CliMN", 10013),
 
         // level and upper wind buttons of the upper-air map
-        B("G200btn", F::LevelButton, 200, false),
-        B("G250btn", F::LevelButton, 250, false),
-        B("G300btn", F::LevelButton, 300, false),
-        B("G500btn", F::LevelButton, 500, false),
-        B("G700btn", F::LevelButton, 700, false),
-        B("G850btn", F::LevelButton, 850, false),
-        B("G925btn", F::LevelButton, 925, false),
-        B("SFCbtn", F::LevelButton, 1000, false),
-        B("FF850btn", F::UpperWindButton, 850, false),
-        B("FF700btn", F::UpperWindButton, 700, false),
-        B("FF500btn", F::UpperWindButton, 500, false),
-        B("FF300btn", F::UpperWindButton, 300, false),
+        B("G200btn", F::LevelButton, 200),
+        B("G250btn", F::LevelButton, 250),
+        B("G300btn", F::LevelButton, 300),
+        B("G500btn", F::LevelButton, 500),
+        B("G700btn", F::LevelButton, 700),
+        B("G850btn", F::LevelButton, 850),
+        B("G925btn", F::LevelButton, 925),
+        B("SFCbtn", F::LevelButton, 1000),
+        B("FF850btn", F::UpperWindButton, 850),
+        B("FF700btn", F::UpperWindButton, 700),
+        B("FF500btn", F::UpperWindButton, 500),
+        B("FF300btn", F::UpperWindButton, 300),
 
         // periods
         B("WindRef1btn", F::GustRefButton, 0),
@@ -320,10 +320,11 @@ std::vector<ParamItem> BuildTable() {
         B("HiBtn", F::HiLoControl, 1),
         B("HiListMN", F::HiLoControl, 1),
         B("LoBtn", F::HiLoControl, -1),
-        // commands of subsystems still to come
-        B("DiagramMN", F::Command, 0, false),
-        B("TempEvalMN", F::Command, 0, false),
-        B("DiagramAppendMN", F::Command, 0, false),
+        // commands of the upper-air map and the climate map
+        B("DiagramMN", F::Command, 0),
+        B("TempEvalMN", F::Command, 0),
+        B("DiagramAppendMN", F::Command, 0),
+        B("DiagramExchangeMN", F::Command, 0),
         B("KlimawerteMN", F::Command, 0),
     };
     return t;

@@ -553,7 +553,7 @@ std::string UpperAirParamCaption(int code) {
         case 221: return level + " " + L(1198) + " / " + L(1199) + " / " + L(1200) + " QNH";
         case 231: return level + " " + L(1201) + " / T pspot";
         case 241: return level + " " + L(1202) + " / " + L(1203);
-        case 246: case 252: return L(code == 246 ? 1212 : 1213) + (feet ? " /hft GND" : " /m GND") + level;
+        case 251: case 252: return L(code == 251 ? 1212 : 1213) + (feet ? " /hft GND" : " /m GND") + level;
         case 1001: return L(1183);
         case 1002: return L(1181);
         case 1003: return L(1182);

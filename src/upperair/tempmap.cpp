@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "archive/icons.h"
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
@@ -15,6 +16,7 @@
 #include "surface/dmeticon.h"
 #include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
 #include "upperair/tsoundtext.h"
 #include "upperair/tstability.h"
 
@@ -25,8 +27,47 @@ TTempMap& TheTempMap() {
     return m;
 }
 
+namespace {
+
+// The small diagram of one sounding on a private diagram, so that the
+// diagram window's own soundings stay as they are.
+void DrawSmallDiagram(Canvas& canvas, const TTemp& t, int x, int y, int size, bool framed) {
+    if (size <= 0 || t.LevelCount < 1) return;
+    TTempDiagram d;
+    DiagramInit(d, 0, 0, size, size);
+    DiagramSlot(d, 1) = t;
+    d.count = d.current = 1;
+    QImage picture(size, size, QImage::Format_RGB32);
+    if (framed) {
+        {
+            ImageCanvas c(&picture);
+            c.SetBrush(DiagramColor(3), BrushStyle::Solid);
+            c.FillRect(0, 0, size, size);
+            DiagramDrawHodograph(d, c, size, false, DiagramColor(3));
+            c.SetPen(DiagramColor(9), 2, PenStyle::Solid);
+            c.SetBrush(DiagramColor(3), BrushStyle::Clear);
+            c.Rectangle(1, size - 1, size - 1, 1);
+        }
+        DiagramReset(d);
+    } else {
+        DiagramCopyToBitmap(d, picture);
+    }
+    const int h = size / 2;
+    canvas.DrawImage(x - h, y - h, picture);
+}
+
+TempMapHooks DefaultTempMapHooks() {
+    TempMapHooks h;
+    h.drawPreview = DrawSmallDiagram;
+    h.drawIcon402 = [](Canvas& c, int x, int y) { DrawIcon(IconTable(), c, 402, 0, -1, "T", y, x); };
+    h.showSunMoon = [](const TTemp& t) { ShowSunMoonForSounding(t); };
+    return h;
+}
+
+}  // namespace
+
 TempMapHooks& TempMapHookTable() {
-    static TempMapHooks h;
+    static TempMapHooks h = DefaultTempMapHooks();
     return h;
 }
 
@@ -398,10 +439,12 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
         if (!frame.PointInMap(x, y, 0)) continue;
         ++m.InMapCount;
         if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) continue;
+        Progress(m.ReadCount, m.Count());
         m.PlotPositions.AddPlotPos(x, y, m.PlotPositions.count() + 1);
         TempMapAppend(m, t.Header, t.Lat, t.Lon);
         DrawTempValue(m, canvas, frame, t, code, background);
     }
+    Progress(0, 0);
     TempFileClose(f);
     return true;
 }
@@ -492,11 +535,10 @@ bool IsTerminator(const std::string& line) {
 
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& target, bool append, std::string& error) {
-    const std::string source = CurrentTerm().CurrentTempFile;
-    if (QFile(QString::fromStdString(target)).fileName() == QString::fromStdString(source) ||
-        (QFile::exists(QString::fromStdString(target)) &&
-         QFileInfo(QString::fromStdString(target)).canonicalFilePath() ==
-             QFileInfo(QString::fromStdString(source)).canonicalFilePath())) {
+    const std::string source = NativePath(CurrentTerm().CurrentTempFile);
+    const QFileInfo targetInfo(QString::fromStdString(target)), sourceInfo(QString::fromStdString(source));
+    if (targetInfo.absoluteFilePath() == sourceInfo.absoluteFilePath() ||
+        (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())) {
         error = "target is the TEMP file";
         return false;
     }
@@ -508,6 +550,17 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
             std::find(wanted.begin(), wanted.end(), e.Header) == wanted.end())
             wanted.push_back(e.Header);
     }
+    // Another program may append to the same file: the whole read-and-replace
+    // happens under its lock.
+    const DateiName lockName = DateiNameOfPath(target);
+    if (LockFileWait(lockName, true) != 0) {
+        error = "target locked";
+        return false;
+    }
+    struct Unlock {
+        const DateiName& name;
+        ~Unlock() { UnlockFile(name); }
+    } unlock{lockName};
     std::string out;
     if (append) {
         QFile old(QString::fromStdString(target));
@@ -520,7 +573,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
         }
     }
     std::ifstream in;
-    if (!OpenTextRead(in, NativePath(source))) {
+    if (!OpenTextRead(in, source)) {
         error = "TEMP file missing";
         return false;
     }

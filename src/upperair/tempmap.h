@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "surface/plotpos.h"
@@ -37,7 +38,10 @@ struct TTempMap {
 
 TTempMap& TheTempMap();
 
-// Routines of the diagram window and the icon table, reached through hooks.
+// Routines the map calls. The small diagrams, the icon of code 1023 and the
+// sun-and-moon window are set from the start (tests may put stand-ins there);
+// the diagram window's (addToDiagram, evaluateInNewDiagram) stay unset until
+// it is there, and then nothing happens.
 struct TempMapHooks {
     std::function<void(Canvas&, const TTemp&, int x, int y, int size, bool framed)> drawPreview;
     std::function<void(Canvas&, int x, int y)> drawIcon402;
@@ -45,6 +49,9 @@ struct TempMapHooks {
     std::function<int(const std::string& header)> evaluateInNewDiagram;
     std::function<void(const TTemp&)> showSunMoon;
     std::function<std::string(const std::string& id)> stationInfoLine;
+    // The sounding selection's date entries of CurrentTempFile ("dd.mm.yy hh UTC  (n)"),
+    // which the main window's TEMP time box lists.
+    std::function<std::vector<std::string>()> CreateHeaderList;
 };
 TempMapHooks& TempMapHookTable();
 

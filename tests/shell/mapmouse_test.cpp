@@ -134,6 +134,7 @@ protected:
     void TearDown() override {
         InteractionHooks() = {};
         InstallStationRoutines(InteractionHooks());
+        InstallUpperAirRoutines(InteractionHooks());
         DemoWindowTest::TearDown();
     }
     static void Open(TMetViewForm& w) {

@@ -22,8 +22,8 @@ TEST(MenuTexts, EveryTextExistsInBothLanguages) {
     std::set<int> numbers;
     for (const auto& t : MenuTexts()) {
         EXPECT_TRUE(numbers.insert(t.text).second) << t.objectName << " shares text " << t.text;
-        // the main window's block, and the block of the tools added beyond it
-        EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1950 && t.text <= 1999)) << t.objectName;
+        // the window's block, and the blocks the upper-air side and the tools added after it was full
+        EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1900 && t.text <= 1999)) << t.objectName;
         EXPECT_FALSE(GetLangText(de, t.text).empty()) << t.objectName;
         EXPECT_FALSE(GetLangText(en, t.text).empty()) << t.objectName;
     }

@@ -60,17 +60,15 @@ TEST(ParamTable, EveryCodeOfThePlotterIsReachableFromAnAvailableItem) {
     }
 }
 
-TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
+TEST(ParamTable, EveryItemAndControlIsAvailable) {
     // every surface code of the item table plots
     for (int code : {4011, 4016, 4017, 5001, 5040, 5044, 7005, 7012, 8101, 9001, 9209})
         EXPECT_TRUE(IsCodeAvailable(ParamFamily::SurfaceItem, code)) << code;
     for (const auto& i : ParamItems()) {
         if (i.family == ParamFamily::ClimateItem || i.family == ParamFamily::UpperAirItem ||
-            i.objectName == std::string("KlimawerteMN")) {
+            i.family == ParamFamily::LevelButton || i.family == ParamFamily::UpperWindButton ||
+            i.family == ParamFamily::Command) {
             EXPECT_TRUE(i.available) << i.objectName;
-        } else if (i.family == ParamFamily::LevelButton ||
-                   i.family == ParamFamily::UpperWindButton || i.family == ParamFamily::Command) {
-            EXPECT_FALSE(i.available) << i.objectName;
         }
         if (i.family == ParamFamily::SurfaceItem) {
             const int code = CodesOfItem(i).front();

@@ -35,6 +35,7 @@
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
+#include "upperair/tempmap.h"
 
 using namespace nv;
 
@@ -72,6 +73,16 @@ protected:
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);
         platform::SetHomeDirectory({});
+    }
+    // The map drawn anew on an A4 landscape PDF page at dpi.
+    void DrawOnLandscapePdf(const QString& pdf, int dpi, const MapPrintChoice& choice) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        PrinterDraw(view, painter, writer.width(), writer.height(), dpi, choice);
     }
     // The printer dialog answered by writing a PDF file.
     QString PrintToPdf(const char* name) {
@@ -375,15 +386,7 @@ TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
     // A map four times as wide as high on A4 landscape: drawn smaller instead of running off the page.
     view.image = QImage(1600, 400, QImage::Format_RGB32);
     const QString pdf = tmp.path() + "/wide.pdf";
-    QPdfWriter writer(pdf);
-    writer.setResolution(150);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    {
-        QPainter painter(&writer);
-        PrinterDraw(view, painter, writer.width(), writer.height(), 150, MapPrintChoice{true, true, false});
-    }
+    DrawOnLandscapePdf(pdf, 150, MapPrintChoice{true, true, false});
     const QImage page = RenderPdf(pdf, tmp.path() + "/wide");
     ASSERT_FALSE(page.isNull());
     ASSERT_GT(page.width(), page.height());
@@ -391,6 +394,33 @@ TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
     // The map's frame closes on the right inside the page, with the white margin after it.
     EXPECT_EQ(DarkPixels(page, QRect(page.width() - m + 2, 0, m - 2, page.height())), 0);
     EXPECT_GT(DarkPixels(page, QRect(page.width() - m - 3, m + 5, 4, page.height() / 8)), 0);
+}
+
+TEST_F(MapPrintTest, UpperAirMapPrintedToPdfPlotsTheSoundingsOfTheTerm) {
+    // The 500 hPa map of 14 March 1993, 00 UTC, on an A4 page; once more without its TEMP file.
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
+    view.dataMode = 3;
+    view.upperAirCode = 225;
+    view.RefreshMap();
+    auto print = [&](const char* name) {
+        const QString pdf = tmp.path() + "/" + name + ".pdf";
+        DrawOnLandscapePdf(pdf, 150, MapPrintChoice{true, false, false});
+        EXPECT_EQ(ReadPdf(pdf).pages, 1);
+        return RenderPdf(pdf, tmp.path() + "/" + name);
+    };
+    const QImage plotted = print("ua500");
+    ASSERT_FALSE(plotted.isNull());
+    const int listed = TheTempMap().Count();
+    EXPECT_GT(listed, 10);
+    EXPECT_EQ(view.dataMode, 3);  // the print leaves the window's mode as it was
+    ASSERT_TRUE(QFile::remove(home + "/tlp/1993/03/14/1993031400.tlp"));
+    TempMapClear(TheTempMap());
+    const QImage empty = print("ua500-empty");
+    ASSERT_FALSE(empty.isNull());
+    EXPECT_EQ(TheTempMap().Count(), 0);
+    // The coloured values and the wind barbs of the stations.
+    EXPECT_GT(ColouredPixels(plotted), ColouredPixels(empty) + 100);
+    EXPECT_GT(DarkPixels(plotted), DarkPixels(empty) + 100);
 }
 
 TEST(MapPrintPicture, StretchedOverThePageAndBlackAndWhite) {

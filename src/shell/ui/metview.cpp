@@ -132,6 +132,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildMapInteraction();
     BuildMapTools();
+    BuildUpperAirControls();
     ApplyLanguage();
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
@@ -289,15 +290,20 @@ void TMetViewForm::BuildControls() {
     InvisibleEdit->setGeometry(-100, -100, 10, 10);
     InvisibleEdit->installEventFilter(this);
 
-    SynopTimePanel = new QWidget(ScrollBox);
-    SynopTimePanel->setObjectName("SynopTimePanel");
-    auto* tl = new QVBoxLayout(SynopTimePanel);
-    tl->setContentsMargins(0, 3, 0, 3);
-    SynopTimeBox = new QListWidget(SynopTimePanel);
-    SynopTimeBox->setObjectName("SynopTimeBox");
-    SynopTimeBox->setFont(QFont("DejaVu Sans Mono", 9));
-    tl->addWidget(SynopTimeBox);
-    SynopTimePanel->hide();
+    // The SYNOP and TEMP time boxes lie over the map, hidden until asked for.
+    auto timeBox = [this](QWidget*& panel, QListWidget*& box, const char* panelName, const char* boxName) {
+        panel = new QWidget(ScrollBox);
+        panel->setObjectName(panelName);
+        auto* tl = new QVBoxLayout(panel);
+        tl->setContentsMargins(0, 3, 0, 3);
+        box = new QListWidget(panel);
+        box->setObjectName(boxName);
+        box->setFont(QFont("DejaVu Sans Mono", 9));
+        tl->addWidget(box);
+        panel->hide();
+    };
+    timeBox(SynopTimePanel, SynopTimeBox, "SynopTimePanel", "SynopTimeBox");
+    timeBox(TempTimeBoxPanel, TempTimeBox, "TempTimeBoxPanel", "TempTimeBox");
 
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
@@ -532,6 +538,10 @@ void TMetViewForm::SelectMapParameter(int code) {
         KlimaMNClick(code);
         return;
     }
+    if (View().dataMode == 3 || View().dataMode == 4) {
+        UpperAirLabelClick(code);
+        return;
+    }
     View().surfaceCode = code;
     if (View().dataMode != 1 && View().dataMode != 2) SetDataMode(1);
     RefreshMap();
@@ -738,8 +748,8 @@ void TMetViewForm::LoadTerm() {
     }
     view.LoadTermFileAs(first);
     UpdateSynopTimeBox(-1);
-    if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible() && (view.dataMode == 1 || view.dataMode == 2))
-        ShowTimeBox();
+    UpdateTempTimeBox(-1);
+    ShowModeTimeBox();
     RefreshMap();
     view.LoadTermFileAs(
         TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now), term));
@@ -770,6 +780,7 @@ bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& curre
     DateiName datePattern = rec;
     MakeDatePatterns(datePattern);
     if (mode == 1 && datePattern.Path() != rec.Path()) View().synopPattern = datePattern.Path();
+    if (mode == 3 || mode == 4) View().tempPattern = datePattern.Path();
     const std::string digits = NormalizeDateStr(rec.name);
     CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
     TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
@@ -782,9 +793,13 @@ bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& curre
 }
 
 int TMetViewForm::AutoStep(int dir) {
-    const int index = (SynopTimeBox->currentRow() < 0 ? -1 : SynopTimeBox->currentRow()) + dir;
-    if (SynopTimeBox->currentRow() >= 0 && index >= 0 && index < SynopTimeBox->count()) {
-        SynopTimeBox->setCurrentRow(index);
+    return AutoStep(dir, SynopTimeBox, View().WorkingSynopPattern(), CurrentTerm().CurrentSynopFile);
+}
+
+int TMetViewForm::AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile) {
+    const int index = (box->currentRow() < 0 ? -1 : box->currentRow()) + dir;
+    if (box->currentRow() >= 0 && index >= 0 && index < box->count()) {
+        box->setCurrentRow(index);
         return -1;
     }
     TermModel& tm = CurrentTerm();
@@ -792,8 +807,8 @@ int TMetViewForm::AutoStep(int dir) {
     const TDateTime end = dir > 0 ? NowUTC() : tm.TermDateTime - 365;
     DateiName found;
     // An hour step for hourly names.
-    if (!FindDatedFile(date, PathRecord(View().WorkingSynopPattern()), found, end, dir)) return -1;
-    tm.CurrentSynopFile = found.Path();
+    if (!FindDatedFile(date, PathRecord(pattern), found, end, dir)) return -1;
+    currentFile = found.Path();
     tm.TermDateTime = date;
     return dir > 0 ? 0 : 999;
 }
@@ -820,10 +835,15 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                                 from, to);
     };
     try {
-        switch (sender) {
+        if (!TempTermRequest(sender)) switch (sender) {
+            case Sender::TempTimeBox:
+            case Sender::OpenTempsMN:
+            case Sender::OpenFCTMN:
+            case Sender::OpenFCSMN: break;  // TempTermRequest
             case Sender::NowBtn:
                 tm.TermDateTime = NowSlot(now, step);
                 view.synopPattern.clear();
+                view.tempPattern.clear();
                 [[fallthrough]];
             case Sender::None:
                 SynopTimePanel->hide();
@@ -950,6 +970,8 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                         busy_ = true;
                     }
                     UpdateSynopTimeBox(-1);
+                } else if (view.dataMode == 3 || view.dataMode == 4) {
+                    FetchTempPeriod(from, to, hourStep);
                 }
                 tm.TermDateTime = from;
                 LoadTerm();
@@ -1001,58 +1023,68 @@ bool TMetViewForm::UpdateSynopTimeBox(int index) {
     return SetTimeBoxIndex();
 }
 
-bool TMetViewForm::SetTimeBoxIndex() {
+bool TMetViewForm::SetTimeBoxIndex(QListWidget* box) {
+    if (!box) box = SynopTimeBox;
     bool selected = false;
-    for (int i = 0; i < SynopTimeBox->count(); ++i) {
-        QListWidgetItem* item = SynopTimeBox->item(i);
+    for (int i = 0; i < box->count(); ++i) {
+        QListWidgetItem* item = box->item(i);
         const std::string text = WeekdayPrefixed(platform::ToCp1252(item->text()));
         item->setText(Q(text));
         double t = 0;
         if (TimeBoxEntryDate(text, t) && std::fabs(t - CurrentTerm().TermDateTime) < 0.0001) {
-            SynopTimeBox->setCurrentRow(i);
+            box->setCurrentRow(i);
             selected = true;
         }
     }
     return selected;
 }
 
-void TMetViewForm::ShowTimeBox() {
-    const int n = SynopTimeBox->count();
+void TMetViewForm::ShowTimeBox(QListWidget* box) {
+    if (!box) box = SynopTimeBox;
+    QWidget* panel = box == TempTimeBox ? TempTimeBoxPanel : SynopTimePanel;
+    const int n = box->count();
     if (n == 0) return;
+    // The entry of the term shown on the term panel, else the first.
     const QString label = TERMINPanel->text();
     int row = 0;
-    for (int i = 0; i < n; ++i)
-        if (SynopTimeBox->item(i)->text() == label) row = i;
-    if (SynopTimeBox->currentRow() < 0 || SynopTimeBox->currentItem()->text() != label) SynopTimeBox->setCurrentRow(row);
+    for (int i = 0; i < n; ++i) {
+        double t = 0;
+        if (box->item(i)->text() == label ||
+            (TimeBoxEntryDate(platform::ToCp1252(box->item(i)->text()), t) &&
+             std::fabs(t - CurrentTerm().TermDateTime) < 0.0001))
+            row = i;
+    }
+    box->setCurrentRow(row);
     if (n == 1) {
-        GetTERMIN(Sender::SynopTimeBox);
+        GetTERMIN(box == TempTimeBox ? Sender::TempTimeBox : Sender::SynopTimeBox);
         return;
     }
     QFont fixed("DejaVu Sans Mono", 9);
     fixed.setStyleHint(QFont::TypeWriter);
-    SynopTimeBox->setFont(fixed);
-    const int itemHeight = std::max(SynopTimeBox->sizeHintForRow(0), 1);
+    box->setFont(fixed);
+    const int itemHeight = std::max(box->sizeHintForRow(0), 1);
     const int rows = TimeBoxRows(n);
     const int boxHeight = itemHeight * rows + (n >= 9 ? 2 : 5);
-    SynopTimeBox->setVerticalScrollBarPolicy(n >= 9 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    SynopTimeBox->setFixedHeight(boxHeight);
-    const int width = SynopTimeBox->sizeHintForColumn(0) + 30;
+    box->setVerticalScrollBarPolicy(n >= 9 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    box->setFixedHeight(boxHeight);
+    const int width = box->sizeHintForColumn(0) + 30;
     // The panel's bottom touches the status bar.
     const int panelHeight = boxHeight + 6;
-    SynopTimePanel->setGeometry(4, std::max(0, ScrollBox->height() - panelHeight), width, panelHeight);
-    SynopTimePanel->show();
-    SynopTimePanel->raise();
+    panel->setGeometry(4, std::max(0, ScrollBox->height() - panelHeight), width, panelHeight);
+    panel->show();
+    panel->raise();
 }
 
-int TMetViewForm::TimeBox2count() const {
-    const QListWidgetItem* item = SynopTimeBox->currentItem();
+int TMetViewForm::TimeBox2count(const QListWidget* box) const {
+    const QListWidgetItem* item = (box ? box : SynopTimeBox)->currentItem();
     return item ? TimeBoxEntryCount(platform::ToCp1252(item->text())) : 0;
 }
 
-double TMetViewForm::TimeBox2DateTime() {
-    SynopTimePanel->hide();
+double TMetViewForm::TimeBox2DateTime(QListWidget* box) {
+    if (!box) box = SynopTimeBox;
+    (box == TempTimeBox ? TempTimeBoxPanel : SynopTimePanel)->hide();
     double t = 0;
-    if (SynopTimeBox->currentItem() && TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->currentItem()->text()), t))
+    if (box->currentItem() && TimeBoxEntryDate(platform::ToCp1252(box->currentItem()->text()), t))
         return t;
     return NowUTC();
 }
@@ -1064,6 +1096,9 @@ void TMetViewForm::TimeScrollMNClick(double step) {
     if (View().dataMode == 1 || View().dataMode == 2) {
         UpdateSynopTimeBox(-1);
         if (SynopTimeBox->count() > 1) ShowTimeBox();
+    } else if (View().dataMode == 3 || View().dataMode == 4) {
+        UpdateTempTimeBox(-1);
+        if (TempTimeBox->count() > 1) ShowTimeBox(TempTimeBox);
     }
 }
 
@@ -1108,6 +1143,10 @@ ButtonInputs CurrentButtonInputs() {
     in.upperAirCode = view.upperAirCode;
     in.climateCode = view.climateCode;
     in.synopCount = OBSPlotter().LastTotal;
+    // The soundings the last drawing of the term's TEMP file read.
+    in.tempCount = FileExists(CurrentTerm().CurrentTempFile) ? TheTempMap().ReadCount : 0;
+    in.level = view.level;
+    in.upperWindLevel = view.upperWindLevel;
     in.polygonMap = !MapSelected(MapList());
     // the layer buttons: offered when the polygon file has the layer, down while it is drawn
     const TPolygones& poly = CurrentPolygons();
@@ -1604,6 +1643,9 @@ void TMetViewForm::BuildUnitPanels() {
         {&PrecipUnitPanel, "PrecipUnitPanel", {F::PrecipUnitButton}},
         {&VisUnitPanel, "VisUnitPanel", {F::VisUnitButton}},
         {&TmaxPanel, "TmaxPanel", {F::ExtremePeriodButton}},
+        {&GLevelPanel, "GLevelPanel", {F::LevelButton}},
+        {&UpperWindPanel, "UpperWindPanel", {F::UpperWindButton}},
+        {&HeightUnitPanel, "HeightUnitPanel", {F::HeightUnitButton}},
     };
     auto* top = static_cast<QVBoxLayout*>(TopPanel->layout());
     for (const PanelDef& def : panels) {
@@ -1677,6 +1719,9 @@ void TMetViewForm::UnitButtonClick(const char* button) {
             SoilDepth = item->value;
             choose = "Bot000MN";
             break;
+        case ParamFamily::LevelButton: GeoPotBtnClick(button); return;
+        case ParamFamily::UpperWindButton: FF300btnClick(button); return;
+        case ParamFamily::HeightUnitButton: MeterBtnClick(button); return;
         default: return;
     }
     if (item->family == ParamFamily::PrecipPeriodButton) {

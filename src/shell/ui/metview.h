@@ -59,7 +59,11 @@ public:
         ServerSingleDateMN,
         ServerTimeSpanMN,
         Server24hMN,
-        Timer
+        Timer,
+        TempTimeBox,
+        OpenTempsMN,
+        OpenFCTMN,
+        OpenFCSMN
     };
     // Map commands that care who asked.
     enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN };
@@ -80,16 +84,18 @@ public:
     void SetTimeScrollHint();
     void TimerTimer();
     bool UpdateSynopTimeBox(int index);
-    bool SetTimeBoxIndex();
-    void ShowTimeBox();
-    int TimeBox2count() const;
-    double TimeBox2DateTime();
+    // The time-box routines work on the SYNOP box unless given the TEMP box.
+    bool SetTimeBoxIndex(QListWidget* box = nullptr);
+    void ShowTimeBox(QListWidget* box = nullptr);
+    int TimeBox2count(const QListWidget* box = nullptr) const;
+    double TimeBox2DateTime(QListWidget* box = nullptr);
     void TimeScrollMNClick(double step);
     // The term's file chosen by hand; false on cancel or a file of the server directory.
     bool OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern);
     // Auto step through the time box or to the next existing file: the index to
     // select after a reload (0 first, 999 last), -1 when no reload is needed.
     int AutoStep(int dir);
+    int AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile);
     void UpdateON();
     void UpdateOFF();
     void SetInitialConditions();
@@ -305,6 +311,29 @@ public:
     // The period of a series from an undated file; the interval dialog unless a test sets it.
     std::function<bool(TDateTime& from, TDateTime& to)> AskSeriesInterval;
 
+    // The upper-air side (metviewtemp.cpp): the TEMP time box, the term
+    // requests of the TEMP modes, the level and upper-wind buttons and the
+    // sounding items of the map.
+    void BuildUpperAirControls();
+    bool UpdateTempTimeBox(int index);
+    bool ShowModeTimeBox();
+    // The TEMP branches of GetTERMIN; false when the request is not theirs.
+    bool TempTermRequest(Sender sender);
+    // Server period items in the TEMP modes: the TEMP files of the period.
+    void FetchTempPeriod(double from, double to, int hourStep);
+    void GeoPotBtnClick(const char* button);
+    void FF300btnClick(const char* button);
+    void MeterBtnClick(const char* button);
+    // A surface item in a TEMP mode: the station label it stands for (any other
+    // item keeps the last label) becomes the upper-air code.
+    void UpperAirLabelClick(int surfaceCode);
+    void TempEvalMNClick();
+    // append: DiagramAppendMN; else its sister DiagramExchangeMN.
+    void DiagramappendMNClick(bool append);
+    QWidget* TempTimeBoxPanel = nullptr;
+    QListWidget* TempTimeBox = nullptr;
+    QWidget *GLevelPanel = nullptr, *UpperWindPanel = nullptr, *HeightUnitPanel = nullptr;
+
     double LastUpdateTime = 0;
     int ClickX = 0, ClickY = 0;
     bool ZoomArmed = false;
@@ -344,6 +373,8 @@ private:
     bool termUnknown_ = false;
     bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
     std::string lastOpenedSynop_;
+    std::string lastOpenedTemp_;
+    std::string tempBoxFile_;  // the TEMP file the TEMP box lists
     // One user request that came while a term was loading; run after it.
     std::optional<Sender> pending_;
 };

@@ -1,0 +1,236 @@
+// The main window's upper-air side: the TEMP time box, the term requests of
+// the TEMP modes, the level, upper-wind and height-unit buttons and the
+// sounding items of the map's pop-up menu.
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "foundation/dlingua.h"
+#include "foundation/dtimezone.h"
+#include "foundation/shellservices.h"
+#include "platform/cp1252.h"
+#include "shell/interacthooks.h"
+#include "shell/mapinteract.h"
+#include "shell/mapview.h"
+#include "shell/metini.h"
+#include "shell/paramtable.h"
+#include "shell/sethelpers.h"
+#include "shell/termmodel.h"
+#include "shell/ui/metview.h"
+#include "surface/plotcells.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tempmap.h"
+
+namespace nv {
+
+namespace {
+
+QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+
+bool TempMode(int mode) { return mode == 3 || mode == 4; }
+
+}  // namespace
+
+void TMetViewForm::BuildUpperAirControls() {
+    connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
+
+    // The file items of the other data kinds follow the SYNOP item.
+    struct FileItem {
+        const char* name;
+        int text;
+        Sender sender;
+    };
+    QAction* after = nullptr;
+    const QList<QAction*> actions = FileMenu->actions();
+    for (int i = 0; i < actions.size(); ++i)
+        if (actions[i]->objectName() == "OpenSynopMN" && i + 1 < actions.size()) after = actions[i + 1];
+    for (const FileItem& it : {FileItem{"OpenFCSMN", 1904, Sender::OpenFCSMN},
+                               FileItem{"OpenTempsMN", 1905, Sender::OpenTempsMN},
+                               FileItem{"OpenFCTMN", 1906, Sender::OpenFCTMN}}) {
+        auto* a = new QAction(Q(GetLangText(it.text)), FileMenu);
+        a->setObjectName(it.name);
+        FileMenu->insertAction(after, a);
+        const Sender sender = it.sender;
+        connect(a, &QAction::triggered, this, [this, sender] { GetTERMIN(sender); });
+    }
+
+    // The sounding items of the map's pop-up menu.
+    if (QAction* append = TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN")) {
+        disconnect(append, &QAction::triggered, nullptr, nullptr);
+        connect(append, &QAction::triggered, this, [this] { DiagramappendMNClick(true); });
+    }
+    QAction* exchange = TempTimeSeriesMenu->addAction(Q(GetLangText(1903)));
+    exchange->setObjectName("DiagramExchangeMN");
+    connect(exchange, &QAction::triggered, this, [this] { DiagramappendMNClick(false); });
+    QAction* eval = TempTimeSeriesMenu->addAction(Q(GetLangText(363)));
+    eval->setObjectName("TempEvalMN");
+    connect(eval, &QAction::triggered, this, &TMetViewForm::TempEvalMNClick);
+}
+
+bool TMetViewForm::UpdateTempTimeBox(int index) {
+    View().LoadTempFile();
+    const std::string file = CurrentTerm().CurrentTempFile;
+    // The station list belongs to the file the box lists.
+    if (file != tempBoxFile_) {
+        TempMapClear(TheTempMap());
+        tempBoxFile_ = file;
+    }
+    TempTimeBox->clear();
+    if (TempMapHookTable().CreateHeaderList)
+        for (const std::string& entry : TempMapHookTable().CreateHeaderList()) TempTimeBox->addItem(Q(entry));
+    const int n = TempTimeBox->count();
+    if (index >= 0 && n > 0) {
+        TempTimeBox->setCurrentRow(index == 999 ? n - 1 : std::min(index, n - 1));
+        return true;
+    }
+    return SetTimeBoxIndex(TempTimeBox);
+}
+
+bool TMetViewForm::ShowModeTimeBox() {
+    const int mode = View().dataMode;
+    if (TempMode(mode) && TempTimeBox->count() > 1 && !TempTimeBoxPanel->isVisible()) {
+        ShowTimeBox(TempTimeBox);
+        return true;
+    }
+    if ((mode == 1 || mode == 2) && SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
+        ShowTimeBox(SynopTimeBox);
+        return true;
+    }
+    return false;
+}
+
+bool TMetViewForm::TempTermRequest(Sender sender) {
+    TermModel& tm = CurrentTerm();
+    MapView& view = View();
+    const bool tempMode = TempMode(view.dataMode);
+    const TDateTime now = NowUTC();
+    switch (sender) {
+        case Sender::TempTimeBox:
+            tm.TermDateTime = TimeBox2DateTime(TempTimeBox);
+            LoadTerm();
+            return true;
+        case Sender::decTimeBtn:
+        case Sender::incTimeBtn: {
+            if (!tempMode || Settings().timestep >= 0.0001) return false;
+            NowBtn->setChecked(false);
+            const int dir = sender == Sender::decTimeBtn ? -1 : 1;
+            std::string file = tm.CurrentTempFile;
+            // A found file gives the term; its box is then listed anew.
+            const int index = AutoStep(dir, TempTimeBox, view.WorkingTempPattern(), file);
+            if (index >= 0) UpdateTempTimeBox(index);
+            double t = 0;
+            if (TempTimeBox->currentItem() && TimeBoxEntryDate(platform::ToCp1252(TempTimeBox->currentItem()->text()), t))
+                tm.TermDateTime = t;
+            view.LoadTermFile();
+            UpdateSynopTimeBox(-1);
+            RefreshMap();
+            return true;
+        }
+        case Sender::TERMINPanel:
+        case Sender::OpenFileMN: {
+            if (!tempMode) return false;
+            ManualFileFlag = true;
+            if (TempTimeBox->count() > 1 && !TempTimeBoxPanel->isVisible()) {
+                ShowTimeBox(TempTimeBox);
+                return true;
+            }
+            if (tm.TermDateTime < now) tm.CurrentTempFile = TermFilePath(view.WorkingTempPattern(), tm.TermDateTime);
+            std::string file = tm.CurrentTempFile;
+            if (!OpenDataFile(Program().TLP_server, file, view.WorkingTempPattern())) return true;
+            UpdateTempTimeBox(-1);
+            // A box of several terms is offered; one term (or an unlisted file) is drawn at once.
+            if (TempTimeBox->count() > 1)
+                ShowTimeBox(TempTimeBox);
+            else
+                LoadTerm();
+            return true;
+        }
+        case Sender::OpenTempsMN:
+        case Sender::OpenFCTMN: {
+            const bool forecast = sender == Sender::OpenFCTMN;
+            SetDataMode(forecast ? 4 : 3);
+            const TForecastSource& fct = Program().upperAirForecast;
+            std::string file = !forecast && !lastOpenedTemp_.empty() ? lastOpenedTemp_ : tm.CurrentTempFile;
+            if (!OpenDataFile(forecast ? ForecastSourceDir(fct) : Program().TLP_server, file,
+                              forecast ? fct.pattern : view.WorkingTempPattern()))
+                return true;
+            if (!forecast) lastOpenedTemp_ = file;
+            view.RedrawAndStoreMap(true, false);
+            LoadTerm();
+            return true;
+        }
+        case Sender::OpenFCSMN: {
+            SetDataMode(2);
+            const TForecastSource& fcs = Program().surfaceForecast;
+            std::string file = tm.CurrentSynopFile;
+            if (!OpenDataFile(ForecastSourceDir(fcs), file, Settings().fcs_file)) return true;
+            view.LoadTermFileAs(file);
+            view.RedrawAndStoreMap(true, false);
+            UpdateSynopTimeBox(-1);
+            RefreshMap();
+            return true;
+        }
+        case Sender::Server24hMN:
+            if (!tempMode) return false;
+            FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
+            RefreshMap();
+            return true;
+        default: return false;
+    }
+}
+
+void TMetViewForm::FetchTempPeriod(double from, double to, int hourStep) {
+    std::string file = CurrentTerm().CurrentTempFile;
+    if (FetchServerFiles(file, View().WorkingTempPattern(), Program().TLP_server, 0, hourStep, from, to))
+        UpdateTempTimeBox(-1);
+}
+
+void TMetViewForm::GeoPotBtnClick(const char* button) {
+    const ParamItem* item = FindParamItem(button, ParamFamily::LevelButton);
+    if (!item) return;
+    View().level = item->value;
+    // The buttons' down states follow the level with the next InitButtons.
+    TempMNClick("");
+}
+
+void TMetViewForm::FF300btnClick(const char* button) {
+    const ParamItem* item = FindParamItem(button, ParamFamily::UpperWindButton);
+    const auto* b = findChild<QToolButton*>(button);
+    // A second click on the button that is down releases it: no wind.
+    const int level = item && b && b->isChecked() ? item->value : 0;
+    View().upperWindLevel = level;
+    UpperAirWindLevel = level;
+    if (!settingUpButtons_) RefreshMap();
+}
+
+void TMetViewForm::MeterBtnClick(const char* button) {
+    const ParamItem* item = FindParamItem(button, ParamFamily::HeightUnitButton);
+    if (!item) return;
+    const bool feet = item->value == 1;
+    WindowSwitches().heightFeet = feet;
+    Settings().heights = feet ? "feet" : "meters";
+    if (!settingUpButtons_) RefreshMap();
+}
+
+void TMetViewForm::UpperAirLabelClick(int surfaceCode) {
+    MapView& view = View();
+    MapChoice m;
+    m.dataMode = view.dataMode;
+    m.upperAirLabel = view.upperAirLabel;
+    const std::vector<const ParamItem*> items = ItemsForCode(ParamFamily::SurfaceItem, surfaceCode);
+    ChooseSurfaceItem(m, items.empty() ? "" : items.front()->objectName);
+    view.upperAirLabel = m.upperAirLabel;
+    view.upperAirCode = m.upperAirCode;
+    RefreshMap();
+}
+
+void TMetViewForm::TempEvalMNClick() { EvaluateSelectedTemp(TheTempMap()); }
+
+void TMetViewForm::DiagramappendMNClick(bool append) {
+    DiagramSetOption(GlobalDiagram(), append ? 1 : 0);
+    AddSelectedTempToDiagram(TheTempMap());
+}
+
+}  // namespace nv

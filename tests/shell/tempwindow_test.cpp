@@ -1,0 +1,314 @@
+// The main window's upper-air side on a copy of the sample home: the TEMP time
+// box and its steps, the TEMP file items, the level, wind and height buttons,
+// the sounding items of the map's menu and the export of a selection.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <fstream>
+
+#include "demo_window_fixture.h"
+#include "foundation/dtime.h"
+#include "platform/cp1252.h"
+#include "shell/interacthooks.h"
+#include "shell/mapinteract.h"
+#include "shell/termmodel.h"
+#include "shell/ui/metview.h"
+#include "surface/dmaps.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tempmap.h"
+
+using namespace nv;
+
+namespace {
+
+class TempWindowTest : public nv::test::DemoWindowTest {
+protected:
+    void TearDown() override {
+        TempMapHookTable().CreateHeaderList = nullptr;
+        TempMapHookTable().addToDiagram = nullptr;
+        TempMapHookTable().evaluateInNewDiagram = nullptr;
+        DemoWindowTest::TearDown();
+    }
+    // The window on the upper-air map of 14 March 1993, 00 UTC, as an observation.
+    void ShowTempTerm(TMetViewForm& w) {
+        w.show();
+        w.FormShow();
+        clock.AdvanceSeconds(90 * 86400);  // every TEMP file of the sample lies in the past
+        CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
+        w.TempBtn->click();
+        w.TempMNClick("TT500MN");
+    }
+    std::string Home() const { return (tmp.path() + "/home/").toStdString(); }
+};
+
+std::string Key(TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); }
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+int CountHeaders(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.rfind("Temp ", 0) == 0;
+    return n;
+}
+
+bool Checked(TMetViewForm& w, const char* name) {
+    const auto* b = w.findChild<QToolButton*>(name);
+    return b && b->isChecked();
+}
+
+}  // namespace
+
+TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTheArchive) {
+    // The sounding selection's date list of each file (a second term, off the hour, in the March file).
+    TempMapHookTable().CreateHeaderList = [] {
+        const std::string& f = CurrentTerm().CurrentTempFile;
+        if (f.find("1993031400") != std::string::npos)
+            return std::vector<std::string>{"14.03.93 00 UTC  (97)", "14.03.93 00:30 UTC  (2)"};
+        if (f.find("1993012000") != std::string::npos) return std::vector<std::string>{"20.01.93 00 UTC  (1)"};
+        return std::vector<std::string>{};
+    };
+    TMetViewForm w;
+    ShowTempTerm(w);
+    w.GetTERMIN(TMetViewForm::Sender::None);
+    ASSERT_EQ(w.TempTimeBox->count(), 2);
+    EXPECT_TRUE(w.TempTimeBoxPanel->isVisible());
+    EXPECT_FALSE(w.SynopTimePanel->isVisible());
+    EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
+    EXPECT_EQ(platform::ToCp1252(w.TempTimeBox->item(0)->text()),
+              DayName(1, 3, EncodeDate(1993, 3, 14)) + " 14.03.93 00 UTC  (97)");
+    EXPECT_EQ(w.TimeBox2count(w.TempTimeBox), 97);
+    EXPECT_GT(TheTempMap().Count(), 0);
+
+    // An entry of the box loads its term.
+    w.TempTimeBox->setCurrentRow(1);
+    w.GetTERMIN(TMetViewForm::Sender::TempTimeBox);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140030");
+    EXPECT_EQ(w.TempTimeBox->currentRow(), 1);
+
+    // Auto steps walk the box, then the archive's next existing TEMP file.
+    w.TimeScrollMNClick(0);
+    EXPECT_TRUE(w.TempTimeBoxPanel->isVisible());
+    EXPECT_EQ(w.TempTimeBox->currentRow(), 1);
+    w.decTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    w.decTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199301200000");
+    EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993012000"), std::string::npos);
+    EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993012000"), std::string::npos);  // the SYNOP file follows
+    EXPECT_EQ(TheTempMap().Count(), 1);  // a new file: the station list starts afresh
+    w.incTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    EXPECT_GT(TheTempMap().Count(), 0);
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
+
+    // Without the date list the steps go from file to file.
+    TempMapHookTable().CreateHeaderList = nullptr;
+    for (const char* key : {"199301200000", "199303140000", "199305040000"}) {
+        (std::string(key) == "199301200000" ? w.decTimeBtn : w.incTimeBtn)->click();
+        EXPECT_EQ(Key(CurrentTerm().TermDateTime), key);
+        EXPECT_EQ(w.TempTimeBox->count(), 0);
+    }
+    EXPECT_EQ(TheTempMap().Count(), 1);
+    w.close();
+}
+
+TEST_F(TempWindowTest, TempFileItemsOpenTheChosenFileAndItsTerm) {
+    TMetViewForm w;
+    ShowTempTerm(w);
+    const std::string may = Home() + "tlp/1993/05/04/1993050400.tlp";
+    const std::string march = Home() + "tlp/1993/03/14/1993031400.tlp";
+
+    w.SynopBtn->click();
+    prompter.files.push_back(may);
+    w.findChild<QAction*>("OpenTempsMN")->trigger();
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199305040000");
+    EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993050400"), std::string::npos);
+    EXPECT_EQ(TheTempMap().Count(), 1);  // Norman
+    EXPECT_TRUE(w.windowTitle().contains("(KEY=225)"));
+
+    // The file item and the term panel open TEMP files in a TEMP mode.
+    prompter.files.push_back(march);
+    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    EXPECT_GT(TheTempMap().Count(), 1);
+    // Cancel keeps the term; a file of the server directory is refused.
+    w.GetTERMIN(TMetViewForm::Sender::TERMINPanel);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    Program().TLP_server = "TLP\\YYYY\\MM\\DD\\";
+    prompter.files.push_back(may);
+    w.GetTERMIN(TMetViewForm::Sender::TERMINPanel);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back(), GetLangText(591));
+    Program().TLP_server.clear();
+
+    // A forecast file: its term lies ahead, so the forecast mode draws it.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Home() + "forecast/TLP")));
+    const std::string forecast = Home() + "forecast/TLP/1993061500.tlp";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(march), QString::fromStdString(forecast)));
+    prompter.files.push_back(forecast);
+    w.findChild<QAction*>("OpenFCTMN")->trigger();
+    EXPECT_EQ(CurrentMapView().dataMode, 4);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199306150000");
+    EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993061500"), std::string::npos);
+
+    // The Now button returns to the configured patterns.
+    w.NowBtn->click();
+    EXPECT_TRUE(CurrentMapView().tempPattern.empty());
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    w.close();
+}
+
+TEST_F(TempWindowTest, LevelWindAndHeightButtonsRechooseAndRedraw) {
+    TMetViewForm w;
+    ShowTempTerm(w);
+    EXPECT_TRUE(w.GLevelPanel->isVisible());
+    EXPECT_TRUE(Checked(w, "G500btn"));
+    EXPECT_FALSE(w.UpperWindPanel->isVisible());
+
+    struct {
+        const char* item;  // nullptr: a level button
+        const char* button;
+        int code, level;
+    } steps[] = {
+        {nullptr, "G850btn", 223, 850},
+        {nullptr, "G250btn", 227, 250},
+        {"RF500MN", nullptr, 245, 500},
+        {nullptr, "SFCbtn", 241, 1000},
+    };
+    for (const auto& s : steps) {
+        if (s.item)
+            w.TempMNClick(s.item);
+        else
+            w.findChild<QToolButton*>(s.button)->click();
+        EXPECT_EQ(CurrentMapView().upperAirCode, s.code) << s.code;
+        EXPECT_EQ(CurrentMapView().level, s.level) << s.code;
+        EXPECT_TRUE(w.windowTitle().contains(QString("(KEY=%1)").arg(s.code))) << s.code;
+        const std::string down = s.level == 1000 ? "SFCbtn" : "G" + std::to_string(s.level) + "btn";
+        EXPECT_TRUE(Checked(w, down.c_str())) << s.code;
+    }
+    // The humidity family has no 250 hPa level.
+    EXPECT_FALSE(w.findChild<QToolButton*>("G250btn")->isEnabled());
+    EXPECT_TRUE(Checked(w, "SFCbtn") && !Checked(w, "G500btn"));
+
+    // An index map takes the wind of the level whose button is down.
+    w.TempMNClick("TotalTotalsMN");
+    EXPECT_FALSE(w.GLevelPanel->isVisible());
+    ASSERT_TRUE(w.UpperWindPanel->isVisible());
+    const QImage still = CurrentMapView().image.copy();
+    // (the sample's soundings hold winds at 500 and 300 hPa only)
+    w.findChild<QToolButton*>("FF500btn")->click();
+    EXPECT_EQ(CurrentMapView().upperWindLevel, 500);
+    EXPECT_TRUE(w.windowTitle().contains("500 hPa Wind"));
+    EXPECT_GT(DifferentPixels(still, CurrentMapView().image), 100);
+    w.findChild<QToolButton*>("FF500btn")->click();
+    EXPECT_EQ(CurrentMapView().upperWindLevel, 0);
+    EXPECT_FALSE(w.windowTitle().contains("hPa Wind"));
+
+    // The station items label the soundings in a TEMP mode (any other surface item keeps the label);
+    // the elevations in metres or feet.
+    w.findChild<QAction*>("ShoeheMN")->trigger();
+    w.findChild<QAction*>("DQFFMN")->trigger();
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().upperAirCode, 1024);
+    ASSERT_TRUE(w.HeightUnitPanel->isVisible());
+    const QImage metres = CurrentMapView().image.copy();
+    w.findChild<QToolButton*>("FeetBtn")->click();
+    EXPECT_EQ(Settings().heights, "feet");
+    EXPECT_TRUE(Checked(w, "FeetBtn") && !Checked(w, "MeterBtn"));
+    EXPECT_GT(DifferentPixels(metres, CurrentMapView().image), 20);
+    w.findChild<QToolButton*>("MeterBtn")->click();
+    EXPECT_EQ(Settings().heights, "meters");
+    w.close();
+}
+
+TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
+    std::vector<std::string> added, evaluated;
+    TempMapHookTable().addToDiagram = [&](const std::string& h) {
+        added.push_back(h);
+        return true;
+    };
+    TempMapHookTable().evaluateInNewDiagram = [&](const std::string& h) {
+        evaluated.push_back(h);
+        return 1;
+    };
+    TMetViewForm w;
+    ShowTempTerm(w);
+    ASSERT_GT(TheTempMap().Count(), 1);
+    const TTempMapRecord second = TheTempMap().Entries[1];
+    int x = 0, y = 0;
+    CurrentMap().LatLon2XY(x, y, second.Lon, second.Lat);
+    std::string name;
+    InteractionHooks().TempMapNearestStation(x, y, name);
+    ASSERT_EQ(TempMapSelectedName(TheTempMap()), second.Header);
+
+    QMenu* menu = w.TempTimeSeriesMenu;
+    menu->findChild<QAction*>("DiagramAppendMN")->trigger();
+    EXPECT_EQ(GlobalDiagram().addOption, 1);
+    menu->findChild<QAction*>("DiagramExchangeMN")->trigger();
+    EXPECT_EQ(GlobalDiagram().addOption, 0);
+    menu->findChild<QAction*>("TempEvalMN")->trigger();
+    EXPECT_EQ(added, (std::vector<std::string>{second.Header, second.Header}));
+    EXPECT_EQ(evaluated, std::vector<std::string>{second.Header});
+
+    // Nothing picked: nothing is passed on.
+    InteractionHooks().TempMapNearestStation(-500, -500, name);
+    menu->findChild<QAction*>("TempEvalMN")->trigger();
+    EXPECT_EQ(evaluated.size(), 1u);
+    w.close();
+}
+
+TEST_F(TempWindowTest, ExportOfASelectionAsksBeforeReplacingAndNeverWritesTheTempFile) {
+    TMetViewForm w;
+    ShowTempTerm(w);
+    const int listed = TheTempMap().Count();
+    ASSERT_GT(listed, 1);
+    ASSERT_TRUE(InteractionHooks().ExportTempsInRect);
+    const QImage& map = CurrentMapView().image;
+    auto exportAll = [&] { InteractionHooks().ExportTempsInRect(0, 0, map.width() - 1, map.height() - 1); };
+    const std::string target = tmp.path().toStdString() + "/out.tlp";
+
+    prompter.files.push_back(target);
+    exportAll();
+    const int first = CountHeaders(target);
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, listed);
+    EXPECT_TRUE(prompter.questions.empty());  // a new file needs no question
+    struct {
+        platform::Answer answer;
+        int factor;
+    } cases[] = {{platform::Answer::No, 2}, {platform::Answer::Yes, 1}};
+    for (const auto& c : cases) {
+        prompter.files.push_back(target);
+        prompter.answers.push_back(c.answer);
+        exportAll();
+        ASSERT_FALSE(prompter.questions.empty());
+        EXPECT_EQ(prompter.questions.back(), GetLangText(1900));
+        EXPECT_EQ(CountHeaders(target), c.factor * first);
+    }
+    // Cancel writes nothing.
+    exportAll();
+    EXPECT_EQ(CountHeaders(target), first);
+
+    // The term's own TEMP file is refused and stays as it was.
+    const std::string own = Home() + "tlp/1993/03/14/1993031400.tlp";
+    const qint64 size = QFileInfo(QString::fromStdString(own)).size();
+    prompter.files.push_back(own);
+    prompter.answers.push_back(platform::Answer::Yes);
+    exportAll();
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back().rfind(GetLangText(1901), 0), 0u);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(own)).size(), size);
+    w.close();
+}
