@@ -1074,7 +1074,7 @@ std::string DiskSpaceWarning(const std::string& path) {
     return pct < 100 ? text : std::string();
 }
 
-bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error) {
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {
     error.clear();
     gzFile gz = gzopen(gzPath.c_str(), "rb");
     if (!gz) {
@@ -1090,6 +1090,7 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
     }
     bool ok = true;
     char buf[65536];
+    std::int64_t total = 0;
     for (;;) {
         const int n = gzread(gz, buf, sizeof buf);
         if (n < 0) {
@@ -1097,6 +1098,12 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
             break;
         }
         if (n == 0) break;
+        total += n;
+        if (maxBytes > 0 && total > maxBytes) {
+            ok = false;
+            error = gzPath + " unpacks to more than " + std::to_string(maxBytes) + " bytes";
+            break;
+        }
         if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             ok = false;
             error = "cannot write " + tmp;

@@ -136,8 +136,10 @@ void AppendLogLine(const std::string& logPath, const std::string& text, int mode
 
 // Unpacks a gzip file into target (native paths) through a temporary file
 // renamed into place; takes no lock, so a caller holding target's lock may use
-// it. On failure target is untouched and error says why.
-bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error);
+// it. On failure target is untouched and error says why. maxBytes > 0 refuses
+// a file that unpacks to more.
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error,
+                std::int64_t maxBytes = 0);
 
 // --- lock files -------------------------------------------------------------
 // 0: the caller may go on (holding a lock when locking is on), 1: the file
