@@ -1098,6 +1098,12 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
             break;
         }
         if (n == 0) break;
+        // zlib passes a file that is no gzip through unchanged: that is no unpacking.
+        if (total == 0 && gzdirect(gz)) {
+            ok = false;
+            error = gzPath + " is no gzip file";
+            break;
+        }
         total += n;
         if (maxBytes > 0 && total > maxBytes) {
             ok = false;

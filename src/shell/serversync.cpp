@@ -237,13 +237,6 @@ std::string SwirlcastServiceUrl() {
     return "https://swirlcast.nubivane.example/";
 }
 
-void RemoveDownloadLeftovers() {
-    const QDir d(QString::fromStdString(NativePath(IncomingDir())));
-    if (!d.exists()) return;
-    for (const QFileInfo& f : d.entryInfoList({"~nubivane*.tmp"}, QDir::Files | QDir::Hidden))
-        QFile::remove(f.absoluteFilePath());
-}
-
 int WaitForStableFileSize(const std::string& file, std::int64_t& size, int limitSeconds) {
     const std::string native = NativePath(file);
     auto read = [&] {

@@ -41,8 +41,6 @@ double IndexFileValue(const std::string& indexFile, const std::string& fileName,
 bool SwirlcastAvailable();
 // The address of the service; the servers add "_dcb/", "_tlp/", "_mos/".
 std::string SwirlcastServiceUrl();
-// Deletes what an interrupted download left in the incoming folder.
-void RemoveDownloadLeftovers();
 
 struct SwirlcastLimitSet {
     std::int64_t indexBytes = 1LL << 20;

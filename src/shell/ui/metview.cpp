@@ -159,6 +159,8 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     };
     Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     Hooks().fetchServerFiles = serversync::FetchServerFiles;
+    SwirlcastAvailableHook() = serversync::SwirlcastAvailable;
+    SwirlcastAddressHook() = serversync::SwirlcastServiceUrl;
     // Station series read the archive the window works on and size their pictures by it.
     SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
     SeriesSettings().mainWindowSize = [this](int& w, int& h) {
@@ -179,6 +181,8 @@ TMetViewForm::~TMetViewForm() {
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
     Hooks().fetchServerFiles = nullptr;
+    SwirlcastAvailableHook() = nullptr;
+    SwirlcastAddressHook() = nullptr;
     Hooks().shiftScrollbars = nullptr;
     Hooks().beginStationSearch = nullptr;
     Hooks().showStationImage = nullptr;
@@ -735,6 +739,14 @@ void TMetViewForm::LoadTerm() {
         serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
         std::string temp = TermFilePath(Program().TLP_file, term);
         serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
+    } else if (view.dataMode == 2 || view.dataMode == 4) {
+        // Forecast terms come from the forecast sources instead.
+        const TForecastSource& fcs = Program().surfaceForecast;
+        const TForecastSource& fct = Program().upperAirForecast;
+        std::string synop = TermFilePath(fcs.pattern, term + lead);
+        if (!fcs.server.empty()) serversync::SyncDataDirectory(synop, fcs.pattern, ForecastSourceDir(fcs), 0);
+        std::string temp = TermFilePath(fct.pattern, term);
+        if (!fct.server.empty()) serversync::SyncDataDirectory(temp, fct.pattern, ForecastSourceDir(fct), 0);
     }
     view.LoadTermFileAs(first);
     UpdateSynopTimeBox(-1);
