@@ -3,6 +3,7 @@
 #include "shell/configs.h"
 #include "shell/serversync.h"
 #include "shell/menutexts.h"
+#include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 
@@ -178,6 +179,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMetViewForm::~TMetViewForm() {
+    RemoveAboutBox();
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
     Hooks().fetchServerFiles = nullptr;
@@ -511,6 +513,13 @@ void TMetViewForm::BuildMenus() {
     QAction* contents = help->addAction(Q(GetLangText(357)));
     contents->setObjectName("HilfeInhaltMN");
     connect(contents, &QAction::triggered, this, [this] { HilfeMNClick(true); });
+    QAction* about = help->addAction(Q(GetLangText(361)));
+    about->setObjectName("AboutMN");
+    connect(about, &QAction::triggered, this, [this] { AboutMNClick(); });
+}
+
+void TMetViewForm::AboutMNClick() {
+    ShowAboutBox();
 }
 
 void TMetViewForm::HilfeMNClick(bool contents) {
