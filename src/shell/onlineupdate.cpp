@@ -6,6 +6,7 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
+#include "platform/prompter.h"
 #include "shell/metini.h"
 #include "transfer/ftpjob.h"
 #include "transfer/ftpsessions.h"
@@ -44,6 +45,35 @@ std::string FirstErrorLine() {
     return {};
 }
 
+// While the check's job runs, its messages ("Login failure", ...) are kept
+// for the one message of the check; questions still reach the user.
+class JobMessages final : public platform::Prompter {
+public:
+    JobMessages() : outer_(platform::CurrentPrompter()) { platform::SetCurrentPrompter(this); }
+    ~JobMessages() override { platform::SetCurrentPrompter(&outer_); }
+    void Message(const std::string& text, platform::MessageKind) override {
+        if (first.empty()) first = text;
+    }
+    platform::Answer Ask(const std::string& text, platform::Answer def, bool withCancel) override {
+        return outer_.Ask(text, def, withCancel);
+    }
+    std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
+                           bool forSaving, const std::string& defaultName) override {
+        return outer_.ChooseFile(caption, dir, filter, forSaving, defaultName);
+    }
+    std::string ChooseDirectory(const std::string& caption, const std::string& dir) override {
+        return outer_.ChooseDirectory(caption, dir);
+    }
+    std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                        bool& ok) override {
+        return outer_.AskText(caption, label, value, ok);
+    }
+    std::string first;
+
+private:
+    platform::Prompter& outer_;
+};
+
 }  // namespace
 
 UpdateServer CurrentUpdateServer() {
@@ -81,9 +111,16 @@ bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::stri
     DeleteFileLogged(HomeDir + "ftp.err");
     t.Commands.clear();
     transfer::FtpAddGet(t, RemoteName(listName), listName);
-    transfer::FtpExecute(t, "updates");
+    std::string message;
+    {
+        JobMessages messages;
+        transfer::FtpExecute(t, "updates");
+        message = messages.first;
+    }
     if (!FileExists(HomeDir + listName)) {
+        // The server's error line, else what the job said, else which file is missing.
         error = FirstErrorLine();
+        if (error.empty()) error = message;
         if (error.empty()) error = CurrentUpdateServer().host + ": " + listName;
         return false;
     }
@@ -104,10 +141,12 @@ std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& 
         if (!item || item->checkState() != Qt::Checked) continue;
         item->setCheckState(Qt::Unchecked);
         TProgramComponent& p = vc.packages[static_cast<size_t>(i)];
+        // Asked for as the list names it (the server may tell case apart), kept in lower case here.
+        const std::string remote = p.archive;
         p.archive = Lower(p.archive);
         while (!p.target.empty() && p.target.back() == ' ') p.target.pop_back();
         if (IsProgramPackage(p.archive)) program = true;
-        transfer::FtpAddGet(t, RemoteName(p.archive), vc.updatesFolder + p.archive);
+        transfer::FtpAddGet(t, RemoteName(remote), vc.updatesFolder + p.archive);
         picked.push_back(i);
     }
     // Only packages are fetched: no unpacker or other program comes with them.
