@@ -781,6 +781,10 @@ bool CopyFileKeepDate(const std::string& src, const std::string& dst) {
     return CopyChecked(NativePath(src), native);
 }
 
+bool CopyNativeKeepDate(const std::string& nativeSrc, const std::string& nativeDst) {
+    return CopyChecked(nativeSrc, nativeDst);
+}
+
 bool MoveFileSafe(const std::string& src, const std::string& dst) {
     if (!FileExists(src)) return false;
     const std::string target = CopyTarget(src, dst);

@@ -125,6 +125,8 @@ bool RenameIfExists(const std::string& oldPath, const std::string& newPath);
 // Copies src to dst (a directory when it ends in a separator or its name has no
 // "."), checked write by write and by the final size, with src's file date.
 bool CopyFileKeepDate(const std::string& src, const std::string& dst);
+// The same between two native file paths that the caller has resolved.
+bool CopyNativeKeepDate(const std::string& nativeSrc, const std::string& nativeDst);
 // Renames, or copies and deletes src after a verified copy. Throws EFCantMove
 // for a read-only source that cannot be renamed.
 bool MoveFileSafe(const std::string& src, const std::string& dst);

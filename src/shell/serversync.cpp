@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <charconv>
+#include <unordered_map>
 #include <cmath>
 #include <fstream>
 
@@ -95,19 +96,62 @@ struct SlotWalk {
     int expected = 1;
 };
 
+// One directory listed once per pass: names without regard to case, with
+// their sizes, so that a pass over many slots does not look each file up anew.
+class DirListing {
+public:
+    void Load(const std::string& dir) {
+        if (loaded_ && dir == dir_) return;
+        loaded_ = true;
+        dir_ = dir;
+        native_ = NativePath(dir);
+        if (!native_.empty() && native_.back() != '/') native_ += '/';
+        entries_.clear();
+        const QDir d(QString::fromStdString(native_));
+        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            entries_[Lower(f.fileName().toStdString())] = {f.fileName().toStdString(), f.size()};
+    }
+    // -1 when there is no such file.
+    std::int64_t Size(const std::string& name) const {
+        const auto it = entries_.find(Lower(name));
+        return it == entries_.end() ? -1 : it->second.size;
+    }
+    // The native path of name; a new file gets the lower-case name.
+    std::string Path(const std::string& name) const {
+        const auto it = entries_.find(Lower(name));
+        return native_ + (it == entries_.end() ? Lower(name) : it->second.name);
+    }
+    void Added(const std::string& name, std::int64_t size) { entries_[Lower(name)] = {Lower(name), size}; }
+
+private:
+    struct Entry {
+        std::string name;
+        std::int64_t size = 0;
+    };
+    bool loaded_ = false;
+    std::string dir_, native_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
 // Copies source into the local file's directory when the local file is
 // smaller; true when a copy was attempted.
-bool CopyWhenSmaller(const DateiName& source, const DateiName& local, int& count, int expected) {
-    const std::int64_t srcSize = FileSizeByName(source.Path());
+bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing& sourceDir, DirListing& localDir,
+                     int& count, int expected) {
+    const std::string sourceName = source.name + source.ext;
+    const std::int64_t srcSize = sourceDir.Size(sourceName);
     if (srcSize <= 0) return false;
     ForceDirs(local.dir);
-    if (FileSizeByName(local.Path()) >= srcSize) return false;
+    localDir.Load(local.dir);
+    // The listing may be older than the file: its present size decides.
+    const QFileInfo now(QString::fromStdString(localDir.Path(sourceName)));
+    if ((now.exists() ? now.size() : localDir.Size(sourceName)) >= srcSize) return false;
     if (LockFileWait(source, false) != 0) {
         AppendLogLine({}, source.Path() + " locked, skipped", 1);
         return false;
     }
     BusyCursor busy;
-    if (CopyFileKeepDate(source.Path(), local.dir)) {
+    if (CopyNativeKeepDate(sourceDir.Path(sourceName), localDir.Path(sourceName))) {
+        localDir.Added(sourceName, srcSize);
         AddCopied(source.Path(), local.dir);
         ++count;
         if (expected > 0) Progress(count, expected);
@@ -130,6 +174,9 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
     const int expected = walk.expected;
     bool result = false;
     int count = 0;
+    DirListing sourceDir, localDir;
+    std::string lastSourceDir;
+    bool inSub = false;
     for (;;) {
         ProcessPendingMessages();
         if (TestAndClearAbort()) break;
@@ -138,8 +185,13 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
         DateiName source = Filled(serverPattern, dateText);
         const DateiName local = Filled(localPattern, dateText);
         const std::string sub = LastDirComponent(local.dir);
-        if (!sub.empty() && DirExists(source.dir + sub)) source.dir = SubDir(source.dir, sub);
-        if (CopyWhenSmaller(source, local, count, expected)) result = true;
+        if (source.dir + '|' + sub != lastSourceDir) {
+            lastSourceDir = source.dir + '|' + sub;
+            inSub = !sub.empty() && DirExists(source.dir + sub);
+        }
+        if (inSub) source.dir = SubDir(source.dir, sub);
+        sourceDir.Load(source.dir);
+        if (CopyWhenSmaller(source, local, sourceDir, localDir, count, expected)) result = true;
         currentFile = local.Path();
         if (walk.Done(t)) break;
     }
