@@ -13,9 +13,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,17 +42,6 @@ std::string Text(size_t size, unsigned seed) {
     return s;
 }
 
-bool Listening(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
 struct Setup {
     QTemporaryDir home, web, server, cpOut;
     QProcess http;
@@ -81,7 +67,7 @@ struct Setup {
         http.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer t;
         t.start();
-        while (!Listening(port)) {
+        while (!bench::Listening(port)) {
             if (t.elapsed() > 10000) return false;
             ::usleep(20000);
         }

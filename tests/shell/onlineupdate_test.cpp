@@ -16,6 +16,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "settings_fixture.h"
+#include "test_support.h"
 #include "shell/metini.h"
 #include "shell/onlineupdate.h"
 #include "shell/ui/aboutbox.h"
@@ -26,17 +27,10 @@
 namespace nv {
 namespace {
 
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
 constexpr const char* kPassword = "Upd-Secret-4711";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class OnlineUpdateTest : public test::SettingsTest {
 protected:
@@ -53,15 +47,15 @@ protected:
         Package("maps.zip", {{"europe.cfg", "map europe"}, {"sub/alps.cfg", "map alps"}});
         Package("icons.zip", {{"new.icb", "icons"}});
         Package("Nubivane-Program.zip", {{"readme.txt", "program notes"}});
-        WriteAll(folder_ + "notzip.zip", "this is no zip archive");
-        WriteAll(folder_ + "unpack.exe", "MZ not to be fetched");
-        WriteAll(folder_ + "update.lst",
+        WriteFileBytes(folder_ + "notzip.zip", "this is no zip archive");
+        WriteFileBytes(folder_ + "unpack.exe", "MZ not to be fetched");
+        WriteFileBytes(folder_ + "update.lst",
                  "20240310 Maps maps.zip map\r\n"
                  "20240101 Icons icons.zip icn\r\n"
                  "20240312 Program Nubivane-Program.zip doc\r\n"
                  "20240312 Evil ../evil.zip\r\n"
                  "20240312 Evil2 evil2.zip ../../outside\r\n");
-        WriteAll(Native("version.lst"), "20240101 Maps maps.zip map\r\n20240101 Icons icons.zip icn\r\n"
+        WriteFileBytes(Native("version.lst"), "20240101 Maps maps.zip map\r\n20240101 Icons icons.zip icn\r\n"
                                         "20240101 Program Nubivane-Program.zip doc\r\n");
         Program().update_user = "upd";
         Program().update_password = kPassword;
@@ -76,7 +70,7 @@ protected:
         const std::string src = Native("pkgsrc/" + zip + "/");
         QStringList names;
         for (const auto& [name, text] : files) {
-            WriteAll(src + name, text);
+            WriteFileBytes(src + name, text);
             names << QString::fromStdString(name);
         }
         QProcess z;
@@ -103,11 +97,11 @@ protected:
         while (it.hasNext()) {
             const QString f = it.next();
             if (f.contains("/ftproot/") || f.endsWith("ftpd.log") || f.contains("/pkgsrc/")) continue;
-            EXPECT_EQ(ReadAll(f.toStdString()).find(kPassword), std::string::npos) << f.toStdString();
+            EXPECT_EQ(ReadFileBytes(f.toStdString()).find(kPassword), std::string::npos) << f.toStdString();
         }
     }
     std::string VersionDate(const std::string& name) const {
-        const std::string text = ReadAll(Native("version.lst"));
+        const std::string text = ReadFileBytes(Native("version.lst"));
         const size_t at = text.find(" " + name + " ");
         return at == std::string::npos || at < 8 ? std::string() : text.substr(at - 8, 8);
     }
@@ -126,27 +120,27 @@ TEST_F(OnlineUpdateTest, CheckAndDownloadInstallNewerPackagesOnly) {
 
     const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, list);
     EXPECT_TRUE(failed.empty());
-    EXPECT_EQ(ReadAll(NativePath("map\\europe.cfg")), "map europe");
-    EXPECT_EQ(ReadAll(NativePath("map\\sub\\alps.cfg")), "map alps");
-    EXPECT_EQ(ReadAll(NativePath("doc\\readme.txt")), "program notes");
+    EXPECT_EQ(ReadFileBytes(NativePath("map\\europe.cfg")), "map europe");
+    EXPECT_EQ(ReadFileBytes(NativePath("map\\sub\\alps.cfg")), "map alps");
+    EXPECT_EQ(ReadFileBytes(NativePath("doc\\readme.txt")), "program notes");
     EXPECT_FALSE(QFileInfo(QString::fromStdString(NativePath("doc\\readme.txt"))).isExecutable());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("icn\\new.icb"))));
     EXPECT_EQ(VersionDate("Maps"), "20240310");
     EXPECT_EQ(VersionDate("Program"), "20240312");
     EXPECT_EQ(VersionDate("Icons"), "20240101");
-    EXPECT_EQ(ReadAll(NativePath("version.lst")).find("Evil"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(NativePath("version.lst")).find("Evil"), std::string::npos);
     // The program package is only unpacked: no unpacker is asked for or lies anywhere.
-    EXPECT_EQ(ReadAll(Native("ftpd.log")).find("unpack.exe"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Native("ftpd.log")).find("unpack.exe"), std::string::npos);
     QDirIterator it(home_.path(), {"unpack.exe"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) EXPECT_TRUE(it.next().contains("/ftproot/"));
-    EXPECT_NE(ReadAll(NativePath("NUBIVANE.LOG")).find("package manager"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(NativePath("NUBIVANE.LOG")).find("package manager"), std::string::npos);
     for (const auto& [name, checked] : Rows(list)) EXPECT_FALSE(checked) << name;
     ExpectNoPasswordOnDisk();
 }
 
 TEST_F(OnlineUpdateTest, MissingAndBrokenArchivesAreNamedAndKeepTheirDates) {
-    WriteAll(folder_ + "update.lst", "20240310 Maps notzip.zip map\r\n20240311 Gone gone.zip x\r\n");
-    WriteAll(Native("version.lst"), "20240101 Maps notzip.zip map\r\n20240101 Gone gone.zip x\r\n");
+    WriteFileBytes(folder_ + "update.lst", "20240310 Maps notzip.zip map\r\n20240311 Gone gone.zip x\r\n");
+    WriteFileBytes(Native("version.lst"), "20240101 Maps notzip.zip map\r\n20240101 Gone gone.zip x\r\n");
     ASSERT_TRUE(StartServer());
     QStandardItemModel list;
     std::string error;
@@ -173,13 +167,13 @@ TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
             Program().update_server = "127.0.0.1:" + std::to_string(FreePort());
         }
         Program().update_password = c.password;
-        const std::string before = ReadAll(Native("version.lst"));
+        const std::string before = ReadFileBytes(Native("version.lst"));
         QStandardItemModel list;
         std::string error;
         EXPECT_FALSE(onlineupdate::CheckForUpdates(VersionCheck, list, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(list.rowCount(), 0);
-        EXPECT_EQ(ReadAll(Native("version.lst")), before);
+        EXPECT_EQ(ReadFileBytes(Native("version.lst")), before);
     }
 }
 
@@ -198,7 +192,7 @@ TEST_F(OnlineUpdateTest, TheBoxChecksOnTheUpdatePageAndTellsTheOutcome) {
     box->PageControl->setCurrentWidget(box->VersionPage);
     EXPECT_EQ(box->windowTitle().toStdString(), GetLangText(1498));
     box->accept();
-    EXPECT_FALSE(ReadAll(Native("version.lst")).empty());
+    EXPECT_FALSE(ReadFileBytes(Native("version.lst")).empty());
     ExpectNoPasswordOnDisk();
 }
 

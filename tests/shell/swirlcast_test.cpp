@@ -13,6 +13,7 @@
 #include "foundation/dtime.h"
 #include "platform/httpfetch.h"
 #include "settings_fixture.h"
+#include "test_support.h"
 #include "shell/metini.h"
 #include "shell/serversync.h"
 #include "shell/termmodel.h"
@@ -21,20 +22,13 @@
 namespace nv {
 namespace {
 
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
 using serversync::FetchServerFiles;
 using serversync::IndexFileValue;
 using serversync::SwirlcastLimits;
 using serversync::WaitForStableFileSize;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Varied content, so that gzip has work to do.
 std::string Content(int seed, size_t size) {
@@ -68,14 +62,14 @@ protected:
     }
     // A file of the service: the original beside the server's tree, its ".gz" made by gzip.
     std::string Serve(const std::string& dir, const std::string& name, const std::string& body) {
-        WriteAll(Native("orig/" + name), body);
+        WriteFileBytes(Native("orig/" + name), body);
         QProcess gz;
         gz.setStandardOutputFile(QString::fromStdString(dir + name + ".gz"));
         gz.start("gzip", {"-9n", "-c", QString::fromStdString(Native("orig/" + name))});
         EXPECT_TRUE(gz.waitForFinished(10000));
         return body;
     }
-    void Index(const std::string& dir, const std::string& lines) { WriteAll(dir + "index.txt", lines); }
+    void Index(const std::string& dir, const std::string& lines) { WriteFileBytes(dir + "index.txt", lines); }
     static std::string IndexLine(const std::string& dir, const std::string& name) {
         const auto size = std::filesystem::file_size(dir + name + ".gz");
         return name + ".gz 2024-03-15 " + std::to_string(size / 1000.0) + "\n";
@@ -87,13 +81,13 @@ protected:
     std::string Url(int port, const char* kind = "_dcb", const char* scheme = "http") const {
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + "/swirlcast/" + kind + "/";
     }
-    std::string ServerLog() const { return ReadAll(Native("server.log")); }
+    std::string ServerLog() const { return ReadFileBytes(Native("server.log")); }
     bool Fetch(const std::string& url, const char* pattern, double hours) {
         std::string current;
         const TDateTime now = SafeEncodeDateTime(2024, 3, 15, 12, 30, 0);
         return FetchServerFiles(current, pattern, url, 0, 1, now - hours / 24, now);
     }
-    std::string Local(const std::string& name) const { return ReadAll(NativePath("DCB\\" + name)); }
+    std::string Local(const std::string& name) const { return ReadFileBytes(NativePath("DCB\\" + name)); }
     bool NoTemporaries() const {
         const QDir in(QString::fromStdString(NativePath("incoming\\")));
         return in.entryList(QDir::Files | QDir::Hidden).isEmpty();
@@ -115,10 +109,10 @@ TEST_F(SwirlcastTest, NewFilesArriveWholeAndAnUnchangedIndexFetchesNothing) {
     EXPECT_EQ(Local("2024031512.DCB"), f12);
     EXPECT_EQ(Local("2024031511.DCB"), f11);
     EXPECT_TRUE(NoTemporaries());
-    const std::string local = ReadAll(NativePath("log\\DCB_LocalIndex.txt"));
+    const std::string local = ReadFileBytes(NativePath("log\\DCB_LocalIndex.txt"));
     EXPECT_NE(local.find("2024031512.DCB.gz "), std::string::npos) << local;
-    EXPECT_NE(ReadAll(NativePath("log\\swirlcast_download.log")).find("Loading"), std::string::npos);
-    EXPECT_NE(ReadAll(NativePath("log\\wget.log")).find("2024031512.DCB.gz -> 200"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(NativePath("log\\swirlcast_download.log")).find("Loading"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(NativePath("log\\wget.log")).find("2024031512.DCB.gz -> 200"), std::string::npos);
 
     // The same index again: only the index is asked for.
     std::filesystem::remove(Native("server.log"));
@@ -141,7 +135,7 @@ TEST_F(SwirlcastTest, SoundingsOnlyAtMainHours) {
     ASSERT_GT(port, 0);
     ManualFileFlag = true;  // older than three hours: fetched by hand only
     Fetch(Url(port, "_tlp"), "TLP\\YYYYMMDDHH.TLP", 12);
-    EXPECT_EQ(ReadAll(NativePath("TLP\\2024031512.TLP")), t12);
+    EXPECT_EQ(ReadFileBytes(NativePath("TLP\\2024031512.TLP")), t12);
     EXPECT_NE(ServerLog().find("2024031506.TLP.gz"), std::string::npos);
     EXPECT_EQ(ServerLog().find("2024031503.TLP.gz"), std::string::npos) << ServerLog();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("TLP\\2024031503.TLP"))));
@@ -150,9 +144,9 @@ TEST_F(SwirlcastTest, SoundingsOnlyAtMainHours) {
 TEST_F(SwirlcastTest, FailuresLeaveNothingInTheArchive) {
     // 404, a truncated ".gz" (full length, broken trailer), a body that is no gzip.
     Serve(dcbDir_, "2024031511.DCB", Content(11, 40000));
-    std::string gz = ReadAll(dcbDir_ + "2024031511.DCB.gz");
-    WriteAll(dcbDir_ + "2024031511.DCB.gz", gz.substr(0, gz.size() - 6));
-    WriteAll(dcbDir_ + "2024031510.DCB.gz", "not gzip at all");
+    std::string gz = ReadFileBytes(dcbDir_ + "2024031511.DCB.gz");
+    WriteFileBytes(dcbDir_ + "2024031511.DCB.gz", gz.substr(0, gz.size() - 6));
+    WriteFileBytes(dcbDir_ + "2024031510.DCB.gz", "not gzip at all");
     Index(dcbDir_, "2024031512.DCB.gz x 9.9\n2024031511.DCB.gz x 99\n2024031510.DCB.gz x 99\n");
     const int port = StartServer();
     ASSERT_GT(port, 0);
@@ -160,11 +154,11 @@ TEST_F(SwirlcastTest, FailuresLeaveNothingInTheArchive) {
     for (const char* name : {"2024031512.DCB", "2024031511.DCB", "2024031510.DCB"})
         EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath(std::string("DCB\\") + name)))) << name;
     EXPECT_TRUE(NoTemporaries());
-    const std::string log = ReadAll(NativePath("log\\swirlcast_download.log"));
+    const std::string log = ReadFileBytes(NativePath("log\\swirlcast_download.log"));
     EXPECT_NE(log.find("2024031512.DCB.gz not loaded"), std::string::npos) << log;
     EXPECT_NE(log.find("2024031511.DCB.gz not unpacked"), std::string::npos) << log;
     EXPECT_NE(log.find("2024031510.DCB.gz not unpacked"), std::string::npos) << log;
-    EXPECT_EQ(ReadAll(NativePath("log\\DCB_LocalIndex.txt")), "");
+    EXPECT_EQ(ReadFileBytes(NativePath("log\\DCB_LocalIndex.txt")), "");
 }
 
 TEST_F(SwirlcastTest, AServerThatNeverAnswersEndsTheDownload) {
@@ -174,7 +168,7 @@ TEST_F(SwirlcastTest, AServerThatNeverAnswersEndsTheDownload) {
     Fetch(Url(port), "DCB\\YYYYMMDDHH.DCB", 0);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("DCB\\2024031512.DCB"))));
     EXPECT_TRUE(NoTemporaries());
-    EXPECT_NE(ReadAll(NativePath("log\\wget.log")).find("failed"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(NativePath("log\\wget.log")).find("failed"), std::string::npos);
 }
 
 TEST_F(SwirlcastTest, HttpsOnlyWithATrustedCertificate) {
@@ -200,7 +194,7 @@ TEST_F(SwirlcastTest, HttpsOnlyWithATrustedCertificate) {
 
 TEST_F(SwirlcastTest, IndexValuesAndStableSizes) {
     const std::string idx = Native("idx.txt");
-    WriteAll(idx, "a.gz 1 2\r\nB.GZ x 7.5\r\n" + std::string(5000, 'b') + ".gz 1 999\r\nb.gz x 8.25\r\nc.gz x nan\n"
+    WriteFileBytes(idx, "a.gz 1 2\r\nB.GZ x 7.5\r\n" + std::string(5000, 'b') + ".gz 1 999\r\nb.gz x 8.25\r\nc.gz x nan\n"
                   "d.gz x -4\nshort.gz\n");
     struct Case {
         const char* name;
