@@ -348,6 +348,13 @@ double IndexFileValue(const std::string& indexFile, const std::string& fileName,
 }
 
 void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url) {
+    // The waits below let timers run: a download they start meanwhile waits for the next pass.
+    static bool running = false;
+    if (running) return;
+    running = true;
+    struct Reset {
+        ~Reset() { running = false; }
+    } reset;
     const std::string date = DateStrFromPatternName(local.name, pattern.name);
     if (date.size() < 10 || date == "000000000000") return;
     if (Lower(pattern.ext) == ".tlp") {
