@@ -14,6 +14,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
+#include "foundation/dstring.h"
 #include "shell/metini.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
@@ -25,6 +26,10 @@ namespace {
 
 class ServerWindowTest : public nv::test::DemoWindowTest {
 protected:
+    void TearDown() override {
+        TestAndClearAbort();  // closing the window asks running loops to stop
+        DemoWindowTest::TearDown();
+    }
     std::string Home(const std::string& rel) const { return (tmp.path() + "/home/").toStdString() + rel; }
     // A server copy of a demo file under another hour's name.
     static void Copy(const std::string& from, const std::string& to) {

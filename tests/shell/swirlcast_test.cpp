@@ -48,6 +48,7 @@ protected:
         if (!QFile::exists("/usr/bin/python3") || !HasProgram("gzip")) GTEST_SKIP() << "python3 or gzip missing";
         Program().auto_update = 5;
         ManualFileFlag = false;
+        TestAndClearAbort();  // an abort left by a window test would end the first pass
         saved_ = SwirlcastLimits();
         SwirlcastLimits().idleMs = 1500;
         SwirlcastLimits().passMs = 400;
