@@ -56,14 +56,7 @@ struct Server {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 5000) {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            ::close(s);
-            if (ok) return true;
+            if (bench::Listening(port)) return true;
             ::usleep(20000);
         }
         return false;

@@ -20,4 +20,16 @@ inline int FreePort() {
     return ntohs(a.sin_port);
 }
 
+// Whether something accepts connections on the port of 127.0.0.1.
+inline bool Listening(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
 }  // namespace bench

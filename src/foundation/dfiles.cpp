@@ -781,6 +781,10 @@ bool CopyFileKeepDate(const std::string& src, const std::string& dst) {
     return CopyChecked(NativePath(src), native);
 }
 
+bool CopyNativeKeepDate(const std::string& nativeSrc, const std::string& nativeDst) {
+    return CopyChecked(nativeSrc, nativeDst);
+}
+
 bool MoveFileSafe(const std::string& src, const std::string& dst) {
     if (!FileExists(src)) return false;
     const std::string target = CopyTarget(src, dst);
@@ -1074,7 +1078,7 @@ std::string DiskSpaceWarning(const std::string& path) {
     return pct < 100 ? text : std::string();
 }
 
-bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error) {
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {
     error.clear();
     gzFile gz = gzopen(gzPath.c_str(), "rb");
     if (!gz) {
@@ -1090,6 +1094,7 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
     }
     bool ok = true;
     char buf[65536];
+    std::int64_t total = 0;
     for (;;) {
         const int n = gzread(gz, buf, sizeof buf);
         if (n < 0) {
@@ -1097,6 +1102,18 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
             break;
         }
         if (n == 0) break;
+        // zlib passes a file that is no gzip through unchanged: that is no unpacking.
+        if (total == 0 && gzdirect(gz)) {
+            ok = false;
+            error = gzPath + " is no gzip file";
+            break;
+        }
+        total += n;
+        if (maxBytes > 0 && total > maxBytes) {
+            ok = false;
+            error = gzPath + " unpacks to more than " + std::to_string(maxBytes) + " bytes";
+            break;
+        }
         if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             ok = false;
             error = "cannot write " + tmp;

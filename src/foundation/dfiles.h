@@ -125,6 +125,8 @@ bool RenameIfExists(const std::string& oldPath, const std::string& newPath);
 // Copies src to dst (a directory when it ends in a separator or its name has no
 // "."), checked write by write and by the final size, with src's file date.
 bool CopyFileKeepDate(const std::string& src, const std::string& dst);
+// The same between two native file paths that the caller has resolved.
+bool CopyNativeKeepDate(const std::string& nativeSrc, const std::string& nativeDst);
 // Renames, or copies and deletes src after a verified copy. Throws EFCantMove
 // for a read-only source that cannot be renamed.
 bool MoveFileSafe(const std::string& src, const std::string& dst);
@@ -136,8 +138,10 @@ void AppendLogLine(const std::string& logPath, const std::string& text, int mode
 
 // Unpacks a gzip file into target (native paths) through a temporary file
 // renamed into place; takes no lock, so a caller holding target's lock may use
-// it. On failure target is untouched and error says why.
-bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error);
+// it. On failure target is untouched and error says why. maxBytes > 0 refuses
+// a file that unpacks to more.
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error,
+                std::int64_t maxBytes = 0);
 
 // --- lock files -------------------------------------------------------------
 // 0: the caller may go on (holding a lock when locking is on), 1: the file

@@ -320,6 +320,16 @@ std::vector<IniSectionTable> BuildTables() {
         IniKeyRow fct = Text("FCT_server", "", [](ProgramSettings& s) -> std::string& { return s.upperAirForecast.server; });
         fct.read = [](ProgramSettings& s, const std::string& v) { s.upperAirForecast.server = ReadPattern(v); };
         n.rows.push_back(fct);
+        // The update server: written only when the installation's value was replaced.
+        for (auto field : {&ProgramSettings::update_server, &ProgramSettings::update_folder,
+                           &ProgramSettings::update_user, &ProgramSettings::update_password}) {
+            const char* key = field == &ProgramSettings::update_server   ? "update_server"
+                              : field == &ProgramSettings::update_folder ? "update_folder"
+                              : field == &ProgramSettings::update_user   ? "update_user"
+                                                                         : "update_password";
+            n.rows.push_back(WrittenWhen(Text(key, "", [field](ProgramSettings& s) -> std::string& { return s.*field; }),
+                                         [field](const ProgramSettings& s) { return !(s.*field).empty(); }));
+        }
         t.push_back(n);
     }
 

@@ -64,6 +64,8 @@ struct ProgramSettings {
     // [NETWORK]
     int auto_update = 5;  // minutes; negative = paused, 0 = off
     std::string TLP_server;
+    // The online update's FTP server; empty = the installation's own value.
+    std::string update_server, update_folder, update_user, update_password;
 
     // [DIRECTORIES]
     std::string ICB_file = "ICN\\SMALL.ICB";

@@ -1,15 +1,24 @@
 #include "shell/serversync.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <charconv>
+#include <unordered_map>
 #include <cmath>
+#include <fstream>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "foundation/dtimezone.h"
+#include "platform/clock.h"
+#include "platform/httpfetch.h"
 #include "shell/metini.h"
+#include "shell/termmodel.h"
 
 namespace nv::serversync {
 namespace {
@@ -64,19 +73,85 @@ int SlotHour(TDateTime t) {
     return hour;
 }
 
+// The time slots of a fetch, newest first: whole hours after the day of `to`,
+// so no floating step drifts. Without a step only `to` itself.
+struct SlotWalk {
+    SlotWalk(int hourStep, TDateTime from, TDateTime to)
+        : day(std::floor(to)), stepped(hourStep >= 1), step(hourStep), last(to) {
+        slot = stepped ? (SlotHour(to) / hourStep) * hourStep + hourStep : 0;
+        expected = stepped ? RoundHalfEven(std::fabs(to - from) / (hourStep / 24.0), 1) : 1;
+        this->from = from;
+    }
+    TDateTime Next() {
+        if (!stepped) return last;
+        slot -= step;
+        return day + slot / 24.0;
+    }
+    bool Done(TDateTime t) const { return !stepped || t <= from + 1e-9; }
+    double day;
+    bool stepped;
+    int step;
+    TDateTime last, from = 0;
+    long slot = 0;
+    int expected = 1;
+};
+
+// One directory listed once per pass: names without regard to case, with
+// their sizes, so that a pass over many slots does not look each file up anew.
+class DirListing {
+public:
+    void Load(const std::string& dir) {
+        if (loaded_ && dir == dir_) return;
+        loaded_ = true;
+        dir_ = dir;
+        native_ = NativePath(dir);
+        if (!native_.empty() && native_.back() != '/') native_ += '/';
+        entries_.clear();
+        const QDir d(QString::fromStdString(native_));
+        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            entries_[Lower(f.fileName().toStdString())] = {f.fileName().toStdString(), f.size()};
+    }
+    // -1 when there is no such file.
+    std::int64_t Size(const std::string& name) const {
+        const auto it = entries_.find(Lower(name));
+        return it == entries_.end() ? -1 : it->second.size;
+    }
+    // The native path of name; a new file gets the lower-case name.
+    std::string Path(const std::string& name) const {
+        const auto it = entries_.find(Lower(name));
+        return native_ + (it == entries_.end() ? Lower(name) : it->second.name);
+    }
+    void Added(const std::string& name, std::int64_t size) { entries_[Lower(name)] = {Lower(name), size}; }
+
+private:
+    struct Entry {
+        std::string name;
+        std::int64_t size = 0;
+    };
+    bool loaded_ = false;
+    std::string dir_, native_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
 // Copies source into the local file's directory when the local file is
 // smaller; true when a copy was attempted.
-bool CopyWhenSmaller(const DateiName& source, const DateiName& local, int& count, int expected) {
-    const std::int64_t srcSize = FileSizeByName(source.Path());
+bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing& sourceDir, DirListing& localDir,
+                     int& count, int expected) {
+    const std::string sourceName = source.name + source.ext;
+    const std::int64_t srcSize = sourceDir.Size(sourceName);
     if (srcSize <= 0) return false;
     ForceDirs(local.dir);
-    if (FileSizeByName(local.Path()) >= srcSize) return false;
+    localDir.Load(local.dir);
+    // The listing may be older than the file: its present size decides.
+    const QFileInfo now(QString::fromStdString(localDir.Path(sourceName)));
+    if ((now.exists() ? now.size() : localDir.Size(sourceName)) >= srcSize) return false;
     if (LockFileWait(source, false) != 0) {
         AppendLogLine({}, source.Path() + " locked, skipped", 1);
         return false;
     }
     BusyCursor busy;
-    if (CopyFileKeepDate(source.Path(), local.dir)) {
+    if (CopyNativeKeepDate(sourceDir.Path(sourceName), localDir.Path(sourceName))) {
+        localDir.Added(sourceName, srcSize);
         AddCopied(source.Path(), local.dir);
         ++count;
         if (expected > 0) Progress(count, expected);
@@ -95,30 +170,30 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
     serverPattern.dir = serverDir;
     IncludeBackslash(serverPattern.dir);
 
-    // Slots are kept as whole hours after the day of `to`, so no step drifts.
-    const double day = std::floor(to);
-    const bool stepped = hourStep >= 1;
-    long slot = stepped ? (SlotHour(to) / hourStep) * hourStep + hourStep : 0;
-    const double step = stepped ? hourStep / 24.0 : 0.0;
-    const int expected = stepped ? RoundHalfEven(std::fabs(to - from) / step, 1) : 1;
+    SlotWalk walk(hourStep, from, to);
+    const int expected = walk.expected;
     bool result = false;
     int count = 0;
+    DirListing sourceDir, localDir;
+    std::string lastSourceDir;
+    bool inSub = false;
     for (;;) {
         ProcessPendingMessages();
         if (TestAndClearAbort()) break;
-        TDateTime t = to;
-        if (stepped) {
-            slot -= hourStep;
-            t = day + slot / 24.0;
-        }
+        const TDateTime t = walk.Next();
         const std::string dateText = DateTimeToYYYYMMDDhhnn(t);
         DateiName source = Filled(serverPattern, dateText);
         const DateiName local = Filled(localPattern, dateText);
         const std::string sub = LastDirComponent(local.dir);
-        if (!sub.empty() && DirExists(source.dir + sub)) source.dir = SubDir(source.dir, sub);
-        if (CopyWhenSmaller(source, local, count, expected)) result = true;
+        if (source.dir + '|' + sub != lastSourceDir) {
+            lastSourceDir = source.dir + '|' + sub;
+            inSub = !sub.empty() && DirExists(source.dir + sub);
+        }
+        if (inSub) source.dir = SubDir(source.dir, sub);
+        sourceDir.Load(source.dir);
+        if (CopyWhenSmaller(source, local, sourceDir, localDir, count, expected)) result = true;
         currentFile = local.Path();
-        if (!stepped || t <= from + 1e-9) break;
+        if (walk.Done(t)) break;
     }
     Progress(0, 0);
 
@@ -135,6 +210,58 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
     return result;
 }
 
+
+// --- Swirlcast -----------------------------------------------------------------
+
+std::string LogDir() {
+    return HomeDir + "log\\";
+}
+std::string IncomingDir() {
+    return HomeDir + "incoming\\";
+}
+std::string DownloadLog() {
+    return LogDir() + "swirlcast_download.log";
+}
+std::string FetchLog() {
+    return LogDir() + "wget.log";
+}
+
+// One line per request in the fetcher's log; the address without any user part.
+void LogRequest(const std::string& url, const platform::HttpResult& r) {
+    std::string line = "GET " + platform::HttpLogUrl(url) + " -> ";
+    line += r.ok ? std::to_string(r.status) + ", " + std::to_string(r.bytes) + " bytes"
+                 : "failed (" + (r.status ? std::to_string(r.status) + ", " : std::string()) + r.error + ")";
+    AppendLogLine(FetchLog(), line, 1);
+}
+
+platform::HttpLimits Limits(std::int64_t maxBytes) {
+    platform::HttpLimits l;
+    l.maxBytes = maxBytes;
+    l.idleMs = SwirlcastLimits().idleMs;
+    return l;
+}
+
+std::string WithSlash(std::string url) {
+    if (!url.empty() && url.back() != '/') url += '/';
+    return url;
+}
+
+// Fetches the service's index into the index copy; a failed fetch leaves no
+// copy, so an old one is never taken for the current state.
+bool FetchIndex(const std::string& url, const std::string& copy) {
+    const std::string native = NewNativePath(copy);
+    const std::string address = WithSlash(url) + "index.txt";
+    const platform::HttpResult r = platform::HttpGetFile(address, native, Limits(SwirlcastLimits().indexBytes),
+                                                         5 * SwirlcastLimits().passMs + SwirlcastLimits().idleMs);
+    LogRequest(address, r);
+    if (!r.ok) QFile::remove(QString::fromStdString(native));
+    return r.ok;
+}
+
+std::int64_t RoundToInt(double v) {
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
+
 }  // namespace
 
 std::vector<std::string>& CopiedFiles() {
@@ -148,12 +275,191 @@ bool IsSwirlcastServer(const std::string& serverDir) {
     return LowerCaseDE(s).find("swirlcast") != std::string::npos;
 }
 
+SwirlcastLimitSet& SwirlcastLimits() {
+    static SwirlcastLimitSet limits;
+    return limits;
+}
+
+bool SwirlcastAvailable() {
+    return platform::HttpsSupported();
+}
+
+std::string SwirlcastServiceUrl() {
+    // A reserved domain: nothing is contacted until an installation names its own.
+    return "https://swirlcast.nubivane.example/";
+}
+
+int WaitForStableFileSize(const std::string& file, std::int64_t& size, int limitSeconds) {
+    const std::string native = NativePath(file);
+    auto read = [&] {
+        const QFileInfo info(QString::fromStdString(native));
+        return info.isFile() ? static_cast<std::int64_t>(info.size()) : std::int64_t{-1};
+    };
+    int n = 1;
+    std::int64_t first = 0;
+    do {
+        first = read();
+        WaitMilliseconds(100);
+        size = read();
+        ++n;
+    } while (!(first == size && size > 0) && n <= limitSeconds * 10);
+    return n * 10;
+}
+
+double IndexFileValue(const std::string& indexFile, const std::string& fileName, int word) {
+    std::ifstream in(NativePath(indexFile), std::ios::binary);
+    if (!in || word < 1) return 0;
+    const std::string needle = Lower(fileName);
+    std::string found;
+    std::string line;
+    // A line longer than this is no index line: it is skipped whole.
+    constexpr size_t kMaxLine = 4096;
+    char c = 0;
+    bool tooLong = false;
+    auto take = [&] {
+        if (!tooLong && !needle.empty() && Lower(line).find(needle) != std::string::npos) found = line;
+        line.clear();
+        tooLong = false;
+    };
+    while (in.get(c)) {
+        if (c == '\n') {
+            take();
+        } else if (line.size() >= kMaxLine) {
+            tooLong = true;
+        } else if (c != '\r') {
+            line.push_back(c);
+        }
+    }
+    take();
+    // The word-th blank-separated word.
+    size_t pos = 0;
+    std::string w;
+    for (int i = 0; i < word; ++i) {
+        pos = found.find_first_not_of(" \t", pos);
+        if (pos == std::string::npos) return 0;
+        const size_t end = std::min(found.find_first_of(" \t", pos), found.size());
+        w = found.substr(pos, end - pos);
+        pos = end;
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || ptr != w.data() + w.size() || !std::isfinite(v) || v < 0 || v > 1e12) return 0;
+    return v;
+}
+
+void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url) {
+    // The waits below let timers run: a download they start meanwhile waits for the next pass.
+    static bool running = false;
+    if (running) return;
+    running = true;
+    struct Reset {
+        ~Reset() { running = false; }
+    } reset;
+    const std::string date = DateStrFromPatternName(local.name, pattern.name);
+    if (date.size() < 10 || date == "000000000000") return;
+    if (Lower(pattern.ext) == ".tlp") {
+        // Soundings only at the main hours.
+        const std::string hh = date.substr(8, 2);
+        if (hh != "00" && hh != "06" && hh != "12" && hh != "18") return;
+    }
+    local = Filled(pattern, date);
+    ForceDirs(local.dir);
+    ForceDirs(LogDir());
+    ForceDirs(IncomingDir());
+    BusyCursor busy;
+    const std::string kind = pattern.ext.size() > 1 ? pattern.ext.substr(1, 3) : std::string("dat");
+    const std::string indexCopy = LogDir() + kind + "_" + "index.txt";
+    const std::string localIndex = LogDir() + kind + "_" + "LocalIndex.txt";
+    const std::string fileName = local.name + local.ext;
+    const std::string gzName = fileName + ".gz";
+    const std::string localPath = NativePath(local.Path());
+    const bool exists = QFileInfo(QString::fromStdString(localPath)).isFile();
+    const TDateTime now = NowUTC();
+    const double age = now - YYYYMMDDhhnnToDateTime(date);
+
+    bool changed = false;
+    std::int64_t fresh = 0, old = 0;
+    auto compare = [&] {
+        if (!FetchIndex(url, indexCopy)) return false;
+        fresh = RoundToInt(1000 * IndexFileValue(indexCopy, fileName, 3));
+        old = RoundToInt(IndexFileValue(localIndex, fileName, 2));
+        return true;
+    };
+    if (age > 0 && age < 0.125) {
+        // Without an index every recent file counts as changed.
+        changed = !compare() || fresh > old;
+    } else if (age < 0) {
+        if (exists) {
+            const QDateTime stamp = QFileInfo(QString::fromStdString(localPath)).lastModified().toUTC();
+            const double fileAge = stamp.secsTo(platform::CurrentClock().NowUtc()) / 86400.0;
+            if (fileAge < 0.25) return;
+        }
+        changed = compare() && fresh != 0 && fresh != old;
+    }
+    if (changed)
+        AppendLogLine(DownloadLog(), gzName + " File Size New/Old:" + std::to_string(fresh) + "/" + std::to_string(old),
+                      1);
+    if (exists && !changed && !ManualFileFlag) return;
+
+    const std::string gzPath = IncomingDir() + gzName;
+    const std::string gzNative = NewNativePath(gzPath);
+    QFile::remove(QString::fromStdString(gzNative));  // an old copy is never taken for the new one
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const std::string address = WithSlash(url) + gzName;
+    platform::HttpDownload download;
+    if (download.Start(address, gzNative, Limits(SwirlcastLimits().downloadBytes))) {
+        // One second to begin, then five waits; a download still running after them is dropped.
+        download.Wait(1000);
+        for (int pass = 0; pass < 5 && download.Running(); ++pass) download.Wait(SwirlcastLimits().passMs);
+        if (download.Running()) download.Cancel("still running after " + std::to_string(elapsed.elapsed() / 1000) + " s");
+    }
+    LogRequest(address, download.Result());
+    const std::int64_t size = FileSizeByName(gzNative);
+    bool installed = false;
+    if (download.Result().ok && size > 0) {
+        std::string error;
+        if (LockFileWait(local, true) != 0) {
+            AppendLogLine(DownloadLog(), local.Path() + " locked, skipped", 1);
+        } else {
+            // Unpacked beside the archive file and renamed into place: the
+            // archive never holds a partial file; the trailer is checked.
+            installed = GunzipInto(gzNative, NewNativePath(local.Path()), error, SwirlcastLimits().unpackedBytes);
+            UnlockFile(local);
+            if (!installed) AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
+        }
+    } else if (!download.Result().ok) {
+        AppendLogLine(DownloadLog(), gzName + " not loaded: " + download.Result().error, 1);
+    }
+    QFile::remove(QString::fromStdString(gzNative));
+    if (installed) {
+        std::ofstream idx(NewNativePath(localIndex), std::ios::binary | std::ios::app);
+        idx << gzName << " " << Real2Str(static_cast<double>(size), 6, 0) << "\r\n";
+    }
+    AppendLogLine(DownloadLog(),
+                  gzPath + " Loading " + Real2Str(elapsed.elapsed() / 1000.0, 0, 1) + " secs", 1);
+    ProcessPendingMessages();
+}
+
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int recurse, int hourStep, TDateTime from, TDateTime to) {
     if (Program().auto_update == 0 || serverDir.empty()) return false;
     if (IsSwirlcastServer(serverDir)) {
-        AppendLogLine({}, serverDir + ": Swirlcast download not available", -1);
-        return false;
+        const DateiName localPattern = DateiNameOfPath(pattern);
+        SlotWalk walk(hourStep, from, to);
+        int count = 0;
+        for (;;) {
+            ProcessPendingMessages();
+            if (TestAndClearAbort()) break;
+            const TDateTime t = walk.Next();
+            DateiName local = Filled(localPattern, DateTimeToYYYYMMDDhhnn(t));
+            SwirlcastDownload(local, localPattern, serverDir);
+            currentFile = local.Path();
+            Progress(++count, walk.expected);
+            if (walk.Done(t)) break;
+        }
+        Progress(0, 0);
+        return true;
     }
     return FetchDir(currentFile, pattern, serverDir, recurse, hourStep, from, to, 0);
 }
@@ -161,12 +467,14 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
 bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                        int recurse) {
     if (serverDir.empty() || currentFile.empty()) return false;
-    if (IsSwirlcastServer(serverDir)) {
-        AppendLogLine({}, serverDir + ": Swirlcast download not available", -1);
-        return false;
-    }
     const DateiName localPattern = DateiNameOfPath(pattern);
     const DateiName current = DateiNameOfPath(currentFile);
+    if (IsSwirlcastServer(serverDir)) {
+        DateiName local = current;
+        SwirlcastDownload(local, localPattern, serverDir);
+        currentFile = local.Path();
+        return true;
+    }
     const std::string dateText = DateStrFromPatternName(current.name + current.ext, localPattern.name + localPattern.ext);
     if (dateText.empty()) return false;
     DateiName serverPattern = localPattern;

@@ -1,9 +1,11 @@
 #pragma once
 // Keeps the local archive in step with a server directory: a server file is
 // copied when the local file is missing or smaller (sizes decide, never dates).
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "foundation/dfiles.h"
 #include "foundation/dtime.h"
 
 namespace nv::serversync {
@@ -23,6 +25,31 @@ bool IsSwirlcastServer(const std::string& serverDir);
 std::vector<std::string>& CopiedFiles();
 // Saves the copied-files list as a log of the given name and empties it.
 void ShowLogFile(const std::string& name);
+
+// --- Swirlcast download service ----------------------------------------------
+// Fetches the gzipped file of local (a name filled from pattern) from the
+// service directory url when it is new or grew; the archive only ever sees a
+// complete, checked file.
+void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url);
+// Reads the size of file until two readings 100 ms apart agree (and are above
+// 0) or limit seconds pass; ten times the number of readings.
+int WaitForStableFileSize(const std::string& file, std::int64_t& size, int limitSeconds);
+// The number in word `word` (1-based, blank separated) of the last line of
+// indexFile that contains fileName (case ignored); 0 when there is none.
+double IndexFileValue(const std::string& indexFile, const std::string& fileName, int word);
+// Whether the service can be used here (HTTPS is available).
+bool SwirlcastAvailable();
+// The address of the service; the servers add "_dcb/", "_tlp/", "_mos/".
+std::string SwirlcastServiceUrl();
+
+struct SwirlcastLimitSet {
+    std::int64_t indexBytes = 1LL << 20;
+    std::int64_t downloadBytes = 64LL << 20;
+    std::int64_t unpackedBytes = 256LL << 20;
+    int idleMs = 30000;  // no data for this long ends a request
+    int passMs = 3000;   // one of the five waits for a download
+};
+SwirlcastLimitSet& SwirlcastLimits();
 
 // Recursion into server sub-directories stops at this depth.
 inline constexpr int kMaxSyncDepth = 8;

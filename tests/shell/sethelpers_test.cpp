@@ -118,7 +118,9 @@ TEST_F(Helpers, TimeLabelAndBack) {
     for (const auto& c : cases) {
         double out = -1;
         EXPECT_EQ(TimeStampToDateTime(c.text, out), c.ok) << c.text;
-        if (c.ok) EXPECT_NEAR(out, c.t, 1e-6) << c.text;
+        if (c.ok) {
+            EXPECT_NEAR(out, c.t, 1e-6) << c.text;
+        }
     }
     Settings().datamode = 5;
     EXPECT_EQ(TimeLabelText(t, 7), MonthName(7, 0, 0));

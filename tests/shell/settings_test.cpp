@@ -116,7 +116,9 @@ TEST_F(Ini, EveryKeyRoundTrips) {
     for (const IniSectionTable& section : IniSectionTables()) {
         for (const IniKeyRow& r : section.rows) {
             const std::string sample = SampleFor(section.name, r);
-            if (r.key == "IBM_file" || r.key == "CLB_file") ASSERT_TRUE(WriteFileBytes(Native("data/mixed/" + r.key + ".dat"), "x"));
+            if (r.key == "IBM_file" || r.key == "CLB_file") {
+                ASSERT_TRUE(WriteFileBytes(Native("data/mixed/" + r.key + ".dat"), "x"));
+            }
             std::string key = r.key;
             LowerCaseDE(key);
             ASSERT_TRUE(ApplyIniKey(section, Program(), key, sample)) << r.key;
@@ -139,7 +141,9 @@ TEST_F(Ini, EveryKeyRoundTrips) {
         if (start == std::string::npos) continue;
         const std::string block = text.substr(start, text.find("\n\n", start) - start);
         for (const IniKeyRow& r : section.rows)
-            if (r.write == IniWrite::Never) EXPECT_EQ(block.find("\n" + r.key + "="), std::string::npos) << r.key;
+            if (r.write == IniWrite::Never) {
+                EXPECT_EQ(block.find("\n" + r.key + "="), std::string::npos) << r.key;
+            }
     }
 }
 
@@ -238,7 +242,9 @@ TEST_F(Ini, GarbageAndTruncatedFilesLoadWithoutHarm) {
         SetDefaultSettings();
         WriteMain(text);
         LoadSettings();
-        if (text.find("Font_Size=12") != std::string::npos) EXPECT_EQ(Settings().Font_Size, 12);
+        if (text.find("Font_Size=12") != std::string::npos) {
+            EXPECT_EQ(Settings().Font_Size, 12);
+        }
         EXPECT_EQ(Settings().DCB_file, "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB");
         EXPECT_TRUE(prompter_.messages.empty());
     }

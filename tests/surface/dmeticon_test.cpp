@@ -74,7 +74,9 @@ TEST(WindBarb, ExactGeometryBySpeedHemisphereAndSector) {
         EXPECT_EQ(rc.Pen().width, 1);
         for (const auto& p : rc.primitives) {
             EXPECT_EQ(p.pen.color, (Rgb{0, 0, 255}));
-            if (p.kind == K::Polygon) EXPECT_EQ(p.brush, (BrushSpec{Rgb{0, 0, 255}, BrushStyle::Solid}));
+            if (p.kind == K::Polygon) {
+                EXPECT_EQ(p.brush, (BrushSpec{Rgb{0, 0, 255}, BrushStyle::Solid}));
+            }
         }
     }
 }

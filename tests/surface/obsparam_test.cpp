@@ -371,8 +371,12 @@ TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
         const Value v = Eval(p, o, c.code);
         EXPECT_EQ(v.t1, c.t1) << c.code;
         EXPECT_EQ(v.t2, c.t2) << c.code;
-        if (c.code < 7000) EXPECT_NEAR(v.value, c.value, 0.5) << c.code;
-        if (c.icon) EXPECT_EQ(v.icon, c.icon) << c.code;
+        if (c.code < 7000) {
+            EXPECT_NEAR(v.value, c.value, 0.5) << c.code;
+        }
+        if (c.icon) {
+            EXPECT_EQ(v.icon, c.icon) << c.code;
+        }
     }
     // 5042: below -0.1 degrees the second default colour, up to 0 another
     Eval(p, o, 5042);

@@ -88,8 +88,12 @@ TEST(ElementTexts, WindSpeedsByUnit) {
         UnitSettings().windUnit = c.unit;
         Rgb colour;
         EXPECT_EQ(WindSpeedToStrColor(c.mps10, colour), c.text) << c.unit << c.mps10;
-        if (c.text != "/" && c.mps10 > 0) EXPECT_EQ(colour, WindSpeedColor(Mps10ToKt(c.mps10)));
-        if (c.text == "/") EXPECT_EQ(colour, DefaultValueColour());
+        if (c.text != "/" && c.mps10 > 0) {
+            EXPECT_EQ(colour, WindSpeedColor(Mps10ToKt(c.mps10)));
+        }
+        if (c.text == "/") {
+            EXPECT_EQ(colour, DefaultValueColour());
+        }
     }
 }
 

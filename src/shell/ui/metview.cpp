@@ -3,6 +3,7 @@
 #include "shell/configs.h"
 #include "shell/serversync.h"
 #include "shell/menutexts.h"
+#include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 
@@ -160,6 +161,8 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     };
     Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     Hooks().fetchServerFiles = serversync::FetchServerFiles;
+    SwirlcastAvailableHook() = serversync::SwirlcastAvailable;
+    SwirlcastAddressHook() = serversync::SwirlcastServiceUrl;
     // Station series read the archive the window works on and size their pictures by it.
     SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
     SeriesSettings().mainWindowSize = [this](int& w, int& h) {
@@ -177,9 +180,12 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMetViewForm::~TMetViewForm() {
+    RemoveAboutBox();
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
     Hooks().fetchServerFiles = nullptr;
+    SwirlcastAvailableHook() = nullptr;
+    SwirlcastAddressHook() = nullptr;
     Hooks().shiftScrollbars = nullptr;
     Hooks().beginStationSearch = nullptr;
     Hooks().showStationImage = nullptr;
@@ -513,6 +519,13 @@ void TMetViewForm::BuildMenus() {
     QAction* contents = help->addAction(Q(GetLangText(357)));
     contents->setObjectName("HilfeInhaltMN");
     connect(contents, &QAction::triggered, this, [this] { HilfeMNClick(true); });
+    QAction* about = help->addAction(Q(GetLangText(361)));
+    about->setObjectName("AboutMN");
+    connect(about, &QAction::triggered, this, [this] { AboutMNClick(); });
+}
+
+void TMetViewForm::AboutMNClick() {
+    ShowAboutBox();
 }
 
 void TMetViewForm::HilfeMNClick(bool contents) {
@@ -745,6 +758,14 @@ void TMetViewForm::LoadTerm() {
         serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
         std::string temp = TermFilePath(Program().TLP_file, term);
         serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
+    } else if (view.dataMode == 2 || view.dataMode == 4) {
+        // Forecast terms come from the forecast sources instead.
+        const TForecastSource& fcs = Program().surfaceForecast;
+        const TForecastSource& fct = Program().upperAirForecast;
+        std::string synop = TermFilePath(fcs.pattern, term + lead);
+        if (!fcs.server.empty()) serversync::SyncDataDirectory(synop, fcs.pattern, ForecastSourceDir(fcs), 0);
+        std::string temp = TermFilePath(fct.pattern, term);
+        if (!fct.server.empty()) serversync::SyncDataDirectory(temp, fct.pattern, ForecastSourceDir(fct), 0);
     }
     view.LoadTermFileAs(first);
     UpdateSynopTimeBox(-1);

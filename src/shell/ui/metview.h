@@ -112,6 +112,7 @@ public:
     void SelectMapParameter(int code);
     // Help button and menu; the contents item starts at the welcome page.
     void HilfeMNClick(bool contents);
+    void AboutMNClick();
     // Climate map of a code (data mode 5), the month steps and the station's normals.
     void KlimaMNClick(int code);
     void ChangeMonth(int step);

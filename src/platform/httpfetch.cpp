@@ -1,0 +1,186 @@
+#include "platform/httpfetch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QUrl>
+
+namespace nv::platform {
+namespace {
+
+qint64 Now() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+}  // namespace
+
+HttpDownload::HttpDownload() = default;
+
+HttpDownload::~HttpDownload() {
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+bool HttpDownload::Start(const std::string& url, const std::string& target, const HttpLimits& limits) {
+    result_ = {};
+    limits_ = limits;
+    const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+        result_.error = "not an http(s) address";
+        return false;
+    }
+    if (scheme == "https" && !QSslSocket::supportsSsl()) {
+        result_.error = "no TLS support";
+        return false;
+    }
+    const QFileInfo info(QString::fromStdString(target));
+    // The temporary file lives in the target's folder, so that the final rename stays on one file system.
+    tmp_ = std::make_unique<QTemporaryFile>(info.absolutePath() + "/~nubivaneXXXXXX.tmp");
+    target_ = info.absoluteFilePath();
+    if (!tmp_->open()) {
+        result_.error = "cannot create a file in " + info.absolutePath().toStdString();
+        tmp_.reset();
+        return false;
+    }
+    QNetworkRequest req(u);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setMaximumRedirectsAllowed(5);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setHeader(QNetworkRequest::UserAgentHeader, "Nubivane");
+    // Compressed files are fetched as they are, never unpacked on the way.
+    req.setRawHeader("Accept-Encoding", "identity");
+    nam_ = std::make_unique<QNetworkAccessManager>();
+    nam_->setAutoDeleteReplies(false);
+    reply_ = nam_->get(req);
+    running_ = true;
+    lastData_ = Now();
+    connect(reply_, &QNetworkReply::readyRead, this, &HttpDownload::OnData);
+    connect(reply_, &QNetworkReply::finished, this, &HttpDownload::OnFinished);
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { lastData_ = Now(); });
+    idleTimer_ = startTimer(100);
+    return true;
+}
+
+void HttpDownload::timerEvent(QTimerEvent* e) {
+    if (e->timerId() != idleTimer_) return QObject::timerEvent(e);
+    if (running_ && Now() - lastData_ > limits_.idleMs) Fail("no data for " + std::to_string(limits_.idleMs / 1000) + " s");
+}
+
+void HttpDownload::OnData() {
+    if (!reply_ || !running_) return;
+    lastData_ = Now();
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > limits_.maxBytes) return Fail("too large");
+    const QByteArray data = reply_->readAll();
+    result_.bytes += data.size();
+    if (result_.bytes > limits_.maxBytes) return Fail("too large");
+    if (tmp_->write(data) != data.size()) return Fail("cannot write " + tmp_->fileName().toStdString());
+}
+
+void HttpDownload::OnFinished() {
+    if (!reply_ || !running_) return;
+    OnData();
+    if (!running_) return;
+    result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply_->error() != QNetworkReply::NoError) {
+        // A refused certificate or a dropped connection: Qt's own wording.
+        return Fail(reply_->errorString().toStdString());
+    }
+    if (result_.status != 200) return Fail("status " + std::to_string(result_.status));
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != result_.bytes) return Fail("incomplete");
+    if (!tmp_->flush()) return Fail("cannot write " + tmp_->fileName().toStdString());
+    QFile::remove(target_);
+    if (!tmp_->rename(target_)) return Fail("cannot rename to " + target_.toStdString());
+    tmp_->setAutoRemove(false);
+    result_.ok = true;
+    Finish();
+}
+
+void HttpDownload::Fail(const std::string& why) {
+    if (!running_) return;
+    result_.ok = false;
+    result_.error = why;
+    if (reply_ && result_.status == 0)
+        result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    Finish();
+}
+
+void HttpDownload::Finish() {
+    running_ = false;
+    if (idleTimer_) killTimer(idleTimer_);
+    idleTimer_ = 0;
+    if (reply_) {
+        reply_->disconnect(this);
+        if (reply_->isRunning()) reply_->abort();
+        reply_->deleteLater();
+        reply_ = nullptr;
+    }
+    if (tmp_) {
+        tmp_->close();
+        tmp_.reset();  // removes the temporary file unless it became the target
+    }
+    if (loop_) loop_->quit();
+}
+
+bool HttpDownload::Wait(int ms) {
+    if (!running_) return true;
+    QEventLoop loop;
+    loop_ = &loop;
+    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    // The user's clicks wait: the caller is in the middle of its work.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop_ = nullptr;
+    return !running_;
+}
+
+void HttpDownload::Cancel(const std::string& why) {
+    Fail(why);
+}
+
+HttpResult HttpGetFile(const std::string& url, const std::string& target, const HttpLimits& limits, int totalMs) {
+    HttpDownload d;
+    if (!d.Start(url, target, limits)) return d.Result();
+    while (d.Running()) {
+        if (!d.Wait(totalMs > 0 ? totalMs : 1000) && totalMs > 0) d.Cancel("time limit");
+    }
+    return d.Result();
+}
+
+std::string HttpLogUrl(const std::string& url) {
+    return QUrl(QString::fromStdString(url)).toDisplayString(QUrl::RemoveUserInfo).toStdString();
+}
+
+bool HttpsSupported() {
+    return QSslSocket::supportsSsl();
+}
+
+bool TrustCertificateFile(const std::string& pemPath) {
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(QString::fromStdString(pemPath), QSsl::Pem);
+    if (certs.isEmpty()) return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(certs);
+    QSslConfiguration::setDefaultConfiguration(config);
+    return true;
+}
+
+}  // namespace nv::platform

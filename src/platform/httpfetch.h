@@ -1,0 +1,80 @@
+#pragma once
+// HTTP(S) downloads in the process (Qt Network): certificates are verified,
+// redirects never go to a less safe scheme, and every download has a size
+// limit and an idle limit. The body goes to a temporary file beside the target
+// and takes the target's name only when it is complete (status 200 and, when
+// the server gave one, the full length), so nobody ever sees a partial file.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QEventLoop;
+class QTemporaryFile;
+
+namespace nv::platform {
+
+struct HttpLimits {
+    std::int64_t maxBytes = 64LL << 20;  // larger bodies are refused
+    int idleMs = 30000;                  // no data for this long ends the download
+};
+
+struct HttpResult {
+    bool ok = false;
+    int status = 0;          // HTTP status, 0 when none came
+    std::int64_t bytes = 0;  // body bytes received
+    std::string error;       // why it failed; empty when ok
+};
+
+// One download; runs under the event loop of the calling (main) thread.
+class HttpDownload : public QObject {
+public:
+    HttpDownload();
+    ~HttpDownload() override;
+    // Starts fetching url into target (a native path); false (with the
+    // result's error) when it could not start.
+    bool Start(const std::string& url, const std::string& target, const HttpLimits& limits = {});
+    bool Running() const { return running_; }
+    // Lets the event loop run until the download ends or ms pass; true when it ended.
+    bool Wait(int ms);
+    // Stops a running download; nothing stays behind.
+    void Cancel(const std::string& why = "cancelled");
+    const HttpResult& Result() const { return result_; }
+
+private:
+    void OnData();
+    void OnFinished();
+    void Fail(const std::string& why);
+    void Finish();
+
+    std::unique_ptr<QNetworkAccessManager> nam_;
+    QNetworkReply* reply_ = nullptr;  // owned by nam_
+    std::unique_ptr<QTemporaryFile> tmp_;
+    QString target_;
+    QEventLoop* loop_ = nullptr;
+    HttpLimits limits_;
+    HttpResult result_;
+    qint64 lastData_ = 0;
+    bool running_ = false;
+    int idleTimer_ = 0;
+    void timerEvent(QTimerEvent* e) override;
+};
+
+// Fetches url into target and waits for the end (at most totalMs when above 0).
+HttpResult HttpGetFile(const std::string& url, const std::string& target, const HttpLimits& limits = {},
+                       int totalMs = 0);
+
+// The address as it may be shown or logged (no user or password).
+std::string HttpLogUrl(const std::string& url);
+
+// Whether HTTPS can be used (a TLS backend is there).
+bool HttpsSupported();
+
+// Adds the certificates of a PEM file to those trusted for the rest of the
+// run; false when the file holds none.
+bool TrustCertificateFile(const std::string& pemPath);
+
+}  // namespace nv::platform

@@ -1,0 +1,173 @@
+#include "shell/onlineupdate.h"
+
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <fstream>
+
+#include "foundation/dfiles.h"
+#include "foundation/dstring.h"
+#include "platform/prompter.h"
+#include "shell/metini.h"
+#include "transfer/ftpjob.h"
+#include "transfer/ftpsessions.h"
+#include "transfer/updatelist.h"
+
+namespace nv::onlineupdate {
+namespace {
+
+using transfer::FtpSessions;
+
+// Installation data: a host under a reserved domain, so that nobody is
+// contacted until an installation names its own server.
+constexpr const char* kUpdateHost = "updates.nubivane.example";
+constexpr const char* kUpdateFolder = "nubivane3";
+constexpr const char* kUpdateUser = "updates";
+// The session password is put together at run time and never kept whole.
+constexpr char kPasswordChars[11] = {'w', 'o', 'l', 'k', 'e', 'n', '-', 'f', 'e', 'l', 'd'};
+
+std::string InstallationPassword() {
+    std::string p;
+    for (char c : kPasswordChars) p += c;
+    return p;
+}
+
+std::string RemoteName(const std::string& file) {
+    return CurrentUpdateServer().folder + "/" + file;
+}
+
+std::string FirstErrorLine() {
+    std::ifstream in(NativePath(HomeDir + "ftp.err"), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) return line.substr(0, 200);
+    }
+    return {};
+}
+
+// While the check's job runs, its messages ("Login failure", ...) are kept
+// for the one message of the check; questions still reach the user.
+class JobMessages final : public platform::Prompter {
+public:
+    JobMessages() : outer_(platform::CurrentPrompter()) { platform::SetCurrentPrompter(this); }
+    ~JobMessages() override { platform::SetCurrentPrompter(&outer_); }
+    void Message(const std::string& text, platform::MessageKind) override {
+        if (first.empty()) first = text;
+    }
+    platform::Answer Ask(const std::string& text, platform::Answer def, bool withCancel) override {
+        return outer_.Ask(text, def, withCancel);
+    }
+    std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
+                           bool forSaving, const std::string& defaultName) override {
+        return outer_.ChooseFile(caption, dir, filter, forSaving, defaultName);
+    }
+    std::string ChooseDirectory(const std::string& caption, const std::string& dir) override {
+        return outer_.ChooseDirectory(caption, dir);
+    }
+    std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                        bool& ok) override {
+        return outer_.AskText(caption, label, value, ok);
+    }
+    std::string first;
+
+private:
+    platform::Prompter& outer_;
+};
+
+}  // namespace
+
+UpdateServer CurrentUpdateServer() {
+    const ProgramSettings& p = Program();
+    auto pick = [](const std::string& set, const std::string& installed) { return set.empty() ? installed : set; };
+    return {pick(p.update_server, kUpdateHost), pick(p.update_folder, kUpdateFolder),
+            pick(p.update_user, kUpdateUser), pick(p.update_password, InstallationPassword())};
+}
+
+void InitUpdateServer() {
+    auto& t = FtpSessions();
+    transfer::FtpSessionsReset(t);
+    t.Aliases.push_back("updates=updates");
+    const UpdateServer s = CurrentUpdateServer();
+    transfer::FtpAddSession(t, "updates", s.host, "", "", HomeDir, s.password, s.user);
+}
+
+bool IsProgramPackage(const std::string& archive) {
+    const std::string a = Lower(archive);
+    return a.find("nubivane") != std::string::npos || a.find("parsolin") != std::string::npos;
+}
+
+bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::string& error) {
+    error.clear();
+    checkList.clear();
+    InitUpdateServer();
+    auto& t = FtpSessions();
+    transfer::FtpResetJobFlag(t);
+    if (!transfer::FtpSelectSession(t, "updates")) return false;
+    transfer::FtpSetSessionFlag(t, false);
+    std::string listName;
+    UpdateListFileName(vc, listName);
+    // A list left from before is never shown as the server's.
+    DeleteFileLogged(HomeDir + listName);
+    DeleteFileLogged(HomeDir + "ftp.err");
+    t.Commands.clear();
+    transfer::FtpAddGet(t, RemoteName(listName), listName);
+    std::string message;
+    {
+        JobMessages messages;
+        transfer::FtpExecute(t, "updates");
+        message = messages.first;
+    }
+    if (!FileExists(HomeDir + listName)) {
+        // The server's error line, else what the job said, else which file is missing.
+        error = FirstErrorLine();
+        if (error.empty()) error = message;
+        if (error.empty()) error = CurrentUpdateServer().host + ": " + listName;
+        return false;
+    }
+    RefreshUpdateList(vc, checkList);
+    return true;
+}
+
+std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& checkList) {
+    DeleteFilesByMask(vc.updatesFolder + "*.zip");
+    auto& t = FtpSessions();
+    transfer::FtpSelectSession(t, "updates");
+    transfer::FtpResetJobFlag(t);
+    t.Commands.clear();
+    std::vector<int> picked;
+    bool program = false;
+    for (int i = 0; i < checkList.rowCount() && i < vc.count; ++i) {
+        QStandardItem* item = checkList.item(i);
+        if (!item || item->checkState() != Qt::Checked) continue;
+        item->setCheckState(Qt::Unchecked);
+        TProgramComponent& p = vc.packages[static_cast<size_t>(i)];
+        // Asked for as the list names it (the server may tell case apart), kept in lower case here.
+        const std::string remote = p.archive;
+        p.archive = Lower(p.archive);
+        while (!p.target.empty() && p.target.back() == ' ') p.target.pop_back();
+        if (IsProgramPackage(p.archive)) program = true;
+        transfer::FtpAddGet(t, RemoteName(remote), vc.updatesFolder + p.archive);
+        picked.push_back(i);
+    }
+    // Only packages are fetched: no unpacker or other program comes with them.
+    transfer::FtpExecute(t, "updates");
+    std::vector<std::string> failed;
+    for (int i : picked) {
+        TProgramComponent& p = vc.packages[static_cast<size_t>(i)];
+        if (!FileExists(vc.updatesFolder + p.archive)) {
+            p.installFailed = true;
+            failed.push_back(p.name);
+            AppendLogLine("", "update package " + p.name + " not on the server", 1);
+        }
+    }
+    for (const std::string& name : InstallDownloadedUpdates(vc)) failed.push_back(name);
+    WriteVersionList(vc);
+    if (program)
+        AppendLogLine("",
+                      "update: the program itself is not replaced here; it is updated through the system's "
+                      "package manager",
+                      1);
+    return failed;
+}
+
+}  // namespace nv::onlineupdate
