@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/canvas.h"
 #include "upperair/ttemps.h"
 
 namespace nv {
-
-class Canvas;
 
 struct SoundingDiagramHooks {
     // The diagram record and its slots.
@@ -20,6 +20,7 @@ struct SoundingDiagramHooks {
     std::function<int()> DiagramCount;    // occupied slots
     std::function<int()> DiagramCurrent;  // current slot, 0 = none
     std::function<TTemp*(int slot)> DiagramSounding;
+    std::function<Rgb(int slot)> SoundingColor;
     std::function<void(int kind)> DiagramSetKind;
     std::function<void(int width, int height)> DiagramSetRange;
     std::function<void(int width, int height)> DiagramSetSize;
@@ -33,7 +34,7 @@ struct SoundingDiagramHooks {
     std::function<void(Canvas& canvas, double widthFactor)> DiagramDrawGrid;
     std::function<void(Canvas& canvas)> DiagramDrawAxisLabels;
     std::function<void(Canvas& canvas)> DiagramDrawSoundingCurves;
-    std::function<void(Canvas& canvas, int mode, std::uint32_t labelColour)> DiagramDrawWinds;
+    std::function<void(Canvas& canvas, int mode, Rgb labelColour)> DiagramDrawWinds;
     std::function<void(Canvas& canvas)> DiagramDrawIcaoAtmosphere;
     std::function<void(Canvas& canvas)> DiagramDrawContrailLines;
     std::function<void(Canvas& canvas, int x, int y, int mode, bool fromSounding)> DiagramDrawIsoplethAtPoint;
@@ -41,8 +42,10 @@ struct SoundingDiagramHooks {
     std::function<void(double dpMax, double pMax)> DiagramLiftSounding;
     // The thermal advection sounding of the current slot (a new slot).
     std::function<void()> DiagramAdvectionSounding;
-    std::function<void(Canvas& canvas, int profile, std::uint32_t labelColour, double penFactor)> DiagramDrawProfile;
+    std::function<void(Canvas& canvas, int profile, Rgb labelColour, double penFactor)> DiagramDrawProfile;
     std::function<std::string(int profile)> DiagramProfileTitle;
+    // The profile value lists of the slots and the curves per line; false until filled.
+    std::function<bool(std::vector<std::vector<std::string>>& lists, int& curves)> DiagramValueLists;
     // Stability indices: colour, rating text and value text.
     std::function<void(TTemp& t, std::uint32_t& colour, std::string& rating, std::string& value)> TotalTotalsText;
     std::function<void(TTemp& t, std::uint32_t& colour, std::string& rating, std::string& value)> CapeClass;
