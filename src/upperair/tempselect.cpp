@@ -167,7 +167,7 @@ bool TempFileCopySounding(TTempFile& f, const std::string& header, const std::st
 bool TempFileReplaceRemarks(const std::string& path, const std::string& header,
                             const std::vector<std::string>& remarks) {
     const DateiName rec = DateiNameOfPath(path);
-    if (LockFileWait(rec, true) != 0) return false;
+    if (LockFileWait(rec, false) != 0) return false;  // the user is asked whether to wait
     struct Unlock {
         const DateiName& r;
         ~Unlock() { UnlockFile(r); }
