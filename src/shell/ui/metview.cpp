@@ -71,6 +71,7 @@
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
+#include "upperair/ui/diagramform.h"
 
 namespace nv {
 
@@ -361,6 +362,14 @@ void TMetViewForm::BuildMenus() {
     QAction* asMap = FileMenu->addAction("Als Bildkarte speichern...");
     asMap->setObjectName("SaveAsMapMN");
     connect(asMap, &QAction::triggered, this, [this] { SaveAsPictureMap(View(), platform::CurrentPrompter()); });
+    // The diagram window: an item of the window, in no menu yet.
+    QAction* diagram = new QAction(Q(GetLangText(119)), this);
+    diagram->setObjectName("DiagramMN");
+    addAction(diagram);
+    connect(diagram, &QAction::triggered, this, [] {
+        DiagramForm().show();
+        DiagramForm().FormShow();
+    });
     QAction* exitItem = FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
     connect(exitItem, &QAction::triggered, this, &QWidget::close);
