@@ -30,6 +30,7 @@
 #include "shell/startup.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/configdlg.h"
+#include "transfer/ui/ftpdlg.h"
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallFileManagerForm();
     if (!batch) nv::InstallConfigDialog(nullptr);
+    if (!batch) nv::transfer::InstallFtpWindow();
 
     nv::InstallMapSettingsHooks();
     nv::LoadStartupSettings();

@@ -1,5 +1,6 @@
 // Communications core: a line through a socket port to a socat echo peer and
 // back as a CR LF packet, and the cutting of CR LF lines out of 8 KiB blocks.
+#include "loopback.h"
 #include "transfer/cmpacket.h"
 #include "transfer/cmport.h"
 
@@ -18,17 +19,7 @@ using namespace nv::transfer;
 
 namespace {
 
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using bench::FreePort;
 
 // A packet for CR LF lines on a port.
 void LinePacket(TCmDataPacket& line, TCmCustomComPort& port) {

@@ -2,7 +2,8 @@
 // background at 1920x1080: station names, wind, sea-level pressure and a
 // comparison code (which loads a second term file on every drawing); and the
 // weather, cloud and station-kind symbols with the demo icon set, on the
-// synthetic term and on the demo term (12 March 1993, 12 UTC, North America).
+// synthetic term and on the demo term (12 March 1993, 12 UTC, North America); and the
+// hover path of one mouse move over the synthetic term.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,11 +25,14 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
+#include "shell/mapinteract.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
 #include "surface/highlow.h"
 #include "surface/polygons.h"
+#include "surface/stationtools.h"
+#include "surface/reporttext.h"
 #include "surface/synopmap.h"
 
 namespace {
@@ -99,7 +103,10 @@ Term& MakeTerm(bool clustered) {
                 cat.records.push_back(s);
             }
         }
-        nv::DcbClose(w);
+        // written as cleaned (the term has no duplicates): the one-time cleaning of a file's
+        // first load would otherwise fall into the first timed drawing
+        w.duplicatesRemoved = true;
+        nv::DcbWriteFlagsAndClose(w);
         if (when == term) t.file = path;
     }
     return t;
@@ -180,6 +187,27 @@ nv::TOBSPlotter& LoadedPlotter() {
     nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001);
     return p;
 }
+
+// One mouse move over the map: the nearest plotted station, its report, its four-line
+// text and the status panel's place. Range 1 plots every report (the longest search).
+void HoverPath(benchmark::State& state) {
+    nv::Settings().overlapping = state.range(0) != 0;
+    nv::TOBSPlotter& p = LoadedPlotter();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(0, 1919), y(0, 1079);
+    for (auto _ : state) {
+        std::string text;
+        const int px = x(rng), py = y(rng);
+        nv::StationInfoAt(p, px, py, text);
+        if (!text.empty() && nv::LoadSelectedObs(p)) text = nv::StationInfoText(p.Reader);
+        int chars = 0, lines = 0;
+        nv::TextExtent(text, chars, lines);
+        benchmark::DoNotOptimize(nv::StatusPanelGeometry(9, chars, lines, 0, 1080, px, py, 100));
+    }
+    state.counters["plotted"] = p.LastPlotted;
+    nv::Settings().overlapping = false;
+}
+BENCHMARK(HoverPath)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMicrosecond);
 
 // Highs of a code over the term: collecting and ranking (5044 also loads the comparison term).
 void HighsLows(benchmark::State& state) {
@@ -272,14 +300,17 @@ void PlotDemoSymbols(benchmark::State& state) {
 BENCHMARK(PlotDemoSymbols)->Arg(7005)->Arg(7007)->Arg(7015)->Arg(7016)->Arg(7024)->Arg(9007)->Arg(1023)
     ->ArgName("code")->Unit(benchmark::kMillisecond);
 
-// Values of groups 5 to 9 on the demo term.
-BENCHMARK(PlotDemoSymbols)
-    ->Name("PlotDemoValues")
-    ->Args({4016})->Args({5001})->Args({5002})->Args({5004})->Args({5023})->Args({5024})->Args({5041})
-    ->Args({5060})->Args({6001})->Args({6002})->Args({7001})->Args({7002})->Args({7003})->Args({7008})
-    ->Args({7009})->Args({7010})->Args({7011})->Args({7013})->Args({7019})->Args({7020})->Args({7021})
-    ->Args({8001})->Args({9004})->Args({9101})->Args({9103})->Args({9106})->Args({9201})
-    ->ArgName("code")->Unit(benchmark::kMillisecond);
+// Values of groups 5 to 9 (and the weather family's 4016, 4017) on the demo term.
+void DemoValueCodes(benchmark::internal::Benchmark* b) {
+    for (int code : {4016, 4017, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5010, 5011, 5012, 5020, 5021, 5022,
+                     5023, 5024, 5025, 5026, 5027, 5030, 5037, 5038, 5039, 5040, 5041, 5042, 5043, 5044, 5045, 5046,
+                     5047, 5048, 5052, 5053, 5060, 6001, 6002, 6003, 6004, 6005, 6006, 7001, 7002, 7003, 7004, 7005,
+                     7006, 7008, 7009, 7010, 7011, 7012, 7013, 7014, 7015, 7016, 7017, 7018, 7019, 7020, 7021, 7022,
+                     7023, 7024, 8001, 8017, 8101, 8107, 9001, 9002, 9003, 9004, 9005, 9006, 9007, 9101, 9102, 9103,
+                     9104, 9107, 9201, 9204, 9207})
+        b->Arg(code);
+}
+BENCHMARK(PlotDemoSymbols)->Name("PlotDemoValues")->Apply(DemoValueCodes)->ArgName("code")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

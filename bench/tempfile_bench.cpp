@@ -11,9 +11,9 @@
 #include <string>
 
 #include "archive/decodelog.h"
-#include "archive/fm35d0.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
+#include "synthetic_temps.h"
 #include "upperair/ttemps.h"
 
 namespace {
@@ -21,30 +21,7 @@ namespace {
 constexpr int kSoundings = 500;
 
 const std::string& TempFile() {
-    static std::unique_ptr<QTemporaryDir> dir;
-    static std::string path;
-    if (path.empty()) {
-        dir = std::make_unique<QTemporaryDir>();
-        path = dir->path().toStdString() + "/2026010112.tlp";
-        std::ofstream out(path, std::ios::binary);
-        for (int s = 0; s < kSoundings; ++s) {
-            nv::TTempData t;
-            t.ident = std::to_string(10000 + s);
-            t.numericId = true;
-            t.name = "STATION";
-            t.headerTime = t.positionTime = 46023.5;
-            t.lat = -60.0 + (s % 120);
-            t.lon = -180.0 + (s % 360);
-            t.elevation = s % 900;
-            for (int i = 0; i < 120; ++i) {
-                const double p = 1000.0 - i * 8.0;
-                const double z = 44330.0 * (1 - std::pow(p / 1013.25, 0.19));
-                t.temps.nodes.push_back({p, z, 20.0 - z * 0.0065, 15.0 - z * 0.007});
-            }
-            for (int i = 0; i < 80; ++i) t.winds.nodes.push_back({1000.0 - i * 12.0, nv::kTempLevelMissing, 200.0 + i, 10.0 + i});
-            nv::TempFileWrite(out, t);
-        }
-    }
+    static const std::string path = bench::WriteSyntheticTempFile(bench::SyntheticTemps{kSoundings, 120, 8.0, 80, 12.0, false});
     return path;
 }
 

@@ -468,9 +468,42 @@ std::string DcbStationNameOnly(const TOBSbuffer& h) {
     return text;
 }
 
+std::string DcbGroup12Text(const TOBSbuffer& h) {
+    const int hours = DcbGetGroup12Byte4(h);
+    if (hours < 0 || hours >= 255 || hours == kMissing) return "/";
+    return std::to_string(hours) + "h";
+}
+
 std::string DcbTemperatureText(const TOBSbuffer& h, int key) {
     const int t = DcbGetGroup9Keyed(h, key);
     return GetLangText(1704) + Real2Str(t == kMissing ? kMissing : t / 10.0, 0, 1) + "\xB0" "C";
+}
+
+void DcbValueWithUnitText(const TOBSbuffer& h, Canvas& canvas, int left, int top, int size) {
+    if (size < 8) return;
+    const int half = size / 2, reach = half - 2;
+    const int cx = left + half, cy = top + half;
+    auto rowY = [&](int row) { return cy - row * reach / 240; };
+    canvas.SetPen(Rgb{0x80, 0x80, 0x80});
+    canvas.SetBrush(Rgb{0, 0, 0}, BrushStyle::Clear);
+    canvas.Rectangle(left, top, left + size, top + size);
+    canvas.Line(left, rowY(0), left + size, rowY(0));  // the ground
+    canvas.Line(cx, top, cx, top + size);              // 0 degC
+    int values[9] = {DcbGetGroup9Word0(h), DcbGetGroup9Word8(h)};
+    for (int i = 0; i < 7; ++i) values[i + 2] = DcbGetGroup9Keyed(h, kKeys[i]);
+    const int dot = std::max(2, size / 40);
+    for (int i = 0; i < 9; ++i) {
+        if (values[i] == kMissing) continue;
+        const int x = std::clamp(cx + static_cast<int>(values[i] * reach / 200), left + dot, left + size - dot);
+        const int y = rowY(kProfileRows[i]);
+        const Rgb c = values[i] < 0 ? Rgb{0, 0, 255} : Rgb{255, 0, 0};
+        canvas.SetPen(c);
+        canvas.SetBrush(c);
+        canvas.Ellipse(x - dot, y - dot, x + dot + 1, y + dot + 1);
+    }
+    canvas.SetTextTransparent(true);
+    canvas.TextOut(left + 2, top + 1, "+2m");
+    canvas.TextOut(left + 2, top + size - 1 - canvas.TextHeight("-2m"), "-2m");
 }
 
 // --- record builder -------------------------------------------------------------

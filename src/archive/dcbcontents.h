@@ -7,6 +7,7 @@
 
 #include "archive/fdcbutil.h"
 #include "archive/obs.h"
+#include "platform/canvas.h"
 
 namespace nv {
 
@@ -152,8 +153,18 @@ std::string DcbStationIdText(const TOBSbuffer& h);
 std::string DcbGetStationName(const TOBSbuffer& h);
 std::string DcbStationNameOnly(const TOBSbuffer& h);
 std::string DcbElevationText(const TOBSbuffer& h);
+// The period of group 12 (byte 4) as hours + "h"; "/" when missing.
+std::string DcbGroup12Text(const TOBSbuffer& h);
 // Language text 1704, the keyed temperature in degrees with one decimal and "°C".
 std::string DcbTemperatureText(const TOBSbuffer& h, int key);
+
+// Rows of the profile picture, top to bottom: air temperature, 5 cm above the
+// ground, then the keyed depths 0 to 200 cm (table units; 240 is the top edge).
+inline constexpr int kProfileRows[9] = {240, 20, 0, -20, -30, -45, -80, -135, -240};
+// Draws the record's temperature profile into the square (left, top, size):
+// frame, ground and 0 degC lines, a dot per present value, "+2m"/"-2m" labels.
+// Temperatures run from -20 degC at the left edge to +20 degC at the right.
+void DcbValueWithUnitText(const TOBSbuffer& h, Canvas& canvas, int left, int top, int size);
 
 // Whole degrees with "N"/"S" and "E"/"W".
 std::string DcbPositionText(const TOBSbuffer& h);

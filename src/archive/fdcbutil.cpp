@@ -390,11 +390,16 @@ bool DcbReadRecord(TOBSbuffer& h, std::int32_t i, int full) {
     if (offset < kDcbHeaderSize) return false;
     const std::int64_t end = h.readAheadOffset + static_cast<std::int64_t>(h.readAhead.size());
     if (offset < h.readAheadOffset || offset + static_cast<std::int64_t>(n) > end) {
+        // Reading backwards (a series walked oldest first) fills the window towards the front.
+        std::int64_t from = offset;
+        if (offset < h.readAheadOffset && !h.readAhead.empty())
+            from = std::max<std::int64_t>(kDcbHeaderSize, offset + static_cast<std::int64_t>(n) -
+                                                              static_cast<std::int64_t>(kReadAheadBytes));
         h.readAhead.resize(kReadAheadBytes);
         std::size_t got = 0;
-        if (!ReadAll(h.stream, h.readAhead.data(), kReadAheadBytes, offset, got)) got = 0;
+        if (!ReadAll(h.stream, h.readAhead.data(), kReadAheadBytes, from, got)) got = 0;
         h.readAhead.resize(got);
-        h.readAheadOffset = offset;
+        h.readAheadOffset = from;
     }
     const std::size_t from = static_cast<std::size_t>(offset - h.readAheadOffset);
     const std::size_t avail = h.readAhead.size() > from ? h.readAhead.size() - from : 0;

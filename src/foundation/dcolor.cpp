@@ -109,6 +109,7 @@ struct ColorInit {
         SetSchemeFor(gBase.black);
         DiagramColorSet ignored;
         SetDiagramColors(ignored, gBase.black);
+        ResetTlogpColors();
     }
 };
 const ColorInit gInit;
@@ -225,6 +226,15 @@ void SetDiagramColor(int i, Rgb c) {
     if (i >= 0 && i < kDiagramColorCount) gDiagram[static_cast<std::size_t>(i)] = c;
 }
 Rgb MixingRatioColor() { return gDiagram[kMixingRatioColorIndex]; }
+void ResetTlogpColors() {
+    gDiagram[0] = C(128, 128, 128);
+    gDiagram[1] = C(255, 0, 0);
+    gDiagram[2] = C(0, 0, 255);
+    gDiagram[3] = C(0, 128, 0);
+    gDiagram[4] = C(255, 0, 255);
+}
+Rgb& DiagramColorRef(int i) { return gDiagram[static_cast<std::size_t>(i >= 0 && i < kDiagramColorCount ? i : 0)]; }
+Rgb DiagramRoleColor(DiagramRole r) { return gDiagram[static_cast<std::size_t>(kDiagramRoleMember[static_cast<std::size_t>(r)])]; }
 
 void SetDiagramColors(DiagramColorSet& saved, Rgb bg) {
     saved = gDiagram;

@@ -78,6 +78,29 @@ const DiagramColorSet& DiagramColors();
 Rgb DiagramColor(int i);
 void SetDiagramColor(int i, Rgb c);
 Rgb MixingRatioColor();
+// Writable member, the one home of the [TLOGP] colours (members 0 to 4).
+Rgb& DiagramColorRef(int i);
+// Members 0 to 4 back to the [TLOGP] defaults.
+void ResetTlogpColors();
+
+// What each member of the set is used for. Members 0-4 are the [TLOGP] keys
+// "Diagram_Color", "Temp_Color", "Temp1_Color", "Temp2_Color", "Temp3_Color".
+enum class DiagramRole {
+    Background, Temp, Temp1, Temp2, Temp3, Isotherm, Isobar, DryAdiabat, MoistAdiabat, HeightScale,
+    Freezing, MixingRatio, LabelFont, RingA, RingB
+};
+inline constexpr std::array<int, 15> kDiagramRoleMember{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kMixingRatioColorIndex,
+                                                         kLabelFontColorIndex, 9, 10};
+Rgb DiagramRoleColor(DiagramRole r);
+inline Rgb IsothermColor() { return DiagramRoleColor(DiagramRole::Isotherm); }
+inline Rgb IsobarColor() { return DiagramRoleColor(DiagramRole::Isobar); }
+inline Rgb DryAdiabatColor() { return DiagramRoleColor(DiagramRole::DryAdiabat); }
+inline Rgb MoistAdiabatColor() { return DiagramRoleColor(DiagramRole::MoistAdiabat); }
+inline Rgb HeightScaleColor() { return DiagramRoleColor(DiagramRole::HeightScale); }
+inline Rgb LabelFontColor() { return DiagramRoleColor(DiagramRole::LabelFont); }
+inline Rgb FreezingColor() { return DiagramRoleColor(DiagramRole::Freezing); }
+inline Rgb RingColorA() { return DiagramRoleColor(DiagramRole::RingA); }
+inline Rgb RingColorB() { return DiagramRoleColor(DiagramRole::RingB); }
 void SetDiagramColors(DiagramColorSet& saved, Rgb bg);
 void SaveDiagramColors(DiagramColorSet& saved);
 void RestoreDiagramColors(const DiagramColorSet& saved);

@@ -145,21 +145,6 @@ bool WaitFor(double seconds, Done done) {
     return done();
 }
 
-class BusyCursor {
-public:
-    BusyCursor() {
-        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-                  QThread::currentThread() == QCoreApplication::instance()->thread();
-        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool active_ = false;
-};
-
 // --- lock files ---
 
 struct HeldLock {
@@ -325,6 +310,16 @@ std::string PadCut(std::string s, size_t n) {
 }
 
 }  // namespace
+
+BusyCursor::BusyCursor() {
+    active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+              QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+BusyCursor::~BusyCursor() {
+    if (active_) QGuiApplication::restoreOverrideCursor();
+}
 
 // --- native paths -------------------------------------------------------------
 

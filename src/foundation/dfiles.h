@@ -44,6 +44,18 @@ inline constexpr int faReadOnly = 0x01;
 inline constexpr int faHidden = 0x02;
 inline constexpr int faDirectory = 0x10;
 
+// The hourglass while a long operation runs in the GUI thread.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool active_ = false;
+};
+
 // --- native paths ---------------------------------------------------------
 // The native path of a program-form path (existing components in their true case).
 std::string NativePath(const std::string& path);

@@ -70,10 +70,11 @@ void BeginStationSearch(bool retry, const std::string& text, int displayIndex) {
     if (Hooks().beginStationSearch) Hooks().beginStationSearch(retry, text, displayIndex);
 }
 
-void FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                      int flag, int days, double from, double to) {
+bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                      int flag, int hourStep, double from, double to) {
     if (Hooks().fetchServerFiles)
-        Hooks().fetchServerFiles(currentFile, pattern, serverDir, flag, days, from, to);
+        return Hooks().fetchServerFiles(currentFile, pattern, serverDir, flag, hourStep, from, to);
+    return false;
 }
 
 std::string ForecastSourceDir(const ForecastSource& source) {

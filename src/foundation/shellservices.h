@@ -44,8 +44,8 @@ struct ShellSettings {
     bool temperature_plusminus = true;
     signed char beaufort_plusminus = 0;
     double timestep = 6.0 / 144.0;  // days; the INI holds tens of minutes
-    double timeseries_past = 0.0;   // days
-    double timeseries_future = 0.0;
+    double timeseries_past = 30.0;  // days
+    double timeseries_future = 3.0;
     int metar_offset = 8;
     int relative_overlap = 0;
     bool marker_mode = false;
@@ -67,8 +67,15 @@ struct ShellSettings {
     // [TLOGP]
     std::string heights = "meters";  // "feet" shows elevations in feet
     int diagram_type = 1;            // 1 Skew T, 2 Stueve
-    double lower_pressure = 1050.0;  // hPa, bottom of the diagram
+    double lower_pressure = 1080.0;  // hPa, bottom of the diagram
     double upper_pressure = 100.0;   // hPa, top of the diagram
+    std::string tlogpFontName = "ms sans serif";
+    int tlogpFontSize = 8;
+    std::string tlogpFontStyle = "[bold]";
+    int diagramRelSize = 100;
+    bool dryAdiabats = true;
+    bool wetAdiabats = true;
+    bool windNumeric = false;  // winds beside the diagram as numbers, else barbs
 
     // The program's log file; empty = home directory + "log\" + program name + ".log".
     std::string logFile;
@@ -81,7 +88,10 @@ struct MainWindowSwitches {
     bool stationHeightColours = false;
     int tendencyPeriod = 3;  // hours: 1, 3, 6 or 12
     int precipPeriod = 6;    // hours; 0 stands for 10 minutes
+    int precipClass = 1;     // precipitation threshold class 1..3
+    bool allPrecipPeriods = false;
     bool alternativePrecip = false;
+    int precipMinimum = 1;   // 1: an amount of 0 shows "NULL"; 2: below 0.1 mm and 3: below 1 mm show nothing
     bool heightFeet = false;  // "hft"
     bool mslNote = false;
     bool automaticMarker = false;  // "N" before the cloud text of automatic reports
@@ -136,8 +146,8 @@ struct ShellHooks {
     std::function<void()> processPendingMessages;
     std::function<void(double lat, double lon)> shiftScrollbars;
     std::function<void(bool retry, const std::string& text, int displayIndex)> beginStationSearch;
-    std::function<void(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                       int flag, int days, double from, double to)>
+    std::function<bool(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                       int flag, int hourStep, double from, double to)>
         fetchServerFiles;
     std::function<std::string(const ForecastSource& source)> forecastSourceDir;
     std::function<bool()> docFormActive;
@@ -156,8 +166,9 @@ void ProcessPendingMessages();
 // Brings a geographic position into view on the map.
 void ShiftScrollbars(double lat, double lon);
 void BeginStationSearch(bool retry, const std::string& text, int displayIndex);
-void FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                      int flag, int days, double from, double to);
+// True when at least one server file was fetched or attempted.
+bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                      int flag, int hourStep, double from, double to);
 // Server directory of a forecast source's files; empty when none is known.
 std::string ForecastSourceDir(const ForecastSource& source);
 std::string ForecastSourceCaption(const ForecastSource& source, char letter, int leadHours);

@@ -16,7 +16,7 @@ QStringList ToList(const std::vector<std::string>& args) {
 }  // namespace
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
-                         const std::string& workingDir) {
+                         const std::string& workingDir, const std::string& input) {
     ProcessResult r;
     if (timeoutMs <= 0) timeoutMs = 60000;
     QProcess proc;
@@ -24,6 +24,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     proc.start(QString::fromStdString(program), ToList(args));
     if (!proc.waitForStarted(std::min(timeoutMs, 10000))) return r;
     r.started = true;
+    if (!input.empty()) proc.write(input.data(), static_cast<qint64>(input.size()));
+    proc.closeWriteChannel();
     QElapsedTimer t;
     t.start();
     // Short waits with event processing in between keep a window responsive.

@@ -18,8 +18,10 @@ struct ProcessResult {
 // Runs program with args and waits up to timeoutMs (0 or less: 60 s). While it
 // waits, pending events of a running Qt application are processed, so that a
 // window stays responsive. A process still running at the limit is killed.
+// input is written to its standard input, which is then closed (so a program
+// reading commands from it sees their end).
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
-                         const std::string& workingDir = {});
+                         const std::string& workingDir = {}, const std::string& input = {});
 
 // Starts a program and does not wait for it; false when it could not be started.
 bool StartProgramDetached(const std::string& program, const std::vector<std::string>& args,

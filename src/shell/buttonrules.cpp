@@ -1,5 +1,7 @@
 #include "shell/buttonrules.h"
 
+#include <cmath>
+
 #include <initializer_list>
 
 #include "foundation/dlingua.h"
@@ -97,6 +99,9 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     c["LegendeBtn"].enabled = surfaceMode || tempMode;
     c["LegendeMN"].enabled = surfaceMode || tempMode;
 
+    // a picture map is made from a polygon map only
+    show("SaveMapMN", in.polygonMap);
+
     // map layers
     const char* layers[4] = {"RIVBtn", "BDYBtn", "BDY2Btn", "BDY3Btn"};
     for (int i = 0; i < 4; ++i) {
@@ -187,6 +192,24 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
             c[item.objectName].enabled = LevelAvailable(uc, item.value);
 
     return r;
+}
+
+ForecastMenuState ForecastMenuFor(int dataMode, double term, double now) {
+    ForecastMenuState f;
+    f.riskShown = dataMode == 2 && term > now;
+    f.items["P_RISKMN"] = {f.riskShown, true, false};
+    for (const char* name : {"MaritimMN", "WWZMN", "BlitzeMN", "WolkenMN", "Seperator04", "FFdigMN", "DGustFXMN",
+                             "DQFFTendMN", "PQFFMN", "DQNHMN", "DrucktendenzMN", "DTendcorMN", "BotMN",
+                             "KGroundStateMN", "SchneeMN"})
+        f.items[name] = {!f.riskShown, true, false};
+    const double t = term + 0.5 / 1440.0;
+    const int hour = static_cast<int>((t - std::floor(t)) * 24.0);
+    const bool sixNotTwelve = hour % 6 == 0 && hour % 12 != 0;
+    for (const char* name : {"P_GUSTMN", "P_RRR00MN", "P_RRR02MN", "P_RRR50MN"}) f.items[name] = {true, sixNotTwelve, false};
+    for (const char* name : {"P_Precip12MN", "P_TS12MN"}) f.items[name] = {true, hour % 6 == 0, false};
+    f.items["P_TS06MN"] = {true, hour % 3 == 0, false};
+    f.items["P_SUNMN"] = {true, hour == 6, false};
+    return f;
 }
 
 }  // namespace nv

@@ -66,4 +66,12 @@ struct ButtonRules {
 
 ButtonRules InitButtonRules(const ButtonInputs& in);
 
+// The forecast menu items by the data mode and the hour of the term; riskShown:
+// the forecast probabilities are offered (a code 8001-8017 then gives way to 7005).
+struct ForecastMenuState {
+    std::map<std::string, ControlState> items;  // by object name
+    bool riskShown = false;
+};
+ForecastMenuState ForecastMenuFor(int dataMode, double term, double now);
+
 }  // namespace nv

@@ -29,15 +29,17 @@ std::string WithoutExt(const std::string& path) {
 
 }  // namespace
 
-bool LoadIconSets(bool interactive) {
+bool LoadIconSets(bool interactive, const std::function<std::string()>& choose) {
     TIconTable& t = IconTable();
     t.scale = std::max(1, Settings().Icon_size);
     ProgramSettings& ps = Program();
     IconTableLoad(t, ps.ICB_file);
     while (!t.loaded && interactive) {
         const std::string dir = QFileInfo(QString::fromStdString(NewNativePath(ps.ICB_file))).path().toStdString();
-        const std::string chosen = platform::CurrentPrompter().ChooseFile(GetLangText(1789), dir,
-                                                                          "ICB, ICA (*.icb *.ica *.ICB *.ICA)", false);
+        const std::string chosen =
+            choose ? choose()
+                   : platform::CurrentPrompter().ChooseFile(GetLangText(1789), dir, "ICB, ICA (*.icb *.ica *.ICB *.ICA)",
+                                                            false);
         if (chosen.empty()) break;
         if (!QFileInfo(QString::fromStdString(chosen)).isFile()) continue;
         if (HasExt(chosen, "ica") && !IconFileLoadICA(chosen)) continue;

@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archive/dcbcontents.h"
+#include "archive/stations.h"
+#include "foundation/shellservices.h"
+#include "shell/interacthooks.h"
+#include "surface/dmaps.h"
+#include "upperair/tempmap.h"
+#include "surface/meteogram.h"
+#include "surface/reporttext.h"
+#include "surface/stationplot.h"
+#include "surface/synopmap.h"
+#include "surface/synopsta.h"
+
 namespace nv {
 
 PanelRect StatusPanelGeometry(int fontSize, int chars, int lines, int visLeft, int visBottom, int px, int py,
@@ -142,6 +154,67 @@ SeriesPeriod SynopSeriesPeriod(SeriesItem item, double term, int alignment, doub
         default: s.from = term - days; s.to = term; break;
     }
     return s;
+}
+
+std::string SeriesIdentifier(const TOBSbuffer& h) {
+    const std::string& id = h.identifier;
+    if (DcbIsMobileStation(h)) return (DcbIsShip(h) ? "~" : "|") + id;
+    if (DcbIsKind4or5(h) || DcbIsKind6or7(h)) return "+" + id;
+    return id;
+}
+
+void InstallStationRoutines(MapInteractionHooks& h) {
+    h.StationInfoText = [](TOBSPlotter& p) { return StationInfoText(p.Reader); };
+    h.StationImageText = [](TDisplayForm& out, TOBSPlotter& p) { StationImageText(out, p.Reader); };
+    h.ObsPanelSize = [](int fontSize, int& width, int& height) { ObsPanelSize(fontSize, width, height); };
+    h.DrawStationPlotDetail = [](Canvas& canvas, TOBSPlotter& p, int x, int y, int fontSize, int width, int height) {
+        DrawStationPlotDetail(canvas, x, y, width, height, fontSize, Rgb{255, 255, 255}, p.Reader);
+    };
+    h.DrawSoilProfile = [](Canvas& canvas, TOBSPlotter& p, int size) { DcbValueWithUnitText(p.Reader, canvas, 0, 0, size); };
+    h.BuildStationSeries = [](const std::string& id, TDateTime& end, TDateTime& start, int days) {
+        return BuildStationSeries(StationSeries(), id, end, start, days);
+    };
+    h.ObsListing = [](TDisplayForm& out, const std::string& title, int n, TDateTime reference, int kind) {
+        ObsListing(StationSeries(), out, title, n, reference, kind);
+    };
+    h.ObsParameterTable = [](TDisplayForm& out, const std::string& title, int n, TDateTime reference, int kind) {
+        ObsParameterTable(StationSeries(), out, title, n, reference, kind);
+    };
+    h.DrawMeteogram = [](TDisplayForm& out, const std::string& title, int period, int days, TDateTime end) {
+        DrawMeteogram(StationSeries(), out, title, period, days, end);
+    };
+    h.DrawStationPanels = [](TDisplayForm& out, const std::string& caption) {
+        int start = 0;
+        DrawStationPanels(StationSeries(), caption, out, start);
+    };
+}
+
+void InstallUpperAirRoutines(MapInteractionHooks& h) {
+    TempMapHookTable().stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
+    h.TempMapNearestStation = [](int x, int y, std::string& name) {
+        name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
+    };
+    h.DrawTempPreview = [](Canvas& canvas, int x, const std::string& header, int y) {
+        DrawTempPreview(TheTempMap(), canvas, x, header, y);
+    };
+    h.TempMapFindStation = [](const std::string& name, bool fromCurrent) {
+        return TempMapFindStation(TheTempMap(), CurrentMap(), name, fromCurrent, TheTempMap().SearchInMapOnly,
+                                  [](double lat, double lon) {
+                                      if (Hooks().shiftScrollbars) Hooks().shiftScrollbars(lat, lon);
+                                  });
+    };
+    h.SunMoonForSelectedTemp = [] { SunMoonForSelectedTemp(TheTempMap()); };
+    h.AddSelectedTempToDiagram = [] { AddSelectedTempToDiagram(TheTempMap()); };
+}
+
+MapInteractionHooks& InteractionHooks() {
+    static MapInteractionHooks hooks = [] {
+        MapInteractionHooks h;
+        InstallStationRoutines(h);
+        InstallUpperAirRoutines(h);
+        return h;
+    }();
+    return hooks;
 }
 
 }  // namespace nv

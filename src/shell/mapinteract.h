@@ -10,6 +10,8 @@
 
 namespace nv {
 
+struct TOBSbuffer;
+
 struct PanelRect {
     int left = 0, top = 0, width = 0, height = 0;
 };
@@ -60,6 +62,10 @@ struct SeriesPeriod {
 // Period and step of a series item around the term. beforeDays/afterDays and termStepDays
 // are the time-series settings; alignment 0 ends at the term, 1 centres, 2 begins at it.
 // The listing's period comes from the interval dialog: it ends at the term here with no length.
+// The identifier a report series asks for: "~" before a ship's call sign, "|" before another
+// mobile station's, "+" before stations of kinds 4 to 7.
+std::string SeriesIdentifier(const TOBSbuffer& h);
+
 SeriesPeriod SynopSeriesPeriod(SeriesItem item, double term, int alignment, double beforeDays, double afterDays,
                                double termStepDays);
 

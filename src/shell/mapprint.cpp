@@ -25,6 +25,7 @@
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "upperair/tempmap.h"
 
 namespace nv {
 
@@ -233,6 +234,15 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
             int marked = 0;
             DrawSynopMap(OBSPlotter(), canvas, Rgb{255, 255, 255}, view.showHidden, marked,
                          static_cast<std::uint16_t>(view.surfaceCode));
+        } else if (view.dataMode == 3 || view.dataMode == 4) {
+            Settings().datamode = view.dataMode;
+            view.LoadTempFile();
+            TTempMap& m = TheTempMap();
+            m.PreviewSize = Program().temp_preview_size;
+            m.UpperWindLevel = view.upperWindLevel;
+            m.MapFont = MapFontFromSettings(canvas.Font());
+            DrawTempMap(m, canvas, frame, static_cast<int>(Rgb{255, 255, 255}.ToBgr()), view.upperAirCode,
+                        TempMapKey(CurrentTerm().TermDateTime, CurrentTerm().ShowFileMN));
         }
 
         // Page frame: white margins, the caption box under the map, the map's frame.

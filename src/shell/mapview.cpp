@@ -31,6 +31,7 @@
 #include "surface/mapdefs.h"
 #include "surface/maplabels.h"
 #include "surface/plotcells.h"
+#include "upperair/tempmap.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
@@ -206,6 +207,14 @@ void MapView::LoadTermFile() {
     fileByHand = false;
 }
 
+void MapView::LoadTempFile() {
+    const std::string pattern = dataMode == 4 ? Program().upperAirForecast.pattern : Program().TLP_file;
+    const std::string file = TermFilePath(pattern, CurrentTerm().TermDateTime);
+    // The station list belongs to one TEMP file.
+    if (file != CurrentTerm().CurrentTempFile) TempMapClear(TheTempMap());
+    CurrentTerm().CurrentTempFile = file;
+}
+
 void MapView::LoadTermFileAs(const std::string& file) {
     fileByHand = true;
     TermModel& tm = CurrentTerm();
@@ -246,6 +255,22 @@ bool MapView::RefreshMap() {
         }
         speciCaption.clear();
         plotted = c.CountSet;
+    } else if (dataMode == 3 || dataMode == 4) {
+        Settings().datamode = dataMode;
+        LoadTempFile();
+        ImageCanvas canvas(&temp);
+        TTempMap& m = TheTempMap();
+        m.PreviewSize = Program().temp_preview_size;
+        m.UpperWindLevel = upperWindLevel;
+        m.MapFont = MapFontFromSettings(canvas.Font());
+        const TermModel& tm = CurrentTerm();
+        plotted = DrawTempMap(m, canvas, CurrentMap(), static_cast<int>(Background().ToBgr()), upperAirCode,
+                              TempMapKey(tm.TermDateTime, tm.ShowFileMN));
+        if (plotted) {
+            countCaption = TempMapCountText(m);
+            countColour = TempMapCountColour(m);
+        }
+        speciCaption.clear();
     } else if (dataMode == 1 || dataMode == 2) {
         Settings().datamode = dataMode;
         if (!fileByHand) LoadTermFile();
@@ -397,6 +422,10 @@ int RunMapBatch() {
     TermModel& tm = CurrentTerm();
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
     view.dataMode = DataModeForTerm(1, tm.TermDateTime, NowUTC());
+    if (sw.upperAirCode) {
+        view.upperAirCode = *sw.upperAirCode;
+        view.dataMode = DataModeForTerm(3, tm.TermDateTime, NowUTC());
+    }
     if (sw.climateCode) {
         if (!ClimateFileExists()) return finish("no climate file " + ClimateFilePath());
         view.climateCode = *sw.climateCode;

@@ -24,6 +24,8 @@ public:
     int dataMode = 1;
     int surfaceCode = 4011;
     int upperAirCode = 0;
+    int upperWindLevel = 0;  // 850, 700, 500, 300 hPa; 0 none
+    int level = 500;         // upper-air level, hPa
     int climateCode = 10004;
     int zoomLevel = 0;
     int hiddenCount = 0;
@@ -50,6 +52,9 @@ public:
     void LoadTermFile();
     // Makes file the current DCB file (chosen by hand or found by stepping).
     void LoadTermFileAs(const std::string& file);
+    // Fills the TEMP file of the term (observed or forecast) and empties the
+    // upper-air station list when the file changes.
+    void LoadTempFile();
     // The SYNOP file pattern in use: the resolved working pattern, else the configured one.
     std::string WorkingSynopPattern() const;
     std::string synopPattern;  // empty: the configured "DCB_file="

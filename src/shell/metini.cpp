@@ -486,8 +486,8 @@ std::vector<IniSectionTable> BuildTables() {
             return r;
         };
         y.rows.push_back(days("timestep", "6", [] () -> double& { return Sh().timestep; }, 144.0, true));
-        y.rows.push_back(days("timeseries_future", "0", [] () -> double& { return Sh().timeseries_future; }, 1.0, false));
-        y.rows.push_back(days("timeseries_past", "0", [] () -> double& { return Sh().timeseries_past; }, 1.0, false));
+        y.rows.push_back(days("timeseries_future", "3", [] () -> double& { return Sh().timeseries_future; }, 1.0, false));
+        y.rows.push_back(days("timeseries_past", "30", [] () -> double& { return Sh().timeseries_past; }, 1.0, false));
         y.rows.push_back(Int("timeseries_dir", "0", [](ProgramSettings& s) -> int& { return s.timeseries_dir; }));
         y.rows.push_back(Int("hitlist_map", "1000", [](ProgramSettings&) -> int& { return Sh().hitlist_map; }));
         y.rows.push_back(Int("hitlist_table", "20", [](ProgramSettings&) -> int& { return Sh().hitlist_table; }));
@@ -509,30 +509,30 @@ std::vector<IniSectionTable> BuildTables() {
     {
         IniSectionTable l{"[TLOGP]", {}};
         l.rows.push_back(Int("startkey", "1002", [](ProgramSettings& s) -> int& { return s.startkeyUpperAir; }));
-        l.rows.push_back(Contains_(Colour("Diagram_Color", "808080", [](ProgramSettings& s) -> Rgb& { return s.diagramColour; }), "diagram_colo"));
-        l.rows.push_back(Contains_(Colour("Temp_Color", "FF0000", [](ProgramSettings& s) -> Rgb& { return s.tempColour; }), "temp_colo"));
-        l.rows.push_back(Contains_(Colour("Temp1_Color", "0000FF", [](ProgramSettings& s) -> Rgb& { return s.temp1Colour; }), "temp1_colo"));
-        l.rows.push_back(Contains_(Colour("Temp2_Color", "008000", [](ProgramSettings& s) -> Rgb& { return s.temp2Colour; }), "temp2_colo"));
-        l.rows.push_back(Contains_(Colour("Temp3_Color", "FF00FF", [](ProgramSettings& s) -> Rgb& { return s.temp3Colour; }), "temp3_colo"));
-        l.rows.push_back(Text("Font_Name", "ms sans serif", [](ProgramSettings& s) -> std::string& { return s.tlogpFontName; }));
-        l.rows.push_back(Int("Font_Size", "8", [](ProgramSettings& s) -> int& { return s.tlogpFontSize; }));
-        IniKeyRow style = Text("Font_Style", "[bold]", [](ProgramSettings& s) -> std::string& { return s.tlogpFontStyle; });
+        l.rows.push_back(Contains_(Colour("Diagram_Color", "808080", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(0); }), "diagram_colo"));
+        l.rows.push_back(Contains_(Colour("Temp_Color", "FF0000", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(1); }), "temp_colo"));
+        l.rows.push_back(Contains_(Colour("Temp1_Color", "0000FF", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(2); }), "temp1_colo"));
+        l.rows.push_back(Contains_(Colour("Temp2_Color", "008000", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(3); }), "temp2_colo"));
+        l.rows.push_back(Contains_(Colour("Temp3_Color", "FF00FF", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(4); }), "temp3_colo"));
+        l.rows.push_back(Text("Font_Name", "ms sans serif", [](ProgramSettings&) -> std::string& { return Sh().tlogpFontName; }));
+        l.rows.push_back(Int("Font_Size", "8", [](ProgramSettings&) -> int& { return Sh().tlogpFontSize; }));
+        IniKeyRow style = Text("Font_Style", "[bold]", [](ProgramSettings&) -> std::string& { return Sh().tlogpFontStyle; });
         style.type = IniType::Keyword;
-        style.read = [](ProgramSettings& s, const std::string& v) { s.tlogpFontStyle = FontStyleText(v); };
+        style.read = [](ProgramSettings&, const std::string& v) { Sh().tlogpFontStyle = FontStyleText(v); };
         l.rows.push_back(style);
         IniKeyRow type = Row("diagram_type", IniType::Keyword, "SkewT");
         type.read = [](ProgramSettings&, const std::string& v) { Sh().diagram_type = Lower(Trim(v)) == "skewt" ? 1 : 2; };
         type.value = [](const ProgramSettings&) { return std::string(Sh().diagram_type == 1 ? "SkewT" : "Stueve"); };
         l.rows.push_back(type);
         l.rows.push_back(Int("profil", "1", [](ProgramSettings& s) -> int& { return s.profil; }));
-        l.rows.push_back(Int("diagram_relsize", "100", [](ProgramSettings& s) -> int& { return s.diagramRelSize; }));
-        l.rows.push_back(OnOff("dryadiabates", "on", [](ProgramSettings& s) -> bool& { return s.dryAdiabats; }));
-        IniKeyRow wet = OnOff("wetadiabates", "on", [](ProgramSettings& s) -> bool& { return s.wetAdiabats; });
+        l.rows.push_back(Int("diagram_relsize", "100", [](ProgramSettings&) -> int& { return Sh().diagramRelSize; }));
+        l.rows.push_back(OnOff("dryadiabates", "on", [](ProgramSettings&) -> bool& { return Sh().dryAdiabats; }));
+        IniKeyRow wet = OnOff("wetadiabates", "on", [](ProgramSettings&) -> bool& { return Sh().wetAdiabats; });
         wet.keyWhenOn = "Wetadiabates";
         l.rows.push_back(wet);
         IniKeyRow wind = Row("wind", IniType::Keyword, "graphic");
-        wind.read = [](ProgramSettings& s, const std::string& v) { s.windNumeric = Lower(Trim(v)) == "numeric"; };
-        wind.value = [](const ProgramSettings& s) { return std::string(s.windNumeric ? "numeric" : "graphic"); };
+        wind.read = [](ProgramSettings&, const std::string& v) { Sh().windNumeric = Lower(Trim(v)) == "numeric"; };
+        wind.value = [](const ProgramSettings&) { return std::string(Sh().windNumeric ? "numeric" : "graphic"); };
         l.rows.push_back(wind);
         IniKeyRow heights = Row("heights", IniType::Keyword, "meters");
         heights.read = [](ProgramSettings&, const std::string& v) {
@@ -950,6 +950,8 @@ void SetDefaultSettings() {
     ProgramSettings& s = Program();
     s = ProgramSettings{};
     Settings() = ShellSettings{};
+    Settings().lower_pressure = 1050.0;  // the key's default; the diagram alone starts at 1080 before reading
+    ResetTlogpColors();
     UnitSettings() = TUnitSettings{};
     FileLockAge = 0;
     MasterMode = false;

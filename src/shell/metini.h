@@ -106,19 +106,8 @@ struct ProgramSettings {
 
     // [TLOGP]
     int startkeyUpperAir = 1002;
-    Rgb diagramColour{128, 128, 128};
-    Rgb tempColour{255, 0, 0};
-    Rgb temp1Colour{0, 0, 255};
-    Rgb temp2Colour{0, 128, 0};
-    Rgb temp3Colour{255, 0, 255};
-    std::string tlogpFontName = "ms sans serif";
-    int tlogpFontSize = 8;
-    std::string tlogpFontStyle = "[bold]";
+    // The colours live in the diagram colour set, the other diagram values in ShellSettings.
     int profil = 1;
-    int diagramRelSize = 100;
-    bool dryAdiabats = true;
-    bool wetAdiabats = true;
-    bool windNumeric = false;
 
     // Read-only sections of the decoder product.
     struct Fm12 {

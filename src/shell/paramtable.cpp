@@ -363,20 +363,10 @@ int WithFamily(int code, Fn fn) {
 
 bool IsCodeAvailable(ParamFamily family, int code) {
     switch (family) {
-        // The surface plotter draws the groups 1 to 4 and the codes of groups 5 to 9 built so far.
-        case F::SurfaceItem: {
-            if (code < 5000) return code != 4017;
-            if (code == 5050 || code == 5051) return true;  // climate deviations
-            static const std::vector<std::pair<int, int>> built = {
-                {5001, 5006}, {5008, 5008}, {5010, 5012}, {5020, 5024}, {5030, 5035}, {5041, 5043}, {5060, 5060},
-                {6001, 6002}, {7001, 7011}, {7013, 7024}, {8001, 8017}, {9003, 9004}, {9007, 9007}, {9101, 9107},
-                {9201, 9209}};
-            for (const auto& [lo, hi] : built)
-                if (code >= lo && code <= hi) return true;
-            return false;
-        }
+        // The surface plotter draws every code of the item table.
+        case F::SurfaceItem: return true;
         case F::UpperAirItem:
-            return false;
+            return true;
         case F::ClimateItem:
             return true;
         default:

@@ -13,6 +13,7 @@
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "upperair/tconvect.h"
 
 namespace nv {
 
@@ -92,6 +93,7 @@ void InitSettingsUnit() {
         other.pattern = source.pattern;
         return ForecastSourceDir(other);
     };
+    ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
 }
 
 bool DcbPathChanged() {

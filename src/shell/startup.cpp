@@ -9,6 +9,7 @@
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "shell/metini.h"
+#include "surface/synopsta.h"
 
 namespace nv {
 
@@ -71,6 +72,7 @@ void LoadStartupSettings() {
     }
 
     s.reportSeries = SwitchGiven("B");
+    SeriesSettings().writeDates = s.reportSeries;
 
     BatchInputFile().clear();
     if (BatchKeyword.empty()) return;

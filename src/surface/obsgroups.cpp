@@ -1,5 +1,6 @@
 // Values of the map-parameter codes of groups 5 to 9: temperatures and derived
 // quantities, aviation, weather and cloud, percentages, snow, ground and sunshine.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -141,6 +142,76 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
             break;
         }
         case 5012: Temperature(p, DcbGetGroup9Word18(h), value); break;
+        case 5025: {
+            if (!tKnown || !tdKnown || windSpeed == kMissing) break;
+            const int cls = TempHumidityClass(0, Celsius(t / 10.0), Hpa(SatVaporPressure(Celsius(td / 10.0))), windSpeed);
+            p.Text1 = cls < 0 ? std::string("-") : cls == 99 ? std::string("*") : std::to_string(cls);
+            p.Colour1 = ColorScale10To76(cls);
+            value = cls;
+            break;
+        }
+        case 5026:
+        case 5027: {
+            const int m = DcbGetGroup7Word4(h);
+            if (m == kMissing || !tKnown) break;
+            double deg = t / 10.0;
+            if (code == 5027) {
+                const double pr = FormulaPressure(h);
+                if (!tdKnown || pr == kMissing) break;
+                deg = WetBulbTemp(Celsius(deg), Celsius(td / 10.0), Hpa(pr));
+                if (!std::isfinite(deg) || deg >= 99) break;
+            }
+            const int level = m / 50 * 50;
+            if (std::fabs(deg) < (m < 500 ? 0.5 : 1.0) && level >= 200) {
+                p.Text1 = std::to_string(level);
+                p.Colour1 = ColorScale250To2750(level, DcbIsMobileStation(h));
+                value = level;
+            } else if (code == 5027) {
+                p.Text1 = ".";
+            }
+            break;
+        }
+        case 5037: {
+            const int soil = DcbGetGroup9Keyed(h, 5), ground = DcbGetGroup9Word8(h);
+            if (soil == kMissing && ground == kMissing) break;
+            p.Text1 = soil == kMissing ? std::string("-") : TempToStrColor(soil, p.Colour1);
+            p.Text2 = ground == kMissing ? std::string("-") : TempToStrColor(ground, p.Colour2);
+            value = soil != kMissing ? soil : ground;
+            break;
+        }
+        case 5038: {
+            int slot = 0;
+            Temperature(p, DcbGroup9Convert2(h, slot), value);
+            break;
+        }
+        case 5039: {
+            // the frozen layer: "0-d" from the surface down to d cm, "d-" from d cm down
+            const int d = DcbGroup9Convert(h);
+            if (d == kMissing) break;
+            p.Text1 = d < 0 ? "0-" + std::to_string(-d) : std::to_string(d) + "-";
+            value = d;
+            break;
+        }
+        case 5040: {
+            for (int key : {0, 5, 10, 20, 50, 100, 200}) {
+                const int v = DcbGetGroup9Keyed(h, key);
+                if (v == kMissing) continue;
+                p.Text1 = DcbTemperatureText(h, key);
+                value = v;
+                break;
+            }
+            break;
+        }
+        case 5052:
+        case 5053: {
+            const int w = DcbGetGroup9Word20(h), other = code == 5052 ? t : td;
+            if (w == kMissing || other == kMissing) break;
+            const double d = (w - other) / 10.0;
+            p.Text1 = Real2Str(d, 0, 1);
+            p.Colour1 = code == 5052 ? ColorOfPair(w / 10.0, other / 10.0) : ColorOfPair2(d);
+            value = w - other;
+            break;
+        }
         default:
             if (In(code, 5030, 5035)) {
                 static constexpr int kKeys[6] = {0, 5, 10, 20, 50, 100};
@@ -184,7 +255,7 @@ void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& 
     if (!p.Text1.empty() && p.Text1[0] == '/' && code != 7005 && code != 7006 && code != 7007) p.Text1.clear();
 }
 
-void FamilyMember(TOBSPlotter& p, int code, int windSpeed, double& value, double& second) {
+void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, double& second) {
     const TOBSbuffer& h = p.Reader;
     const TCloud& c = h.cloud;
     const int t = DcbGetGroup9Word0(h);
@@ -195,9 +266,34 @@ void FamilyMember(TOBSPlotter& p, int code, int windSpeed, double& value, double
                 value = second;
                 break;
             }
-            p.Text2 = SeaLevelPressureText(slp);
+            p.Text2 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
             p.Colour2 = PressureColor(slp);
             value = slp;
+            break;
+        }
+        case 4017: {
+            p.WindColour = DefaultTextColour();
+            const int window = Settings().wind_ref == 0 ? 4033 : Settings().wind_ref == 1 ? 4032 : 4031;
+            int gust = kMissing;
+            Rgb c = p.Colour2;
+            const std::string text = DcbTimeWindowText(h, window, Settings().show_all_gusts, 0, gust, c);
+            if (gust == kMissing) break;
+            p.Text2 = text;
+            p.Colour2 = c;
+            windSpeed = Mps10ToKt(gust);
+            value = windSpeed;
+            break;
+        }
+        case 5007: {
+            const int td = DcbGetGroup9Word2(h);
+            const double pr = FormulaPressure(h);
+            if (t == kMissing || td == kMissing || pr == kMissing) break;
+            const double tw = WetBulbTemp(Celsius(t / 10.0), Celsius(td / 10.0), Hpa(pr));
+            if (!std::isfinite(tw) || tw >= 99) break;
+            const int tenths = RoundHalfEven(tw * 10.0);
+            p.Text2 = TempToStr(tenths);
+            value = tenths;
+            p.WindColour = tenths < 0 ? BaseColors().aqua : DefaultWindColour();
             break;
         }
         case 5006:
@@ -216,7 +312,7 @@ void FamilyMember(TOBSPlotter& p, int code, int windSpeed, double& value, double
         }
         case 7001: {
             const double slp = SeaLevelPressure(p);
-            if (slp != kMissing) p.Text1 = SeaLevelPressureText(slp);
+            if (slp != kMissing) p.Text1 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
             p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
             break;
         }
@@ -227,7 +323,7 @@ void FamilyMember(TOBSPlotter& p, int code, int windSpeed, double& value, double
                 value = t;
             }
             const double slp = SeaLevelPressure(p);
-            if (slp != kMissing) p.Text3 = SeaLevelPressureText(slp);
+            if (slp != kMissing) p.Text3 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
             p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
             if (windSpeed != kMissing) p.WindColour = WindSpeedColor(windSpeed);
             break;
@@ -326,10 +422,18 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
             if (p.Text1.find('=') != std::string::npos) p.Colour2 = p.Colour3 = DefaultWindColour();
             break;
         case 7011:
+        case 7012:
         case 7019: {
             std::string text;
             Rgb colour;
-            const int ceiling = CloudLayerTextShort(c, text, colour);
+            int ceiling = 0;
+            if (code == 7012) {
+                const TStationRecord* st = PlotterStation(h);
+                ceiling = CloudLayerText(c, DcbGetGroup7Word4(h), st && st->value < 255 ? st->value : 0, text, colour);
+                if (mountain && ceiling == 0) text = "<" + text;
+            } else {
+                ceiling = CloudLayerTextShort(c, text, colour);
+            }
             value = ceiling;
             p.Text1 = text;
             p.Colour1 = colour;
@@ -378,6 +482,9 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
     }
 }
 
+// Dot size of a snow depth in marker mode: the map font size by its value class.
+int SnowDotSize(int depth) { return Settings().Font_Size * ValueClass7(static_cast<std::uint16_t>(depth)) / 7; }
+
 // "NULL" for 0, else the text; value and colour by the scale.
 void ZeroOrText(TOBSPlotter& p, double v, const std::string& text, double& value) {
     p.Text1 = v == 0 ? std::string("NULL") : text;
@@ -390,7 +497,7 @@ std::string OneDecimal(double v, bool dropZero) {
     return s;
 }
 
-void PercentSnowSunCodes(TOBSPlotter& p, int code, double& value) {
+void PercentSnowSunCodes(TOBSPlotter& p, int code, int& dotSize, double& value) {
     const TOBSbuffer& h = p.Reader;
     if (In(code, 8001, 8017)) {
         const int v = DcbGetSpecialByte(h, code - 8001);
@@ -408,8 +515,23 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, double& value) {
             const int d = code == 9004 ? DcbGetGroup13Word0(h) : DcbGetGroup13Word2(h);
             if (d == kMissing) break;
             p.Text1 = d == 0 ? std::string("NULL") : SnowDepthToStr(d);
-            if (!Settings().marker_mode) p.Colour1 = ColorScaleCode(d);
             value = d == 999 ? 0 : (d >= 991 && d <= 998) ? 0.1 : d;
+            if (!Settings().marker_mode) {
+                p.Colour1 = ColorScaleCode(d);
+            } else {
+                dotSize = SnowDotSize(static_cast<int>(value));
+                p.Colour1 = ColorScale250To2750(DcbGetGroup7Word4(h), DcbIsMobileStation(h));
+            }
+            break;
+        }
+        case 9006: {
+            const int d = DcbGetGroup13Word0(h);
+            if (d == kMissing) break;
+            const int v = d == 999 ? 0 : (d >= 991 && d <= 998) ? 0 : d;
+            value = v;
+            dotSize = SnowDotSize(v);
+            p.Colour1 = ColorScaleInt(ValueClass7(static_cast<std::uint16_t>(v)));
+            p.Text1 = "\xB5";
             break;
         }
         case 9007: {
@@ -483,37 +605,256 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, double& value) {
     }
 }
 
-void AviationCodes(TOBSPlotter& p, int code, double& value) {
-    const TCloud& c = p.Reader.cloud;
+void AviationCodes(TOBSPlotter& p, int code, bool mountain, double& value) {
+    const TOBSbuffer& h = p.Reader;
+    const TCloud& c = h.cloud;
     std::string text;
     if (code == 6001) {
         p.Colour1 = MetarColourState(c, false, false, text, false);
         if (!text.empty()) p.Text1 = text;
-    } else if (code == 6002 && std::fabs(c.visibility) < kMissing) {
+        return;
+    }
+    if (code == 6002) {
+        if (std::fabs(c.visibility) >= kMissing) return;
         value = std::fabs(c.visibility);
         p.Text1 = ObsTextLineShort(c, false);
         p.Colour1 = MetarColourState(c, false, false, text, false);
         p.Text2 = text;
+        return;
     }
+    const TStationRecord* st = PlotterStation(h);
+    const int height = DcbGetGroup7Word4(h);
+    const int flagValue = st ? st->value : 255;
+    if (code == 6003) {
+        Rgb ignored;
+        value = CloudLayerText(c, height, flagValue < 255 ? flagValue : 0, p.Text1, ignored);
+        p.Colour1 = MetarColourState(c, false, false, text, false);
+        return;
+    }
+    // 6004-6006: GAFOR classes need the station's height and its catalogue value
+    if (height == kMissing || flagValue >= 255) return;
+    const int ceiling = CloudLayerText(c, height, flagValue, p.Text1, p.Colour1);
+    value = ceiling;
+    const char check = ObsValueCheck(c, p.Colour2);
+    const char scaled = CloudHeightScaled(c, ceiling);
+    if (code == 6004) p.Text1 = StateCodeText(check, scaled, p.Colour1);
+    else if (code == 6005) p.Text1 = std::string(1, scaled) + "/" + std::string(1, check);
+    else if (mountain && ceiling == 0) p.Text1 = "*";
+}
+
+// The record of the same station in the comparison table whose date-time lies
+// within 0.01 day of the record's minus the period; the first such entry wins.
+bool FindCompareRecord(const TOBSPlotter& p, double periodDays, TOBSbuffer& out) {
+    if (p.CompareTable.count == 0) return false;
+    const auto it = p.CompareIndex.find(p.Reader.identifier);
+    if (it == p.CompareIndex.end()) return false;
+    const double want = p.Reader.dateTime - periodDays;
+    for (const std::int32_t i : it->second) {
+        if (i < 1 || i > p.CompareTable.count) continue;
+        DcbSetRecord(out, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        if (std::fabs(out.dateTime - want) < 0.01) return true;
+    }
+    return false;
+}
+
+// Seven colours of the forecast differences, from far below to far above.
+Rgb DifferenceColour(int cls) {
+    static const Rgb kColours[7] = {{0, 0, 160},     {0, 96, 255},  {0, 200, 255}, {0xC0, 0xC0, 0xC0},
+                                    {255, 200, 0},   {255, 128, 0}, {255, 0, 0}};
+    return kColours[std::clamp(cls, 0, 6)];
+}
+int DifferenceClass(int d, const int (&limits)[6]) {
+    int cls = 0;
+    for (int l : limits)
+        if (d > l) ++cls;
+    return cls;
+}
+std::string Signed(const std::string& text, int d) { return d > 0 ? "+" + text : text; }
+
+void CompareCodes(TOBSPlotter& p, int code, double& value, double& second) {
+    // a forecast code without its forecast value still ranks as 0
+    if (In(code, 8101, 8107)) value = second = 0;
+    if (AbortFlag) return;
+    const double period = ComparePeriodDays(static_cast<std::uint16_t>(code));
+    static thread_local TOBSbuffer other;
+    if (period < 0 || !FindCompareRecord(p, period, other)) return;
+    const TOBSbuffer& h = p.Reader;
+    if (In(code, 5044, 5048)) {
+        const int tp = WindowSwitches().tendencyPeriod;
+        auto word = [&](const TOBSbuffer& b) -> int {
+            switch (code) {
+                case 5044: return DcbGetGroup9Word0(b);
+                case 5045: return tp == 1 ? DcbGetGroup9Word14Kind39(b) : tp == 6 ? DcbGetGroup9Word14Kind47(b) : DcbGetGroup9Word10(b);
+                case 5046: return tp == 1 ? DcbGetGroup9Word16Kind39(b) : tp == 6 ? DcbGetGroup9Word16Kind47(b) : DcbGetGroup9Word12(b);
+                case 5047: return DcbGetGroup9Word10(b);
+                default: return DcbGetGroup9Word12(b);
+            }
+        };
+        const int a = word(h), b = word(other);
+        if (a == kMissing || b == kMissing) return;
+        p.Text1 = TempToStrUnit(a - b);
+        p.Colour1 = ColorScaleMinus10To10((a - b) / 10.0);
+        value = a - b;
+        return;
+    }
+    if (code == 9005) {
+        int a = DcbGetGroup13Word0(h), b = DcbGetGroup13Word0(other);
+        if (a == kMissing || b == kMissing) return;
+        if (a > 900) a = 0;
+        if (b > 900) b = 0;
+        const int d = a - b;
+        p.Text1 = d == 0 ? std::string("NULL") : Signed(std::to_string(d), d);
+        p.Colour1 = ColorScaleMinus10To10(d);
+        value = d;
+        return;
+    }
+    static constexpr int kTempLimits[6] = {-55, -35, -15, 15, 35, 55};
+    static constexpr int kWindLimits[6] = {-40, -30, -20, 20, 30, 40};
+    static constexpr int kCloudLimits[6] = {-6, -4, -2, 2, 4, 6};
+    int a = kMissing, b = kMissing;
+    switch (code) {
+        case 8101: a = DcbGetGroup9Word0(h), b = DcbGetGroup9Word0(other); break;
+        case 8102: a = DcbGetGroup9Word10(h), b = DcbGetGroup9Word10(other); break;
+        case 8103: a = DcbGetGroup9Word12(h), b = DcbGetGroup9Word12(other); break;
+        case 8104: a = DcbGetWindSpeed(h), b = DcbGetWindSpeed(other); break;
+        case 8105: a = DcbGetGroup8Word3(h), b = DcbGetGroup8Word3(other); break;
+        case 8106: {
+            TOBSbuffer& now = p.Reader;
+            const double pa = DcbGetGroup10Value(now), pb = DcbGetGroup10Value(other);
+            if (!IsValidQFF(Hpa(pa)) || !IsValidQFF(Hpa(pb))) return;
+            const int d = RoundHalfEven(pa - pb);
+            const int ad = std::abs(d);
+            p.Text1 = Signed(std::to_string(d), d);
+            p.Colour1 = DifferenceColour(3 + (ad >= 2) + (ad >= 5) + (ad >= 10));
+            value = d;
+            return;
+        }
+        default: {
+            DcbDecodeCloud(other);
+            a = h.cloud.totalCover, b = other.cloud.totalCover;
+            if (a == 255 || b == 255) return;
+            const int d = a - b;
+            p.Text1 = Signed(std::to_string(d), d);
+            p.Colour1 = DifferenceColour(DifferenceClass(d, kCloudLimits));
+            value = d;
+            return;
+        }
+    }
+    if (a == kMissing || b == kMissing) return;
+    const int d = a - b;
+    if (code <= 8103) {
+        p.Text1 = Signed(TempToStrUnit(d), d);
+        p.Colour1 = DifferenceColour(DifferenceClass(d, kTempLimits));
+    } else {
+        Rgb ignored;
+        const std::string speed = WindSpeedToStrColor(std::abs(d), ignored);
+        p.Text1 = d < 0 ? "-" + speed : Signed(speed, d);
+        p.Colour1 = DifferenceColour(DifferenceClass(d, kWindLimits));
+    }
+    value = d;
+}
+
+// The amount (tenths of mm) of the chosen precipitation period and whether it
+// belongs to another period. The block: group 12 word 8 the 10-minute amount,
+// word 5 the amount over byte 7's minutes (the last hour), word 2 the amount of
+// byte 4's period in hours, word 0 the 24-hour amount.
+struct PrecipPick {
+    int amount = kMissing;
+    bool offPeriod = false;
+};
+PrecipPick PickPrecipitation(const TOBSbuffer& h, int period, bool alternative) {
+    PrecipPick r;
+    const int block = DcbGetGroup12Word2(h), blockPeriod = DcbGetGroup12Byte4(h);
+    const int keyed = DcbGetGroup9Keyed(h, 200);
+    if (alternative) {
+        if (blockPeriod >= 2 && blockPeriod <= 18) {
+            r.amount = block;
+            r.offPeriod = blockPeriod != period;
+        } else {
+            r.amount = DcbGetGroup12Word5(h);
+            r.offPeriod = true;
+        }
+        if (r.amount == kMissing) r.amount = keyed;
+        return r;
+    }
+    switch (period) {
+        case 0: r.amount = DcbGetGroup12Word8(h); break;
+        case 1:
+            r.amount = DcbGetGroup12Word5(h);
+            if (r.amount == kMissing && blockPeriod == 1) r.amount = block;
+            break;
+        case 24:
+            r.amount = DcbGetGroup12Word0(h);
+            if (r.amount == kMissing && blockPeriod == 24) r.amount = block;
+            break;
+        default:
+            r.amount = block;
+            r.offPeriod = period == 9 ? !(blockPeriod == 2 || blockPeriod == 9 || blockPeriod == 15 || blockPeriod == 18)
+                                      : blockPeriod != period;
+            if (period == 6 && keyed != kMissing) {
+                r.amount = keyed;
+                r.offPeriod = false;
+            }
+            break;
+    }
+    return r;
+}
+
+void PrecipitationCodes(TOBSPlotter& p, int code, double& value) {
+    const TOBSbuffer& h = p.Reader;
+    const MainWindowSwitches& sw = WindowSwitches();
+    const PrecipPick pick = PickPrecipitation(h, sw.precipPeriod, sw.alternativePrecip);
+    if (pick.amount == kMissing) return;
+    const int minimum = sw.precipMinimum;
+    if ((minimum == 2 && pick.amount < 1) || (minimum == 3 && pick.amount < 10)) return;
+    int tenths = pick.amount;
+    bool noMinutes = false;
+    double mm = pick.amount / 10.0;
+    if (code == 9001) {
+        const int minutes = DcbGetGroup12Byte7(h);
+        // a block of 0 minutes is shown as given, like one without minutes
+        noMinutes = minutes == 255 || minutes == kMissing || minutes < 1;
+        if (!noMinutes) {
+            mm = std::max(0.0, mm) * 60.0 / minutes;
+            tenths = RoundHalfEven(mm * 10.0);
+        }
+    }
+    value = mm;
+    if (minimum == 1 && pick.amount == 0) {
+        p.Text1 = "NULL";
+    } else {
+        std::string t = PrecipToStr(tenths);
+        for (char& ch : t)
+            if (ch == '~') ch = '.';
+        t = TrimLeft(t);
+        if (t.compare(0, 2, "0.") == 0) t.erase(0, 1);
+        if (noMinutes) t += "*";
+        p.Text1 = t;
+    }
+    p.Colour1 = pick.offPeriod ? DefaultWindColour() : ColorScale1To50(mm);
 }
 
 }  // namespace
 
-void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& windSpeed, int& icon, double& value,
+void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& dotSize, int& windSpeed, int& icon, double& value,
                      double& second, int& colourValue) {
     const bool family = code == 4016 || code == 4017 || In(code, 5006, 5008) || code == 7001 || code == 7002 ||
                         In(code, 7005, 7007) || code == 7020 || code == 7021;
     if (family) {
         WeatherFamily(p, code, mountain, value, icon, colourValue);
         FamilyMember(p, code, windSpeed, value, second);
+    } else if (In(code, 5044, 5048) || In(code, 8101, 8107) || code == 9005) {
+        CompareCodes(p, code, value, second);
     } else if (In(code, 5001, 5060)) {
         TemperatureCodes(p, code, windSpeed, value);
     } else if (In(code, 6001, 6006)) {
-        AviationCodes(p, code, value);
+        AviationCodes(p, code, mountain, value);
     } else if (In(code, 7001, 7024)) {
         WeatherCloudCodes(p, code, mountain, value, icon);
+    } else if (code == 9001 || code == 9002) {
+        PrecipitationCodes(p, code, value);
     } else {
-        PercentSnowSunCodes(p, code, value);
+        PercentSnowSunCodes(p, code, dotSize, value);
     }
 }
 

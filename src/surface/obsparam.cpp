@@ -257,7 +257,7 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             const double slp = SeaLevelPressure(p);
             if (slp == kMissing) break;
             value = slp;
-            p.Text1 = SeaLevelPressureText(slp);
+            p.Text1 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
             p.Colour1 = PressureColor(slp);
             if (code == 4015) {
                 const int tend = DcbGetGroup10Word6(h);
@@ -321,13 +321,14 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             break;
         }
         case 4031: case 4032: case 4033: case 4034: case 4035: {
-            // 4031 the gust of the report period, 4032/4035 the last hour's, 4033/4034 the 10-minute gust
-            const int gust = (code == 4033 || code == 4034) ? DcbGetGroup8Word7(h)
-                             : (code == 4032 || code == 4035) ? DcbGetWindGroup5(h)
-                                                              : DcbGetGroup8Word3(h);
-            if (gust > 0 && gust < kMissing) {
-                Rgb c = p.Colour1;
-                p.Text1 = WindSpeedToStrColor(gust, c);
+            // the code's gust window with its period text; the other windows stand in with
+            // "show_all_gusts="; 4034 reads the 10-minute gust as 4033 does
+            int gust = kMissing;
+            Rgb c = p.Colour1;
+            const int window = code == 4034 ? 4033 : code;
+            const std::string text = DcbTimeWindowText(h, window, Settings().show_all_gusts, 0, gust, c);
+            if (gust != kMissing) {
+                p.Text1 = text;
                 p.Colour1 = c;
                 p.WindColour = WindSpeedColor(Mps10ToKt(gust));
                 value = Mps10ToKt(gust);
@@ -390,8 +391,9 @@ double SeaLevelPressure(TOBSPlotter& p) {
     return IsValidQFF(Hpa(v)) ? v : kMissing;
 }
 
-std::string SeaLevelPressureText(double hpa) {
-    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(false, 3, 1, hpa) : FloatToStrWidth(false, 4, 0, hpa);
+std::string SeaLevelPressureText(double hpa, bool alternative) {
+    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(alternative, 3, 1, hpa)
+                                            : FloatToStrWidth(alternative, 4, 0, hpa);
 }
 
 int MobileTypeIcon(const TOBSbuffer& h) {
@@ -464,7 +466,7 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDi
         if (mountain) styleMark = 1;
     }
     if (code >= 5001 || code == 4016 || code == 4017) {
-        GroupValues5to9(p, code, mountain, windSpeed, iconNumber, value, secondValue, colourValue);
+        GroupValues5to9(p, code, mountain, dotSize, windSpeed, iconNumber, value, secondValue, colourValue);
     }
 
     if (!p.Text1.empty() && p.Text1[0] == '/') value = secondValue;

@@ -16,13 +16,14 @@ bool ObsParamValue(TOBSPlotter& plotter, std::uint16_t code, int& dotSize, int& 
 bool StationInPlotSelection(const TOBSPlotter& plotter);
 
 // The values of the codes 5001 to 9209 and of the weather family's 4016 and 4017;
-// codes not built yet leave "/".
-void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& windSpeed, int& icon, double& value,
+// a missing value leaves "/".
+void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& dotSize, int& windSpeed, int& icon, double& value,
                      double& second, int& colourValue);
 
 // Sea-level pressure of the record in hand (9999 when it is not a valid one) and its map text.
 double SeaLevelPressure(TOBSPlotter& p);
-std::string SeaLevelPressureText(double hpa);
+// "Q" marks the alternative pressure of the record (tenths mode).
+std::string SeaLevelPressureText(double hpa, bool alternative = false);
 
 // Icon of a mobile station by its type (codes 1023, 1024).
 int MobileTypeIcon(const TOBSbuffer& h);

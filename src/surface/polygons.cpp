@@ -12,8 +12,11 @@
 #include <sstream>
 
 #include "foundation/dcolor.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/paths.h"
+#include "platform/prompter.h"
 #include "surface/dmeticon.h"
 #include "surface/dnav.h"
 
@@ -562,8 +565,10 @@ void DrawBaseMap(TPolygones& config, MapFrame& frame, Canvas& canvas, int penWid
 
     const auto data = LoadBlnFile(config.polygonFile);
     if (!data || !data->usable) {
-        if (!data && FileBase(config.polygonFile) != "*" && fs::exists(config.polygonFile))
+        if (!data && FileBase(config.polygonFile) != "*" && fs::exists(config.polygonFile)) {
             config.problems.push_back("cannot read " + config.polygonFile);
+            if (IsInteractive()) platform::CurrentPrompter().Message(GetLangText(663), platform::MessageKind::Warning);
+        }
         else if (data)
             config.problems = data->problems;
         DefaultMapBounds(config, frame);

@@ -203,6 +203,17 @@ struct StationDraw {
         } else if (Any(code, {5005, 5052, 5053})) {
             if (arrows && mobile && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
             else Text(x, y, p.Text1, p.Colour1);
+        } else if (code == 5040) {
+            // the profile goes into a picture of its own, then onto the map centred on the station
+            const int size = std::max(8, Settings().diagram_size);
+            QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            {
+                ImageCanvas pc(&picture);
+                pc.SetFont(canvas.Font());
+                DcbValueWithUnitText(h, pc, 0, 0, size);
+            }
+            canvas.DrawImage(x - size / 2, y - size / 2, picture);
         } else if (code == 5037) {
             Values(x, y, p.Text1, p.Text2, "", "", p.Colour1, p.Colour2, p.Colour3, p.Colour4);
         } else if (code == 7001) {
@@ -302,18 +313,23 @@ FontSpec MapFontFromSettings(FontSpec base) {
     return base;
 }
 
-bool LoadCompareTableForCode(TOBSPlotter& p, std::uint16_t code) {
+double ComparePeriodDays(std::uint16_t code) {
     const double step = Settings().timestep;
-    if (code == 5044 || code == 9005) LoadCompareTermTable(p, step);
-    else if (code == 5045 || code == 5046) {
+    if (code == 5044 || code == 9005) return step;
+    if (code == 5045 || code == 5046) {
         const int period = WindowSwitches().tendencyPeriod;
-        if (period == 1) LoadCompareTermTable(p, step);
-        else if (period == 6) LoadCompareTermTable(p, 0.25);
-        else if (period == 12) LoadCompareTermTable(p, 1.0);
-        else return false;
-    } else if (code == 5047 || code == 5048) LoadCompareTermTable(p, 0.5);
-    else if (In(code, 8101, 8107)) LoadMainTermTable(p);
-    else return false;
+        return period == 1 ? step : period == 6 ? 0.25 : period == 12 ? 1.0 : -1.0;
+    }
+    if (code == 5047 || code == 5048) return 0.5;
+    if (In(code, 8101, 8107)) return 0.0;
+    return -1.0;
+}
+
+bool LoadCompareTableForCode(TOBSPlotter& p, std::uint16_t code) {
+    const double period = ComparePeriodDays(code);
+    if (period < 0) return false;
+    if (In(code, 8101, 8107)) LoadMainTermTable(p);
+    else LoadCompareTermTable(p, period);
     return true;
 }
 

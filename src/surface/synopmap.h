@@ -63,6 +63,9 @@ struct TOBSPlotter {
 // The plotter of the run.
 TOBSPlotter& OBSPlotter();
 
+// The period (days) between a record and its comparison record for a comparison
+// code: 0 for the forecast codes 8101-8107, -1 for codes without a comparison.
+double ComparePeriodDays(std::uint16_t code);
 // Loads the comparison table a map-parameter code needs; false for the codes without one.
 bool LoadCompareTableForCode(TOBSPlotter& plotter, std::uint16_t code);
 

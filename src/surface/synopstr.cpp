@@ -143,6 +143,35 @@ std::string WindSpeedToStrColor(int mps10, Rgb& colour) {
     return Int2StrPad(v, '0', 2);
 }
 
+std::string DcbTimeWindowText(const TOBSbuffer& h, int code, bool fallback, int unitMode, int& gust, Rgb& colour) {
+    gust = kMissing;
+    colour = DefaultValueColour();
+    const double t = h.dateTime + 0.5 / 1440.0;
+    const int hour = static_cast<int>(std::floor((t - std::floor(t)) * 24.0));
+    struct Window {
+        int value;
+        const char* text;
+    };
+    const Window period{DcbGetGroup8Word3(h), hour % 6 == 0 ? "/6hr" : hour % 3 == 0 ? "/3hr" : "/1hr"};
+    const Window lastHour{DcbGetWindGroup5(h), "/1hr"};
+    const Window tenMinutes{DcbGetGroup8Word7(h), "/10min"};
+    Window order[3] = {period, lastHour, tenMinutes};
+    if (code == 4032 || code == 4035) order[0] = lastHour, order[1] = tenMinutes, order[2] = period;
+    else if (code == 4033) order[0] = tenMinutes, order[1] = lastHour, order[2] = period;
+    for (int i = 0; i < (fallback ? 3 : 1); ++i) {
+        const Window& w = order[i];
+        if (w.value <= 0 || w.value >= kMissing) continue;
+        if (!DcbWindIsStrong(h, w.value)) return {};
+        std::string text = WindSpeedToStrColor(w.value, colour);
+        if (i > 0) colour = DefaultValueColour();
+        if (unitMode >= 1) text += WindUnitText(UnitSettings(), UnitSettings().windUnit);
+        else if (unitMode < 0) text += " ";
+        gust = w.value;
+        return text + w.text;
+    }
+    return {};
+}
+
 std::string SnowDepthToStr(int code) {
     const bool inch = UnitSettings().precipitationMode == 1;
     if (code == 999 || code == kMissing) return "/";

@@ -34,6 +34,10 @@ std::string TempToStrColor(int tenths, Rgb& colour);
 std::string TempToStr(int tenths);
 std::string TempToStrWidth(int tenths, int width, const std::string& filler);
 std::string WindSpeedToStrColor(int mps10, Rgb& colour);
+// The gust of a gust code (4031-4035) with its period text ("/6hr", "/3hr", "/1hr",
+// "/10min"); with fallback the other gust fields stand in, in the default colour.
+// gust := tenths of m/s, 9999 (and an empty text) when missing or not strong.
+std::string DcbTimeWindowText(const TOBSbuffer& h, int code, bool fallback, int unitMode, int& gust, Rgb& colour);
 std::string SnowDepthToStr(int code);
 std::string FloatToStrWidth(bool marker, int width, int decimals, double hpa);
 std::string PrecipToStr(int tenthsMm);

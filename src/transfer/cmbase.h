@@ -14,9 +14,18 @@ namespace nv::transfer {
 // Library short name, used in file names and the dispatch-log header.
 inline constexpr const char* kCmLibraryName = "NvComm";
 
+enum TOperation : uint8_t { opInsert = 0, opRemove = 1 };
+
 class TCmBaseComponent {
 public:
     virtual ~TCmBaseComponent() = default;
+    // The form that holds the component; components of one owner hear of each
+    // other's insertion and removal.
+    const void* Owner = nullptr;
+    virtual void Notification(TCmBaseComponent* component, TOperation operation) {
+        (void)component;
+        (void)operation;
+    }
     std::string Version() const { return "v3.04"; }
     void SetVersion(const std::string&) {}  // read-only; kept for property symmetry
     std::string Name;

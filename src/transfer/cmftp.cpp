@@ -127,6 +127,13 @@ void TCmCustomFtpClient::SetFtpLog(TCmFtpLog* log) {
     if (log_) log_->FtpClient = this;
 }
 
+void TCmCustomFtpClient::Notification(TCmBaseComponent* component, TOperation operation) {
+    auto* log = dynamic_cast<TCmFtpLog*>(component);
+    if (!log) return;
+    if (operation == opRemove && log == log_) SetFtpLog(nullptr);
+    else if (operation == opInsert && !log_ && !log->FtpClient && Owner && log->Owner == Owner) SetFtpLog(log);
+}
+
 // ---- reports
 
 void TCmCustomFtpClient::PostError(int code, const std::string& text) {
@@ -519,6 +526,9 @@ void TCmCustomFtpClient::SendData() {
 void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
     if (error != 0) {
         if (!abort_) {
+            // Set first: closing the data connection drains it, and a socket
+            // that never connected fails again on that read.
+            abort_ = true;
             if (state_ > fsReady) SetState(fsReady);
             PostError(error, {});
         }
@@ -542,7 +552,11 @@ void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
         break;
     }
     case p::kSockRead:
-        if (socket == dataSocket_) ReceiveData();
+        if (socket != dataSocket_) break;
+        // Blocks that are already there are taken at once; one notification per
+        // block would leave the loopback pipe idle between them.
+        for (int i = 0; i < 16 && socket == dataSocket_; ++i)
+            if (ReceiveData() < static_cast<int>(kBlock)) break;
         break;
     case p::kSockWrite:
         if (socket == dataSocket_ && state_ == fsStoring) SendData();
@@ -624,7 +638,8 @@ void TCmCustomFtpClient::SetState(uint8_t n) {
 }
 
 void TCmCustomFtpClient::WsConnect() {
-    connectTimer_.stop();
+    // The connect time-out runs on until the login is complete: a server that
+    // never finishes its greeting must not hold the client for ever.
     reply_.SetEnabled(true);
     if (TCmBaseDispatcher* d = Dispatcher(); d && !handlerRegistered_) {
         d->AddEventHandler(this, [this](uint32_t m, uint32_t w, int32_t l) { OnDispatcherEvent(m, w, l); });
@@ -693,6 +708,7 @@ void TCmCustomFtpClient::HandleReply(int code, const std::string& line) {
             SendCommand("USER " + UserName);
         } else if (code == 202) {
         } else if (code == 230) {
+            connectTimer_.stop();
             state_ = fsReady;
             LoggedIn = true;
             PostStatus(3);

@@ -51,6 +51,8 @@ public:
     std::string UserName;
     TCmFtpLog* FtpLog() const { return log_; }
     void SetFtpLog(TCmFtpLog* log);
+    // A removed log is unlinked; a free log inserted beside a client without one becomes its log.
+    void Notification(TCmBaseComponent* component, TOperation operation) override;
 
     std::function<void(TCmCustomFtpClient*, int code, const std::string& text)> OnFtpError;
     std::function<void(TCmCustomFtpClient*, TFtpLogCode code)> OnFtpLog;

@@ -62,6 +62,7 @@ public:
     int EnsureLoaded() const;  // the last socket error
 
     // A socket notification (message 2833): an error, or one event.
+    using TCmBaseComponent::Notification;
     void Notification(int socket, int event, int error);
 
 protected:

@@ -1,6 +1,10 @@
 #include "transfer/ftpjob.h"
 
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "platform/prompter.h"
+
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -84,15 +88,21 @@ TFtpJobRunner::TFtpJobRunner(TFtpSessionTable& table, TCmCustomFtpClient& client
 
 bool TFtpJobRunner::Done() const { return t_.Commands.empty() && JobState != jsRunning; }
 
-bool TFtpJobRunner::Run() {
-    // "host:port" names a port of its own (loopback servers of tests and the demo).
-    std::string host = t_.Host();
-    const auto colon = host.rfind(':');
-    int64_t port = 0;
-    if (colon != std::string::npos && ToInt(host.substr(colon + 1), port) && port > 0 && port < 65536) {
-        c_.SetWsPort(host.substr(colon + 1));
-        host.resize(colon);
-    }
+TFtpJobRunner::~TFtpJobRunner() {
+    c_.OnFtpStatus = nullptr;
+    c_.OnFtpError = nullptr;
+    c_.OnFtpReply = nullptr;
+}
+
+void TFtpJobRunner::Message(const std::string& text) {
+    if (OnMessage) OnMessage(text);
+    else platform::CurrentPrompter().Message(text, platform::MessageKind::Error);
+}
+
+bool TFtpJobRunner::Start() {
+    std::string host, port;
+    FtpSplitHost(t_.Host(), host, port);
+    if (!port.empty()) c_.SetWsPort(port);
     c_.SetServerAddress(host);
     c_.UserName = t_.User();
     c_.Password = t_.Password();
@@ -103,6 +113,7 @@ bool TFtpJobRunner::Run() {
         std::string l = line;
         while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
         ReplyLines.push_back(l);
+        if (OnReply) OnReply(l);
     };
     JobState = jsRunning;
     bool started = false;
@@ -112,11 +123,16 @@ bool TFtpJobRunner::Run() {
         started = false;
     }
     if (!started) {
-        if (OnMessage) OnMessage("Login failure");
         t_.Commands.clear();
         JobState = jsFinished;
+        Message("Login failure");
         return false;
     }
+    return true;
+}
+
+bool TFtpJobRunner::Run() {
+    if (!Start()) return false;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -128,9 +144,6 @@ bool TFtpJobRunner::Run() {
     });
     poll.start(20);
     loop.exec();
-    c_.OnFtpStatus = nullptr;
-    c_.OnFtpError = nullptr;
-    c_.OnFtpReply = nullptr;
     return true;
 }
 
@@ -153,6 +166,7 @@ void TFtpJobRunner::NextCommand() {
     currentLine_ = t_.Commands.front();
     t_.Commands.erase(t_.Commands.begin());
     StatusPanel2 = currentLine_;
+    Changed();
     const auto w = Words(currentLine_);
     const std::string word = w.empty() ? std::string() : w[0];
     const std::string rest = AfterWords(currentLine_, 1);
@@ -170,8 +184,11 @@ void TFtpJobRunner::NextCommand() {
         remote_.clear();
         sent = c_.ListDirectory("", true);
     } else if (word == "get" && w.size() >= 2) {
-        remote_ = w[1];
-        local_ = AfterWords(currentLine_, 2);
+        // A listed name with blanks comes quoted.
+        const std::string args = AfterWords(currentLine_, 1);
+        const size_t close = args.size() > 1 && args[0] == '"' ? args.find('"', 1) : std::string::npos;
+        remote_ = close != std::string::npos ? args.substr(1, close - 1) : w[1];
+        local_ = close != std::string::npos ? AfterWords(" " + args.substr(close + 1), 0) : AfterWords(currentLine_, 2);
         total_ = 0;
         wildcard_ = remote_.find('*') != std::string::npos;
         const auto slash = remote_.rfind('/');
@@ -211,11 +228,13 @@ void TFtpJobRunner::Listing(const std::string& text) {
         for (std::string line; std::getline(lines, line);) {
             TFtpListEntry e;
             if (!ParseListingLine(line, e) || e.Directory || !SafeLocalName(e.Name)) continue;
-            if (e.Name.find(q) == std::string::npos) continue;
+            if (e.Name.find(q) == std::string::npos || e.Name.find('"') != std::string::npos) continue;
             std::string localName = e.Name;
             if (localName.find('.') == std::string::npos) localName += ".txt";
             std::string target = local_.empty() ? localName : local_ + "\\" + localName;
-            gets.push_back("get " + (dir.empty() ? e.Name : dir + "/" + e.Name) + " " + target);
+            std::string remote = dir.empty() ? e.Name : dir + "/" + e.Name;
+            if (remote.find(' ') != std::string::npos) remote = '"' + remote + '"';
+            gets.push_back("get " + remote + " " + target);
         }
         t_.Commands.insert(t_.Commands.begin(), gets.begin(), gets.end());
         NextCommand();
@@ -233,7 +252,9 @@ void TFtpJobRunner::Listing(const std::string& text) {
 
 void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
     switch (code) {
-    case 0: break;
+    case 0:
+        Caption = SavedCaption;
+        break;
     case 2:
         Caption = c_.UserName + " logged out";
         t_.Commands.clear();
@@ -245,6 +266,7 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         NextCommand();
         break;
     case 4:
+    case 5:  // "cd" without a folder asks for the current one
         StatusPanel2 = "Command Complete";
         NextCommand();
         break;
@@ -262,12 +284,13 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         break;
     case 9:
         t_.Commands.clear();
-        if (OnMessage) OnMessage("Transfer timed out");
+        Message("Transfer timed out");
         JobState = jsFinished;
         c_.Logout();
         break;
     default: break;
     }
+    Changed();
 }
 
 void TFtpJobRunner::Error(int code, const std::string& text) {
@@ -283,26 +306,86 @@ void TFtpJobRunner::Error(int code, const std::string& text) {
     NextCommand();
 }
 
-bool FtpExecute(TFtpSessionTable& table, const std::string& alias, TCmCustomFtpClient& client) {
-    if (!FtpBuildScript(table, alias)) return false;
-    if (table.IsExternal()) {  // the external program road is not built on this platform yet
-        FtpCleanupFiles(table);
-        return false;
-    }
+FtpJobViewFactory& FtpJobViewHook() {
+    static FtpJobViewFactory hook;
+    return hook;
+}
+
+namespace {
+
+bool RunInternal(TFtpSessionTable& table, TCmCustomFtpClient& client, TFtpJobView* view) {
     {
         std::ofstream log(NativePath(table.LogFile), std::ios::binary | std::ios::trunc);
         log << " ";
     }
-    TFtpJobRunner job(table, client);
-    if (!table.Commands.empty()) job.Run();
-    // The history lines stay; the window's reply lines follow them.
+    // The history lines of the job go to "ftp.log", with the window's log or one of its own.
+    TCmFtpLog own;
+    TCmFtpLog* history = client.FtpLog();
+    if (!history) {
+        client.SetFtpLog(&own);
+        history = &own;
+    }
+    history->FtpHistoryName = NativePath(table.LogFile);
+    history->Enabled = true;
     {
+        TFtpJobRunner job(table, client);
+        if (view) view->Attach(job);
+        if (!table.Commands.empty()) job.Run();
+        if (view) view->Detach();
+        // The history lines stay; the window's reply lines follow them.
         std::ofstream log(NativePath(table.LogFile), std::ios::binary | std::ios::app);
         for (const auto& l : job.ReplyLines) log << l << "\r\n";
     }
+    if (history == &own) client.SetFtpLog(nullptr);
     FtpCleanupFiles(table);
     table.Errors.clear();
     return true;
+}
+
+bool RunExternal(TFtpSessionTable& table) {
+    const bool ran = FtpRunExternal(table);
+    FtpCleanupFiles(table);
+    return ran;
+}
+
+}  // namespace
+
+bool FtpExecute(TFtpSessionTable& table, const std::string& alias, TCmCustomFtpClient& client) {
+    if (!FtpBuildScript(table, alias)) return false;
+    if (table.IsExternal()) return RunExternal(table);
+    return RunInternal(table, client, nullptr);
+}
+
+bool FtpExecute(TFtpSessionTable& table, const std::string& alias) {
+    if (!FtpBuildScript(table, alias)) return false;
+    if (table.IsExternal()) return RunExternal(table);
+    std::unique_ptr<TFtpJobView> view = FtpJobViewHook() ? FtpJobViewHook()(table) : nullptr;
+    if (view) return RunInternal(table, view->Client(), view.get());
+    TCmFtpClient client;
+    return RunInternal(table, client, nullptr);
+}
+
+bool FtpFetchUpdate(TFtpSessionTable& table) {
+    const std::string local = table.SettingsFile;
+    const size_t sep = local.find_last_of("\\/");
+    const std::string name = sep == std::string::npos ? local : local.substr(sep + 1);
+    const QFileInfo before(QString::fromStdString(NativePath(local)));
+    const bool existed = before.exists();
+    const auto stamp = before.lastModified();
+    const auto size = before.size();
+    bool fetched = false;
+    if (FtpSelectSession(table, "update")) {
+        table.Commands.clear();
+        FtpAddGet(table, name, local);
+        if (FtpExecute(table, "update")) {
+            // A job that ran may still have fetched nothing: only a new copy counts.
+            const QFileInfo after(QString::fromStdString(NativePath(local)));
+            fetched = after.exists() && (!existed || after.lastModified() != stamp || after.size() != size);
+        }
+    }
+    platform::CurrentPrompter().Message(name + " " + GetLangText(fetched ? 1880 : 1881),
+                                        fetched ? platform::MessageKind::Information : platform::MessageKind::Warning);
+    return fetched;
 }
 
 }  // namespace nv::transfer

@@ -5,6 +5,7 @@
 #include "transfer/ftpsessions.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,19 +27,30 @@ bool SafeLocalName(const std::string& name);
 class TFtpJobRunner {
 public:
     TFtpJobRunner(TFtpSessionTable& table, TCmCustomFtpClient& client);
-    // Logs in and runs the queue; false when the login could not start.
+    ~TFtpJobRunner();
+    // Gives the client the session's server and starts the login; false
+    // (and "Login failure") when it could not start. Does not wait.
+    bool Start();
+    // Start, then wait until the queue is empty and the job has ended.
     bool Run();
     // Esc or a closed window: the queue is dropped and the client logs out.
     void Abort();
 
     int JobState = jsFinished;
+    std::string SavedCaption;  // shown again when the connection closes
     std::string Caption, StatusPanel1, StatusPanel2;
     int Progress = 0;
     std::vector<std::string> ReplyLines;
     std::function<void(const std::string&)> OnMessage;  // "Login failure", "Transfer timed out"
+    std::function<void()> OnChange;                      // caption, panels or progress changed
+    std::function<void(const std::string&)> OnReply;     // one reply line of the server
 
 private:
     void NextCommand();
+    void Changed() {
+        if (OnChange) OnChange();
+    }
+    void Message(const std::string& text);
     void Status(TFtpStatusCode code, const std::string& text);
     void Error(int code, const std::string& text);
     void Listing(const std::string& text);
@@ -52,8 +64,34 @@ private:
     bool wildcard_ = false;
 };
 
-// Runs the queued job of the alias with the internal client; false when no
-// job ran (unknown alias or session, or an external session).
+// The window of an internal job: it owns the client, shows the runner's
+// caption, panels and progress, and calls Abort for Esc or when closed.
+class TFtpJobView {
+public:
+    virtual ~TFtpJobView() = default;
+    virtual TCmCustomFtpClient& Client() = 0;
+    virtual void Attach(TFtpJobRunner& job) = 0;
+    virtual void Detach() = 0;
+};
+// Installed by the window layer; unset, jobs run without a window.
+using FtpJobViewFactory = std::function<std::unique_ptr<TFtpJobView>(TFtpSessionTable&)>;
+FtpJobViewFactory& FtpJobViewHook();
+
+// Runs the queued job of the alias: an external session through its program,
+// an internal one with the client (of the job window when one is installed).
+// False when no job ran.
+bool FtpExecute(TFtpSessionTable& table, const std::string& alias);
 bool FtpExecute(TFtpSessionTable& table, const std::string& alias, TCmCustomFtpClient& client);
+
+// The external program on the built script; false when the program or the
+// script is missing or the program could not be started.
+bool FtpRunExternal(TFtpSessionTable& table);
+// What the external program reads: the script with the real login and native
+// local paths.
+std::string FtpExternalInput(const TFtpSessionTable& table);
+
+// Fetches the settings file through the alias "update" and tells the outcome.
+// True when a new copy arrived.
+bool FtpFetchUpdate(TFtpSessionTable& table);
 
 }  // namespace nv::transfer

@@ -257,6 +257,21 @@ void FtpSaveErrors(TFtpSessionTable& t) {
     t.Errors.clear();
 }
 
+void FtpSplitHost(const std::string& host, std::string& name, std::string& port) {
+    name = host;
+    port.clear();
+    const auto colon = host.rfind(':');
+    if (colon == std::string::npos || colon + 1 == host.size() || colon + 6 < host.size()) return;
+    int value = 0;
+    for (size_t i = colon + 1; i < host.size(); ++i) {
+        if (host[i] < '0' || host[i] > '9') return;
+        value = value * 10 + (host[i] - '0');
+    }
+    if (value < 1 || value > 65535) return;
+    name = host.substr(0, colon);
+    port = host.substr(colon + 1);
+}
+
 std::string FtpProgressText(int64_t done, int64_t total) {
     if (total < 10001) return std::to_string(done) + " of " + std::to_string(total) + " bytes";
     return std::to_string(done / 1024) + " of " + std::to_string(total / 1024) + " Kbytes";

@@ -67,6 +67,10 @@ bool FtpBuildScript(TFtpSessionTable& t, const std::string& alias);
 void FtpCleanupFiles(TFtpSessionTable& t);
 void FtpSaveErrors(TFtpSessionTable& t);
 
+// "host:port" names a port of its own (loopback servers of tests and the
+// demo); port stays empty otherwise.
+void FtpSplitHost(const std::string& host, std::string& name, std::string& port);
+
 // Progress text of a transfer: bytes up to 10000, Kbytes above.
 std::string FtpProgressText(int64_t done, int64_t total);
 

@@ -162,8 +162,7 @@ ConvectionHooks& ConvectionSettingsHooks() {
 }
 
 std::string DiagramFontName() {
-    const ConvectionHooks& h = ConvectionSettingsHooks();
-    return h.diagramFontName ? h.diagramFontName() : std::string();
+    return Settings().tlogpFontName;
 }
 
 std::string ThunderstormAlarm(int convectionClass) {

@@ -12,11 +12,9 @@ namespace nv {
 
 class Canvas;
 
-// Settings the shell keeps ([GENERAL] "sound", [TLOGP] "Font_Name"). Until it
-// installs them there is no alarm sound and the canvas's default font is used.
+// The shell's [GENERAL] "sound" switch; until it is installed there is no alarm sound.
 struct ConvectionHooks {
     std::function<bool()> soundOn;
-    std::function<std::string()> diagramFontName;
 };
 ConvectionHooks& ConvectionSettingsHooks();
 std::string DiagramFontName();

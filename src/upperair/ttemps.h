@@ -167,7 +167,7 @@ void FormatHeightText(const TTemp& t, int mode, double p, std::string& text, dou
 // current pressure limits; the configured ones come from the settings.
 struct TDiagramState {
     int kind = 1;
-    double lowerPressure = 1050.0;  // p0, hPa
+    double lowerPressure = 1080.0;  // p0, hPa
     double upperPressure = 100.0;
 };
 TDiagramState& DiagramState();

@@ -153,6 +153,34 @@ TEST_F(DcbFileTest, EveryDayOfTheRangeSurvivesWriteAndRead) {
     }
 }
 
+TEST_F(DcbFileTest, RecordsReadBackwardsAcrossTheReadAheadWindow) {
+    // more records than one read-ahead window holds
+    const std::string path = Path("many.dcb");
+    TOBSbuffer w;
+    ASSERT_TRUE(DcbOpenWrite(w, path, false));
+    TObs o;
+    for (int i = 1; i <= 800; ++i) {
+        TObsClear(o);
+        o.dateTime = 46023.0 + i / 1440.0;
+        o.station.number = 100000 + i * 10;
+        o.kindDigit = 3;
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+    }
+    DcbClose(w);
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbOpenRead(h, path));
+    ASSERT_EQ(h.count, 800);
+    for (int i : {1, 800, 799, 400, 401, 2, 750, 3}) {
+        ASSERT_TRUE(DcbReadRecord(h, i, 0)) << i;
+        EXPECT_EQ(h.identifier, std::to_string(10000 + i)) << i;
+    }
+    for (int i = 800; i >= 1; --i) {
+        ASSERT_TRUE(DcbReadRecord(h, i, 0)) << i;
+        ASSERT_NEAR(h.dateTime, 46023.0 + i / 1440.0, 1e-6) << i;
+    }
+    DcbClose(h);
+}
+
 TEST_F(DcbFileTest, FieldPositionsFollowTheRecordKind) {
     TOBSbuffer h;
     EXPECT_EQ(DcbFieldPos(h, 8), 22);

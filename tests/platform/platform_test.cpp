@@ -145,6 +145,17 @@ TEST(ProcessTest, ArgumentsAreNotInterpretedByAShell) {
     EXPECT_FALSE(RunProgram("/nonexistent/program", {}, 1000).started);
 }
 
+TEST(ProcessTest, StandardInputIsFedAndClosed) {
+    const std::string big(300000, 'x');  // more than a pipe holds at once
+    ProcessResult r = RunProgram("/bin/cat", {}, 10000, {}, "line 1\n" + big);
+    ASSERT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, "line 1\n" + big);
+    r = RunProgram("/bin/cat", {}, 10000);  // no input: the end is seen at once
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(ProcessTest, TimeLimitKills) {
     ProcessResult r = RunProgram("/bin/sleep", {"10"}, 300);
     EXPECT_TRUE(r.started);

@@ -127,6 +127,9 @@ TEST(ButtonRules, VisibilityTable) {
         {"travel statistics", With(Surface(5001), [](auto& i) { i.showFileMN = true; }), "SeeReiseStatMN",
          true},
         {"separator follows", Surface(5001), "N4", false},
+        {"picture map made from a polygon map", With(Surface(5001), [](auto& i) { i.polygonMap = true; }),
+         "SaveMapMN", true},
+        {"no picture map from a picture map", Surface(5001), "SaveMapMN", false},
     };
     for (const auto& c : cases) EXPECT_EQ(InitButtonRules(c.in).Of(c.control).visible, c.visible) << c.what;
 }
@@ -207,6 +210,30 @@ TEST(ButtonRules, EffectsCaptionsAndLevels) {
     EXPECT_TRUE(InitButtonRules(Upper(223)).Of("G200btn").enabled);
     EXPECT_FALSE(InitButtonRules(Climate(10001)).Of("WindMN").enabled);
     EXPECT_FALSE(InitButtonRules(Climate(10001)).Of("LegendeBtn").enabled);
+}
+
+// The forecast menu by the hour of the term; the probabilities only for a forecast term ahead of now.
+TEST(ButtonRules, ForecastMenuByTheHourOfTheTerm) {
+    const double day = 46000.0, now = day + 0.5;
+    struct Case {
+        int mode, hour;
+        bool risk, gust, ts12, ts06, sun;
+    };
+    for (const Case& c : {Case{1, 6, false, true, true, true, true}, Case{2, 18, true, true, true, true, false},
+                          Case{2, 12, false, false, true, true, false}, Case{2, 15, true, false, false, true, false},
+                          Case{2, 13, true, false, false, false, false}, Case{1, 0, false, false, true, true, false}}) {
+        const double term = day + c.hour / 24.0;
+        const ForecastMenuState f = ForecastMenuFor(c.mode, term, now);
+        const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.hour);
+        EXPECT_EQ(f.riskShown, c.risk) << what;
+        EXPECT_EQ(f.items.at("P_RISKMN").visible, c.risk) << what;
+        EXPECT_EQ(f.items.at("FFdigMN").visible, !c.risk) << what;
+        EXPECT_EQ(f.items.at("P_GUSTMN").enabled, c.gust) << what;
+        EXPECT_EQ(f.items.at("P_RRR50MN").enabled, c.gust) << what;
+        EXPECT_EQ(f.items.at("P_TS12MN").enabled, c.ts12) << what;
+        EXPECT_EQ(f.items.at("P_TS06MN").enabled, c.ts06) << what;
+        EXPECT_EQ(f.items.at("P_SUNMN").enabled, c.sun) << what;
+    }
 }
 
 }  // namespace

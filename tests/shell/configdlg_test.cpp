@@ -3,16 +3,19 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,6 +39,7 @@
 #include "shell/ui/mfavour.h"
 #include "shell/ui/printoption.h"
 #include "surface/mapdefs.h"
+#include "surface/polygons.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -247,6 +251,53 @@ TEST_F(ConfigDlgTest, SelectMapPageShowsThePageOfTheMapKind) {
     EXPECT_TRUE(SelectMapPage(true));
     EXPECT_EQ(seen, dlg->BitMapPage);
     EXPECT_EQ(GetMapIndex(MapList()), 1);
+}
+
+TEST_F(ConfigDlgTest, MapPaletteChangesOnlyWithOkAndSavesItsKey) {
+    ASSERT_TRUE(SaveSettings());
+    const std::string before = IniText();
+    const Rgb coast = CurrentPolygons().set2.coast;
+    dlg->FormShow();
+    dlg->PageControl->setCurrentWidget(dlg->PolygonePage);
+    prompter.colours = {0x112233};
+    dlg->PalettePanels[1][1]->click();  // coast, second colour mode
+    dlg->CancelBtnClick();
+    EXPECT_EQ(CurrentPolygons().set2.coast, coast);
+
+    dlg->FormShow();
+    dlg->PageControl->setCurrentWidget(dlg->PolygonePage);
+    prompter.colours = {0x112233};
+    dlg->PalettePanels[1][1]->click();
+    ASSERT_TRUE(dlg->OKBtnClick());
+    EXPECT_EQ(CurrentPolygons().set2.coast, (Rgb{0x11, 0x22, 0x33}));
+    EXPECT_EQ(CurrentPolygons().set1.coast, coast);
+    ASSERT_TRUE(SaveSettings());
+    const auto changed = ChangedLines(before, IniText());
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0].rfind("+Coast_colour=", 0), 0u) << changed[0];
+}
+
+TEST_F(ConfigDlgTest, ZoomSaveWritesTheMapSectionAsAPolygonFile) {
+    std::string message;
+    ASSERT_TRUE(PrepareMap(message)) << message;
+    const std::string out = home + "/bln/section.bln";
+    prompter.files = {out};
+    dlg->FormShow();
+    dlg->ZoomSaveBtn->click();
+    EXPECT_TRUE(prompter.files.empty());
+    EXPECT_GT(QFileInfo(QString::fromStdString(out)).size(), 40);
+}
+
+TEST_F(ConfigDlgTest, PictureSizeFromTheListOrTheScreen) {
+    dlg->FormShow();
+    dlg->GetXYSize(1);
+    EXPECT_EQ(dlg->XSpin->value(), 800);
+    EXPECT_EQ(dlg->YSpin->value(), 600);
+    dlg->GetXYSize(5);  // screen width at 16/9
+    EXPECT_EQ(dlg->YSpin->value(), dlg->XSpin->value() * 9 / 16);
+    dlg->GetXYSize(1);
+    QTest::mouseClick(dlg->vgasize, Qt::LeftButton);
+    EXPECT_EQ(dlg->vgasize->text(), QString("%1*%2").arg(dlg->XSpin->value()).arg(dlg->YSpin->value()));
 }
 
 TEST_F(ConfigDlgTest, FirstStartPresetsGiveDatedPatterns) {

@@ -28,7 +28,23 @@
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"
 #include "surface/ui/searchdlg.h"
+#include "shell/interacthooks.h"
+#include "shell/mapinteract.h"
+#include "archive/stations.h"
+#include "archive/dcbcontents.h"
+#include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
+#include "surface/stationtools.h"
+#include "foundation/display.h"
+#include <QAction>
+#include <set>
+#include <QFileInfo>
+#include <QMenu>
 #include "demo_window_fixture.h"
+#include "foundation/meteor.h"
+#include "shell/maptools.h"
+#include "surface/dnav.h"
+#include <QSpinBox>
 #include "test_support.h"
 
 using namespace nv;
@@ -110,7 +126,33 @@ TEST_F(SearchDlgTest, ClassMarkers) {
 // The main window on a copy of the sample home at 1993-03-12 12 UTC.
 class MapMouseTest : public nv::test::DemoWindowTest {
 protected:
+    void SetUp() override {
+        DemoWindowTest::SetUp();
+        Settings().overlapping = true;  // every station plotted, Chicago O'Hare among them
+    }
     // The first map pixel (on a coarse grid) that has a station near it.
+    void TearDown() override {
+        InteractionHooks() = {};
+        InstallStationRoutines(InteractionHooks());
+        DemoWindowTest::TearDown();
+    }
+    static void Open(TMetViewForm& w) {
+        w.show();
+        w.FormShow();
+    }
+    static void Send(TMetViewForm& w, QEvent::Type type, QPoint p, Qt::MouseButton button,
+                     Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, QPointF(p), w.Image->mapToGlobal(QPointF(p)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, mods);
+        QApplication::sendEvent(w.Image, &e);
+    }
+    // The map pixel of a catalogue station.
+    static QPoint At(const std::string& id) {
+        const TStationRecord st = FindStationByIdOrName(StationCatalogue(), id);
+        int x = 0, y = 0;
+        CurrentMap().LatLon2XY(x, y, st.longitude, st.latitude);
+        return {x, y};
+    }
     static bool FindStation(TMetViewForm& w, int& x, int& y) {
         for (y = 40; y < w.Image->height() - 40; y += 7)
             for (x = 40; x < w.Image->width() - 40; x += 7) {
@@ -155,6 +197,235 @@ TEST_F(MapMouseTest, HoverShowsThePanelOnlyAfterTheTimer) {
     }
 }
 
+TEST_F(MapMouseTest, HoverTakesTheStationTextAndPicturesOfTheReport) {
+    int detailCalls = 0;
+    InteractionHooks().StationInfoText = [](TOBSPlotter& p) {
+        return "line one\n" + p.Reader.identifier + "\nthird line is the longest\nfour";
+    };
+    InteractionHooks().ObsPanelSize = [](int s, int& w, int& h) {
+        w = 13 * s + s / 2;
+        h = 15 * s + s / 2;
+    };
+    InteractionHooks().DrawStationPlotDetail = [&](Canvas&, TOBSPlotter&, int, int, int, int, int) { ++detailCalls; };
+    TMetViewForm w;
+    Open(w);
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    ASSERT_NE(w.CursorText.find("72530"), std::string::npos) << w.CursorText;
+    EXPECT_EQ(w.CursorStatus->height(), 18 * 4);
+    EXPECT_EQ(w.CursorStatus->width(), 9 * 85 * 25 / 100);
+    EXPECT_EQ(detailCalls, 1);
+    // Resting on the same report draws nothing new.
+    w.StationInfo(ord.x() + 1, ord.y());
+    EXPECT_EQ(detailCalls, 1);
+    EXPECT_FALSE(w.DetailImage->isVisible());
+    w.DelayTimerTimer();
+    EXPECT_TRUE(w.DetailImage->isVisible());
+    EXPECT_EQ(w.DetailImage->geometry().bottom() + 1, w.CursorStatus->y());
+}
+
+TEST_F(MapMouseTest, CursorPanelShowsTheChosenDegreeFormatOrPixels) {
+    TMetViewForm w;
+    Open(w);
+    const QDateTime term = DaysToQDateTimeUtc(CurrentTerm().TermDateTime);
+    for (int format = 0; format < 3; ++format) {
+        w.DegMNClick(format);
+        w.StationInfo(300, 200);
+        EXPECT_EQ(PositionFormat, format);
+        EXPECT_EQ(w.CursorPanel->text().toStdString(),
+                  CurrentMap().LatLonTimeText(300, 200, term, LMTLabel("", "")));
+    }
+    const QString decimal = w.CursorPanel->text();
+    w.DegMNClick(1);
+    w.StationInfo(300, 200);
+    EXPECT_NE(w.CursorPanel->text(), decimal);
+    w.DegMNClick(3);
+    w.StationInfo(300, 200);
+    EXPECT_EQ(w.CursorPanel->text(), " X300 Y200");
+}
+
+TEST_F(MapMouseTest, StationMenuAndMapMenuOnTheRightButton) {
+    TMetViewForm w;
+    Open(w);
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    Send(w, QEvent::MouseButtonPress, ord, Qt::RightButton);
+    EXPECT_TRUE(w.TimeSeriesMenu->isVisible());
+    EXPECT_EQ(w.TimeSeriesMenu->findChild<QAction*>("DeleteObsMN")->text(), T(571));
+    EXPECT_EQ(w.TimeSeriesMenu->findChild<QAction*>("OriginalmeldungMN")->text(), T(449));
+    w.TimeSeriesMenu->hide();
+    w.TimeSeriesMenu->findChild<QAction*>("DeleteObsMN")->trigger();
+    Send(w, QEvent::MouseButtonPress, ord, Qt::RightButton);
+    EXPECT_EQ(w.TimeSeriesMenu->findChild<QAction*>("DeleteObsMN")->text(), T(570));
+    w.TimeSeriesMenu->hide();
+
+    // Off any station: the map menu, its projection items set by the rules.
+    w.StationInfo(2, 2);
+    ASSERT_FALSE(w.CursorStatus->isVisible());
+    Send(w, QEvent::MouseButtonPress, QPoint(2, 2), Qt::RightButton);
+    EXPECT_TRUE(w.CosmeticMenu->isVisible());
+    QAction* merc = w.CosmeticMenu->findChild<QAction*>("MercatorMN");
+    EXPECT_EQ(merc->isVisible(), CurrentMap().projection() != 1 && CurrentMap().north() <= 89);
+    EXPECT_EQ(merc->text(), T(409));
+    w.CosmeticMenu->hide();
+}
+
+TEST_F(MapMouseTest, LeftClicksFollowTheMode) {
+    TMetViewForm w;  // installs the map tools; the stand-ins below replace them
+    Open(w);
+    std::vector<std::string> calls;
+    MapInteractionHooks& h = InteractionHooks();
+    h.ResetNavLabel = [&](int, int) { calls.push_back("start"); };
+    h.DrawNavLine = [&](int, int) { calls.push_back("line"); };
+    h.InitNavLabel = [&] { calls.push_back("init"); };
+    h.PlotVG = [&](int, int) { calls.push_back("wind"); };
+    const QPoint ord = At("72530");
+    // A plain click: the station picture and the cursor picture on the station.
+    Send(w, QEvent::MouseMove, ord, Qt::NoButton);
+    Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, ord, Qt::LeftButton);
+    EXPECT_TRUE(w.CursorImage->isVisible());
+    EXPECT_EQ(w.SelectedEntry, OBSPlotter().TermTable.selected);
+    EXPECT_TRUE(calls.empty());
+
+    w.NavMode = true;
+    Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    Send(w, QEvent::MouseMove, ord + QPoint(30, 10), Qt::NoButton);
+    Send(w, QEvent::MouseButtonRelease, ord + QPoint(40, 10), Qt::LeftButton);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "line", "line", "init"}));
+    w.NavMode = false;
+    calls.clear();
+    w.WindMode = true;
+    Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<std::string>{"wind"});
+}
+
+TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
+    TMetViewForm w;
+    Open(w);
+    const std::string file = (tmp.path() + "/copies.lst").toStdString();
+    const QPoint ord = At("72530");
+    auto copy = [&] {
+        w.ZoomArmed = true;
+        w.SelectionWanted = true;
+        w.CopyKind = 3;
+        Send(w, QEvent::MouseButtonPress, ord - QPoint(40, 40), Qt::LeftButton);
+        Send(w, QEvent::MouseMove, ord + QPoint(40, 40), Qt::NoButton);
+        Send(w, QEvent::MouseButtonRelease, ord + QPoint(40, 40), Qt::LeftButton);
+    };
+    prompter.files = {file};
+    copy();
+    const std::string first = nv::test::ReadFileBytes(file);
+    EXPECT_NE(first.find("72530"), std::string::npos);
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_FALSE(w.SelectionWanted);
+
+    prompter.files = {file};
+    prompter.answers = {platform::Answer::No};
+    copy();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], GetLangText(573));
+    EXPECT_EQ(nv::test::ReadFileBytes(file), first);
+
+    prompter.files = {file};
+    prompter.answers = {platform::Answer::Yes};
+    copy();
+    const std::string both = nv::test::ReadFileBytes(file);
+    EXPECT_EQ(both.size(), 2 * first.size());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file + ".part")));
+
+    // Cancelled file choice: nothing written.
+    QFile::remove(QString::fromStdString(file));
+    copy();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+}
+
+TEST_F(MapMouseTest, ReportSeriesPeriodAndItsWindow) {
+    struct Seen {
+        std::string id;
+        TDateTime start = 0, end = 0;
+        int days = -1;
+    } seen;
+    std::vector<std::string> shown;
+    MapInteractionHooks& h = InteractionHooks();
+    h.BuildStationSeries = [&](const std::string& id, TDateTime& end, TDateTime& start, int days) {
+        seen = {id, start, end, days};
+        return true;
+    };
+    h.ObsParameterTable = [&](TDisplayForm&, const std::string&, int, TDateTime, int) { shown.push_back("table"); };
+    h.DrawMeteogram = [&](TDisplayForm&, const std::string&, int, int, TDateTime) { shown.push_back("meteogram"); };
+    h.ObsListing = [&](TDisplayForm&, const std::string&, int, TDateTime, int) { shown.push_back("listing"); };
+    TMetViewForm w;
+    Open(w);
+    // A dated term file: the diagrams ask for no period.
+    w.AskSeriesInterval = [](TDateTime&, TDateTime&) {
+        ADD_FAILURE() << "asked for a period";
+        return false;
+    };
+    // Nothing selected: nothing happens.
+    SetSelectedObs(OBSPlotter(), 0);
+    EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    const double term = CurrentTerm().TermDateTime;
+    Program().timeseries_dir = 1;
+    ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
+    EXPECT_EQ(seen.id, "+72530");  // an airport report: kinds 4 to 7 only
+    EXPECT_DOUBLE_EQ(seen.start, term - 1.5);
+    EXPECT_DOUBLE_EQ(seen.end, term + 1.5);
+    EXPECT_EQ(seen.days, 3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"table", "meteogram"}));
+    EXPECT_EQ(HelpBrowser(), "synstation.htm#serie");
+
+    // The listing asks for its period; a cancel ends the command.
+    int asked = 0;
+    w.AskSeriesInterval = [&](TDateTime& from, TDateTime& to) {
+        ++asked;
+        EXPECT_DOUBLE_EQ(to, term);
+        from = term - 2;
+        return asked == 1;
+    };
+    ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
+    EXPECT_DOUBLE_EQ(seen.start, term - 2);
+    EXPECT_EQ(shown.back(), "listing");
+    shown.clear();
+    EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
+    EXPECT_TRUE(shown.empty());
+}
+
+// Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.
+TEST_F(MapMouseTest, PicturesOfHoverAndSearchOnOHare) {
+    TMetViewForm w;
+    w.resize(900, 700);
+    Open(w);
+    const QPoint ord = At("72530");
+    QApplication::processEvents();  // the window settles its size first
+    w.ShiftScrollbars(41.98, -87.93);
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    ASSERT_TRUE(w.CursorStatus->isVisible());
+    QApplication::processEvents();
+    const QString hover = QString::fromStdString(nv::test::OutputPath("shell/hover_ord.png"));
+    EXPECT_TRUE(w.grab().save(hover));
+    w.StationInfo(1, 1);
+    w.BeginStationSearch(false, "KORD", 0);
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_TRUE(w.CursorImage->isVisible());
+    EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(nv::test::OutputPath("shell/search_kord.png"))));
+}
+
+TEST_F(MapMouseTest, CtrlSOnTheMapSavesTheSettings) {
+    TMetViewForm w;
+    Open(w);
+    const QString ini = QString::fromStdString(platform::ResolvePath(Program().ini.Path()));
+    ASSERT_TRUE(QFile::remove(ini)) << ini.toStdString();
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(ini));
+}
+
 TEST_F(MapMouseTest, CtrlDragMovesTheMapAtHalfTheMouseSpeed) {
     TMetViewForm w;
     w.resize(500, 400);
@@ -194,6 +465,54 @@ TEST_F(MapMouseTest, SearchFailuresSayWhy) {
     EXPECT_EQ(prompter.messages[1], GetLangText(564));
 }
 
+TEST_F(MapMouseTest, SearchFindsOnTheMapOrTellsWhereTheStationIs) {
+    TMetViewForm w;
+    Open(w);
+    w.BeginStationSearch(false, "kord", 0);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(w.CursorImage->isVisible());
+    int x = 0, y = 0;
+    CurrentMap().LatLon2XY(x, y, DcbGetLongitude(OBSPlotter().Reader), DcbGetLatitude(OBSPlotter().Reader));
+    EXPECT_LE((w.CursorImage->geometry().center() - QPoint(x, y)).manhattanLength(), 2);
+    // A catalogue station far outside the map, searched in the map section only.
+    w.SearchDialog->AreaGroup.items[1]->click();
+    w.BeginStationSearch(false, "SHAHRE-KORD", 0);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(565));
+}
+
+TEST_F(MapMouseTest, ExclamationMarkStepsThroughTheSpeciStations) {
+    TMetViewForm w;
+    Open(w);
+    std::set<int> seen;
+    bool retry = false;
+    for (int i = 0; i < 500 && prompter.messages.empty(); ++i) {
+        w.BeginStationSearch(retry, "!", 0);
+        retry = true;
+        if (!prompter.messages.empty()) break;
+        EXPECT_TRUE(DcbIsKind6or7(OBSPlotter().Reader));
+        EXPECT_TRUE(seen.insert(OBSPlotter().TermTable.selected).second) << "found twice";
+    }
+    EXPECT_GT(seen.size(), 1u);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(564));
+}
+
+TEST_F(MapMouseTest, ProjectionChangeKeepsThePointInTheMiddle) {
+    TMetViewForm w;
+    Open(w);
+    w.ClickX = 400;
+    w.ClickY = 300;
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, 400, 300);
+    const double latSpan = CurrentMap().north() - CurrentMap().south();
+    w.ProjektionClick(2);
+    EXPECT_EQ(CurrentMap().projection(), 2);
+    EXPECT_NEAR((CurrentMap().north() + CurrentMap().south()) / 2, lat, 0.01);
+    EXPECT_NEAR((CurrentMap().west() + CurrentMap().east()) / 2, lon, 0.01);
+    EXPECT_NEAR(CurrentMap().north() - CurrentMap().south(), latSpan, 0.01);
+}
+
 TEST_F(MapMouseTest, ShiftScrollbarsCentresAPointInsideTheMap) {
     TMetViewForm w;
     w.resize(500, 400);
@@ -212,3 +531,79 @@ TEST_F(MapMouseTest, ShiftScrollbarsCentresAPointInsideTheMap) {
 }
 
 }  // namespace
+
+TEST_F(MapMouseTest, DistanceLineShowsDistanceAndTravelTimeWithoutTouchingTheMap) {
+    TMetViewForm w;
+    Open(w);
+    UnitSettings().visibilityMode = 2;
+    UnitSettings().windUnit = 'K';
+    w.DistanzenMNClick();
+    ASSERT_TRUE(w.NavMode);
+    EXPECT_EQ(w.NavLabel->text(), T(596));
+    w.SpeedSpin->setValue(12);
+    const QImage before = w.View().image.copy();
+    const QPoint a = At("72530"), b = a + QPoint(120, 60);
+    Send(w, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    Send(w, QEvent::MouseMove, a + QPoint(30, 10), Qt::LeftButton);
+    Send(w, QEvent::MouseMove, b, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, d = 0, course = 0;
+    CurrentMap().XY2LatLon(lon1, lat1, a.x(), a.y());
+    CurrentMap().XY2LatLon(lon2, lat2, b.x(), b.y());
+    GreatCircle(d, course, lat1, lon1, lat2, lon2);
+    const NavLabelText want = FormatNavLabel(d, 12, 2, CurrentTerm().TermDateTime);
+    EXPECT_EQ(w.NavLabel->text().toStdString(), want.Line());
+    EXPECT_EQ(w.NavDateLabel->text().toStdString(), want.date);
+    EXPECT_TRUE(w.NavLabel->font().bold());
+    EXPECT_TRUE(w.NavOverlay->isVisible());
+    EXPECT_EQ(w.View().image, before);
+    w.CloseNavBoxBtnClick();
+    EXPECT_FALSE(w.NavMode);
+    EXPECT_TRUE(w.NavLabel->text().isEmpty());
+    EXPECT_FALSE(w.NavOverlay->isVisible());
+}
+
+TEST_F(MapMouseTest, WindModeNeedsASurfaceMapAndNamesItsKind) {
+    TMetViewForm w;
+    Open(w);
+    ASSERT_TRUE(w.View().dataMode == 1 || w.View().dataMode == 2);
+    const struct {
+        const char* item;
+        int kind, hint;
+    } cases[] = {{"WindMN", kGeostrophicWind, 599}, {"VgeoMN", kLandWind, 600}, {"TrueWindSeaMN", kSeaWind, 601}};
+    for (const auto& c : cases) {
+        w.WindMNClick(c.item);
+        EXPECT_TRUE(w.WindMode);
+        EXPECT_EQ(w.PointWindKind, c.kind);
+        EXPECT_EQ(w.windowTitle(), T(c.hint) + " : " + T(602));
+    }
+}
+
+TEST_F(MapMouseTest, SunAndMoonOfTheMousePointAndOfTheSelectedStation) {
+    TMetViewForm w;
+    Open(w);
+    struct Call {
+        std::string name;
+        double date, lat, lon;
+    };
+    std::vector<Call> calls;
+    w.SunMoonDialog = [&](const std::string& n, double d, double lat, double lon) { calls.push_back({n, d, lat, lon}); };
+    const QPoint ord = At("72530");
+    w.ClickX = ord.x();
+    w.ClickY = ord.y();
+    w.SonneundMondMNClick("SunMoon2MN");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "[mouse position]");
+    const TStationRecord st = FindStationByIdOrName(StationCatalogue(), "72530");
+    EXPECT_NEAR(calls[0].lat, st.latitude, 0.5);
+
+    Send(w, QEvent::MouseMove, ord, Qt::NoButton);
+    Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, ord, Qt::LeftButton);
+    w.SonneundMondMNClick("SunMoonMN");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].name, st.name);
+    EXPECT_DOUBLE_EQ(calls[1].lat, st.latitude);
+    EXPECT_DOUBLE_EQ(calls[1].lon, st.longitude);
+    EXPECT_DOUBLE_EQ(calls[1].date, CurrentTerm().TermDateTime);
+}

@@ -61,18 +61,14 @@ TEST(ParamTable, EveryCodeOfThePlotterIsReachableFromAnAvailableItem) {
 }
 
 TEST(ParamTable, ItemsOfUnbuiltPlottersAreMarkedUnavailable) {
-    // surface codes: the first four groups and the built ones of groups 5 to 9
-    struct Case {
-        int code;
-        bool available;
-    };
-    for (const Case& c : {Case{4011, true}, Case{4016, true}, Case{4017, false}, Case{5001, true}, Case{5044, false},
-                          Case{7005, true}, Case{7012, false}, Case{8101, false}, Case{9001, false}, Case{9209, true}})
-        EXPECT_EQ(IsCodeAvailable(ParamFamily::SurfaceItem, c.code), c.available) << c.code;
+    // every surface code of the item table plots
+    for (int code : {4011, 4016, 4017, 5001, 5040, 5044, 7005, 7012, 8101, 9001, 9209})
+        EXPECT_TRUE(IsCodeAvailable(ParamFamily::SurfaceItem, code)) << code;
     for (const auto& i : ParamItems()) {
-        if (i.family == ParamFamily::ClimateItem || i.objectName == std::string("KlimawerteMN")) {
+        if (i.family == ParamFamily::ClimateItem || i.family == ParamFamily::UpperAirItem ||
+            i.objectName == std::string("KlimawerteMN")) {
             EXPECT_TRUE(i.available) << i.objectName;
-        } else if (i.family == ParamFamily::UpperAirItem || i.family == ParamFamily::LevelButton ||
+        } else if (i.family == ParamFamily::LevelButton ||
                    i.family == ParamFamily::UpperWindButton || i.family == ParamFamily::Command) {
             EXPECT_FALSE(i.available) << i.objectName;
         }

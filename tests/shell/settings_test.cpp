@@ -6,6 +6,7 @@
 #include <map>
 
 #include "archive/csvsettings.h"
+#include "foundation/dcolor.h"
 #include "foundation/dprint.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -89,7 +90,7 @@ TEST_F(Ini, EveryKeyHasItsDefault) {
         {"[SYNOP]", "wind_ref", "6"}, {"[SYNOP]", "ssd_ref", "1"}, {"[SYNOP]", "gust_thresholt_25kt", "on"},
         {"[SYNOP]", "show_all_gusts", "on"}, {"[SYNOP]", "wind_arrows_if_gust_nil", "on"},
         {"[SYNOP]", "normalized_visiblity_tag", "off"}, {"[SYNOP]", "timestep", "6"},
-        {"[SYNOP]", "timeseries_future", "0"}, {"[SYNOP]", "timeseries_past", "0"}, {"[SYNOP]", "timeseries_dir", "0"},
+        {"[SYNOP]", "timeseries_future", "3"}, {"[SYNOP]", "timeseries_past", "30"}, {"[SYNOP]", "timeseries_dir", "0"},
         {"[SYNOP]", "hitlist_map", "1000"}, {"[SYNOP]", "hitlist_table", "20"}, {"[SYNOP]", "metar_offset", "8"},
         {"[SYNOP]", "killdubs", "on"}, {"[SYNOP]", "priority_list", ""}, {"[SYNOP]", "print_header", ""},
         {"[TLOGP]", "startkey", "1002"}, {"[TLOGP]", "Font_Name", "ms sans serif"}, {"[TLOGP]", "Font_Size", "8"},
@@ -189,9 +190,9 @@ TEST_F(Ini, SectionAndKeyDispatch) {
     EXPECT_EQ(s.arrowBorderColour, (Rgb{0x70, 0x80, 0x90}));
     EXPECT_EQ(s.borderColour, (Rgb{0, 0, 0}));
     EXPECT_EQ(s.iconColor, -1);
-    EXPECT_EQ(s.diagramColour, (Rgb{0, 0, 255}));
-    EXPECT_EQ(s.temp1Colour, (Rgb{0, 255, 0}));
-    EXPECT_EQ(s.tempColour, (Rgb{255, 0, 0}));
+    EXPECT_EQ(DiagramColor(0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(DiagramColor(2), (Rgb{0, 255, 0}));
+    EXPECT_EQ(DiagramColor(1), (Rgb{255, 0, 0}));
     EXPECT_EQ(s.fm12.climfiles, 31);
     EXPECT_EQ(s.fm12.do_not_decode_older_than, 999);
     EXPECT_EQ(s.fm12.urls, (std::vector<std::string>{"http://Example.org/A", "http://example.org/b"}));

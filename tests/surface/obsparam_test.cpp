@@ -203,10 +203,10 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
     o.furtherSpeeds[0] = 150;  // 29 kt
     o.furtherSpeeds[2] = 300;  // 58 kt
     v = Eval(p, o, 4031);
-    EXPECT_EQ(v.t1, "29");
+    EXPECT_EQ(v.t1, "29/6hr");
     EXPECT_EQ(v.wind, WindSpeedColor(29));
     v = Eval(p, o, 4034);
-    EXPECT_EQ(v.t1, "58");
+    EXPECT_EQ(v.t1, "58/10min");
     EXPECT_EQ(v.speed, 58);
     EXPECT_EQ(v.c1, WindSpeedColor(58));
     TObs calmGust = Full();
@@ -223,10 +223,15 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
     gusts.furtherSpeeds[2] = 300;  // 10 minutes: 58 kt
     struct {
         int code, kt, barb;  // barb: the speed drawn, the gust for 4034/4035, else the wind
-    } gustCases[] = {{4031, 29, 19}, {4032, 49, 19}, {4033, 58, 19}, {4034, 58, 58}, {4035, 49, 49}};
+        const char* period;
+    } gustCases[] = {{4031, 29, 19, "/6hr"},
+                     {4032, 49, 19, "/1hr"},
+                     {4033, 58, 19, "/10min"},
+                     {4034, 58, 58, "/10min"},
+                     {4035, 49, 49, "/1hr"}};
     for (auto& g : gustCases) {
         v = Eval(p, gusts, g.code);
-        EXPECT_EQ(v.t1, std::to_string(g.kt)) << g.code;
+        EXPECT_EQ(v.t1, std::to_string(g.kt) + g.period) << g.code;
         EXPECT_EQ(v.c1, WindSpeedColor(g.kt)) << g.code;
         EXPECT_EQ(v.wind, WindSpeedColor(g.kt)) << g.code;
         EXPECT_EQ(v.speed, g.barb) << g.code;

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "map_test_frame.h"
+#include "platform/prompter.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -78,6 +81,28 @@ TEST(BaseMap, LayersPensAndOneLinePerRecordOnEveryProjection) {
         EXPECT_EQ(rc.primitives.back().kind, K::Line);
         EXPECT_EQ(rc.primitives.back().points.back(), (Point{0, 0}));
     }
+}
+
+TEST(BaseMap, AnUnreadableFileGivesTheDefaultBoundsAndTellsOnlyInteractiveUsers) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/broken.bln";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));  // exists, but cannot be read as a file
+    platform::ScriptedPrompter prompter;
+    platform::SetCurrentPrompter(&prompter);
+    for (const char* batch : {"", "DOC"}) {
+        BatchKeyword = batch;
+        TPolygones cfg = Config(path);
+        MapFrame frame = Frame(kMercator, -20, 40, 70, 30);
+        RecordingCanvas rc(600, 400);
+        DrawBaseMap(cfg, frame, rc, 1);
+        EXPECT_EQ(cfg.north, 80);
+        EXPECT_EQ(cfg.west, -180);
+        EXPECT_TRUE(Polylines(rc).empty());
+    }
+    BatchKeyword.clear();
+    platform::SetCurrentPrompter(nullptr);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(663));
 }
 
 TEST(BaseMap, ThinningByDetailAndZoom) {

@@ -367,8 +367,9 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
     f.setReferenceEast(180);
     f.SetProjection(kPlatt);
     TOBSPlotter p;
-    std::vector<int> codes;
+    std::vector<int> codes = {4016, 4017};
     for (int base : {5000, 6000, 7000, 8000}) for (int k = 1; k <= 60; ++k) codes.push_back(base + k);
+    for (int k = 101; k <= 107; ++k) codes.push_back(8000 + k);
     for (int base : {9000, 9100, 9200}) for (int k = 1; k <= 9; ++k) codes.push_back(base + k);
     std::map<int, int> plotted;
     for (int code : codes) {
@@ -378,7 +379,8 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
         ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code)));
         plotted[code] = p.LastPlotted;
     }
-    for (int code : {5001, 5002, 5041, 5060, 6001, 7003, 7005, 7009, 7015}) EXPECT_GT(plotted[code], 100) << code;
+    for (int code : {4017, 5001, 5002, 5025, 5027, 5041, 5044, 5060, 6001, 6003, 7003, 7005, 7009, 7012, 7015})
+        EXPECT_GT(plotted[code], 100) << code;
     Settings().timestep = savedStep;
     Settings().DCB_file = savedPattern;
     StationCatalogue().records.clear();

@@ -1,15 +1,38 @@
 #!/usr/bin/env python3
 """A scripted FTP server on 127.0.0.1 for the client's fault cases (stdlib only).
 
-Usage: ftp_fault.py MODE. Prints "PORT <n>", serves one client:
+Usage: ftp_fault.py MODE. Prints "PORT <n>", serves one client (passive data
+connections only, always on 127.0.0.1):
   multiline  multi-line 220 and 230 replies
   acct       asks for an account (332) after the password
   early421   answers USER with 421 and closes
+  late421    logs in, then answers PWD with 421 and closes
+  badpass    answers PASS with 530
   stall      logs in, then never answers PWD
+  lfonly     ends its reply lines with LF alone
+  bigline    answers PWD with a 1 MiB line
+  cut426     RETR: half the data, the data connection closed, then 426
+  early226   RETR: 226 first, the data bytes after it
+  pasv2      PASV names 127.0.0.2 (the data listener is on 127.0.0.1)
+  pasv0      PASV names port 0
+  hostile    LIST gives DOS lines and hostile names; RETR serves any name
 """
 import socket
 import sys
 import time
+
+FILE = bytes(range(256)) * 400  # 102400 bytes
+
+HOSTILE_LIST = (
+    "01-01-20  12:00PM       <DIR>          sub\r\n"
+    "01-01-20  12:00PM             10 ok.zip\r\n"
+    "01-01-20  12:00PM             10 ..\r\n"
+    "01-01-20  12:00PM             10 ../evil.zip\r\n"
+    "01-01-20  12:00PM             10 a\\b.zip\r\n"
+    "01-01-20  12:00PM             10 bell\x07.zip\r\n"
+    "01-01-20  12:00PM              0 empty.zip\r\n"
+    "-rw-r--r-- 1 u g 10 Jan 01 2020 with blank.zip\r\n"
+)
 
 
 def main():
@@ -22,9 +45,16 @@ def main():
     conn, _ = srv.accept()
     conn.settimeout(30)
     f = conn.makefile("rb")
+    eol = "\n" if mode == "lfonly" else "\r\n"
+    data_srv = None
 
     def send(text):
-        conn.sendall(text.encode("latin-1"))
+        conn.sendall(text.replace("\r\n", eol).encode("latin-1"))
+
+    def data_conn():
+        c, _ = data_srv.accept()
+        c.settimeout(30)
+        return c
 
     if mode == "multiline":
         send("220-Welcome\r\n220-second line\r\n220 ready\r\n")
@@ -34,7 +64,9 @@ def main():
         line = f.readline()
         if not line:
             break
-        cmd = line.decode("latin-1").strip().split(" ")[0].upper()
+        text = line.decode("latin-1").strip()
+        cmd, _, arg = text.partition(" ")
+        cmd = cmd.upper()
         if cmd == "USER":
             if mode == "early421":
                 send("421 Service not available\r\n")
@@ -43,6 +75,8 @@ def main():
         elif cmd == "PASS":
             if mode == "acct":
                 send("332 account please\r\n")
+            elif mode == "badpass":
+                send("530 Login incorrect\r\n")
             elif mode == "multiline":
                 send("230-Hello\r\n230-more\r\n230 logged in\r\n")
             else:
@@ -52,8 +86,48 @@ def main():
         elif cmd == "PWD":
             if mode == "stall":
                 time.sleep(5)
+            elif mode == "late421":
+                send("421 Shutting down\r\n")
+                break
+            elif mode == "bigline":
+                send("257 " + "x" * (1 << 20) + "\r\n")
             else:
                 send('257 "/" is the current directory\r\n')
+        elif cmd in ("CWD", "TYPE"):
+            send("250 ok\r\n" if cmd == "CWD" else "200 ok\r\n")
+        elif cmd == "PASV":
+            data_srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            data_srv.bind(("127.0.0.1", 0))
+            data_srv.listen(1)
+            data_srv.settimeout(30)
+            port = 0 if mode == "pasv0" else data_srv.getsockname()[1]
+            host = "127,0,0,2" if mode == "pasv2" else "127,0,0,1"
+            send("227 Entering Passive Mode (%s,%d,%d)\r\n" % (host, port >> 8, port & 255))
+        elif cmd == "STAT":
+            send("213-Status follows:\r\n-rw-r--r-- 1 u g %d Jan 01 2020 %s\r\n213 End\r\n" % (len(FILE), arg))
+        elif cmd == "LIST":
+            d = data_conn()
+            send("150 listing\r\n")
+            d.sendall(HOSTILE_LIST.encode("latin-1"))
+            d.close()
+            send("226 done\r\n")
+        elif cmd == "RETR":
+            d = data_conn()
+            send("150 sending\r\n")
+            if mode == "cut426":
+                d.sendall(FILE[: len(FILE) // 2])
+                d.close()
+                send("426 Connection closed; transfer aborted\r\n")
+            elif mode == "early226":
+                d.sendall(FILE[:1000])
+                send("226 done\r\n")
+                time.sleep(0.3)
+                d.sendall(FILE[1000:])
+                d.close()
+            else:
+                d.sendall(FILE if mode != "hostile" else ("file " + arg).encode("latin-1"))
+                d.close()
+                send("226 done\r\n")
         elif cmd == "QUIT":
             send("221 bye\r\n")
             break

@@ -187,6 +187,35 @@ TEST_P(FtpClientTest, CommandOrderOfTransfers) {
     EXPECT_EQ(client.SentLines[GetParam() ? 0 : 1], "TYPE A");
 }
 
+TEST_P(FtpClientTest, AsciiLineEndsAppendAndRestartBothWays) {
+    LogIn();
+    // pyftpdlib turns a bare LF into CR LF in ASCII mode; the client keeps what arrives.
+    WriteAll(root + "/asc.txt", "a\r\nb\nc\r");
+    const std::string asc = local.path().toStdString() + "/asc.txt";
+    client.FileType = ftAscii;
+    ASSERT_TRUE(client.Retrieve("asc.txt", asc, 1));
+    ASSERT_EQ(Until({8}).code, 8);
+    EXPECT_EQ(ReadAll(asc), "a\r\nb\r\nc\r");
+    client.FileType = ftBinary;
+
+    WriteAll(root + "/tail.txt", "abc");
+    const std::string app = local.path().toStdString() + "/app.txt";
+    WriteAll(app, "xy");
+    ASSERT_TRUE(client.Retrieve("tail.txt", app, 0));
+    ASSERT_EQ(Until({8}).code, 8);
+    EXPECT_EQ(ReadAll(app), "xyabc");
+
+    // An interrupted upload goes on from the server's length.
+    WriteAll(root + "/part.txt", "01234");
+    const std::string whole = local.path().toStdString() + "/whole.txt";
+    WriteAll(whole, "0123456789");
+    client.RestartAt = 5;
+    ASSERT_TRUE(client.Store("part.txt", whole, 3));
+    ASSERT_EQ(Until({8}).code, 8);
+    WaitFor([&] { return client.State() == fsReady; });
+    EXPECT_EQ(ReadAll(root + "/part.txt"), "0123456789");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpClientTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
@@ -213,6 +242,28 @@ TEST(FtpClient, RulesWithoutAServer) {
 
 namespace {
 
+// A log placed on the client's form links itself; a removed one is unlinked.
+TEST(FtpClient, NotificationLinksALogOfTheSameForm) {
+    int form = 0, other = 0;
+    TCmFtpClient c;
+    c.Owner = &form;
+    TCmFtpLog foreign, first, second;
+    foreign.Owner = &other;
+    first.Owner = second.Owner = &form;
+    c.Notification(&foreign, opInsert);
+    EXPECT_EQ(c.FtpLog(), nullptr);
+    c.Notification(&first, opInsert);
+    EXPECT_EQ(c.FtpLog(), &first);
+    EXPECT_EQ(first.FtpClient, &c);
+    c.Notification(&second, opInsert);  // the client keeps the log it has
+    EXPECT_EQ(c.FtpLog(), &first);
+    c.Notification(&second, opRemove);
+    EXPECT_EQ(c.FtpLog(), &first);
+    c.Notification(&first, opRemove);
+    EXPECT_EQ(c.FtpLog(), nullptr);
+    EXPECT_EQ(first.FtpClient, nullptr);
+}
+
 struct FaultCase {
     const char* mode;
     std::vector<std::string> expected;  // statuses ("s<n>") and errors ("e<n>") in order
@@ -236,6 +287,7 @@ TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
     c.Password = "pw";
     c.Account = "acc";
     c.TransferTimeout = 3;
+    c.ConnectTimeout = 10;  // also ends a login that never completes
     std::vector<std::string> got;
     int replies220 = 0;
     c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
@@ -265,7 +317,105 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpFaultTest,
                          ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}},
                                            FaultCase{"acct", {"s1", "s3", "s5"}},
                                            FaultCase{"early421", {"s1", "s0", "s0"}},
-                                           FaultCase{"stall", {"s1", "s3", "s9"}}),
+                                           FaultCase{"stall", {"s1", "s3", "s9"}},
+                                           FaultCase{"late421", {"s1", "s3", "s2", "s0"}},
+                                           FaultCase{"badpass", {"s1", "e530", "s9", "s0", "s0"}},
+                                           FaultCase{"lfonly", {"e-1", "s0", "s0"}},
+                                           FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}}),
                          [](const auto& info) { return std::string(info.param.mode); });
+
+}  // namespace
+
+namespace {
+
+struct DataFaultCase {
+    const char* mode;
+    int result;  // 8 = transfer complete, else the error code
+};
+
+class FtpDataFaultTest : public ::testing::TestWithParam<DataFaultCase> {};
+
+// A download either completes with every byte or reports an error and leaves
+// the old local file alone.
+TEST_P(FtpDataFaultTest, DownloadCompletesWholeOrLeavesTheOldFile) {
+    Peer peer;
+    const int port = peer.StartScript("ftp_fault.py", {GetParam().mode});
+    ASSERT_GT(port, 0);
+    QTemporaryDir dir;
+    const std::string local = dir.path().toStdString() + "/f.bin";
+    WriteAll(local, "old");
+    TCmFtpClient c;
+    c.SetServerAddress("127.0.0.1");
+    c.SetWsPort(std::to_string(port));
+    c.UserName = "user";
+    c.Password = "pw";
+    c.PassiveMode = true;
+    std::vector<int> got;  // statuses, errors negated
+    bool retrieved = false;
+    c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
+        if (s == 7) return;
+        got.push_back(s);
+        if (s == 3) retrieved = cl->Retrieve("f.bin", local, 1);
+    };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back(-e - 1000000); };
+    ASSERT_TRUE(c.Login());
+    WaitFor([&] {
+        return std::any_of(got.begin(), got.end(), [](int x) { return x == 8 || x < -1000; });
+    }, 10000);
+    for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(retrieved);
+    std::string expected;
+    for (int k = 0; k < 400; ++k)
+        for (int b = 0; b < 256; ++b) expected.push_back(static_cast<char>(b));
+    if (GetParam().result == 8) {
+        EXPECT_NE(std::find(got.begin(), got.end(), 8), got.end());
+        EXPECT_EQ(ReadAll(local), expected);
+    } else {
+        EXPECT_EQ(std::find(got.begin(), got.end(), 8), got.end()) << "status 8 after a failed transfer";
+        EXPECT_NE(std::find(got.begin(), got.end(), -GetParam().result - 1000000), got.end());
+        EXPECT_EQ(ReadAll(local), "old");
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(local + ".nvpart")));
+    c.Logout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpDataFaultTest,
+                         ::testing::Values(DataFaultCase{"cut426", 426}, DataFaultCase{"early226", 8},
+                                           DataFaultCase{"pasv2", 8}, DataFaultCase{"pasv0", 227}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+// A server whose listen queue is full never answers the connect: the connect
+// time-out ends the attempt with error -1.
+TEST(FtpClient, ConnectTimeOutWithAFullBacklog) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {  // fill the queue; later connects stay unanswered
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(s);
+    }
+    TCmFtpClient c;
+    c.SetServerAddress("127.0.0.1");
+    c.SetWsPort(std::to_string(ntohs(a.sin_port)));
+    c.UserName = "user";
+    c.ConnectTimeout = 10;
+    std::vector<std::string> got;
+    c.OnFtpStatus = [&](TCmCustomFtpClient*, TFtpStatusCode s, const std::string&) { got.push_back("s" + std::to_string(s)); };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    c.Login();
+    WaitFor([&] { return !got.empty() && got.front() == "e-1"; }, 10000);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), "e-1");
+    EXPECT_EQ(c.State(), fsClosed);
+    for (int s : fillers) ::close(s);
+    ::close(listener);
+}
 
 }  // namespace

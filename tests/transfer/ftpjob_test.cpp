@@ -87,6 +87,35 @@ TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     EXPECT_FALSE(QFile::exists(home.path() + "/ftp.log"));
 }
 
+// DOS listings with hostile names: only safe names become local files, all of
+// them inside the target folder; a name with blanks and a 0-byte entry are fetched.
+TEST(FtpJob, WildcardOverAHostileListingStaysInItsFolder) {
+    QTemporaryDir home, top;
+    const QString dl = top.path() + "/dl";
+    QDir().mkpath(dl);
+    Peer peer;
+    const int port = peer.StartScript("ftp_fault.py", {"hostile"});
+    ASSERT_GT(port, 0);
+    const std::string savedHome = nv::HomeDir;
+    nv::HomeDir = home.path().toStdString() + "\\";
+    TFtpSessionTable t;
+    FtpInitTable(t);
+    FtpAddSession(t, "evil", "127.0.0.1:" + std::to_string(port), "", "", dl.toStdString(), "pw", "user");
+    t.Aliases.push_back("update=evil");
+    FtpAddGet(t, "*.zip", "");
+    TCmFtpClient client;
+    client.PassiveMode = true;
+    EXPECT_TRUE(FtpExecute(t, "update", client));  // the root folder: "cd" asks PWD, answered by status 5
+    nv::HomeDir = savedHome;
+    EXPECT_EQ(QDir(dl).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"empty.zip", "ok.zip", "with blank.zip"}));
+    EXPECT_EQ(QDir(top.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    std::ifstream in(dl.toStdString() + "/with blank.zip");
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), "file with blank.zip");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpJobTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 

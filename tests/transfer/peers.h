@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,51 @@ public:
         proc.waitForFinished(30000);
         return proc.readAllStandardOutput().trimmed();
     }
+    QProcess proc;
+};
+
+}  // namespace
+
+namespace {
+
+// vsftpd with a configuration of the test's own: loopback, a free port,
+// anonymous read access to root. Port 0 when it cannot start (the test skips).
+class Vsftpd {
+public:
+    ~Vsftpd() {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.kill();
+            proc.waitForFinished(5000);
+        }
+    }
+    int Start(const QString& root) {
+        if (!QFile::exists("/usr/sbin/vsftpd")) return 0;
+        const int port = FreePort();
+        const int pasv = FreePort();
+        const QString conf = dir.path() + "/vsftpd.conf";
+        QFile f(conf);
+        if (!f.open(QIODevice::WriteOnly)) return 0;
+        f.write(QString("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nbackground=NO\n"
+                        "run_as_launching_user=YES\nseccomp_sandbox=NO\nanonymous_enable=YES\nanon_root=%2\n"
+                        "no_anon_password=YES\nlocal_enable=NO\nwrite_enable=NO\npasv_enable=YES\n"
+                        "pasv_address=127.0.0.1\npasv_min_port=%3\npasv_max_port=%4\nport_enable=YES\n"
+                        "connect_from_port_20=NO\nxferlog_enable=NO\nuse_localtime=NO\n")
+                    .arg(port)
+                    .arg(root)
+                    .arg(pasv)
+                    .arg(std::min(pasv + 50, 65535))
+                    .toUtf8());
+        f.close();
+        proc.start("/usr/sbin/vsftpd", {conf});
+        if (!proc.waitForStarted(5000)) return 0;
+        int s = -1;
+        if (!WaitFor([&] { return (s = RawConnect(port)) >= 0 || proc.state() == QProcess::NotRunning; }, 5000) ||
+            s < 0)
+            return 0;
+        ::close(s);
+        return port;
+    }
+    QTemporaryDir dir;
     QProcess proc;
 };
 

@@ -19,35 +19,15 @@
 #include "support/test_support.h"
 #include "upperair/convection_reference.h"
 #include "upperair/tconvchart.h"
+#include "upperair/sounding_fixture.h"
 #include "upperair/tconvect.h"
 #include "upperair/ttemps.h"
 
 namespace nv {
 namespace {
 
-TTemp ReadFixture(const std::string& name) {
-    CurrentTerm().CurrentTempFile = test::DataPath("upperair/" + name);
-    TTempFile f;
-    TTemp t;
-    EXPECT_TRUE(TempFileOpen(f));
-    EXPECT_TRUE(TempFileFindNext(f, "", t));
-    TempFileClose(f);
-    return t;
-}
-
-// (p, T, Td) levels, heights integrated from 0 m.
-TTemp Build(std::initializer_list<std::array<double, 3>> levels) {
-    TTemp t;
-    for (const auto& l : levels) {
-        AddLevelPressure(t, l[0]);
-        AddLevelTemp(t, l[1]);
-        AddLevelDewpoint(t, l[2]);
-    }
-    t.LevelCount = static_cast<int>(levels.size());
-    ComputeSoundingHeights(t);
-    t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
-    return t;
-}
+using test::Build;
+using test::ReadFixture;
 
 TEST(ConvectiveCondensationLevel, MetPyProfiles) {
     const struct {

@@ -111,7 +111,25 @@ PAGES = [
       "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
-      "without a settings file the file paths page opens."), []),
+      "without a settings file the file paths page opens."),
+     [("config", ("Konfigurationen A bis D", "Configurations A to D"),
+       ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
+        "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "
+        "Hauptdatei und die gewählte Konfiguration, ohne Konfigurationsdateien alle vier. Favoriten sind "
+        "weitere Einstellungsdateien im Ordner FAV; ihr Fenster lädt sie, löscht sie oder startet mit ihnen "
+        "ein zweites Programm zum selben Termin." % (DE[355], DE[488].replace("&", "")),
+        "The box \"%s\" above the map chooses one of four stored configurations; a click reads its file "
+        "NUBIVANE_A.INI to NUBIVANE_D.INI and shows the same term with it. \"%s\" writes the main file and "
+        "the chosen configuration, or all four when there are no configuration files. Favourites are further "
+        "settings files in the folder FAV; their window loads them, deletes them or starts a second program "
+        "with one at the same term." % (EN[355], EN[488].replace("&", ""))), False),
+      ("units", ("Einheiten und Zeiträume", "Units and periods"),
+       ("Zu Wind, Temperatur, Niederschlag, Sicht, Luftdruck, Böen, Sonnenschein, Extremtemperaturen, "
+        "Erdbodentemperaturen und Wettersymbolen erscheint über der Karte eine Leiste mit Knöpfen für Einheit "
+        "oder Zeitraum, solange eine solche Karte gezeigt wird. Ein Knopf zeichnet die Karte sofort neu.",
+        "For wind, temperature, precipitation, visibility, pressure, gusts, sunshine, extreme temperatures, soil "
+        "temperatures and weather symbols a bar of buttons for the unit or period appears above the map while "
+        "such a map is shown. A button redraws the map at once."), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"), (None, None), []),
     ("synseek.htm", ("Stationssuche", "Station search"), (None, None), []),
     ("nvstatinfo.htm", ("Stationsangaben", "Station information"),

@@ -4,6 +4,8 @@
 //   nubivane_sounding dedup FILE        merges duplicate soundings and prints the log line
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
 //                                       freezing levels, thunderstorm analysis and heating forecast
+//   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
+//                                       the analysis report's lines (cp1252), to stdout or a file
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include "foundation/dlingua.h"
 #include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
+#include "upperair/treport.h"
 #include "upperair/ttemps.h"
 
 namespace {
@@ -115,15 +118,19 @@ void PrintBlock(int k, const TCloudTextBlock& b) {
                 b.HailGroundText.c_str());
 }
 
-int Convection(const std::vector<std::string>& args) {
+// The first sounding of FILE (args[1]) whose header holds KEY (args[2], "." = any).
+bool ReadFirstSounding(const std::vector<std::string>& args, TTemp& t) {
     CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(args[1])).absoluteFilePath().toStdString();
     TTempFile f;
-    TTemp t;
-    if (!TempFileOpen(f) || !TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t)) {
-        std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
-        return 1;
-    }
+    const bool found = TempFileOpen(f) && TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t);
     TempFileClose(f);
+    if (!found) std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
+    return found;
+}
+
+int Convection(const std::vector<std::string>& args) {
+    TTemp t;
+    if (!ReadFirstSounding(args, t)) return 1;
     int code = 132;
     bool text = false;
     for (std::size_t i = 3; i < args.size(); ++i) {
@@ -172,6 +179,37 @@ int Convection(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Report(const std::vector<std::string>& args) {
+    int kind = 0, header = 0, marked = 0;
+    std::string out;
+    if (!TryStrToInt(args[3], kind)) {
+        std::fprintf(stderr, "KIND must be a number: %s\n", args[3].c_str());
+        return 2;
+    }
+    for (std::size_t i = 4; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--marked") marked = 1;
+        else if (args[i] == "--header" && hasValue && TryStrToInt(args[i + 1], header)) ++i;
+        else if (args[i] == "--out" && hasValue) out = QFileInfo(QString::fromStdString(args[++i])).absoluteFilePath().toStdString();
+        else {
+            std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
+            return 2;
+        }
+    }
+    TTemp t;
+    if (!ReadFirstSounding(args, t)) return 1;
+    LoadLanguage(Language(), "NUBIVANE", 1);
+    DisplayForm().Reset();
+    SoundingAnalysisReport(t, kind, header, marked);
+    if (!out.empty()) {
+        if (DisplayForm().SaveToFile(out, 0)) return 0;
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return 1;
+    }
+    for (const std::string& l : DisplayForm().MemoLines()) std::fwrite((l + "\n").data(), 1, l.size() + 1, stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,9 +219,11 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "levels") return Levels(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dedup") return Dedup(args[1]);
     if (args.size() >= 3 && args[0] == "convection") return Convection(args);
+    if (args.size() >= 4 && args[0] == "report") return Report(args);
     std::fprintf(stderr,
                  "usage: nubivane_sounding levels FILE KEY   (KEY \".\" = every sounding)\n"
                  "       nubivane_sounding dedup FILE\n"
-                 "       nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]\n");
+                 "       nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]\n"
+                 "       nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]\n");
     return 2;
 }

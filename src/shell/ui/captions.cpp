@@ -25,6 +25,15 @@ bool Below(const QObject* o, const QObject* ancestor) {
 void ApplyCaption(QObject* o) {
     const std::string name = o->objectName().toStdString();
     if (name.empty()) return;
+    if (const int h = MenuTextNumber(name, TextRole::Hint); h > 0)
+        if (const std::string hint = GetLangText(h); !hint.empty()) {
+            // menu accelerators mean nothing in a hint
+            const QString text = platform::FromCp1252(hint).remove('&');
+            if (auto* widget = qobject_cast<QWidget*>(o))
+                widget->setToolTip(text);
+            else if (auto* action = qobject_cast<QAction*>(o))
+                action->setToolTip(text);
+        }
     const int n = MenuTextNumber(name, TextRole::Caption);
     if (n <= 0) return;
     const std::string text = GetLangText(n);

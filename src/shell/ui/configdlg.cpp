@@ -107,6 +107,27 @@ private:
     TConfigDlg* dlg_;
 };
 
+// Runs an action on a left mouse press (labels have no click signal).
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            run_();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+QSize ScreenSize() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->size();
+    return QSize(1024, 768);
+}
+
 }  // namespace
 
 // What the dialog changes before OK: restored by Cancel.
@@ -360,22 +381,29 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         int c = 0;
         for (QCheckBox* b : {RiversBox, BordersBox, Borders2Box, Borders3Box, ThickLinesBox, TickmarksBox})
             g->addWidget(b, 2 + c / 3, c % 3), ++c;
-        g->addWidget(Named(new QLabel("OBS   FCS", PolygonePage), "PaletteLabel"), 4, 0);
+        auto* palette = Named(new QWidget(PolygonePage), "PaletteBox");
+        auto* pg = new QGridLayout(palette);
+        pg->addWidget(Named(new QLabel("OBS   FCS", palette), "PaletteLabel"), 0, 1, 1, 2);
+        for (int row = 0; row < 7; ++row) {
+            pg->addWidget(Named(new QLabel(palette), QString("PaletteRowLabel%1").arg(row).toLatin1().constData()),
+                          row + 1, 0);
+            for (int set = 0; set < 2; ++set) {
+                QPushButton* panel = Named(new QPushButton(palette),
+                                           QString("PalettePanel%1%2").arg(set + 1).arg(row).toLatin1().constData());
+                panel->setFixedSize(40, 18);
+                PalettePanels[set][row] = panel;
+                pg->addWidget(panel, row + 1, set + 1);
+            }
+        }
+        g->addWidget(palette, 4, 0, 1, 4);
         g->addWidget(Named(new QLabel(PolygonePage), "BitmapSizeLabel"), 5, 0);
         g->addWidget(BitmapSizeBox, 5, 1);
         g->addWidget(XSpin, 5, 2);
         g->addWidget(YSpin, 5, 3);
-        connect(BitmapSizeBox, &QComboBox::activated, this, [this](int i) {
-            static const int kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
-            if (i >= 0 && i < 4) {
-                XSpin->setValue(kSizes[i][0]);
-                YSpin->setValue(kSizes[i][1]);
-            } else if (QGuiApplication::primaryScreen()) {
-                const QSize s = QGuiApplication::primaryScreen()->size();
-                XSpin->setValue(s.width());
-                YSpin->setValue(i == 4 ? s.width() * 3 / 4 : s.width() * 9 / 16);
-            }
-        });
+        vgasize = Named(new QLabel(PolygonePage), "vgasize");
+        vgasize->installEventFilter(new ClickFilter(this, [this] { vgasizeMouseDown(); }));
+        g->addWidget(vgasize, 6, 2, 1, 2);
+        connect(BitmapSizeBox, &QComboBox::activated, this, [this](int i) { GetXYSize(i); });
     }
     PageControl->addTab(PolygonePage, "Polygon-Karten");
 
@@ -421,6 +449,9 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     connect(FontBtn, &QPushButton::clicked, this, [this] { FontClick(); });
     for (QPushButton* p : {TextColorPanel, TextBackPanel, BorderColorPanel, ArrowBorder, ArrowFill, UpperWindColorPanel})
         connect(p, &QPushButton::clicked, this, [this, p] { colorPanelClick(p); });
+    for (auto& set : PalettePanels)
+        for (QPushButton* p : set) connect(p, &QPushButton::clicked, this, [this, p] { colorPanelClick(p); });
+    connect(ZoomSaveBtn, &QPushButton::clicked, this, [this] { ZoomSaveBtnClick(); });
     connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnMouseUp(false); });
     IconBtn->installEventFilter(new IconColourFilter(this));
     connect(TextStyleBox->Buttons(), &QButtonGroup::idClicked, this, [this] { TextStyleBoxClick(); });
@@ -486,7 +517,9 @@ void TConfigDlg::SetCaptions() {
         {UseMapLimitsBox, 803}, {AutoZoomBox, 804}, {RiversBox, 805}, {BordersBox, 806}, {Borders2Box, 807},
         {Borders3Box, 808}, {ThickLinesBox, 809}, {TickmarksBox, 810}, {child("BitmapSizeLabel"), 811},
         {UnSelectMapsBtn, 815}, {SaveGroup, 817}, {AutoSaveBox, 818}, {ExitSaveBox, 819}, {OKBtn, 820},
-        {CancelBtn, 821}, {HelpBtn, 822},
+        {CancelBtn, 821}, {HelpBtn, 822}, {child("PaletteRowLabel0"), 827}, {child("PaletteRowLabel1"), 828},
+        {child("PaletteRowLabel2"), 805}, {child("PaletteRowLabel3"), 806}, {child("PaletteRowLabel4"), 807},
+        {child("PaletteRowLabel5"), 808}, {child("PaletteRowLabel6"), 829},
     };
     for (const Caption& c : captions)
         if (c.o) title(c.o, Q(T(c.n)));
@@ -508,6 +541,7 @@ void TConfigDlg::SetCaptions() {
     items(TimeSeriesDirGroup, {771, 772, 773});
     BitmapSizeBox->clear();
     BitmapSizeBox->addItems({"640*480", "800*600", "1024*768", "1280*1024", Q(T(812)), Q(T(813))});
+    vgasize->setText(QString("%1*%2").arg(ScreenSize().width()).arg(ScreenSize().height()));
     for (QComboBox* list : {DCBPathSelectList, TLPPathSelectList}) {
         const std::string kind = list == DCBPathSelectList ? "dcb" : "tlp";
         list->clear();
@@ -553,6 +587,13 @@ void TConfigDlg::FormShow() {
     ShowColour(ArrowBorder, Pack(p.arrowBorderColour));
     ShowColour(ArrowFill, Pack(p.arrowFillColour));
     ShowColour(UpperWindColorPanel, Pack(p.upperWindColour));
+    const TPolygones& map = CurrentPolygons();
+    for (int set = 0; set < 2; ++set) {
+        const MapColourSet& c = set == 0 ? map.set1 : map.set2;
+        const Rgb colours[7] = {set == 0 ? map.background1 : map.background2, c.coast, c.river, c.boundary,
+                                c.second, c.third, c.tickmark};
+        for (int row = 0; row < 7; ++row) ShowColour(PalettePanels[set][row], Pack(colours[row]));
+    }
     IconBtn->setProperty("rgb", p.iconColor);
     int style = 0;
     for (int i = 0; i < 4; ++i)
@@ -646,10 +687,47 @@ void TConfigDlg::UpdateBMPListBox() {
 
 void TConfigDlg::UnSelectMapsBtnClick() { BMPListBox->setCurrentRow(-1); }
 
+void TConfigDlg::GetXYSize(int item) {
+    static const int kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
+    if (item >= 0 && item < 4) {
+        XSpin->setValue(kSizes[item][0]);
+        YSpin->setValue(kSizes[item][1]);
+    } else if (item == 4 || item == 5) {
+        const int w = ScreenSize().width();
+        XSpin->setValue(w);
+        YSpin->setValue(item == 4 ? w * 3 / 4 : w * 9 / 16);
+    }
+}
+
+void TConfigDlg::vgasizeMouseDown() {
+    const QSize s = ScreenSize();
+    XSpin->setValue(s.width());
+    YSpin->setValue(s.height());
+}
+
+void TConfigDlg::ZoomSaveBtnClick() {
+    ExportBlnSection(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), T(664));
+}
+
 bool TConfigDlg::OKBtnClick() {
     ProgramSettings& p = Program();
     ShellSettings& s = Settings();
     QWidget* page = PageControl->currentWidget();
+    if (page == BitMapPage && BMPListBox->currentRow() < 0) {
+        platform::CurrentPrompter().Message(T(840), platform::MessageKind::Information);
+        return false;
+    }
+    {
+        TPolygones& poly = CurrentPolygons();
+        auto colour = [this](int set, int row) { return Unpack(PalettePanels[set][row]->property("rgb").toUInt()); };
+        for (int set = 0; set < 2; ++set) {
+            (set == 0 ? poly.background1 : poly.background2) = colour(set, 0);
+            MapColourSet& c = set == 0 ? poly.set1 : poly.set2;
+            c = {colour(set, 1), colour(set, 2), colour(set, 3), colour(set, 4), colour(set, 5), colour(set, 6)};
+        }
+        // the colours in use follow the changed set
+        if (poly.mode == 1 || poly.mode == 2) SetMapColourMode(poly, poly.mode);
+    }
     // 1. The map pages.
     if (page == PolygonePage) {
         TPolygones& poly = CurrentPolygons();
@@ -675,10 +753,6 @@ bool TConfigDlg::OKBtnClick() {
             ClearMapIndex(MapList());
         }
     } else if (page == BitMapPage) {
-        if (BMPListBox->currentRow() < 0) {
-            platform::CurrentPrompter().Message(T(840), platform::MessageKind::Information);
-            return false;
-        }
         SetMapIndex(MapList(), BMPListBox->currentRow() + 1);
         ActivateMap(MapList(), CurrentMap());
     }
@@ -864,7 +938,7 @@ bool ChooseInto(QLabel* label, const std::string& filter, const std::string& ext
 
 }  // namespace
 
-void TConfigDlg::ICNBtnClick() { ChooseInto(ICNLabel, "Icon-Dateien|*.icb;*.ica", ".icb"); }
+bool TConfigDlg::ICNBtnClick() { return ChooseInto(ICNLabel, "Icon-Dateien|*.icb;*.ica", ".icb"); }
 
 void TConfigDlg::IBMBtnClick() { ChooseInto(IBMLabel, "Icon-Bitmap|*.ibm", ".ibm"); }
 

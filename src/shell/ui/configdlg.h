@@ -36,7 +36,8 @@ public:
     void colorPanelClick(QPushButton* panel);
     void TextStyleBoxClick();
     void ArrowSpinEditExit();
-    void ICNBtnClick();
+    // The icon file into the label; false when cancelled.
+    bool ICNBtnClick();
     void IBMBtnClick();
     void SoundTestBtnClick();
     void WAVCheckBoxClick();
@@ -55,6 +56,12 @@ public:
     void DeleteOldBtnClick();
     void SwirlcastBtnClick();
     void BLNBtnClick();
+    // Writes the part of the polygon file that lies in the map to a new polygon file.
+    void ZoomSaveBtnClick();
+    // The picture size of the size list's item into XSpin and YSpin.
+    void GetXYSize(int item);
+    // The screen's own size into XSpin and YSpin.
+    void vgasizeMouseDown();
     void UpdateBMPListBox();
     void UnSelectMapsBtnClick();
 
@@ -110,7 +117,11 @@ public:
     QCheckBox *UseMapLimitsBox, *AutoZoomBox, *RiversBox, *BordersBox, *Borders2Box, *Borders3Box, *ThickLinesBox,
         *TickmarksBox;
     QComboBox* BitmapSizeBox;
+    // Colours of the polygon map for the two colour modes (past terms, current and
+    // future ones): ground, coast, rivers, three kinds of borders, tick marks.
+    QPushButton* PalettePanels[2][7];
     QSpinBox *XSpin, *YSpin;
+    QLabel* vgasize;  // the screen size
 
     // BitMapPage
     QListWidget* BMPListBox;

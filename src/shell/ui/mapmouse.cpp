@@ -7,15 +7,19 @@
 #include <QLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSaveFile>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
 #include "archive/dcbcontents.h"
 #include "archive/stations.h"
+#include "astro/dastro.h"
+#include "astro/ui/dsunmoon.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dtime.h"
@@ -25,7 +29,16 @@
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "foundation/ui/dialogs.h"
+#include "foundation/dtimezone.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "shell/hitlist.h"
+#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
+#include "shell/ui/captions.h"
+#include "surface/climate.h"
+#include "surface/extremes.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
 #include "surface/mapdefs.h"
@@ -42,10 +55,17 @@ namespace {
 
 QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 
-constexpr int kPreviewSize = 150;
 constexpr int kStatusFontSize = 9;
 
 bool TempMode(int mode) { return mode == 3 || mode == 4; }
+// The climate map, or a surface map of the climate differences.
+bool ClimateMode(int mode, int code) { return mode == 5 || code == 5050 || code == 5051; }
+
+// The report-series items in the order of SeriesItem.
+constexpr int kSeriesItemCount = 9;
+const char* const kSeriesItemNames[kSeriesItemCount] = {"TSSymbolMN", "TSAlphanumMN", "TSdia1mn",
+                                                        "TSdia3mn",   "TSdia6mn",     "TSdia12mn",
+                                                        "TSdia24mn",  "TSDia10MN",    "TSDia0MN"};
 
 }  // namespace
 
@@ -58,7 +78,16 @@ void TMetViewForm::BuildMapInteraction() {
     CursorStatus->hide();
     CursorImage = new QLabel(Image);
     CursorImage->setObjectName("CursorImage");
+    CursorImage->installEventFilter(this);
     CursorImage->hide();
+    PreviewImage = new QLabel(Image);
+    PreviewImage->setObjectName("PreviewImage");
+    PreviewImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    PreviewImage->hide();
+    DetailImage = new QLabel(Image);
+    DetailImage->setObjectName("DetailImage");
+    DetailImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DetailImage->hide();
     DelayTimer = new QTimer(this);
     DelayTimer->setObjectName("DelayTimer");
     DelayTimer->setInterval(500);
@@ -71,47 +100,86 @@ void TMetViewForm::BuildMapInteraction() {
     SearchBtn->setFocusPolicy(Qt::NoFocus);
     SpeedButtonPanel->layout()->addWidget(SearchBtn);
     connect(SearchBtn, &QToolButton::clicked, this, &TMetViewForm::SearchBtnClick);
+    RefreshBtn = new QToolButton(SpeedButtonPanel);
+    RefreshBtn->setObjectName("RefreshBtn");
+    RefreshBtn->setText("R");
+    RefreshBtn->setFocusPolicy(Qt::NoFocus);
+    SpeedButtonPanel->layout()->addWidget(RefreshBtn);
+    connect(RefreshBtn, &QToolButton::clicked, this, &TMetViewForm::RefreshBtnClick);
+    SearchBtn->setToolTip(Q(GetLangText(468)));
+    RefreshBtn->setToolTip(Q(GetLangText(469)));
     SearchDialog = new TSearchDlg(this);
     SearchDialog->setWindowFlag(Qt::Tool);
     SearchDialog->onClose = [this] { SearchBtn->setEnabled(true); };
 
-    TimeSeriesMenu = new QMenu(this);
-    TimeSeriesMenu->setObjectName("TimeSeriesMenu");
-    auto item = [this](QMenu* menu, const char* name, const char* text, std::function<void()> run) {
-        QAction* a = menu->addAction(QString::fromUtf8(text));
+    auto item = [this](QMenu* menu, const char* name, std::function<void()> run) {
+        QAction* a = menu->addAction(QString::fromLatin1(name));
         a->setObjectName(name);
         if (run) connect(a, &QAction::triggered, this, run);
         return a;
     };
-    item(TimeSeriesMenu, "OriginalmeldungMN", "Originalmeldung", [this] { OriginalmeldungMNClick(); });
-    item(TimeSeriesMenu, "KlimawerteMN", "Klimawerte", nullptr);
-    item(TimeSeriesMenu, "DeleteCopiesMN", "Kopien löschen", nullptr);
-    item(TimeSeriesMenu, "DeleteObsMN", "Meldung löschen", [] {
-        ToggleObsDeleteMark(OBSPlotter());
+    TimeSeriesMenu = new QMenu(this);
+    TimeSeriesMenu->setObjectName("TimeSeriesMenu");
+    item(TimeSeriesMenu, "OriginalmeldungMN", [this] { OriginalmeldungMNClick(); });
+    QMenu* series = TimeSeriesMenu->addMenu("TimeSeriesMN");
+    series->menuAction()->setObjectName("TimeSeriesMN");
+    for (int i = 0; i < kSeriesItemCount; ++i)
+        item(series, kSeriesItemNames[i], [this, i] { ShowSynopTimeSeries(i); });
+    item(TimeSeriesMenu, "KlimawerteMN", [this] { ShowClimateData(); });
+    item(TimeSeriesMenu, "DeleteCopiesMN", [] {
+        QFile::remove(QString::fromStdString(platform::ResolvePath(Program().dcbCurrent.dir + "select")));
     });
+    item(TimeSeriesMenu, "DeleteObsMN", [] { ToggleObsDeleteMark(OBSPlotter()); });
     TempTimeSeriesMenu = new QMenu(this);
     TempTimeSeriesMenu->setObjectName("TempTimeSeriesMenu");
-    item(TempTimeSeriesMenu, "DiagramAppendMN", "Zum Diagramm", nullptr);
+    item(TempTimeSeriesMenu, "TempTableMN", [this] { TempTimeSeriesMenuClick(0); });
+    item(TempTimeSeriesMenu, "TempSeriesMN", [this] { TempTimeSeriesMenuClick(1); });
+    item(TempTimeSeriesMenu, "DiagramAppendMN", [] {
+        if (InteractionHooks().AddSelectedTempToDiagram) InteractionHooks().AddSelectedTempToDiagram();
+    });
+    CursorPanelMenu = new QMenu(this);
+    CursorPanelMenu->setObjectName("CursorPanelMenu");
+    const char* const degItems[] = {"Deg10MN", "DegMinMN", "DegMin10MN", "PixelMN"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = item(CursorPanelMenu, degItems[i], [this, i] { DegMNClick(i); });
+        a->setCheckable(true);
+    }
+    CursorPanelMenu->addSeparator();
+    item(CursorPanelMenu, "CursorKarteMN", [this] { ReadKarteMNClick(MapSender::CursorPanel); });
+    CursorPanel->installEventFilter(this);
+    CursorPanel->setMouseTracking(true);
+    CursorPanel->setFrameShape(QFrame::Panel);
+    TimeStepPanel->installEventFilter(this);
 
     // The map's own pop-up menu gets the projection items.
     CosmeticMenu = MapPopMenu;
     const char* const stepNames[] = {"StepOutMN", "ChangeDateMN", "MeridianMN", "EditTextMN", "DeleteTextMN",
                                      "SaveTextMN"};
-    for (const char* n : stepNames) item(CosmeticMenu, n, n, nullptr);
-    QMenu* projections = CosmeticMenu->addMenu("Projektion");
+    for (const char* n : stepNames) item(CosmeticMenu, n, nullptr);
+    QMenu* projections = CosmeticMenu->addMenu("ProjektionMN");
     projections->menuAction()->setObjectName("ProjektionMN");
-    item(projections, "PlattkarteMN", "Platt", [this] { ProjektionClick(0); });
-    item(projections, "MercatorMN", "Mercator", [this] { ProjektionClick(1); });
-    item(projections, "StereoMN", "Stereo", [this] { ProjektionClick(2); });
-    item(projections, "PolarMN", "Polar", [this] { ProjektionClick(3); });
+    item(projections, "PlattkarteMN", [this] { ProjektionClick(0); });
+    item(projections, "MercatorMN", [this] { ProjektionClick(1); });
+    item(projections, "StereoMN", [this] { ProjektionClick(2); });
+    item(projections, "PolarMN", [this] { ProjektionClick(3); });
+    for (QMenu* m : {TimeSeriesMenu, TempTimeSeriesMenu, CursorPanelMenu, CosmeticMenu}) ApplyCaptions(m, nullptr);
+    DegMNClick(std::clamp(PositionFormat, 0, 2));
 
     Hooks().shiftScrollbars = [this](double lat, double lon) { ShiftScrollbars(lat, lon); };
+    Hooks().showStationImage = [this](int entry, int height, const std::string& caption) {
+        SetSelectedObs(OBSPlotter(), entry);
+        return ShowStationImage(height, caption);
+    };
     Hooks().beginStationSearch = [this](bool retry, const std::string& text, int action) {
         BeginStationSearch(retry, text, action);
     };
 }
 
 void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    if (ExtremeListNotEmpty(ExtremeList())) {
+        HitListBtn->hide();
+        ResetHitList();
+    }
     ClickX = x;
     ClickY = y;
     const QPoint inView = Image->mapTo(ScrollBox->viewport(), QPoint(x, y));
@@ -127,21 +195,46 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         return;
     }
     CursorImage->hide();
+    SynopTimePanel->hide();
     if (ZoomArmed) {
-        MapMouseDown(x, y, button);
+        if (SelectionWanted || !MapSelected(MapList())) {
+            HinweisHide();
+            StartRubberBand(x, y);
+        } else {
+            MapMouseDown(x, y, button);
+        }
         return;
     }
     const int mode = View().dataMode;
+    const bool climate = ClimateMode(mode, View().surfaceCode);
     const bool station = CursorStatus->isVisible();
+    MapInteractionHooks& h = InteractionHooks();
     if (button == Qt::LeftButton) {
-        if (!TempMode(mode) && mode != 5) ShowStationImage(5);
+        if (NavMode) {
+            navDrawing_ = true;
+            if (h.ResetNavLabel) h.ResetNavLabel(x, y);
+        } else if (climate) {
+            if (!ClimateStationInfo(ClimateData(), x, y).empty()) ShowClimateData();
+        } else if (TempMode(mode)) {
+            if (h.AddSelectedTempToDiagram) h.AddSelectedTempToDiagram();
+        } else {
+            ShowStationImage(5);
+        }
+        if (WindMode && !NavMode && h.PlotVG) h.PlotVG(x, y);
         return;
     }
     if (button != Qt::RightButton) return;
     const QPoint global = Image->mapToGlobal(QPoint(x, y));
-    if (station && !TempMode(mode) && mode != 5) {
+    if (station && !TempMode(mode)) {
+        if (climate) {
+            if (!ClimateStationInfo(ClimateData(), x, y).empty()) ShowClimateData();
+            return;
+        }
         TOBSPlotter& p = OBSPlotter();
         LoadSelectedObs(p);
+        TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
+            !DcbIsMobileStation(p.Reader) && ClimateFileExists() &&
+            FindClimateStation(ClimateData(), p.Reader.identifier, false));
         // The selection file lies beside the term file.
         const QString selectFile = QString::fromStdString(platform::ResolvePath(Program().dcbCurrent.dir + "select"));
         TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")->setVisible(QFile::exists(selectFile));
@@ -153,6 +246,8 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         return;
     }
     if (station && TempMode(mode)) {
+        const int held = h.TempDiagramCount ? h.TempDiagramCount() : 0;
+        TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN")->setEnabled(held < 3);
         TempTimeSeriesMenu->popup(global);
         return;
     }
@@ -178,7 +273,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         {"MercatorMN", m.MercatorMN},     {"StereoMN", m.StereoMN},         {"PolarMN", m.PolarMN},
         {"ProjektionMN", m.ProjektionMN}};
     for (const auto& [name, visible] : shown)
-        if (auto* a = findChild<QAction*>(name)) a->setVisible(visible);
+        for (QAction* a : CosmeticMenu->findChildren<QAction*>(name)) a->setVisible(visible);
     CosmeticMenu->popup(global);
 }
 
@@ -190,10 +285,15 @@ void TMetViewForm::MouseMove(int x, int y) {
         ScrollBox->verticalScrollBar()->setValue(panStartV_ - (panY_ - inView.y()) / 2);
         return;
     }
+    if (navDrawing_) {
+        if (InteractionHooks().DrawNavLine) InteractionHooks().DrawNavLine(x, y);
+        return;
+    }
     if (selecting_) {
         MapMouseMove(x, y);
         return;
     }
+    if (SelectionWanted) return;  // a copy rectangle is wanted: no hover until it is drawn
     StationInfo(x, y);
 }
 
@@ -203,50 +303,145 @@ void TMetViewForm::MouseUp(int x, int y, Qt::MouseButton button) {
         return;
     }
     if (selecting_) {
-        MapMouseUp(x, y);
-        return;
+        if (SelectionWanted)
+            FinishSelection(x, y);
+        else
+            MapMouseUp(x, y);
     }
-    if (button == Qt::LeftButton) CursorStatus->hide();
+    if (button != Qt::LeftButton) return;
+    CursorStatus->hide();
+    if (navDrawing_) {
+        navDrawing_ = false;
+        MapInteractionHooks& h = InteractionHooks();
+        if (h.DrawNavLine) h.DrawNavLine(x, y);
+        if (h.InitNavLabel) h.InitNavLabel();
+    }
+}
+
+void TMetViewForm::FinishSelection(int x, int y) {
+    selecting_ = false;
+    ZoomArmed = false;
+    SelectionWanted = false;
+    SelectionOverlay->hide();
+    HinweisHide();
+    MapFrame& f = CurrentMap();
+    f.SetSelectionCorner(x, y);
+    const Point a = f.SelectionStart();
+    int x1 = std::min(a.x, x), y1 = std::min(a.y, y), x2 = std::max(a.x, x), y2 = std::max(a.y, y);
+    // A click without a drag takes a 50-pixel square.
+    if (x2 <= x1 || y2 <= y1) {
+        x2 = x1 + 50;
+        y2 = y1 + 50;
+    }
+    const int kind = CopyKind;
+    CopyKind = 0;
+    if (kind == 1) {
+        ExportSynopsInRect(OBSPlotter(), x1, y1, x2, y2);
+    } else if (kind == 2) {
+        if (InteractionHooks().ExportTempsInRect) InteractionHooks().ExportTempsInRect(x1, y1, x2, y2);
+    } else if (kind == 3) {
+        double west = 0, east = 0, north = 0, south = 0;
+        f.StartMapSelection(x1, y1, true);
+        f.SetSelectionCorner(x2, y2);
+        f.DrawMapSelection(west, east, north, south);
+        WriteStationCopies(west, east, north, south);
+    }
+    RefreshMap();
 }
 
 void TMetViewForm::StationInfo(int x, int y) {
     std::string text;
     const int mode = View().dataMode;
-    if (mode == 1 || mode == 2) {
-        StationInfoAt(OBSPlotter(), x, y, text);
-        if (!text.empty() && LoadSelectedObs(OBSPlotter())) {
-            std::string name;
-            StationNameOfReport(OBSPlotter(), name);
-            if (!name.empty() && name != text) text += "\n" + name;
+    const int code = View().surfaceCode;
+    MapInteractionHooks& h = InteractionHooks();
+    QString fontName = "Courier New";
+    bool newDetail = false;
+    if (TempMode(mode)) {
+        fontName = "MS Sans Serif";
+        if (h.TempMapNearestStation) h.TempMapNearestStation(x, y, text);
+    } else if (ClimateMode(mode, code)) {
+        fontName = "MS Sans Serif";
+        text = ClimateStationInfo(ClimateData(), x, y);
+    } else if (mode == 1 || mode == 2) {
+        TOBSPlotter& p = OBSPlotter();
+        std::string name;
+        StationInfoAt(p, x, y, name);
+        if (!name.empty() && LoadSelectedObs(p)) {
+            text = h.StationInfoText ? h.StationInfoText(p) : name;
+            newDetail = p.TermTable.selected != detailEntry_;
+            detailEntry_ = p.TermTable.selected;
         }
+        if (text.empty()) text = name;
     }
     CursorText = text;
     if (text.empty()) {
         DelayTimer->stop();
         CursorStatus->hide();
+        PreviewImage->hide();
+        DetailImage->hide();
         CursorImage->hide();
         Image->setToolTip({});
+        CursorImage->setToolTip({});
     } else {
         int chars = 0, lines = 0;
         TextExtent(text, chars, lines);
         const int visLeft = ScrollBox->horizontalScrollBar()->value();
         const int visBottom =
             std::min(Image->height(), ScrollBox->verticalScrollBar()->value() + ScrollBox->viewport()->height());
-        const PanelRect r = StatusPanelGeometry(kStatusFontSize, chars, lines, visLeft, visBottom, x, y, kPreviewSize);
+        const int preview = Program().temp_preview_size;
+        const PanelRect r = StatusPanelGeometry(kStatusFontSize, chars, lines, visLeft, visBottom, x, y, preview);
+        if (CursorStatus->font().family() != fontName) CursorStatus->setFont(QFont(fontName, kStatusFontSize));
         CursorStatus->setText(Q(text));
         CursorStatus->setGeometry(r.left, r.top, r.width, r.height);
+        if (TempMode(mode) && View().upperAirCode != 139 && text != LastPreviewName && h.DrawTempPreview) {
+            ImageCanvas canvas(preview, preview);
+            h.DrawTempPreview(canvas, preview / 2, text, preview / 2);
+            PreviewImage->setPixmap(QPixmap::fromImage(canvas.Image()));
+            PreviewImage->resize(preview, preview);
+            LastPreviewName = text;
+        }
+        if ((mode == 1 || mode == 2) && newDetail) {
+            TOBSPlotter& p = OBSPlotter();
+            QImage picture;
+            if (code >= 5030 && code <= 5039) {
+                if (h.DrawSoilProfile) {
+                    ImageCanvas canvas(preview, preview);
+                    h.DrawSoilProfile(canvas, p, preview);
+                    picture = canvas.Image();
+                }
+            } else if (h.ObsPanelSize && h.DrawStationPlotDetail) {
+                const int s = Settings().Font_Size;
+                int w = 0, ph = 0;
+                h.ObsPanelSize(s, w, ph);
+                if (w > 0 && ph > 0) {
+                    ImageCanvas canvas(w, ph);
+                    h.DrawStationPlotDetail(canvas, p, 0, 0, s, w, ph);
+                    picture = canvas.Image();
+                }
+            }
+            DetailImage->setPixmap(QPixmap::fromImage(picture));
+            DetailImage->resize(picture.size());
+        }
+        PlacePictures(QRect(r.left, r.top, r.width, r.height));
         if (!DelayTimer->isActive()) DelayTimer->start();
         // Hints only while the panel shows.
-        Image->setToolTip(CursorStatus->isVisible() ? Q(text) : QString());
+        const QString hint = CursorStatus->isVisible() ? Q(text) : QString();
+        Image->setToolTip(hint);
+        CursorImage->setToolTip(hint);
     }
     // The cursor position in the chosen format.
     if (DegreeDisplay >= 0 && DegreeDisplay <= 2) {
-        double lon = 0, lat = 0;
-        CurrentMap().XY2LatLon(lon, lat, x, y);
-        UpdateCursorPanel(PositionToStr(lat, lon), false);
+        const double term = CurrentTerm().TermDateTime;
+        UpdateCursorPanel(CurrentMap().LatLonTimeText(x, y, DaysToQDateTimeUtc(term), LMTLabel("", "")), false);
     } else {
         UpdateCursorPanel(" X" + std::to_string(x) + " Y" + std::to_string(y), false);
     }
+}
+
+void TMetViewForm::PlacePictures(const QRect& panel) {
+    // Both pictures stand above the status panel, on the map's visible part.
+    PreviewImage->move(panel.left(), std::max(0, panel.top() - PreviewImage->height()));
+    DetailImage->move(panel.left(), std::max(0, panel.top() - DetailImage->height()));
 }
 
 void TMetViewForm::DelayTimerTimer() {
@@ -254,7 +449,17 @@ void TMetViewForm::DelayTimerTimer() {
     if (CursorText.empty()) return;
     CursorStatus->show();
     CursorStatus->raise();
+    const int mode = View().dataMode;
+    if (TempMode(mode) && View().upperAirCode != 139 && !PreviewImage->pixmap().isNull()) {
+        PreviewImage->show();
+        PreviewImage->raise();
+    }
+    if ((mode == 1 || mode == 2) && !ClimateMode(mode, View().surfaceCode) && !DetailImage->pixmap().isNull()) {
+        DetailImage->show();
+        DetailImage->raise();
+    }
     Image->setToolTip(Q(CursorText));
+    CursorImage->setToolTip(Q(CursorText));
 }
 
 void TMetViewForm::ShowCursorImage(int x, int y, const std::string& text) {
@@ -278,12 +483,42 @@ void TMetViewForm::ShowCursorImage(int x, int y, const std::string& text) {
     CursorImage->raise();
 }
 
-bool TMetViewForm::ShowStationImage(int) {
+void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {
+    if (button != Qt::LeftButton) {
+        ShowStationImage(5);
+        return;
+    }
+    TOBSPlotter& p = OBSPlotter();
+    if (!LoadSelectedObs(p)) return;
+    TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
+        ClimateFileExists() && FindClimateStation(ClimateData(), p.Reader.identifier, false));
+    TimeSeriesMenu->popup(CursorImage->mapToGlobal(QPoint(0, CursorImage->height())));
+}
+
+bool TMetViewForm::ShowStationImage(int h) { return ShowStationImage(h, std::string()); }
+
+bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     TOBSPlotter& p = OBSPlotter();
     std::string text;
     int sx = 0, sy = 0;
     if (!SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) return false;
+    SelectedEntry = p.TermTable.selected;
     ShowCursorImage(sx, sy, text);
+    TDisplayForm& out = DisplayForm();
+    out.CloseNow();
+    // With a hit list the window keeps the list; otherwise it gets the station's text.
+    const bool hitList = ExtremeListNotEmpty(ExtremeList());
+    HelpBrowser() = hitList ? "synhit.htm" : "synstation.htm";
+    if (!hitList) {
+        out.Reset();
+        if (InteractionHooks().StationImageText) InteractionHooks().StationImageText(out, p);
+    }
+    out.EnableButtonPanel(false);
+    // Beside the map's left panel; lower when the station lies near the top.
+    const QPoint left = mapToGlobal(QPoint(SpeedButtonPanel->width(), 0));
+    const int stationTop = Image->mapTo(this, QPoint(sx, sy)).y();
+    const int top = y() + 50 + (stationTop < 150 ? 150 : 0);
+    out.ShowMemo(left.x(), top, 0, h, caption.empty() ? DcbGetStationName(p.Reader) : caption, "", "");
     return true;
 }
 
@@ -329,12 +564,26 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool inArea = SearchDialog && SearchDialog->AreaGroup.ItemIndex() == 1;
     const int mode = View().dataMode;
+    MapInteractionHooks& h = InteractionHooks();
     bool found = false;
-    if (action != 2 && !TempMode(mode) && mode != 5) {
-        found = SearchStationOnMap(OBSPlotter(), id, retry, inArea);
-        if (found) {
-            if (action == 0) ShowStationImage(5);
+    if (action == 2) {
+        ClimateSearchGlobal() = !inArea;
+        found = ClimateFileExists() && FindClimateStation(ClimateData(), id, retry);
+        if (found) ShowClimateData();
+    } else if (TempMode(mode)) {
+        found = h.TempMapFindStation && h.TempMapFindStation(id, retry);
+        if (found && action == 3 && h.SunMoonForSelectedTemp) h.SunMoonForSelectedTemp();
+        if (found && action == 1 && h.ShowTempTimeSeries) h.ShowTempTimeSeries(1);
+    } else if (mode == 1 || mode == 2) {
+        TOBSPlotter& p = OBSPlotter();
+        found = SearchStationOnMap(p, id, retry, inArea);
+        if (found && action == 3 && LoadSelectedObs(p)) {
+            const double term = CurrentTerm().TermDateTime;
+            ShowSunMoonDialog(DcbGetStationName(p.Reader), term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc()), DcbGetLatitude(p.Reader),
+                              DcbGetLongitude(p.Reader));
         }
+        if (found && action == 1) ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia1mn));
+        if (found && action == 0) ShowStationImage(5);
     }
     QApplication::restoreOverrideCursor();
     if (found) return;
@@ -356,6 +605,20 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     int x = 0, y = 0;
     CurrentMap().LatLon2XY(x, y, st.longitude, st.latitude);
     ShowCursorImage(x, y, "");
+    const double term = CurrentTerm().TermDateTime;
+    const TDateTime date = term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc());
+    if (action == 3) {
+        ShowSunMoonDialog(st.name, date, st.latitude, st.longitude);
+        return;
+    }
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    out.StoreText(StationInfoLine(st), 0);
+    TSunMoon sun;
+    std::string sunText;
+    SunRiseSetText(sun, sunText, date, st.latitude, st.longitude, [](int n) { return GetLangText(n); });
+    out.StoreText(sunText, 0);
+    out.ShowMemo(pos().x(), pos().y(), 80, 0, st.name, "", "");
 }
 
 void TMetViewForm::ShiftScrollbars(double latitude, double longitude) {
@@ -400,7 +663,14 @@ void TMetViewForm::UpdateCursorPanel(const std::string& text, bool bold) {
     CursorPanel->setText(Q(name + "   (" + CurrentMap().ProjectionName() + ")"));
 }
 
-void TMetViewForm::DegMNClick(int item) { DegreeDisplay = item; }
+void TMetViewForm::DegMNClick(int item) {
+    DegreeDisplay = item;
+    if (item >= 0 && item <= 2) PositionFormat = item;
+    const char* const items[] = {"Deg10MN", "DegMinMN", "DegMin10MN", "PixelMN"};
+    for (int i = 0; i < 4; ++i)
+        if (QAction* a = CursorPanelMenu->findChild<QAction*>(items[i]))
+            a->setChecked(i == std::clamp(item, 0, 3));
+}
 
 void TMetViewForm::HinweisShow(const std::string& text) {
     savedCaption_ = platform::ToCp1252(windowTitle());
@@ -409,6 +679,167 @@ void TMetViewForm::HinweisShow(const std::string& text) {
 
 void TMetViewForm::HinweisHide() {
     if (!savedCaption_.empty()) setWindowTitle(Q(savedCaption_));
+}
+
+bool TMetViewForm::ShowSynopTimeSeries(int item) {
+    TOBSPlotter& p = OBSPlotter();
+    const double term = CurrentTerm().TermDateTime;
+    if (term == 0 || item < 0 || item >= kSeriesItemCount || !LoadSelectedObs(p)) return false;
+    HitListBtn->hide();
+    const SeriesItem which = static_cast<SeriesItem>(item);
+    std::string id = SeriesIdentifier(p.Reader);
+    if (View().dataMode == 2) {
+        // A forecast keeps its lead, "T+hhh", after the identifier.
+        const std::string name = DcbGetStationName(p.Reader);
+        if (const std::size_t lead = name.find("T+"); lead != std::string::npos) id += " " + name.substr(lead);
+    }
+    SeriesPeriod period = SynopSeriesPeriod(which, term, Program().timeseries_dir, Settings().timeseries_past,
+                                            Settings().timeseries_future, Settings().timestep);
+    std::string file = CurrentTerm().CurrentSynopFile;
+    file = file.substr(file.find_last_of("\\/") == std::string::npos ? 0 : file.find_last_of("\\/") + 1);
+    file = file.substr(0, file.find('.'));
+    const bool dated = !file.empty() && std::all_of(file.begin(), file.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!dated || which == SeriesItem::TSAlphanumMN) {
+        auto ask = AskSeriesInterval;
+        if (!ask)
+            ask = [](TDateTime& from, TDateTime& to) {
+                int step = 0;
+                return IsInteractive() && DlgTimeInterval(from, to, step, false);
+            };
+        if (which == SeriesItem::TSAlphanumMN) period.from = term - std::max(1.0, Settings().timeseries_past);
+        if (!ask(period.from, period.to)) return false;
+    }
+    // The series counts its length in whole days for the diagrams, in hours of the step otherwise.
+    int days = 0;
+    if (which == SeriesItem::TSSymbolMN || which == SeriesItem::TSAlphanumMN)
+        days = std::max(1, static_cast<int>(std::lround(24 * Settings().timestep)));
+    else
+        days = static_cast<int>(period.stepHours);
+    MapInteractionHooks& h = InteractionHooks();
+    TDateTime end = period.to, start = period.from;
+    const bool any = h.BuildStationSeries && h.BuildStationSeries(id, end, start, days);
+    AppendLogLine(std::string(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
+    if (!any) return false;
+    const int kind = DcbIsShip(p.Reader) ? 2 : 1;
+    const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
+                              DateTimeToYYYYMMDDhhnn(end);
+    seriesWindow_ = std::make_unique<TDisplayForm>();
+    TDisplayForm& out = *seriesWindow_;
+    if (which == SeriesItem::TSSymbolMN) {
+        HelpBrowser() = "synstation.htm#film";
+        if (h.DrawStationPanels) h.DrawStationPanels(out, title);
+    } else if (which == SeriesItem::TSAlphanumMN) {
+        HelpBrowser() = "synstation.htm#tabelle";
+        if (h.ObsListing) h.ObsListing(out, title, days, end, kind);
+    } else {
+        HelpBrowser() = "synstation.htm#serie";
+        if (h.ObsParameterTable) h.ObsParameterTable(out, title, days, end, kind);
+        if (h.DrawMeteogram) h.DrawMeteogram(out, title, days, std::max(1, days / 24), end);
+    }
+    return true;
+}
+
+void TMetViewForm::TempTimeSeriesMenuClick(int item) {
+    HelpBrowser() = item == 0 ? "tlstation.htm#tabelle" : "tlstation.htm#serie";
+    if (InteractionHooks().ShowTempTimeSeries) InteractionHooks().ShowTempTimeSeries(item);
+}
+
+void TMetViewForm::WriteStationCopies(double west, double east, double north, double south) {
+    platform::Prompter& prompter = platform::CurrentPrompter();
+    const std::string dir = platform::ResolvePath(CatalogueDirectory());
+    const std::string file = prompter.ChooseFile(GetLangText(572), dir, "Stationen (*.lst)", true, "");
+    if (file.empty()) return;
+    const bool exists = QFileInfo::exists(QString::fromStdString(file));
+    if (exists && prompter.Ask(GetLangText(573), platform::Answer::No) != platform::Answer::Yes) return;
+    if (!exists) {
+        WriteStationsInArea(StationCatalogue(), south, north, west, east, file);
+        return;
+    }
+    // Written beside the file first, so that a failed write leaves the old stations intact.
+    const std::string part = file + ".part";
+    if (!WriteStationsInArea(StationCatalogue(), south, north, west, east, part)) return;
+    QFile added(QString::fromStdString(part));
+    QFile old(QString::fromStdString(file));
+    if (added.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly)) {
+        QByteArray all = old.readAll();
+        if (!all.isEmpty() && !all.endsWith('\n')) all += "\r\n";
+        all += added.readAll();
+        old.close();
+        QSaveFile target(QString::fromStdString(file));
+        if (target.open(QIODevice::WriteOnly)) {
+            target.write(all);
+            target.commit();
+        }
+    }
+    added.close();
+    added.remove();
+}
+
+void TMetViewForm::ShowSASU(int x, int y) {
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, x, y);
+    const double term = CurrentTerm().TermDateTime;
+    const TDateTime date = term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc());
+    TSunMoon sun;
+    std::string text;
+    SunRiseSetText(sun, text, date, lat, lon, [](int n) { return GetLangText(n); });
+    text = PositionToStr(lat, lon) + " " + text;
+    CursorStatus->setFont(QFont("Courier New", 8));
+    CursorStatus->setText(Q(text));
+    const int w = 9 * static_cast<int>(text.size());
+    const int h = 8 * 2;
+    const int bottom =
+        std::min(Image->height(), ScrollBox->verticalScrollBar()->value() + ScrollBox->viewport()->height());
+    CursorStatus->setGeometry(ScrollBox->horizontalScrollBar()->value(), bottom - h, w, h);
+    CursorStatus->show();
+    CursorStatus->raise();
+}
+
+void TMetViewForm::DrawNewMap() {
+    MapView& view = View();
+    if (MapSelected(MapList()))
+        view.ReadBitMap();
+    else
+        view.RedrawAndStoreMap(true, false);
+    view.StoreMap();
+    ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->maximum() / 2);
+    ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->maximum() / 2);
+    RefreshMap();
+}
+
+void TMetViewForm::RefreshBtnClick() { RefreshMap(); }
+
+void TMetViewForm::UpdateBevels() {
+    for (QWidget* w : {static_cast<QWidget*>(CursorPanel), static_cast<QWidget*>(TimeStepPanel)}) {
+        QFont f = w->font();
+        f.setUnderline(false);
+        w->setFont(f);
+    }
+    CursorPanel->setFrameShadow(QFrame::Plain);
+}
+
+void TMetViewForm::CursorPanelMouseMove() {
+    UpdateBevels();
+    CursorPanel->setFrameShadow(QFrame::Raised);
+}
+
+void TMetViewForm::TimeStepPanelMouseMove() {
+    UpdateBevels();
+    QFont f = TimeStepPanel->font();
+    f.setUnderline(true);
+    TimeStepPanel->setFont(f);
+}
+
+void TMetViewForm::CursorPanelMouseDown(Qt::MouseButton button) {
+    if (button != Qt::LeftButton) return;
+    const QPoint panel = CursorPanel->mapTo(this, QPoint(0, 0));
+    CursorPanelMenu->popup(mapToGlobal(QPoint(panel.x() + 50, height() - 150)));
+}
+
+void TMetViewForm::SetDefaultFont(Canvas& canvas) { canvas.SetFont(MapFontFromSettings(canvas.Font())); }
+
+void TMetViewForm::InvisibleEditKeyPress(char key) {
+    if (key == 19) SaveINIBtnClick();  // Ctrl+S
 }
 
 }  // namespace nv

@@ -1,9 +1,14 @@
+#include "upperair/tempmap.h"
 #include "shell/ui/metview.h"
 #include "shell/configs.h"
+#include "shell/serversync.h"
+#include "shell/menutexts.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -51,7 +56,9 @@
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
+#include "astro/ui/dsunmoon.h"
 #include "surface/voyage.h"
+#include "upperair/tsoundtext.h"
 #include "surface/climate.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
@@ -68,8 +75,10 @@
 #include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
+#include "surface/maplabels.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "surface/synopsta.h"
 #include "surface/synopstr.h"
 #include "upperair/ui/diagramform.h"
 
@@ -123,6 +132,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenus();
     BuildMapInteraction();
+    BuildMapTools();
     ApplyLanguage();
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
@@ -134,6 +144,10 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setInterval(5000);
 
     // Long loops report here; user input waits until the drawing ends.
+    // the analysis report's sun-and-moon item opens the window for the sounding's place
+    ReportHooks().showSunMoonDialog = [](const std::string& name, double date, double lat, double lon) {
+        ShowSunMoonDialog(name, date, lat, lon);
+    };
     Hooks().progress = [this](int position, int maximum) {
         if (position < 1 || maximum < 1) {
             Gauge->hide();
@@ -145,6 +159,14 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
         if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    Hooks().fetchServerFiles = serversync::FetchServerFiles;
+    // Station series read the archive the window works on and size their pictures by it.
+    SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
+    SeriesSettings().mainWindowSize = [this](int& w, int& h) {
+        w = width();
+        h = height();
+        return true;
+    };
 
     // Creation: the term starts at the current UTC hour.
     CurrentTerm().TermDateTime = std::floor(NowUTC() * 24 + 1e-9) / 24;
@@ -157,6 +179,12 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 TMetViewForm::~TMetViewForm() {
     Hooks().progress = nullptr;
     Hooks().processPendingMessages = nullptr;
+    Hooks().fetchServerFiles = nullptr;
+    Hooks().shiftScrollbars = nullptr;
+    Hooks().beginStationSearch = nullptr;
+    Hooks().showStationImage = nullptr;
+    SeriesSettings().dcbPattern = nullptr;
+    SeriesSettings().mainWindowSize = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
@@ -186,6 +214,7 @@ void TMetViewForm::BuildControls() {
     AutoZoomBtn = Tool(SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
     DiskSpaceBtn = Tool(SpeedButtonPanel, "DiskSpaceBtn", "Disk");
     HelpBtn = Tool(SpeedButtonPanel, "HelpBtn", "?");
+    SettingsBtn = Tool(SpeedButtonPanel, "SettingsBtn", "...");
     HelpBtn->setToolTip(Q(GetLangText(358)));
     DiskSpaceBtn->hide();
     HiBtn = Tool(SpeedButtonPanel, "HiBtn", "Hi", true);
@@ -209,6 +238,7 @@ void TMetViewForm::BuildControls() {
     col->addLayout(zoom);
     col->addWidget(AutoZoomBtn);
     col->addWidget(HelpBtn);
+    col->addWidget(SettingsBtn);
     col->addSpacing(8);
     auto* hiLo = new QHBoxLayout;
     hiLo->addWidget(HiBtn);
@@ -230,7 +260,28 @@ void TMetViewForm::BuildControls() {
     SelectionOverlay->setObjectName("SelectionOverlay");
     SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     SelectionOverlay->hide();
-    row->addWidget(ScrollBox, 1);
+    // Configuration and unit panels stack above the map in their order.
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    TopPanel = new QWidget(central);
+    TopPanel->setObjectName("TopPanel");
+    auto* top = new QVBoxLayout(TopPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    ConfigPanel = new RadioGroup(TopPanel, "ConfigPanel", Q(GetLangText(355)), {"A", "B", "C", "D"}, Qt::Horizontal);
+    // No configuration is chosen until the first show takes the setting.
+    ConfigPanel->Buttons()->setExclusive(false);
+    ConfigPanel->Item(0)->setChecked(false);
+    ConfigPanel->Buttons()->setExclusive(true);
+    auto* configRow = new QHBoxLayout;
+    configRow->addWidget(ConfigPanel);
+    configRow->addStretch(1);
+    top->addLayout(configRow);
+    BuildUnitPanels();
+    right->addWidget(TopPanel);
+    right->addWidget(ScrollBox, 1);
+    row->addLayout(right, 1);
     setCentralWidget(central);
 
     // The invisible edit holds the keyboard focus for the map's keys.
@@ -287,6 +338,9 @@ void TMetViewForm::BuildControls() {
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
     connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, [this] { HilfeMNClick(false); });
+    connect(SettingsBtn, &QToolButton::clicked, this, [this] { ConfigMNClick("SettingsBtn"); });
+    // A click switches; the first show sets the index without one.
+    connect(ConfigPanel->Buttons(), &QButtonGroup::idClicked, this, [this] { ConfigPanelClick(true); });
     connect(HiBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("HiBtn"); });
     connect(LoBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("LoBtn"); });
     connect(HitListBtn, &QToolButton::clicked, this, [this] { HitListBtnClick(true); });
@@ -303,12 +357,11 @@ void TMetViewForm::BuildControls() {
                        static_cast<QWidget*>(incTimeBtn), static_cast<QWidget*>(TERMINPanel)})
         b->installEventFilter(this);
     connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
-    for (QToolButton* b : {TempBtn})
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            b->setChecked(false);
-            platform::CurrentPrompter().Message("not available yet: " + platform::ToCp1252(b->text()),
-                                                platform::MessageKind::Information);
-        });
+    connect(TempBtn, &QToolButton::clicked, this, [this] {
+        SetDataMode(3);
+        View().RedrawAndStoreMap(true, false);
+        if (!FirstShow) RefreshMap();
+    });
 }
 
 void TMetViewForm::BuildMenus() {
@@ -317,10 +370,7 @@ void TMetViewForm::BuildMenus() {
     QAction* save = FileMenu->addAction("Einstellungen speichern");
     save->setObjectName("SaveINIMN");
     save->setShortcut(QKeySequence("Ctrl+S"));
-    connect(save, &QAction::triggered, this, [this] {
-        SetInitialConditions();
-        SaveSettings();
-    });
+    connect(save, &QAction::triggered, this, &TMetViewForm::SaveINIBtnClick);
     struct FileItem {
         const char* name;
         const char* text;
@@ -360,7 +410,7 @@ void TMetViewForm::BuildMenus() {
         Timer->start();
     });
     QAction* asMap = FileMenu->addAction("Als Bildkarte speichern...");
-    asMap->setObjectName("SaveAsMapMN");
+    asMap->setObjectName("SaveMapMN");
     connect(asMap, &QAction::triggered, this, [this] { SaveAsPictureMap(View(), platform::CurrentPrompter()); });
     // The diagram window: an item of the window, in no menu yet.
     QAction* diagram = new QAction(Q(GetLangText(119)), this);
@@ -380,7 +430,7 @@ void TMetViewForm::BuildMenus() {
     for (int page = 0; page < 5; ++page) {
         QAction* a = SettingsMenu->addAction(pageItems[page]);
         a->setObjectName(pageItems[page]);
-        connect(a, &QAction::triggered, this, [this, page] { ConfigMNClick(page); });
+        connect(a, &QAction::triggered, this, [this, a] { ConfigMNClick(a->objectName().toStdString()); });
     }
     SettingsMenu->addSeparator();
     SettingsMenu->addAction(save);
@@ -401,7 +451,8 @@ void TMetViewForm::BuildMenus() {
     ParamMenu = menuBar()->addMenu("&Parameter");
     ParamMenu->setObjectName("ParamMenu");
     BuildParamMenus(
-        ParamMenu, [] { return PeriodChoice{}; }, [this](int code) { SelectMapParameter(code); });
+        ParamMenu, [this] { return Periods(); }, [this](int code) { SelectMapParameter(code); },
+        [this](const std::string& control) { TempMNClick(control); });
     if (QMenu* climate = ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
         climate->addSeparator();
         QAction* values = climate->addAction(Q(GetLangText(365)));
@@ -435,6 +486,14 @@ void TMetViewForm::BuildMenus() {
         connect(a, &QAction::triggered, this, it.run);
     }
     MapMenu->addSeparator();
+    ShowHiddenMN = MapMenu->addAction(Q(GetLangText(367)));
+    ShowHiddenMN->setObjectName("ShowHiddenMN");
+    ShowHiddenMN->setCheckable(true);
+    ShowHiddenMN->setVisible(false);
+    connect(ShowHiddenMN, &QAction::triggered, this, [this](bool on) {
+        View().showHidden = on;
+        RefreshMap();
+    });
     GTSmn = MapMenu->addAction("GTS-Statistik");
     GTSmn->setObjectName("GTSmn");
     connect(GTSmn, &QAction::triggered, this, &TMetViewForm::GTSmnClick);
@@ -484,6 +543,22 @@ void TMetViewForm::SelectMapParameter(int code) {
     }
     View().surfaceCode = code;
     if (View().dataMode != 1 && View().dataMode != 2) SetDataMode(1);
+    RefreshMap();
+}
+
+void TMetViewForm::TempMNClick(const std::string& control) {
+    MapView& view = View();
+    MapChoice m;
+    m.dataMode = view.dataMode;
+    m.upperAirCode = view.upperAirCode;
+    m.level = view.level;
+    ChooseUpperAirItem(m, control.c_str());
+    view.upperAirCode = m.upperAirCode;
+    view.level = m.level;
+    if (view.dataMode != 3 && view.dataMode != 4) {
+        SetDataMode(3);
+        view.RedrawAndStoreMap(true, false);
+    }
     RefreshMap();
 }
 
@@ -546,6 +621,11 @@ void TMetViewForm::FormShow() {
     // program's own temporary files go, once at start.
     DeleteFilesByMask(kOwnIncomingTemporaries);
     LoadTimeZoneIni();
+    if (ConfigPanel->ItemIndex() < 0) {
+        char& letter = Program().config;
+        if (letter < 'A' || letter > 'D') letter = 'A';
+        ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing is loaded
+    }
 
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
@@ -558,15 +638,30 @@ void TMetViewForm::FormShow() {
             return;
         }
     }
-    view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 2 ? Settings().datamode : 1;
+    SetUnitButtons();
+    view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 5 ? Settings().datamode : 1;
     SetTimeScrollMenu();
     SetTimeScrollHint();
-    LoadIconSets(true);
+    // Without a set the settings window's icon chooser asks, as often as a chosen file fails.
+    LoadIconSets(true, [] {
+        TConfigDlg* d = ConfigDlg();
+        if (!d) return std::string();
+        d->ICNLabel->setText(Q(Program().ICB_file));
+        return d->ICNBtnClick() ? NativePath(platform::ToCp1252(d->ICNLabel->text())) : std::string();
+    });
 
     // The switches of the command line, in their order.
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
-    if (sw.precipPeriod) WindowSwitches().precipPeriod = *sw.precipPeriod;
+    if (sw.upperAirCode) {
+        view.upperAirCode = *sw.upperAirCode;
+        view.dataMode = 3;
+    }
+    if (sw.precipPeriod) {
+        WindowSwitches().precipPeriod = *sw.precipPeriod;
+        WindowSwitches().precipClass = 1;
+        WindowSwitches().allPrecipPeriods = false;
+    }
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
@@ -606,6 +701,29 @@ void TMetViewForm::SetDataMode(int mode) {
     TempBtn->setChecked(view.dataMode == 3 || view.dataMode == 4);
     KlimaBtn->setChecked(view.dataMode == 5);
     SetTimeScrollMenu();
+    if (view.dataMode == 1 || view.dataMode == 2) EnableForecastMenu();
+}
+
+void TMetViewForm::EnableForecastMenu() {
+    const ForecastMenuState f = ForecastMenuFor(View().dataMode, CurrentTerm().TermDateTime, NowUTC());
+    for (const auto& [name, state] : f.items) {
+        QAction* a = findChild<QAction*>(QString::fromStdString(name));
+        if (!a)
+            if (QMenu* m = findChild<QMenu*>(QString::fromStdString(name))) a = m->menuAction();
+        if (!a) continue;
+        a->setVisible(state.visible);
+        a->setEnabled(state.enabled);
+    }
+    if (f.riskShown && View().surfaceCode >= 8001 && View().surfaceCode <= 8017) View().surfaceCode = 7005;
+}
+
+void TMetViewForm::UpdateShowHiddenMN() {
+    const bool offered = View().hiddenCount >= 1;
+    ShowHiddenMN->setVisible(offered);
+    if (!offered && ShowHiddenMN->isChecked()) {
+        ShowHiddenMN->setChecked(false);
+        View().showHidden = false;
+    }
 }
 
 void TMetViewForm::LoadTerm() {
@@ -617,9 +735,17 @@ void TMetViewForm::LoadTerm() {
     // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
     const std::string pattern = view.WorkingSynopPattern();
     const double lead = 15.0 / 1440;
-    view.LoadTermFileAs(
+    const std::string first =
         TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now),
-                     term + lead));
+                     term + lead);
+    // The current files come from the servers first, so that what is drawn is complete.
+    if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
+        std::string synop = first;
+        serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
+        std::string temp = TermFilePath(Program().TLP_file, term);
+        serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
+    }
+    view.LoadTermFileAs(first);
     UpdateSynopTimeBox(-1);
     if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible() && (view.dataMode == 1 || view.dataMode == 2))
         ShowTimeBox();
@@ -699,9 +825,8 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     const TDateTime now = NowUTC();
     const bool synopMode = view.dataMode == 1 || view.dataMode == 2;
     auto fetch = [&](double from, double to, int hourStep) {
-        const std::string before = tm.CurrentSynopFile;
-        FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(), Settings().DCB_server, 0, hourStep, from, to);
-        return tm.CurrentSynopFile != before;
+        return FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(), Settings().DCB_server, 0, hourStep,
+                                from, to);
     };
     try {
         switch (sender) {
@@ -847,6 +972,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
         else
             platform::CurrentPrompter().Message(e.what(), platform::MessageKind::Error);
     }
+    EnableForecastMenu();
     LastUpdateTime = NowUTC();
     Gauge->hide();
     Timer->start();
@@ -972,6 +1098,7 @@ void TMetViewForm::RefreshMap() {
                                                                                                  : View().surfaceCode,
                                    HelpBrowser());
     SetHeader();
+    UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));
     const Rgb c = View().countColour;
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
@@ -998,12 +1125,29 @@ ButtonInputs CurrentButtonInputs() {
     in.highs = view.highs;
     in.lows = view.lows;
     in.gtsList = FileExists(kGtsRangeFile);
-    in.windUnit = UnitSettings().windUnit;
+    const TUnitSettings& units = UnitSettings();
+    in.windUnit = units.windUnit;
+    in.beaufortPlus = Settings().beaufort_plusminus != 0;
+    in.tempMode = units.temperatureMode;
+    in.precipUnit = units.precipitationMode;
+    in.visUnit = units.visibilityMode;
+    in.pressureUnit = units.pressureMode;
+    const MainWindowSwitches& sw = WindowSwitches();
+    in.heightUnit = sw.heightFeet ? 1 : 0;
+    in.gustReference = Settings().wind_ref;
+    in.sunshineReference = Program().ssd_ref;
+    in.precipPeriod = sw.precipPeriod;
+    in.precipClass = sw.precipClass;
+    in.allPrecipPeriods = sw.allPrecipPeriods;
+    in.extremePeriod = sw.extremePeriod;
+    in.sigWxClass = sw.sigwxMinRank;
     return in;
 }
 
 void TMetViewForm::InitButtons() {
-    const ButtonRules rules = InitButtonRules(CurrentButtonInputs());
+    ButtonInputs inputs = CurrentButtonInputs();
+    inputs.soilDepth = SoilDepth;
+    const ButtonRules rules = InitButtonRules(inputs);
     // Only controls this window has are set; the rules name more.
     for (const auto& [name, state] : rules.controls) {
         const QString objectName = QString::fromStdString(name);
@@ -1095,12 +1239,10 @@ void TMetViewForm::TimerTimer() {
     LastUpdateTime = now;
     if (update < 0 || isMinimized()) return;
     std::string synop = tm.CurrentSynopFile;
-    const std::string synopBefore = synop;
-    FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
+    const bool synopCame = FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
     std::string temp = tm.CurrentTempFile;
-    const std::string tempBefore = temp;
-    FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
-    if (synop != synopBefore || temp != tempBefore) GetTERMIN(Sender::None);
+    const bool tempCame = FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+    if (synopCame || tempCame) GetTERMIN(Sender::None);
 }
 
 void TMetViewForm::UpdateON() {
@@ -1138,7 +1280,11 @@ void TMetViewForm::SetInitialConditions() {
 
 bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
     if (obj == InvisibleEdit && e->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(e));
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if ((ke->modifiers() & Qt::ControlModifier) && ke->key() == Qt::Key_S)
+            InvisibleEditKeyPress(19);
+        else
+            keyPressEvent(ke);
         return true;
     }
     if (e->type() == QEvent::MouseButtonPress &&
@@ -1153,6 +1299,17 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
             return true;
         }
     }
+    if (obj == CursorImage && e->type() == QEvent::MouseButtonPress) {
+        CursorImageMouseDown(static_cast<QMouseEvent*>(e)->button());
+        return true;
+    }
+    if (obj == CursorPanel && e->type() == QEvent::MouseButtonPress) {
+        CursorPanelMouseDown(static_cast<QMouseEvent*>(e)->button());
+        return true;
+    }
+    if (obj == CursorPanel && e->type() == QEvent::Enter) CursorPanelMouseMove();
+    if (obj == TimeStepPanel && e->type() == QEvent::Enter) TimeStepPanelMouseMove();
+    if ((obj == CursorPanel || obj == TimeStepPanel) && e->type() == QEvent::Leave) UpdateBevels();
     if (obj == Image) {
         switch (e->type()) {
             case QEvent::MouseButtonPress: {
@@ -1185,6 +1342,10 @@ void TMetViewForm::MapMouseDown(int x, int y, Qt::MouseButton button) {
         ZoomPictureMap(x, y, 1);
         return;
     }
+    StartRubberBand(x, y);
+}
+
+void TMetViewForm::StartRubberBand(int x, int y) {
     // The bounds before the first zoom step are kept for the way back.
     CurrentMap().StartMapSelection(x, y, View().zoomLevel >= 1);
     selecting_ = true;
@@ -1277,10 +1438,7 @@ void TMetViewForm::ReadKarteMNClick(MapSender sender) {
     if (!SelectMapPage(askFolder)) return;
     view.zoomLevel = 0;
     view.zoomImage = QImage();
-    if (Program().autosave) {
-        SetInitialConditions();
-        SaveSettings();
-    }
+    if (Program().autosave) SaveINIBtnClick();
     if (MapSelected(MapList())) {
         if (!view.ReadBitMap()) return;
         ScrollBox->horizontalScrollBar()->setValue(0);
@@ -1319,6 +1477,7 @@ void TMetViewForm::closeEvent(QCloseEvent* e) {
         }
     }
     Timer->stop();
+    TempMapClear(TheTempMap());
     e->accept();
 }
 
@@ -1376,27 +1535,203 @@ void TMetViewForm::GTSmnClick() {
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
 }
 
-void TMetViewForm::ConfigMNClick(int page) {
+void TMetViewForm::ConfigMNClick(const std::string& control) {
     TConfigDlg* d = ConfigDlg();
     if (!d) return;
-    QWidget* const pages[] = {d->Darstellung, d->Stationen, d->Dateipfade, d->PolygonePage, d->BitMapPage};
-    if (!d->Execute(pages[std::clamp(page, 0, 4)])) {
+    QWidget* page = nullptr;  // any other control keeps the page last shown
+    if (control == "SettingsBtn" || control == "PresentCfgMN") page = d->Darstellung;
+    else if (control == "SearchSettingsMN") page = d->Stationen;
+    else if (control == "PathCFGMN") page = d->Dateipfade;
+    else if (control == "PolygonCfgMN") page = d->PolygonePage;
+    else if (control == "BitmapCFGMN") page = d->BitMapPage;
+    if (!d->Execute(page)) {
         ApplyLanguage();  // Cancel may have taken a language change back
         return;
     }
-    if (Program().autosave) {
-        SetInitialConditions();
-        SaveSettings();
+    QWidget* shown = d->PageControl->currentWidget();
+    const bool mapPage = shown == d->PolygonePage || shown == d->BitMapPage;
+    if (mapPage) {
+        View().zoomLevel = 0;
+        if (MapSelected(MapList()))
+            View().ReadBitMap();
+        else
+            View().RedrawAndStoreMap(true, false);
     }
+    if (Program().autosave) SaveINIBtnClick();
+    LoadMapLabels(MapLabels());
     ApplyLanguage();
-    View().RedrawAndStoreMap(true, false);
+    InitButtons();
+    SetDataMode(View().dataMode);
+    if (mapPage) RefreshMap();
+}
+
+void TMetViewForm::ConfigPanelClick(bool fromPanel) {
+    View().zoomLevel = 0;
+    const TDateTime term = CurrentTerm().TermDateTime;
+    // A favourite stands outside A-D: it carries no letter.
+    SelectConfiguration(fromPanel ? ConfigPanel->ItemIndex() : -1, fromPanel, Program().ini);
+    ApplyLanguage();
+    FirstShow = true;
+    FormShow();
+    if (IsInteractive()) {
+        CurrentTerm().TermDateTime = term;
+        GetTERMIN(Sender::None);
+    }
+    ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
+    ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+}
+
+void TMetViewForm::SaveINIBtnClick() {
+    SaveINI(ConfigPanel->ItemIndex(), [this] { SetInitialConditions(); });
+}
+
+PeriodChoice TMetViewForm::Periods() const {
+    return PeriodChoice{Settings().wind_ref, Program().ssd_ref, SoilDepth};
+}
+
+void TMetViewForm::BuildUnitPanels() {
+    using F = ParamFamily;
+    struct PanelDef {
+        QWidget** panel;
+        const char* name;
+        std::vector<F> families;
+    };
+    const PanelDef panels[] = {
+        {&WindRefPanel, "WindRefPanel", {F::GustRefButton}},
+        {&SSDRefPanel, "SSDRefPanel", {F::SunshineRefButton}},
+        {&BOTPanel, "BOTPanel", {F::SoilDepthButton}},
+        {&SigWxPanel, "SigWxPanel", {F::SigWxButton}},
+        {&QFFPanel, "QFFPanel", {F::PressureUnitButton}},
+        {&RRRpanel, "RRRpanel", {F::PrecipPeriodButton, F::PrecipClassButton, F::AllPrecipButton}},
+        {&WindUnitPanel, "WindUnitPanel", {F::WindUnitButton}},
+        {&TempUnitPanel, "TempUnitPanel", {F::TempUnitButton}},
+        {&PrecipUnitPanel, "PrecipUnitPanel", {F::PrecipUnitButton}},
+        {&VisUnitPanel, "VisUnitPanel", {F::VisUnitButton}},
+        {&TmaxPanel, "TmaxPanel", {F::ExtremePeriodButton}},
+    };
+    auto* top = static_cast<QVBoxLayout*>(TopPanel->layout());
+    for (const PanelDef& def : panels) {
+        auto* panel = new QWidget(TopPanel);
+        panel->setObjectName(def.name);
+        auto* line = new QHBoxLayout(panel);
+        line->setContentsMargins(2, 1, 2, 1);
+        line->setSpacing(2);
+        for (const ParamItem& item : ParamItems()) {
+            if (std::find(def.families.begin(), def.families.end(), item.family) == def.families.end()) continue;
+            const std::string_view name(item.objectName);
+            if (name.ends_with("MN")) continue;  // a menu item of the same family
+            QString caption = QString::fromLatin1(item.objectName);
+            for (const FixedLabel& f : FixedLabels())
+                if (name == f.objectName) caption = QString::fromUtf8(f.caption);
+            QToolButton* b = Tool(panel, item.objectName, caption, true);
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            const char* objectName = item.objectName;
+            connect(b, &QToolButton::clicked, this, [this, objectName] { UnitButtonClick(objectName); });
+            line->addWidget(b);
+        }
+        line->addStretch(1);
+        panel->hide();
+        top->addWidget(panel);
+        *def.panel = panel;
+    }
+}
+
+void TMetViewForm::UnitButtonClick(const char* button) {
+    const ParamItem* item = FindParamItem(button);
+    if (!item) return;
+    MainWindowSwitches& sw = WindowSwitches();
+    TUnitSettings& units = UnitSettings();
+    const int code = View().surfaceCode;
+    const char* choose = nullptr;  // the item whose code the period changes
+    switch (item->family) {
+        case ParamFamily::WindUnitButton:
+            units.windUnit = static_cast<char>(item->value);
+            if (item->value == 'B') Settings().beaufort_plusminus = std::string_view(button) == "bftplusbtn" ? 1 : 0;
+            break;
+        case ParamFamily::TempUnitButton: units.temperatureMode = item->value; break;
+        case ParamFamily::PrecipUnitButton: units.precipitationMode = item->value; break;
+        case ParamFamily::VisUnitButton: units.visibilityMode = item->value; break;
+        case ParamFamily::PressureUnitButton: units.pressureMode = item->value; break;
+        case ParamFamily::SigWxButton: sw.sigwxMinRank = item->value; break;
+        case ParamFamily::GustRefButton:
+            Settings().wind_ref = item->value;
+            choose = GustReChoiceItem(code);
+            break;
+        case ParamFamily::SunshineRefButton:
+            Program().ssd_ref = item->value;
+            choose = SunshineReChoiceItem(code);
+            break;
+        case ParamFamily::PrecipPeriodButton:
+            sw.precipPeriod = item->value;
+            choose = "RRRMN";
+            break;
+        case ParamFamily::PrecipClassButton:
+            sw.precipClass = item->value;
+            choose = "RRRMN";
+            break;
+        case ParamFamily::AllPrecipButton:
+            sw.allPrecipPeriods = !sw.allPrecipPeriods;
+            choose = "RRRMN";
+            break;
+        case ParamFamily::ExtremePeriodButton:
+            sw.extremePeriod = item->value;
+            choose = ExtremeReChoiceItem(code);
+            break;
+        case ParamFamily::SoilDepthButton:
+            SoilDepth = item->value;
+            choose = "Bot000MN";
+            break;
+        default: return;
+    }
+    if (item->family == ParamFamily::PrecipPeriodButton) {
+        const Rgb c = PrecipPeriodColour(sw.precipPeriod);
+        RRRpanel->setStyleSheet(QString("QWidget#RRRpanel { background: rgb(%1,%2,%3); }").arg(c.r).arg(c.g).arg(c.b));
+    }
+    if (settingUpButtons_) return;
+    if (choose)
+        if (const ParamItem* it = FindParamItem(choose, ParamFamily::SurfaceItem)) {
+            SelectMapParameter(SurfaceItemCode(*it, Periods()));
+            return;
+        }
     RefreshMap();
 }
 
-void TMetViewForm::ConfigPanelClick() {
-    SelectConfiguration(-1, false, Program().ini);
-    FirstShow = true;
-    FormShow();
+void TMetViewForm::SetUnitButtons() {
+    settingUpButtons_ = true;
+    auto press = [this](const char* name) { UnitButtonClick(name); };
+    switch (UnitSettings().windUnit) {
+        case 'B': press(Settings().beaufort_plusminus ? "bftplusbtn" : "BftBtn"); break;
+        case 'H': press("KmhBtn"); break;
+        case 'K': press("ktsBtn"); break;
+        case 'M': press("MpsBtn"); break;
+        case 'S': press("mphBtn"); break;
+        default: break;  // "C" and "D" have no button
+    }
+    const int gust = Settings().wind_ref;
+    press(gust == 0 ? "WindRef1btn" : gust == 1 ? "WindRef2btn" : "WindRef3btn");
+    const int sun = Program().ssd_ref;
+    press(sun == 0 ? "SSDRef0Btn" : sun == 1 ? "SSDRef1Btn" : "SSDRef24Btn");
+    const MainWindowSwitches& sw = WindowSwitches();
+    switch (sw.precipPeriod) {
+        case 0: press("TRRR10btn"); break;
+        case 1: press("TRRR1btn"); break;
+        case 3: press("TRRR3btn"); break;
+        case 6: press("TRRR6btn"); break;
+        case 9: press("TRRRotherbtn"); break;
+        case 12: press("TRRR12btn"); break;
+        default: press("TRRR24btn"); break;
+    }
+    if (sw.precipClass >= 1 && sw.precipClass <= 3)
+        press(sw.precipClass == 1 ? "RRR0btn" : sw.precipClass == 2 ? "RRR1btn" : "RRR10btn");
+    if (sw.extremePeriod == 1 || sw.extremePeriod == 6 || sw.extremePeriod == 12)
+        press(sw.extremePeriod == 1 ? "TX1btn" : sw.extremePeriod == 6 ? "TX6btn" : "TX12btn");
+    static const char* const kTemperature[] = {"CelsiusBtn", "CelsiusPointBtn", "Celsius10Btn", "FahrenheitBtn"};
+    if (const int t = UnitSettings().temperatureMode; t >= 0 && t <= 3) press(kTemperature[t]);
+    press(UnitSettings().precipitationMode == 1 ? "inchBtn" : "MillimeterBtn");
+    // the weather-symbol level: the lowest is 1 or 2
+    if (sw.sigwxMinRank <= 2 || sw.sigwxMinRank == 8 || sw.sigwxMinRank == 17)
+        press(sw.sigwxMinRank <= 2 ? "SigwxBtn1" : sw.sigwxMinRank == 8 ? "SigwxBtn2" : "SigwxBtn3");
+    settingUpButtons_ = false;
 }
 
 void TMetViewForm::ShowFavourites() {

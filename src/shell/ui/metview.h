@@ -3,8 +3,12 @@
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "foundation/dtime.h"
 
 class QAction;
 class QLabel;
@@ -14,15 +18,20 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QTimer;
 class QToolButton;
 
 namespace nv {
 
+class Canvas;
 class MapView;
+class RadioGroup;
+class TDisplayForm;
 class TFavouriteForm;
 class TSearchDlg;
 struct ButtonInputs;
+struct PeriodChoice;
 
 // The button-rule inputs as the current map, term and settings give them.
 ButtonInputs CurrentButtonInputs();
@@ -63,6 +72,8 @@ public:
     // Which controls are visible, enabled and down, from the button rules.
     void InitButtons();
     void SetDataMode(int mode);
+    // An upper-air item of the parameter menu: its code, then the upper-air map.
+    void TempMNClick(const std::string& control);
     void SetTimeScrollMenu();
     void SetTimeScrollHint();
     void TimerTimer();
@@ -97,12 +108,20 @@ public:
     void KlimaMNClick(int code);
     void ChangeMonth(int step);
     void ShowClimateData();
-    // The settings dialog on a page (0 display .. 4 picture maps).
-    void ConfigMNClick(int page);
     // The favourites window, created on first use.
     void ShowFavourites();
-    // Loads the settings file in use and shows the window anew.
-    void ConfigPanelClick();
+    // Switches to a configuration: from the panel its file A-D, from the
+    // favourites window the settings file it chose; then the whole first show.
+    void ConfigPanelClick(bool fromPanel = false);
+    // A unit, reference or period button (by its row of the button table):
+    // the setting, then the map parameter it belongs to and a refresh.
+    void UnitButtonClick(const char* button);
+    // Sets the unit and period buttons from the settings through their clicks.
+    void SetUnitButtons();
+    // Saves into the main file and the configuration of the panel (or all four).
+    void SaveINIBtnClick();
+    // The periods the parameter items read.
+    PeriodChoice Periods() const;
     MapView& View();
 
     // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
@@ -113,6 +132,10 @@ public:
     // "Alle Termine anzeigen": every record of the file belongs to the term.
     void ShowFileMNClick();
     void SeeReiseStatMNClick();
+    // Shows, hides, enables the forecast menu items by the term's hour (see ForecastMenuFor).
+    void EnableForecastMenu();
+    // Offered while the last drawing left reports out as hidden.
+    void UpdateShowHiddenMN();
 
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
@@ -150,6 +173,15 @@ public:
     QToolButton* LoBtn;
     QToolButton* HitListBtn;
     QAction* GTSmn;
+    QAction* ShowHiddenMN;
+    QToolButton* SettingsBtn;
+    // Configurations A-D, and the panels of unit, reference and period buttons
+    // above the map, shown while their parameter is.
+    RadioGroup* ConfigPanel;
+    QWidget* TopPanel;
+    QWidget *WindRefPanel, *SSDRefPanel, *BOTPanel, *SigWxPanel, *QFFPanel, *RRRpanel, *WindUnitPanel,
+        *TempUnitPanel, *PrecipUnitPanel, *VisUnitPanel, *TmaxPanel;
+    int SoilDepth = 5;  // cm
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
@@ -162,26 +194,81 @@ public:
     void StationInfo(int x, int y);
     void DelayTimerTimer();
     bool ShowStationImage(int h);
+    // caption empty: the station's name.
+    bool ShowStationImage(int h, const std::string& caption);
     void ShowCursorImage(int x, int y, const std::string& text);
+    void CursorImageMouseDown(Qt::MouseButton button);
     void OriginalmeldungMNClick();
+    // item: a report-series item; false when nothing was shown.
+    bool ShowSynopTimeSeries(int item);
+    void TempTimeSeriesMenuClick(int item);
     void BeginStationSearch(bool retry, const std::string& text, int action);
     void SearchBtnClick();
+    void ShowSASU(int x, int y);
     void ShiftScrollbars(double latitude, double longitude);
     void ProjektionClick(int projection);
+    void DrawNewMap();
+    void RefreshBtnClick();
+    // The settings dialog on the page of the control that asked (by object name).
+    void ConfigMNClick(const std::string& control);
     void UpdateCursorPanel(const std::string& text, bool bold);
+    void UpdateBevels();
+    void CursorPanelMouseMove();
+    void TimeStepPanelMouseMove();
+    void CursorPanelMouseDown(Qt::MouseButton button);
     void DegMNClick(int item);
     void HinweisShow(const std::string& text);
     void HinweisHide();
+    void SetDefaultFont(Canvas& canvas);
+    void InvisibleEditKeyPress(char key);
     QLabel* CursorStatus = nullptr;
     QLabel* CursorImage = nullptr;
+    QLabel* PreviewImage = nullptr;  // the sounding preview above the status panel
+    QLabel* DetailImage = nullptr;   // the station detail picture above the status panel
     QTimer* DelayTimer = nullptr;
     QToolButton* SearchBtn = nullptr;
+    QToolButton* RefreshBtn = nullptr;
     QMenu* TimeSeriesMenu = nullptr;
     QMenu* TempTimeSeriesMenu = nullptr;
     QMenu* CosmeticMenu = nullptr;
+    QMenu* CursorPanelMenu = nullptr;
     TSearchDlg* SearchDialog = nullptr;
     int DegreeDisplay = 0;
     std::string CursorText;  // the station text of the status panel
+    std::string LastPreviewName;
+    int SelectedEntry = 0;
+    // Modes the map tools switch on: the distance line, the wind at a point and the
+    // selection rectangle of the copy items (kind 1 reports, 2 soundings, 3 stations).
+    bool NavMode = false;
+    bool WindMode = false;
+    bool SelectionWanted = false;
+    int CopyKind = 0;
+    // Map tools (maptools.cpp): distance line, wind at a point, calculators, sun and moon.
+    void BuildMapTools();
+    void DistanzenMNClick();
+    void ResetNavLabel(int x, int y);
+    void LineToWP(int x, int y);
+    void InitNavLabel();
+    void CloseNavBoxBtnClick();
+    void WindMNClick(const char* item);  // WindMN, VgeoMN, TrueWindSeaMN
+    void PlotVG(int x, int y);
+    void WavesMNClick();
+    void WindProfMNClick();
+    void GradientWindMNClick();
+    void WindScaleMNClick();
+    void SonneundMondMNClick(const char* item);  // SunMoon2MN, SunMoonMN, SunMoonTMN
+    QMenu* ToolsMenu = nullptr;
+    QWidget* NavPanel = nullptr;
+    QSpinBox* SpeedSpin = nullptr;
+    QLabel* NavLabel = nullptr;
+    QLabel* NavDateLabel = nullptr;
+    QWidget* NavOverlay = nullptr;
+    int PointWindKind = 0;  // of the wind mode: 0 geostrophic, 1 land, 2 sea
+    std::string LastPointWindText;
+    // The sun-and-moon window; tests put a stand-in here.
+    std::function<void(const std::string& name, double date, double latitude, double longitude)> SunMoonDialog;
+    // The period of a series from an undated file; the interval dialog unless a test sets it.
+    std::function<bool(TDateTime& from, TDateTime& to)> AskSeriesInterval;
 
     double LastUpdateTime = 0;
     int ClickX = 0, ClickY = 0;
@@ -200,6 +287,8 @@ protected:
 
 private:
     void BuildControls();
+    void BuildUnitPanels();
+    bool settingUpButtons_ = false;  // the unit buttons are set from the settings: no refresh
     void BuildMenus();
     void ShowImage();
     void ZoomPictureMap(int x, int y, int direction);
@@ -208,6 +297,13 @@ private:
     bool busy_ = false;
     bool selecting_ = false;
     bool panning_ = false;
+    bool navDrawing_ = false;
+    int detailEntry_ = 0;  // the report the detail picture shows
+    void StartRubberBand(int x, int y);
+    void FinishSelection(int x, int y);
+    void PlacePictures(const QRect& panel);
+    void WriteStationCopies(double west, double east, double north, double south);
+    std::unique_ptr<TDisplayForm> seriesWindow_;  // the private window of the last report series
     int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
     std::string savedCaption_;
     bool termUnknown_ = false;

@@ -36,15 +36,14 @@ std::string FavouriteFile(const std::string& name) {
 
 TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName("FavouriteForm");
-    setWindowTitle("Favoriten");
     ListBox = new QListWidget(this);
     ListBox->setObjectName("ListBox");
     ListBox->viewport()->installEventFilter(this);
     (new QVBoxLayout(this))->addWidget(ListBox);
     PopupMenu = new QMenu(this);
-    NewSessionMN = PopupMenu->addAction("Neue Sitzung");
+    NewSessionMN = PopupMenu->addAction(QString());
     NewSessionMN->setObjectName("NewSessionMN");
-    DeleteMN = PopupMenu->addAction("Löschen");
+    DeleteMN = PopupMenu->addAction(QString());
     DeleteMN->setObjectName("DeleteMN");
     connect(NewSessionMN, &QAction::triggered, this, [this] { NewSessionMNClick(); });
     connect(DeleteMN, &QAction::triggered, this, [this] { DeleteMNClick(); });
@@ -55,6 +54,10 @@ TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 void TFavouriteForm::FormCreate() { move(10, 10); }
 
 void TFavouriteForm::FormShow() {
+    // captions in the language of the moment
+    setWindowTitle(platform::FromCp1252(GetLangText(1732)));
+    NewSessionMN->setText(platform::FromCp1252(GetLangText(1733)));
+    DeleteMN->setText(platform::FromCp1252(GetLangText(1734)));
     ListBox->setToolTip(platform::FromCp1252(GetLangText(1730)));
     ListBox->clear();
     scanned_.clear();

@@ -56,7 +56,8 @@ void RetitleParamMenus(QMenu* menu) {
 }
 
 void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
-                     const std::function<void(int code)>& choose) {
+                     const std::function<void(int code)>& choose,
+                     const std::function<void(const std::string& control)>& chooseUpperAir) {
     std::map<std::string, QMenu*> groups;
     QMenu* upper = nullptr;
     QMenu* climate = nullptr;
@@ -87,7 +88,11 @@ void BuildParamMenus(QMenu* menu, const std::function<PeriodChoice()>& periods,
         QAction* a = target->addAction(platform::FromCp1252(caption));
         a->setObjectName(item.objectName);
         const ParamItem* row = &item;
-        QObject::connect(a, &QAction::triggered, menu, [row, periods, choose] {
+        QObject::connect(a, &QAction::triggered, menu, [row, periods, choose, chooseUpperAir] {
+            if (row->available && row->family == ParamFamily::UpperAirItem && chooseUpperAir) {
+                chooseUpperAir(row->objectName);
+                return;
+            }
             if (row->available && row->family == ParamFamily::ClimateItem) {
                 choose(row->value);  // climate codes lie above 9999
                 return;

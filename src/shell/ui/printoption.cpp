@@ -28,13 +28,15 @@
 
 namespace nv {
 
-RadioGroup::RadioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items)
+RadioGroup::RadioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items,
+                       Qt::Orientation orientation)
     : QWidget(parent), box_(new QGroupBox(title, this)), buttons_(new QButtonGroup(this)) {
     setObjectName(name);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(box_);
-    auto* inner = new QVBoxLayout(box_);
+    QBoxLayout* inner = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box_))
+                                                    : static_cast<QBoxLayout*>(new QHBoxLayout(box_));
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], box_);
         b->setObjectName(QString("%1Item%2").arg(name).arg(i));

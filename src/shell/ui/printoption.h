@@ -25,7 +25,8 @@ class MapView;
 // A titled group of radio buttons with an item index, as the option box uses them.
 class RadioGroup : public QWidget {
 public:
-    RadioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items);
+    RadioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items,
+               Qt::Orientation orientation = Qt::Vertical);
     int ItemIndex() const;
     void SetItemIndex(int i);
     QRadioButton* Item(int i) const;

@@ -1,0 +1,311 @@
+// The main window's tools: the distance line, the wind at a point, the calculators
+// and the sun-and-moon items.
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolButton>
+#include <cmath>
+
+#include "archive/dcbcontents.h"
+#include "archive/stations.h"
+#include "astro/ui/dsunmoon.h"
+#include "astro/ui/mfetch.h"
+#include "astro/ui/mwindprof.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/prompter.h"
+#include "shell/interacthooks.h"
+#include "shell/mapinteract.h"
+#include "shell/maptools.h"
+#include "shell/mapview.h"
+#include "shell/ui/captions.h"
+#include "shell/ui/metview.h"
+#include "surface/dmaps.h"
+#include "surface/dmeticon.h"
+#include "surface/dnav.h"
+#include "surface/stationtools.h"
+#include "surface/synopmap.h"
+#include "surface/ui/gradwind.h"
+#include "surface/windscales.h"
+
+namespace nv {
+
+namespace {
+
+QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+
+constexpr std::uint32_t kNavLineBgr = 0x800000;
+
+// Lies over the map and shows the distance line, so the stored map and its
+// hardcopies never carry it.
+class NavOverlayWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool shown = false;
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown) return;
+        QImage layer(size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            ImageCanvas canvas(&layer);
+            double d = 0, course = 0;
+            DrawGeoLine(CurrentMap(), kGreatCircle, d, course, static_cast<int>(kNavLineBgr), canvas, 10, lat1, lon1,
+                        lat2, lon2);
+        }
+        QPainter(this).drawImage(0, 0, layer);
+    }
+};
+
+NavOverlayWidget* Overlay(QWidget* w) { return static_cast<NavOverlayWidget*>(w); }
+
+TDateTime NowOrTerm() {
+    const double term = CurrentTerm().TermDateTime;
+    return term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc());
+}
+
+}  // namespace
+
+void TMetViewForm::BuildMapTools() {
+    SunMoonDialog = [](const std::string& name, double date, double lat, double lon) {
+        ShowSunMoonDialog(name, date, lat, lon);
+    };
+
+    NavPanel = new QWidget(this);
+    NavPanel->setObjectName("NavPanel");
+    NavPanel->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(NavPanel);
+    row->setContentsMargins(4, 2, 4, 2);
+    SpeedSpin = new QSpinBox(NavPanel);
+    SpeedSpin->setObjectName("SpeedSpin");
+    SpeedSpin->setRange(0, 999);
+    SpeedSpin->setValue(10);
+    NavLabel = new QLabel(NavPanel);
+    NavLabel->setObjectName("NavLabel");
+    NavDateLabel = new QLabel(NavPanel);
+    NavDateLabel->setObjectName("NavDateLabel");
+    auto* close = new QToolButton(NavPanel);
+    close->setObjectName("CloseNavBoxBtn");
+    close->setText("X");
+    row->addWidget(SpeedSpin);
+    row->addWidget(NavLabel);
+    row->addWidget(NavDateLabel);
+    row->addWidget(close);
+    connect(close, &QToolButton::clicked, this, [this] { CloseNavBoxBtnClick(); });
+    NavPanel->hide();
+
+    NavOverlay = new NavOverlayWidget(Image);
+    NavOverlay->setObjectName("NavOverlay");
+    NavOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    NavOverlay->hide();
+
+    MapInteractionHooks& h = InteractionHooks();
+    h.ResetNavLabel = [this](int x, int y) { ResetNavLabel(x, y); };
+    h.DrawNavLine = [this](int x, int y) { LineToWP(x, y); };
+    h.InitNavLabel = [this] { InitNavLabel(); };
+    h.PlotVG = [this](int x, int y) { PlotVG(x, y); };
+
+    ToolsMenu = menuBar()->addMenu("E&xtras");
+    ToolsMenu->setObjectName("ToolsMenu");
+    auto item = [this](const char* name, std::function<void()> f) {
+        QAction* a = ToolsMenu->addAction(name);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+        return a;
+    };
+    item("DistanzenMN", [this] { DistanzenMNClick(); });
+    for (const char* name : {"WindMN", "VgeoMN", "TrueWindSeaMN"}) item(name, [this, name] { WindMNClick(name); });
+    ToolsMenu->addSeparator();
+    item("WavesMN", [this] { WavesMNClick(); });
+    item("WindProfMN", [this] { WindProfMNClick(); });
+    item("GradientWindMN", [this] { GradientWindMNClick(); });
+    item("WindScaleMN", [this] { WindScaleMNClick(); });
+    ToolsMenu->addSeparator();
+    for (const char* name : {"SunMoon2MN", "SunMoonMN"}) item(name, [this, name] { SonneundMondMNClick(name); });
+    ApplyCaptions(ToolsMenu, nullptr);
+    ApplyCaptions(NavPanel, nullptr);
+}
+
+void TMetViewForm::DistanzenMNClick() {
+    NavMode = true;
+    NavPanel->move(CursorPanel->geometry().right() + 4, menuBar()->height());
+    NavPanel->show();
+    NavPanel->raise();
+    QFont f = NavLabel->font();
+    f.setPointSize(8);
+    f.setBold(false);
+    NavLabel->setFont(f);
+    NavLabel->setText(Q(GetLangText(596)));
+    NavDateLabel->clear();
+    NavPanel->adjustSize();
+}
+
+void TMetViewForm::ResetNavLabel(int x, int y) {
+    NavLabel->clear();
+    NavDateLabel->clear();
+    QFont f = NavLabel->font();
+    f.setPointSize(13);
+    f.setBold(true);
+    NavLabel->setFont(f);
+    auto* o = Overlay(NavOverlay);
+    double lon = 0, lat = 0;
+    CurrentMap().XY2LatLon(lon, lat, x, y);
+    o->lat1 = o->lat2 = lat;
+    o->lon1 = o->lon2 = lon;
+    o->shown = false;
+    o->setGeometry(0, 0, Image->width(), Image->height());
+    o->show();
+}
+
+void TMetViewForm::LineToWP(int x, int y) {
+    const MapFrame& frame = CurrentMap();
+    if (!frame.PointInMap(x, y, 0)) return;
+    auto* o = Overlay(NavOverlay);
+    frame.XY2LatLon(o->lon2, o->lat2, x, y);
+    double d = 0, course = 0;
+    GreatCircle(d, course, o->lat1, o->lon1, o->lat2, o->lon2);
+    const NavLabelText t = FormatNavLabel(d, SpeedToKnots(SpeedSpin->value(), UnitSettings().windUnit),
+                                          UnitSettings().visibilityMode, CurrentTerm().TermDateTime);
+    NavLabel->setText(Q(t.Line()));
+    NavDateLabel->setText(Q(t.date));
+    NavPanel->adjustSize();
+    o->shown = true;
+    o->update();
+}
+
+void TMetViewForm::InitNavLabel() {
+    // The line stays on the overlay until the next press or the panel closes.
+    NavPanel->adjustSize();
+}
+
+void TMetViewForm::CloseNavBoxBtnClick() {
+    NavLabel->clear();
+    NavDateLabel->clear();
+    NavMode = false;
+    Overlay(NavOverlay)->shown = false;
+    NavOverlay->hide();
+    NavPanel->hide();
+}
+
+void TMetViewForm::WindMNClick(const char* item) {
+    const int mode = View().dataMode;
+    if (mode != 1 && mode != 2) return;
+    const std::string name = item;
+    PointWindKind = name == "VgeoMN" ? kLandWind : name == "TrueWindSeaMN" ? kSeaWind : kGeostrophicWind;
+    WindMode = true;
+    const int hint = PointWindKind == kGeostrophicWind ? 599 : PointWindKind == kLandWind ? 600 : 601;
+    HinweisShow(GetLangText(hint) + " : " + GetLangText(602));
+}
+
+void TMetViewForm::PlotVG(int x, int y) {
+    const MapFrame& frame = CurrentMap();
+    if (!WindMode || !frame.PointInMap(x, y, 0)) return;
+    double lon = 0, lat = 0;
+    frame.XY2LatLon(lon, lat, x, y);
+    double radius = 0, direction = 0, speed = 0;
+    if (!PlotGeostrophicWind(OBSPlotter(), radius, direction, speed, lat, lon)) {
+        platform::CurrentPrompter().Message(GetLangText(599) + ": ?");
+        return;
+    }
+    const double geoDirection = direction, geoSpeed = speed;
+    SurfaceWindFromGeostrophic(PointWindKind, lat, direction, speed);
+    LastPointWindText = PointWindText(direction, speed);
+    // Drawn on the picture shown, not the stored map: the next refresh removes it.
+    QImage picture = View().image.copy();
+    {
+        ImageCanvas canvas(&picture);
+        SetDefaultFont(canvas);
+        FontSpec f = canvas.Font();
+        f.size *= 2;
+        canvas.SetFont(f);
+        const Rgb ink{0, 0, 0};
+        DrawWindBarb(canvas, ink, x, y, direction, static_cast<int>(std::lround(speed)), lat);
+        // the geostrophic vector: one pixel per knot along the direction it blows to
+        const double rad = (geoDirection + 180) * 3.14159265358979 / 180;
+        canvas.SetPen(Rgb::FromBgr(kNavLineBgr), 1);
+        canvas.Line(x, y, x + static_cast<int>(std::lround(std::sin(rad) * geoSpeed)),
+                    y - static_cast<int>(std::lround(std::cos(rad) * geoSpeed)));
+        canvas.TextOut(x + 12, y + 12, LastPointWindText);
+    }
+    Image->setPixmap(QPixmap::fromImage(picture));
+    if (PointWindKind == kSeaWind && FetchForm().isVisible()) FetchForm().SetFF(static_cast<int>(std::lround(speed)));
+}
+
+void TMetViewForm::WavesMNClick() {
+    TFetchForm& f = FetchForm();
+    f.move(mapToGlobal(QPoint(CursorPanel->geometry().right() + 4, 50)));
+    f.show();
+    f.raise();
+}
+
+void TMetViewForm::WindProfMNClick() {
+    TOBSPlotter& p = OBSPlotter();
+    int speed = 0;
+    std::string caption;
+    if ((View().dataMode == 1 || View().dataMode == 2) && LoadSelectedObs(p)) {
+        const int ff = DcbGetWindSpeed(p.Reader);  // tenths of m/s
+        if (ff >= 0 && ff < 5000) speed = static_cast<int>(std::lround(ff * 1.944 / 10.0));
+        caption = DcbGetStationName(p.Reader);
+    }
+    ShowWindProfileForm(speed, caption);
+}
+
+void TMetViewForm::GradientWindMNClick() { ShowGradientWindForm(); }
+
+void TMetViewForm::WindScaleMNClick() {
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    ShowBeaufortTable(out, false);
+    out.ShowMemo(0, 0, 80, 0, GetLangText(603), "", "");
+}
+
+void TMetViewForm::SonneundMondMNClick(const char* item) {
+    HelpBrowser() = "sunmoon.htm";
+    const std::string name = item;
+    if (name == "SunMoon2MN") {
+        double lon = 0, lat = 0;
+        CurrentMap().XY2LatLon(lon, lat, ClickX, ClickY);
+        SunMoonDialog("[mouse position]", QDateTimeToDays(platform::CurrentClock().NowUtc()), lat, lon);
+        return;
+    }
+    if (name == "SunMoonMN" || name == "SunMoonTMN") {
+        const int mode = View().dataMode;
+        MapInteractionHooks& h = InteractionHooks();
+        if (mode == 3 || mode == 4) {
+            if (h.SunMoonForSelectedTemp) h.SunMoonForSelectedTemp();
+            return;
+        }
+        TOBSPlotter& p = OBSPlotter();
+        if ((mode == 1 || mode == 2) && LoadSelectedObs(p)) {
+            std::string title = DcbGetStationName(p.Reader);
+            double lat = DcbGetLatitude(p.Reader), lon = DcbGetLongitude(p.Reader);
+            if (!DcbIsMobileStation(p.Reader)) {
+                const TStationRecord st = FindStation(StationCatalogue(), p.Reader.identifier);
+                if (st.used) {
+                    title = st.name;
+                    lat = st.latitude;
+                    lon = st.longitude;
+                }
+            } else {
+                title = p.Reader.identifier + " " + title;
+            }
+            SunMoonDialog(title, NowOrTerm(), lat, lon);
+            return;
+        }
+    }
+    SunMoonDialog("", 0, 0, 0);
+}
+
+}  // namespace nv

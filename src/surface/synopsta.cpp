@@ -1,0 +1,724 @@
+#include "surface/synopsta.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+#include "archive/cloudtexts.h"
+#include "archive/dcbcontents.h"
+#include "archive/dcbmaint.h"
+#include "archive/textlines.h"
+#include "foundation/dfiles.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/dmath.h"
+#include "foundation/dstring.h"
+#include "foundation/dtimezone.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "platform/paths.h"
+#include "surface/reporttext.h"
+#include "surface/synopstr.h"
+
+namespace nv {
+
+namespace {
+
+constexpr double kSameTime = 0.0001;   // days: reports closer than 8.64 s are one
+constexpr double kDateSlack = 1e-7;    // days: sums of hour steps are not exact
+constexpr double kHour = 1.0 / 24.0;
+
+void RebuildDateIndex(TSeriesList& list) {
+    list.dateIndex.clear();
+    for (std::int32_t i = 0; i < list.count(); ++i)
+        list.dateIndex.emplace(list.entries[static_cast<std::size_t>(i)].dateTime, i);
+}
+
+// Ordinal key of a record as the sorted files order them.
+std::string RecordKey(const TOBSbuffer& h) {
+    if (!DcbIsMobileStation(h)) return h.identifier;
+    return (DcbIsShip(h) ? "~" : "|") + h.identifier;
+}
+
+std::string KeyAt(TOBSbuffer& h, std::int32_t i) {
+    if (!DcbReadRecord(h, i, 0)) return {};
+    return RecordKey(h);
+}
+
+// Quicksort of entries lo..hi (1-based), newest first; the larger part is
+// looped so that the depth stays small.
+void SortRange(std::vector<TSeries>& e, std::int32_t lo, std::int32_t hi) {
+    while (lo < hi) {
+        auto at = [&](std::int32_t n) -> TSeries& { return e[static_cast<std::size_t>(n - 1)]; };
+        std::swap(at(lo), at((lo + hi) / 2));
+        const double pivot = at(lo).dateTime;
+        std::int32_t last = lo;
+        for (std::int32_t i = lo + 1; i <= hi; ++i)
+            if (at(i).dateTime > pivot) std::swap(at(++last), at(i));
+        std::swap(at(lo), at(last));
+        if (last - lo < hi - last) {
+            SortRange(e, lo, last - 1);
+            lo = last + 1;
+        } else {
+            SortRange(e, last + 1, hi);
+            hi = last - 1;
+        }
+    }
+}
+
+void SplitPath(const std::string& path, std::string& dir, std::string& name) {
+    const std::size_t sep = path.find_last_of("\\/");
+    dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    name = sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+void WriteSeriesDates(const TSeriesList& list) {
+    const std::string path = NewNativePath(HomeDir + "timeser.out");
+    QSaveFile f(QString::fromStdString(path));
+    QByteArray bytes;
+    for (const TSeries& e : list.entries) bytes += QByteArray::fromStdString(DateTimeToDDMMYYhhnnss(e.dateTime) + "\r\n");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        AppendLogLine(std::string(), "cannot write : " + path, 1);
+}
+
+}  // namespace
+
+const TSeries* TSeriesList::Current() const {
+    return cursor >= 1 && cursor <= count() ? &entries[static_cast<std::size_t>(cursor - 1)] : nullptr;
+}
+
+TSeriesList& StationSeries() {
+    static TSeriesList list;
+    return list;
+}
+
+SeriesOptions& SeriesSettings() {
+    static SeriesOptions o;
+    return o;
+}
+
+void SeriesListInit(TSeriesList& list) {
+    Settings().timeseries_past = 30.0;
+    Settings().timeseries_future = 3.0;
+    SeriesListReset(list);
+}
+
+void SeriesListReset(TSeriesList& list) {
+    list.entries.clear();
+    list.dateIndex.clear();
+    list.cursor = 0;
+}
+
+void SeriesListClear(TSeriesList& list) {
+    list.entries = {};
+    SeriesListReset(list);
+}
+
+void SeriesListAdd(TSeriesList& list, const std::string& directory, const std::string& fileName, TDateTime dateTime,
+                   std::int32_t recordNumber) {
+    const std::int32_t at = list.Current() ? list.cursor : list.count();
+    const bool atEnd = at == list.count();
+    list.entries.insert(list.entries.begin() + at, TSeries{recordNumber, dateTime, directory, fileName});
+    if (atEnd)
+        list.dateIndex.emplace(dateTime, at);
+    else
+        RebuildDateIndex(list);
+    list.cursor = at + 1;
+}
+
+bool SeriesListSeek(TSeriesList& list, std::int32_t n) {
+    if (n < 1) {
+        list.cursor = list.count() > 0 ? 1 : 0;
+        return false;
+    }
+    if (n > list.count()) {
+        list.cursor = 0;
+        return false;
+    }
+    list.cursor = n;
+    return true;
+}
+
+void SeriesListNext(TSeriesList& list) {
+    if (list.cursor < 1) return;
+    list.cursor = list.cursor < list.count() ? list.cursor + 1 : 0;
+}
+
+bool InOpenInterval(double value, double low, double high) { return low < value && value < high; }
+
+TDateTime SeriesRoundEnd(TDateTime t) {
+    const double day = std::floor(t);
+    double r = day + RoundHalfEven((t - day) * 4.0) * 0.25;
+    if (r < t - 1e-6) r += 0.25;
+    return r;
+}
+
+bool SeriesLocateStation(TOBSbuffer& h, const std::string& identifier, std::int32_t& first, std::int32_t& last) {
+    first = 1;
+    last = h.count;
+    if (!h.sorted) return h.count > 0;
+    if (h.count < 1 || identifier < KeyAt(h, 1) || identifier > KeyAt(h, h.count)) return false;
+    std::int32_t low = 1, high = h.count, mid = 0;
+    bool found = false;
+    while (low <= high && !found) {
+        mid = (low + high) / 2;
+        const int c = identifier.compare(KeyAt(h, mid));
+        if (c > 0)
+            low = mid + 1;
+        else if (c < 0)
+            high = mid - 1;
+        else
+            found = true;
+    }
+    if (!found) return false;
+    // The station's whole run, and at least the five records on either side.
+    std::int32_t runFirst = mid, runLast = mid;
+    while (runFirst > 1 && KeyAt(h, runFirst - 1) == identifier) --runFirst;
+    while (runLast < h.count && KeyAt(h, runLast + 1) == identifier) ++runLast;
+    first = std::max<std::int32_t>(1, std::min(mid - 5, runFirst));
+    last = std::min(h.count, std::max(mid + 5, runLast));
+    return true;
+}
+
+bool SeriesHasDate(TSeriesList& list, TDateTime t) {
+    std::int32_t best = -1;
+    for (auto it = list.dateIndex.lower_bound(t - kSameTime); it != list.dateIndex.end() && it->first < t + kSameTime;
+         ++it)
+        if (std::abs(it->first - t) < kSameTime && (best < 0 || it->second < best)) best = it->second;
+    if (best >= 0) {
+        list.cursor = best + 1;
+        return true;
+    }
+    list.cursor = list.count();
+    return false;
+}
+
+void SeriesSortByDate(TSeriesList& list) {
+    SortRange(list.entries, 1, list.count());
+    RebuildDateIndex(list);
+}
+
+std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
+
+bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& end, TDateTime& start, int days) {
+    BusyCursor busy;
+    SeriesListClear(list);
+    list.lowestPressure = 980.0;
+    list.lowestTemperature = 9999.0;
+    list.highestTemperature = -9999.0;
+    list.climateStationFound = false;
+
+    bool aviation = false, synop = false;
+    if (!identifier.empty() && identifier[0] == '+') {
+        identifier.erase(0, 1);
+        aviation = true;
+    } else {
+        synop = true;
+    }
+    if (days < 1) {
+        days = 1;
+        aviation = synop = false;
+    }
+    if (identifier.empty() || start > end) return false;
+    const bool mobileRequest = identifier[0] == '~' || identifier[0] == '|';
+
+    end = SeriesRoundEnd(end);
+
+    const TDateTime now = DcbNowDays();
+    const int dataMode = Settings().datamode;
+    const auto& working = SeriesSettings().dcbPattern;
+    const std::string pattern = working && !working().empty() ? working() : Settings().DCB_file;
+    const DateiName dcbPattern = DateiNameOfPath(pattern);
+    ForecastSource fcs;
+    fcs.pattern = Settings().fcs_file;
+    const DateiName fcsPattern = DateiNameOfPath(fcs.pattern);
+
+    // Our own file name: the main window's term file stays as it is.
+    const std::string termFile = CurrentTerm().CurrentSynopFile;
+    const std::string termName = DateiNameOfPath(termFile).name;
+    const bool dated = termFile.empty() || (!termName.empty() && IsAllDigits(termName));
+    std::string file;
+    TDateTime date = -1;
+    int progressMax = 1;
+    if (dated) {
+        date = end;
+        DateiName name;
+        DatedFileExists(dcbPattern, name, end);
+        file = name.Path();
+        std::string fetched = file;
+        if (now > end) {
+            FetchServerFiles(fetched, pattern, Settings().DCB_server, 0, days, start, end);
+        } else if (now >= start) {
+            FetchServerFiles(fetched, pattern, Settings().DCB_server, 0, days, start, end);
+            FetchServerFiles(fetched, fcs.pattern, ForecastSourceDir(fcs), 0, days, start, end);
+        } else {
+            FetchServerFiles(fetched, fcs.pattern, ForecastSourceDir(fcs), 0, days, start, end);
+        }
+        progressMax = static_cast<int>(std::trunc((end - start) * 24.0 + 1e-6));
+    } else {
+        file = termFile;
+    }
+
+    TOBSbuffer h;
+    bool forecastDone = false;
+    const TDateTime limit = start - kDateSlack;
+    for (;;) {
+        ProcessPendingMessages();
+        if (TestAndClearAbort()) break;
+        if (Settings().killdubs) DcbRemoveDuplicates(file);
+        if (DcbOpenRead(h, file)) {
+            std::int32_t first = 1, last = h.count;
+            if (!dated || SeriesLocateStation(h, identifier, first, last)) {
+                std::string dir, name;
+                SplitPath(file, dir, name);
+                for (std::int32_t i = first; i <= last; ++i) {
+                    if (!DcbReadRecord(h, i, 0)) continue;
+                    const bool mobile = DcbIsMobileStation(h);
+                    const bool take = mobileRequest
+                                          ? mobile && !h.identifier.empty() && identifier.find(h.identifier) == 1
+                                          : !mobile && h.identifier.compare(0, identifier.size(), identifier) == 0;
+                    if (!take) continue;
+                    const int td = DcbGetGroup9Word2(h), tn = DcbGetGroup9Word12(h);
+                    const int t = DcbGetGroup9Word0(h), tx = DcbGetGroup9Word10(h);
+                    if (InOpenInterval(td, -300, 300)) list.lowestTemperature = std::min<double>(list.lowestTemperature, td);
+                    if (InOpenInterval(tn, -500, 300)) list.lowestTemperature = std::min<double>(list.lowestTemperature, tn);
+                    if (InOpenInterval(t, -500, 500)) list.highestTemperature = std::max<double>(list.highestTemperature, t);
+                    if (InOpenInterval(tx, -500, 500)) list.highestTemperature = std::max<double>(list.highestTemperature, tx);
+                    list.lowestPressure = std::min(list.lowestPressure, DcbGetGroup10Value(h));
+
+                    const int kind = h.stationKind;
+                    const bool accepted = ((kind == 3 || kind == 9 || kind == 2) && !aviation) ||
+                                          (kind >= 4 && kind <= 7 && !synop);
+                    if (!accepted) continue;
+                    if (SeriesHasDate(list, h.dateTime) || !DcbRecordAccepted(h) || h.dateTime > now + 30.0 / 1440.0)
+                        continue;
+                    if (days > 1 && DateTimeToYYYYMMDDhhnn(h.dateTime).substr(10, 2) != "00") continue;
+                    list.cursor = list.count();  // always appended at the end
+                    SeriesListAdd(list, dir, name, h.dateTime, i);
+                    Progress(list.count(), progressMax);
+                }
+            }
+            DcbClose(h);
+        }
+        if (!dated) break;
+
+        // The next older file of the period.
+        DateiName found;
+        bool ok = false;
+        const bool archiveHour = date < now && dataMode == 1;
+        if (!forecastDone && !archiveHour) {
+            // In data mode 1 the forecast source only serves the hours after now.
+            const TDateTime fcsLimit = dataMode == 1 ? std::max(limit, now) : limit;
+            ok = FindDatedFile(date, fcsPattern, found, fcsLimit, -1) && date >= fcsLimit;
+            if (!ok) {
+                forecastDone = true;
+                // the archive from the hour of now, or from the end of a past period
+                date = std::min(end, now + kHour);
+                ok = FindDatedFile(date, dcbPattern, found, limit, -1);
+            }
+        } else {
+            ok = FindDatedFile(date, dcbPattern, found, limit, -1);
+        }
+        if (!ok || date < limit) break;
+        file = found.Path();
+    }
+    Progress(0, 0);
+
+    if (list.count() == 0) return false;
+    SeriesSortByDate(list);
+    if (SeriesSettings().writeDates) WriteSeriesDates(list);
+    list.lowestTemperature /= 10.0;
+    list.highestTemperature /= 10.0;
+    TClimateData& climate = ClimateData();
+    list.climateStationFound = FindClimateStation(climate, identifier, false);
+    if (list.climateStationFound) {
+        list.climate = climate.Record;
+        double upper = 99.0, lower = 99.0;
+        ClimateValuesAtDate(climate, (start + end) / 2.0, upper, lower);
+        // a missing normal (99) would stretch the axis towards 50 degrees
+        if (upper < 99.0) list.highestTemperature = std::max(list.highestTemperature, upper - 5.0);
+        if (lower < 99.0) list.lowestTemperature = std::min(list.lowestTemperature, lower - 5.0);
+    }
+    list.highestTemperature = RoundUpToStep(list.highestTemperature, 2);
+    list.lowestTemperature = RoundDownToStep(list.lowestTemperature, 2);
+    list.lowestPressure = RoundDownToStep(list.lowestPressure, 10);
+    return true;
+}
+
+// ---- reading entries ---------------------------------------------------------------
+
+int ReportHour(TDateTime t) {
+    const std::int64_t m = RoundHalfEven64((t + 15.0 / 1440.0) * 1440.0);
+    return static_cast<int>((((m % 1440) + 1440) % 1440) / 60);
+}
+
+bool SeriesReportKept(TDateTime t, int n, TDateTime reference) {
+    if (n <= 0) return true;
+    const int h = ReportHour(t), r = ReportHour(reference - 15.0 / 1440.0);
+    if (n < 12) return h % n == 0;
+    const auto sixes = [](int x) { return x == 6 || x == 18; };
+    const auto zeros = [](int x) { return x == 0 || x == 12; };
+    if (n == 12) return (sixes(r) && sixes(h)) || (zeros(r) && zeros(h));
+    if (n == 24) return h == r;
+    return false;
+}
+
+bool SeriesReadEntry(const TSeries& e, TOBSbuffer& h, std::string& openFile) {
+    // resolved once per run of entries: the case-blind lookup costs a stat per component
+    const std::string name = e.directory + e.fileName;
+    if (name != openFile) {
+        if (h.open) DcbClose(h);
+        openFile = DcbOpenRead(h, platform::ResolvePath(name)) ? name : std::string();
+    }
+    if (!openFile.empty() && DcbReadRecord(h, e.recordNumber, 1)) return true;
+    // never the previous report's values under this report's time
+    TObs blank;
+    blank.dateTime = e.dateTime;
+    DcbBuildRecord(h, blank);
+    DcbSetRecord(h, h.record, 1);
+    h.dateTime = e.dateTime;
+    return false;
+}
+
+// ---- listings ----------------------------------------------------------------------
+
+namespace {
+
+// Cut or padded with blanks to width.
+std::string Fit(const std::string& s, int width) {
+    return PadRightChar(s.substr(0, static_cast<std::size_t>(std::max(width, 0))), ' ', width);
+}
+
+std::string Right(const std::string& s, int width) { return PadLeftChar(s, ' ', width); }
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
+
+std::string RemoveBlanks(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+std::string Wind(int mps10) {
+    Rgb colour;
+    return WindSpeedToStrColor(mps10, colour);
+}
+
+std::string WindUnitShort() {
+    std::string u = WindUnitText(UnitSettings(), UnitSettings().windUnit);
+    ReplaceString(u, "km/h", "kph", 1);
+    ReplaceString(u, "mps/10", "ms1", 1);
+    return Right(u, 3);
+}
+
+std::string TempUnitListing() {
+    std::string u = TempUnitShortText(UnitSettings());
+    ReplaceString(u, "\xB0" "C/10", "Cc", 1);
+    return u;
+}
+
+std::string DateLine(TDateTime t) {
+    const std::string d = DateTimeToYYYYMMDDhhnn(t);
+    return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" + d.substr(10, 2) +
+           " " + Upper(DayName(0, 2, t));
+}
+
+std::string ObsListingLine(TOBSbuffer& h) {
+    const TCloud& c = h.cloud;
+    const bool mobile = DcbIsMobileStation(h);
+    std::string s = DateLine(h.dateTime);
+    if (mobile) s += " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h)) + " ";
+    s += IntFieldOrSlash(DcbGetWindDirection(h), 3, kMissing);
+    s += TextFieldOrSlash(Wind(DcbGetWindSpeed(h)), 3);
+    s += TextFieldOrSlash(Wind(DcbGetGroup8Word3(h)), 3);
+    if (!mobile) s += TextFieldOrSlash(Wind(DcbGetWindGroup5(h)), 3);
+    s += TextFieldOrSlash(Wind(DcbGetGroup8Word9(h)), 3);
+    s += TempToStrWidth(DcbGetGroup9Word0(h), 6, "/") + TempToStrWidth(DcbGetGroup9Word2(h), 6, "/");
+    s += TempToStrWidth(mobile ? DcbGetGroup9Word20(h) : DcbGetGroup9Word8(h), 6, "/");
+    s += TextFieldOrSlash(ObsTextLine(c, 5, false), 5);
+    s += " " + ObsByte17Text(c) + " " + ObsByte18Text(c);
+    std::string ceiling;
+    Rgb colour;
+    CloudLayerTextShort(c, ceiling, colour);
+    s += TextFieldOrSlash(Trim(ceiling), 3);
+    s += TextFieldOrSlash(Trim(WeatherCodeText(c)), 2);
+    s += " " + ObsCodeText(c, 1) + ObsCodeText(c, 2);
+    const double qff = DcbGetGroup10Value(h);
+    s += IsValidQFF(Hpa(qff)) ? Real2Str(qff, 7, 1) : Blanks(6) + "/";
+    const int tendency = DcbGetGroup10Word6(h);
+    s += tendency < kMissing ? TextFieldOrSlash((tendency > 0 ? "+" : "") + std::to_string(tendency), 4)
+                             : Blanks(4) + "/";
+    if (mobile) {
+        s += RatioFieldOrSlash(DcbGetWaveHeight(h), 10, 4, kMissing);
+        s += IntFieldOrSlash(DcbGetSwellDirection(h), 4, kMissing);
+        s += RatioFieldOrSlash(DcbGetSwellHeight(h), 10, 4, kMissing);
+        s += std::string("  ") + DcbGetShipCourseCode(h) + DcbGetShipSpeedCode(h);
+        return s;
+    }
+    s += TempToStrWidth(DcbGetGroup9Word10(h), 6, "/") + TempToStrWidth(DcbGetGroup9Word12(h), 6, "/");
+    s += TextFieldOrSlash(PrecipToStr(DcbGetGroup12Word5(h)), 4);
+    const int period = DcbGetGroup12Byte4(h);
+    const std::string amount = TextFieldOrSlash(PrecipToStr(DcbGetGroup12Word2(h)), 5);
+    if (period == 6) s += amount + Blanks(5) + "/";
+    else if (period == 12) s += Blanks(5) + "/" + amount;
+    else s += Blanks(5) + "/" + Blanks(5) + "/";
+    s += TextFieldOrSlash(PrecipToStr(DcbGetGroup12Word0(h)), 5);
+    s += RatioFieldOrSlash(DcbGetGroup14Word2(h), 60, 4, kMissing);
+    s += IntFieldOrSlash(DcbGetGroup14Byte1(h), 3, kMissing);
+    s += "  " + SnowDepthToStr(DcbGetGroup13Word0(h));
+    s += "  " + SnowDepthToStr(DcbGetGroup13Word2(h));
+    return s;
+}
+
+// The size of a listing window: nine tenths by eight tenths of the main window.
+void ListingSize(int& width, int& height) {
+    int w = 0, h = 0;
+    const auto& size = SeriesSettings().mainWindowSize;
+    if (!size || !size(w, h) || w < 1 || h < 1) {
+        const QSize screen = TDisplayForm::ScreenSize();
+        w = screen.width();
+        h = screen.height();
+    }
+    width = w * 9 / 10;
+    height = h * 8 / 10;
+}
+
+std::string SnowCell(int code) {
+    if (code == kMissing || code == 999) return Blanks(5);
+    if (code >= 991 && code <= 997) return "   <1";
+    if (code == 998) return Right(SnowDepthToStr(code), 5);
+    return Right(std::to_string(code), 5);
+}
+
+}  // namespace
+
+std::string IntFieldOrSlash(int value, int width, int missing) {
+    if (value == missing) return Blanks(width) + "/";
+    return " " + Right(std::to_string(value), width);
+}
+
+std::string RatioFieldOrSlash(int value, double divisor, int width, int missing) {
+    if (value == missing) return Blanks(width) + "/";
+    return " " + Real2Str(value / divisor, width, 1);
+}
+
+std::string TextFieldOrSlash(const std::string& text, int width) {
+    if (text.empty() || text == "-") return Blanks(width) + "/";
+    return Right(text, width + 1);
+}
+
+std::string ObsListingHeader(TDisplayForm& window, const std::string& name, int kind) {
+    const std::string wind = WindUnitShort(), temp = TempUnitListing(), vis = VisUnitText(UnitSettings());
+    std::string line;
+    if (kind != 2) {
+        std::string n = name;
+        ReplaceString(n, " ----", "", 1000);
+        const std::size_t slash = n.find('/');
+        n = slash != std::string::npos && slash < 19 ? Fit(n.substr(0, slash), 20) : Fit(n, 19);
+        line = n.substr(0, 19) + " DDD " + wind + " 3FG 5FG 3FX    Tl " + temp + " Td  T5cm V/" + vis +
+               " N L CLG ww WW    ppp appp  Tmax  Tmin  RR1   RR6  RR12  RR24" + " SD24 SD1 TSN NSN";
+    } else {
+        line = PadRightChar(name, ' ', 35) + " DDD " + wind + " 3FG 3FX    Tl " + temp + " Td    Tw  V/" + vis +
+               " N L CLG ww WW    ppp appp   HW  DW1  HW1 ICE";
+    }
+    window.StoreText(line, 0);
+    return line;
+}
+
+void ObsListing(TSeriesList& list, TDisplayForm& window, const std::string& title, int n, TDateTime reference,
+                int kind) {
+    if (list.count() == 0) return;
+    TOBSbuffer h;
+    std::string openFile, name;
+    int counter = 23;
+    double lastDay = 0;
+    for (std::int32_t i = list.count(); i >= 1; --i) {
+        const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
+        if (!SeriesReportKept(e.dateTime, n, reference)) continue;
+        ++counter;
+        SeriesReadEntry(e, h, openFile);
+        name = DcbStationIdText(h);
+        const double day = std::floor(e.dateTime);
+        if (day != lastDay && counter >= 24) {
+            counter = 0;
+            ObsListingHeader(window, name, kind);
+        }
+        lastDay = day;
+        window.StoreText(ObsListingLine(h), 0);
+    }
+    if (h.open) DcbClose(h);
+    ObsListingHeader(window, name, kind);
+    int width = 0, height = 0;
+    ListingSize(width, height);
+    window.ShowMemo(-1, -1, width, height, GetLangText(912) + " " + title, "", "");
+}
+
+void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::string& title, int n,
+                       TDateTime reference, int kind) {
+    if (list.count() == 0) return;
+    TDateTime from = reference - n;
+    if (n <= 0) {
+        from = reference - 0.5;
+        n = 1;
+    }
+    const TUnitSettings& units = UnitSettings();
+    const std::string wind = WindUnitText(units, units.windUnit), temp = TempUnitShortText(units),
+                      precip = PrecipUnitText(units);
+    const bool sea = kind == 2;
+    auto L = [](int number, int width) { return Fit(GetLangText(number), width); };
+    TOBSbuffer h;
+    std::string openFile;
+    std::int32_t i = list.count();
+    for (;;) {
+        // the kept reports of this block, oldest first
+        std::vector<const TSeries*> block;
+        while (i >= 1 && block.size() < 12) {
+            const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
+            --i;
+            if (!SeriesReportKept(e.dateTime, n, reference)) continue;
+            if (n == 24 && (e.dateTime < from - 0.001 || e.dateTime > reference + 0.001)) continue;
+            block.push_back(&e);
+        }
+        if (block.empty()) break;
+
+        const std::string range = DateRangeLabel(0, 3, block.front()->dateTime, block.back()->dateTime);
+        std::vector<std::string> rows = {
+            Fit(range, 23),
+            Blanks(17) + UTCLabel("", ""),
+            std::string(21, '-'),
+            Blanks(21),
+            L(913, 18) + "  \xB0",
+            L(914, 18) + wind,
+            L(915, 18) + wind,
+            L(916, 18) + wind,
+            L(917, 18) + wind,
+            L(918, 18) + wind,
+            L(919, 19) + temp,
+            L(sea ? 920 : 921, 19) + temp,
+            L(922, 18) + "  %",
+            L(923, 18) + " " + VisUnitText(units),
+            L(924, 21),
+            L(925, 21),
+            Fit("Ceiling", 18) + "hft",
+            L(926, 21),
+            L(927, 21),
+            L(928, 18) + "hPa",
+            L(929, 18) + "hPa/10",
+            sea ? L(930, 18) + "  m" : L(935, 19) + temp,
+            sea ? L(931, 18) + "  \xB0" : L(936, 19) + temp,
+            sea ? L(932, 18) + "  m" : L(937, 16) + precip + "/1h",
+            L(938, 11) + precip + "/3/6/12h",
+            sea ? L(933, 21) : L(939, 21),
+            L(940, 15) + precip + "/24h",
+            L(945, 19) + "cm",
+            L(946, 19) + "cm",
+            sea ? L(934, 21) : L(941, 14) + GetLangText(942),
+            L(943, 14) + GetLangText(944),
+        };
+        rows.push_back(rows[2]);
+        rows.push_back(rows[1]);
+        rows.push_back(rows[0]);
+
+        std::string stationTitle = title;
+        for (const TSeries* e : block) {
+            SeriesReadEntry(*e, h, openFile);
+            const TCloud& c = h.cloud;
+            const bool mobile = DcbIsMobileStation(h);
+            if (e == block.front() && (title.empty() || title[0] != ' ')) {
+                stationTitle = DcbStationIdText(h) + " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h));
+                const int elevation = DcbGetGroup7Word4(h);
+                if (elevation < kMissing) stationTitle += " " + std::to_string(elevation) + "m NN";
+            }
+            const TDateTime t = e->dateTime;
+            const std::string hhnn = DateTimeToYYYYMMDDhhnn(t).substr(8, 4);
+            const int hour = std::stoi(hhnn.substr(0, 2));
+            const int mainStep = n == 1 ? 3 : n == 3 ? 6 : n == 6 ? 12 : 1;
+            int y = 0, m = 0, d = 0;
+            DecodeDate(t, y, m, d);
+            const std::string date =
+                hour % mainStep == 0 ? DayName(0, 2, t) + Int2StrPad(d, '0', 2) + " " : Blanks(5);
+            const std::string time = " " + hhnn;
+            const int dir = DcbGetWindDirection(h), speed = DcbGetWindSpeed(h);
+            const bool calm = speed <= 0 || speed >= kMissing || dir >= kMissing;
+            std::string dirName;
+            if (speed <= 0) dirName = " CALM";
+            else if (speed >= kMissing) dirName = "  NIL";
+            else {
+                dirName = WindDirName(dir);
+                std::replace(dirName.begin(), dirName.end(), '/', ' ');
+                dirName = Right(textlines::TrimRight(dirName), 5);
+            }
+            const std::vector<std::string> gusts = GustTexts(h, 0);
+            const int t0 = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
+            std::string rh = Blanks(5);
+            if (t0 < kMissing && td < kMissing)
+                rh = Int2Str(RoundHalfEven(RelHumidity(Celsius(t0 / 10.0), Celsius(td / 10.0))), 5);
+            std::string ceiling;
+            Rgb colour;
+            CloudLayerTextShort(c, ceiling, colour);
+            const int w2 = c.stateBytes[1];
+            const int tendency = DcbGetGroup10Word6(h);
+            const auto amount = [&](int tenths) { return mobile ? Blanks(5) : Right(Trim(PrecipToStr(tenths)), 5); };
+            std::vector<std::string> cells = {
+                date,
+                time,
+                "-----",
+                dirName,
+                calm ? Blanks(5) : "  " + Int2StrPad(dir, '0', 3),
+                Right(Wind(speed), 5),
+                Right(gusts[0], 5),
+                Right(gusts[1], 5),
+                Right(gusts[2], 5),
+                Right(Wind(DcbGetGroup8Word9(h)), 5),
+                TempToStrWidth(t0, 5, ""),
+                TempToStrWidth(mobile ? DcbGetGroup9Word20(h) : td, 5, ""),
+                rh,
+                Right(ObsTextLineLong(c, false), 5),
+                "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[0] & 0xFF)),
+                "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[1] & 0xFF)),
+                Right(Trim(ceiling), 5),
+                Right(textlines::TrimRight(WeatherCodeText(c)), 5),
+                w2 > 2 && w2 != 255 ? Int2Str(w2, 5) : Blanks(5),
+                Right(FloatToStrWidth(false, 3, 1, DcbGetGroup10Value(h)), 5),
+                tendency < kMissing ? Right((tendency > 0 ? "+" : "") + std::to_string(tendency), 5) : Blanks(5),
+            };
+            if (mobile) {
+                const int wave = DcbGetWaveHeight(h), swellDir = DcbGetSwellDirection(h), swell = DcbGetSwellHeight(h);
+                cells.push_back(wave < kMissing ? Real2Str(wave / 10.0, 5, 1) : Blanks(5));
+                cells.push_back(swellDir < kMissing ? Right(textlines::TrimRight(WindDirName(swellDir)), 5) : Blanks(5));
+                cells.push_back(swell < kMissing ? Real2Str(swell / 10.0, 5, 1) : Blanks(5));
+                cells.push_back(Blanks(5));
+                cells.push_back(Right(RemoveBlanks(LatToStr(0, DcbGetLatitude(h))), 5));
+                cells.push_back(Blanks(5));
+                cells.push_back(Blanks(5));
+                cells.push_back(Blanks(5));
+                cells.push_back(Right(RemoveBlanks(LonToStr(0, DcbGetLongitude(h))), 5));
+                cells.push_back(Blanks(5));
+            } else {
+                const int sun = DcbGetGroup14Word2(h), sunHour = DcbGetGroup14Byte1(h);
+                cells.push_back(TempToStrWidth(DcbGetGroup9Word10(h), 5, ""));
+                cells.push_back(TempToStrWidth(DcbGetGroup9Word12(h), 5, ""));
+                cells.push_back(amount(DcbGetGroup12Word5(h)));
+                cells.push_back(amount(DcbGetGroup12Word2(h)));
+                cells.push_back(Right(DcbGroup12Text(h), 5));
+                cells.push_back(amount(DcbGetGroup12Word0(h)));
+                cells.push_back(SnowCell(DcbGetGroup13Word2(h)));
+                cells.push_back(SnowCell(DcbGetGroup13Word0(h)));
+                cells.push_back(sun < kMissing ? Real2Str(sun / 60.0, 5, 1) : Blanks(5));
+                cells.push_back(sunHour < kMissing ? Int2Str(sunHour, 5) : Blanks(5));
+            }
+            cells.push_back("-----");
+            cells.push_back(time);
+            cells.push_back(date);
+            for (std::size_t r = 0; r < rows.size() && r < cells.size(); ++r) rows[r] += Fit(cells[r], 5);
+        }
+        window.StoreText(stationTitle, 0);
+        for (const std::string& r : rows) window.StoreText(r, 0);
+        if (i < 1) break;
+        window.StoreText("\f", 0);
+    }
+    if (h.open) DcbClose(h);
+}
+
+}  // namespace nv

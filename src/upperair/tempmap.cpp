@@ -1,0 +1,575 @@
+#include "upperair/tempmap.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "foundation/dcolor.h"
+#include "foundation/dtime.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
+#include "surface/dmaps.h"
+#include "surface/dmeticon.h"
+#include "upperair/tclouds.h"
+#include "upperair/tconvect.h"
+#include "upperair/tsoundtext.h"
+#include "upperair/tstability.h"
+
+namespace nv {
+
+TTempMap& TheTempMap() {
+    static TTempMap m;
+    return m;
+}
+
+TempMapHooks& TempMapHookTable() {
+    static TempMapHooks h;
+    return h;
+}
+
+// ---- List primitives -------------------------------------------------------------------------
+
+void TempMapInit(TTempMap& m) {
+    m.Entries.clear();
+    m.Cursor = 0;
+}
+
+void TempMapClear(TTempMap& m) {
+    TempMapInit(m);
+    m.SelectedIndex = 0;
+    m.SelectedHeader.clear();
+}
+
+void TempMapAppend(TTempMap& m, const std::string& header, double lat, double lon) {
+    m.Entries.push_back({lon, lat, header});
+}
+
+void TempMapGoto(TTempMap& m, int i) { m.Cursor = std::clamp(i, m.Count() > 0 ? 1 : 0, m.Count()); }
+
+void TempMapNext(TTempMap& m) {
+    if (m.Cursor < m.Count()) ++m.Cursor;
+}
+
+// ---- Values ----------------------------------------------------------------------------------
+
+namespace {
+
+int Bgr(Rgb c) { return static_cast<int>(c.ToBgr()); }
+Rgb Slot(int i) { return PaletteColor(i, Rgb{255, 255, 255}); }
+
+double StdAltitudeFt(double p) {
+    Hpa hp(p);
+    double ft = 0;
+    PressureAltitudeFt(hp, ft, false);
+    return ft;
+}
+
+std::string ZeroPadded(std::string s, std::size_t width) {
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+bool Present(double v) { return v < 9999.0 && v > -9999.0; }
+
+}  // namespace
+
+std::string WholeText(double v, int width) {
+    std::string s = std::to_string(static_cast<long long>(std::lround(v)));
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+void TempUpperWind(const TTemp& t, int level, int& dir, int& speed) {
+    dir = speed = 9999;
+    for (std::size_t i = 0; i < kStdWindPressures.size(); ++i)
+        if (level != 0 && kStdWindPressures[i] == level) {
+            dir = t.StdWind[i][0];
+            speed = t.StdWind[i][1];
+        }
+}
+
+std::string CloudLevelText(const TTemp& t, double p, bool feet) {
+    std::string s;
+    if (p < 700) {
+        s = "FL" + std::to_string(10 * std::lround(StdAltitudeFt(p) / 1000));
+    } else {
+        double z = 0;
+        if (!HeightAtPressure(t, z, p)) z = StdAltitudeFt(p) / 3.2808;
+        const double h = z - t.Elevation;
+        const long n = feet ? std::lround(3.2808 * h / 100) : 10 * std::lround(h / 10);
+        s = n == 0 ? "SFC" : std::to_string(n);
+    }
+    return ZeroPadded(s, 3);
+}
+
+std::string CloudPlusText(const TTemp& t, int i) {
+    int clear = 0;
+    for (int j = i; j <= t.CloudLayerCount; ++j)
+        if (GetCloudLayerValueB(t, j) == 0) ++clear;
+    return clear < 2 ? "" : clear == 2 ? "+" : "++";
+}
+
+void CloudLayerTexts(const TTemp& t, int code, bool feet, std::string& text1, std::string& text2) {
+    text1.clear();
+    text2.clear();
+    const int n = t.CloudLayerCount;
+    if (n <= 0) return;
+    if (n == 1) {
+        text1 = "DRY";
+        return;
+    }
+    text1 = CloudLevelText(t, GetCloudLayerValueA(t, 1), feet);
+    if (code == 251) {
+        text1 += CloudPlusText(t, 2);
+        text2 = CloudLevelText(t, GetCloudLayerValueA(t, n), feet);
+    } else {
+        int i = 2;
+        while (i != n && GetCloudLayerValueB(t, i + 1) != 0) ++i;
+        text2 = CloudLevelText(t, GetCloudLayerValueA(t, i), feet) + CloudPlusText(t, i);
+    }
+    if (!text1.empty())
+        for (std::size_t pos; (pos = text2.find(text1)) != std::string::npos;) text2.erase(pos, text1.size());
+}
+
+LevelTexts TempLevelTexts(const TTemp& t, int code) {
+    LevelTexts r;
+    const int group = code / 10, digit = code % 10;
+    if (group < 22 || group > 24 || digit < 1 || digit > 8 || (group > 22 && digit > 5)) return r;
+    static constexpr double kC[] = {790, 1460, 2950, 5580, 9160, 10380, 11780};
+    // Level 1 is the surface; StdT[] starts at 1000 hPa, so 925 hPa is index 1.
+    if (digit == 1) {
+        r.dir = t.SurfaceDir;
+        r.speed = t.SurfaceSpeed;
+        if (Present(t.SurfacePressure)) {
+            const double red = std::lround(t.SurfacePressure + 1013 -
+                                           1013 * std::pow(1 - 0.02257 * t.Elevation / 1000, 5.2561));
+            r.height = WholeText(red >= 1000 ? red - 1000 : red - 900, 2);
+        }
+    } else {
+        const auto& w = t.StdWind[static_cast<std::size_t>(digit - 2)];
+        if (w[1] < 9999) r.dir = w[0], r.speed = w[1];
+        const double z = t.StdHeight[static_cast<std::size_t>(digit - 2)];
+        if (z > -9999) r.height = WholeText((z - kC[digit - 2]) / 10, 2);
+    }
+    std::replace(r.height.begin(), r.height.end(), ' ', '0');
+    double p = digit == 1 ? t.SurfacePressure : kStdTempPressures[static_cast<std::size_t>(digit - 1)];
+    double tt = digit == 1 ? t.SurfaceT : t.StdT[static_cast<std::size_t>(digit - 1)];
+    double td = digit == 1 ? t.SurfaceTd : t.StdTd[static_cast<std::size_t>(digit - 1)];
+    if (Present(tt)) {
+        const bool dry = digit >= 6;  // 300 hPa and above count as dry
+        const double rh = dry || !Present(td) ? 0.0 : RelHumidity(Celsius(tt), Celsius(td));
+        if (group == 22) {
+            r.value = WholeText(tt, 3);
+            r.valueColour = ColorScale50To90(rh);
+        } else if (group == 23) {
+            if (Present(td) && Present(p)) {
+                const double te = ThetaE(Celsius(tt), Celsius(td), Hpa(p));
+                r.value = WholeText(te, 2);
+                r.valueColour = TemperatureColor(te);
+            }
+        } else {
+            r.value = WholeText(rh, 3);
+            r.valueColour = ColorScale50To90(rh);
+        }
+    }
+    r.draw = !(r.value.empty() && r.height.empty());
+    return r;
+}
+
+Rgb StabilityClassColour(double v) {
+    if (v < 20) return RatingColor1();
+    if (v < 25) return RatingColor2();
+    if (v < 30) return RatingColor3();
+    return RatingColor4();
+}
+
+std::string ShearT850T500Text(const TTemp& t, Rgb& colour) {
+    const double a = t.StdT[2], b = t.StdT[4];
+    if (!Present(a) || !Present(b)) return "";
+    const long v = std::lround(a - b);
+    colour = StabilityClassColour(static_cast<double>(v));
+    return WholeText(static_cast<double>(v), 4);
+}
+
+std::string LevelHeightText(double ft, bool feet) {
+    if (std::lround(ft) == 0) return " SFC";
+    return WholeText(feet ? std::fabs(ft) / 100 : std::fabs(ft) / 3.2808 / 100, 4);
+}
+
+std::string TropopauseText(const TTemp& t) {
+    if (!(t.TropopausePressure < 9999)) return "";
+    const double a = StdAltitudeFt(t.TropopausePressure);
+    const std::string s = WholeText(10 * std::floor(a / 1000 + 0.5), 3);
+    return s == "530" ? "-" : s;
+}
+
+std::string ElevationText(const TTemp& t, bool feet) { return WholeText(feet ? t.Elevation * 3.2808 : t.Elevation, 4); }
+
+void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int code, int bg) {
+    const bool feet = Settings().heights == "feet";
+    const double lon = t.Lon, lat = t.Lat;
+    int x = 0, y = 0;
+    frame.LatLon2XY(x, y, lon, lat);
+    int ud = 9999, us = 9999;
+    TempUpperWind(t, m.UpperWindLevel, ud, us);
+    const int p2 = Bgr(Slot(2));
+    auto symbol = [&](const std::string& text, int colour, int dir, int speed) {
+        StationSymbolAtLatLon(c, frame, lon, lat, text, dir, speed, colour, colour, bg);
+    };
+    auto rated = [&](void (*f)(const TTemp&, Rgb&, std::string&, std::string&)) {
+        Rgb col = Slot(2);
+        std::string rating, value;
+        f(t, col, rating, value);
+        symbol(value, Bgr(col), ud, us);
+    };
+    switch (code) {
+        case 0: TextAtLatLon(c, frame, "T", p2, lon, lat, bg); return;
+        case 131: {
+            t.ConvectionRemark = "-";
+            t.MixingHeightPercent = 10;
+            ThunderstormForecast(t, nullptr, 3, 1);
+            ConvectionForecast(t, nullptr, 3, 0);
+            const double tmax = t.ForecastMaxTemp, tc = t.CloudTexts[0].ConvectionTemp;
+            const std::string a = tmax == 99 ? "NIL" : WholeText(tmax, 2);
+            const std::string b = tc == 99 ? "" : WholeText(tc, 2);
+            const int tcol = Bgr(tmax > tc && tmax != 99 ? Slot(15) : Slot(11));
+            DrawStationValues(c, x, y, t.ConvectionRemark, a, b, "", Bgr(Slot(15)), p2, Bgr(Slot(12)), tcol, bg);
+            return;
+        }
+        case 133: {
+            CloudLayersText(t, 3);
+            FreezingLevelsText(t, 3);
+            const double h = t.FreezingLevelLowGndFt;
+            std::string s = LevelHeightText(h, feet);
+            if (t.FreezingCount > 1) s += "+";
+            if (h < 0) {
+                const FontSpec saved = c.Font();
+                FontSpec f = saved;
+                f.underline = true;
+                c.SetFont(f);
+                symbol(s, Bgr(Slot(13)), ud, us);
+                c.SetFont(saved);
+            } else {
+                symbol(s, p2, ud, us);
+            }
+            return;
+        }
+        case 138: {
+            IcingLevelsText(t, 3);
+            const double h = t.TfLevelGndFt;
+            symbol(h <= 0 ? " SFC" : LevelHeightText(h, feet), Bgr(h <= 0 ? Slot(12) : Slot(2)), ud, us);
+            return;
+        }
+        case 139:
+        case 140:
+            if (code == 139) DrawTempPreview(m, c, x, t, y);
+            else DrawTempPreviewFramed(m, c, x, t, y);
+            return;
+        case 141: {
+            double shear = 0;
+            int fl = 0;
+            MaxWindShear(t, shear, fl);
+            MaxWindLevel(t);
+            const std::string t1 = fl <= 0 ? "" : WholeText(fl, 1), t2 = fl <= 0 ? "-" : WholeText(shear, 1);
+            StationTextsAtLatLon(c, frame, lon, lat, t1, t2, t.MaxWindDir, t.MaxWindSpeed,
+                                 Bgr(shear >= 9.5 ? Slot(12) : Slot(2)), Bgr(Slot(15)), p2, bg);
+            return;
+        }
+        case 143: symbol(TropopauseText(t), p2, t.MaxWindDir, t.MaxWindSpeed); return;
+        case 144: symbol("", p2, t.MaxWindDir, t.MaxWindSpeed); return;
+        case 161: rated(TotalTotalsText); return;
+        case 162: rated(KOIndexText); return;
+        case 163: rated(DarkowIndexText); return;
+        case 165: rated(ShowalterText); return;
+        case 164: {
+            Rgb col;
+            const std::string s = ShearT850T500Text(t, col);
+            if (s.empty()) return;
+            c.SetPen(col);
+            symbol(s, Bgr(col), ud, us);
+            return;
+        }
+        case 167:
+        case 168: {
+            t.MixingHeightPercent = 10;
+            Rgb col = Slot(2);
+            std::string rating, value;
+            (code == 167 ? CapeClass : UpdraftSpeedText)(t, col, rating, value);
+            if (code == 167) symbol(value, Bgr(col), ud, us);
+            else TextAtLatLon(c, frame, value, Bgr(col), lon, lat, bg);
+            return;
+        }
+        case 169: {
+            if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return;
+            const double w = PrecipitableWater(t);
+            const Rgb col = StabilityClassColour(w);
+            symbol(WholeText(w, 4), Bgr(col), ud, us);
+            return;
+        }
+        case 251:
+        case 252: {
+            CloudLayersText(t, 1);
+            std::string t1, t2;
+            CloudLayerTexts(t, code, feet, t1, t2);
+            const int h = c.TextHeight("1");
+            if (!t2.empty()) {
+                c.SetFont([&] { FontSpec f = c.Font(); f.color = Slot(11); return f; }());
+                DrawTextLabel(c, x, y - h / 2, t2, 1, 1, bg);
+            }
+            c.SetFont([&] { FontSpec f = c.Font(); f.color = Slot(2); return f; }());
+            DrawTextLabel(c, x, y + h / 2, t1, 1, 1, bg);
+            return;
+        }
+        case 1001: TextAtLatLon(c, frame, t.Name.substr(0, 5), p2, lon, lat, bg); return;
+        case 1002: TextAtLatLon(c, frame, t.Id, p2, lon, lat, bg); return;
+        case 1011:
+        case 1012:
+        case 1013: {
+            const QDateTime d = DaysToQDateTimeUtc(t.DateTime);
+            const std::string s = d.toString("yyyyMMddHHmm").toStdString();
+            const std::size_t from = code == 1011 ? 0 : code == 1012 ? 4 : 8;
+            TextAtLatLon(c, frame, s.substr(from, code == 1011 ? 6 : 4), p2, lon, lat, bg);
+            return;
+        }
+        case 1023:
+            if (TempMapHookTable().drawIcon402) TempMapHookTable().drawIcon402(c, x, y);
+            return;
+        case 1024: TextAtLatLon(c, frame, ElevationText(t, feet), p2, lon, lat, bg); return;
+        default: break;
+    }
+    if (code >= 221 && code <= 245) {
+        const LevelTexts r = TempLevelTexts(t, code);
+        if (!r.draw) return;
+        if (code / 10 == 22)
+            StationTextsAtLatLon(c, frame, lon, lat, r.value, r.height, r.dir, r.speed, Bgr(Slot(15)),
+                                 Bgr(r.valueColour), p2, bg);
+        else
+            symbol(r.value, Bgr(r.valueColour), r.dir, r.speed);
+    }
+}
+
+// ---- The map ---------------------------------------------------------------------------------
+
+std::string TempMapKey(double termDays, bool showFile) {
+    if (showFile || termDays <= 0) return ".";
+    const QDateTime d = DaysToQDateTimeUtc(termDays);
+    if (!d.isValid()) return ".";
+    QString s = d.toString("dd.MM.yy HH");
+    if (d.time().minute() != 0) s += d.toString(":mm");
+    return s.toStdString();
+}
+
+void TempMapPlotBox(const TTempMap& m, Canvas& canvas, int code, int& height, int& width) {
+    if (Settings().overlapping) {
+        height = width = 0;
+        return;
+    }
+    const int u = canvas.TextWidth("W") / 7;
+    width = 48 * u;
+    height = 16 * u;
+    if ((code >= 221 && code <= 226) || (code >= 231 && code <= 235) || (code >= 241 && code <= 245)) height = 32 * u;
+    if (code == 139 || code == 140) width = height = m.PreviewSize;
+    width += Settings().relative_overlap;
+    height += Settings().relative_overlap;
+}
+
+bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int background, int code,
+                 const std::string& key) {
+    int bh = 0, bw = 0;
+    TempMapPlotBox(m, canvas, code, bh, bw);
+    TTempFile f;
+    if (key.empty() || !TempFileOpen(f)) return false;
+    m.PlotPositions.ClearPlotList();
+    if (m.MapFont) canvas.SetFont(*m.MapFont);
+    // Each sounding is listed once: the list starts afresh with every drawing.
+    TempMapInit(m);
+    m.ReadCount = m.InMapCount = 0;
+    TTemp t;
+    while (!TempFileEof(f)) {
+        InitSounding(t);
+        if (!TempFileFindNext(f, key, t)) break;
+        ++m.ReadCount;
+        if (!std::isfinite(t.Lat) || !std::isfinite(t.Lon) || std::fabs(t.Lat) > 90) continue;
+        int x = 0, y = 0;
+        frame.LatLon2XY(x, y, t.Lon, t.Lat);
+        if (!frame.PointInMap(x, y, 0)) continue;
+        ++m.InMapCount;
+        if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) continue;
+        m.PlotPositions.AddPlotPos(x, y, m.PlotPositions.count() + 1);
+        TempMapAppend(m, t.Header, t.Lat, t.Lon);
+        DrawTempValue(m, canvas, frame, t, code, background);
+    }
+    TempFileClose(f);
+    return true;
+}
+
+std::string TempMapCountText(const TTempMap& m) {
+    return " " + std::to_string(m.PlotPositions.count()) + "/" + std::to_string(m.InMapCount) + " ";
+}
+
+Rgb TempMapCountColour(const TTempMap& m) {
+    return m.PlotPositions.count() == m.InMapCount || Settings().overlapping ? Rgb{128, 128, 128} : Rgb{255, 0, 0};
+}
+
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
+    if (TempMapHookTable().drawPreview) TempMapHookTable().drawPreview(canvas, t, x, y, m.PreviewSize, false);
+}
+
+void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
+    if (TempMapHookTable().drawPreview) TempMapHookTable().drawPreview(canvas, t, x, y, m.PreviewSize, true);
+}
+
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y) {
+    TTemp t;
+    TTempFile f;
+    const bool ok = !header.empty() && TempFileFind(f, header, "", t);
+    TempFileClose(f);
+    if (ok) DrawTempPreview(m, canvas, x, t, y);
+}
+
+std::string TempMapSelectedName(const TTempMap& m) {
+    if (m.SelectedIndex >= 1 && m.SelectedIndex <= m.Count())
+        return m.Entries[static_cast<std::size_t>(m.SelectedIndex - 1)].Header;
+    return "";
+}
+
+std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int y) {
+    m.SelectedHeader.clear();
+    m.SelectedIndex = 0;
+    double best = 15.0;
+    for (int i = 1; i <= m.Count(); ++i) {
+        const auto& e = m.Entries[static_cast<std::size_t>(i - 1)];
+        int px = 0, py = 0;
+        frame.LatLon2XY(px, py, e.Lon, e.Lat);
+        const double d = std::hypot(px - x, py - y);
+        if (d < best) best = d, m.SelectedIndex = i;
+    }
+    if (m.SelectedIndex == 0) return "";
+    const std::string& h = m.Entries[static_cast<std::size_t>(m.SelectedIndex - 1)].Header;
+    m.SelectedHeader = h;
+    const std::string id = h.substr(0, 5);
+    const bool digits = id.size() == 5 && std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (h.find("Ship") != std::string::npos || !digits || !TempMapHookTable().stationInfoLine)
+        return h.size() > 22 ? h.substr(22) : "";
+    return TempMapHookTable().stationInfoLine(id);
+}
+
+bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
+                        bool onlyInMap, const std::function<void(double, double)>& show) {
+    m.SelectedHeader.clear();
+    if (m.Count() == 0) return false;
+    if (m.Count() < m.SelectedIndex) m.SelectedIndex = 1;
+    bool found = false;
+    for (int i = fromCurrent ? std::max(1, m.SelectedIndex) : 1; i <= m.Count(); ++i) {
+        const auto& e = m.Entries[static_cast<std::size_t>(i - 1)];
+        if (e.Header.find(name) == std::string::npos) continue;
+        if (onlyInMap && !frame.LatLonInMap(e.Lon, e.Lat)) continue;
+        m.SelectedHeader = e.Header;
+        m.SelectedIndex = i;
+        found = true;
+        if (show) show(e.Lat, e.Lon);
+    }
+    return found;
+}
+
+namespace {
+
+bool LonInside(double lon, double west, double east) {
+    auto mod = [](double v) { return std::fmod(std::fmod(v, 360.0) + 360.0, 360.0); };
+    return mod(lon - west) < mod(east - west);
+}
+
+bool IsTerminator(const std::string& line) {
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s == "9999";
+}
+
+}  // namespace
+
+bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
+                       double north, const std::string& target, bool append, std::string& error) {
+    const std::string source = CurrentTerm().CurrentTempFile;
+    if (QFile(QString::fromStdString(target)).fileName() == QString::fromStdString(source) ||
+        (QFile::exists(QString::fromStdString(target)) &&
+         QFileInfo(QString::fromStdString(target)).canonicalFilePath() ==
+             QFileInfo(QString::fromStdString(source)).canonicalFilePath())) {
+        error = "target is the TEMP file";
+        return false;
+    }
+    std::vector<std::string> wanted;
+    for (const auto& e : m.Entries) {
+        double lon = e.Lon;
+        frame.NormalizeLon(lon);
+        if (LonInside(lon, west, east) && south <= e.Lat && e.Lat < north &&
+            std::find(wanted.begin(), wanted.end(), e.Header) == wanted.end())
+            wanted.push_back(e.Header);
+    }
+    std::string out;
+    if (append) {
+        QFile old(QString::fromStdString(target));
+        if (old.exists()) {
+            if (!old.open(QIODevice::ReadOnly)) {
+                error = old.errorString().toStdString();
+                return false;
+            }
+            out = old.readAll().toStdString();
+        }
+    }
+    std::ifstream in;
+    if (!OpenTextRead(in, NativePath(source))) {
+        error = "TEMP file missing";
+        return false;
+    }
+    std::string line;
+    bool copying = false;
+    while (std::getline(in, line)) {
+        if (!copying) {
+            std::string h = line;
+            while (!h.empty() && (h.back() == '\r' || h.back() == ' ')) h.pop_back();
+            copying = h.size() > 5 && QString::fromStdString(h.substr(0, 5)).compare("Temp ", Qt::CaseInsensitive) == 0 &&
+                      std::find(wanted.begin(), wanted.end(), h.substr(5, 74)) != wanted.end();
+        }
+        if (copying) {
+            out += line + "\n";
+            if (IsTerminator(line)) copying = false;
+        }
+    }
+    QSaveFile save(QString::fromStdString(target));
+    if (!save.open(QIODevice::WriteOnly) ||
+        save.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) || !save.commit()) {
+        error = save.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool ReadSelectedTemp(const TTempMap& m, TTemp& t) {
+    const std::string h = TempMapSelectedName(m);
+    if (h.empty()) return false;
+    TTempFile f;
+    const bool ok = TempFileFind(f, h, "", t);
+    TempFileClose(f);
+    return ok;
+}
+
+bool AddSelectedTempToDiagram(TTempMap& m) {
+    const std::string h = TempMapSelectedName(m);
+    return !h.empty() && TempMapHookTable().addToDiagram && TempMapHookTable().addToDiagram(h);
+}
+
+int EvaluateSelectedTemp(TTempMap& m) {
+    const std::string h = TempMapSelectedName(m);
+    if (h.empty() || !TempMapHookTable().evaluateInNewDiagram) return 0;
+    return TempMapHookTable().evaluateInNewDiagram(h);
+}
+
+void SunMoonForSelectedTemp(TTempMap& m) {
+    TTemp t;
+    if (ReadSelectedTemp(m, t) && TempMapHookTable().showSunMoon) TempMapHookTable().showSunMoon(t);
+}
+
+}  // namespace nv

@@ -1,0 +1,118 @@
+#pragma once
+// The upper-air map: one plot per sounding of the term, the value of the
+// chosen code at the station, and the list of plotted soundings that the
+// map's queries (nearest station, name search, export) walk.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/canvas.h"
+#include "surface/plotpos.h"
+#include "upperair/ttemps.h"
+
+namespace nv {
+
+class MapFrame;
+
+struct TTempMapRecord {
+    double Lon = 0, Lat = 0;
+    std::string Header;
+};
+
+struct TTempMap {
+    PlotPosList PlotPositions;
+    int SelectedIndex = 0;  // 1-based; 0 none
+    std::vector<TTempMapRecord> Entries;
+    int Cursor = 0;  // 1-based walking position
+    std::string SelectedHeader;
+    int Count() const { return static_cast<int>(Entries.size()); }
+    // Result of the last drawing.
+    int ReadCount = 0, InMapCount = 0;
+    // Inputs the main window sets before drawing.
+    int PreviewSize = 100;
+    bool SearchInMapOnly = false;  // the search dialog's area choice
+    int UpperWindLevel = 0;  // 850, 700, 500, 300 hPa; 0 none
+    std::optional<FontSpec> MapFont;  // applied after the overlap box is measured
+};
+
+TTempMap& TheTempMap();
+
+// Routines of the diagram window and the icon table, reached through hooks.
+struct TempMapHooks {
+    std::function<void(Canvas&, const TTemp&, int x, int y, int size, bool framed)> drawPreview;
+    std::function<void(Canvas&, int x, int y)> drawIcon402;
+    std::function<bool(const std::string& header)> addToDiagram;
+    std::function<int(const std::string& header)> evaluateInNewDiagram;
+    std::function<void(const TTemp&)> showSunMoon;
+    std::function<std::string(const std::string& id)> stationInfoLine;
+};
+TempMapHooks& TempMapHookTable();
+
+// ---- List primitives -------------------------------------------------------------------------
+void TempMapInit(TTempMap& m);
+void TempMapClear(TTempMap& m);
+void TempMapAppend(TTempMap& m, const std::string& header, double lat, double lon);
+void TempMapGoto(TTempMap& m, int i);
+void TempMapNext(TTempMap& m);
+
+// ---- Values of the codes ---------------------------------------------------------------------
+// A whole number right-aligned in width (1: no leading blanks).
+std::string WholeText(double v, int width);
+// Standard wind at the upper-wind level; 9999 for both without a level.
+void TempUpperWind(const TTemp& t, int level, int& dir, int& speed);
+std::string CloudLevelText(const TTemp& t, double p, bool feet);
+std::string CloudPlusText(const TTemp& t, int i);
+// Texts 1 and 2 of codes 251/252 from the diagnosed cloud list.
+void CloudLayerTexts(const TTemp& t, int code, bool feet, std::string& text1, std::string& text2);
+
+struct LevelTexts {
+    std::string value, height;
+    Rgb valueColour{0, 0, 0};
+    int dir = 0, speed = 0;
+    bool draw = false;
+};
+// Codes 221 to 245.
+LevelTexts TempLevelTexts(const TTemp& t, int code);
+// Code 164: T850 - T500 rounded once; empty when a level is missing.
+std::string ShearT850T500Text(const TTemp& t, Rgb& colour);
+Rgb StabilityClassColour(double v);
+// Hundreds of feet (or metres) of a height above ground in feet, width 4; " SFC" at 0.
+std::string LevelHeightText(double ft, bool feet);
+// Code 143: tropopause flight level, "-" for 530, empty without a tropopause.
+std::string TropopauseText(const TTemp& t);
+// Code 1024.
+std::string ElevationText(const TTemp& t, bool feet);
+
+// Draws the value of code at the station (x, y).
+void DrawTempValue(TTempMap& m, Canvas& canvas, const MapFrame& frame, TTemp& t, int code, int background);
+
+// ---- The map ---------------------------------------------------------------------------------
+// "dd.mm.yy hh" (":nn" off the hour) of the term; "." for every sounding.
+std::string TempMapKey(double termDays, bool showFile);
+void TempMapPlotBox(const TTempMap& m, Canvas& canvas, int code, int& height, int& width);
+// False when the TEMP file is missing or the key empty (nothing changes then).
+bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int background, int code,
+                 const std::string& key);
+std::string TempMapCountText(const TTempMap& m);
+// Grey when all in-map soundings were plotted or overlapping is on, else red.
+Rgb TempMapCountColour(const TTempMap& m);
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
+void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
+// The small diagram of the sounding of header, read from the TEMP file.
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y);
+
+std::string TempMapSelectedName(const TTempMap& m);
+std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int y);
+// onlyInMap: the search area is the map, not the whole list.
+bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
+                        bool onlyInMap, const std::function<void(double lat, double lon)>& show);
+// Copies the listed soundings inside the bounds to target; append or replace.
+// False (target untouched) on a write error or when target is the TEMP file.
+bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
+                       double north, const std::string& target, bool append, std::string& error);
+bool ReadSelectedTemp(const TTempMap& m, TTemp& t);
+bool AddSelectedTempToDiagram(TTempMap& m);
+int EvaluateSelectedTemp(TTempMap& m);
+void SunMoonForSelectedTemp(TTempMap& m);
+
+}  // namespace nv

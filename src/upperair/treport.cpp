@@ -1,0 +1,122 @@
+#include "upperair/treport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/display.h"
+#include "platform/canvas.h"
+#include "upperair/tclouds.h"
+#include "upperair/tconvect.h"
+#include "upperair/tsoundtext.h"
+
+namespace nv {
+
+void DrawConvectionCurve(TTemp& t, Canvas* canvas) {
+    if (canvas && ReportHooks().drawConvectionCurve) ReportHooks().drawConvectionCurve(t, *canvas);
+}
+
+namespace {
+
+void DrawFreezing(TTemp& t) {
+    DrawFreezingLevels(t, nullptr, 2, 8.0);
+}
+
+}  // namespace
+
+void SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
+    if (kind < 0) return;
+    if (kind == 100 || kind > 102) kind = 0;
+    TDisplayForm& w = DisplayForm();
+    const std::string sep = marked >= 1 ? "#" : "";
+    if (kind == 0 && marked >= 1) w.StoreText(std::string(1, '\f'), 0);
+    if (header > 0) {
+        w.StoreText(t.Header, 0);
+        w.StoreText(sep + std::string(72, '='), 0);
+        w.StoreText(sep, 0);
+    } else {
+        w.StoreText("#" + t.Header.substr(0, 75), 0);
+    }
+    // Each step is a section; false: no separator after it.
+    using Step = std::pair<std::function<void()>, bool>;
+    std::vector<Step> steps;
+    auto add = [&](std::function<void()> f, bool separated = true) { steps.emplace_back(std::move(f), separated); };
+    auto sunshine = [&](int mode) { add([&t, mode] { SunshineText(t, mode); }); };
+    auto freezingSilent = [&] { add([&t] { FreezingLevelsText(t, 3); }); };
+    auto storm = [&](int mode, int passes) { add([&t, mode, passes] { ThunderstormForecast(t, nullptr, mode, passes); }); };
+    auto heating = [&](int code) { add([&t, code] { ConvectionForecast(t, nullptr, 0, code); }); };
+    auto lfc = [&](bool separated) { add([&t] { LfcText(t, nullptr, 0); }, separated); };
+    switch (kind) {
+        case 0:
+            sunshine(0);
+            lfc(false);  // runs straight into the thunderstorm analysis
+            storm(0, 2);
+            heating(132);
+            add([&t] { StabilityIndicesText(t, 0); });
+            add([&t] { MaxWindText(t); });
+            freezingSilent();
+            add([&t] { LapseRateText(t); });
+            add([&t] { DrawFreezing(t); });
+            add([&t] { DrawConvectionCurve(t, nullptr); });
+            add([&t] { LevelTableText(t); });
+            add([&t] { WindShearText(t, 0); });
+            break;
+        case 1: add([&t] { LevelTableText(t); }); break;
+        case 2:
+            freezingSilent();
+            lfc(true);
+            storm(0, 2);
+            sunshine(0);
+            break;
+        case 3:
+            freezingSilent();
+            storm(3, 1);
+            heating(131);
+            sunshine(1);
+            break;
+        case 4:
+            freezingSilent();
+            storm(0, 2);
+            heating(132);
+            sunshine(0);
+            break;
+        case 5:
+            add([&t] { StabilityIndicesText(t, 0); });
+            add([&t] { MaxWindText(t); });
+            break;
+        case 6:
+            add([&t] { FreezingLevelsText(t, 0); });
+            add([&t] { DrawFreezing(t); });
+            break;
+        case 7: add([&t] { LapseRateText(t); }); break;
+        case 8: add([&t] { DrawConvectionCurve(t, nullptr); }); break;
+        case 9: add([&t] { WindShearText(t, 0); }); break;
+        case 10: add([&t] { FullLevelTableText(t, 1); }); break;
+        case 12: add([&t] { FullLevelTableText(t, 0); }); break;
+        case 16: add([&t] { CloudLayersText(t, 0); }); break;
+        case 101:
+            add([&t] { LevelTableText(t); });
+            add([&t] { WindShearText(t, 0); });
+            break;
+        case 102:
+            add([&t] { LapseRateText(t); });
+            add([&t] {
+                FreezingLevelsText(t, 0);
+                DrawFreezing(t);
+            });
+            add([&t] { IcingLevelsText(t, 0); });
+            break;
+        default: break;
+    }
+    // kind 0 separates every section, kinds 5, 6, 101 and 102 theirs too; the
+    // others have one section before the closing line
+    const bool between = kind == 0 || kind == 5 || kind == 6 || kind == 101 || kind == 102;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        const bool last = i + 1 == steps.size();
+        if (last || (between && steps[i].second)) w.StoreText(sep, 0);
+    }
+    if (steps.empty()) w.StoreText(sep, 0);
+}
+
+}  // namespace nv

@@ -1,0 +1,52 @@
+#pragma once
+// Text sections of the sounding analysis: lapse rates and inversions, wind
+// shear, the flight-level and full level tables, the stability block, the
+// gust estimate, condensation level and level of free convection, sun times.
+// Everything goes into the global output window.
+#include <functional>
+#include <string>
+
+#include "upperair/ttemps.h"
+
+namespace nv {
+
+class Canvas;
+
+// Routines of other windows the reports call; unset ones do nothing.
+struct SoundingReportHooks {
+    // The sun-and-moon window for a place and date.
+    std::function<void(const std::string& name, double date, double lat, double lon)> showSunMoonDialog;
+    // The lifted-parcel curve in the diagram.
+    std::function<void(TTemp& t, Canvas& canvas)> drawConvectionCurve;
+};
+SoundingReportHooks& ReportHooks();
+
+void LapseRateText(const TTemp& t);
+
+// The strongest shear (kt/kft) of the counted layers whose bottom lies above
+// 10000 ft and the flight level of the layer's middle; both 0 when none.
+void MaxWindShear(const TTemp& t, double& shear, int& flightLevel);
+// "FL123 " from 5000 ft, else "2300ft".
+std::string FormatShearHeight(double ft);
+// Mode 3 computes only.
+void WindShearText(const TTemp& t, int mode);
+
+void LevelTableText(const TTemp& t);
+void FullLevelTableText(const TTemp& t, int mode);
+void StabilityIndicesText(const TTemp& t, int mode);
+void MaxWindText(const TTemp& t);
+
+// Condensation level of the surface parcel (pressure, temperature, height
+// above ground in metres); false without a surface dew point.
+bool SurfaceCondensationLevel(const TTemp& t, double& p, double& temp, double& heightM);
+void CondensationLevelText(const TTemp& t);
+// Where the moist parcel from the condensation level first becomes warmer
+// than the sounding; false when it never does.
+bool LevelOfFreeConvection(const TTemp& t, double& p, double& temp);
+void LfcText(TTemp& t, Canvas* canvas, int mode);
+
+void SunshineText(const TTemp& t, int mode);
+void SunshineDurationText(const TTemp& t, int mode);
+void ShowSunMoonForSounding(const TTemp& t);
+
+}  // namespace nv

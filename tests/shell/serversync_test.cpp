@@ -1,0 +1,166 @@
+// Directory-server sync: sizes decide, slots come from whole minutes, the
+// copied-files list and the recursion into server sub-directories.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/dfiles.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "settings_fixture.h"
+#include "shell/metini.h"
+#include "shell/serversync.h"
+
+namespace nv {
+namespace {
+
+using serversync::CopiedFiles;
+using serversync::FetchServerFiles;
+using serversync::ShowLogFile;
+using serversync::SyncDataDirectory;
+
+class ServerSyncTest : public test::SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        Program().auto_update = 5;
+        CopiedFiles().clear();
+        server_ = Native("server/");
+        QDir().mkpath(QString::fromStdString(server_));
+    }
+    void TearDown() override {
+        CopiedFiles().clear();
+        FileLockAge = 0;
+        TestAndClearAbort();
+        SettingsTest::TearDown();
+    }
+    static void Write(const std::string& path, size_t size, char fill = 'x') {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << std::string(size, fill);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+    static TDateTime At(int day, int hour, int minute) { return SafeEncodeDateTime(2024, 3, day, hour, minute, 0); }
+    bool Fetch(int step, TDateTime from, TDateTime to, int recurse = 0) {
+        std::string current;
+        return FetchServerFiles(current, kPattern, server_, recurse, step, from, to);
+    }
+    static constexpr const char* kPattern = "DCB\\YYYYMMDDHH.DCB";
+    std::string server_;
+};
+
+TEST_F(ServerSyncTest, SizesDecideWhatIsCopied) {
+    struct Case {
+        const char* name;
+        long local;  // -1: missing
+        bool copied;
+    };
+    const Case cases[] = {{"missing", -1, true}, {"smaller", 10, true}, {"equal", 100, false}, {"larger", 150, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Native("DCB"));
+        std::filesystem::remove_all(Native("dcb"));
+        Write(server_ + "2024031512.DCB", 100, 's');
+        if (c.local >= 0) Write(Native("DCB/2024031512.DCB"), static_cast<size_t>(c.local), 'l');
+        EXPECT_EQ(Fetch(0, At(15, 12, 0), At(15, 12, 0)), c.copied);
+        const std::string got = Read(NativePath("DCB\\2024031512.DCB"));
+        if (c.copied)
+            EXPECT_EQ(got, std::string(100, 's'));
+        else
+            EXPECT_EQ(got, std::string(static_cast<size_t>(c.local), 'l'));
+    }
+}
+
+TEST_F(ServerSyncTest, SlotsFromTwelveThirtyBackToNine) {
+    for (int h = 7; h <= 14; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 10);
+    EXPECT_TRUE(Fetch(1, At(15, 9, 30), At(15, 12, 30)));
+    std::vector<std::string> hours;
+    for (const std::string& e : CopiedFiles()) hours.push_back(e.substr(e.find("2024031") + 8, 2));
+    EXPECT_EQ(hours, (std::vector<std::string>{"12", "11", "10", "09"}));
+}
+
+TEST_F(ServerSyncTest, StepZeroTakesOnlyTheFileOfTo) {
+    Write(server_ + "2024031512.DCB", 10);
+    Write(server_ + "2024031511.DCB", 10);
+    EXPECT_TRUE(Fetch(0, At(15, 9, 0), At(15, 12, 30)));
+    ASSERT_EQ(CopiedFiles().size(), 1u);
+    EXPECT_NE(CopiedFiles()[0].find("2024031512.DCB-->"), std::string::npos);
+}
+
+TEST_F(ServerSyncTest, NothingWithoutServerOrAutoUpdate) {
+    Write(server_ + "2024031512.DCB", 10);
+    std::string current;
+    EXPECT_FALSE(FetchServerFiles(current, kPattern, "", 0, 1, At(15, 9, 0), At(15, 12, 0)));
+    Program().auto_update = 0;
+    EXPECT_FALSE(Fetch(1, At(15, 9, 0), At(15, 12, 0)));
+    EXPECT_TRUE(CopiedFiles().empty());
+}
+
+TEST_F(ServerSyncTest, LockedSourceIsSkippedAndTheLoopGoesOn) {
+    FileLockAge = 600;
+    Write(server_ + "2024031512.DCB", 10);
+    Write(server_ + "2024031511.DCB", 10);
+    const std::string lock = LockFilePath(DateiNameOfPath(server_ + "2024031512.DCB"));
+    Write(lock, 5);
+    prompter_.answers.push_back(platform::Answer::No);  // do not wait for the lock
+    EXPECT_TRUE(Fetch(1, At(15, 10, 30), At(15, 12, 0)));
+    ASSERT_EQ(CopiedFiles().size(), 1u);
+    EXPECT_NE(CopiedFiles()[0].find("2024031511.DCB"), std::string::npos);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(lock)));  // another's lock stays
+}
+
+TEST_F(ServerSyncTest, AbortStopsBetweenSteps) {
+    for (int h = 9; h <= 12; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 10);
+    SetAbortFlag();
+    EXPECT_FALSE(Fetch(1, At(15, 8, 30), At(15, 12, 0)));
+    EXPECT_TRUE(CopiedFiles().empty());
+}
+
+TEST_F(ServerSyncTest, RecursionMirrorsSubDirectoriesButNoDottedNamesOrLinks) {
+    Write(server_ + "north/2024031512.DCB", 10);
+    Write(server_ + "north/deep/2024031512.DCB", 10);
+    Write(server_ + "v1.2/2024031512.DCB", 10);
+    std::filesystem::create_directory_symlink(server_, server_ + "north/loop");
+    EXPECT_TRUE(Fetch(1, At(15, 11, 30), At(15, 12, 0), 1));
+    EXPECT_EQ(CopiedFiles().size(), 2u);
+    EXPECT_EQ(FileSizeByName("DCB\\north\\2024031512.DCB"), 10);
+    EXPECT_EQ(FileSizeByName("DCB\\north\\deep\\2024031512.DCB"), 10);
+    EXPECT_FALSE(DirExists("DCB\\v1.2"));
+    EXPECT_FALSE(DirExists("DCB\\north\\loop"));
+}
+
+TEST_F(ServerSyncTest, SyncDataDirectoryCopiesTheObsCompanion) {
+    Write(server_ + "2024031512.DCB", 20);
+    Write(server_ + "2024031512.obs", 7);
+    std::string current = "DCB\\2024031512.DCB";
+    EXPECT_TRUE(SyncDataDirectory(current, kPattern, server_, 0));
+    EXPECT_EQ(FileSizeByName("DCB\\2024031512.DCB"), 20);
+    EXPECT_EQ(FileSizeByName("DCB\\2024031512.obs"), 7);
+    EXPECT_EQ(CopiedFiles().size(), 2u);
+    EXPECT_FALSE(SyncDataDirectory(current, kPattern, server_, 0));  // now equal: nothing
+}
+
+TEST_F(ServerSyncTest, ShowLogFileSavesAndEmptiesTheList) {
+    Write(server_ + "2024031512.DCB", 10);
+    Fetch(0, At(15, 12, 0), At(15, 12, 0));
+    ShowLogFile("copied");
+    EXPECT_TRUE(CopiedFiles().empty());
+    const std::string text = Read(Native("log/copied.log"));
+    EXPECT_NE(text.find("2024031512.DCB-->DCB\\"), std::string::npos) << text;
+}
+
+TEST_F(ServerSyncTest, CopiedFilesKeepTheNewestEntries) {
+    Write(server_ + "2024031512.DCB", 10);
+    CopiedFiles().assign(serversync::kMaxCopiedEntries, "old");
+    Fetch(0, At(15, 12, 0), At(15, 12, 0));
+    ASSERT_EQ(CopiedFiles().size(), serversync::kMaxCopiedEntries);
+    EXPECT_NE(CopiedFiles().back().find("2024031512.DCB"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nv

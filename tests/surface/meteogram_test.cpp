@@ -1,0 +1,228 @@
+// Meteogram on the recording canvas: axes, time grid, curves and their gaps,
+// the now-line, Fahrenheit labels, and the demo station drawn for inspection.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <set>
+#include <sstream>
+
+#include "archive/dcbcontents.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/meteor.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "platform/clock.h"
+#include "surface/meteogram.h"
+#include "surface/synopsta.h"
+#include "synop_fixture.h"
+#include "test_support.h"
+
+namespace nv {
+namespace {
+
+TDateTime At(int y, int m, int d, int hh, int nn = 0) { return EncodeDate(y, m, d) + (hh * 60 + nn) / 1440.0; }
+
+constexpr int kW = 1000, kH = 700;
+// The layout of a 1000 x 700 drawing with text 10 pixels high.
+constexpr int kTop = 33, kTempBase = 233, kTempH = 200, kPlotW = 880;
+
+int XOf(double t, double start, double span) { return RoundHalfEven((t - start) * (kPlotW - 100) / span) + 100; }
+
+constexpr Rgb kNavy{0, 0, 127}, kSilver{191, 191, 191}, kRed{255, 0, 0};
+
+std::vector<const Primitive*> Lines(const RecordingCanvas& c, Rgb colour, PenStyle style) {
+    std::vector<const Primitive*> out;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Line && p.pen.color == colour && p.pen.style == style) out.push_back(&p);
+    return out;
+}
+
+// Vertical grid lines through the temperature panel.
+std::vector<int> GridXs(const RecordingCanvas& c) {
+    std::vector<int> xs;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Line && p.pen.color == Rgb{} && p.points[0].x == p.points[1].x &&
+            p.points[0].y == kTop && p.points[1].y == kTempBase)
+            xs.push_back(p.points[0].x);
+    return xs;
+}
+
+std::set<std::string> TextsLeftOfPlot(const RecordingCanvas& c) {
+    std::set<std::string> s;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text && p.points[0].x < 50 && p.points[0].y > kTop - 10 &&
+            p.points[0].y < kTempBase)
+            s.insert(p.text);
+    return s;
+}
+
+class MeteogramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        root_ = home_.path().toStdString() + "/";
+        Settings().DCB_file = root_ + "YYYYMMDDHH.dcb";
+        Settings().CLB_file = root_ + "none.clb";
+        Settings().killdubs = false;
+        Settings().datamode = 2;
+        CurrentTerm().CurrentSynopFile.clear();
+        platform::SetCurrentClock(&clock_);
+    }
+    void TearDown() override { platform::SetCurrentClock(nullptr); }
+
+    void Write(TDateTime t, int temp) {
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.kindDigit = 3;
+        o.dateTime = t;
+        o.temperatures[0] = static_cast<std::int16_t>(temp);
+        TOBSbuffer w;
+        ASSERT_TRUE(DcbOpenWrite(w, root_ + DateTimeToYYYYMMDDhhnn(t).substr(0, 10) + ".dcb", true));
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+        DcbClose(w);
+    }
+
+    test::SynopFixture fixture_;
+    QTemporaryDir home_;
+    std::string root_;
+    platform::FixedClock clock_{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
+    TSeriesList list_;
+};
+
+TEST_F(MeteogramTest, WithoutTemperaturesTheAxisRunsFromMinus20To30) {
+    RecordingCanvas c(kW, kH);
+    DrawMeteogram(list_, c, 1, 1, At(2026, 2, 1, 12));
+    const std::set<std::string> labels = TextsLeftOfPlot(c);
+    for (const char* v : {"-20", "-10", "0", "10", "20", "30"}) EXPECT_TRUE(labels.count(v)) << v;
+    EXPECT_FALSE(labels.count("-15"));
+    std::vector<int> ys;
+    for (const Primitive* p : Lines(c, kSilver, PenStyle::Dot))
+        if (p->points[0].y > kTop && p->points[0].y <= kTempBase) ys.push_back(p->points[0].y);
+    // every 10 degrees; the line of 30 would lie on the frame
+    EXPECT_EQ(ys, (std::vector<int>{kTempBase, kTempBase - 40, kTempBase - 80, kTempBase - 120, kTempBase - 160}));
+}
+
+TEST_F(MeteogramTest, FahrenheitLabelsKeepTheCelsiusScale) {
+    UnitSettings().temperatureMode = 3;
+    RecordingCanvas c(kW, kH);
+    DrawMeteogram(list_, c, 1, 1, At(2026, 2, 1, 12));
+    const std::set<std::string> labels = TextsLeftOfPlot(c);
+    for (const char* v : {"0", "10", "40", "80"}) EXPECT_TRUE(labels.count(v)) << v;
+    EXPECT_FALSE(labels.count("-20"));
+    EXPECT_FALSE(labels.count("90"));
+    // 80 F = 26.7 C on the -20..30 scale
+    const auto dotted = Lines(c, kSilver, PenStyle::Dot);
+    EXPECT_TRUE(std::any_of(dotted.begin(), dotted.end(),
+                            [](const Primitive* p) { return p->points[0].y == kTempBase - 187; }));
+}
+
+TEST_F(MeteogramTest, TimeGridByDayCount) {
+    struct Case {
+        int days;
+        TDateTime end;
+        int lines;
+    };
+    for (const Case& k : {Case{1, At(2026, 2, 1, 12), 25}, Case{24, At(2026, 2, 1, 0), 25},
+                          Case{24, At(2026, 2, 1, 6), 0}, Case{6, At(2026, 2, 1, 0), 7}, Case{3, At(2026, 2, 1, 0), 7}}) {
+        RecordingCanvas c(kW, kH);
+        DrawMeteogram(list_, c, 1, k.days, k.end);
+        const std::vector<int> xs = GridXs(c);
+        EXPECT_EQ(static_cast<int>(xs.size()), k.lines) << k.days;
+        if (k.days == 1 && xs.size() == 25) {
+            for (int i = 0; i < 25; ++i) EXPECT_EQ(xs[static_cast<std::size_t>(i)], XOf(k.end - 1 + i / 24.0, k.end - 1, 1));
+        }
+    }
+    // a span of 0 or less draws one day
+    RecordingCanvas c(kW, kH);
+    DrawMeteogram(list_, c, 0, 0, At(2026, 2, 1, 12));
+    EXPECT_EQ(GridXs(c).size(), 25u);
+}
+
+TEST_F(MeteogramTest, AGapBreaksTheCurve) {
+    for (int hh : {10, 11, 13}) Write(At(2026, 2, 1, hh), 10 * hh);
+    TDateTime end = At(2026, 2, 1, 18), start = end - 1;
+    ASSERT_TRUE(BuildStationSeries(list_, "10001", end, start, 1));
+    RecordingCanvas c(kW, kH);
+    DrawMeteogram(list_, c, 1, 1, end);
+    int dots = 0;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Ellipse && p.brush.color == kNavy) ++dots;
+    EXPECT_EQ(dots, 3);
+    const auto navy = Lines(c, kNavy, PenStyle::Solid);
+    ASSERT_EQ(navy.size(), 1u);  // newest first: 13 -> 11 is not joined, 11 -> 10 is
+    EXPECT_EQ(navy[0]->points[0].x, XOf(At(2026, 2, 1, 11), end - 1, 1));
+    EXPECT_EQ(navy[0]->points[1].x, XOf(At(2026, 2, 1, 10), end - 1, 1));
+}
+
+TEST_F(MeteogramTest, NowLineOnlyInDataMode1InsideThePlot) {
+    struct Case {
+        int mode;
+        QTime now;
+        bool line;
+    };
+    for (const Case& k : {Case{1, QTime(15, 0), true}, Case{2, QTime(15, 0), false}, Case{1, QTime(19, 0), false}}) {
+        Settings().datamode = k.mode;
+        clock_.Set(QDateTime(QDate(2026, 2, 1), k.now, Qt::UTC));
+        RecordingCanvas c(kW, kH);
+        DrawMeteogram(list_, c, 1, 1, At(2026, 2, 1, 18));
+        const auto dashed = Lines(c, kRed, PenStyle::Dash);
+        ASSERT_EQ(dashed.size(), k.line ? 1u : 0u) << k.mode;
+        if (k.line) {
+            EXPECT_EQ(dashed[0]->points[0].x, XOf(At(2026, 2, 1, 15), At(2026, 1, 31, 18), 1));
+        }
+    }
+}
+
+TEST(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
+    test::SynopFixture fixture;
+    const int savedAge = FileLockAge;
+    FileLockAge = 0;
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+    Settings().CLB_file = demo + "none.clb";
+    Settings().killdubs = false;
+    Settings().datamode = 2;
+    CurrentTerm().CurrentSynopFile.clear();
+    TSeriesList list;
+    TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
+    ASSERT_TRUE(BuildStationSeries(list, "+72509", end, start, 1));
+
+    // the reference table: time, temperature and dew point in tenths
+    std::istringstream in(test::ReadFileBytes(test::DataPath("surface/series_72509.txt")));
+    std::set<std::pair<int, int>> expected;
+    double lowest = 0, highest = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream l(line);
+        std::string first;
+        l >> first;
+        if (first == "range") {
+            l >> lowest >> highest;
+            continue;
+        }
+        int t = 0;
+        l >> t;
+        const double when = YYYYMMDDhhnnToDateTime(first);
+        const int y = kTempBase - RoundHalfEven((t / 10.0 - lowest) * kTempH / (highest - lowest));
+        expected.insert({XOf(when, end - 1, 1), y});
+    }
+    RecordingCanvas c(kW, kH);
+    DrawMeteogram(list, c, 1, 1, end);
+    std::set<std::pair<int, int>> dots;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Ellipse && p.brush.color == kNavy)
+            dots.insert({p.points[0].x + 2, p.points[0].y + 2});
+    EXPECT_EQ(dots, expected);
+
+    // the output window: its caption, and the picture for inspection
+    TDisplayForm& form = DisplayForm();
+    DrawMeteogram(list, form, "BOSTON", 1, 1, end);
+    EXPECT_EQ(form.Caption(), "BOSTON " + GetLangText(947));
+    EXPECT_EQ(form.Page().width(), kMeteogramDefaultWidth);
+    EXPECT_TRUE(form.Page().save(QString::fromStdString(test::OutputPath("station/meteogram_72509.png"))));
+    form.Reset();
+    FileLockAge = savedAge;
+}
+
+}  // namespace
+}  // namespace nv

@@ -1,0 +1,278 @@
+// The upper-air map: the value texts of the codes, the plot passes over a
+// TEMP file, the station list and its queries, and the export.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+#include "foundation/dcolor.h"
+#include "foundation/dtime.h"
+#include "foundation/meteor.h"
+#include "foundation/shellservices.h"
+#include "support/test_support.h"
+#include "surface/map_test_frame.h"
+#include "upperair/tempmap.h"
+
+namespace nv {
+namespace {
+
+const std::string kDemo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/03/14/1993031400.tlp";
+
+TTemp Blank() {
+    TTemp t;
+    InitSounding(t);
+    t.StdT.fill(9999);
+    t.StdTd.fill(9999);
+    t.StdHeight.fill(-9999);
+    for (auto& w : t.StdWind) w = {9999, 9999};
+    return t;
+}
+
+TEST(TempMapValues, LevelHeightAndValueTexts) {
+    TTemp t = Blank();
+    t.StdHeight[0] = 800;  // 925 hPa
+    t.StdT[1] = 12.4;
+    t.StdTd[1] = 11.0;
+    t.StdWind[0] = {270, 15};
+    LevelTexts r = TempLevelTexts(t, 222);
+    EXPECT_EQ(r.height, "01");
+    EXPECT_EQ(r.value, " 12");
+    EXPECT_EQ(r.dir, 270);
+    EXPECT_EQ(r.valueColour, ColorScale50To90(RelHumidity(Celsius(12.4), Celsius(11.0))));
+
+    struct {
+        double p;
+        const char* text;
+    } sfc[] = {{1013, "13"}, {998, "98"}, {1005.4, "05"}};
+    for (const auto& c : sfc) {
+        TTemp s = Blank();
+        s.Elevation = 0;
+        s.SurfacePressure = c.p;
+        s.SurfaceT = 5;
+        EXPECT_EQ(TempLevelTexts(s, 221).height, c.text) << c.p;
+    }
+    // neither value nor height: nothing drawn; groups 23x/24x stop at 500 hPa
+    EXPECT_FALSE(TempLevelTexts(Blank(), 224).draw);
+    TTemp full = Blank();
+    full.StdT.fill(-20);
+    full.StdTd.fill(-25);
+    full.StdHeight.fill(5000);
+    EXPECT_FALSE(TempLevelTexts(full, 236).draw);
+    EXPECT_TRUE(TempLevelTexts(full, 235).draw);
+    // 300 hPa counts as dry
+    EXPECT_EQ(TempLevelTexts(full, 246).value, "");
+    EXPECT_EQ(TempLevelTexts(full, 226).valueColour, ColorScale50To90(0));
+}
+
+TEST(TempMapValues, RoundedClassTexts) {
+    struct {
+        double t850, t500;
+        const char* text;
+        Rgb colour;
+    } cases[] = {{4.6, -20.0, "  25", RatingColor3()}, {4.4, -20.0, "  24", RatingColor2()},
+                 {0.0, -19.6, "  20", RatingColor2()}, {10.0, -20.0, "  30", RatingColor4()}};
+    for (const auto& c : cases) {
+        TTemp t = Blank();
+        t.StdT[2] = c.t850;
+        t.StdT[4] = c.t500;
+        Rgb col{1, 2, 3};
+        EXPECT_EQ(ShearT850T500Text(t, col), c.text) << c.t850;
+        EXPECT_EQ(col, c.colour) << c.t850;
+    }
+    TTemp missing = Blank();
+    missing.StdT[2] = 3;
+    Rgb col;
+    EXPECT_EQ(ShearT850T500Text(missing, col), "");
+
+    EXPECT_EQ(LevelHeightText(0, true), " SFC");
+    EXPECT_EQ(LevelHeightText(4500, true), "  45");
+    EXPECT_EQ(LevelHeightText(-3280.8, false), "  10");
+
+    TTemp trop = Blank();
+    trop.TropopausePressure = 100;  // about 53000 ft
+    EXPECT_EQ(TropopauseText(trop), "-");
+    trop.TropopausePressure = 250;
+    EXPECT_EQ(TropopauseText(trop), "340");
+    trop.TropopausePressure = 9999;
+    EXPECT_EQ(TropopauseText(trop), "");
+
+    TTemp e = Blank();
+    e.Elevation = 100;
+    EXPECT_EQ(ElevationText(e, true), " 328");
+    EXPECT_EQ(ElevationText(e, false), " 100");
+}
+
+TEST(TempMapValues, CloudLayerTexts) {
+    auto clouds = [](std::vector<std::pair<int, int>> list) {
+        TTemp t = Blank();
+        t.Elevation = 0;
+        for (auto [p, kind] : list) {
+            AppendLevelValue(1, t.CloudA, p);
+            AppendLevelValue(1, t.CloudB, kind);
+        }
+        t.CloudLayerCount = static_cast<int>(list.size());
+        return t;
+    };
+    std::string a, b;
+    CloudLayerTexts(clouds({{1000, 0}}), 251, true, a, b);
+    EXPECT_EQ(a, "DRY");
+    EXPECT_EQ(b, "");
+
+    const TTemp two = clouds({{600, 1}, {500, 0}, {400, 0}});
+    EXPECT_EQ(CloudPlusText(two, 2), "+");
+    EXPECT_EQ(CloudPlusText(two, 3), "");
+    const TTemp three = clouds({{600, 1}, {500, 0}, {400, 0}, {300, 0}});
+    EXPECT_EQ(CloudPlusText(three, 2), "++");
+    CloudLayerTexts(three, 251, true, a, b);
+    EXPECT_EQ(a.substr(0, 2), "FL");
+    EXPECT_EQ(a.substr(a.size() - 2), "++");
+    EXPECT_EQ(b, CloudLevelText(three, 300, true));
+    EXPECT_EQ(CloudLevelText(three, 250, true), "FL340");
+}
+
+// A TEMP file of the given (header, lat, lon) soundings.
+std::string Soundings(const std::vector<std::tuple<std::string, double, double>>& list) {
+    std::ostringstream o;
+    for (const auto& [h, lat, lon] : list) {
+        o << "Temp " << h << "\nREM x\n0000\n  " << lat << " " << lon << "  100 199303140000   73.00\n"
+          << " 1000 0138 99.0 //// ////\n1111\n500 5420.0 -28.3 -39.3\n300 8910.0 -53.5 -59.5\n2222\n500 290 44\n"
+             "300 300 96\n9999\n";
+    }
+    return o.str();
+}
+
+class TempMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Settings();
+        frame_ = test::MakeFrame(kPlatt, -180, 180, 80, -80, 1440, 640);
+        TempMapClear(map_);
+        CurrentTerm().CurrentTempFile = kDemo;
+        FontSpec f = canvas_.Font();
+        f.size = 16;  // "W" 12 px wide: unit 1
+        canvas_.SetFont(f);
+    }
+    void TearDown() override { Settings() = saved_; }
+    std::string Write(const std::string& text) {
+        const std::string path = dir_.path().toStdString() + "/t.tlp";
+        test::WriteFileBytes(path, text);
+        return path;
+    }
+    ShellSettings saved_;
+    QTemporaryDir dir_;
+    MapFrame frame_;
+    TTempMap map_;
+    RecordingCanvas canvas_{1440, 640};
+};
+
+TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, TempMapKey(EncodeDate(1993, 3, 14), false)));
+    EXPECT_EQ(TempMapKey(EncodeDate(1993, 3, 14) + 0.5 + 30.0 / 1440, false), "14.03.93 12:30");
+    EXPECT_EQ(TempMapKey(EncodeDate(1993, 3, 14), true), ".");
+    EXPECT_GT(map_.Count(), 10);
+    EXPECT_EQ(map_.Count(), map_.PlotPositions.count());
+    EXPECT_FALSE(canvas_.primitives.empty());
+    const int plotted = map_.Count();
+    // a redraw lists each sounding once
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, "14.03.93 00"));
+    EXPECT_EQ(map_.Count(), plotted);
+    // a key of another term plots nothing, every-term key plots the whole file
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "15.03.93 00"));
+    EXPECT_EQ(map_.Count(), 0);
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    EXPECT_EQ(map_.ReadCount, 97);
+
+    // a missing file changes nothing
+    CurrentTerm().CurrentTempFile = dir_.path().toStdString() + "/none.tlp";
+    EXPECT_FALSE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    EXPECT_EQ(map_.ReadCount, 97);
+    EXPECT_EQ(map_.PlotPositions.count(), map_.Count());
+}
+
+TEST_F(TempMapTest, OverlapKeepsTheFirstAndColoursTheCount) {
+    CurrentTerm().CurrentTempFile = Write(Soundings({{"10001 14.03.93 00 UTC ALPHA", 50, 10},
+                                                     {"10002 14.03.93 00 UTC BETA", 50, 10},
+                                                     {"10003 14.03.93 00 UTC GAMMA", 999, 999},
+                                                     {"10004 14.03.93 00 UTC DELTA", -20, 100}}));
+    Settings().overlapping = false;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    EXPECT_EQ(map_.ReadCount, 4);
+    EXPECT_EQ(TempMapCountText(map_), " 2/3 ");
+    EXPECT_EQ(TempMapCountColour(map_), (Rgb{255, 0, 0}));
+    EXPECT_EQ(map_.Entries[0].Header, "10001 14.03.93 00 UTC ALPHA");
+    Settings().overlapping = true;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    EXPECT_EQ(TempMapCountText(map_), " 3/3 ");
+    EXPECT_EQ(TempMapCountColour(map_), (Rgb{128, 128, 128}));
+
+    Settings().overlapping = false;
+    Settings().relative_overlap = 0;
+    int h0 = 0, w0 = 0, h = 0, w = 0;
+    TempMapPlotBox(map_, canvas_, 0, h0, w0);
+    TempMapPlotBox(map_, canvas_, 225, h, w);
+    EXPECT_EQ(h, 2 * h0);
+    Settings().relative_overlap = 10;
+    TempMapPlotBox(map_, canvas_, 0, h, w);
+    EXPECT_EQ(w, w0 + 10);
+    EXPECT_EQ(h, h0 + 10);
+}
+
+TEST_F(TempMapTest, NearestAndNameSearch) {
+    TempMapAppend(map_, "10001 14.03.93 00 UTC ALPHA", 50, 10);
+    TempMapAppend(map_, "Ship 14.03.93 00 UTC  DUTCH VESSEL", 40, 10);
+    TempMapAppend(map_, "10003 14.03.93 00 UTC ALPHA TWO", 30, 10);
+    int x = 0, y = 0;
+    frame_.LatLon2XY(x, y, 10, 50);
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 3, y + 4), "ALPHA");
+    EXPECT_EQ(map_.SelectedIndex, 1);
+    EXPECT_EQ(TempMapSelectedName(map_), "10001 14.03.93 00 UTC ALPHA");
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 9, y + 12), "");  // 15 px away
+    EXPECT_EQ(map_.SelectedIndex, 0);
+    TempMapHookTable().stationInfoLine = [](const std::string& id) { return "catalogue " + id; };
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "catalogue 10001");
+    frame_.LatLon2XY(x, y, 10, 40);
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");
+    TempMapHookTable().stationInfoLine = nullptr;
+
+    int shown = 0;
+    EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, [&](double, double) { ++shown; }));
+    EXPECT_EQ(map_.SelectedIndex, 3);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(TempMapFindStation(map_, frame_, "alpha", false, false, nullptr));
+    TTempMap empty;
+    EXPECT_FALSE(TempMapFindStation(empty, frame_, "ALPHA", false, false, nullptr));
+    EXPECT_EQ(TempMapNearestStation(empty, frame_, 0, 0), "");
+}
+
+TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {
+    CurrentTerm().CurrentTempFile = Write(Soundings({{"10001 14.03.93 00 UTC WEST", 10, 170},
+                                                     {"10002 14.03.93 00 UTC EAST", 10, -170},
+                                                     {"10003 14.03.93 00 UTC MID", 10, -175},
+                                                     {"10004 14.03.93 00 UTC OUT", 10, 0}}));
+    Settings().overlapping = true;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    ASSERT_EQ(map_.Count(), 4);
+    const std::string target = dir_.path().toStdString() + "/out.tlp";
+    std::string error;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, 170, -170, 0, 20, target, false, error)) << error;
+    const std::string out = test::ReadFileBytes(target);
+    EXPECT_NE(out.find("WEST"), std::string::npos);
+    EXPECT_NE(out.find("MID"), std::string::npos);
+    EXPECT_EQ(out.find("EAST"), std::string::npos);
+    EXPECT_EQ(out.find("OUT"), std::string::npos);
+    // appending adds the same soundings behind the old text
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, target, true, error));
+    const std::string appended = test::ReadFileBytes(target);
+    EXPECT_EQ(appended.substr(0, out.size()), out);
+    EXPECT_NE(appended.find("OUT"), std::string::npos);
+    // the TEMP file itself and an unwritable target are refused, the file intact
+    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -180, 180, -90, 90, CurrentTerm().CurrentTempFile, false, error));
+    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -180, 180, -90, 90, dir_.path().toStdString() + "/no/dir/x.tlp",
+                                   false, error));
+    EXPECT_EQ(test::ReadFileBytes(target), appended);
+}
+
+}  // namespace
+}  // namespace nv
