@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "support/test_support.h"
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "upperair/tdiagram.h"
 #include "upperair/diagrampage.h"
 #include "upperair/tempselect.h"
@@ -97,6 +98,24 @@ TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
     const QImage shot = form.grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(test::OutputPath("upperair/diagram_window.png"))));
     form.close();
+}
+
+TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage before = form.Picture();
+    form.Evaluate(152);  // free convection: the parcel from the LFC is drawn and CAPE written
+    EXPECT_NE(form.Picture(), before);
+    EXPECT_GT(DisplayForm().MemoLines().size(), 3u);
+    form.Picture().save(QString::fromStdString(test::OutputPath("upperair/diagram_lfc.png")));
+    form.DrawDiagram();
+    form.HodoGraph();
+    ASSERT_FALSE(DisplayForm().Page().isNull());
+    EXPECT_GT(Drawn(DisplayForm().Page()), 300);
+    DisplayForm().Page().save(QString::fromStdString(test::OutputPath("upperair/hodograph.png")));
 }
 
 TEST_F(DiagramWindowTest, RelSizeStaysInStepsWithinBounds) {

@@ -795,7 +795,7 @@ void TDiagramForm::HodoGraph() {
     TDisplayForm& out = DisplayForm();
     out.init(-1, -1, 0xFFFFFF, "", "", "Hodograph", 400, 400, 400, 400);
     DiagramDrawHodograph(GlobalDiagram(), out.PageCanvas(), 400, true, Rgb{255, 255, 255});
-    if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, "Hodograph");
+    if (out.View() != nullptr) out.View()->Show(out, out.Geometry());
 }
 
 TDiagramPage TDiagramForm::PageState() const {
