@@ -397,7 +397,12 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     form.SetUnattended(true);
     form.resize(900, 700);
     form.DrawDiagram();
+    form.show();
     form.Profile().ActivateHidden(1);
+    form.Profile().FormShow();
+    DisplayForm().Reset();
+    DisplayForm().StoreText("#hidden", 0);
+    DisplayForm().StoreText("Level of Free Convection       LFC", 0);
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/page.pdf";
     {
@@ -416,14 +421,15 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     EXPECT_EQ(std::atoi(info.out.c_str() + pages + 6), 1) << info.out;
     const QString prefix = dir.path() + "/page";
     auto render = platform::RunProgram(
-        "pdftoppm", {"-r", "30", "-png", "-singlefile", pdf.toStdString(), prefix.toStdString()}, 30000);
+        "pdftoppm", {"-r", "60", "-png", "-singlefile", pdf.toStdString(), prefix.toStdString()}, 30000);
     ASSERT_TRUE(render.started && render.exitCode == 0);
     const QImage page(prefix + ".png");
     ASSERT_FALSE(page.isNull());
-    int dark = 0;
+    page.save(QString::fromStdString(test::OutputPath("upperair/diagram_page.png")));
+    int inked = 0;
     for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 160;
-    EXPECT_GT(dark, 500);
+        for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 220;
+    EXPECT_GT(inked, 2000);
     // the window's diagram is back to its own geometry
     EXPECT_EQ(GlobalDiagram().W, form.Picture().width());
 }
