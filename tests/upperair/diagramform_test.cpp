@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
@@ -377,6 +380,32 @@ TEST_F(DiagramWindowTest, SettingItemsSwitchAndSave) {
     EXPECT_EQ(Settings().diagram_type, 2);
     DiagramWindowRoutines() = DiagramWindowHooks{};
     EXPECT_FALSE(form.SaveConfig());  // no settings file service: nothing saved
+}
+
+TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 6);
+    const QImage clean = form.Picture();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), QPointF(300, 300), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form.findChild<QLabel*>("Image"), &press);  // keeps the point, opens the menu
+    menu->hide();
+    for (int mode = 1; mode <= 5; ++mode) {
+        form.DrawDiagram();
+        menu->actions()[mode]->trigger();
+        EXPECT_NE(form.Picture(), clean) << mode;
+        // the isopleth passes the clicked point's neighbourhood
+        int near = 0;
+        for (int y = 290; y <= 310; ++y)
+            for (int x = 290; x <= 310; ++x) near += form.Picture().pixel(x, y) != clean.pixel(x, y);
+        EXPECT_GT(near, 0) << mode;
+    }
 }
 
 TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {
