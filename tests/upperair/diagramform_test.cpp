@@ -55,6 +55,7 @@ protected:
     void TearDown() override {
         DiagramReset(GlobalDiagram());
         DiagramInit(GlobalDiagram(), 0, 0, 479, 639);  // the size the program starts with
+        TDiagramHooks() = DefaultDiagramHooks();
         DiagramSetSize(GlobalDiagram(), 0, 0);
         TTempSelectForm::SelectEntries().clear();
         DiagramState() = savedState_;
@@ -130,6 +131,20 @@ TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
     ASSERT_FALSE(DisplayForm().Page().isNull());
     EXPECT_GT(Drawn(DisplayForm().Page()), 300);
     DisplayForm().Page().save(QString::fromStdString(test::OutputPath("upperair/hodograph.png")));
+}
+
+TEST_F(DiagramWindowTest, SoundingsAddedElsewhereJoinTheSelectionOnce) {
+    TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
+    DiagramInit(GlobalDiagram(), 0, 0, 479, 639);
+    Hold(kNorman, MayFile());
+    Hold(kNormanJanuary, JanuaryFile());
+    auto& entries = TTempSelectForm::SelectEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    TempSelectForm().AllSelectedTempsToDiagram();  // reloading does not list them again
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(DiagramSoundingCount(), 2);
+    DiagramReset(GlobalDiagram());
+    EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(DiagramWindowTest, RelSizeStaysInStepsWithinBounds) {
