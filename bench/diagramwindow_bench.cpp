@@ -26,9 +26,9 @@
 namespace {
 
 void BM_PrinterDrawA4At300Dpi(benchmark::State& state) {
-    bench::SyntheticTemps spec;
-    spec.soundings = 3;
-    const std::string file = bench::WriteSyntheticTempFile(spec);
+    bench::SyntheticTemps temps;
+    temps.soundings = 3;
+    const std::string file = bench::WriteSyntheticTempFile(temps);
     nv::TTempDiagram& d = nv::GlobalDiagram();
     nv::DiagramReset(d);
     for (int s = 0; s < 3; ++s) nv::DiagramAddTemp(d, std::to_string(10000 + s), file);
