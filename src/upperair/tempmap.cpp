@@ -17,6 +17,7 @@
 #include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
 #include "upperair/tsoundtext.h"
 #include "upperair/tstability.h"
 
@@ -56,15 +57,28 @@ void DrawSmallDiagram(Canvas& canvas, const TTemp& t, int x, int y, int size, bo
     canvas.DrawImage(x - h, y - h, picture);
 }
 
+}  // namespace
+
 TempMapHooks DefaultTempMapHooks() {
     TempMapHooks h;
     h.drawPreview = DrawSmallDiagram;
     h.drawIcon402 = [](Canvas& c, int x, int y) { DrawIcon(IconTable(), c, 402, 0, -1, "T", y, x); };
     h.showSunMoon = [](const TTemp& t) { ShowSunMoonForSounding(t); };
+    h.evaluateInNewDiagram = [](const std::string& header) {
+        // a diagram of its own: the diagram window keeps what it holds
+        TTempDiagram d;
+        const bool loaded = DiagramLoadNew(d, header);
+        DiagramClearSoundings(d);
+        return loaded ? 1 : 0;
+    };
+    h.CreateHeaderList = [] {
+        TTempFile f;
+        std::vector<std::string> headers;
+        TempHeaderList(f, headers);
+        return ReduceDateTimeList(headers, "");
+    };
     return h;
 }
-
-}  // namespace
 
 TempMapHooks& TempMapHookTable() {
     static TempMapHooks h = DefaultTempMapHooks();

@@ -38,10 +38,9 @@ struct TTempMap {
 
 TTempMap& TheTempMap();
 
-// Routines the map calls. The small diagrams, the icon of code 1023 and the
-// sun-and-moon window are set from the start (tests may put stand-ins there);
-// the diagram window's (addToDiagram, evaluateInNewDiagram) stay unset until
-// it is there, and then nothing happens.
+// Routines the map calls. All but addToDiagram are set from the start (tests
+// may put stand-ins there); addToDiagram needs the diagram window, which the
+// main window installs.
 struct TempMapHooks {
     std::function<void(Canvas&, const TTemp&, int x, int y, int size, bool framed)> drawPreview;
     std::function<void(Canvas&, int x, int y)> drawIcon402;
@@ -54,6 +53,7 @@ struct TempMapHooks {
     std::function<std::vector<std::string>()> CreateHeaderList;
 };
 TempMapHooks& TempMapHookTable();
+TempMapHooks DefaultTempMapHooks();
 
 // ---- List primitives -------------------------------------------------------------------------
 void TempMapInit(TTempMap& m);

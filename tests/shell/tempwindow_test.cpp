@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "demo_window_fixture.h"
+#include "foundation/display.h"
 #include "foundation/dtime.h"
 #include "platform/cp1252.h"
 #include "shell/interacthooks.h"
@@ -19,6 +20,8 @@
 #include "surface/dmaps.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempmap.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/tempseriesview.h"
 
 using namespace nv;
 
@@ -27,9 +30,7 @@ namespace {
 class TempWindowTest : public nv::test::DemoWindowTest {
 protected:
     void TearDown() override {
-        TempMapHookTable().CreateHeaderList = nullptr;
-        TempMapHookTable().addToDiagram = nullptr;
-        TempMapHookTable().evaluateInNewDiagram = nullptr;
+        TempMapHookTable() = DefaultTempMapHooks();
         DemoWindowTest::TearDown();
     }
     // The window on the upper-air map of 14 March 1993, 00 UTC, as an observation.
@@ -234,6 +235,7 @@ TEST_F(TempWindowTest, LevelWindAndHeightButtonsRechooseAndRedraw) {
 }
 
 TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
+    TMetViewForm w;  // installs the diagram window's routine first
     std::vector<std::string> added, evaluated;
     TempMapHookTable().addToDiagram = [&](const std::string& h) {
         added.push_back(h);
@@ -243,7 +245,6 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
         evaluated.push_back(h);
         return 1;
     };
-    TMetViewForm w;
     ShowTempTerm(w);
     ASSERT_GT(TheTempMap().Count(), 1);
     const TTempMapRecord second = TheTempMap().Entries[1];
@@ -310,5 +311,55 @@ TEST_F(TempWindowTest, ExportOfASelectionAsksBeforeReplacingAndNeverWritesTheTem
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back().rfind(GetLangText(1901), 0), 0u);
     EXPECT_EQ(QFileInfo(QString::fromStdString(own)).size(), size);
+    w.close();
+}
+
+TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox) {
+    TMetViewForm w;
+    ShowTempTerm(w);
+    // the time box lists the dates of the term's file
+    w.GetTERMIN(TMetViewForm::Sender::None);
+    ASSERT_GE(w.TempTimeBox->count(), 1);
+    EXPECT_EQ(platform::ToCp1252(w.TempTimeBox->item(0)->text()).rfind(DayName(1, 3, EncodeDate(1993, 3, 14)) + " 14.03.93 00 UTC  (", 0), 0u);
+
+    ASSERT_GT(TheTempMap().Count(), 1);
+    const TTempMapRecord picked = TheTempMap().Entries[1];
+    int x = 0, y = 0;
+    CurrentMap().LatLon2XY(x, y, picked.Lon, picked.Lat);
+    std::string name;
+    InteractionHooks().TempMapNearestStation(x, y, name);
+    DiagramReset(GlobalDiagram());
+
+    QAction* append = w.TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN");
+    append->trigger();
+    EXPECT_EQ(GlobalDiagram().count, 1);
+    EXPECT_EQ(DiagramCurrentHeader(GlobalDiagram()), picked.Header);
+    EXPECT_TRUE(DiagramForm().isVisible());
+    EXPECT_EQ(InteractionHooks().TempDiagramCount(), 1);
+    append->trigger();
+    append->trigger();
+    EXPECT_EQ(GlobalDiagram().count, 3);
+    EXPECT_TRUE(prompter.questions.empty());
+    // a fourth asks; No keeps the three, Yes starts again with the new one
+    prompter.answers = {platform::Answer::No};
+    append->trigger();
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(GlobalDiagram().count, 3);
+    prompter.answers = {platform::Answer::Yes};
+    append->trigger();
+    EXPECT_EQ(GlobalDiagram().count, 1);
+
+    // the evaluation uses a diagram of its own
+    w.TempTimeSeriesMenu->findChild<QAction*>("TempEvalMN")->trigger();
+    EXPECT_EQ(GlobalDiagram().count, 1);
+
+    // the series of the picked station goes to its own output window
+    InteractionHooks().ShowTempTimeSeries(0);
+    bool listed = false;
+    for (const std::string& line : TempSeriesOutput().MemoLines())
+        listed = listed || line.find(picked.Header.substr(0, 5)) != std::string::npos;
+    EXPECT_TRUE(listed);
+    DiagramForm().close();
+    DiagramReset(GlobalDiagram());
     w.close();
 }

@@ -59,6 +59,7 @@
 #include "shell/hitlist.h"
 #include "astro/ui/dsunmoon.h"
 #include "surface/voyage.h"
+#include "upperair/temptimeseries.h"
 #include "upperair/tsoundtext.h"
 #include "surface/climate.h"
 #include "shell/mapprint.h"
@@ -81,6 +82,7 @@
 #include "surface/synopmap.h"
 #include "surface/synopsta.h"
 #include "surface/synopstr.h"
+#include "upperair/ui/diagramform.h"
 
 namespace nv {
 
@@ -423,6 +425,9 @@ void TMetViewForm::BuildMenus() {
     QAction* asMap = FileMenu->addAction("Als Bildkarte speichern...");
     asMap->setObjectName("SaveMapMN");
     connect(asMap, &QAction::triggered, this, [this] { SaveAsPictureMap(View(), platform::CurrentPrompter()); });
+    QAction* diagram = FileMenu->addAction(Q(GetLangText(362)));
+    diagram->setObjectName("DiagramMN");
+    connect(diagram, &QAction::triggered, this, &TMetViewForm::DiagramMNClick);
     QAction* exitItem = FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
     connect(exitItem, &QAction::triggered, this, &QWidget::close);

@@ -331,6 +331,7 @@ public:
     void TempEvalMNClick();
     // append: DiagramAppendMN; else its sister DiagramExchangeMN.
     void DiagramappendMNClick(bool append);
+    void DiagramMNClick();
     QWidget* TempTimeBoxPanel = nullptr;
     QListWidget* TempTimeBox = nullptr;
     QWidget *GLevelPanel = nullptr, *UpperWindPanel = nullptr, *HeightUnitPanel = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "shell/mapview.h"
+#include "platform/prompter.h"
 #include "shell/metini.h"
 #include "shell/paramtable.h"
 #include "shell/sethelpers.h"
@@ -22,6 +23,9 @@
 #include "surface/plotcells.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempmap.h"
+#include "upperair/temptimeseries.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/tempseriesview.h"
 
 namespace nv {
 
@@ -33,7 +37,43 @@ bool TempMode(int mode) { return mode == 3 || mode == 4; }
 
 }  // namespace
 
+namespace {
+
+// The diagram window with the program's TEMP locations and print settings.
+void ShowDiagramWindow() {
+    TempSources().archivePattern = Program().TLP_file;
+    TempSources().serverDir = Program().TLP_server;
+    TDiagramForm::TempPrintSettings() = Program().tempPrint;
+    DiagramWindowRoutines().saveSettings = [](int profile) {
+        Program().profil = profile;
+        return SaveSettings();
+    };
+    DiagramForm().show();
+    DiagramForm().FormShow();
+}
+
+// The map's selected sounding into the diagram window, three at most.
+bool AddToDiagramWindow(const std::string& header) {
+    TTempDiagram& d = GlobalDiagram();
+    if (d.count >= 3 && platform::CurrentPrompter().Ask("Maximal 3 Temps! Diagram \xFC" "berschreiben?",
+                                                         platform::Answer::No) == platform::Answer::Yes)
+        DiagramReset(d);
+    DiagramForm().hide();
+    if (!DiagramLoadTemp(d, header)) return false;
+    ShowDiagramWindow();
+    return true;
+}
+
+}  // namespace
+
+void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
+
 void TMetViewForm::BuildUpperAirControls() {
+    TempMapHookTable().addToDiagram = AddToDiagramWindow;
+    InteractionHooks().TempDiagramCount = [] { return GlobalDiagram().count; };
+    InteractionHooks().ShowTempTimeSeries = [](int item) {
+        ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime);
+    };
     connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
 
     // The file items of the other data kinds follow the SYNOP item.

@@ -1,0 +1,199 @@
+#include "upperair/diagrameval.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/display.h"
+#include "foundation/shellservices.h"
+#include "upperair/tclouds.h"
+#include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
+#include "upperair/treport.h"
+#include "upperair/tsoundtext.h"
+
+namespace nv {
+
+namespace {
+
+constexpr std::array<TEvaluationInfo, 26> kEvaluations{{
+    {7, "", "profile.htm#tdif"},
+    {15, "Schichtwolkenanalyse", "tlprofile.htm#top"},
+    {100, "", ""},
+    {101, "", ""},
+    {102, "", ""},
+    {131, "Maximumtemperatur nach GOLD", "tlevaluate.htm#tmax"},
+    {132, "Thermik", "tlconvect.htm#thermik"},
+    {133, "Nullgradgrenzen", "tlevaluate.htm#frz"},
+    {134, "", "tlevaluate.htm#tadv"},
+    {135, "Inversionen", "tlevaluate.htm#inv"},
+    {136, "", "tlconvect.htm#lift"},
+    {138, "Schneefallgrenze", "tlevaluate.htm#snow"},
+    {141, "Maximale vertikale Windscherung", "profile.htm#shear"},
+    {142, "H\xF6henwinde / Temperaturen / Scherung / Advektion", "tlevaluate.htm#wind"},
+    {146, "Liste aller Messwerte", "tlevaluate.htm#list"},
+    {147, "Liste abgeleiteter Gr\xF6\xDF" "en", "tlevaluate.htm#plus"},
+    {151, "Cumulus-Konvektion", "tlconvect.htm#cumulus"},
+    {152, "Freie Konvektion", "tlconvect.htm#freeconv"},
+    {153, "Labilit\xE4ts-Indices", "tlconvect.htm#indices"},
+    {154, "Spitzenb\xF6\x65n bei Downrush", ""},
+    {155, "Wolkenbeobachtung", "tlevaluate.htm#cloud"},
+    {156, "", ""},
+    {157, "Nebelpunkt nach SAUNDERS", "tlevaluate.htm#fogfrm"},
+    {158, "", "tlevaluate.htm#fogslv"},
+    {166, "", "tlconvect.htm#freeconv"},
+    {0, "", ""},  // end
+}};
+
+constexpr int kWrite = 0;  // text mode of the report routines
+constexpr int kSilent = 3;
+
+// The held soundings, the current one first.
+std::vector<TTemp*> HeldSoundings() {
+    std::vector<TTemp*> out;
+    const int current = DiagramCurrentSlot();
+    if (TTemp* t = DiagramSoundingAt(current)) out.push_back(t);
+    for (int slot = 1; slot <= DiagramSoundingCount(); ++slot)
+        if (slot != current)
+            if (TTemp* t = DiagramSoundingAt(slot)) out.push_back(t);
+    return out;
+}
+
+}  // namespace
+
+int DiagramSoundingCount() { return std::clamp(GlobalDiagram().count, 0, 3); }
+
+int DiagramCurrentSlot() {
+    const TTempDiagram& d = GlobalDiagram();
+    return d.current >= 1 && d.current <= DiagramSoundingCount() ? d.current : 0;
+}
+
+TTemp* DiagramSoundingAt(int slot) {
+    if (slot < 1 || slot > DiagramSoundingCount()) return nullptr;
+    return &DiagramSlot(GlobalDiagram(), slot);
+}
+
+bool TTempSelection::Add(int code) {
+    if (codes.size() >= kMaxEvaluations || std::find(codes.begin(), codes.end(), code) != codes.end()) return false;
+    codes.push_back(code);
+    return true;
+}
+
+const TEvaluationInfo* FindEvaluation(int code) {
+    for (const TEvaluationInfo& e : kEvaluations)
+        if (e.code == code && code != 0) return &e;
+    return nullptr;
+}
+
+EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& profile) {
+    const std::vector<TTemp*> held = HeldSoundings();
+    if (held.empty()) return EvaluationAction::None;
+    TTemp& cur = *held.front();
+    const int mode = writeText ? kWrite : kSilent;
+    const TEvaluationInfo* info = FindEvaluation(code);
+    if (!info) {
+        if (writeText) DisplayForm().StoreText(kUnsupportedEvaluation, 0);
+        return EvaluationAction::Unsupported;
+    }
+    if (writeText && info->title[0] != '\0') WriteTitleLine(info->title);
+    if (info->anchor[0] != '\0') HelpBrowser() = info->anchor;
+    // The LFC and the pure text sections always write: in a silent run they are left out.
+    auto lfc = [&](TTemp& t) {
+        if (writeText) LfcText(t, canvas, 1);
+    };
+    switch (code) {
+    case 7:
+        profile = 7;
+        return EvaluationAction::Profile;
+    case 15:
+        profile = 15;
+        return EvaluationAction::Profile;
+    case 100:
+        if (writeText) SunshineText(cur, mode);
+        FreezingLevelsText(cur, mode);
+        CloudLayersText(cur, mode);
+        lfc(cur);
+        ThunderstormForecast(cur, canvas, mode, 2);
+        ConvectionForecast(cur, canvas, mode, 132);
+        if (!writeText) break;
+        StabilityIndicesText(cur, mode);
+        MaxWindText(cur);
+        break;
+    case 101:
+        if (writeText) SoundingAnalysisReport(cur, 101, 0, 0);
+        break;
+    case 102:
+        if (writeText) SoundingAnalysisReport(cur, 102, 0, 0);
+        for (TTemp* t : held) DrawFreezingLevels(*t, canvas, 0, 8);
+        break;
+    case 131:
+    case 132:
+    case 151:
+        FreezingLevelsText(cur, mode);
+        if (code != 131) lfc(cur);
+        ThunderstormForecast(cur, canvas, mode, 2);
+        if (code != 151) ConvectionForecast(cur, canvas, mode, code);
+        if (writeText) SunshineText(cur, mode);
+        break;
+    case 133:
+        for (TTemp* t : held) FreezingLevelsText(*t, mode);
+        break;
+    case 134:
+        if (DiagramSoundingCount() < 3) DiagramAdvectionSounding(GlobalDiagram());
+        break;
+    case 135:
+        if (writeText)
+            for (TTemp* t : held) LapseRateText(*t);
+        break;
+    case 136:
+        return EvaluationAction::LiftPanel;
+    case 138:
+        for (TTemp* t : held) IcingLevelsText(*t, mode);
+        break;
+    case 141:
+        for (TTemp* t : held) WindShearText(*t, mode);
+        profile = 4;
+        return EvaluationAction::Profile;
+    case 142:
+        if (writeText)
+            for (TTemp* t : held) LevelTableText(*t);
+        break;
+    case 146:
+        if (writeText) FullLevelTableText(cur, 0);
+        break;
+    case 147:
+        if (writeText) FullLevelTableText(cur, 1);
+        break;
+    case 152:
+        lfc(cur);
+        break;
+    case 153:
+        if (writeText)
+            for (TTemp* t : held) StabilityIndicesText(*t, mode);
+        break;
+    case 154:
+        if (writeText)
+            for (TTemp* t : held) MaxWindText(*t);
+        break;
+    case 155:
+        if (writeText)
+            for (TTemp* t : held) SunshineText(*t, mode);
+        break;
+    case 156:
+        DrawFreezingLevels(cur, canvas, 0, 8);
+        break;
+    case 157:
+        DrawConvectionCurve(cur, canvas);
+        break;
+    case 158:
+        return EvaluationAction::FogPanel;
+    case 166:
+        FreezingLevelsText(cur, kSilent);
+        DrawFreezingLevels(cur, canvas, 0, 8);
+        return EvaluationAction::MarkLfc;
+    default:
+        break;
+    }
+    return EvaluationAction::None;
+}
+
+}  // namespace nv

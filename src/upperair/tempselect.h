@@ -1,0 +1,53 @@
+#pragma once
+// The sounding selection's data: the header list of a TEMP file, the station
+// and date lists derived from it, the selection entries (header padded to 80
+// characters + path), and the routines that copy or list one sounding.
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "upperair/ttemps.h"
+
+namespace nv {
+
+inline constexpr std::size_t kSelectHeaderWidth = 80;
+inline constexpr std::size_t kMaxSelectEntries = 3;
+inline constexpr std::size_t kMaxDateEntries = 10000;
+
+// Every header of CurrentTempFile, in file order; gives their number.
+int TempHeaderList(TTempFile& f, std::vector<std::string>& list);
+
+// Station entries: header characters 1-6 + 23-52, once each, of every header
+// that holds the date key (the first 16 characters of dateEntry; every header when empty).
+std::vector<std::string> ReduceStationList(const std::vector<std::string>& headers, const std::string& dateEntry);
+// Date entries "dd.mm.yy hh UTC  (n)" sorted by time, of every header that
+// holds the station key (the first 6 characters of stationEntry; every header when empty).
+std::vector<std::string> ReduceDateTimeList(const std::vector<std::string>& headers,
+                                            const std::string& stationEntry);
+// The header a station entry and a date entry stand for.
+std::string SelectHeaderOf(const std::string& stationEntry, const std::string& dateEntry);
+
+// A selection entry of a header and its file; false when it was there already
+// or the list is full.
+std::string SelectEntry(const std::string& header, const std::string& path);
+bool AddToSelectList(std::vector<std::string>& list, const std::string& header, const std::string& path);
+// Header and path of entry i (1-based); both empty out of range.
+void GetSelectedHeader(const std::vector<std::string>& list, int i, std::string& header, std::string& path);
+
+// Writes "Temp " + header when one is given, then the lines of src up to and
+// including the first line beginning "9999".
+void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst);
+// Appends the sounding of CurrentTempFile whose header matches to destName,
+// with one "REM " line per remark line. False when it was not found or not written.
+bool TempFileCopySounding(TTempFile& f, const std::string& header, const std::string& destName,
+                          const std::vector<std::string>& remarks);
+// Replaces the remark lines of one sounding of a TEMP file (native path): the
+// file's lock is taken, a new file written beside it and renamed over it;
+// every other entry stays byte for byte. False when locked, not found or not written.
+bool TempFileReplaceRemarks(const std::string& path, const std::string& header,
+                            const std::vector<std::string>& remarks);
+// Lists the entry in the output window; CurrentTempFile becomes path.
+bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path);
+
+}  // namespace nv

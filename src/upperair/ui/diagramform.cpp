@@ -1,0 +1,1125 @@
+#include "upperair/ui/diagramform.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRubberBand>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "foundation/dcolor.h"
+#include "foundation/dfiles.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "platform/cp1252.h"
+#include "platform/prompter.h"
+#include "upperair/humidity.h"
+#include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
+#include "upperair/temptimeseries.h"
+#include "upperair/ui/profilform.h"
+#include "upperair/ui/tempselectform.h"
+
+namespace nv {
+
+namespace {
+QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
+QString Q(const std::string& s) { return platform::FromCp1252(s); }
+QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
+// The colour dialogs answer 0xRRGGBB.
+Rgb RgbOf(std::uint32_t rgb) {
+    return Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+}
+
+QSize ScreenSizeOf(const QWidget* w) {
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().size() : QSize(1280, 1024);
+}
+
+struct MenuItem {
+    const char* name;
+    const char* caption;
+    int code;  // evaluation code; 0 = none
+};
+
+constexpr MenuItem kEvaluationItems[] = {
+    {"TDifferenzMN", "Temperaturdifferenz", 7},
+    {"TGoldMN", "Maximumtemperatur nach GOLD", 131},
+    {"ThermikMN", "Thermik", 132},
+    {"TFRZLevelMN", "Nullgradgrenzen", 133},
+    {"TAdvektionMN", "Temperaturadvektion", 134},
+    {"TInversionMN", "Inversionen", 135},
+    {"LiftMN", "Hebung", 136},
+    {"TSnowLevelMN", "Schneefallgrenze", 138},
+    {"WindShearMN", "Maximale vertikale Windscherung", 141},
+    {"WindflaechenMN", "H\xF6henwinde / Temperaturen / Scherung / Advektion", 142},
+    {"AllLevelsMN", "Liste aller Messwerte", 146},
+    {"AllLevelsplusMN", "Liste abgeleiteter Gr\xF6\xDF" "en", 147},
+    {"CumulusMN", "Cumulus-Konvektion", 151},
+    {"FreeConvectionMN", "Freie Konvektion", 152},
+    {"GewitterMN", "Labilit\xE4ts-Indices", 153},
+    {"MaxBoeMN", "Spitzenb\xF6\x65n bei Downrush", 154},
+    {"WCloudObsMN", "Wolkenbeobachtung", 155},
+    {"WIcingMN", "Nullgradgrenzen zeichnen", 156},
+    {"WFogFormMN", "Nebelpunkt nach SAUNDERS", 157},
+    {"WFogDissMN", "Nebelaufl\xF6sung", 158},
+    {"LFCmanuellMN", "LFC manuell", 166},
+    {"WStratusMN", "Schichtwolkenanalyse", 15},
+};
+}  // namespace
+
+TPrintSettings& TDiagramForm::TempPrintSettings() {
+    static TPrintSettings s = [] {
+        TPrintSettings p;
+        InitPrintSettings(p, 0);
+        return p;
+    }();
+    return s;
+}
+
+TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("DiagramForm");
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    Image = new QLabel(central);
+    Image->setObjectName("Image");
+    Image->setMouseTracking(true);
+    Image->installEventFilter(this);
+    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image->setMinimumSize(50, 50);
+    Image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    left->addWidget(Image, 1);
+    row->addLayout(left, 1);
+    auto label = [&](const char* name) {
+        auto* l = new QLabel(Image);
+        l->setObjectName(name);
+        l->setToolTip("Klick rechts --> Menu");
+        l->installEventFilter(this);
+        return l;
+    };
+    Label1 = label("Label1");
+    Label2 = label("Label2");
+    Label3 = label("Label3");
+    Hinweis = new QLabel(Image);
+    Hinweis->setObjectName("Hinweis");
+    Hinweis->hide();
+
+    SpeedButtonPanel = new QWidget(central);
+    SpeedButtonPanel->setObjectName("SpeedButtonPanel");
+    auto* tools = new QVBoxLayout(SpeedButtonPanel);
+    auto tool = [&](const char* name, const char* text) {
+        auto* b = new QToolButton(SpeedButtonPanel);
+        b->setObjectName(name);
+        b->setText(text);
+        tools->addWidget(b);
+        return b;
+    };
+    ZoomInBtn = tool("ZoomInBtn", "+");
+    ZoomOutBtn = tool("ZoomOutBtn", "-");
+    RefreshBtn = tool("RefreshBtn", "R");
+    SaveCFGBtn = tool("SaveCFGBtn", "S");
+    addTempBtn = tool("addTempBtn", "A");
+    xchgTempBtn = tool("xchgTempBtn", "X");
+    ProfileBtn = tool("ProfileBtn", "P");
+    ProfileBtn->setCheckable(true);
+    PrintBtn = tool("PrintBtn", "D");
+    HelpBtn = tool("HelpBtn", "?");
+    RemarkBtn = tool("RemarkBtn", "B");
+    addTempBtn->setCheckable(true);
+    xchgTempBtn->setCheckable(true);
+    xchgTempBtn->setChecked(true);
+    RelSizeBtn = new QSpinBox(SpeedButtonPanel);
+    RelSizeBtn->setObjectName("RelSizeBtn");
+    RelSizeBtn->setRange(50, 100);
+    RelSizeBtn->setSingleStep(10);
+    tools->addWidget(RelSizeBtn);
+    BuildPanels();
+    tools->addStretch(1);
+    row->addWidget(SpeedButtonPanel);
+    setCentralWidget(central);
+
+    CursorStatus = new QLabel(this);
+    CursorStatus->setObjectName("CursorStatus");
+    CursorStatus->setFont(QFont("Courier New", 9));
+    InfoPanel = new QLabel(this);
+    InfoPanel->setObjectName("InfoPanel");
+    statusBar()->setObjectName("StatusBar");
+    statusBar()->addWidget(CursorStatus, 1);
+    statusBar()->addWidget(InfoPanel, 1);
+    band_ = new QRubberBand(QRubberBand::Rectangle, Image);  // an overlay, nothing drawn into the picture
+
+    BuildMenus();
+
+    connect(ZoomInBtn, &QToolButton::clicked, this, [this] {
+        zoomArmed_ = true;
+        HinweisShow(GetLangText(124));
+    });
+    connect(ZoomOutBtn, &QToolButton::clicked, this, [this] {
+        DiagramZoomReset();
+        DrawDiagram();
+    });
+    connect(RefreshBtn, &QToolButton::clicked, this, [this] { DrawDiagram(); });
+    connect(SaveCFGBtn, &QToolButton::clicked, this, [this] { SaveConfig(); });
+    connect(RelSizeBtn, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v != relSize_) SetRelSize(v);
+    });
+    connect(addTempBtn, &QToolButton::clicked, this, [this] {
+        addTempBtn->setChecked(true);
+        xchgTempBtn->setChecked(false);
+        DiagramSetOption(GlobalDiagram(), 1);
+    });
+    connect(xchgTempBtn, &QToolButton::clicked, this, [this] {
+        xchgTempBtn->setChecked(true);
+        addTempBtn->setChecked(false);
+        DiagramSetOption(GlobalDiagram(), 0);
+    });
+    connect(ProfileBtn, &QToolButton::clicked, this, [this](bool on) {
+        if (on)
+            Profile().FormShow();
+        else
+            Profile().close();
+    });
+    connect(PrintBtn, &QToolButton::clicked, this, [this] { PrintOptionBox->show(); });
+    connect(RemarkBtn, &QToolButton::clicked, this, [this] {
+        TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
+        RemarkEdit->setPlainText(t ? Q(t->Remark) : QString());
+        RemarkPanel->show();
+    });
+    connect(HelpBtn, &QToolButton::clicked, this, [] {
+        std::string a;
+        ShowHelpPage(a, "tldiagram.htm", false);
+    });
+}
+
+TDiagramForm::~TDiagramForm() = default;
+
+TProfilForm& TDiagramForm::Profile() {
+    if (!profile_) profile_ = new TProfilForm(this);
+    return *profile_;
+}
+
+void TDiagramForm::BuildPanels() {
+    auto panel = [&](const char* name, const QString& title) {
+        auto* g = new QGroupBox(title, SpeedButtonPanel);
+        g->setObjectName(name);
+        g->hide();
+        SpeedButtonPanel->layout()->addWidget(g);
+        return g;
+    };
+    auto spin = [](QWidget* parent, const char* name, double lo, double hi, double v) {
+        auto* s = new QDoubleSpinBox(parent);
+        s->setObjectName(name);
+        s->setRange(lo, hi);
+        s->setDecimals(0);
+        s->setValue(v);
+        return s;
+    };
+    // Convection: mixing height %, insolation %, stratiform clouds, surface dew point.
+    ConvectionPanel = panel("ConvectionPanel", "Konvektion");
+    {
+        auto* l = new QVBoxLayout(ConvectionPanel);
+        auto* mix = spin(ConvectionPanel, "MixingEdit", 0, 100, 10);
+        auto* sun = spin(ConvectionPanel, "SunEdit", 0, 100, 100);
+        auto* strat = new QCheckBox("Schichtwolken", ConvectionPanel);
+        strat->setObjectName("StratusBox");
+        auto* dew = spin(ConvectionPanel, "DewEdit", -60, 40, 0);
+        dew->setDecimals(1);
+        auto* ok = new QPushButton("OK", ConvectionPanel);
+        ok->setObjectName("ConvectionOK");
+        for (QWidget* w : std::initializer_list<QWidget*>{mix, sun, strat, dew, ok}) l->addWidget(w);
+        connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
+            if (TTemp* t = DiagramSoundingAt(DiagramCurrentSlot())) {
+                t->MixingHeightPercent = mix->value();
+                t->SunshineFactor = static_cast<int>(sun->value());
+                t->SurfaceDewpoint = dew->value();
+            }
+            ConvectionPanel->hide();
+            const int code = pendingCode_;
+            pendingCode_ = 0;
+            if (code != 0 && selection_.Add(code)) {}
+            if (code != 0) RunEvaluations(true);
+        });
+    }
+    FogPanel = panel("FogPanel", Text(133));
+    {
+        auto* l = new QVBoxLayout(FogPanel);
+        auto* vis = spin(FogPanel, "VisibilityEdit", 0, 10000, fogVisibility_);
+        auto* top = spin(FogPanel, "FogTopEdit", 100, 1100, 1000);
+        auto* ok = new QPushButton("OK", FogPanel);
+        ok->setObjectName("FogOK");
+        l->addWidget(vis);
+        l->addWidget(top);
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this, vis, top] {
+            fogVisibility_ = vis->value();
+            fogTop_ = top->value();
+            FogPanel->hide();
+            TDisplayForm& out = DisplayForm();
+            out.Reset();
+            WriteTitleLine(GetLangText(133));
+            out.StoreText(Real2Str(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
+            out.StoreText(kUnsupportedEvaluation, 0);
+            if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
+        });
+    }
+    LiftPanel = panel("LiftPanel", "Hebung");
+    {
+        auto* l = new QVBoxLayout(LiftPanel);
+        auto* amp = spin(LiftPanel, "AmplitudeEdit", 0, 500, 0);
+        auto* lvl = spin(LiftPanel, "LiftLevelEdit", 100, 1100, 700);
+        auto* ok = new QPushButton("OK", LiftPanel);
+        ok->setObjectName("LiftOK");
+        l->addWidget(amp);
+        l->addWidget(lvl);
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this, amp, lvl] {
+            liftAmplitude_ = amp->value();
+            liftLevel_ = lvl->value();
+            LiftPanel->hide();
+            HinweisHide();
+            if (liftAmplitude_ <= 0) return;  // no lift
+            DiagramLiftSounding(GlobalDiagram(), liftAmplitude_, liftLevel_);
+            DrawDiagram();
+        });
+    }
+    RemarkPanel = panel("RemarkPanel", "Bemerkungen");
+    {
+        auto* l = new QVBoxLayout(RemarkPanel);
+        RemarkEdit = new QPlainTextEdit(RemarkPanel);
+        RemarkEdit->setObjectName("RemarkEdit");
+        auto* save = new QPushButton("Sichern", RemarkPanel);
+        save->setObjectName("RemarkSaveBtn");
+        l->addWidget(RemarkEdit);
+        l->addWidget(save);
+        connect(save, &QPushButton::clicked, this, [this] {
+            std::vector<std::string> lines;
+            for (const QString& s : RemarkEdit->toPlainText().split('\n')) lines.push_back(platform::ToCp1252(s));
+            SaveRemarks(lines);
+        });
+    }
+    PsychroPanel = panel("PsychroPanel", "Feuchtegr\u00f6\u00dfen berechnen");
+    {
+        auto* l = new QVBoxLayout(PsychroPanel);
+        auto* box = new QGroupBox(PsychroPanel);
+        box->setObjectName("TemperaturBox");
+        auto* bl = new QVBoxLayout(box);
+        const std::pair<const char*, int> inputs[] = {{"DewBtn", 137}, {"RefeuBtn", 138}, {"Wetbulbbtn", 146}};
+        for (const auto& [name, text] : inputs) {
+            auto* r = new QRadioButton(Text(text), box);
+            r->setObjectName(name);
+            bl->addWidget(r);
+        }
+        box->findChild<QRadioButton*>("DewBtn")->setChecked(true);
+        auto* input = new QDoubleSpinBox(box);
+        input->setObjectName("PsychroEdit");
+        input->setRange(-99, 100);
+        input->setDecimals(1);
+        bl->addWidget(input);
+        l->addWidget(box);
+        auto* group = new QGroupBox(PsychroPanel);
+        group->setObjectName("PsychroGroup");
+        auto* gl = new QVBoxLayout(group);
+        const QString captions[] = {Text(155) + " (T > 0°C)", Text(155) + " (T < 0°C)", Text(156)};
+        for (int i = 0; i < 3; ++i) {
+            auto* r = new QRadioButton(captions[i], group);
+            r->setObjectName(QString("PsychroConst%1").arg(i + 1));
+            gl->addWidget(r);
+        }
+        group->findChild<QRadioButton*>("PsychroConst1")->setChecked(true);
+        l->addWidget(group);
+        auto* ok = new QPushButton(QString::fromUtf8("Feuchtegrößen berechnen"), PsychroPanel);
+        ok->setObjectName("PsychroOK");
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { Feuchtegroessen(); });
+    }
+    PrintOptionBox = panel("PrintOptionBox", "Drucken");
+    {
+        auto* l = new QVBoxLayout(PrintOptionBox);
+        auto* mode = new QComboBox(PrintOptionBox);
+        mode->setObjectName("PrintModeBox");
+        mode->addItems({"Hardcopy", "Neu zeichnen"});
+        auto* colour = new QComboBox(PrintOptionBox);
+        colour->setObjectName("PrintColorBox");
+        colour->addItems({"alle", "S/W"});
+        colour->setEnabled(false);
+        auto* dest = new QComboBox(PrintOptionBox);
+        dest->setObjectName("PrintDestBox");
+        dest->addItems({"Datei (.bmp)", "Datei (.gif)", "Drucker", "Vorschau"});
+        dest->setCurrentIndex(printOptions.destination);
+        auto* pen = new QSpinBox(PrintOptionBox);
+        pen->setObjectName("PenWidthEdit");
+        pen->setRange(1, 10);
+        auto* ok = new QPushButton("OK", PrintOptionBox);
+        ok->setObjectName("PrintOK");
+        for (QWidget* w : std::initializer_list<QWidget*>{mode, colour, dest, pen, ok}) l->addWidget(w);
+        connect(mode, &QComboBox::currentIndexChanged, this, [colour](int i) { colour->setEnabled(i == 1); });
+        connect(ok, &QPushButton::clicked, this, [this, mode, colour, dest, pen] {
+            printOptions.redraw = mode->currentIndex() == 1;
+            printOptions.mono = printOptions.redraw && colour->currentIndex() == 1;
+            printOptions.destination = dest->currentIndex();
+            printOptions.penWidth = pen->value();
+            PrintOptionBoxOk();
+        });
+    }
+}
+
+void TDiagramForm::BuildMenus() {
+    auto add = [this](QMenu* m, const char* name, const QString& text, auto fn) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu("&Temp");
+    add(file, "OpenTlpMN", Text(125), [this] {
+        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+        if (!FileSelectDialog(GetLangText(125), rec)) return;
+        CurrentTerm().CurrentTempFile = rec.Path();
+        TempSelectForm().CreateHeaderList();
+        TempSelectForm().exec();
+        DrawDiagram();
+    });
+    add(file, "TempListeMN", Text(618), [this] {
+        TempSelectForm().exec();
+        DrawDiagram();
+    });
+    add(file, "ListMN", "Temp &Listing", [] {
+        TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
+        if (!t) return;
+        TTempFile f;
+        const std::string saved = CurrentTerm().CurrentTempFile;
+        TempFileReadSounding(f, t->Header, t->FileName.Path());
+        CurrentTerm().CurrentTempFile = saved;
+    });
+    add(file, "SaveMN", "Temp &sichern", [] {
+        DateiName rec;
+        if (FileSaveDialog(GetLangText(611), rec) != 0) return;
+        const std::string saved = CurrentTerm().CurrentTempFile;
+        for (int slot = 1; slot <= DiagramSoundingCount(); ++slot)
+            if (TTemp* t = DiagramSoundingAt(slot)) {
+                CurrentTerm().CurrentTempFile = t->FileName.Path();
+                TTempFile f;
+                TempFileCopySounding(f, t->Header, rec.Path(), {});
+            }
+        CurrentTerm().CurrentTempFile = saved;
+    });
+    add(file, "VorTempsMN", "Temp &Vorg\u00e4nger", [this] { VorTemps(); });
+    add(file, "AuswertungMN", "Temp &Auswertung", [this] { Evaluate(100); });
+    add(file, "PrintMN", "&Drucken", [this] { PrintOptionBox->show(); });
+    add(file, "ConfigMN", "Einstellungen sichern", [this] { SaveConfig(); });
+    add(file, "HodoMN", "Hodograph", [this] { HodoGraph(); });
+    QMenu* eval = menuBar()->addMenu("&Auswertung");
+    for (const MenuItem& item : kEvaluationItems) {
+        const int code = item.code;
+        add(eval, item.name, Q(item.caption), [this, code] { Evaluate(code); });
+    }
+    QMenu* view = menuBar()->addMenu("&Diagramm");
+    auto check = [&](const char* name, const QString& text, bool on, auto fn) {
+        QAction* a = add(view, name, text, fn);
+        a->setCheckable(true);
+        a->setChecked(on);
+        return a;
+    };
+    check("ContrailMN", "Kondensstreifen", false, [this](bool on) {
+        contrail_ = on;
+        DrawDiagram();
+    });
+    check("ICAOMN", "ICAO-Atmosph\u00e4re", false, [this](bool on) {
+        icao_ = on;
+        DrawDiagram();
+    });
+    QAction* skew = check("SkewTMN", "SkewT-logP", true, [this] { SetKind(1); });
+    QAction* stueve = check("StueveMN", "St\u00fcve", false, [this] { SetKind(2); });
+    auto* kinds = new QActionGroup(this);
+    kinds->addAction(skew);
+    kinds->addAction(stueve);
+    view->addSeparator();
+    check("DryAdiabatesMN", Text(2050), Settings().dryAdiabats, [this](bool on) {
+        Settings().dryAdiabats = on;
+        SyncSettingItems();
+        DrawDiagram();
+    });
+    check("WetAdiabatesMN", Text(2051), Settings().wetAdiabats, [this](bool on) {
+        Settings().wetAdiabats = on;
+        SyncSettingItems();
+        DrawDiagram();
+    });
+    add(view, "AllAdiabatesMN", Text(2052), [this] {
+        const bool both = Settings().dryAdiabats && Settings().wetAdiabats;
+        Settings().dryAdiabats = Settings().wetAdiabats = !both;
+        SyncSettingItems();
+        DrawDiagram();
+    });
+    view->addSeparator();
+    QAction* top100 = check("Top100MN", Text(2053), true, [this] { SetTopPressure(100); });
+    QAction* top10 = check("Top10MN", Text(2054), false, [this] { SetTopPressure(10); });
+    auto* tops = new QActionGroup(this);
+    tops->addAction(top100);
+    tops->addAction(top10);
+    check("WindFiederMN", Text(2055), !Settings().windNumeric, [this](bool on) {
+        Settings().windNumeric = !on;
+        DrawDiagram();
+    });
+    QAction* feet = check("feetMN", Text(2056), false, [this] { SetHeightsFeet(true); });
+    QAction* meter = check("MeterMN", Text(2057), true, [this] { SetHeightsFeet(false); });
+    auto* heights = new QActionGroup(this);
+    heights->addAction(feet);
+    heights->addAction(meter);
+    view->addSeparator();
+    add(view, "FontMN", Text(2058), [this] {
+        platform::FontChoice f;
+        f.family = Settings().tlogpFontName;
+        f.size = Settings().tlogpFontSize;
+        f.bold = Settings().tlogpFontStyle.find("bold") != std::string::npos;
+        if (!platform::CurrentPrompter().ChooseFont(f)) return;
+        Settings().tlogpFontName = f.family;
+        Settings().tlogpFontSize = f.size;
+        Settings().tlogpFontStyle = f.bold ? "[bold]" : "[]";
+        DrawDiagram();
+    });
+    add(view, "ProfileMN", Text(2059), [this] { Profile().FormShow(); });
+    add(view, "ColorMN", "Hintergrundfarbe", [this] {
+        std::uint32_t rgb = 0;
+        if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
+        DiagramColorSet saved;
+        SetDiagramColors(saved, RgbOf(rgb));
+        DrawDiagram();
+    });
+    add(view, "RefreshMN", "Neu zeichnen", [this] { DrawDiagram(); });
+    QMenu* help = menuBar()->addMenu("&?");
+    add(help, "HelpMN", "Hilfe", [] {
+        std::string a;
+        ShowHelpPage(a, "tldiagram.htm", false);
+    });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    const char* isopleths[] = {"Feuchteparameter", "Trockenadiabate", "Feuchtadiabate", "S\u00e4tt.Mischungsv.",
+                               "Isotherme", "Isobare"};
+    for (int mode = 0; mode < 6; ++mode) {
+        QAction* a = PopupMenu1->addAction(QString::fromUtf8(isopleths[mode]));
+        a->setObjectName(QString("Isopleth%1MN").arg(mode));
+        connect(a, &QAction::triggered, this, [this, mode] { DrawIsopleth(mode); });
+    }
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    QAction* del = PopupMenu2->addAction("Temp l\u00f6schen");
+    del->setObjectName("DeleteMN");
+    connect(del, &QAction::triggered, this, [this] { DeleteSlot(popupSlot_); });
+    QAction* col = PopupMenu2->addAction("Farbe \u00e4ndern");
+    col->setObjectName("TempColorMN");
+    connect(col, &QAction::triggered, this, [this] {
+        std::uint32_t rgb = 0;
+        if (popupSlot_ < 1 || popupSlot_ > DiagramSoundingCount()) return;
+        if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
+        // The current slot is drawn in the first sounding colour, the others in their own.
+        DiagramColorRef(popupSlot_ == DiagramCurrentSlot() ? 1 : 1 + popupSlot_) = RgbOf(rgb);
+        DrawDiagram();
+    });
+}
+
+void TDiagramForm::FormShow(const std::string& mode) {
+    // Without a mode given the program's batch keyword counts.
+    batchMode_ = mode.empty() ? Lower(BatchKeyword) : Lower(mode);
+    selection_.Clear();
+    click_ = QPoint();
+    zoomArmed_ = bandActive_ = markLfc_ = false;
+    const TPrintSettings& ps = TempPrintSettings();
+    printOptions.mono = ps.Mono == 1;
+    printOptions.penWidth = ps.PenWidth > 0 ? ps.PenWidth : 1;
+    relSize_ = std::clamp(Settings().diagramRelSize, 50, 100);
+    kind_ = Settings().diagram_type == 2 ? 2 : 1;
+    SyncSettingItems();
+    SetRelSize(relSize_);
+    const bool batch = batchMode_ == "tlogpd";
+    addTempBtn->setVisible(!batch);
+    xchgTempBtn->setVisible(!batch);
+    if (DiagramSoundingCount() == 0 && !unattended_ && IsInteractive()) TempSelectForm().exec();
+    DrawDiagram();
+    if (ProfileBtn->isChecked()) Profile().FormShow();
+}
+
+void TDiagramForm::SyncSettingItems() {
+    const auto set = [this](const char* name, bool on) {
+        if (auto* a = findChild<QAction*>(name)) a->setChecked(on);
+    };
+    set("DryAdiabatesMN", Settings().dryAdiabats);
+    set("WetAdiabatesMN", Settings().wetAdiabats);
+    set(Settings().upper_pressure < 50 ? "Top10MN" : "Top100MN", true);
+    set("WindFiederMN", !Settings().windNumeric);
+    set(Settings().heights == "feet" ? "feetMN" : "MeterMN", true);
+    set(kind_ == 2 ? "StueveMN" : "SkewTMN", true);
+}
+
+void TDiagramForm::SetTopPressure(double hPa) {
+    Settings().upper_pressure = hPa;
+    SyncSettingItems();
+    DiagramZoomReset();
+    DrawDiagram();
+}
+
+void TDiagramForm::SetHeightsFeet(bool feet) {
+    Settings().heights = feet ? "feet" : "meters";
+    SyncSettingItems();
+    DrawDiagram();
+    if (profile_ && profile_->isVisible()) profile_->FormShow();
+}
+
+bool TDiagramForm::SaveConfig() {
+    Settings().diagram_type = kind_;
+    Settings().diagramRelSize = relSize_;
+    const DiagramWindowHooks& hooks = DiagramWindowRoutines();
+    return hooks.saveSettings && hooks.saveSettings(profile_ ? profile_->Active() : 1);
+}
+
+void TDiagramForm::VorTemps() {
+    TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
+    if (!t) return;
+    const std::string header = t->Header;
+    const double when = t->DateTime;
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, header, when - 1.5, when);
+    // The series is sorted by file and so by time: the last three up to this sounding.
+    std::vector<std::string> entries;
+    for (const std::string& e : s.Entries) {
+        const std::size_t blank = e.find(' ');
+        const std::string h = blank == std::string::npos ? std::string() : e.substr(blank + 1);
+        if (h.size() >= 17) {
+            const double dt = StrToDateTimeDMY(h.substr(6, 11));
+            if (dt > when + 1e-6) continue;
+        }
+        entries.push_back(e);
+    }
+    if (entries.empty()) return;  // nothing found: the diagram keeps what it holds
+    if (entries.size() > 3) entries.erase(entries.begin(), entries.end() - 3);
+    const std::string savedFile = CurrentTerm().CurrentTempFile;
+    DiagramClearSoundings(GlobalDiagram());
+    auto& selected = TTempSelectForm::SelectEntries();
+    selected.clear();
+    DiagramHooks& hooks = TDiagramHooks();
+    const auto add = hooks.AddToSelectList;
+    hooks.AddToSelectList = nullptr;  // the entries are listed here with their own paths
+    for (int i = 1; i <= static_cast<int>(entries.size()); ++i)
+        if (SelectTempListEntry(entries, i)) {
+            const std::string& e = entries[static_cast<std::size_t>(i - 1)];
+            const std::size_t blank = e.find(' ');
+            AddToSelectList(selected, e.substr(blank + 1), e.substr(0, blank));
+        }
+    hooks.AddToSelectList = add;
+    CurrentTerm().CurrentTempFile = savedFile;
+    DrawDiagram();
+}
+
+void TDiagramForm::SetRelSize(int v) {
+    relSize_ = std::clamp(v / 10 * 10, 50, 100);
+    Settings().diagramRelSize = relSize_;
+    RelSizeBtn->blockSignals(true);
+    RelSizeBtn->setValue(relSize_);
+    RelSizeBtn->blockSignals(false);
+    DrawDiagram();
+}
+
+void TDiagramForm::StepRelSize(int delta) { SetRelSize(relSize_ + delta); }
+
+void TDiagramForm::SetKind(int kind) {
+    kind_ = kind == 2 ? 2 : 1;
+    if (auto* a = findChild<QAction*>(kind_ == 1 ? "SkewTMN" : "StueveMN")) a->setChecked(true);
+    DrawDiagram();
+}
+
+void TDiagramForm::DrawDiagram() {
+    const QSize screen = ScreenSizeOf(this);
+    if (!unattended_) resize(width(), screen.height() / 100 * relSize_);
+    // A window not shown has no layout yet: then the size comes from the window's own.
+    int w = width() - SpeedButtonPanel->sizeHint().width();
+    int h = height() - statusBar()->sizeHint().height() - menuBar()->sizeHint().height();
+    if (isVisible()) {
+        layout()->activate();
+        w = Image->width();
+        h = Image->height();
+    }
+    w = std::max(50, w);
+    h = std::max(50, h);
+    drawnSize_ = QSize(w, h);
+    image_ = QImage(w, h, QImage::Format_RGB32);
+    image_.fill(ToQ(DiagramColor(kDiagramBackground)));
+    {
+        ImageCanvas canvas(&image_);
+        TTempDiagram& d = GlobalDiagram();
+        const Rgb bg = DiagramColor(kDiagramBackground);
+        DiagramSetKind(d, kind_);
+        DiagramSetRange(d, w, h);
+        DiagramSetOrigin(d, 0, 0);
+        DiagramComputeScales(d);
+        FontSpec font;
+        if (!DiagramFontName().empty()) font.name = DiagramFontName();
+        font.size = diagramFontSize_;
+        canvas.SetFont(font);
+        DiagramDrawGrid(d, canvas, 1);
+        DiagramDrawAxisLabels(d, canvas, bg, w);
+        DiagramDrawSoundingCurves(d, canvas, 1, bg);
+        DiagramDrawWinds(d, canvas, 1, bg);
+        if (icao_) DiagramDrawIcaoAtmosphere(d, canvas);
+        if (contrail_) DiagramDrawContrailLines(d, canvas);
+    }
+    Image->setPixmap(QPixmap::fromImage(image_));
+    setWindowTitle((kind_ == 1 ? QString("Skew T-log P -") : QString::fromUtf8("St\u00fcve-")) + Text(119));
+    UpdateLabels();
+    if (profile_ && profile_->isVisible()) profile_->FormShow();
+}
+
+void TDiagramForm::UpdateLabels() {
+    QLabel* labels[3] = {Label1, Label2, Label3};
+    const int current = DiagramCurrentSlot();
+    int widest = 0;
+    for (int slot = 1; slot <= 3; ++slot) {
+        QLabel* l = labels[slot - 1];
+        const TTemp* t = slot <= DiagramSoundingCount() ? DiagramSoundingAt(slot) : nullptr;
+        if (!t) {
+            l->clear();
+            continue;
+        }
+        l->setText(Q((slot == current ? "> " : "  ") + t->Header));
+        const Rgb c = SoundingColor(GlobalDiagram(), slot);
+        const Rgb bg = DiagramColor(kDiagramBackground);
+        l->setStyleSheet(QString("color: rgb(%1,%2,%3); background: rgb(%4,%5,%6);")
+                             .arg(c.r).arg(c.g).arg(c.b).arg(bg.r).arg(bg.g).arg(bg.b));
+        l->ensurePolished();
+        l->adjustSize();
+        widest = std::max(widest, l->width());
+    }
+    const int right = image_.isNull() ? Image->width() : image_.width();
+    int x = right;
+    while (x > 0 && x + widest > right) x -= 10;
+    for (int i = 0; i < 3; ++i) labels[i]->move(std::max(0, x), 4 + i * (labels[i]->height() + 2));
+    const TTemp* cur = DiagramSoundingAt(current);
+    InfoPanel->setText(cur && cur->Header.size() > 6 ? Q(cur->Header.substr(6)) : QString());
+}
+
+void TDiagramForm::DeleteSlot(int slot) {
+    TempSelectForm().ClearBtnClick(slot);
+    DrawDiagram();
+}
+
+void TDiagramForm::DrawIsopleth(int mode) {
+    // The psychrometer mark hands its sample to this window's humidity panel.
+    DiagramHooks& hooks = TDiagramHooks();
+    const auto saved = hooks.SetPsychroData;
+    hooks.SetPsychroData = [this](double t, double p, double td) { SetPsychroData(t, p, td, 0); };
+    {
+        ImageCanvas canvas(&image_);
+        DiagramDrawIsoplethAtPoint(GlobalDiagram(), canvas, click_.x(), click_.y(), mode, held_);
+    }
+    hooks.SetPsychroData = saved;
+    Image->setPixmap(QPixmap::fromImage(image_));
+}
+
+void TDiagramForm::ZoomBand(QPoint a, QPoint b) {
+    zoomArmed_ = false;
+    HinweisHide();
+    if (b.x() <= a.x() || b.y() <= a.y()) return;  // dragged up or left
+    // The band itself is the overlay widget; the diagram gets no drawing of it.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    ImageCanvas overlay(&scratch);
+    DiagramXorCursorStart(GlobalDiagram(), a.x(), a.y());
+    DiagramZoomToRect(GlobalDiagram(), overlay, b.x(), b.y());
+    DrawDiagram();
+}
+
+void TDiagramForm::CursorStatusAt(QPoint p, bool held) {
+    double t = 0, pr = 0;
+    DiagramScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
+    std::string s = " " + Real2Str(pr, 4, 0) + "hPa ";
+    TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot());
+    double z = -1;
+    if (held && cur) {
+        std::string text;
+        double ft = 0;
+        FormatHeightText(*cur, 1, pr, text, ft);
+        s += Real2Str(ft, 5, 0) + "ft ";
+        z = ft / 3.2808;
+    } else {
+        const double ft = 145366.45 * (1.0 - std::pow(pr / 1013.25, 0.190284));
+        s += "FL" + Real2Str(ft / 100.0, 3, 0) + "   ";
+        z = ft / 3.2808;
+    }
+    s += z >= 0 ? Real2Str(z, 5, 0) + "m " : std::string(7, ' ');
+    s += Real2Str(t, 6, 1) + "\xB0" "C";
+    if (held && cur) {
+        double tt = 0, td = 0;
+        if (TempAtPressure(*cur, tt, td, pr)) s += "/" + Real2Str(tt, 0, 1) + "\xB0" "C";
+    }
+    CursorStatus->setText(Q(s));
+}
+
+bool TDiagramForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == Image && e->type() == QEvent::Resize) QueueRedraw();
+    if (o == Image) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPoint p = m->position().toPoint();
+            if (m->button() == Qt::LeftButton) {
+                held_ = DiagramSoundingCount() > 0;
+                CursorStatusAt(p, held_);
+                double t = 0, pr = 0;
+                DiagramScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
+                if (FogPanel->isVisible())
+                    if (auto* s = FogPanel->findChild<QDoubleSpinBox*>("FogTopEdit")) s->setValue(pr);
+                if (LiftPanel->isVisible())
+                    if (auto* s = LiftPanel->findChild<QDoubleSpinBox*>("LiftLevelEdit")) s->setValue(pr);
+                if (markLfc_) {
+                    HinweisHide();
+                    markLfc_ = false;
+                    if (TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot())) {
+                        ImageCanvas canvas(&image_);
+                        DisplayForm().Reset();
+                        WriteTitleLine("Freie Konvektion");
+                        double top = 0;
+                        ParcelAscent(*cur, &canvas, 0, pr, t, 1, top, true);
+                        CapeText(*cur, 1);
+                        HelpBrowser() = "tlconvect.htm#freeconv";
+                        Image->setPixmap(QPixmap::fromImage(image_));
+                    }
+                }
+                if (profile_ && profile_->isVisible()) profile_->FormShow();
+            } else if (m->button() == Qt::RightButton) {
+                if (zoomArmed_) {
+                    bandActive_ = true;
+                    bandStart_ = p;
+                    band_->setGeometry(QRect(p, QSize()));
+                    band_->show();
+                } else {
+                    click_ = p;
+                    PopupMenu1->popup(Image->mapToGlobal(p + QPoint(50, -50)));
+                }
+            }
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPoint p = m->position().toPoint();
+            CursorStatusAt(p, held_ && (m->buttons() & Qt::LeftButton));
+            if (bandActive_) band_->setGeometry(QRect(bandStart_, p).normalized());
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (bandActive_) {
+                bandActive_ = false;
+                band_->hide();
+                ZoomBand(bandStart_, m->position().toPoint());
+            } else {
+                held_ = false;
+            }
+            return true;
+        }
+    }
+    QLabel* labels[3] = {Label1, Label2, Label3};
+    for (int i = 0; i < 3; ++i) {
+        if (o != labels[i]) continue;
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::RightButton) {
+                popupSlot_ = i + 1;
+                PopupMenu2->popup(labels[i]->mapToGlobal(QPoint(100, 40)));
+            } else {
+                if (i + 1 <= DiagramSoundingCount()) DiagramSetCurrent(GlobalDiagram(), i + 1);
+                DrawDiagram();
+            }
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            DeleteSlot(i + 1);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TDiagramForm::Evaluate(int code) {
+    if (DiagramSoundingCount() == 0) return;
+    if ((code == 131 || code == 132 || code == 151) && !unattended_) {
+        pendingCode_ = code;
+        ShowConvectionPanel();
+        return;
+    }
+    selection_.Clear();
+    selection_.Add(code);
+    RunEvaluations(true);
+}
+
+void TDiagramForm::RunEvaluations(bool writeText) {
+    if (DiagramSoundingCount() == 0 || selection_.codes.empty()) return;
+    TDisplayForm& out = DisplayForm();
+    std::string title;
+    for (int code : selection_.codes) {
+        const TEvaluationInfo* info = FindEvaluation(code);
+        if (writeText) {
+            out.Reset();
+            if (const TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot())) WriteTitleLine(cur->Header);
+        }
+        title = info ? info->title : "";
+        int profile = 0;
+        EvaluationAction action;
+        {
+            ImageCanvas canvas(&image_);
+            action = EvaluateCode(code, &canvas, writeText, profile);
+        }
+        Image->setPixmap(QPixmap::fromImage(image_));
+        switch (action) {
+        case EvaluationAction::Profile:
+            Profile().ActivateHidden(profile);
+            Profile().FormShow();
+            break;
+        case EvaluationAction::LiftPanel:
+            ShowLiftPanel();
+            break;
+        case EvaluationAction::FogPanel:
+            Settings().upper_pressure = 700;
+            DiagramState().upperPressure = 700;
+            DrawDiagram();
+            ShowFogPanel();
+            break;
+        case EvaluationAction::MarkLfc:
+            markLfc_ = true;
+            HinweisShow("Markiere LFC mit Mausklick");
+            break;
+        default:
+            break;
+        }
+        if (writeText && IsInteractive() && out.LineCount() > 0 && !title.empty())
+            out.ShowText(-1, -1, 0xFFFFFF, title);
+    }
+}
+
+void TDiagramForm::ShowConvectionPanel() { ConvectionPanel->show(); }
+void TDiagramForm::ShowFogPanel() {
+    FogPanel->show();
+    HinweisShow("Markiere Nebelobergrenze");
+}
+void TDiagramForm::ShowLiftPanel() {
+    LiftPanel->show();
+    HinweisShow("Markiere Niveau des Hebungsmaximums");
+}
+
+void TDiagramForm::HinweisShow(const std::string& text) {
+    Hinweis->setText(Q(text));
+    Hinweis->adjustSize();
+    Hinweis->move(10, std::max(0, Image->height() - Hinweis->height() - 10));
+    Hinweis->show();
+}
+void TDiagramForm::HinweisHide() { Hinweis->hide(); }
+
+void TDiagramForm::SetPsychroData(double t, double p, double td, double ts) {
+    (void)ts;
+    psychroT_ = t;
+    psychroP_ = p;
+    std::string s = Real2Str(t, 0, 1) + "\xB0" "C";
+    if (td > -99) s += "/" + Real2Str(td, 0, 1);
+    s += " " + Real2Str(p, 0, 0) + "hPa";
+    PsychroPanel->setTitle(Q(s));
+    auto* constants = PsychroPanel->findChild<QRadioButton*>(t >= 0 ? "PsychroConst1" : "PsychroConst2");
+    constants->setChecked(true);
+    if (td > -99) {
+        PsychroPanel->findChild<QRadioButton*>("DewBtn")->setChecked(true);
+        PsychroPanel->findChild<QDoubleSpinBox*>("PsychroEdit")->setValue(td);
+    }
+    PsychroPanel->show();
+    Feuchtegroessen();
+}
+
+std::vector<std::string> TDiagramForm::Feuchtegroessen() {
+    HumidityInput kind = HumidityInput::DewPoint;
+    if (PsychroPanel->findChild<QRadioButton*>("RefeuBtn")->isChecked()) kind = HumidityInput::RelativeHumidity;
+    if (PsychroPanel->findChild<QRadioButton*>("Wetbulbbtn")->isChecked()) kind = HumidityInput::WetBulb;
+    int constants = 1;
+    for (int i = 1; i <= 3; ++i)
+        if (PsychroPanel->findChild<QRadioButton*>(QString("PsychroConst%1").arg(i))->isChecked()) constants = i;
+    const double input = PsychroPanel->findChild<QDoubleSpinBox*>("PsychroEdit")->value();
+    const std::vector<std::string> lines = HumidityQuantities(psychroT_, psychroP_, input, kind, constants);
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    HelpBrowser() = "synmap.htm#humid";
+    if (lines.empty()) {
+        out.StoreText(GetLangText(154) + ": ---", 0);
+    } else {
+        WriteTitleLine(GetLangText(154));
+        for (const std::string& line : lines) out.StoreText(line, 0);
+    }
+    if (IsInteractive() && !unattended_) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(154));
+    return lines;
+}
+
+void TDiagramForm::HodoGraph() {
+    if (DiagramSoundingCount() == 0) return;
+    TDisplayForm& out = DisplayForm();
+    out.init(-1, -1, 0xFFFFFF, "", "", "Hodograph", 400, 400, 400, 400);
+    DiagramDrawHodograph(GlobalDiagram(), out.PageCanvas(), 400, true, Rgb{255, 255, 255});
+    if (out.View() != nullptr) out.View()->Show(out, out.Geometry());
+}
+
+TDiagramPage TDiagramForm::PageState() const {
+    TDiagramPage page;
+    page.kind = kind_;
+    page.mono = printOptions.mono;
+    page.contrail = contrail_;
+    page.icao = icao_;
+    page.profileVisible = profile_ && profile_->isVisible();
+    page.profile = profile_ ? profile_->Active() : 1;
+    page.unattended = unattended_;
+    page.evaluations = selection_.codes;
+    page.texts = DisplayForm().MemoLines();
+    page.penFactor = printOptions.penWidth;
+    return page;
+}
+
+void TDiagramForm::PrinterDraw(Canvas& canvas, int height, int kind, int pageMode, int width) {
+    DiagramPageDraw(canvas, height, kind, pageMode, width, PageState());
+}
+
+void TDiagramForm::PrinterDraw(QPainter& painter, int height, int kind, int pageMode, int width) {
+    PainterCanvas canvas(&painter, width, height);
+    canvas.SetMonochrome(printOptions.mono);
+    PrinterDraw(canvas, height, kind, pageMode, width);
+}
+
+bool TDiagramForm::PrinterPreview(const std::string& fileName, int pageMode) {
+    const int w = image_.isNull() ? 1123 : image_.width();
+    const int h = image_.isNull() ? 794 : image_.height();
+    std::string name = fileName;
+    if (name == "*") {
+        DateiName rec = DateiNameOfPath(std::string("tlogp.bmp"));
+        if (batchMode_ == "tlogp") {
+            NextNumberedFileName(rec);
+        } else if (FileSaveDialog("BitMap", rec) != 0) {
+            return false;
+        }
+        name = NativePath(rec.Path());
+    }
+    if (name.find('.') == std::string::npos) name += ".bmp";
+    const bool ok = DiagramPageToFile(name, w, h, pageMode, PageState());
+    AppendLogLine("", "frame  :" + std::to_string(w) + "x" + std::to_string(h), 1);
+    return ok;
+}
+
+void TDiagramForm::PrintOptionBoxOk() {
+    PrintOptionBox->hide();
+    const int pageMode = profile_ && profile_->isVisible() ? 2 : 1;
+    const TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot());
+    std::string proposed = cur ? cur->Header : std::string("diagram");
+    SanitizeFileName(proposed);
+    switch (printOptions.destination) {
+    case 0:
+    case 1: {
+        DateiName rec = DateiNameOfPath(proposed + (printOptions.destination == 0 ? ".bmp" : ".gif"));
+        if (FileSaveDialog(GetLangText(printOptions.destination == 0 ? 128 : 129), rec) != 0) return;
+        if (!PrinterPreview(NativePath(rec.Path()), pageMode)) platform::CurrentPrompter().Message("BMP/GIF", platform::MessageKind::Error);
+        break;
+    }
+    case 2: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(TempPrintSettings().Orientation == 2 ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait);
+        if (!IsInteractive()) {
+            AppendLogLine("", "no printer", 1);
+            return;
+        }
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        QPainter painter(&printer);
+        const QRect r = painter.viewport();
+        PrinterDraw(painter, r.height(), 3, pageMode, r.width());
+        painter.end();
+        if (DiagramSoundingCount() > 0) DiagramSetCurrent(GlobalDiagram(), 1);
+        break;
+    }
+    default: {
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/preview.bmp";
+        if (PrinterPreview(path, pageMode)) {
+            TDisplayForm& out = DisplayForm();
+            out.init(-1, -1, 0xFFFFFF, "", "", GetLangText(130), image_.height(), image_.width(), image_.height(),
+                     image_.width());
+            out.ShowImage(path.substr(0, path.size() - 4), image_.width() / 2, image_.height() / 2, 0, 0, 1, 1);
+        }
+        break;
+    }
+    }
+}
+
+bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
+    TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
+    if (!t) return false;
+    DateiName rec = t->FileName;
+    if (FileSaveDialog(GetLangText(134), rec) < 0) return false;
+    bool ok;
+    if (rec == t->FileName) {
+        ok = TempFileReplaceRemarks(rec.Path(), t->Header, lines);
+    } else {
+        const std::string saved = CurrentTerm().CurrentTempFile;
+        CurrentTerm().CurrentTempFile = t->FileName.Path();
+        TTempFile f;
+        ok = TempFileCopySounding(f, t->Header, rec.Path(), lines);
+        CurrentTerm().CurrentTempFile = saved;
+    }
+    if (!ok) platform::CurrentPrompter().Message(GetLangText(134), platform::MessageKind::Error);
+    RemarkPanel->hide();
+    return ok;
+}
+
+void TDiagramForm::QueueRedraw() {
+    if (!isVisible() || redrawQueued_) return;
+    // Once the layout has settled, repaint when the picture no longer fits.
+    redrawQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        redrawQueued_ = false;
+        if (isVisible() && Image->size() != drawnSize_) DrawDiagram();
+    });
+}
+
+void TDiagramForm::closeEvent(QCloseEvent* e) {
+    if (profile_) profile_->close();
+    QMainWindow::closeEvent(e);
+}
+
+DiagramWindowHooks& DiagramWindowRoutines() {
+    static DiagramWindowHooks hooks;
+    return hooks;
+}
+
+TDiagramForm& DiagramForm() {
+    static TDiagramForm* form = [] {
+        TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
+        return new TDiagramForm;
+    }();
+    return *form;
+}
+
+}  // namespace nv

@@ -1,0 +1,148 @@
+#pragma once
+// The window of the thermodynamic diagram: the picture the diagram routines
+// draw, three slot labels, tool bar, menus of evaluations and settings, the
+// input panels, print options, and the profile window docked at its right.
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/dprint.h"
+#include "upperair/diagrameval.h"
+#include "upperair/diagrampage.h"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QToolButton;
+class QSpinBox;
+class QRubberBand;
+class QGroupBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPainter;
+
+namespace nv {
+
+class TProfilForm;
+class Canvas;
+
+class TDiagramForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDiagramForm(QWidget* parent = nullptr);
+    ~TDiagramForm() override;
+
+    // mode "tlogp" or "tlogpd" (the batch modes) or empty.
+    void FormShow(const std::string& mode = {});
+    void DrawDiagram();
+    void UpdateLabels();
+    // Draws the page on any canvas; kind 2 bitmap, 3 printer; page mode 1 or 2.
+    void PrinterDraw(Canvas& canvas, int height, int kind, int pageMode, int width);
+    void PrinterDraw(QPainter& painter, int height, int kind, int pageMode, int width);
+    // Hard copy to fileName ("*" = next numbered name in the batch); false when nothing was written.
+    bool PrinterPreview(const std::string& fileName, int pageMode);
+    void SetPsychroData(double t, double p, double td, double ts);
+    // The humidity quantities of the panel's sample into the output window (title text 154).
+    std::vector<std::string> Feuchtegroessen();
+    void HinweisShow(const std::string& text);
+    void HinweisHide();
+    void ShowFogPanel();
+    void ShowLiftPanel();
+    void ShowConvectionPanel();
+    void HodoGraph();
+    // Loads the current sounding and its predecessors of the same station (up to three) and repaints.
+    void VorTemps();
+    // Stores the window's settings in the settings file; false when nothing was saved.
+    bool SaveConfig();
+
+    // Runs one evaluation code (menu item or batch).
+    void Evaluate(int code);
+    void RunEvaluations(bool writeText);
+
+    int RelSize() const { return relSize_; }
+    void SetRelSize(int v);
+    void StepRelSize(int delta);
+    int Kind() const { return kind_; }
+    void SetKind(int kind);
+    TTempSelection& Selection() { return selection_; }
+    const QImage& Picture() const { return image_; }
+    TProfilForm& Profile();
+    bool Unattended() const { return unattended_; }
+    void SetUnattended(bool on) { unattended_ = on; }
+    // The isopleth of mode 0..5 through the kept click point.
+    void DrawIsopleth(int mode);
+    // Rubber band from a to b (image coordinates); a band dragged up or left does nothing.
+    void ZoomBand(QPoint a, QPoint b);
+    void DeleteSlot(int slot);
+    // Stores the remarks of the current sounding in its TEMP file.
+    bool SaveRemarks(const std::vector<std::string>& lines);
+
+    // Print options ("Hardcopy"/"Neu zeichnen", colour, destination 0 BMP, 1 GIF, 2 printer, 3 preview).
+    struct PrintOptions {
+        bool redraw = false;
+        bool mono = false;
+        int destination = 3;
+        int penWidth = 1;
+    } printOptions;
+    static TPrintSettings& TempPrintSettings();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildMenus();
+    void BuildPanels();
+    void CursorStatusAt(QPoint p, bool held);
+    void PrintOptionBoxOk();
+    void SyncSettingItems();
+    void SetTopPressure(double hPa);
+    void SetHeightsFeet(bool feet);
+    void QueueRedraw();
+    TDiagramPage PageState() const;
+
+    QLabel* Image;
+    QLabel *Label1, *Label2, *Label3;
+    QWidget* SpeedButtonPanel;
+    QToolButton *ZoomInBtn, *ZoomOutBtn, *RefreshBtn, *SaveCFGBtn, *addTempBtn, *xchgTempBtn, *ProfileBtn, *PrintBtn,
+        *HelpBtn, *RemarkBtn;
+    QSpinBox* RelSizeBtn;
+    QLabel *CursorStatus, *InfoPanel, *Hinweis;
+    QGroupBox *ConvectionPanel, *FogPanel, *LiftPanel, *RemarkPanel, *PsychroPanel, *PrintOptionBox;
+    QMenu *PopupMenu1, *PopupMenu2;
+    QPlainTextEdit* RemarkEdit;
+    QRubberBand* band_ = nullptr;
+    QImage image_;
+    TProfilForm* profile_ = nullptr;
+    TTempSelection selection_;
+    int relSize_ = 80;
+    int diagramFontSize_ = 8;
+    QSize drawnSize_;
+    bool redrawQueued_ = false;
+    int kind_ = 1;
+    bool zoomArmed_ = false, bandActive_ = false, held_ = false, markLfc_ = false;
+    bool contrail_ = false, icao_ = false;
+    bool unattended_ = false;
+    QPoint click_, bandStart_;
+    int popupSlot_ = 0;
+    int pendingCode_ = 0;
+    std::string batchMode_;
+    double psychroT_ = 0, psychroP_ = 1000;
+    double fogVisibility_ = 1000, fogTop_ = 9999, liftAmplitude_ = 0, liftLevel_ = 9999;
+};
+
+// What the diagram window reaches in the shell: saving the settings file with
+// the window's profile; unset, nothing is saved.
+struct DiagramWindowHooks {
+    std::function<bool(int profile)> saveSettings;
+};
+DiagramWindowHooks& DiagramWindowRoutines();
+
+// The one diagram window.
+TDiagramForm& DiagramForm();
+
+}  // namespace nv

@@ -1,0 +1,57 @@
+#pragma once
+// One vertical profile of the held soundings, docked at the diagram window's right edge.
+#include <QImage>
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "upperair/tdiagram.h"
+
+class QLabel;
+class QDockWidget;
+
+namespace nv {
+
+class TDiagramForm;
+
+// Help anchor of profile n (1..18); empty otherwise.
+std::string ProfileHelpAnchor(int n);
+// The value lists side by side: one row per line index from the highest down
+// to 1, each column right-aligned to its longest line; a list without that
+// line gives blanks of width curves*6 + 5.
+std::vector<std::string> ProfileValueColumns(const std::vector<std::vector<std::string>>& lists, int curves);
+
+class TProfilForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TProfilForm(TDiagramForm* diagram);
+
+    void ActivateHidden(int n);
+    void Adjust();
+    void FormShow();
+    void Draw(Canvas& canvas, Rgb labelColour, double penFactor);
+    void TextMN();
+    // A new picture of the window's size with the active profile.
+    void Redraw();
+    int Active() const { return active_; }
+    bool ShowWhenDrawn() const { return visibleFlag_; }
+    const QImage& Picture() const { return image_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    TDiagramForm* diagram_;
+    QDockWidget* dock_;
+    QLabel* Image;
+    QLabel* StatusPanel;
+    QImage image_;
+    int active_ = 1;
+    bool visibleFlag_ = false;
+    bool pressed_ = false;
+};
+
+}  // namespace nv

@@ -1,0 +1,278 @@
+#include "upperair/ui/tempselectform.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "archive/fm35d0.h"
+#include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
+#include "foundation/shellservices.h"
+#include "platform/cp1252.h"
+#include "platform/prompter.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
+
+namespace nv {
+
+namespace {
+QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
+QString Q(const std::string& s) { return platform::FromCp1252(s); }
+std::string S(const QString& s) { return platform::ToCp1252(s); }
+
+std::string SelectedText(QListWidget* list) {
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? S(item->text()) : std::string();
+}
+
+void Fill(QListWidget* list, const std::vector<std::string>& entries) {
+    list->clear();
+    for (const std::string& e : entries) list->addItem(Q(e));
+}
+}  // namespace
+
+std::vector<std::string>& TTempSelectForm::SelectEntries() {
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+void TTempSelectForm::InstallDiagramHooks(DiagramHooks& hooks) {
+    // A sounding the diagram takes from elsewhere (the map, the series) joins the
+    // selection once, so that deleting a slot reloads it too.
+    hooks.AddToSelectList = [](const std::string& header) {
+        auto& entries = SelectEntries();
+        for (int i = 1; i <= static_cast<int>(entries.size()); ++i) {
+            std::string h, path;
+            nv::GetSelectedHeader(entries, i, h, path);
+            if (h == header) return;
+        }
+        nv::AddToSelectList(entries, header, CurrentTerm().CurrentTempFile);
+    };
+    hooks.ClearSelectList = [] { SelectEntries().clear(); };
+}
+
+std::vector<std::string>& TTempSelectForm::RecentEntries() {
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+TTempSelectForm::TTempSelectForm(QWidget* parent) : QDialog(parent), selection_(SelectEntries()) {
+    setObjectName("TempSelectForm");
+    setWindowTitle("Temp ausw\u00e4hlen");
+    auto named = [this](auto* w, const char* name) {
+        w->setObjectName(name);
+        return w;
+    };
+    StationList = named(new QListWidget(this), "StationList");
+    DateTimeList = named(new QListWidget(this), "DateTimeList");
+    RecentBox = named(new QGroupBox(this), "RecentBox");
+    RecentSelectList = named(new QListWidget(RecentBox), "RecentSelectList");
+    SelectBox = named(new QGroupBox(this), "SelectBox");
+    SelectList = named(new QListWidget(SelectBox), "SelectList");
+    StationBtn = named(new QRadioButton(this), "StationBtn");
+    DateTimeBtn = named(new QRadioButton(this), "DateTimeBtn");
+    NodubBtn = named(new QPushButton(this), "NodubBtn");
+    OKBtn = named(new QPushButton("OK", this), "OKBtn");
+    CancelBtn = named(new QPushButton(this), "CancelBtn");
+    OpenFileBtn = named(new QPushButton(this), "OpenFileBtn");
+    HelpBtn = named(new QPushButton("?", this), "HelpBtn");
+    StationBtn->setChecked(true);
+    for (QListWidget* l : {StationList, DateTimeList}) l->setFont(QFont("Courier New", 9));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(StationList, 3);
+    top->addWidget(DateTimeList, 2);
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(StationBtn);
+    radios->addWidget(DateTimeBtn);
+    (new QVBoxLayout(RecentBox))->addWidget(RecentSelectList);
+    (new QVBoxLayout(SelectBox))->addWidget(SelectList);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {OKBtn, CancelBtn, NodubBtn, OpenFileBtn, HelpBtn}) buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(radios);
+    layout->addLayout(top);
+    layout->addWidget(SelectBox);
+    layout->addWidget(RecentBox);
+    layout->addLayout(buttons);
+    resize(720, 560);
+
+    connect(StationBtn, &QRadioButton::clicked, this, [this] { StationBtnClick(); });
+    connect(DateTimeBtn, &QRadioButton::clicked, this, [this] { StationBtnClick(); });
+    connect(StationList, &QListWidget::itemClicked, this, [this] { ListClick(StationList); });
+    connect(DateTimeList, &QListWidget::itemClicked, this, [this] { ListClick(DateTimeList); });
+    connect(StationList, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
+    connect(DateTimeList, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
+    connect(RecentSelectList, &QListWidget::itemClicked, this, [this] { UpdateSelectList(true); });
+    connect(SelectList, &QListWidget::itemClicked, this, [this] { ClearBtnClick(SelectList->currentRow() + 1); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(NodubBtn, &QPushButton::clicked, this, [this] { NoDubBtnClick(); });
+    connect(OpenFileBtn, &QPushButton::clicked, this, [this] { OpenFileBtnClick(); });
+    connect(HelpBtn, &QPushButton::clicked, this, [] { std::string a = "tldiagram.htm"; ShowHelpPage(a, a, false); });
+}
+
+void TTempSelectForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TTempSelectForm::FormShow() {
+    closed_ = false;
+    setWindowTitle(Text(618));
+    RecentBox->setTitle(Text(619));
+    SelectBox->setTitle(Text(620));
+    StationBtn->setText(Text(621));
+    DateTimeBtn->setText(Text(622));
+    NodubBtn->setText(Text(623));
+    CancelBtn->setText(Text(624));
+    OpenFileBtn->setText(Text(625));
+    savedTempFile_ = CurrentTerm().CurrentTempFile;
+    Fill(RecentSelectList, RecentEntries());
+    SyncSelectList();
+    if (headers_.empty() || headerPath_ != CurrentTerm().CurrentTempFile) CreateHeaderList();
+    if (headers_.empty()) OpenFileBtnClick();
+}
+
+void TTempSelectForm::CreateHeaderList() {
+    TTempFile f;
+    TempHeaderList(f, headers_);
+    StationList->clear();
+    DateTimeList->clear();
+    if (!headers_.empty()) StationBtnClick();
+    headerPath_ = CurrentTerm().CurrentTempFile;
+}
+
+void TTempSelectForm::StationBtnClick() {
+    StationList->clear();
+    DateTimeList->clear();
+    if (!DateTimeBtn->isChecked()) {
+        ReduceStationList();
+        if (StationList->count() > 0) StationList->setCurrentRow(0);
+        ReduceDateTimeList();
+    } else {
+        ReduceDateTimeList();
+        if (DateTimeList->count() > 0) DateTimeList->setCurrentRow(0);
+        ReduceStationList();
+    }
+}
+
+void TTempSelectForm::ListClick(QListWidget* list) {
+    if (list == DateTimeList && DateTimeBtn->isChecked())
+        ReduceStationList();
+    else if (list == StationList && !DateTimeBtn->isChecked())
+        ReduceDateTimeList();
+    else
+        UpdateSelectList();
+}
+
+void TTempSelectForm::ReduceStationList() {
+    Fill(StationList, nv::ReduceStationList(headers_, SelectedText(DateTimeList)));
+}
+
+void TTempSelectForm::ReduceDateTimeList() {
+    Fill(DateTimeList, nv::ReduceDateTimeList(headers_, SelectedText(StationList)));
+}
+
+void TTempSelectForm::UpdateSelectList(bool fromRecent) {
+    if (selection_.size() >= kMaxSelectEntries) {
+        platform::CurrentPrompter().Message(GetLangText(626));
+        return;
+    }
+    if (fromRecent) {
+        const std::string entry = SelectedText(RecentSelectList);
+        if (!entry.empty() && std::find(selection_.begin(), selection_.end(), entry) == selection_.end())
+            selection_.push_back(entry);
+    } else {
+        const std::string station = SelectedText(StationList), date = SelectedText(DateTimeList);
+        if (station.empty() || date.empty()) return;
+        AddToSelectList(SelectHeaderOf(station, date), headerPath_);
+    }
+    SyncSelectList();
+}
+
+bool TTempSelectForm::AddToSelectList(const std::string& header, const std::string& path) {
+    const bool added = nv::AddToSelectList(selection_, header, path);
+    SyncSelectList();
+    return added;
+}
+
+void TTempSelectForm::GetSelectedHeader(int i, std::string& header, std::string& path) const {
+    nv::GetSelectedHeader(selection_, i, header, path);
+}
+
+void TTempSelectForm::SyncSelectList() { Fill(SelectList, selection_); }
+
+void TTempSelectForm::AllSelectedTempsToDiagram() {
+    TTempDiagram& d = GlobalDiagram();
+    DiagramClearSoundings(d);
+    // The list is what is being loaded: it must not grow meanwhile.
+    DiagramHooks& hooks = TDiagramHooks();
+    const auto add = hooks.AddToSelectList;
+    hooks.AddToSelectList = nullptr;
+    for (int i = 1; i <= static_cast<int>(selection_.size()); ++i) {
+        std::string header, path;
+        GetSelectedHeader(i, header, path);
+        DiagramAddTemp(d, header, path);
+    }
+    hooks.AddToSelectList = add;
+    if (d.count > 0) DiagramSetCurrent(d, 1);
+}
+
+void TTempSelectForm::ClearBtnClick(int row) {
+    if (row < 1 || row > static_cast<int>(selection_.size())) return;
+    selection_.erase(selection_.begin() + (row - 1));
+    SyncSelectList();
+    AllSelectedTempsToDiagram();
+}
+
+void TTempSelectForm::OKBtnClick() {
+    auto& recent = RecentEntries();
+    for (const std::string& e : selection_)
+        if (std::find(recent.begin(), recent.end(), e) == recent.end()) recent.push_back(e);
+    Fill(RecentSelectList, recent);
+    AllSelectedTempsToDiagram();
+    accept();
+}
+
+void TTempSelectForm::CancelBtnClick() { reject(); }
+
+void TTempSelectForm::NoDubBtnClick() {
+    TSoundingList list;
+    TempFileRemoveDuplicates(list);
+    CreateHeaderList();
+}
+
+void TTempSelectForm::OpenFileBtnClick() {
+    DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+    if (!FileSelectDialog(GetLangText(627), rec)) return;
+    CurrentTerm().CurrentTempFile = rec.Path();
+    CreateHeaderList();
+}
+
+void TTempSelectForm::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    CurrentTerm().CurrentTempFile = savedTempFile_;
+}
+
+void TTempSelectForm::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TTempSelectForm::done(int r) {
+    FormClose();
+    QDialog::done(r);
+}
+
+TTempSelectForm& TempSelectForm() {
+    static TTempSelectForm* form = new TTempSelectForm;
+    return *form;
+}
+
+}  // namespace nv

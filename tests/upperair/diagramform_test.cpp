@@ -1,0 +1,498 @@
+// The diagram window over the program's diagram and the demo soundings: size steps, diagram
+// kinds, the rubber band, the slot labels, the evaluation dispatcher and the page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "foundation/shellservices.h"
+#include "foundation/dlingua.h"
+#include "foundation/meteor.h"
+#include "gif/ui/convertform.h"
+#include "platform/canvas.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+#include "upperair/humidity.h"
+#include "support/test_support.h"
+#include "foundation/dcolor.h"
+#include "foundation/display.h"
+#include "upperair/tdiagram.h"
+#include "upperair/diagrampage.h"
+#include "upperair/tempselect.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/profilform.h"
+#include "upperair/ui/tempselectform.h"
+
+namespace nv {
+namespace {
+
+const std::string kNorman = "72357 04.05.93 00 UTC NORMAN";
+const std::string kNormanJanuary = "72357 20.01.93 00 UTC NORMAN";
+
+std::string DemoFile(const char* relative) { return std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/" + relative; }
+std::string MayFile() { return DemoFile("1993/05/04/1993050400.tlp"); }
+std::string JanuaryFile() { return DemoFile("1993/01/20/1993012000.tlp"); }
+
+// The program's diagram, emptied and its settings put back after each test.
+class DiagramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedState_ = DiagramState();
+        savedSettings_ = Settings();
+        savedTerm_ = CurrentTerm();
+        SaveDiagramColors(savedColours_);
+        DiagramReset(GlobalDiagram());
+        ResetDiagramState();
+        TTempSelectForm::SelectEntries().clear();
+    }
+    void TearDown() override {
+        DiagramReset(GlobalDiagram());
+        DiagramInit(GlobalDiagram(), 0, 0, 479, 639);  // the size the program starts with
+        TDiagramHooks() = DefaultDiagramHooks();
+        DiagramSetSize(GlobalDiagram(), 0, 0);
+        TTempSelectForm::SelectEntries().clear();
+        DiagramState() = savedState_;
+        Settings() = savedSettings_;
+        CurrentTerm() = savedTerm_;
+        RestoreDiagramColors(savedColours_);
+    }
+    static void Hold(const std::string& header, const std::string& file) {
+        ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), header, file)) << header;
+    }
+    // Pixels that differ from the background.
+    static int Drawn(const QImage& image) {
+        const QRgb bg = image.pixel(image.width() - 1, image.height() - 1);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != bg;
+        return n;
+    }
+
+private:
+    TDiagramState savedState_;
+    ShellSettings savedSettings_;
+    TermModel savedTerm_;
+    DiagramColorSet savedColours_{};
+};
+
+TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage empty = form.Picture();
+    Hold(kNormanJanuary, JanuaryFile());
+    Hold(kNorman, MayFile());
+    form.DrawDiagram();
+    const QImage held = form.Picture();
+    ASSERT_EQ(held.size(), empty.size());
+    // the curves and the winds of both soundings add to the background
+    EXPECT_GT(Drawn(held), Drawn(empty) + 1000);
+    const QRgb current = QColor(SoundingColor(GlobalDiagram(), 2).r, SoundingColor(GlobalDiagram(), 2).g,
+                                SoundingColor(GlobalDiagram(), 2).b).rgb();
+    int currentPixels = 0;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 0; x < held.width(); ++x) currentPixels += held.pixel(x, y) == current;
+    EXPECT_GT(currentPixels, 200);
+    TProfilForm& profile = form.Profile();
+    profile.ActivateHidden(1);
+    profile.FormShow();
+    EXPECT_GT(Drawn(profile.Picture()), 500);
+    EXPECT_EQ(profile.windowTitle(), QString::fromLatin1(ProfileTitle(1).c_str()));
+    // window and dock as the forecaster sees them
+    form.show();
+    form.DrawDiagram();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString(test::OutputPath("upperair/diagram_window.png"))));
+    form.close();
+}
+
+TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage before = form.Picture();
+    form.Evaluate(152);  // free convection: the parcel from the LFC is drawn and CAPE written
+    EXPECT_NE(form.Picture(), before);
+    EXPECT_GT(DisplayForm().MemoLines().size(), 3u);
+    form.Picture().save(QString::fromStdString(test::OutputPath("upperair/diagram_lfc.png")));
+    form.DrawDiagram();
+    form.HodoGraph();
+    ASSERT_FALSE(DisplayForm().Page().isNull());
+    EXPECT_GT(Drawn(DisplayForm().Page()), 300);
+    DisplayForm().Page().save(QString::fromStdString(test::OutputPath("upperair/hodograph.png")));
+}
+
+TEST_F(DiagramWindowTest, SoundingsAddedElsewhereJoinTheSelectionOnce) {
+    TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
+    DiagramInit(GlobalDiagram(), 0, 0, 479, 639);
+    Hold(kNorman, MayFile());
+    Hold(kNormanJanuary, JanuaryFile());
+    auto& entries = TTempSelectForm::SelectEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    TempSelectForm().AllSelectedTempsToDiagram();  // reloading does not list them again
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(DiagramSoundingCount(), 2);
+    DiagramReset(GlobalDiagram());
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(DiagramWindowTest, RelSizeStaysInStepsWithinBounds) {
+    TDiagramForm form;
+    form.SetUnattended(true);
+    for (auto [in, out] : std::vector<std::pair<int, int>>{{40, 50}, {120, 100}, {77, 70}, {60, 60}}) {
+        form.SetRelSize(in);
+        EXPECT_EQ(form.RelSize(), out) << in;
+    }
+    form.SetRelSize(100);
+    form.StepRelSize(10);
+    EXPECT_EQ(form.RelSize(), 100);
+    form.SetRelSize(50);
+    form.StepRelSize(-10);
+    EXPECT_EQ(form.RelSize(), 50);
+}
+
+TEST_F(DiagramWindowTest, StueveThenSkewTGivesTheSamePicture) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(600, 500);
+    form.SetKind(1);
+    const QImage skew = form.Picture();
+    form.SetKind(2);
+    EXPECT_NE(form.Picture(), skew);
+    EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8("St\u00fcve-")));
+    form.SetKind(1);
+    EXPECT_EQ(form.Picture(), skew);
+    EXPECT_TRUE(form.windowTitle().startsWith("Skew T-log P -"));
+}
+
+TEST_F(DiagramWindowTest, BandDraggedUpOrLeftChangesNothing) {
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(600, 500);
+    form.DrawDiagram();
+    const TDiagramState before = DiagramState();
+    form.ZoomBand({100, 100}, {50, 150});
+    form.ZoomBand({100, 100}, {150, 50});
+    EXPECT_EQ(DiagramState().upperPressure, before.upperPressure);
+    EXPECT_EQ(DiagramState().lowerPressure, before.lowerPressure);
+    form.ZoomBand({100, 100}, {150, 150});
+    EXPECT_GT(DiagramState().upperPressure, before.upperPressure);
+    EXPECT_LT(DiagramState().lowerPressure, before.lowerPressure);
+}
+
+TEST_F(DiagramWindowTest, ConvectionPanelInteractiveDirectInBatch) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    auto* panel = form.findChild<QWidget*>("ConvectionPanel");
+    ASSERT_NE(panel, nullptr);
+    for (int code : {131, 132, 151}) {
+        panel->hide();
+        form.SetUnattended(false);
+        form.Evaluate(code);
+        EXPECT_FALSE(panel->isHidden()) << code;
+        panel->hide();
+        form.SetUnattended(true);
+        form.Selection().Clear();
+        form.Evaluate(code);
+        EXPECT_TRUE(panel->isHidden()) << code;
+        EXPECT_EQ(form.Selection().codes, std::vector<int>{code});
+    }
+}
+
+TEST_F(DiagramWindowTest, DispatcherTitlesAndAnchors) {
+    struct Case { int code; const char* title; const char* anchor; };
+    for (const Case& c : {Case{7, "", "profile.htm#tdif"}, Case{133, "Nullgradgrenzen", "tlevaluate.htm#frz"},
+                          Case{141, "Maximale vertikale Windscherung", "profile.htm#shear"},
+                          Case{152, "Freie Konvektion", "tlconvect.htm#freeconv"},
+                          Case{15, "Schichtwolkenanalyse", "tlprofile.htm#top"},
+                          Case{158, "", "tlevaluate.htm#fogslv"}}) {
+        const TEvaluationInfo* info = FindEvaluation(c.code);
+        ASSERT_NE(info, nullptr) << c.code;
+        EXPECT_STREQ(info->title, c.title);
+        EXPECT_STREQ(info->anchor, c.anchor);
+    }
+    EXPECT_EQ(FindEvaluation(999), nullptr);
+    TTempSelection sel;
+    for (int i = 0; i < 12; ++i) sel.Add(100 + i);
+    EXPECT_EQ(sel.codes.size(), kMaxEvaluations);
+    int profile = 0;
+    EXPECT_EQ(EvaluateCode(141, nullptr, false, profile), EvaluationAction::None);  // nothing held
+    Hold(kNorman, MayFile());
+    EXPECT_EQ(EvaluateCode(141, nullptr, false, profile), EvaluationAction::Profile);
+    EXPECT_EQ(profile, 4);
+    EXPECT_EQ(EvaluateCode(999, nullptr, false, profile), EvaluationAction::Unsupported);
+}
+
+TEST_F(DiagramWindowTest, DeletingASlotReloadsTheSelection) {
+    auto& entries = TTempSelectForm::SelectEntries();
+    AddToSelectList(entries, kNorman, MayFile());
+    AddToSelectList(entries, kNormanJanuary, JanuaryFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    TempSelectForm().AllSelectedTempsToDiagram();
+    ASSERT_EQ(DiagramSoundingCount(), 2);
+    form.DeleteSlot(1);
+    ASSERT_EQ(DiagramSoundingCount(), 1);
+    EXPECT_NE(DiagramSoundingAt(1)->Header.find(kNormanJanuary), std::string::npos);
+    EXPECT_EQ(DiagramCurrentSlot(), 1);
+}
+
+TEST_F(DiagramWindowTest, PageBitmapColourAndMonochrome) {
+    Hold(kNorman, MayFile());
+    QTemporaryDir dir;
+    TDiagramPage page;
+    const std::string bmp = dir.path().toStdString() + "/page.bmp";
+    ASSERT_TRUE(DiagramPageToFile(bmp, 400, 300, 1, page));
+    QImage read(QString::fromStdString(bmp));
+    ASSERT_EQ(read.size(), QSize(400, 300));
+    bool coloured = false;
+    for (int y = 0; y < 300 && !coloured; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QColor c = read.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue()) coloured = true;
+        }
+    EXPECT_TRUE(coloured);
+    page.mono = true;
+    ASSERT_TRUE(DiagramPageToFile(bmp, 400, 300, 1, page));
+    read = QImage(QString::fromStdString(bmp));
+    for (int y = 0; y < 300; y += 3)
+        for (int x = 0; x < 400; x += 3) {
+            const QColor c = read.pixelColor(x, y);
+            ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
+        }
+    // a write that cannot succeed leaves nothing
+    const std::string bad = dir.path().toStdString() + "/missing/dir/page.bmp";
+    EXPECT_FALSE(DiagramPageToFile(bad, 100, 100, 1, TDiagramPage{}));
+}
+
+TEST_F(DiagramWindowTest, ProfileActivationAnchorsAndTextColumns) {
+    TDiagramForm form;
+    TProfilForm& p = form.Profile();
+    p.ActivateHidden(18);
+    EXPECT_TRUE(p.ShowWhenDrawn());
+    EXPECT_EQ(p.Active(), 18);
+    for (int off : {0, 19}) {
+        p.ActivateHidden(18);
+        p.ActivateHidden(off);
+        EXPECT_FALSE(p.ShowWhenDrawn()) << off;
+    }
+    EXPECT_EQ(ProfileHelpAnchor(18), "tlprofile.htm#sonic");
+    EXPECT_EQ(ProfileHelpAnchor(10), "lxtemp.htm#humid");
+    EXPECT_EQ(ProfileHelpAnchor(0), "");
+    const auto rows = ProfileValueColumns({{" 1000   1.0", "  900   2.0", "  800   3.0"}, {"1000 10.0"}}, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "  800   3.0" + std::string(11, ' '));  // top first, missing line padded
+    EXPECT_EQ(rows[2], " 1000   1.0  1000 10.0");
+    for (const std::string& r : rows) EXPECT_EQ(r.size(), rows[0].size());
+    p.Adjust();  // the diagram window is hidden: nothing happens
+}
+
+TEST(HumidityQuantities, InputsGiveTheSameSampleAndBadInputsNothing) {
+    // 20 degC, 1000 hPa, dew point 10 degC: about 52.6 % and 7.7 g/kg
+    const auto byDew = HumidityQuantities(20, 1000, 10, HumidityInput::DewPoint, 1);
+    ASSERT_EQ(byDew.size(), 19u);
+    EXPECT_EQ(byDew[0].find(GetLangText(135)), 0u);
+    auto value = [](const std::string& line) { return std::atof(line.substr(40, 9).c_str()); };
+    EXPECT_NEAR(value(byDew[3]), 52.6, 0.5);
+    EXPECT_NEAR(value(byDew[7]), 7.7, 0.1);
+    EXPECT_NEAR(value(byDew[18]), 10.0, 0.05);  // spread
+    EXPECT_NE(byDew[10].find(" g/m**3"), std::string::npos);
+    // the same sample from its relative humidity and from its wet bulb
+    const auto byRh = HumidityQuantities(20, 1000, value(byDew[3]), HumidityInput::RelativeHumidity, 1);
+    const auto byWet = HumidityQuantities(20, 1000, value(byDew[11]), HumidityInput::WetBulb, 1);
+    ASSERT_EQ(byRh.size(), 19u);
+    ASSERT_EQ(byWet.size(), 19u);
+    EXPECT_NEAR(value(byRh[2]), 10.0, 0.15);
+    EXPECT_NEAR(value(byWet[2]), 10.0, 0.3);
+    struct Bad { double input; HumidityInput kind; };
+    for (const Bad& b : {Bad{120, HumidityInput::RelativeHumidity}, Bad{0, HumidityInput::RelativeHumidity},
+                         Bad{25, HumidityInput::WetBulb}, Bad{30, HumidityInput::DewPoint}})
+        EXPECT_TRUE(HumidityQuantities(20, 1000, b.input, b.kind, 1).empty()) << b.input;
+    // the global vapour formula is water again afterwards
+    const double water = SatVaporPressure(Celsius(-10));
+    HumidityQuantities(-10, 800, -15, HumidityInput::DewPoint, 3);
+    EXPECT_DOUBLE_EQ(SatVaporPressure(Celsius(-10)), water);
+}
+
+TEST_F(DiagramWindowTest, PsychrometerMarkFillsTheHumidityPanel) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    form.SetPsychroData(-5, 700, -12, 0);
+    auto* panel = form.findChild<QWidget*>("PsychroPanel");
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(form.findChild<QRadioButton*>("PsychroConst2")->isChecked());  // below 0 degC
+    const auto& memo = DisplayForm().MemoLines();
+    ASSERT_GE(memo.size(), 20u);
+    EXPECT_NE(memo[0].find(GetLangText(154)), std::string::npos);
+    // the context menu's first isopleth hands the clicked sample to the panel
+    form.SetPsychroData(20, 1000, 10, 0);
+    EXPECT_TRUE(form.findChild<QRadioButton*>("PsychroConst1")->isChecked());
+    form.findChild<QWidget*>("PsychroPanel")->hide();
+    DisplayForm().Reset();
+    form.DrawIsopleth(0);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(DisplayForm().MemoLines().empty());
+}
+
+TEST_F(DiagramWindowTest, SettingItemsSwitchAndSave) {
+    TDiagramForm form;
+    form.SetUnattended(true);
+    auto trigger = [&](const char* name) { form.findChild<QAction*>(name)->trigger(); };
+    Settings().dryAdiabats = true;
+    Settings().wetAdiabats = false;
+    trigger("AllAdiabatesMN");  // not both on: both on
+    EXPECT_TRUE(Settings().dryAdiabats && Settings().wetAdiabats);
+    trigger("AllAdiabatesMN");  // both on: both off
+    EXPECT_FALSE(Settings().dryAdiabats || Settings().wetAdiabats);
+    EXPECT_FALSE(form.findChild<QAction*>("DryAdiabatesMN")->isChecked());
+    trigger("WetAdiabatesMN");
+    EXPECT_TRUE(Settings().wetAdiabats);
+    DiagramState().upperPressure = 400;  // zoomed in
+    trigger("Top10MN");
+    EXPECT_EQ(Settings().upper_pressure, 10);
+    EXPECT_EQ(DiagramState().upperPressure, 10);
+    EXPECT_FALSE(form.findChild<QAction*>("Top100MN")->isChecked());
+    trigger("Top100MN");
+    EXPECT_EQ(DiagramState().upperPressure, 100);
+    trigger("feetMN");
+    EXPECT_EQ(Settings().heights, "feet");
+    trigger("MeterMN");
+    EXPECT_EQ(Settings().heights, "meters");
+    Settings().windNumeric = false;
+    trigger("WindFiederMN");  // barbs off: numbers
+    EXPECT_TRUE(Settings().windNumeric);
+    platform::ScriptedPrompter prompter;
+    platform::SetCurrentPrompter(&prompter);
+    prompter.fonts.push_back(platform::FontChoice{"DejaVu Sans", 11, false});
+    trigger("FontMN");
+    EXPECT_EQ(Settings().tlogpFontName, "DejaVu Sans");
+    EXPECT_EQ(Settings().tlogpFontSize, 11);
+    platform::SetCurrentPrompter(nullptr);
+    int savedProfile = 0;
+    DiagramWindowRoutines().saveSettings = [&](int profile) {
+        savedProfile = profile;
+        return true;
+    };
+    form.Profile().ActivateHidden(7);
+    form.SetKind(2);
+    trigger("ConfigMN");
+    EXPECT_EQ(savedProfile, 7);
+    EXPECT_EQ(Settings().diagram_type, 2);
+    DiagramWindowRoutines() = DiagramWindowHooks{};
+    EXPECT_FALSE(form.SaveConfig());  // no settings file service: nothing saved
+}
+
+TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 6);
+    const QImage clean = form.Picture();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), QPointF(300, 300), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form.findChild<QLabel*>("Image"), &press);  // keeps the point, opens the menu
+    menu->hide();
+    for (int mode = 1; mode <= 5; ++mode) {
+        form.DrawDiagram();
+        menu->actions()[mode]->trigger();
+        EXPECT_NE(form.Picture(), clean) << mode;
+        // the isopleth passes the clicked point's neighbourhood
+        int near = 0;
+        for (int y = 290; y <= 310; ++y)
+            for (int x = 290; x <= 310; ++x) near += form.Picture().pixel(x, y) != clean.pixel(x, y);
+        EXPECT_GT(near, 0) << mode;
+    }
+}
+
+TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage before = form.Picture();
+    form.Evaluate(157);
+    EXPECT_NE(form.Picture(), before);
+}
+
+TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
+    Hold(kNormanJanuary, JanuaryFile());
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    form.show();
+    form.Profile().ActivateHidden(1);
+    form.Profile().FormShow();
+    DisplayForm().Reset();
+    DisplayForm().StoreText("#hidden", 0);
+    DisplayForm().StoreText("Level of Free Convection       LFC", 0);
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/page.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&printer);
+        const QRect r = painter.viewport();
+        form.PrinterDraw(painter, r.height(), 3, 2, r.width());
+    }
+    auto info = platform::RunProgram("pdfinfo", {pdf.toStdString()}, 30000);
+    ASSERT_TRUE(info.started && info.exitCode == 0) << "pdfinfo (poppler-utils)";
+    const std::size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos);
+    EXPECT_EQ(std::atoi(info.out.c_str() + pages + 6), 1) << info.out;
+    const QString prefix = dir.path() + "/page";
+    auto render = platform::RunProgram(
+        "pdftoppm", {"-r", "60", "-png", "-singlefile", pdf.toStdString(), prefix.toStdString()}, 30000);
+    ASSERT_TRUE(render.started && render.exitCode == 0);
+    const QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    page.save(QString::fromStdString(test::OutputPath("upperair/diagram_page.png")));
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 220;
+    EXPECT_GT(inked, 2000);
+    // the window's diagram is back to its own geometry
+    EXPECT_EQ(GlobalDiagram().W, form.Picture().width());
+}
+
+TEST_F(DiagramWindowTest, GifPageReadBackByGiflib) {
+    Hold(kNorman, MayFile());
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/page";
+    TDiagramPage page;
+    gif::RegisterGifCodec();
+    const bool written = DiagramPageToFile(base + ".gif", 320, 240, 1, page);
+    gif::UnregisterGifCodec();
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(base + ".bmp")));
+    const std::string rgb = dir.path().toStdString() + "/page.rgb";
+    auto r = platform::RunProgram("gif2rgb", {"-1", "-o", rgb, base + ".gif"}, 30000);
+    ASSERT_TRUE(r.started && r.exitCode == 0) << "gif2rgb (giflib-tools) " << r.err;
+    EXPECT_EQ(test::ReadFileBytes(rgb).size(), 320u * 240u * 3u);
+}
+
+}  // namespace
+}  // namespace nv

@@ -1,0 +1,176 @@
+// The sounding series of one station over hourly TEMP files.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sstream>
+
+#include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "platform/paths.h"
+#include "support/test_support.h"
+#include "foundation/display.h"
+#include "upperair/tdiagram.h"
+#include "upperair/diagrameval.h"
+#include "upperair/temptimeseries.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/tempselectform.h"
+#include "upperair/ui/tempseriesview.h"
+
+namespace nv {
+namespace {
+
+std::string Entry(const std::string& id, int day, int hour, double t500, bool with500 = true) {
+    char head[64], stamp[32];
+    std::snprintf(head, sizeof head, "%s %02d.01.93 %02d UTC ESSEN", id.c_str(), day, hour);
+    std::snprintf(stamp, sizeof stamp, "199301%02d%02d00", day, hour);
+    std::ostringstream s;
+    s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  150 " << stamp << "\r\n1111\r\n"
+      << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 1500.0 " << -1.0 - day << " -5.0\r\n";
+    if (with500) s << "500 5600.0 " << t500 << " -30.0\r\n400 7200.0 -35.0 -40.0\r\n";  // else ends at 850
+    s << "9999\r\n";
+    return s.str();
+}
+
+class SeriesFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = dir_.path().toStdString() + "/";
+        platform::SetHomeDirectory(home_);
+        TempSources() = TempFileSources{};
+        TempSources().archivePattern = "TLP\\YYYY\\MM\\DD\\YYYYMMDDHH.TLP";
+        for (int day = 1; day <= 5; ++day)
+            for (int hour : {0, 12}) {
+                char rel[64];
+                std::snprintf(rel, sizeof rel, "tlp/1993/01/%02d/199301%02d%02d.tlp", day, day, hour);
+                const std::string path = rel;
+                std::string text = Entry("10410", day, hour, -20.0 - day, !(day == 3 && hour == 0)) +
+                                   Entry("10035", day, hour, -40.0);
+                if (day == 2 && hour == 12) text += Entry("10410", day, hour, -22.0);  // listed once
+                ASSERT_TRUE(test::WriteFileBytes(home_ + path, text));
+            }
+        CurrentTerm().CurrentTempFile = "keep.tlp";
+    }
+    void TearDown() override { platform::SetHomeDirectory(""); }
+    QTemporaryDir dir_;
+    std::string home_;
+};
+
+TEST(TempSeriesRanges, RoundingAndHalfDayStart) {
+    struct Case { double v, step, down, up; };
+    for (const Case& c : {Case{980, 10, 970, 990}, Case{999, 5, 995, 1005}, Case{-999, 5, -1005, -995},
+                          Case{-21, 5, -25, -15}, Case{22, 5, 15, 25}, Case{552, 10, 540, 560}}) {
+        EXPECT_DOUBLE_EQ(SeriesRangeDown(c.v, c.step), c.down) << c.v;
+        EXPECT_DOUBLE_EQ(SeriesRangeUp(c.v, c.step), c.up) << c.v;
+    }
+    const TDateTime day = EncodeDate(1993, 1, 2);
+    EXPECT_DOUBLE_EQ(SeriesStart(day + 5.0 / 24), day);
+    EXPECT_DOUBLE_EQ(SeriesStart(day + 7.0 / 24), day + 0.5);
+    EXPECT_DOUBLE_EQ(SeriesStart(day + 20.0 / 24), day + 1.0);
+}
+
+TEST_F(SeriesFixture, CollectsOneStationOncePerSoundingAndKeepsTheFile) {
+    TTempTimeSeries s;
+    ASSERT_TRUE(CollectTempTimeSeries(s, "10410 01.01.93 00 UTC ESSEN", EncodeDate(1993, 1, 1) + 5.0 / 24,
+                                      EncodeDate(1993, 1, 5) + 0.5));
+    EXPECT_EQ(s.Entries.size(), 10u);  // 00 UTC of day 1 on, the duplicate once
+    for (const std::string& e : s.Entries) EXPECT_NE(e.find(" 10410 "), std::string::npos) << e;
+    EXPECT_TRUE(std::is_sorted(s.Entries.begin(), s.Entries.end()));
+    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    EXPECT_DOUBLE_EQ(s.TempMin, -30.0);  // the lowest 500 hPa value -25 is a multiple: one step below
+    EXPECT_DOUBLE_EQ(s.TempMax, 15.0);   // surface 10 -> 15
+    EXPECT_DOUBLE_EQ(s.PressureMin, 970.0);
+    // a start at 07 UTC begins at 12 UTC
+    ASSERT_TRUE(CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1) + 7.0 / 24, EncodeDate(1993, 1, 2)));
+    ASSERT_FALSE(s.Entries.empty());
+    EXPECT_NE(s.Entries.front().find("01.01.93 12"), std::string::npos);
+}
+
+TEST_F(SeriesFixture, TableShowsDayOnlyWhereItChangesAndGaps) {
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 5) + 0.5);
+    const std::vector<std::string> rows = TempTimeSeriesTable(s);
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[0].substr(18, 10), "    1     ");  // day 1 at 00 and 12
+    EXPECT_EQ(rows[0].substr(28, 5), "    2");
+    EXPECT_EQ(rows[1].substr(18, 10), "    0   12");
+    for (const std::string& r : rows) EXPECT_EQ(r.size(), 18u + 5u * s.Entries.size()) << r;
+    // T 500 of the 00 UTC sounding of day 3 is missing: blank cell
+    EXPECT_EQ(rows[7].substr(18 + 5 * 4, 5), "     ");
+    EXPECT_EQ(rows[7].substr(18 + 5 * 5, 5), "-23.0");
+    std::vector<TDateTime> times;
+    const auto values = TempTimeSeriesValues(s, times);
+    EXPECT_EQ(values[2][4], 9999.0);
+    // the chart lifts the pen there: the T 500 curve is two polylines
+    RecordingCanvas canvas(800, 600);
+    DrawTempTimeSeries(s, canvas, 800, 600);
+    int t500Lines = 0;
+    for (const Primitive& p : canvas.primitives)
+        if (p.kind == Primitive::Kind::Polyline && p.pen.color == Rgb{0, 0, 200}) ++t500Lines;
+    EXPECT_EQ(t500Lines, 2);
+}
+
+TEST_F(SeriesFixture, EmptyPeriodGivesStartRangesAndNoChart) {
+    TTempTimeSeries s;
+    ASSERT_TRUE(CollectTempTimeSeries(s, "99999", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 3)));
+    EXPECT_TRUE(s.Entries.empty());
+    EXPECT_DOUBLE_EQ(s.PressureMin, 970.0);
+    EXPECT_DOUBLE_EQ(s.HeightMin, 530.0);
+    EXPECT_DOUBLE_EQ(s.TempMin, 995.0);
+    EXPECT_DOUBLE_EQ(s.TempMax, -995.0);
+    RecordingCanvas canvas(400, 300);
+    DrawTempTimeSeries(s, canvas, 400, 300);
+    for (const Primitive& p : canvas.primitives) EXPECT_NE(p.kind, Primitive::Kind::Polyline);
+}
+
+TEST_F(SeriesFixture, SeriesWindowShowsTableOrChartOnItsOwn) {
+    DisplayForm().Reset();
+    DisplayForm().StoreText("kept", 0);
+    const TDateTime end = EncodeDate(1993, 1, 5) + 0.5;
+    ASSERT_TRUE(ShowTempTimeSeries(0, "10410 05.01.93 12 UTC ESSEN", end));
+    TDisplayForm& out = TempSeriesOutput();
+    ASSERT_GE(out.MemoLines().size(), 10u);
+    EXPECT_EQ(out.MemoLines()[0].size(), 18u + 5u * 10u);  // every sounding of the five days
+    ASSERT_TRUE(ShowTempTimeSeries(1, "10410 05.01.93 12 UTC ESSEN", end));
+    ASSERT_FALSE(out.Page().isNull());
+    int inked = 0;
+    for (int y = 0; y < out.Page().height(); y += 2)
+        for (int x = 0; x < out.Page().width(); x += 2) inked += out.Page().pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 500);
+    EXPECT_FALSE(ShowTempTimeSeries(1, "99999 05.01.93 12 UTC NONE", end));
+    // the shared output window is not touched
+    ASSERT_EQ(DisplayForm().MemoLines().size(), 1u);
+    EXPECT_EQ(DisplayForm().MemoLines()[0], "kept");
+    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+}
+
+TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
+    TTempDiagram& d = GlobalDiagram();
+    DiagramReset(d);
+    TTempSelectForm::SelectEntries().clear();
+    ASSERT_TRUE(DiagramAddTemp(d, "10410 03.01.93 12 UTC ESSEN", home_ + "tlp/1993/01/03/1993010312.tlp"));
+    CurrentTerm().CurrentTempFile = "keep.tlp";
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.VorTemps();
+    ASSERT_EQ(DiagramSoundingCount(), 3);
+    EXPECT_NE(DiagramSoundingAt(1)->Header.find("02.01.93 12"), std::string::npos);
+    EXPECT_NE(DiagramSoundingAt(2)->Header.find("03.01.93 00"), std::string::npos);
+    EXPECT_NE(DiagramSoundingAt(3)->Header.find("03.01.93 12"), std::string::npos);
+    EXPECT_EQ(TTempSelectForm::SelectEntries().size(), 3u);  // slot deletion reloads these
+    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    DiagramReset(d);
+    DiagramInit(d, 0, 0, 479, 639);
+    TTempSelectForm::SelectEntries().clear();
+}
+
+TEST(TempSeriesEntry, SelectOutOfRangeDoesNothing) {
+    CurrentTerm().CurrentTempFile = "keep.tlp";
+    EXPECT_FALSE(SelectTempListEntry({"a.tlp 10410 x"}, 2));
+    EXPECT_FALSE(SelectTempListEntry({}, 1));
+    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+}
+
+}  // namespace
+}  // namespace nv
