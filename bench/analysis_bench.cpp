@@ -13,6 +13,8 @@
 #include "upperair/treport.h"
 #include "upperair/ttemps.h"
 
+#include "bench_main.h"
+
 namespace {
 
 nv::TTemp Sounding(int levels) {
@@ -57,11 +59,5 @@ BENCHMARK(BM_ReportAndClouds)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);  // the output window measures its lines
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// the output window measures its lines
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

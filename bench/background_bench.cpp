@@ -8,6 +8,8 @@
 #include "platform/canvas.h"
 #include "surface/polygons.h"
 
+#include "bench_main.h"
+
 namespace {
 
 void DrawWorld(benchmark::State& state, int projection) {
@@ -52,11 +54,4 @@ BENCHMARK(BM_BackgroundPlatt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundMercator)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundPolar)->Unit(benchmark::kMillisecond);
 // Labels need fonts, so a (window-less) GUI application runs around the benchmarks.
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -14,6 +14,8 @@
 #include "surface/climate.h"
 #include "surface/dmaps.h"
 
+#include "bench_main.h"
+
 namespace {
 
 constexpr int kStations = 10000;
@@ -71,11 +73,4 @@ BENCHMARK(FindByName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -16,6 +16,8 @@
 #include "shell/ui/configdlg.h"
 #include "surface/mapdefs.h"
 
+#include "bench_main.h"
+
 namespace {
 
 // A home directory with n favourite files in fav/.
@@ -72,11 +74,4 @@ void BM_ScanFavourites(benchmark::State& state) {
 BENCHMARK(BM_ConfigShowAndOk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFavourites)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }

@@ -13,6 +13,8 @@
 #include "upperair/tconvect.h"
 #include "upperair/ttemps.h"
 
+#include "bench_main.h"
+
 namespace {
 
 // A June morning at 48 N with a ground inversion, a moist layer and a
@@ -59,11 +61,5 @@ BENCHMARK(BM_ConvectionAnalysis)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);  // the report measures its lines in the window's font
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// the report measures its lines in the window's font
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -10,6 +10,8 @@
 #include "foundation/dcolor.h"
 #include "upperair/tdiagram.h"
 
+#include "bench_main.h"
+
 namespace {
 
 nv::TTemp Sounding(int seed) {
@@ -76,10 +78,4 @@ BENCHMARK(BM_CopyToBitmap100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

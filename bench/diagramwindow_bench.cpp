@@ -23,6 +23,8 @@
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/profilform.h"
 
+#include "bench_main.h"
+
 namespace {
 
 void BM_PrinterDrawA4At300Dpi(benchmark::State& state) {
@@ -100,10 +102,4 @@ BENCHMARK(BM_CollectTempTimeSeries60Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }

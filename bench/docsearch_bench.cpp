@@ -11,6 +11,8 @@
 
 #include "shell/docsearch.h"
 
+#include "bench_main.h"
+
 namespace {
 
 const QString kShipped = QString(NUBIVANE_SOURCE_DIR) + "/demo/doc/";
@@ -67,10 +69,4 @@ BENCHMARK(BM_IndexSynthetic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

@@ -17,6 +17,8 @@
 #include "foundation/shellservices.h"
 #include "surface/synopsta.h"
 
+#include "bench_main.h"
+
 namespace {
 
 const double kTime = nv::EncodeDate(2026, 1, 31) + 0.5;
@@ -87,12 +89,5 @@ BENCHMARK(BM_VoyageFile30000Reports)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The output window measures its text with a font: a GUI application without a screen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The output window measures its text with a font: a GUI application without a screen.
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -18,6 +18,8 @@
 #include "surface/maplabels.h"
 #include "surface/stationtools.h"
 
+#include "bench_main.h"
+
 namespace {
 
 constexpr int kReports = 30000;
@@ -98,11 +100,4 @@ BENCHMARK(BM_DrawMapLabels1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -20,6 +20,8 @@
 #include "surface/dmaps.h"
 #include "surface/dnav.h"
 
+#include "bench_main.h"
+
 namespace {
 
 const std::string kWorld = std::string(NUBIVANE_SOURCE_DIR) + "/tools/natural_earth/world50m.bln";
@@ -96,11 +98,4 @@ BENCHMARK(BM_SplitWorldFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

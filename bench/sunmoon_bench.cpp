@@ -7,6 +7,8 @@
 #include "foundation/display.h"
 #include "foundation/dtime.h"
 
+#include "bench_main.h"
+
 namespace {
 
 nv::TTimeZone Berlin() {
@@ -43,11 +45,4 @@ BENCHMARK(BM_DrawSunMoonDiagram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

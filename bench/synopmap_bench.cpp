@@ -35,6 +35,8 @@
 #include "surface/reporttext.h"
 #include "surface/synopmap.h"
 
+#include "bench_main.h"
+
 namespace {
 
 constexpr int kReports = 30000;
@@ -314,11 +316,4 @@ BENCHMARK(PlotDemoSymbols)->Name("PlotDemoValues")->Apply(DemoValueCodes)->ArgNa
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

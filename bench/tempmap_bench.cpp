@@ -18,6 +18,8 @@
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
 
+#include "bench_main.h"
+
 namespace {
 
 constexpr int kSoundings = 500;
@@ -54,11 +56,4 @@ BENCHMARK(BM_Code139)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code140)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }
