@@ -39,10 +39,19 @@ bool TempMode(int mode) { return mode == 3 || mode == 4; }
 
 namespace {
 
+// Where the diagram window and the sounding series look for TEMP files.
+void SetTempSources() {
+    TempFileSources& s = TempSources();
+    s.archivePattern = Program().TLP_file;
+    s.serverDir = Program().TLP_server;
+    s.forecastPattern = Program().upperAirForecast.pattern;
+    s.forecastServerDir = ForecastSourceDir(Program().upperAirForecast);
+    s.observed = CurrentMapView().dataMode != 4;
+}
+
 // The diagram window with the program's TEMP locations and print settings.
 void ShowDiagramWindow() {
-    TempSources().archivePattern = Program().TLP_file;
-    TempSources().serverDir = Program().TLP_server;
+    SetTempSources();
     TDiagramForm::TempPrintSettings() = Program().tempPrint;
     DiagramWindowRoutines().saveSettings = [](int profile) {
         Program().profil = profile;
@@ -72,6 +81,7 @@ void TMetViewForm::BuildUpperAirControls() {
     TempMapHookTable().addToDiagram = AddToDiagramWindow;
     InteractionHooks().TempDiagramCount = [] { return GlobalDiagram().count; };
     InteractionHooks().ShowTempTimeSeries = [](int item) {
+        SetTempSources();
         ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime);
     };
     connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
