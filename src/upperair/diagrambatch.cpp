@@ -15,6 +15,7 @@
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "foundation/shellservices.h"
+#include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
@@ -58,6 +59,9 @@ void SplitName(const std::string& path, std::string& dir, std::string& base, std
     ext = dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// The job file is cp1252; file names on this system are UTF-8.
+std::string Utf8(const std::string& cp1252) { return platform::FromCp1252(cp1252).toStdString(); }
+
 std::string StripLeadingBackslashes(std::string s) {
     while (!s.empty() && s.front() == '\\') s.erase(0, 1);
     return s;
@@ -77,7 +81,9 @@ BatchFile OutputFile(const std::string& value, const std::string& folder, const 
         return f;
     }
     if (ext.empty() || ext == ".") program = dir + base + defaultExt;
-    f.path = NewNativePath(program);
+    // The job line was upper-cased; what the batch creates is lower case.
+    LowerCaseDE(program);
+    f.path = NewNativePath(Utf8(program));
     return f;
 }
 
@@ -90,10 +96,13 @@ std::string LoggedName(const std::string& nativePath) {
     std::string dir, base, ext;
     SplitName(nativePath, dir, base, ext);
     const std::string home = platform::HomeDirectory();
-    if (dir.compare(0, home.size(), home) != 0) return nativePath;  // given absolute: as it is
-    std::string relative = RelativeDatePath(dir);
-    std::replace(relative.begin(), relative.end(), '/', '\\');
-    return relative + base + ext;
+    std::string logged = nativePath;  // given absolute: as it is
+    if (dir.compare(0, home.size(), home) == 0) {
+        logged = RelativeDatePath(dir);
+        std::replace(logged.begin(), logged.end(), '/', '\\');
+        logged += base + ext;
+    }
+    return platform::ToCp1252(QString::fromStdString(logged));
 }
 
 std::string JobLogPath() { return NewNativePath("log\\tlogp.log"); }
@@ -197,7 +206,7 @@ BatchTempFile BatchTempFileOf(const std::string& i, const std::string& t, const 
     ExpandDatedPath(r.term.empty() ? base : r.term.substr(0, 10), pattern, out);
     // The name keeps its digits; only the directory takes the date.
     out.name = base;
-    r.file.path = NativePath(out.Path());
+    r.file.path = NativePath(Utf8(out.Path()));
     return r;
 }
 
