@@ -5,8 +5,11 @@
 
 #include "foundation/display.h"
 #include "foundation/shellservices.h"
-#include "upperair/diagramhooks.h"
+#include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
+#include "upperair/treport.h"
+#include "upperair/tsoundtext.h"
 
 namespace nv {
 
@@ -44,10 +47,6 @@ constexpr std::array<TEvaluationInfo, 26> kEvaluations{{
 constexpr int kWrite = 0;  // text mode of the report routines
 constexpr int kSilent = 3;
 
-void Call(const std::function<void(TTemp&, int)>& fn, TTemp& t, int mode) {
-    if (fn) fn(t, mode);
-}
-
 // The held soundings, the current one first.
 std::vector<TTemp*> HeldSoundings() {
     std::vector<TTemp*> out;
@@ -60,6 +59,18 @@ std::vector<TTemp*> HeldSoundings() {
 }
 
 }  // namespace
+
+int DiagramSoundingCount() { return std::clamp(GlobalDiagram().count, 0, 3); }
+
+int DiagramCurrentSlot() {
+    const TTempDiagram& d = GlobalDiagram();
+    return d.current >= 1 && d.current <= DiagramSoundingCount() ? d.current : 0;
+}
+
+TTemp* DiagramSoundingAt(int slot) {
+    if (slot < 1 || slot > DiagramSoundingCount()) return nullptr;
+    return &DiagramSlot(GlobalDiagram(), slot);
+}
 
 bool TTempSelection::Add(int code) {
     if (codes.size() >= kMaxEvaluations || std::find(codes.begin(), codes.end(), code) != codes.end()) return false;
@@ -77,7 +88,6 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
     const std::vector<TTemp*> held = HeldSoundings();
     if (held.empty()) return EvaluationAction::None;
     TTemp& cur = *held.front();
-    const SoundingDiagramHooks& h = DiagramRoutines();
     const int mode = writeText ? kWrite : kSilent;
     const TEvaluationInfo* info = FindEvaluation(code);
     if (!info) {
@@ -86,8 +96,9 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
     }
     if (writeText && info->title[0] != '\0') WriteTitleLine(info->title);
     if (info->anchor[0] != '\0') HelpBrowser() = info->anchor;
+    // The LFC and the pure text sections always write: in a silent run they are left out.
     auto lfc = [&](TTemp& t) {
-        if (h.LfcText) h.LfcText(t, canvas, mode);
+        if (writeText) LfcText(t, canvas, 1);
     };
     switch (code) {
     case 7:
@@ -97,20 +108,21 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         profile = 15;
         return EvaluationAction::Profile;
     case 100:
-        Call(h.SunshineText, cur, mode);
+        if (writeText) SunshineText(cur, mode);
         FreezingLevelsText(cur, mode);
-        Call(h.CloudLayersText, cur, mode);
+        CloudLayersText(cur, mode);
         lfc(cur);
         ThunderstormForecast(cur, canvas, mode, 2);
-        ConvectionForecast(cur, canvas, mode, 1);
-        Call(h.StabilityIndicesText, cur, mode);
-        Call(h.DownrushText, cur, mode);
+        ConvectionForecast(cur, canvas, mode, 132);
+        if (!writeText) break;
+        StabilityIndicesText(cur, mode);
+        MaxWindText(cur);
         break;
     case 101:
-        if (h.SoundingAnalysisReport && writeText) h.SoundingAnalysisReport(cur, 101);
+        if (writeText) SoundingAnalysisReport(cur, 101, 0, 0);
         break;
     case 102:
-        if (h.SoundingAnalysisReport && writeText) h.SoundingAnalysisReport(cur, 102);
+        if (writeText) SoundingAnalysisReport(cur, 102, 0, 0);
         for (TTemp* t : held) DrawFreezingLevels(*t, canvas, 0, 8);
         break;
     case 131:
@@ -119,17 +131,18 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         FreezingLevelsText(cur, mode);
         if (code != 131) lfc(cur);
         ThunderstormForecast(cur, canvas, mode, 2);
-        if (code != 151) ConvectionForecast(cur, canvas, mode, 1);
-        Call(h.SunshineText, cur, mode);
+        if (code != 151) ConvectionForecast(cur, canvas, mode, code);
+        if (writeText) SunshineText(cur, mode);
         break;
     case 133:
         for (TTemp* t : held) FreezingLevelsText(*t, mode);
         break;
     case 134:
-        if (h.DiagramAdvectionSounding && DiagramSoundingCount() < 3) h.DiagramAdvectionSounding();
+        if (DiagramSoundingCount() < 3) DiagramAdvectionSounding(GlobalDiagram());
         break;
     case 135:
-        for (TTemp* t : held) Call(h.LapseRateText, *t, mode);
+        if (writeText)
+            for (TTemp* t : held) LapseRateText(*t);
         break;
     case 136:
         return EvaluationAction::LiftPanel;
@@ -137,35 +150,39 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         for (TTemp* t : held) IcingLevelsText(*t, mode);
         break;
     case 141:
-        for (TTemp* t : held) Call(h.WindShearText, *t, mode);
+        for (TTemp* t : held) WindShearText(*t, mode);
         profile = 4;
         return EvaluationAction::Profile;
     case 142:
-        for (TTemp* t : held) Call(h.LevelTableText, *t, mode);
+        if (writeText)
+            for (TTemp* t : held) LevelTableText(*t);
         break;
     case 146:
-        Call(h.FullLevelTableText, cur, 0);
+        if (writeText) FullLevelTableText(cur, 0);
         break;
     case 147:
-        Call(h.FullLevelTableText, cur, 1);
+        if (writeText) FullLevelTableText(cur, 1);
         break;
     case 152:
         lfc(cur);
         break;
     case 153:
-        for (TTemp* t : held) Call(h.StabilityIndicesText, *t, mode);
+        if (writeText)
+            for (TTemp* t : held) StabilityIndicesText(*t, mode);
         break;
     case 154:
-        for (TTemp* t : held) Call(h.DownrushText, *t, mode);
+        if (writeText)
+            for (TTemp* t : held) MaxWindText(*t);
         break;
     case 155:
-        for (TTemp* t : held) Call(h.SunshineText, *t, mode);
+        if (writeText)
+            for (TTemp* t : held) SunshineText(*t, mode);
         break;
     case 156:
         DrawFreezingLevels(cur, canvas, 0, 8);
         break;
     case 157:
-        if (h.DrawConvectionCurve) h.DrawConvectionCurve(cur, canvas);
+        DrawConvectionCurve(cur, canvas);
         break;
     case 158:
         return EvaluationAction::FogPanel;

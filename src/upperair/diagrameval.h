@@ -8,6 +8,7 @@
 namespace nv {
 
 class Canvas;
+struct TTemp;
 
 // At most 10 evaluation codes, in the order chosen.
 struct TTempSelection {
@@ -32,6 +33,12 @@ enum class EvaluationAction { None, Profile, ConvectionPanel, LiftPanel, FogPane
 // writeText, drawing on canvas when given. profile receives the profile of
 // codes 7, 15 and 141. Nothing runs without a sounding.
 EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& profile);
+
+// The soundings the program's diagram holds: their count, the current slot
+// (0 = none) and slot 1..3 (nullptr when not held).
+int DiagramSoundingCount();
+int DiagramCurrentSlot();
+TTemp* DiagramSoundingAt(int slot);
 
 // The text of a code that is not supported.
 inline constexpr const char* kUnsupportedEvaluation = "Auswahl leider noch nicht unterst\xFCtzt";

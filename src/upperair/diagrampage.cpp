@@ -8,8 +8,8 @@
 #include "foundation/dcolor.h"
 #include "foundation/gifservices.h"
 #include "upperair/diagrameval.h"
-#include "upperair/diagramhooks.h"
 #include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
 
 namespace nv {
 
@@ -17,26 +17,46 @@ namespace {
 
 int FontGrowth(int size) { return size < 700 ? 2 : size < 1000 ? 4 : 6; }
 
-void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPage& page) {
-    const SoundingDiagramHooks& h = DiagramRoutines();
-    if (h.DiagramSetKind) h.DiagramSetKind(page.kind);
-    if (h.DiagramSetRange) h.DiagramSetRange(side, side);
-    if (h.DiagramSetOrigin) h.DiagramSetOrigin(x0, y0);
-    if (h.DiagramComputeScales) h.DiagramComputeScales();
-    if (h.DiagramDrawGrid) h.DiagramDrawGrid(canvas, page.penFactor);
-    if (h.DiagramDrawAxisLabels) h.DiagramDrawAxisLabels(canvas);
-    if (h.DiagramDrawSoundingCurves) h.DiagramDrawSoundingCurves(canvas);
-    if (page.icao && h.DiagramDrawIcaoAtmosphere) h.DiagramDrawIcaoAtmosphere(canvas);
-    if (page.contrail && h.DiagramDrawContrailLines) h.DiagramDrawContrailLines(canvas);
+void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPage& page, Rgb background) {
+    TTempDiagram& d = GlobalDiagram();
+    DiagramSetKind(d, page.kind);
+    DiagramSetRange(d, side, side);
+    DiagramSetOrigin(d, x0, y0);
+    DiagramComputeScales(d);
+    const int pen = std::max(1, static_cast<int>(page.penFactor + 0.5));
+    DiagramDrawGrid(d, canvas, pen);
+    DiagramDrawAxisLabels(d, canvas, background, side);
+    DiagramDrawSoundingCurves(d, canvas, pen, background);
+    if (page.icao) DiagramDrawIcaoAtmosphere(d, canvas);
+    if (page.contrail) DiagramDrawContrailLines(d, canvas);
 }
+
+// The window's geometry of the diagram, put back after a page.
+struct SavedGeometry {
+    std::int32_t W, H, x0, y0, Wp, Hp, penFactor;
+    Rgb label;
+    int kind;
+    explicit SavedGeometry(const TTempDiagram& d)
+        : W(d.W), H(d.H), x0(d.x0), y0(d.y0), Wp(d.Wp), Hp(d.Hp), penFactor(d.penFactor), label(d.LabelBackColor),
+          kind(DiagramState().kind) {}
+    void Restore(TTempDiagram& d) const {
+        DiagramSetKind(d, kind);
+        DiagramSetRange(d, W, H);
+        DiagramSetOrigin(d, x0, y0);
+        DiagramSetSize(d, Wp, Hp);
+        d.penFactor = penFactor;
+        d.LabelBackColor = label;
+        DiagramComputeScales(d);
+    }
+};
 
 }  // namespace
 
 void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int width, const TDiagramPage& page) {
-    DiagramColorSet saved{};
+    DiagramColorSet savedColours{};
     const bool mono = page.mono || kind == 3;
-    if (page.mono) ClearDiagramColors(saved);
-    else if (kind == 3) SetDiagramColors(saved, Rgb{255, 255, 255});
+    if (page.mono) ClearDiagramColors(savedColours);
+    else if (kind == 3) SetDiagramColors(savedColours, Rgb{255, 255, 255});
     const Rgb background = page.mono ? Rgb{255, 255, 255} : DiagramColor(kDiagramBackground);
     canvas.SetBrush(background);
     canvas.SetPen(background);
@@ -45,17 +65,25 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     const int headerHeight = std::max(30, height / 12);
     const int side = std::max(10, std::min(width * (pageMode == 2 ? 2 : 3) / 4, height - headerHeight - 2 * margin));
     const int x0 = margin, y0 = headerHeight + margin;
-    DrawDiagramBody(canvas, side, x0, y0, page);
+    TTempDiagram& d = GlobalDiagram();
+    const SavedGeometry saved(d);
+    FontSpec diagramFont;
+    if (!DiagramFontName().empty()) diagramFont.name = DiagramFontName();
+    diagramFont.size = 8 + FontGrowth(std::max(width, height)) / 2;
+    canvas.SetFont(diagramFont);
+    DrawDiagramBody(canvas, side, x0, y0, page, background);
     if (page.unattended) {
         int profile = 0;
         for (int code : page.evaluations) EvaluateCode(code, &canvas, false, profile);
     }
     int right = x0 + side + margin;
-    if (pageMode == 2 && page.profileVisible && DiagramRoutines().DiagramDrawProfile) {
+    if (pageMode == 2 && page.profileVisible) {
         const int pw = std::max(10, std::min(side / 2, width - right - margin));
-        if (DiagramRoutines().DiagramSetSize) DiagramRoutines().DiagramSetSize(pw, side);
-        DiagramRoutines().DiagramDrawProfile(canvas, page.profile, Rgb{0, 0, 0},
-                                             page.penFactor);
+        DiagramSetOrigin(d, right, y0);
+        DiagramSetSize(d, pw, side);
+        d.penFactor = std::max(1, static_cast<int>(page.penFactor + 0.5));
+        d.LabelBackColor = background;
+        DiagramDrawProfile(d, canvas, page.profile);
         right += pw + margin;
     }
     // Slot headers in their colours above the diagram.
@@ -67,7 +95,7 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     for (int slot = 1; slot <= DiagramSoundingCount(); ++slot) {
         const TTemp* t = DiagramSoundingAt(slot);
         if (!t) continue;
-        font.color = mono || !DiagramRoutines().SoundingColor ? Rgb{0, 0, 0} : DiagramRoutines().SoundingColor(slot);
+        font.color = mono ? Rgb{0, 0, 0} : SoundingColor(d, slot);
         canvas.SetFont(font);
         canvas.TextOut(x0, y, t->Header);
         y += canvas.TextHeight("Xg") + 2;
@@ -97,7 +125,8 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     canvas.SetPen(Rgb{255, 255, 255});
     canvas.FillRect(width - nw - 2, height - nh - 2, width - 2, height - 2);
     canvas.TextOut(width - nw + 1, height - nh, name);
-    if (page.mono || kind == 3) RestoreDiagramColors(saved);
+    saved.Restore(d);
+    if (page.mono || kind == 3) RestoreDiagramColors(savedColours);
 }
 
 bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page) {

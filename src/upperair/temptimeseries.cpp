@@ -10,7 +10,8 @@
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
-#include "upperair/diagramhooks.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tstability.h"
 
 namespace nv {
 
@@ -40,11 +41,10 @@ bool LoadEntry(const std::string& entry, TTemp& t) {
 }
 
 // A stability index through the report routines; its value text as a number.
-double IndexValue(const std::function<void(TTemp&, std::uint32_t&, std::string&, std::string&)>& fn, TTemp& t,
-                  std::string& text) {
+template <typename IndexText>
+double IndexValue(IndexText fn, TTemp& t, std::string& text) {
     text.clear();
-    if (!fn) return kMiss;
-    std::uint32_t colour = 0;
+    Rgb colour{};
     std::string rating;
     fn(t, colour, rating, text);
     char* end = nullptr;
@@ -182,11 +182,11 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
             extra[1] += PadLeftChar(Int2StrPad(t.SurfaceDir, '0', 3) + "/" + std::to_string(t.SurfaceSpeed), ' ', 5)
                             .substr(0, 5);
         std::string text;
-        IndexValue(DiagramRoutines().TotalTotalsText, t, text);
+        IndexValue(TotalTotalsText, t, text);
         rows[10] += PadLeftChar(text, ' ', 5).substr(0, 5);
-        IndexValue(DiagramRoutines().CapeClass, t, text);
+        IndexValue(CapeClass, t, text);
         rows[11] += PadLeftChar(text, ' ', 5).substr(0, 5);
-        IndexValue(DiagramRoutines().Tpspot850Text, t, text);
+        IndexValue(Tpspot850Text, t, text);
         rows[12] += PadLeftChar(text, ' ', 5).substr(0, 5);
     }
     rows.insert(rows.begin() + 10, extra.begin(), extra.end());
@@ -211,9 +211,9 @@ std::vector<std::vector<double>> TempTimeSeriesValues(const TTempTimeSeries& s, 
         v[0].push_back(t.SurfaceT);
         v[1].push_back(t.StdT[2]);
         v[2].push_back(t.StdT[4]);
-        v[3].push_back(IndexValue(DiagramRoutines().TotalTotalsText, t, text));
-        v[4].push_back(IndexValue(DiagramRoutines().CapeClass, t, text));
-        v[5].push_back(IndexValue(DiagramRoutines().Tpspot850Text, t, text));
+        v[3].push_back(IndexValue(TotalTotalsText, t, text));
+        v[4].push_back(IndexValue(CapeClass, t, text));
+        v[5].push_back(IndexValue(Tpspot850Text, t, text));
         v[6].push_back(t.StdHeight[3] > 0 && !Missing(t.StdHeight[3]) ? t.StdHeight[3] / 10.0 : kMiss);
         v[7].push_back(t.SurfacePressure);
     }
@@ -304,9 +304,7 @@ bool SelectTempListEntry(const std::vector<std::string>& list, int n) {
     std::string path, header;
     SplitEntry(list[static_cast<std::size_t>(n - 1)], path, header);
     CurrentTerm().CurrentTempFile = path;
-    auto& hooks = DiagramRoutines();
-    if (!hooks.DiagramAddTemp) return false;
-    return hooks.DiagramAddTemp(header, path);
+    return DiagramAddTemp(GlobalDiagram(), header, path);
 }
 
 }  // namespace nv

@@ -1,4 +1,4 @@
-// The diagram window with a stand-in diagram record: size steps, diagram
+// The diagram window over the program's diagram and the demo soundings: size steps, diagram
 // kinds, the rubber band, the slot labels, the evaluation dispatcher and the page.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "support/test_support.h"
-#include "upperair/diagramhooks.h"
+#include "foundation/dcolor.h"
+#include "upperair/tdiagram.h"
 #include "upperair/diagrampage.h"
 #include "upperair/tempselect.h"
 #include "upperair/ui/diagramform.h"
@@ -19,42 +20,86 @@
 namespace nv {
 namespace {
 
-// A diagram that holds soundings by header and draws a line per kind.
-struct FakeDiagram {
-    std::vector<TTemp> held;
-    int current = 0, kind = 1, zooms = 0, width = 0, height = 0;
-    FakeDiagram() {
-        auto& h = DiagramRoutines();
-        h = SoundingDiagramHooks{};
-        h.DiagramClearSoundings = [this] { held.clear(); current = 0; };
-        h.DiagramAddTemp = [this](const std::string& header, const std::string&) {
-            if (held.size() >= 3) return false;
-            TTemp t;
-            t.Header = header;
-            held.push_back(t);
-            current = static_cast<int>(held.size());
-            return true;
-        };
-        h.DiagramSetCurrent = [this](int s) { current = s; };
-        h.DiagramCount = [this] { return static_cast<int>(held.size()); };
-        h.DiagramCurrent = [this] { return current; };
-        h.DiagramSounding = [this](int s) {
-            return s >= 1 && s <= static_cast<int>(held.size()) ? &held[static_cast<std::size_t>(s - 1)] : nullptr;
-        };
-        h.DiagramSetKind = [this](int k) { kind = k; };
-        h.DiagramSetRange = [this](int w, int hh) { width = w; height = hh; };
-        h.DiagramZoomToRect = [this](int, int, int, int) { ++zooms; };
-        h.DiagramDrawGrid = [this](Canvas& c, double) {
-            c.SetPen(Rgb{200, 0, 0}, 3);
-            if (kind == 1) c.Line(0, 0, width, height);
-            else c.Line(0, height, width, 0);
-        };
+const std::string kNorman = "72357 04.05.93 00 UTC NORMAN";
+const std::string kNormanJanuary = "72357 20.01.93 00 UTC NORMAN";
+
+std::string DemoFile(const char* relative) { return std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/" + relative; }
+std::string MayFile() { return DemoFile("1993/05/04/1993050400.tlp"); }
+std::string JanuaryFile() { return DemoFile("1993/01/20/1993012000.tlp"); }
+
+// The program's diagram, emptied and its settings put back after each test.
+class DiagramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedState_ = DiagramState();
+        savedSettings_ = Settings();
+        savedTerm_ = CurrentTerm();
+        SaveDiagramColors(savedColours_);
+        DiagramReset(GlobalDiagram());
+        ResetDiagramState();
+        TTempSelectForm::SelectEntries().clear();
     }
-    ~FakeDiagram() { DiagramRoutines() = SoundingDiagramHooks{}; }
+    void TearDown() override {
+        DiagramReset(GlobalDiagram());
+        TTempSelectForm::SelectEntries().clear();
+        DiagramState() = savedState_;
+        Settings() = savedSettings_;
+        CurrentTerm() = savedTerm_;
+        RestoreDiagramColors(savedColours_);
+    }
+    static void Hold(const std::string& header, const std::string& file) {
+        ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), header, file)) << header;
+    }
+    // Pixels that differ from the background.
+    static int Drawn(const QImage& image) {
+        const QRgb bg = image.pixel(image.width() - 1, image.height() - 1);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != bg;
+        return n;
+    }
+
+private:
+    TDiagramState savedState_;
+    ShellSettings savedSettings_;
+    TermModel savedTerm_;
+    DiagramColorSet savedColours_{};
 };
 
-TEST(DiagramWindow, RelSizeStaysInStepsWithinBounds) {
-    FakeDiagram fake;
+TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage empty = form.Picture();
+    Hold(kNormanJanuary, JanuaryFile());
+    Hold(kNorman, MayFile());
+    form.DrawDiagram();
+    const QImage held = form.Picture();
+    ASSERT_EQ(held.size(), empty.size());
+    // the curves and the winds of both soundings add to the background
+    EXPECT_GT(Drawn(held), Drawn(empty) + 1000);
+    const QRgb current = QColor(SoundingColor(GlobalDiagram(), 2).r, SoundingColor(GlobalDiagram(), 2).g,
+                                SoundingColor(GlobalDiagram(), 2).b).rgb();
+    int currentPixels = 0;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 0; x < held.width(); ++x) currentPixels += held.pixel(x, y) == current;
+    EXPECT_GT(currentPixels, 200);
+    TProfilForm& profile = form.Profile();
+    profile.ActivateHidden(1);
+    profile.FormShow();
+    EXPECT_GT(Drawn(profile.Picture()), 500);
+    EXPECT_EQ(profile.windowTitle(), QString::fromLatin1(ProfileTitle(1).c_str()));
+    // window and dock as the forecaster sees them
+    form.show();
+    form.DrawDiagram();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString(test::OutputPath("upperair/diagram_window.png"))));
+    form.close();
+}
+
+TEST_F(DiagramWindowTest, RelSizeStaysInStepsWithinBounds) {
     TDiagramForm form;
     form.SetUnattended(true);
     for (auto [in, out] : std::vector<std::pair<int, int>>{{40, 50}, {120, 100}, {77, 70}, {60, 60}}) {
@@ -69,8 +114,8 @@ TEST(DiagramWindow, RelSizeStaysInStepsWithinBounds) {
     EXPECT_EQ(form.RelSize(), 50);
 }
 
-TEST(DiagramWindow, StueveThenSkewTGivesTheSamePicture) {
-    FakeDiagram fake;
+TEST_F(DiagramWindowTest, StueveThenSkewTGivesTheSamePicture) {
+    Hold(kNorman, MayFile());
     TDiagramForm form;
     form.SetUnattended(true);
     form.resize(600, 500);
@@ -84,20 +129,23 @@ TEST(DiagramWindow, StueveThenSkewTGivesTheSamePicture) {
     EXPECT_TRUE(form.windowTitle().startsWith("Skew T-log P -"));
 }
 
-TEST(DiagramWindow, BandDraggedUpOrLeftChangesNothing) {
-    FakeDiagram fake;
+TEST_F(DiagramWindowTest, BandDraggedUpOrLeftChangesNothing) {
     TDiagramForm form;
     form.SetUnattended(true);
+    form.resize(600, 500);
+    form.DrawDiagram();
+    const TDiagramState before = DiagramState();
     form.ZoomBand({100, 100}, {50, 150});
     form.ZoomBand({100, 100}, {150, 50});
-    EXPECT_EQ(fake.zooms, 0);
+    EXPECT_EQ(DiagramState().upperPressure, before.upperPressure);
+    EXPECT_EQ(DiagramState().lowerPressure, before.lowerPressure);
     form.ZoomBand({100, 100}, {150, 150});
-    EXPECT_EQ(fake.zooms, 1);
+    EXPECT_GT(DiagramState().upperPressure, before.upperPressure);
+    EXPECT_LT(DiagramState().lowerPressure, before.lowerPressure);
 }
 
-TEST(DiagramWindow, ConvectionPanelInteractiveDirectInBatch) {
-    FakeDiagram fake;
-    DiagramRoutines().DiagramAddTemp("10410 01.01.93 00 UTC ESSEN", "x.tlp");
+TEST_F(DiagramWindowTest, ConvectionPanelInteractiveDirectInBatch) {
+    Hold(kNorman, MayFile());
     TDiagramForm form;
     auto* panel = form.findChild<QWidget*>("ConvectionPanel");
     ASSERT_NE(panel, nullptr);
@@ -115,7 +163,7 @@ TEST(DiagramWindow, ConvectionPanelInteractiveDirectInBatch) {
     }
 }
 
-TEST(DiagramWindow, DispatcherTitlesAndAnchors) {
+TEST_F(DiagramWindowTest, DispatcherTitlesAndAnchors) {
     struct Case { int code; const char* title; const char* anchor; };
     for (const Case& c : {Case{7, "", "profile.htm#tdif"}, Case{133, "Nullgradgrenzen", "tlevaluate.htm#frz"},
                           Case{141, "Maximale vertikale Windscherung", "profile.htm#shear"},
@@ -131,34 +179,30 @@ TEST(DiagramWindow, DispatcherTitlesAndAnchors) {
     TTempSelection sel;
     for (int i = 0; i < 12; ++i) sel.Add(100 + i);
     EXPECT_EQ(sel.codes.size(), kMaxEvaluations);
-    FakeDiagram fake;
     int profile = 0;
     EXPECT_EQ(EvaluateCode(141, nullptr, false, profile), EvaluationAction::None);  // nothing held
-    DiagramRoutines().DiagramAddTemp("h", "x.tlp");
+    Hold(kNorman, MayFile());
     EXPECT_EQ(EvaluateCode(141, nullptr, false, profile), EvaluationAction::Profile);
     EXPECT_EQ(profile, 4);
     EXPECT_EQ(EvaluateCode(999, nullptr, false, profile), EvaluationAction::Unsupported);
 }
 
-TEST(DiagramWindow, DeletingASlotReloadsTheSelection) {
-    FakeDiagram fake;
+TEST_F(DiagramWindowTest, DeletingASlotReloadsTheSelection) {
     auto& entries = TTempSelectForm::SelectEntries();
-    entries.clear();
-    AddToSelectList(entries, "10410 01.01.93 00 UTC ESSEN", "a.tlp");
-    AddToSelectList(entries, "10035 01.01.93 00 UTC SCHLESWIG", "a.tlp");
+    AddToSelectList(entries, kNorman, MayFile());
+    AddToSelectList(entries, kNormanJanuary, JanuaryFile());
     TDiagramForm form;
     form.SetUnattended(true);
     TempSelectForm().AllSelectedTempsToDiagram();
-    ASSERT_EQ(fake.held.size(), 2u);
+    ASSERT_EQ(DiagramSoundingCount(), 2);
     form.DeleteSlot(1);
-    ASSERT_EQ(fake.held.size(), 1u);
-    EXPECT_EQ(fake.held[0].Header, "10035 01.01.93 00 UTC SCHLESWIG");
-    EXPECT_EQ(fake.current, 1);
-    entries.clear();
+    ASSERT_EQ(DiagramSoundingCount(), 1);
+    EXPECT_NE(DiagramSoundingAt(1)->Header.find(kNormanJanuary), std::string::npos);
+    EXPECT_EQ(DiagramCurrentSlot(), 1);
 }
 
-TEST(DiagramPage, BitmapAndGifFilesAndMonochrome) {
-    FakeDiagram fake;
+TEST_F(DiagramWindowTest, PageBitmapColourAndMonochrome) {
+    Hold(kNorman, MayFile());
     QTemporaryDir dir;
     TDiagramPage page;
     const std::string bmp = dir.path().toStdString() + "/page.bmp";
@@ -185,8 +229,7 @@ TEST(DiagramPage, BitmapAndGifFilesAndMonochrome) {
     EXPECT_FALSE(DiagramPageToFile(bad, 100, 100, 1, TDiagramPage{}));
 }
 
-TEST(ProfileWindow, ActivationAnchorsAndTextColumns) {
-    FakeDiagram fake;
+TEST_F(DiagramWindowTest, ProfileActivationAnchorsAndTextColumns) {
     TDiagramForm form;
     TProfilForm& p = form.Profile();
     p.ActivateHidden(18);

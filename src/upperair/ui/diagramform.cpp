@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -35,8 +37,8 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
-#include "upperair/diagramhooks.h"
 #include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
 #include "upperair/temptimeseries.h"
 #include "upperair/ui/profilform.h"
@@ -175,7 +177,7 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
         HinweisShow(GetLangText(124));
     });
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] {
-        if (DiagramRoutines().DiagramZoomReset) DiagramRoutines().DiagramZoomReset();
+        DiagramZoomReset();
         DrawDiagram();
     });
     connect(RefreshBtn, &QToolButton::clicked, this, [this] { DrawDiagram(); });
@@ -185,12 +187,12 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     connect(addTempBtn, &QToolButton::clicked, this, [this] {
         addTempBtn->setChecked(true);
         xchgTempBtn->setChecked(false);
-        if (DiagramRoutines().DiagramSetOption) DiagramRoutines().DiagramSetOption(1);
+        DiagramSetOption(GlobalDiagram(), 1);
     });
     connect(xchgTempBtn, &QToolButton::clicked, this, [this] {
         xchgTempBtn->setChecked(true);
         addTempBtn->setChecked(false);
-        if (DiagramRoutines().DiagramSetOption) DiagramRoutines().DiagramSetOption(0);
+        DiagramSetOption(GlobalDiagram(), 0);
     });
     connect(ProfileBtn, &QToolButton::clicked, this, [this](bool on) {
         if (on)
@@ -297,7 +299,7 @@ void TDiagramForm::BuildPanels() {
             LiftPanel->hide();
             HinweisHide();
             if (liftAmplitude_ <= 0) return;  // no lift
-            if (DiagramRoutines().DiagramLiftSounding) DiagramRoutines().DiagramLiftSounding(liftAmplitude_, liftLevel_);
+            DiagramLiftSounding(GlobalDiagram(), liftAmplitude_, liftLevel_);
             DrawDiagram();
         });
     }
@@ -399,7 +401,7 @@ void TDiagramForm::BuildMenus() {
         if (!t) return;
         TTempTimeSeries s;
         CollectTempTimeSeries(s, t->Header, t->DateTime - 1.5, t->DateTime);
-        if (DiagramRoutines().DiagramClearSoundings) DiagramRoutines().DiagramClearSoundings();
+        DiagramClearSoundings(GlobalDiagram());
         const int n = static_cast<int>(s.Entries.size());
         for (int i = std::max(1, n - 2); i <= n; ++i) SelectTempListEntry(s.Entries, i);
         DrawDiagram();
@@ -506,26 +508,37 @@ void TDiagramForm::SetKind(int kind) {
 void TDiagramForm::DrawDiagram() {
     const QSize screen = ScreenSizeOf(this);
     if (!unattended_) resize(width(), screen.height() / 100 * relSize_);
-    const int w = std::max(50, centralWidget()->width() - SpeedButtonPanel->sizeHint().width());
-    const int h = std::max(50, height() - statusBar()->sizeHint().height() - menuBar()->sizeHint().height());
+    // A window not shown has no layout yet: then the size comes from the window's own.
+    int w = width() - SpeedButtonPanel->sizeHint().width();
+    int h = height() - statusBar()->sizeHint().height() - menuBar()->sizeHint().height();
+    if (isVisible()) {
+        layout()->activate();
+        w = Image->width();
+        h = Image->height();
+    }
+    w = std::max(50, w);
+    h = std::max(50, h);
+    drawnSize_ = QSize(w, h);
     image_ = QImage(w, h, QImage::Format_RGB32);
     image_.fill(ToQ(DiagramColor(kDiagramBackground)));
     {
         ImageCanvas canvas(&image_);
-        const SoundingDiagramHooks& hk = DiagramRoutines();
-        if (hk.DiagramSetKind) hk.DiagramSetKind(kind_);
-        if (hk.DiagramSetRange) hk.DiagramSetRange(w, h);
-        if (hk.DiagramSetOrigin) hk.DiagramSetOrigin(0, 0);
-        if (hk.DiagramComputeScales) hk.DiagramComputeScales();
+        TTempDiagram& d = GlobalDiagram();
+        const Rgb bg = DiagramColor(kDiagramBackground);
+        DiagramSetKind(d, kind_);
+        DiagramSetRange(d, w, h);
+        DiagramSetOrigin(d, 0, 0);
+        DiagramComputeScales(d);
         FontSpec font;
         if (!DiagramFontName().empty()) font.name = DiagramFontName();
+        font.size = diagramFontSize_;
         canvas.SetFont(font);
-        if (hk.DiagramDrawGrid) hk.DiagramDrawGrid(canvas, 1.0);
-        if (hk.DiagramDrawAxisLabels) hk.DiagramDrawAxisLabels(canvas);
-        if (hk.DiagramDrawSoundingCurves) hk.DiagramDrawSoundingCurves(canvas);
-        if (hk.DiagramDrawWinds) hk.DiagramDrawWinds(canvas, 1, DiagramColor(kDiagramBackground));
-        if (icao_ && hk.DiagramDrawIcaoAtmosphere) hk.DiagramDrawIcaoAtmosphere(canvas);
-        if (contrail_ && hk.DiagramDrawContrailLines) hk.DiagramDrawContrailLines(canvas);
+        DiagramDrawGrid(d, canvas, 1);
+        DiagramDrawAxisLabels(d, canvas, bg, w);
+        DiagramDrawSoundingCurves(d, canvas, 1, bg);
+        DiagramDrawWinds(d, canvas, 1, bg);
+        if (icao_) DiagramDrawIcaoAtmosphere(d, canvas);
+        if (contrail_) DiagramDrawContrailLines(d, canvas);
     }
     Image->setPixmap(QPixmap::fromImage(image_));
     setWindowTitle((kind_ == 1 ? QString("Skew T-log P -") : QString::fromUtf8("St\u00fcve-")) + Text(119));
@@ -545,15 +558,17 @@ void TDiagramForm::UpdateLabels() {
             continue;
         }
         l->setText(Q((slot == current ? "> " : "  ") + t->Header));
-        const Rgb c = DiagramRoutines().SoundingColor ? DiagramRoutines().SoundingColor(slot) : Rgb{0, 0, 0};
+        const Rgb c = SoundingColor(GlobalDiagram(), slot);
         const Rgb bg = DiagramColor(kDiagramBackground);
         l->setStyleSheet(QString("color: rgb(%1,%2,%3); background: rgb(%4,%5,%6);")
                              .arg(c.r).arg(c.g).arg(c.b).arg(bg.r).arg(bg.g).arg(bg.b));
+        l->ensurePolished();
         l->adjustSize();
         widest = std::max(widest, l->width());
     }
-    int x = Image->width();
-    while (x > 0 && x + widest > Image->width()) x -= 10;
+    const int right = image_.isNull() ? Image->width() : image_.width();
+    int x = right;
+    while (x > 0 && x + widest > right) x -= 10;
     for (int i = 0; i < 3; ++i) labels[i]->move(std::max(0, x), 4 + i * (labels[i]->height() + 2));
     const TTemp* cur = DiagramSoundingAt(current);
     InfoPanel->setText(cur && cur->Header.size() > 6 ? Q(cur->Header.substr(6)) : QString());
@@ -565,9 +580,8 @@ void TDiagramForm::DeleteSlot(int slot) {
 }
 
 void TDiagramForm::DrawIsopleth(int mode) {
-    if (!DiagramRoutines().DiagramDrawIsoplethAtPoint) return;
     ImageCanvas canvas(&image_);
-    DiagramRoutines().DiagramDrawIsoplethAtPoint(canvas, click_.x(), click_.y(), mode, held_);
+    DiagramDrawIsoplethAtPoint(GlobalDiagram(), canvas, click_.x(), click_.y(), mode, held_);
     Image->setPixmap(QPixmap::fromImage(image_));
 }
 
@@ -575,14 +589,17 @@ void TDiagramForm::ZoomBand(QPoint a, QPoint b) {
     zoomArmed_ = false;
     HinweisHide();
     if (b.x() <= a.x() || b.y() <= a.y()) return;  // dragged up or left
-    if (DiagramRoutines().DiagramZoomToRect) DiagramRoutines().DiagramZoomToRect(a.x(), a.y(), b.x(), b.y());
+    // The band itself is the overlay widget; the diagram gets no drawing of it.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    ImageCanvas overlay(&scratch);
+    DiagramXorCursorStart(GlobalDiagram(), a.x(), a.y());
+    DiagramZoomToRect(GlobalDiagram(), overlay, b.x(), b.y());
     DrawDiagram();
 }
 
 void TDiagramForm::CursorStatusAt(QPoint p, bool held) {
     double t = 0, pr = 0;
-    if (!DiagramRoutines().DiagramScreenToValue) return;
-    DiagramRoutines().DiagramScreenToValue(p.x(), p.y(), t, pr);
+    DiagramScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
     std::string s = " " + Real2Str(pr, 4, 0) + "hPa ";
     TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot());
     double z = -1;
@@ -607,6 +624,7 @@ void TDiagramForm::CursorStatusAt(QPoint p, bool held) {
 }
 
 bool TDiagramForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == Image && e->type() == QEvent::Resize) QueueRedraw();
     if (o == Image) {
         if (e->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(e);
@@ -615,7 +633,7 @@ bool TDiagramForm::eventFilter(QObject* o, QEvent* e) {
                 held_ = DiagramSoundingCount() > 0;
                 CursorStatusAt(p, held_);
                 double t = 0, pr = 0;
-                if (DiagramRoutines().DiagramScreenToValue) DiagramRoutines().DiagramScreenToValue(p.x(), p.y(), t, pr);
+                DiagramScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
                 if (FogPanel->isVisible())
                     if (auto* s = FogPanel->findChild<QDoubleSpinBox*>("FogTopEdit")) s->setValue(pr);
                 if (LiftPanel->isVisible())
@@ -676,7 +694,7 @@ bool TDiagramForm::eventFilter(QObject* o, QEvent* e) {
                 popupSlot_ = i + 1;
                 PopupMenu2->popup(labels[i]->mapToGlobal(QPoint(100, 40)));
             } else {
-                if (DiagramRoutines().DiagramSetCurrent) DiagramRoutines().DiagramSetCurrent(i + 1);
+                if (i + 1 <= DiagramSoundingCount()) DiagramSetCurrent(GlobalDiagram(), i + 1);
                 DrawDiagram();
             }
             return true;
@@ -773,10 +791,10 @@ void TDiagramForm::SetPsychroData(double t, double p, double td, double ts) {
 }
 
 void TDiagramForm::HodoGraph() {
-    if (!DiagramRoutines().DiagramDrawHodograph) return;
+    if (DiagramSoundingCount() == 0) return;
     TDisplayForm& out = DisplayForm();
     out.init(-1, -1, 0xFFFFFF, "", "", "Hodograph", 400, 400, 400, 400);
-    DiagramRoutines().DiagramDrawHodograph(out.PageCanvas());
+    DiagramDrawHodograph(GlobalDiagram(), out.PageCanvas(), 400, true, Rgb{255, 255, 255});
     if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, "Hodograph");
 }
 
@@ -852,7 +870,7 @@ void TDiagramForm::PrintOptionBoxOk() {
         const QRect r = painter.viewport();
         PrinterDraw(painter, r.height(), 3, pageMode, r.width());
         painter.end();
-        if (DiagramRoutines().DiagramSetCurrent) DiagramRoutines().DiagramSetCurrent(1);
+        if (DiagramSoundingCount() > 0) DiagramSetCurrent(GlobalDiagram(), 1);
         break;
     }
     default: {
@@ -887,6 +905,16 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
     if (!ok) platform::CurrentPrompter().Message(GetLangText(134), platform::MessageKind::Error);
     RemarkPanel->hide();
     return ok;
+}
+
+void TDiagramForm::QueueRedraw() {
+    if (!isVisible() || redrawQueued_) return;
+    // Once the layout has settled, repaint when the picture no longer fits.
+    redrawQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        redrawQueued_ = false;
+        if (isVisible() && Image->size() != drawnSize_) DrawDiagram();
+    });
 }
 
 void TDiagramForm::closeEvent(QCloseEvent* e) {

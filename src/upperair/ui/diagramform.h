@@ -91,6 +91,7 @@ private:
     void BuildPanels();
     void CursorStatusAt(QPoint p, bool held);
     void PrintOptionBoxOk();
+    void QueueRedraw();
     TDiagramPage PageState() const;
 
     QLabel* Image;
@@ -108,6 +109,9 @@ private:
     TProfilForm* profile_ = nullptr;
     TTempSelection selection_;
     int relSize_ = 80;
+    int diagramFontSize_ = 8;
+    QSize drawnSize_;
+    bool redrawQueued_ = false;
     int kind_ = 1;
     bool zoomArmed_ = false, bandActive_ = false, held_ = false, markLfc_ = false;
     bool contrail_ = false, icao_ = false;

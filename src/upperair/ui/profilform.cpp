@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -17,7 +18,8 @@
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
-#include "upperair/diagramhooks.h"
+#include "upperair/diagrameval.h"
+#include "upperair/tdiagram.h"
 #include "upperair/ui/diagramform.h"
 
 namespace nv {
@@ -143,32 +145,47 @@ void TProfilForm::FormShow() {
     dock_->show();
     show();
     Adjust();
-    const int w = std::max(50, Image->width()), h = std::max(50, Image->height());
-    image_ = QImage(w, h, QImage::Format_RGB32);
-    const Rgb bg = DiagramColor(kDiagramBackground);
-    image_.fill(QColor(bg.r, bg.g, bg.b));
-    if (DiagramRoutines().DiagramSetSize) DiagramRoutines().DiagramSetSize(w, h);
-    {
-        ImageCanvas canvas(&image_);
-        Draw(canvas, DiagramColor(kLabelFontColorIndex), 1.0);
-    }
-    Image->setPixmap(QPixmap::fromImage(image_));
+    Redraw();
     if (auto* b = diagram_->findChild<QWidget*>("ProfileBtn"))
         if (auto* tb = qobject_cast<QAbstractButton*>(b)) tb->setChecked(true);
 }
 
+void TProfilForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (isVisible()) Redraw();
+}
+
+void TProfilForm::Redraw() {
+    if (isVisible()) layout()->activate();
+    const int w = std::max(50, Image->width()), h = std::max(50, Image->height());
+    image_ = QImage(w, h, QImage::Format_RGB32);
+    const Rgb bg = DiagramColor(kDiagramBackground);
+    image_.fill(QColor(bg.r, bg.g, bg.b));
+    TTempDiagram& d = GlobalDiagram();
+    DiagramSetOrigin(d, 0, 0);
+    DiagramSetSize(d, w, h);
+    {
+        ImageCanvas canvas(&image_);
+        Draw(canvas, bg, 1.0);
+    }
+    Image->setPixmap(QPixmap::fromImage(image_));
+}
+
 void TProfilForm::Draw(Canvas& canvas, Rgb labelColour, double penFactor) {
-    const SoundingDiagramHooks& h = DiagramRoutines();
-    if (h.DiagramDrawProfile) h.DiagramDrawProfile(canvas, active_, labelColour, penFactor);
-    const std::string title = h.DiagramProfileTitle ? h.DiagramProfileTitle(active_) : GetLangText(631 + active_);
-    setWindowTitle(Q(title));
+    TTempDiagram& d = GlobalDiagram();
+    d.LabelBackColor = labelColour;
+    d.penFactor = std::max(1, static_cast<int>(penFactor + 0.5));
+    DiagramDrawProfile(d, canvas, active_);
+    setWindowTitle(Q(ProfileTitle(active_)));
     HelpBrowser() = ProfileHelpAnchor(active_);
 }
 
 void TProfilForm::TextMN() {
-    std::vector<std::vector<std::string>> lists;
-    int curves = 1;
-    if (!DiagramRoutines().DiagramValueLists || !DiagramRoutines().DiagramValueLists(lists, curves)) return;
+    const TTempDiagram& d = GlobalDiagram();
+    if (!d.valueListFilled) return;
+    const std::vector<std::vector<std::string>> lists(d.valueLists.begin(),
+                                                      d.valueLists.begin() + DiagramSoundingCount());
+    const int curves = d.profileCurves;
     TDisplayForm& out = DisplayForm();
     out.Reset();
     out.EnableButtonPanel(true);
@@ -187,7 +204,7 @@ bool TProfilForm::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
             double t = 0, pr = 0;
-            if (DiagramRoutines().DiagramScreenToValue) DiagramRoutines().DiagramScreenToValue(p.x(), p.y(), t, pr);
+            ProfileScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
             std::string text;
             double ft = 0;
             const TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "upperair/tdiagram.h"
 
 class QLabel;
 class QDockWidget;
@@ -13,8 +14,6 @@ class QDockWidget;
 namespace nv {
 
 class TDiagramForm;
-
-inline constexpr int kProfileCount = 18;
 
 // Help anchor of profile n (1..18); empty otherwise.
 std::string ProfileHelpAnchor(int n);
@@ -33,6 +32,8 @@ public:
     void FormShow();
     void Draw(Canvas& canvas, Rgb labelColour, double penFactor);
     void TextMN();
+    // A new picture of the window's size with the active profile.
+    void Redraw();
     int Active() const { return active_; }
     bool ShowWhenDrawn() const { return visibleFlag_; }
     const QImage& Picture() const { return image_; }
@@ -40,6 +41,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     TDiagramForm* diagram_;

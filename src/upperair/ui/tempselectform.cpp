@@ -14,7 +14,7 @@
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
-#include "upperair/diagramhooks.h"
+#include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
 
 namespace nv {
@@ -193,14 +193,14 @@ void TTempSelectForm::GetSelectedHeader(int i, std::string& header, std::string&
 void TTempSelectForm::SyncSelectList() { Fill(SelectList, selection_); }
 
 void TTempSelectForm::AllSelectedTempsToDiagram() {
-    auto& h = DiagramRoutines();
-    if (h.DiagramClearSoundings) h.DiagramClearSoundings();
+    TTempDiagram& d = GlobalDiagram();
+    DiagramClearSoundings(d);
     for (int i = 1; i <= static_cast<int>(selection_.size()); ++i) {
         std::string header, path;
         GetSelectedHeader(i, header, path);
-        if (h.DiagramAddTemp) h.DiagramAddTemp(header, path);
+        DiagramAddTemp(d, header, path);
     }
-    if (h.DiagramSetCurrent && !selection_.empty()) h.DiagramSetCurrent(1);
+    if (d.count > 0) DiagramSetCurrent(d, 1);
 }
 
 void TTempSelectForm::ClearBtnClick(int row) {
