@@ -60,7 +60,7 @@ const char* const kTenJobs =
     "# Diagramme f\xfcr den Morgen\r\n"
     "-I 1993050400.tlp -S 72357 -K 5 -O norman -P may.gif\r\n"
     "-I 19930120 -T 00 -S 72357 -K C,W,T -A norman -P jan.gif\r\n"
-    "-I 1993031400 -S 71119 -V 3 -O gr\xe4" "fe -P edmonton_v3.gif\r\n"
+    "-I 1993031400 -S 71119 -V 3 -O neu\\gr\xe4" "fe -P edmonton_v3.gif\r\n"
     "-I 1993031400 -S 99999 -K 5\r\n"
     "-I 1993031400 -S 71823 -K 1 -A list -V 7 -P lagrande.gif\r\n"
     "-I 1993031400 -S 99999 -P unknown.gif\r\n"
@@ -154,7 +154,8 @@ TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     const std::string list = File("out/list.out");
     EXPECT_LT(list.find("71823 14.03.93 00 UTC  OK"), list.find("71925 14.03.93 00 UTC  OK")) << list;
     EXPECT_NE(list.find("71925 14.03.93 00 UTC  OK"), std::string::npos) << list;
-    EXPECT_EQ(File("out/gr\xc3\xa4" "fe.out"), "71119 14.03.93 00 UTC  OK\n");  // "-V" alone: no evaluation text
+    // "-V" alone: no evaluation text; a folder that is not there is made under "out".
+    EXPECT_EQ(File("out/neu/gr\xc3\xa4" "fe.out"), "71119 14.03.93 00 UTC  OK\n");
     // 3 and 4 are written, -1 passed once (it writes nothing), 5 never.
     const std::string codes = File("out/codes.out");
     EXPECT_EQ(Count(codes, "72357 20.01.93 00 UTC"), 3) << codes;  // OK line, header block, title line of 4
@@ -240,6 +241,19 @@ TEST_F(DiagramBatchInProcess, AMissingSoundingIsSearchedOnce) {
     EXPECT_EQ(noFile.lines.front().substr(0, 6), "72357 ");
     EXPECT_NE(noFile.lines.front().find("UTC  missing"), std::string::npos);
     EXPECT_EQ(noFile.runLog, Home() + "/log/tlogp_run.log");
+
+    // No station, or a "-T" that is no number: the sounding is missing.
+    const struct {
+        const char* line;
+        const char* missing;
+    } bad[] = {{" -X tlogp -I 1993050400.tlp -K 5", " 04.05.93 00 UTC  missing"},
+               {" -X tlogp -I 19930504 -T 0X -S 72357 -K 5", "72357 19930504 UTC  missing"}};
+    for (auto& c : bad) {
+        const DiagramBatchResult r = Plot("", c.line);
+        EXPECT_EQ(r.failed, 1) << c.line;
+        EXPECT_EQ(r.searches, 0) << c.line;
+        EXPECT_EQ(r.lines.front(), c.missing) << c.line;
+    }
 }
 
 TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
@@ -273,6 +287,7 @@ TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
     ASSERT_TRUE(ppm.started && ppm.exitCode == 0) << ppm.err;
     const QImage page(QString::fromStdString(png + ".png"));
     ASSERT_FALSE(page.isNull());
+    page.save(QString::fromStdString(nv::test::OutputPath("diagram_batch_printer.png")));
     int dark = 0, coloured = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
