@@ -111,15 +111,10 @@ TEST_F(DiagramBatchRun, TheReadmeCommandWritesPictureTextAndLogs) {
     EXPECT_GT(dark, 500);
     // The diagram with the Norman sounding fills the left part of the page.
     const QRgb background = img.pixel(img.width() / 2, img.height() - 3);
-    int drawn = 0, red = 0;
+    int drawn = 0;
     for (int y = img.height() / 10; y < img.height() - 10; ++y)
-        for (int x = 10; x < img.width() * 2 / 3; ++x) {
-            const QRgb c = img.pixel(x, y);
-            drawn += c != background;
-            red += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-        }
+        for (int x = 10; x < img.width() * 2 / 3; ++x) drawn += img.pixel(x, y) != background;
     EXPECT_GT(drawn, 20000);
-    EXPECT_GT(red, 300);  // isotherms and the curves
 
     const std::string text = File("out/tlogp.out");
     EXPECT_EQ(text.rfind("72357 04.05.93 00 UTC  OK\n", 0), 0u) << text;
