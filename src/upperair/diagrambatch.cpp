@@ -278,7 +278,10 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     int width = kBatchPictureWidth, height = kBatchPictureHeight;
     if (BatchHooks().PictureSize) {
         int w = 0, h = 0;
-        if (BatchHooks().PictureSize(w, h) && w > 0 && h > 0) width = w, height = h;
+        if (BatchHooks().PictureSize(w, h) && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
     }
 
     for (const std::string& raw : lines) {
