@@ -194,8 +194,9 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
     return rows;
 }
 
-void ListTempTimeSeries(const TTempTimeSeries& s) {
-    TDisplayForm& out = DisplayForm();
+void ListTempTimeSeries(const TTempTimeSeries& s) { ListTempTimeSeries(s, DisplayForm()); }
+
+void ListTempTimeSeries(const TTempTimeSeries& s, TDisplayForm& out) {
     out.ClearTextPuffer();
     for (const std::string& line : TempTimeSeriesTable(s)) out.StoreText(line, 0);
 }

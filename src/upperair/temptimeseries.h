@@ -10,6 +10,7 @@
 namespace nv {
 
 class Canvas;
+class TDisplayForm;
 
 struct TTempTimeSeries {
     std::vector<std::string> Entries;  // path + " " + header, sorted
@@ -41,6 +42,8 @@ bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateT
 // The table lines (black) in the given output lines; the private window shows them.
 std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s);
 void ListTempTimeSeries(const TTempTimeSeries& s);
+// The same into another output window (the series has a window of its own).
+void ListTempTimeSeries(const TTempTimeSeries& s, TDisplayForm& out);
 // The value of one curve of the chart per entry (9999 = missing): 0 T SFC,
 // 1 T 850, 2 T 500, 3 Totals, 4 CAPE, 5 Tpsp 850, 6 G 500, 7 P SFC.
 std::vector<std::vector<double>> TempTimeSeriesValues(const TTempTimeSeries& s, std::vector<TDateTime>& times);

@@ -1,10 +1,14 @@
 #include "upperair/treport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/dcolor.h"
 #include "foundation/display.h"
+#include "foundation/meteor.h"
 #include "platform/canvas.h"
 #include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
@@ -14,6 +18,38 @@ namespace nv {
 
 void DrawConvectionCurve(TTemp& t, Canvas* canvas) {
     if (canvas && ReportHooks().drawConvectionCurve) ReportHooks().drawConvectionCurve(t, *canvas);
+}
+
+void DrawLiftedParcel(const TTemp& t, Canvas& canvas) {
+    if (t.LevelCount < 1 || t.PlotWidth <= 0 || t.PlotHeight <= 0) return;
+    const double p0 = GetLevelPressure(t, 1), t0 = GetLevelTemp(t, 1), td0 = GetLevelDewpoint(t, 1);
+    if (!(p0 > 0) || DewpointMissing(t0, td0)) return;
+    KgPerKg w{0};
+    Hpa pc{0};
+    Celsius tc{0};
+    CalcLCL(w, pc, tc, Hpa(p0), Celsius(t0), Celsius(td0));
+    if (!(pc.v > 0) || pc.v > p0 || !std::isfinite(tc.v)) return;
+    const double top = std::max(DiagramState().upperPressure, 100.0);
+    std::vector<Point> pts;
+    auto add = [&](double temp, double p) {
+        std::int32_t x = 0, y = 0;
+        SoundingToXY(t, x, y, temp, p);
+        pts.push_back({x, y});
+    };
+    // Dry adiabat to the condensation level, then the saturated ascent.
+    for (double p = p0; p > pc.v; p -= 10) add((t0 + 273.15) * std::pow(p / p0, 0.286) - 273.15, p);
+    add(tc.v, pc.v);
+    for (double p = std::floor(pc.v / 10) * 10; p >= top; p -= 10) {
+        const double temp = MoistAdiabat(pc, tc, Hpa(p));
+        if (temp == kMissingFormula) break;
+        add(temp, p);
+    }
+    canvas.SetPen(MixingRatioColor(), 1, PenStyle::Dash);
+    canvas.Polyline(pts);
+    std::int32_t x = 0, y = 0;
+    SoundingToXY(t, x, y, tc.v, pc.v);
+    canvas.SetBrush(MixingRatioColor(), BrushStyle::Solid);
+    canvas.Ellipse(x - 3, y - 3, x + 4, y + 4);
 }
 
 namespace {

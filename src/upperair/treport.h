@@ -15,5 +15,8 @@ void SoundingAnalysisReport(TTemp& t, int kind, int header, int marked);
 
 // The lifted-parcel curve; draws nothing without a canvas.
 void DrawConvectionCurve(TTemp& t, Canvas* canvas);
+// The surface parcel lifted: dry adiabat to its condensation level, then the
+// moist adiabat to the diagram's top; drawn with the sounding's diagram geometry.
+void DrawLiftedParcel(const TTemp& t, Canvas& canvas);
 
 }  // namespace nv

@@ -14,6 +14,7 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "upperair/tconvect.h"
+#include "upperair/treport.h"
 #include "upperair/tstability.h"
 
 namespace nv {
@@ -70,8 +71,14 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 }  // namespace
 
+SoundingReportHooks DefaultReportHooks() {
+    SoundingReportHooks h;
+    h.drawConvectionCurve = [](TTemp& t, Canvas& canvas) { DrawLiftedParcel(t, canvas); };
+    return h;
+}
+
 SoundingReportHooks& ReportHooks() {
-    static SoundingReportHooks hooks;
+    static SoundingReportHooks hooks = DefaultReportHooks();
     return hooks;
 }
 

@@ -19,6 +19,7 @@ struct SoundingReportHooks {
     // The lifted-parcel curve in the diagram.
     std::function<void(TTemp& t, Canvas& canvas)> drawConvectionCurve;
 };
+SoundingReportHooks DefaultReportHooks();
 SoundingReportHooks& ReportHooks();
 
 void LapseRateText(const TTemp& t);

@@ -4,12 +4,22 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "foundation/shellservices.h"
+#include "foundation/dlingua.h"
+#include "foundation/meteor.h"
+#include "gif/ui/convertform.h"
 #include "platform/canvas.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+#include "upperair/humidity.h"
 #include "support/test_support.h"
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "upperair/tdiagram.h"
 #include "upperair/diagrampage.h"
 #include "upperair/tempselect.h"
@@ -41,6 +51,8 @@ protected:
     }
     void TearDown() override {
         DiagramReset(GlobalDiagram());
+        DiagramInit(GlobalDiagram(), 0, 0, 479, 639);  // the size the program starts with
+        DiagramSetSize(GlobalDiagram(), 0, 0);
         TTempSelectForm::SelectEntries().clear();
         DiagramState() = savedState_;
         Settings() = savedSettings_;
@@ -97,6 +109,24 @@ TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
     const QImage shot = form.grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(test::OutputPath("upperair/diagram_window.png"))));
     form.close();
+}
+
+TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage before = form.Picture();
+    form.Evaluate(152);  // free convection: the parcel from the LFC is drawn and CAPE written
+    EXPECT_NE(form.Picture(), before);
+    EXPECT_GT(DisplayForm().MemoLines().size(), 3u);
+    form.Picture().save(QString::fromStdString(test::OutputPath("upperair/diagram_lfc.png")));
+    form.DrawDiagram();
+    form.HodoGraph();
+    ASSERT_FALSE(DisplayForm().Page().isNull());
+    EXPECT_GT(Drawn(DisplayForm().Page()), 300);
+    DisplayForm().Page().save(QString::fromStdString(test::OutputPath("upperair/hodograph.png")));
 }
 
 TEST_F(DiagramWindowTest, RelSizeStaysInStepsWithinBounds) {
@@ -249,6 +279,169 @@ TEST_F(DiagramWindowTest, ProfileActivationAnchorsAndTextColumns) {
     EXPECT_EQ(rows[2], " 1000   1.0  1000 10.0");
     for (const std::string& r : rows) EXPECT_EQ(r.size(), rows[0].size());
     p.Adjust();  // the diagram window is hidden: nothing happens
+}
+
+TEST(HumidityQuantities, InputsGiveTheSameSampleAndBadInputsNothing) {
+    // 20 degC, 1000 hPa, dew point 10 degC: about 52.6 % and 7.7 g/kg
+    const auto byDew = HumidityQuantities(20, 1000, 10, HumidityInput::DewPoint, 1);
+    ASSERT_EQ(byDew.size(), 19u);
+    EXPECT_EQ(byDew[0].find(GetLangText(135)), 0u);
+    auto value = [](const std::string& line) { return std::atof(line.substr(40, 9).c_str()); };
+    EXPECT_NEAR(value(byDew[3]), 52.6, 0.5);
+    EXPECT_NEAR(value(byDew[7]), 7.7, 0.1);
+    EXPECT_NEAR(value(byDew[18]), 10.0, 0.05);  // spread
+    EXPECT_NE(byDew[10].find(" g/m**3"), std::string::npos);
+    // the same sample from its relative humidity and from its wet bulb
+    const auto byRh = HumidityQuantities(20, 1000, value(byDew[3]), HumidityInput::RelativeHumidity, 1);
+    const auto byWet = HumidityQuantities(20, 1000, value(byDew[11]), HumidityInput::WetBulb, 1);
+    ASSERT_EQ(byRh.size(), 19u);
+    ASSERT_EQ(byWet.size(), 19u);
+    EXPECT_NEAR(value(byRh[2]), 10.0, 0.15);
+    EXPECT_NEAR(value(byWet[2]), 10.0, 0.3);
+    struct Bad { double input; HumidityInput kind; };
+    for (const Bad& b : {Bad{120, HumidityInput::RelativeHumidity}, Bad{0, HumidityInput::RelativeHumidity},
+                         Bad{25, HumidityInput::WetBulb}, Bad{30, HumidityInput::DewPoint}})
+        EXPECT_TRUE(HumidityQuantities(20, 1000, b.input, b.kind, 1).empty()) << b.input;
+    // the global vapour formula is water again afterwards
+    const double water = SatVaporPressure(Celsius(-10));
+    HumidityQuantities(-10, 800, -15, HumidityInput::DewPoint, 3);
+    EXPECT_DOUBLE_EQ(SatVaporPressure(Celsius(-10)), water);
+}
+
+TEST_F(DiagramWindowTest, PsychrometerMarkFillsTheHumidityPanel) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    form.SetPsychroData(-5, 700, -12, 0);
+    auto* panel = form.findChild<QWidget*>("PsychroPanel");
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(form.findChild<QRadioButton*>("PsychroConst2")->isChecked());  // below 0 degC
+    const auto& memo = DisplayForm().MemoLines();
+    ASSERT_GE(memo.size(), 20u);
+    EXPECT_NE(memo[0].find(GetLangText(154)), std::string::npos);
+    // the context menu's first isopleth hands the clicked sample to the panel
+    form.SetPsychroData(20, 1000, 10, 0);
+    EXPECT_TRUE(form.findChild<QRadioButton*>("PsychroConst1")->isChecked());
+    form.findChild<QWidget*>("PsychroPanel")->hide();
+    DisplayForm().Reset();
+    form.DrawIsopleth(0);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(DisplayForm().MemoLines().empty());
+}
+
+TEST_F(DiagramWindowTest, SettingItemsSwitchAndSave) {
+    TDiagramForm form;
+    form.SetUnattended(true);
+    auto trigger = [&](const char* name) { form.findChild<QAction*>(name)->trigger(); };
+    Settings().dryAdiabats = true;
+    Settings().wetAdiabats = false;
+    trigger("AllAdiabatesMN");  // not both on: both on
+    EXPECT_TRUE(Settings().dryAdiabats && Settings().wetAdiabats);
+    trigger("AllAdiabatesMN");  // both on: both off
+    EXPECT_FALSE(Settings().dryAdiabats || Settings().wetAdiabats);
+    EXPECT_FALSE(form.findChild<QAction*>("DryAdiabatesMN")->isChecked());
+    trigger("WetAdiabatesMN");
+    EXPECT_TRUE(Settings().wetAdiabats);
+    DiagramState().upperPressure = 400;  // zoomed in
+    trigger("Top10MN");
+    EXPECT_EQ(Settings().upper_pressure, 10);
+    EXPECT_EQ(DiagramState().upperPressure, 10);
+    EXPECT_FALSE(form.findChild<QAction*>("Top100MN")->isChecked());
+    trigger("Top100MN");
+    EXPECT_EQ(DiagramState().upperPressure, 100);
+    trigger("feetMN");
+    EXPECT_EQ(Settings().heights, "feet");
+    trigger("MeterMN");
+    EXPECT_EQ(Settings().heights, "meters");
+    Settings().windNumeric = false;
+    trigger("WindFiederMN");  // barbs off: numbers
+    EXPECT_TRUE(Settings().windNumeric);
+    platform::ScriptedPrompter prompter;
+    platform::SetCurrentPrompter(&prompter);
+    prompter.fonts.push_back(platform::FontChoice{"DejaVu Sans", 11, false});
+    trigger("FontMN");
+    EXPECT_EQ(Settings().tlogpFontName, "DejaVu Sans");
+    EXPECT_EQ(Settings().tlogpFontSize, 11);
+    platform::SetCurrentPrompter(nullptr);
+    int savedProfile = 0;
+    DiagramWindowRoutines().saveSettings = [&](int profile) {
+        savedProfile = profile;
+        return true;
+    };
+    form.Profile().ActivateHidden(7);
+    form.SetKind(2);
+    trigger("ConfigMN");
+    EXPECT_EQ(savedProfile, 7);
+    EXPECT_EQ(Settings().diagram_type, 2);
+    DiagramWindowRoutines() = DiagramWindowHooks{};
+    EXPECT_FALSE(form.SaveConfig());  // no settings file service: nothing saved
+}
+
+TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    const QImage before = form.Picture();
+    form.Evaluate(157);
+    EXPECT_NE(form.Picture(), before);
+}
+
+TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
+    Hold(kNormanJanuary, JanuaryFile());
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    form.Profile().ActivateHidden(1);
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/page.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&printer);
+        const QRect r = painter.viewport();
+        form.PrinterDraw(painter, r.height(), 3, 2, r.width());
+    }
+    auto info = platform::RunProgram("pdfinfo", {pdf.toStdString()}, 30000);
+    ASSERT_TRUE(info.started && info.exitCode == 0) << "pdfinfo (poppler-utils)";
+    const std::size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos);
+    EXPECT_EQ(std::atoi(info.out.c_str() + pages + 6), 1) << info.out;
+    const QString prefix = dir.path() + "/page";
+    auto render = platform::RunProgram(
+        "pdftoppm", {"-r", "30", "-png", "-singlefile", pdf.toStdString(), prefix.toStdString()}, 30000);
+    ASSERT_TRUE(render.started && render.exitCode == 0);
+    const QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 160;
+    EXPECT_GT(dark, 500);
+    // the window's diagram is back to its own geometry
+    EXPECT_EQ(GlobalDiagram().W, form.Picture().width());
+}
+
+TEST_F(DiagramWindowTest, GifPageReadBackByGiflib) {
+    Hold(kNorman, MayFile());
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/page";
+    TDiagramPage page;
+    gif::RegisterGifCodec();
+    const bool written = DiagramPageToFile(base + ".gif", 320, 240, 1, page);
+    gif::UnregisterGifCodec();
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(base + ".bmp")));
+    const std::string rgb = dir.path().toStdString() + "/page.rgb";
+    auto r = platform::RunProgram("gif2rgb", {"-1", "-o", rgb, base + ".gif"}, 30000);
+    ASSERT_TRUE(r.started && r.exitCode == 0) << "gif2rgb (giflib-tools) " << r.err;
+    EXPECT_EQ(test::ReadFileBytes(rgb).size(), 320u * 240u * 3u);
 }
 
 }  // namespace

@@ -10,7 +10,13 @@
 #include "platform/canvas.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
+#include "foundation/display.h"
+#include "upperair/tdiagram.h"
+#include "upperair/diagrameval.h"
 #include "upperair/temptimeseries.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/tempselectform.h"
+#include "upperair/ui/tempseriesview.h"
 
 namespace nv {
 namespace {
@@ -116,6 +122,47 @@ TEST_F(SeriesFixture, EmptyPeriodGivesStartRangesAndNoChart) {
     RecordingCanvas canvas(400, 300);
     DrawTempTimeSeries(s, canvas, 400, 300);
     for (const Primitive& p : canvas.primitives) EXPECT_NE(p.kind, Primitive::Kind::Polyline);
+}
+
+TEST_F(SeriesFixture, SeriesWindowShowsTableOrChartOnItsOwn) {
+    DisplayForm().Reset();
+    DisplayForm().StoreText("kept", 0);
+    const TDateTime end = EncodeDate(1993, 1, 5) + 0.5;
+    ASSERT_TRUE(ShowTempTimeSeries(0, "10410 05.01.93 12 UTC ESSEN", end));
+    TDisplayForm& out = TempSeriesOutput();
+    ASSERT_GE(out.MemoLines().size(), 10u);
+    EXPECT_EQ(out.MemoLines()[0].size(), 18u + 5u * 10u);  // every sounding of the five days
+    ASSERT_TRUE(ShowTempTimeSeries(1, "10410 05.01.93 12 UTC ESSEN", end));
+    ASSERT_FALSE(out.Page().isNull());
+    int inked = 0;
+    for (int y = 0; y < out.Page().height(); y += 2)
+        for (int x = 0; x < out.Page().width(); x += 2) inked += out.Page().pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 500);
+    EXPECT_FALSE(ShowTempTimeSeries(1, "99999 05.01.93 12 UTC NONE", end));
+    // the shared output window is not touched
+    ASSERT_EQ(DisplayForm().MemoLines().size(), 1u);
+    EXPECT_EQ(DisplayForm().MemoLines()[0], "kept");
+    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+}
+
+TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
+    TTempDiagram& d = GlobalDiagram();
+    DiagramReset(d);
+    TTempSelectForm::SelectEntries().clear();
+    ASSERT_TRUE(DiagramAddTemp(d, "10410 03.01.93 12 UTC ESSEN", home_ + "tlp/1993/01/03/1993010312.tlp"));
+    CurrentTerm().CurrentTempFile = "keep.tlp";
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.VorTemps();
+    ASSERT_EQ(DiagramSoundingCount(), 3);
+    EXPECT_NE(DiagramSoundingAt(1)->Header.find("02.01.93 12"), std::string::npos);
+    EXPECT_NE(DiagramSoundingAt(2)->Header.find("03.01.93 00"), std::string::npos);
+    EXPECT_NE(DiagramSoundingAt(3)->Header.find("03.01.93 12"), std::string::npos);
+    EXPECT_EQ(TTempSelectForm::SelectEntries().size(), 3u);  // slot deletion reloads these
+    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    DiagramReset(d);
+    DiagramInit(d, 0, 0, 479, 639);
+    TTempSelectForm::SelectEntries().clear();
 }
 
 TEST(TempSeriesEntry, SelectOutOfRangeDoesNothing) {

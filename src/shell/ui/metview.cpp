@@ -417,6 +417,10 @@ void TMetViewForm::BuildMenus() {
     diagram->setObjectName("DiagramMN");
     addAction(diagram);
     connect(diagram, &QAction::triggered, this, [] {
+        DiagramWindowRoutines().saveSettings = [](int profile) {
+            Program().profil = profile;
+            return SaveSettings();
+        };
         DiagramForm().show();
         DiagramForm().FormShow();
     });

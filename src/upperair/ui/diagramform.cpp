@@ -37,6 +37,7 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
+#include "upperair/humidity.h"
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -50,6 +51,10 @@ namespace {
 QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
 QString Q(const std::string& s) { return platform::FromCp1252(s); }
 QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
+// The colour dialogs answer 0xRRGGBB.
+Rgb RgbOf(std::uint32_t rgb) {
+    return Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+}
 
 QSize ScreenSizeOf(const QWidget* w) {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -181,6 +186,7 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
         DrawDiagram();
     });
     connect(RefreshBtn, &QToolButton::clicked, this, [this] { DrawDiagram(); });
+    connect(SaveCFGBtn, &QToolButton::clicked, this, [this] { SaveConfig(); });
     connect(RelSizeBtn, &QSpinBox::valueChanged, this, [this](int v) {
         if (v != relSize_) SetRelSize(v);
     });
@@ -323,7 +329,35 @@ void TDiagramForm::BuildPanels() {
         auto* l = new QVBoxLayout(PsychroPanel);
         auto* box = new QGroupBox(PsychroPanel);
         box->setObjectName("TemperaturBox");
+        auto* bl = new QVBoxLayout(box);
+        const std::pair<const char*, int> inputs[] = {{"DewBtn", 137}, {"RefeuBtn", 138}, {"Wetbulbbtn", 146}};
+        for (const auto& [name, text] : inputs) {
+            auto* r = new QRadioButton(Text(text), box);
+            r->setObjectName(name);
+            bl->addWidget(r);
+        }
+        box->findChild<QRadioButton*>("DewBtn")->setChecked(true);
+        auto* input = new QDoubleSpinBox(box);
+        input->setObjectName("PsychroEdit");
+        input->setRange(-99, 100);
+        input->setDecimals(1);
+        bl->addWidget(input);
         l->addWidget(box);
+        auto* group = new QGroupBox(PsychroPanel);
+        group->setObjectName("PsychroGroup");
+        auto* gl = new QVBoxLayout(group);
+        const QString captions[] = {Text(155) + " (T > 0°C)", Text(155) + " (T < 0°C)", Text(156)};
+        for (int i = 0; i < 3; ++i) {
+            auto* r = new QRadioButton(captions[i], group);
+            r->setObjectName(QString("PsychroConst%1").arg(i + 1));
+            gl->addWidget(r);
+        }
+        group->findChild<QRadioButton*>("PsychroConst1")->setChecked(true);
+        l->addWidget(group);
+        auto* ok = new QPushButton(QString::fromUtf8("Feuchtegrößen berechnen"), PsychroPanel);
+        ok->setObjectName("PsychroOK");
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { Feuchtegroessen(); });
     }
     PrintOptionBox = panel("PrintOptionBox", "Drucken");
     {
@@ -396,19 +430,10 @@ void TDiagramForm::BuildMenus() {
             }
         CurrentTerm().CurrentTempFile = saved;
     });
-    add(file, "VorTempsMN", "Temp &Vorg\u00e4nger", [this] {
-        TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
-        if (!t) return;
-        TTempTimeSeries s;
-        CollectTempTimeSeries(s, t->Header, t->DateTime - 1.5, t->DateTime);
-        DiagramClearSoundings(GlobalDiagram());
-        const int n = static_cast<int>(s.Entries.size());
-        for (int i = std::max(1, n - 2); i <= n; ++i) SelectTempListEntry(s.Entries, i);
-        DrawDiagram();
-    });
+    add(file, "VorTempsMN", "Temp &Vorg\u00e4nger", [this] { VorTemps(); });
     add(file, "AuswertungMN", "Temp &Auswertung", [this] { Evaluate(100); });
     add(file, "PrintMN", "&Drucken", [this] { PrintOptionBox->show(); });
-    add(file, "ConfigMN", "Einstellungen sichern", [] {});
+    add(file, "ConfigMN", "Einstellungen sichern", [this] { SaveConfig(); });
     add(file, "HodoMN", "Hodograph", [this] { HodoGraph(); });
     QMenu* eval = menuBar()->addMenu("&Auswertung");
     for (const MenuItem& item : kEvaluationItems) {
@@ -435,11 +460,56 @@ void TDiagramForm::BuildMenus() {
     auto* kinds = new QActionGroup(this);
     kinds->addAction(skew);
     kinds->addAction(stueve);
+    view->addSeparator();
+    check("DryAdiabatesMN", Text(2050), Settings().dryAdiabats, [this](bool on) {
+        Settings().dryAdiabats = on;
+        SyncSettingItems();
+        DrawDiagram();
+    });
+    check("WetAdiabatesMN", Text(2051), Settings().wetAdiabats, [this](bool on) {
+        Settings().wetAdiabats = on;
+        SyncSettingItems();
+        DrawDiagram();
+    });
+    add(view, "AllAdiabatesMN", Text(2052), [this] {
+        const bool both = Settings().dryAdiabats && Settings().wetAdiabats;
+        Settings().dryAdiabats = Settings().wetAdiabats = !both;
+        SyncSettingItems();
+        DrawDiagram();
+    });
+    view->addSeparator();
+    QAction* top100 = check("Top100MN", Text(2053), true, [this] { SetTopPressure(100); });
+    QAction* top10 = check("Top10MN", Text(2054), false, [this] { SetTopPressure(10); });
+    auto* tops = new QActionGroup(this);
+    tops->addAction(top100);
+    tops->addAction(top10);
+    check("WindFiederMN", Text(2055), !Settings().windNumeric, [this](bool on) {
+        Settings().windNumeric = !on;
+        DrawDiagram();
+    });
+    QAction* feet = check("feetMN", Text(2056), false, [this] { SetHeightsFeet(true); });
+    QAction* meter = check("MeterMN", Text(2057), true, [this] { SetHeightsFeet(false); });
+    auto* heights = new QActionGroup(this);
+    heights->addAction(feet);
+    heights->addAction(meter);
+    view->addSeparator();
+    add(view, "FontMN", Text(2058), [this] {
+        platform::FontChoice f;
+        f.family = Settings().tlogpFontName;
+        f.size = Settings().tlogpFontSize;
+        f.bold = Settings().tlogpFontStyle.find("bold") != std::string::npos;
+        if (!platform::CurrentPrompter().ChooseFont(f)) return;
+        Settings().tlogpFontName = f.family;
+        Settings().tlogpFontSize = f.size;
+        Settings().tlogpFontStyle = f.bold ? "[bold]" : "[]";
+        DrawDiagram();
+    });
+    add(view, "ProfileMN", Text(2059), [this] { Profile().FormShow(); });
     add(view, "ColorMN", "Hintergrundfarbe", [this] {
         std::uint32_t rgb = 0;
         if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
         DiagramColorSet saved;
-        SetDiagramColors(saved, Rgb::FromBgr(rgb));
+        SetDiagramColors(saved, RgbOf(rgb));
         DrawDiagram();
     });
     add(view, "RefreshMN", "Neu zeichnen", [this] { DrawDiagram(); });
@@ -467,30 +537,105 @@ void TDiagramForm::BuildMenus() {
     col->setObjectName("TempColorMN");
     connect(col, &QAction::triggered, this, [this] {
         std::uint32_t rgb = 0;
-        if (platform::CurrentPrompter().ChooseColour(rgb)) DrawDiagram();
+        if (popupSlot_ < 1 || popupSlot_ > DiagramSoundingCount()) return;
+        if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
+        // The current slot is drawn in the first sounding colour, the others in their own.
+        DiagramColorRef(popupSlot_ == DiagramCurrentSlot() ? 1 : 1 + popupSlot_) = RgbOf(rgb);
+        DrawDiagram();
     });
 }
 
 void TDiagramForm::FormShow(const std::string& mode) {
-    batchMode_ = mode;
+    // Without a mode given the program's batch keyword counts.
+    batchMode_ = mode.empty() ? Lower(BatchKeyword) : Lower(mode);
     selection_.Clear();
     click_ = QPoint();
     zoomArmed_ = bandActive_ = markLfc_ = false;
     const TPrintSettings& ps = TempPrintSettings();
     printOptions.mono = ps.Mono == 1;
     printOptions.penWidth = ps.PenWidth > 0 ? ps.PenWidth : 1;
+    relSize_ = std::clamp(Settings().diagramRelSize, 50, 100);
+    kind_ = Settings().diagram_type == 2 ? 2 : 1;
+    SyncSettingItems();
     SetRelSize(relSize_);
-    const bool batch = mode == "tlogpd";
+    const bool batch = batchMode_ == "tlogpd";
     addTempBtn->setVisible(!batch);
     xchgTempBtn->setVisible(!batch);
     if (DiagramSoundingCount() == 0 && !unattended_ && IsInteractive()) TempSelectForm().exec();
-    kind_ = Settings().diagram_type == 2 ? 2 : 1;
     DrawDiagram();
     if (ProfileBtn->isChecked()) Profile().FormShow();
 }
 
+void TDiagramForm::SyncSettingItems() {
+    const auto set = [this](const char* name, bool on) {
+        if (auto* a = findChild<QAction*>(name)) a->setChecked(on);
+    };
+    set("DryAdiabatesMN", Settings().dryAdiabats);
+    set("WetAdiabatesMN", Settings().wetAdiabats);
+    set(Settings().upper_pressure < 50 ? "Top10MN" : "Top100MN", true);
+    set("WindFiederMN", !Settings().windNumeric);
+    set(Settings().heights == "feet" ? "feetMN" : "MeterMN", true);
+    set(kind_ == 2 ? "StueveMN" : "SkewTMN", true);
+}
+
+void TDiagramForm::SetTopPressure(double hPa) {
+    Settings().upper_pressure = hPa;
+    SyncSettingItems();
+    DiagramZoomReset();
+    DrawDiagram();
+}
+
+void TDiagramForm::SetHeightsFeet(bool feet) {
+    Settings().heights = feet ? "feet" : "meters";
+    SyncSettingItems();
+    DrawDiagram();
+    if (profile_ && profile_->isVisible()) profile_->FormShow();
+}
+
+bool TDiagramForm::SaveConfig() {
+    Settings().diagram_type = kind_;
+    Settings().diagramRelSize = relSize_;
+    const DiagramWindowHooks& hooks = DiagramWindowRoutines();
+    return hooks.saveSettings && hooks.saveSettings(profile_ ? profile_->Active() : 1);
+}
+
+void TDiagramForm::VorTemps() {
+    TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
+    if (!t) return;
+    const std::string header = t->Header;
+    const double when = t->DateTime;
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, header, when - 1.5, when);
+    // The series is sorted by file and so by time: the last three up to this sounding.
+    std::vector<std::string> entries;
+    for (const std::string& e : s.Entries) {
+        const std::size_t blank = e.find(' ');
+        const std::string h = blank == std::string::npos ? std::string() : e.substr(blank + 1);
+        if (h.size() >= 17) {
+            const double dt = StrToDateTimeDMY(h.substr(6, 11));
+            if (dt > when + 1e-6) continue;
+        }
+        entries.push_back(e);
+    }
+    if (entries.empty()) return;  // nothing found: the diagram keeps what it holds
+    if (entries.size() > 3) entries.erase(entries.begin(), entries.end() - 3);
+    const std::string savedFile = CurrentTerm().CurrentTempFile;
+    DiagramClearSoundings(GlobalDiagram());
+    auto& selected = TTempSelectForm::SelectEntries();
+    selected.clear();
+    for (int i = 1; i <= static_cast<int>(entries.size()); ++i)
+        if (SelectTempListEntry(entries, i)) {
+            const std::string& e = entries[static_cast<std::size_t>(i - 1)];
+            const std::size_t blank = e.find(' ');
+            AddToSelectList(selected, e.substr(blank + 1), e.substr(0, blank));
+        }
+    CurrentTerm().CurrentTempFile = savedFile;
+    DrawDiagram();
+}
+
 void TDiagramForm::SetRelSize(int v) {
     relSize_ = std::clamp(v / 10 * 10, 50, 100);
+    Settings().diagramRelSize = relSize_;
     RelSizeBtn->blockSignals(true);
     RelSizeBtn->setValue(relSize_);
     RelSizeBtn->blockSignals(false);
@@ -580,8 +725,15 @@ void TDiagramForm::DeleteSlot(int slot) {
 }
 
 void TDiagramForm::DrawIsopleth(int mode) {
-    ImageCanvas canvas(&image_);
-    DiagramDrawIsoplethAtPoint(GlobalDiagram(), canvas, click_.x(), click_.y(), mode, held_);
+    // The psychrometer mark hands its sample to this window's humidity panel.
+    DiagramHooks& hooks = TDiagramHooks();
+    const auto saved = hooks.SetPsychroData;
+    hooks.SetPsychroData = [this](double t, double p, double td) { SetPsychroData(t, p, td, 0); };
+    {
+        ImageCanvas canvas(&image_);
+        DiagramDrawIsoplethAtPoint(GlobalDiagram(), canvas, click_.x(), click_.y(), mode, held_);
+    }
+    hooks.SetPsychroData = saved;
     Image->setPixmap(QPixmap::fromImage(image_));
 }
 
@@ -783,11 +935,42 @@ void TDiagramForm::HinweisHide() { Hinweis->hide(); }
 
 void TDiagramForm::SetPsychroData(double t, double p, double td, double ts) {
     (void)ts;
+    psychroT_ = t;
+    psychroP_ = p;
     std::string s = Real2Str(t, 0, 1) + "\xB0" "C";
     if (td > -99) s += "/" + Real2Str(td, 0, 1);
     s += " " + Real2Str(p, 0, 0) + "hPa";
     PsychroPanel->setTitle(Q(s));
+    auto* constants = PsychroPanel->findChild<QRadioButton*>(t >= 0 ? "PsychroConst1" : "PsychroConst2");
+    constants->setChecked(true);
+    if (td > -99) {
+        PsychroPanel->findChild<QRadioButton*>("DewBtn")->setChecked(true);
+        PsychroPanel->findChild<QDoubleSpinBox*>("PsychroEdit")->setValue(td);
+    }
     PsychroPanel->show();
+    Feuchtegroessen();
+}
+
+std::vector<std::string> TDiagramForm::Feuchtegroessen() {
+    HumidityInput kind = HumidityInput::DewPoint;
+    if (PsychroPanel->findChild<QRadioButton*>("RefeuBtn")->isChecked()) kind = HumidityInput::RelativeHumidity;
+    if (PsychroPanel->findChild<QRadioButton*>("Wetbulbbtn")->isChecked()) kind = HumidityInput::WetBulb;
+    int constants = 1;
+    for (int i = 1; i <= 3; ++i)
+        if (PsychroPanel->findChild<QRadioButton*>(QString("PsychroConst%1").arg(i))->isChecked()) constants = i;
+    const double input = PsychroPanel->findChild<QDoubleSpinBox*>("PsychroEdit")->value();
+    const std::vector<std::string> lines = HumidityQuantities(psychroT_, psychroP_, input, kind, constants);
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    HelpBrowser() = "synmap.htm#humid";
+    if (lines.empty()) {
+        out.StoreText(GetLangText(154) + ": ---", 0);
+    } else {
+        WriteTitleLine(GetLangText(154));
+        for (const std::string& line : lines) out.StoreText(line, 0);
+    }
+    if (IsInteractive() && !unattended_) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(154));
+    return lines;
 }
 
 void TDiagramForm::HodoGraph() {
@@ -795,7 +978,7 @@ void TDiagramForm::HodoGraph() {
     TDisplayForm& out = DisplayForm();
     out.init(-1, -1, 0xFFFFFF, "", "", "Hodograph", 400, 400, 400, 400);
     DiagramDrawHodograph(GlobalDiagram(), out.PageCanvas(), 400, true, Rgb{255, 255, 255});
-    if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, "Hodograph");
+    if (out.View() != nullptr) out.View()->Show(out, out.Geometry());
 }
 
 TDiagramPage TDiagramForm::PageState() const {
@@ -920,6 +1103,11 @@ void TDiagramForm::QueueRedraw() {
 void TDiagramForm::closeEvent(QCloseEvent* e) {
     if (profile_) profile_->close();
     QMainWindow::closeEvent(e);
+}
+
+DiagramWindowHooks& DiagramWindowRoutines() {
+    static DiagramWindowHooks hooks;
+    return hooks;
 }
 
 TDiagramForm& DiagramForm() {

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/dprint.h"
 #include "upperair/diagrameval.h"
@@ -44,12 +46,18 @@ public:
     // Hard copy to fileName ("*" = next numbered name in the batch); false when nothing was written.
     bool PrinterPreview(const std::string& fileName, int pageMode);
     void SetPsychroData(double t, double p, double td, double ts);
+    // The humidity quantities of the panel's sample into the output window (title text 154).
+    std::vector<std::string> Feuchtegroessen();
     void HinweisShow(const std::string& text);
     void HinweisHide();
     void ShowFogPanel();
     void ShowLiftPanel();
     void ShowConvectionPanel();
     void HodoGraph();
+    // Loads the current sounding and its predecessors of the same station (up to three) and repaints.
+    void VorTemps();
+    // Stores the window's settings in the settings file; false when nothing was saved.
+    bool SaveConfig();
 
     // Runs one evaluation code (menu item or batch).
     void Evaluate(int code);
@@ -91,6 +99,9 @@ private:
     void BuildPanels();
     void CursorStatusAt(QPoint p, bool held);
     void PrintOptionBoxOk();
+    void SyncSettingItems();
+    void SetTopPressure(double hPa);
+    void SetHeightsFeet(bool feet);
     void QueueRedraw();
     TDiagramPage PageState() const;
 
@@ -120,8 +131,16 @@ private:
     int popupSlot_ = 0;
     int pendingCode_ = 0;
     std::string batchMode_;
+    double psychroT_ = 0, psychroP_ = 1000;
     double fogVisibility_ = 1000, fogTop_ = 9999, liftAmplitude_ = 0, liftLevel_ = 9999;
 };
+
+// What the diagram window reaches in the shell: saving the settings file with
+// the window's profile; unset, nothing is saved.
+struct DiagramWindowHooks {
+    std::function<bool(int profile)> saveSettings;
+};
+DiagramWindowHooks& DiagramWindowRoutines();
 
 // The one diagram window.
 TDiagramForm& DiagramForm();
