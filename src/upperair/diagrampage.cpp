@@ -15,6 +15,16 @@ namespace nv {
 
 namespace {
 
+constexpr int kMaxPictureSide = 1600;
+
+// The picture at (x, y) in w x h pixels of the page.
+void Place(Canvas& canvas, int x, int y, int w, int h, const QImage& picture) {
+    if (picture.width() == w && picture.height() == h)
+        canvas.DrawImage(x, y, picture);
+    else
+        canvas.StretchDraw(x, y, x + w, y + h, picture);
+}
+
 int FontGrowth(int size) { return size < 700 ? 2 : size < 1000 ? 4 : 6; }
 
 void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPage& page, Rgb background) {
@@ -63,27 +73,50 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     canvas.FillRect(0, 0, width, height);
     const int margin = std::max(10, width / 40);
     const int headerHeight = std::max(30, height / 12);
-    const int side = std::max(10, std::min(width * (pageMode == 2 ? 2 : 3) / 4, height - headerHeight - 2 * margin));
+    // Landscape: the texts go to the right; portrait: below the diagram.
+    const int across = pageMode == 2 ? (width - 3 * margin) * 2 / 3 : width - 2 * margin;
+    const int textRoom = width > height ? width / 4 : 0;
+    const int side = std::max(10, std::min(across - textRoom, height - headerHeight - 2 * margin));
     const int x0 = margin, y0 = headerHeight + margin;
     TTempDiagram& d = GlobalDiagram();
     const SavedGeometry saved(d);
+    // The background runs to the edges of its area: diagram and profile are drawn
+    // into pictures of their own size and placed on the page, which clips them.
     FontSpec diagramFont;
     if (!DiagramFontName().empty()) diagramFont.name = DiagramFontName();
-    diagramFont.size = 8 + FontGrowth(std::max(width, height)) / 2;
-    canvas.SetFont(diagramFont);
-    DrawDiagramBody(canvas, side, x0, y0, page, background);
-    if (page.unattended) {
-        int profile = 0;
-        for (int code : page.evaluations) EvaluateCode(code, &canvas, false, profile);
+    diagramFont.size = 8 + FontGrowth(std::min(side, kMaxPictureSide)) / 2;
+    const QColor fill(background.r, background.g, background.b);
+    // A printer's page has thousands of pixels a side: the pictures are drawn at
+    // a screen-like size and stretched, so fonts and lines keep their weight.
+    const int bodySide = std::min(side, kMaxPictureSide);
+    QImage body(bodySide, bodySide, QImage::Format_RGB32);
+    body.fill(fill);
+    {
+        ImageCanvas bodyCanvas(&body);
+        bodyCanvas.SetFont(diagramFont);
+        DrawDiagramBody(bodyCanvas, bodySide, 0, 0, page, background);
+        if (page.unattended) {
+            int profile = 0;
+            for (int code : page.evaluations) EvaluateCode(code, &bodyCanvas, false, profile);
+        }
     }
+    Place(canvas, x0, y0, side, side, body);
     int right = x0 + side + margin;
     if (pageMode == 2 && page.profileVisible) {
         const int pw = std::max(10, std::min(side / 2, width - right - margin));
-        DiagramSetOrigin(d, right, y0);
-        DiagramSetSize(d, pw, side);
-        d.penFactor = std::max(1, static_cast<int>(page.penFactor + 0.5));
-        d.LabelBackColor = background;
-        DiagramDrawProfile(d, canvas, page.profile);
+        const int picW = std::max(10, pw * bodySide / side);
+        QImage profile(picW, bodySide, QImage::Format_RGB32);
+        profile.fill(fill);
+        {
+            ImageCanvas profileCanvas(&profile);
+            profileCanvas.SetFont(diagramFont);
+            DiagramSetOrigin(d, 0, 0);
+            DiagramSetSize(d, picW, bodySide);
+            d.penFactor = std::max(1, static_cast<int>(page.penFactor + 0.5));
+            d.LabelBackColor = background;
+            DiagramDrawProfile(d, profileCanvas, page.profile);
+        }
+        Place(canvas, right, y0, pw, side, profile);
         right += pw + margin;
     }
     // Slot headers in their colours above the diagram.
@@ -106,14 +139,16 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     text.size = 11;
     canvas.SetFont(text);
     const int lineHeight = std::max(1, canvas.TextHeight("Xg"));
-    int ty = y0;
-    if (right < width - margin) {
-        for (const std::string& line : page.texts) {
-            if (line.size() < 2 || line[0] == '#') continue;
-            if (ty + lineHeight > height - margin) break;
-            canvas.TextOut(right, ty, line);
-            ty += lineHeight;
-        }
+    int tx = right, ty = y0;
+    if (right + 20 * lineHeight > width - margin) {  // no room beside: below
+        tx = x0;
+        ty = y0 + side + margin;
+    }
+    for (const std::string& line : page.texts) {
+        if (line.size() < 2 || line[0] == '#') continue;
+        if (ty + lineHeight > height - margin) break;
+        canvas.TextOut(tx, ty, line);
+        ty += lineHeight;
     }
     // The product name at the bottom right on a white box.
     FontSpec small;

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
@@ -52,6 +55,7 @@ protected:
     void TearDown() override {
         DiagramReset(GlobalDiagram());
         DiagramInit(GlobalDiagram(), 0, 0, 479, 639);  // the size the program starts with
+        TDiagramHooks() = DefaultDiagramHooks();
         DiagramSetSize(GlobalDiagram(), 0, 0);
         TTempSelectForm::SelectEntries().clear();
         DiagramState() = savedState_;
@@ -127,6 +131,20 @@ TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
     ASSERT_FALSE(DisplayForm().Page().isNull());
     EXPECT_GT(Drawn(DisplayForm().Page()), 300);
     DisplayForm().Page().save(QString::fromStdString(test::OutputPath("upperair/hodograph.png")));
+}
+
+TEST_F(DiagramWindowTest, SoundingsAddedElsewhereJoinTheSelectionOnce) {
+    TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
+    DiagramInit(GlobalDiagram(), 0, 0, 479, 639);
+    Hold(kNorman, MayFile());
+    Hold(kNormanJanuary, JanuaryFile());
+    auto& entries = TTempSelectForm::SelectEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    TempSelectForm().AllSelectedTempsToDiagram();  // reloading does not list them again
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(DiagramSoundingCount(), 2);
+    DiagramReset(GlobalDiagram());
+    EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(DiagramWindowTest, RelSizeStaysInStepsWithinBounds) {
@@ -379,6 +397,32 @@ TEST_F(DiagramWindowTest, SettingItemsSwitchAndSave) {
     EXPECT_FALSE(form.SaveConfig());  // no settings file service: nothing saved
 }
 
+TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 6);
+    const QImage clean = form.Picture();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), QPointF(300, 300), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form.findChild<QLabel*>("Image"), &press);  // keeps the point, opens the menu
+    menu->hide();
+    for (int mode = 1; mode <= 5; ++mode) {
+        form.DrawDiagram();
+        menu->actions()[mode]->trigger();
+        EXPECT_NE(form.Picture(), clean) << mode;
+        // the isopleth passes the clicked point's neighbourhood
+        int near = 0;
+        for (int y = 290; y <= 310; ++y)
+            for (int x = 290; x <= 310; ++x) near += form.Picture().pixel(x, y) != clean.pixel(x, y);
+        EXPECT_GT(near, 0) << mode;
+    }
+}
+
 TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {
     Hold(kNorman, MayFile());
     TDiagramForm form;
@@ -397,7 +441,12 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     form.SetUnattended(true);
     form.resize(900, 700);
     form.DrawDiagram();
+    form.show();
     form.Profile().ActivateHidden(1);
+    form.Profile().FormShow();
+    DisplayForm().Reset();
+    DisplayForm().StoreText("#hidden", 0);
+    DisplayForm().StoreText("Level of Free Convection       LFC", 0);
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/page.pdf";
     {
@@ -416,14 +465,15 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     EXPECT_EQ(std::atoi(info.out.c_str() + pages + 6), 1) << info.out;
     const QString prefix = dir.path() + "/page";
     auto render = platform::RunProgram(
-        "pdftoppm", {"-r", "30", "-png", "-singlefile", pdf.toStdString(), prefix.toStdString()}, 30000);
+        "pdftoppm", {"-r", "60", "-png", "-singlefile", pdf.toStdString(), prefix.toStdString()}, 30000);
     ASSERT_TRUE(render.started && render.exitCode == 0);
     const QImage page(prefix + ".png");
     ASSERT_FALSE(page.isNull());
-    int dark = 0;
+    page.save(QString::fromStdString(test::OutputPath("upperair/diagram_page.png")));
+    int inked = 0;
     for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 160;
-    EXPECT_GT(dark, 500);
+        for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 220;
+    EXPECT_GT(inked, 2000);
     // the window's diagram is back to its own geometry
     EXPECT_EQ(GlobalDiagram().W, form.Picture().width());
 }

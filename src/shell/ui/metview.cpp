@@ -58,6 +58,7 @@
 #include "shell/hitlist.h"
 #include "astro/ui/dsunmoon.h"
 #include "surface/voyage.h"
+#include "upperair/temptimeseries.h"
 #include "upperair/tsoundtext.h"
 #include "surface/climate.h"
 #include "shell/mapprint.h"
@@ -417,6 +418,9 @@ void TMetViewForm::BuildMenus() {
     diagram->setObjectName("DiagramMN");
     addAction(diagram);
     connect(diagram, &QAction::triggered, this, [] {
+        TempSources().archivePattern = Program().TLP_file;
+        TempSources().serverDir = Program().TLP_server;
+        TDiagramForm::TempPrintSettings() = Program().tempPrint;
         DiagramWindowRoutines().saveSettings = [](int profile) {
             Program().profil = profile;
             return SaveSettings();

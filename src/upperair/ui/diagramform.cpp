@@ -623,12 +623,16 @@ void TDiagramForm::VorTemps() {
     DiagramClearSoundings(GlobalDiagram());
     auto& selected = TTempSelectForm::SelectEntries();
     selected.clear();
+    DiagramHooks& hooks = TDiagramHooks();
+    const auto add = hooks.AddToSelectList;
+    hooks.AddToSelectList = nullptr;  // the entries are listed here with their own paths
     for (int i = 1; i <= static_cast<int>(entries.size()); ++i)
         if (SelectTempListEntry(entries, i)) {
             const std::string& e = entries[static_cast<std::size_t>(i - 1)];
             const std::size_t blank = e.find(' ');
             AddToSelectList(selected, e.substr(blank + 1), e.substr(0, blank));
         }
+    hooks.AddToSelectList = add;
     CurrentTerm().CurrentTempFile = savedFile;
     DrawDiagram();
 }
@@ -1111,7 +1115,10 @@ DiagramWindowHooks& DiagramWindowRoutines() {
 }
 
 TDiagramForm& DiagramForm() {
-    static TDiagramForm* form = new TDiagramForm;
+    static TDiagramForm* form = [] {
+        TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
+        return new TDiagramForm;
+    }();
     return *form;
 }
 
