@@ -28,6 +28,8 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
+#include "shell/tlogpbatch.h"
+#include "shell/ui/tlogpprint.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/configdlg.h"
 #include "transfer/ui/ftpdlg.h"
@@ -115,8 +117,13 @@ int main(int argc, char** argv) {
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;
     }
+    if (keyword == "TLOGP") {
+        nv::InstallDiagramBatchPrinter();
+        const int rc = nv::RunDiagramBatch();
+        nv::platform::SetCurrentPrompter(nullptr);
+        return rc;
+    }
     if (!keyword.empty()) {
-        // "tlogp" needs the diagrams, which this build lacks.
         nv::BatchLog("batch keyword " + nv::BatchKeyword + " is not available:" + nv::CommandLineStr());
         nv::platform::SetCurrentPrompter(nullptr);
         return nv::kBatchBadCall;

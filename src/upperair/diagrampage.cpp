@@ -140,7 +140,8 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     canvas.SetFont(text);
     const int lineHeight = std::max(1, canvas.TextHeight("Xg"));
     int tx = right, ty = y0;
-    if (right + 20 * lineHeight > width - margin) {  // no room beside: below
+    // No room beside: below, unless there is none below either (a landscape picture).
+    if (right + 20 * lineHeight > width - margin && y0 + side + margin + lineHeight <= height - margin) {
         tx = x0;
         ty = y0 + side + margin;
     }

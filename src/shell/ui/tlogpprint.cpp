@@ -1,0 +1,58 @@
+#include "shell/ui/tlogpprint.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include "foundation/dprint.h"
+#include "foundation/ui/printforms.h"
+#include "platform/canvas.h"
+#include "platform/cp1252.h"
+#include "shell/batch.h"
+#include "shell/metini.h"
+#include "upperair/diagrambatch.h"
+
+namespace nv {
+
+namespace {
+
+// Nobody is there to choose: the default printer or nothing.
+bool DefaultPrinterReady(QPrinter& printer, const char* what) {
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
+        BatchLog(std::string("no printer for the ") + what);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(Canvas&, int, int)>& draw) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const QRect vp = painter.viewport();
+    const double scale = std::max(1.0, device.logicalDpiX() / 96.0);
+    painter.scale(scale, scale);
+    const int w = static_cast<int>(vp.width() / scale), h = static_cast<int>(vp.height() / scale);
+    PainterCanvas canvas(&painter, w, h);
+    canvas.SetMonochrome(true);
+    draw(canvas, w, h);
+    return painter.end();
+}
+
+void InstallDiagramBatchPrinter() {
+    BatchHooks().PrintPage = [](const std::function<void(Canvas&, int, int)>& draw) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!DefaultPrinterReady(printer, "diagram")) return false;
+        printer.setPageOrientation(Program().tempPrint.Orientation == 2 ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+        BatchLog("printing the diagram on " + platform::ToCp1252(printer.printerName()));
+        return PrintDiagramBatchPage(printer, draw);
+    };
+    BatchHooks().PrintText = [](const std::vector<std::string>& lines) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!DefaultPrinterReady(printer, "text")) return false;
+        return PrintLines(printer, lines, TextPrintSettings());
+    };
+}
+
+}  // namespace nv

@@ -1,0 +1,17 @@
+#pragma once
+// The printer of the diagram batch: the default printer, never a dialog.
+#include <functional>
+
+class QPagedPaintDevice;
+
+namespace nv {
+
+class Canvas;
+
+// Draws one page through draw(canvas, width, height) on device, in black and
+// white at 96 pixels per inch; false when the device cannot be painted on.
+bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(Canvas&, int, int)>& draw);
+// Installs the printing hooks of the diagram batch.
+void InstallDiagramBatchPrinter();
+
+}  // namespace nv

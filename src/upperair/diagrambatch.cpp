@@ -1,0 +1,448 @@
+#include "upperair/diagrambatch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "foundation/dcolor.h"
+#include "foundation/dfiles.h"
+#include "foundation/display.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "foundation/dtimezone.h"
+#include "foundation/shellservices.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "upperair/diagrameval.h"
+#include "upperair/tdiagram.h"
+#include "upperair/treport.h"
+
+namespace nv {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// "-" followed by letters only: a switch, never a value.
+bool IsSwitchWord(const std::string& w) {
+    if (w.size() < 2 || w[0] != '-') return false;
+    return std::all_of(w.begin() + 1, w.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+std::size_t LastSep(const std::string& s) { return s.find_last_of("\\/"); }
+
+// Directory (with its separator), base name and extension of a path of either form.
+void SplitName(const std::string& path, std::string& dir, std::string& base, std::string& ext) {
+    const std::size_t sep = LastSep(path);
+    dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const std::size_t dot = name.rfind('.');
+    base = dot == std::string::npos ? name : name.substr(0, dot);
+    ext = dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// The job file is cp1252; file names on this system are UTF-8.
+std::string Utf8(const std::string& cp1252) { return platform::FromCp1252(cp1252).toStdString(); }
+
+std::string StripLeadingBackslashes(std::string s) {
+    while (!s.empty() && s.front() == '\\') s.erase(0, 1);
+    return s;
+}
+
+// An output under folder unless the name is an absolute native path; the
+// extension given when there is none; new components lower case.
+BatchFile OutputFile(const std::string& value, const std::string& folder, const std::string& defaultExt) {
+    BatchFile f;
+    f.refused = BatchNameProblem(value);
+    if (!f.refused.empty()) return f;
+    std::string program = platform::IsAbsoluteNativePath(value) ? value : folder + StripLeadingBackslashes(value);
+    std::string dir, base, ext;
+    SplitName(program, dir, base, ext);
+    if (base.empty()) {
+        f.refused = "no file name in " + value;
+        return f;
+    }
+    if (ext.empty() || ext == ".") program = dir + base + defaultExt;
+    // The job line was upper-cased; what the batch creates is lower case.
+    LowerCaseDE(program);
+    f.path = NewNativePath(Utf8(program));
+    return f;
+}
+
+bool MakeParent(const std::string& nativePath) {
+    return QDir().mkpath(QFileInfo(QString::fromStdString(nativePath)).absolutePath());
+}
+
+// The file as the job log names it: its directory date-relative, then name and extension.
+std::string LoggedName(const std::string& nativePath) {
+    std::string dir, base, ext;
+    SplitName(nativePath, dir, base, ext);
+    const std::string home = platform::HomeDirectory();
+    std::string logged = nativePath;  // given absolute: as it is
+    if (dir.compare(0, home.size(), home) == 0) {
+        logged = RelativeDatePath(dir);
+        std::replace(logged.begin(), logged.end(), '/', '\\');
+        logged += base + ext;
+    }
+    return platform::ToCp1252(QString::fromStdString(logged));
+}
+
+std::string JobLogPath() { return NewNativePath("log\\tlogp.log"); }
+
+void JobLog(const std::string& text) {
+    const std::string path = JobLogPath();
+    MakeParent(path);
+    AppendLogLine(path, text, 1);
+}
+
+bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines) {
+    if (jobFile.empty()) return false;
+    std::ifstream in(NativePath(jobFile), std::ios::binary);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool Blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+}  // namespace
+
+std::string JobSwitchValue(const std::string& line, const std::string& name) {
+    const std::vector<std::string> words = Words(line);
+    const std::string sw = "-" + name;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != sw) continue;
+        if (i + 1 < words.size() && !IsSwitchWord(words[i + 1])) return words[i + 1];
+        return {};
+    }
+    return {};
+}
+
+TlogpJob ReadJobLine(std::string line) {
+    UpperCaseDE(line);
+    TlogpJob j;
+    j.I = JobSwitchValue(line, "I");
+    j.T = JobSwitchValue(line, "T");
+    j.S = JobSwitchValue(line, "S");
+    j.K = JobSwitchValue(line, "K");
+    j.H = JobSwitchValue(line, "H");
+    j.V = JobSwitchValue(line, "V");
+    j.O = JobSwitchValue(line, "O");
+    j.A = JobSwitchValue(line, "A");
+    j.P = JobSwitchValue(line, "P");
+    const std::vector<std::string> words = Words(line);
+    j.append = std::find(words.begin(), words.end(), "-A") != words.end();
+    return j;
+}
+
+std::string BatchNameProblem(const std::string& value) {
+    if (value.size() >= 2 && value[1] == ':') return "drive names are not used here: " + value;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = start;
+        while (end < value.size() && !IsSep(value[end])) ++end;
+        if (value.compare(start, end - start, "..") == 0 && end - start == 2) return "\"..\" is not allowed: " + value;
+        start = end + 1;
+    }
+    return {};
+}
+
+BatchFile BatchTextFile(const std::string& value) {
+    return OutputFile(value.empty() ? std::string("TLOGP.OUT") : value, "out\\", ".out");
+}
+
+BatchTempFile BatchTempFileOf(const std::string& i, const std::string& t, const std::string& archivePattern) {
+    BatchTempFile r;
+    r.file.refused = BatchNameProblem(i);
+    if (!r.file.refused.empty()) return r;
+    std::string dir, base, ext;
+    SplitName(i.empty() ? std::string("HH00.TLP") : i, dir, base, ext);
+    std::string patternDir, patternBase, patternExt;
+    SplitName(archivePattern, patternDir, patternBase, patternExt);
+    if (dir.empty()) dir = patternDir;
+    if (ext.empty()) ext = patternExt;
+    base = Upper(base);
+    const bool digitsT = !t.empty() && IsAllDigits(t);
+    if (digitsT && ((base.size() == 8 && t.size() == 2) || (base.size() == 6 && t.size() == 4) ||
+                    (base.size() == 4 && t.size() == 6)))
+        base += t;
+    if (base.size() >= 4) {
+        const std::string day = base.substr(0, 2);
+        const int back = day == "HH" ? 0 : day == "GG" ? 1 : day == "VV" ? 2 : -1;
+        if (back >= 0 && IsAllDigits(base.substr(2, 2)))
+            base = UTCDateStrPlusDays(GlobalTimeZone(), -back) + base.substr(2, 2);
+    }
+    r.name = base;
+    // A "-T" that is no number names no term.
+    if (IsAllDigits(base) && base.size() >= 10 && (t.empty() || digitsT)) {
+        const std::string key = (base + "0000").substr(0, 12);
+        if (YYYYMMDDhhnnToDateTime(key) > 0) r.term = key;
+    }
+    DateiName pattern{dir, base, ext};
+    DateiName out;
+    ExpandDatedPath(r.term.empty() ? base : r.term.substr(0, 10), pattern, out);
+    // The name keeps its digits; only the directory takes the date.
+    out.name = base;
+    r.file.path = NativePath(Utf8(out.Path()));
+    return r;
+}
+
+BatchFile BatchPictureFile(const std::string& value, const std::string& pictureDir, const std::string& tempName) {
+    std::string name = value;
+    if (!tempName.empty()) FillDatePattern(name, tempName);
+    std::string folder = pictureDir;
+    if (!folder.empty() && !IsSep(folder.back())) folder += '\\';
+    return OutputFile(name, folder, ".bmp");
+}
+
+bool BatchToPrinter(const std::string& p) { return !p.empty() && (p[0] == 'P' || p[0] == 'p'); }
+
+std::vector<int> BatchEvaluationCodes(const std::string& k) {
+    std::vector<int> codes;
+    if (k.empty()) return codes;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = k.find(',', start);
+        std::string field = k.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (field.empty()) break;
+        UpperCaseDE(field);
+        int code = -1;
+        if (!TryStrToInt(field, code)) code = field == "C" ? 100 : field == "W" ? 101 : field == "T" ? 102 : -1;
+        codes.push_back(code);
+        if (code < 0 || comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return codes;
+}
+
+int BatchHeaderMode(int index, const std::string& h) {
+    if (index > 0) return 0;
+    return Upper(h) == "OFF" ? -1 : 1;
+}
+
+int BatchSelectionItem(int code) {
+    static constexpr int kItems[] = {0, 142, 151, 131, 132, 153, 133, 135, 157, 141, 146, 156};
+    if (code >= 1 && code <= 11) return kItems[code];
+    if (code >= 100 && code <= 102) return code;
+    return 0;
+}
+
+int BatchProfile(const std::string& v) {
+    int n = 0;
+    if (v.empty() || !TryStrToInt(v, n)) return 0;
+    return n >= 1 && n <= 18 ? n : 0;
+}
+
+DiagramBatchHooks& BatchHooks() {
+    static DiagramBatchHooks hooks;
+    return hooks;
+}
+
+DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
+    DiagramBatchResult result;
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    out.SetFont("", 14 - TDisplayForm::BaseFontSize(), 0);
+    out.ShowMemo(-1, -1, 280, 0, "Nubivane plotting..", "", "");
+    auto progress = [&](const std::string& line) { result.lines.push_back(line); };
+
+    std::vector<std::string> lines;
+    const bool fromFile = ReadJobLines(setup.jobFile, lines);
+    if (!fromFile) lines = {setup.commandLine};
+
+    TTempDiagram& diagram = GlobalDiagram();
+    std::set<std::string> missing;  // keys of this run that were not found
+    int width = kBatchPictureWidth, height = kBatchPictureHeight;
+    if (BatchHooks().PictureSize) {
+        int w = 0, h = 0;
+        if (BatchHooks().PictureSize(w, h) && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+
+    for (const std::string& raw : lines) {
+        DiagramClearSoundings(diagram);
+        if (!raw.empty() && raw[0] == '#') continue;
+        if (Blank(raw)) continue;
+        const int jobNo = ++result.jobs;
+        const std::string number = Int2Str(jobNo, 3);
+        // Each job's texts start afresh, so that no job's text lands in another's file.
+        out.ClearTextPuffer();
+        out.ClearMemo();
+        const TlogpJob job = ReadJobLine(raw);
+        auto refuse = [&](const std::string& why) {
+            progress(number + " refused: " + why);
+            JobLog(number + " refused: " + why);
+            ++result.failed;
+        };
+
+        const BatchTempFile temp = BatchTempFileOf(job.I, job.T, setup.archivePattern);
+        if (!temp.file.refused.empty()) {
+            refuse(temp.file.refused);
+            continue;
+        }
+        const bool wantText = !job.K.empty() || !job.V.empty();
+        BatchFile textFile, pictureFile;
+        if (wantText) {
+            textFile = BatchTextFile(job.O.empty() ? job.A : job.O);
+            if (!textFile.ok()) {
+                refuse(textFile.refused);
+                continue;
+            }
+        }
+        const bool printer = BatchToPrinter(job.P);
+        if (!job.P.empty() && !printer) {
+            pictureFile = BatchPictureFile(job.P, setup.pictureDir, temp.name);
+            if (!pictureFile.ok()) {
+                refuse(pictureFile.refused);
+                continue;
+            }
+        }
+
+        // The search key: station and "dd.mm.yy hh" of the term.
+        const std::string station = job.S.substr(0, 5);
+        const TDateTime term = temp.term.empty() ? 0.0 : YYYYMMDDhhnnToDateTime(temp.term);
+        const std::string when = term > 0 ? DateTimeToDDMMYYhhnnss(term).substr(0, 11) : temp.name;
+        const std::string key = station + " " + when;
+        bool found = false;
+        if (!station.empty() && term > 0 && !missing.count(key)) {
+            CurrentTerm().TermDateTime = term;
+            CurrentTerm().CurrentTempFile = temp.file.path;
+            ++result.searches;
+            found = DiagramAddTemp(diagram, key, "");
+        }
+        if (!found) {
+            missing.insert(key);
+            progress(key + " UTC  missing");
+            ++result.failed;
+            continue;
+        }
+        const std::string okLine = key + " UTC  OK";
+        progress(okLine);
+        out.StoreText(okLine, 0);
+        TTemp& sounding = DiagramSlot(diagram, diagram.current);
+        bool jobOk = true;
+
+        TTempSelection selection;
+        if (wantText) {
+            if (!job.K.empty()) {
+                DiagramSetRange(diagram, width, height);
+                DiagramSetOrigin(diagram, 10, 10);
+                DiagramSetKind(diagram, Settings().diagram_type == 2 ? 2 : 1);
+                DiagramComputeScales(diagram);
+                const std::vector<int> codes = BatchEvaluationCodes(job.K);
+                for (std::size_t i = 0; i < codes.size(); ++i) {
+                    SoundingAnalysisReport(sounding, codes[i], BatchHeaderMode(static_cast<int>(i), job.H), 1);
+                    if (!job.P.empty())
+                        if (const int item = BatchSelectionItem(codes[i])) selection.Add(item);
+                }
+            }
+            const bool written = MakeParent(textFile.path) && out.SaveToFile(textFile.path, job.append ? 1 : 0);
+            if (written) {
+                JobLog(number + " " + sounding.Header + " Auswertung ---> " + LoggedName(textFile.path));
+            } else {
+                JobLog(number + " " + sounding.Header + " Auswertung not written: " + textFile.path);
+                progress(number + " cannot write " + textFile.path);
+                jobOk = false;
+            }
+            std::string dir, base, ext;
+            SplitName(textFile.path, dir, base, ext);
+            if (Lower(base + ext).find("print") != std::string::npos) {
+                if (!BatchHooks().PrintText || !BatchHooks().PrintText(out.MemoLines())) {
+                    progress(number + " no printer for the text");
+                    JobLog(number + " no printer for the text");
+                    jobOk = false;
+                }
+            }
+        }
+
+        if (!job.P.empty()) {
+            TDiagramPage page;
+            page.kind = Settings().diagram_type == 2 ? 2 : 1;
+            page.profile = BatchProfile(job.V);
+            page.profileVisible = page.profile > 0;
+            if (!page.profileVisible) page.profile = 1;
+            page.unattended = true;
+            page.evaluations = selection.codes;
+            page.texts = out.MemoLines();
+            const int pageMode = !job.V.empty() && selection.codes.empty() ? 2 : 1;
+            bool drawn = false;
+            std::string target;
+            if (printer) {
+                target = "printer";
+                if (BatchHooks().PrintPage) {
+                    DiagramColorSet saved{};
+                    SetDiagramColors(saved, Rgb{255, 255, 255});
+                    MonoDiagramColors();
+                    drawn = BatchHooks().PrintPage([&](Canvas& canvas, int w, int h) {
+                        DiagramPageDraw(canvas, h, 3, pageMode, w, page);
+                    });
+                    RestoreDiagramColors(saved);
+                }
+            } else {
+                target = LoggedName(pictureFile.path);
+                drawn = MakeParent(pictureFile.path) && DiagramPageToFile(pictureFile.path, width, height, pageMode, page);
+            }
+            if (drawn) {
+                JobLog(number + " " + sounding.Header + " Diagramm ---> " + target);
+            } else {
+                const std::string why = printer ? "no printout" : "cannot write " + pictureFile.path;
+                JobLog(number + " " + sounding.Header + " Diagramm: " + why);
+                progress(number + " " + why);
+                jobOk = false;
+            }
+        }
+        if (!jobOk) ++result.failed;
+        DiagramClearSoundings(diagram);
+        out.ClearTextPuffer();
+        out.ClearMemo();
+    }
+
+    // The run log never replaces the job log.
+    std::string listName;
+    if (fromFile) {
+        std::string dir, base, ext;
+        SplitName(setup.jobFile, dir, base, ext);
+        listName = Lower(base);
+    }
+    if (listName.empty() || listName == "tlogp") listName = "tlogp_run";
+    result.runLog = NewNativePath("log\\" + listName + ".log");
+    MakeParent(result.runLog);
+    std::string bytes;
+    for (const std::string& l : result.lines) bytes += l + "\n";
+    QSaveFile f(QString::fromStdString(result.runLog));
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !f.commit())
+        progress("cannot write " + result.runLog);
+    progress("COMPLETED");
+    progress("--> ..\\log\\" + listName + ".log");
+    for (const std::string& l : result.lines) out.StoreText(l, 0);
+    DiagramClearSoundings(diagram);
+    return result;
+}
+
+}  // namespace nv

@@ -1,0 +1,320 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "demo_window_fixture.h"
+#include "foundation/dstring.h"
+#include "foundation/dtime.h"
+#include "platform/process.h"
+#include "shell/batch.h"
+#include "shell/tlogpbatch.h"
+#include "shell/ui/tlogpprint.h"
+#include "test_support.h"
+#include "upperair/diagrambatch.h"
+
+using namespace nv;
+
+namespace {
+
+std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toStdString()); }
+
+int Count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Both decoders of the build machine read the picture, with the page size.
+void ExpectGifOfSize(const QString& path, int width, int height, const QString& work) {
+    const std::string rgb = (work + "/g.rgb").toStdString();
+    auto r = platform::RunProgram("gif2rgb", {"-1", "-o", rgb, path.toStdString()}, 30000);
+    ASSERT_TRUE(r.started && r.exitCode == 0) << r.err;
+    EXPECT_EQ(nv::test::ReadFileBytes(rgb).size(), static_cast<std::size_t>(width * height * 3));
+    r = platform::RunProgram("/usr/bin/python3",
+                             {"-c", "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+                                    "print(im.size[0], im.size[1])",
+                              path.toStdString()},
+                             30000);
+    ASSERT_TRUE(r.started && r.exitCode == 0) << r.err;
+    EXPECT_EQ(Trimmed(r.out), std::to_string(width) + " " + std::to_string(height));
+}
+
+// Ten jobs over both Norman soundings and stations of 14 March 1993, with a
+// comment, CR LF line ends, an umlaut and one unknown station asked twice.
+const char* const kTenJobs =
+    "# Diagramme f\xfcr den Morgen\r\n"
+    "-I 1993050400.tlp -S 72357 -K 5 -O norman -P may.gif\r\n"
+    "-I 19930120 -T 00 -S 72357 -K C,W,T -A norman -P jan.gif\r\n"
+    "-I 1993031400 -S 71119 -V 3 -O neu\\gr\xe4" "fe -P edmonton_v3.gif\r\n"
+    "-I 1993031400 -S 99999 -K 5\r\n"
+    "-I 1993031400 -S 71823 -K 1 -A list -V 7 -P lagrande.gif\r\n"
+    "-I 1993031400 -S 99999 -P unknown.gif\r\n"
+    "-I 1993031400 -S 71925 -K W -A list\r\n"
+    "-I 1993050400 -S 72357 -V X -P noprofile.gif\r\n"
+    "-I 1993012000.tlp -S 72357 -K 3,4,X,5 -O codes -P codes_YYYYMMDDHH.gif\r\n"
+    "-I 1993031400 -S 71957 -V 18 -P sonic.gif\r\n";
+
+// The sample home in a temporary folder, and runs of the real program on it.
+class DiagramBatchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = tmp.path() + "/home";
+        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+        for (const char* t : {"NUBIVANE.En1", "NUBIVANE.En2", "NUBIVANE.De1", "NUBIVANE.De2"})
+            QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + t, home + "/" + t);
+        ASSERT_TRUE(QFile::exists(exe));
+    }
+    int Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUBIVANE_HOME", home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(exe, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    std::string File(const QString& relative) const { return Slurp(home + "/" + relative); }
+    QStringList OutFiles() const { return QDir(home + "/out").entryList(QDir::Files); }
+
+    QTemporaryDir tmp;
+    QString home;
+    const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
+};
+
+}  // namespace
+
+TEST_F(DiagramBatchRun, TheReadmeCommandWritesPictureTextAndLogs) {
+    const QStringList args{"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5", "-P", "skewt_72357.gif"};
+    ASSERT_EQ(Run(args), kBatchDone);
+    ExpectGifOfSize(home + "/out/skewt_72357.gif", kBatchPictureWidth, kBatchPictureHeight, tmp.path());
+    const QImage img(home + "/out/skewt_72357.gif");
+    ASSERT_FALSE(img.isNull());
+    int dark = 0;  // the stability block written beside the diagram
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = img.width() * 2 / 3; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 60;
+    EXPECT_GT(dark, 500);
+    // The diagram with the Norman sounding fills the left part of the page.
+    const QRgb background = img.pixel(img.width() / 2, img.height() - 3);
+    int drawn = 0;
+    for (int y = img.height() / 10; y < img.height() - 10; ++y)
+        for (int x = 10; x < img.width() * 2 / 3; ++x) drawn += img.pixel(x, y) != background;
+    EXPECT_GT(drawn, 20000);
+
+    const std::string text = File("out/tlogp.out");
+    EXPECT_EQ(text.rfind("72357 04.05.93 00 UTC  OK\n", 0), 0u) << text;
+    EXPECT_NE(text.find("72357 04.05.93 00 UTC NORMAN"), std::string::npos);
+    for (const char* index : {"TotalTotals", "Showalter", "KO-Index"}) EXPECT_NE(text.find(index), std::string::npos) << index;
+
+    const std::string jobs = File("log/tlogp.log");
+    EXPECT_NE(jobs.find("  1 72357 04.05.93 00 UTC NORMAN Auswertung ---> \\out\\tlogp.out"), std::string::npos) << jobs;
+    EXPECT_NE(jobs.find("  1 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\skewt_72357.gif"), std::string::npos) << jobs;
+    EXPECT_NE(File("log/nubivane_batch.log").find(args.join(' ').toStdString()), std::string::npos);
+    EXPECT_EQ(File("log/tlogp_run.log"), "72357 04.05.93 00 UTC  OK\n");
+    EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
+    EXPECT_EQ(OutFiles(), (QStringList{"skewt_72357.gif", "tlogp.out"}));  // no ".bmp", no scratch file
+    EXPECT_FALSE(QFile::exists(home + "/memo.txt"));
+}
+
+TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/jobs.prm").toStdString(), kTenJobs));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "jobs.prm"}), kBatchFailed);  // the unknown station
+
+    const std::string run = File("log/jobs.log");
+    EXPECT_EQ(Count(run, "99999 14.03.93 00 UTC  missing\n"), 2) << run;
+    EXPECT_EQ(Count(run, " UTC  OK\n"), 8) << run;
+    EXPECT_EQ(File("log/tlogp_run.log"), "");  // the run log has its own name
+
+    // "-A" appends: both Norman soundings in one file, the two listings in another.
+    const std::string norman = File("out/norman.out");
+    const std::size_t may = norman.find("72357 04.05.93 00 UTC NORMAN"), jan = norman.find("#72357 20.01.93 00 UTC");
+    EXPECT_NE(may, std::string::npos) << norman;
+    EXPECT_NE(jan, std::string::npos) << norman;
+    EXPECT_LT(may, jan);
+    const std::string list = File("out/list.out");
+    EXPECT_LT(list.find("71823 14.03.93 00 UTC  OK"), list.find("71925 14.03.93 00 UTC  OK")) << list;
+    EXPECT_NE(list.find("71925 14.03.93 00 UTC  OK"), std::string::npos) << list;
+    // "-V" alone: no evaluation text; a folder that is not there is made under "out".
+    EXPECT_EQ(File("out/neu/gr\xc3\xa4" "fe.out"), "71119 14.03.93 00 UTC  OK\n");
+    // 3 and 4 are written, -1 passed once (it writes nothing), 5 never.
+    const std::string codes = File("out/codes.out");
+    EXPECT_EQ(Count(codes, "72357 20.01.93 00 UTC"), 3) << codes;  // OK line, header block, title line of 4
+    EXPECT_EQ(codes.find("TotalTotals"), std::string::npos) << codes;
+
+    const QStringList pictures{"codes_1993012000.gif", "edmonton_v3.gif", "jan.gif", "lagrande.gif",
+                               "may.gif",              "noprofile.gif",   "sonic.gif"};
+    for (const QString& p : pictures) {
+        const QImage img(home + "/out/" + p);
+        EXPECT_EQ(img.size(), QSize(kBatchPictureWidth, kBatchPictureHeight)) << p.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(home + "/out/unknown.gif"));
+    const std::string jobs = File("log/tlogp.log");
+    EXPECT_EQ(Count(jobs, " Diagramm ---> "), 7) << jobs;
+    EXPECT_EQ(Count(jobs, " Auswertung ---> "), 8) << jobs;
+    EXPECT_NE(jobs.find("  9 72357 20.01.93 00 UTC NORMAN Diagramm ---> \\out\\codes_1993012000.gif"), std::string::npos)
+        << jobs;
+    for (const QString& f : OutFiles()) EXPECT_FALSE(f.endsWith(".bmp")) << f.toStdString();
+    EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
+}
+
+TEST_F(DiagramBatchRun, RefusedBlockedAndEmptyRuns) {
+    // A ".." name refuses the job before anything is read or written.
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5", "-O", "..\\..\\escaped"}),
+              kBatchFailed);
+    EXPECT_NE(File("log/tlogp.log").find("refused"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/escaped.out"));
+    EXPECT_TRUE(OutFiles().isEmpty());
+
+    // A job list of comments only: no job, no output, success.
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/notes.prm").toStdString(), "# nothing today\n#\n"));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "notes.prm"}), kBatchDone);
+    EXPECT_TRUE(QFile::exists(home + "/log/notes.log"));
+    EXPECT_TRUE(OutFiles().isEmpty());
+
+    // A fresh busy file: nothing is written, the status says why.
+    QDir(home + "/log").removeRecursively();
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.bsy").toStdString(),
+                                         DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n"));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5", "-P", "x.gif"}), kBatchBusy);
+    EXPECT_TRUE(OutFiles().isEmpty());
+    EXPECT_FALSE(QFile::exists(home + "/log/tlogp.log"));
+    EXPECT_NE(File("log/nubivane_batch.log").find("Nubivane-Batch ist busy!"), std::string::npos);
+}
+
+// In the program's own process: counts, the printer path and the watchdog.
+class DiagramBatchInProcess : public nv::test::DemoWindowTest {
+protected:
+    void TearDown() override {
+        BatchHooks() = DiagramBatchHooks{};
+        nv::test::DemoWindowTest::TearDown();
+    }
+    std::string Home() const { return (tmp.path() + "/home").toStdString(); }
+    DiagramBatchResult Plot(const std::string& jobFile, const std::string& commandLine = {}) {
+        DiagramBatchSetup s;
+        s.jobFile = jobFile;
+        s.commandLine = commandLine;
+        s.archivePattern = "TLP\\YYYY\\MM\\DD\\YYYYMMDDHH.TLP";
+        s.pictureDir = "OUT\\";
+        return DiagramBatchPlot(s);
+    }
+};
+
+TEST_F(DiagramBatchInProcess, AMissingSoundingIsSearchedOnce) {
+    ASSERT_TRUE(nv::test::WriteFileBytes(Home() + "/jobs.prm", kTenJobs));
+    const DiagramBatchResult r = Plot("jobs.prm");
+    EXPECT_EQ(r.jobs, 10);
+    EXPECT_EQ(r.failed, 2);
+    EXPECT_EQ(r.searches, 9);
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[r.lines.size() - 2], "COMPLETED");
+    EXPECT_EQ(r.lines.back(), "--> ..\\log\\jobs.log");
+
+    // A job list of comments only still completes; "-I" naming no file makes the
+    // command line the one job, whose sounding is then missing.
+    ASSERT_TRUE(nv::test::WriteFileBytes(Home() + "/none.prm", "#a\r\n#b\r\n"));
+    const DiagramBatchResult empty = Plot("none.prm");
+    EXPECT_EQ(empty.jobs, 0);
+    EXPECT_EQ(empty.lines, (std::vector<std::string>{"COMPLETED", "--> ..\\log\\none.log"}));
+    const DiagramBatchResult noFile = Plot("gone.prm", " -X tlogp -I gone.prm -S 72357");
+    EXPECT_EQ(noFile.jobs, 1);
+    EXPECT_EQ(noFile.failed, 1);
+    EXPECT_EQ(noFile.lines.front().substr(0, 6), "72357 ");
+    EXPECT_NE(noFile.lines.front().find("UTC  missing"), std::string::npos);
+    EXPECT_EQ(noFile.runLog, Home() + "/log/tlogp_run.log");
+
+    // No station, or a "-T" that is no number: the sounding is missing.
+    const struct {
+        const char* line;
+        const char* missing;
+    } bad[] = {{" -X tlogp -I 1993050400.tlp -K 5", " 04.05.93 00 UTC  missing"},
+               {" -X tlogp -I 19930504 -T 0X -S 72357 -K 5", "72357 19930504 UTC  missing"}};
+    for (auto& c : bad) {
+        const DiagramBatchResult r = Plot("", c.line);
+        EXPECT_EQ(r.failed, 1) << c.line;
+        EXPECT_EQ(r.searches, 0) << c.line;
+        EXPECT_EQ(r.lines.front(), c.missing) << c.line;
+    }
+}
+
+TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
+    const std::string pdf = tmp.path().toStdString() + "/page.pdf";
+    BatchHooks().PrintPage = [&](const std::function<void(Canvas&, int, int)>& draw) {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        return PrintDiagramBatchPage(writer, draw);
+    };
+    std::vector<std::string> printed;
+    BatchHooks().PrintText = [&](const std::vector<std::string>& lines) {
+        printed = lines;
+        return true;
+    };
+    const DiagramBatchResult r = Plot("", " -X tlogp -I 1993050400.tlp -S 72357 -K 5 -O printout -P PRINTER");
+    EXPECT_EQ(r.failed, 0);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.front(), "72357 04.05.93 00 UTC  OK");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Home() + "/out/printout.out")));
+    EXPECT_TRUE(QDir(QString::fromStdString(Home() + "/out")).entryList({"t1m2p3*"}).isEmpty());
+    EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/tlogp.log")).find("Diagramm ---> printer"), std::string::npos);
+
+    auto info = platform::RunProgram("pdfinfo", {pdf}, 30000);
+    ASSERT_TRUE(info.started && info.exitCode == 0) << info.err;
+    const std::size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info.out;
+    std::string count = info.out.substr(pages + 6, info.out.find('\n', pages) - pages - 6);
+    count.erase(std::remove(count.begin(), count.end(), ' '), count.end());
+    EXPECT_EQ(count, "1") << info.out;
+    const std::string png = tmp.path().toStdString() + "/page";
+    auto ppm = platform::RunProgram("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, png}, 30000);
+    ASSERT_TRUE(ppm.started && ppm.exitCode == 0) << ppm.err;
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QString::fromStdString(nv::test::OutputPath("diagram_batch_printer.png")));
+    int dark = 0, coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            dark += qGray(c) < 128;
+            coloured += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 40;
+        }
+    EXPECT_GT(dark, 50);
+    EXPECT_EQ(coloured, 0);
+
+    // Without a printer the job fails and says so.
+    BatchHooks().PrintPage = nullptr;
+    const DiagramBatchResult none = Plot("", " -X tlogp -I 1993050400.tlp -S 72357 -P PRINTER");
+    EXPECT_EQ(none.failed, 1);
+    EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/tlogp.log")).find("Diagramm: no printout"), std::string::npos);
+}
+
+TEST_F(DiagramBatchInProcess, AHangingJobIsEndedByTheWatchdog) {
+    // A TEMP file that is a pipe nobody writes to: opening it never returns.
+    const std::string tlp = Home() + "/tlp/1993/05/04/1993050400.tlp";
+    ASSERT_EQ(std::remove(tlp.c_str()), 0);
+    ASSERT_EQ(::mkfifo(tlp.c_str(), 0600), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SetProgramParameters({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5"});
+        std::_Exit(RunDiagramBatch(std::chrono::milliseconds(300)));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kBatchTimedOut);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Home() + "/nubivane.bsy")));
+    EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/nubivane_batch.log")).find("Maximum execution time exceeded"),
+              std::string::npos);
+}
