@@ -39,7 +39,7 @@ EN = language_table("en.txt")
 
 # Map codes -> menu item -> text number, from the program's own tables.
 CODE_ITEMS = {}
-for name, code in re.findall(r'S\("(\w+)",\s*(\d+)\)', read("src/shell/paramtable.cpp")):
+for name, code in re.findall(r'[SU]\("(\w+)",\s*(\d+)[,)]', read("src/shell/paramtable.cpp")):
     CODE_ITEMS.setdefault(int(code), name)
 ITEM_TEXT = {}
 for name, number, role in re.findall(r'\{"(\w+)",\s*(\d+),\s*TextRole::(\w+)\}', read("src/shell/menutexts.cpp")):
@@ -61,6 +61,16 @@ def captions(anchor, table):
             if text and (code, text) not in names:
                 names.append((code, text))
     return names
+
+
+def cap(table, number):
+    """A caption as the window shows it: without the accelerator mark and the trailing dots."""
+    return table[number].replace("&", "").rstrip(" .")
+
+
+def L(de, en, *numbers):
+    """A German and an English text with the captions of the given text numbers put in for {0}, {1}, ..."""
+    return de.format(*[cap(DE, n) for n in numbers]), en.format(*[cap(EN, n) for n in numbers])
 
 
 def esc(s):
@@ -130,8 +140,44 @@ PAGES = [
         "For wind, temperature, precipitation, visibility, pressure, gusts, sunshine, extreme temperatures, soil "
         "temperatures and weather symbols a bar of buttons for the unit or period appears above the map while "
         "such a map is shown. A button redraws the map at once."), False)]),
-    ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"), (None, None), []),
-    ("synseek.htm", ("Stationssuche", "Station search"), (None, None), []),
+    ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
+     L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
+       "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "
+       "„{2}“ (gewählte Station, bei Aufstiegen die Station und der Termin des Aufstiegs) und aus der "
+       "Stationssuche mit „{3}“. Ein Klick auf die Koordinaten ändert Ort und Namen, „{4}“ setzt das Datum auf "
+       "heute, das Feld „{5}“ öffnet die Zeitzone des Fensters; daneben stehen die Zahl der Tage und die "
+       "Achse des Bahndiagramms („{6}“ oder „{7}“). OK zeigt Tabelle und Diagramm in einem Ausgabefenster; "
+       "seine Blätterknöpfe gehen 1 oder 10 Tage vor und zurück. „{8}“ schreibt die Angaben in sunmoon.ini. "
+       "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
+       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild.",
+       "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
+       "period. It opens from the map's pop-up menu with \"{1}\" (place of the mouse pointer) or \"{2}\" (the "
+       "chosen station; for soundings the station and term of the sounding) and from the station search with "
+       "\"{3}\". A click on the coordinates changes place and name, \"{4}\" sets the date to today, the box "
+       "\"{5}\" opens the window's time zone; beside them are the number of days and the axis of the course "
+       "diagram (\"{6}\" or \"{7}\"). OK shows the table and the diagram in an output window; its paging "
+       "buttons go 1 or 10 days back and forth. \"{8}\" writes the entries to sunmoon.ini. A click on the "
+       "place name sets an interval in minutes: the window then reads the last position of a position file "
+       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture.",
+       1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537), []),
+    ("synseek.htm", ("Stationssuche", "Station search"),
+     L("Der Knopf „?“ der Werkzeugleiste („{0}“) öffnet das Fenster „{1}“. In das Feld „{2}“ kommt der "
+       "Stationsname, die Stationsnummer oder der ICAO-Ortskenner; „{3}“ schränkt die Suche auf eine Art von "
+       "Stationen ein ({4}, {5}, {6}, {7}, METAR, SPECI, SYNOP+TEMP), „{8}“ wählt „{9}“ oder „{10}“. "
+       "Unter „{11}“ wird gewählt, was für die gefundene Station erscheint: „{12}“ (das Stationsbild auf der "
+       "Karte), „{13}“ (die Meldungsreihe, bei Aufstiegen die Aufstiegsreihe), „{14}“ (das Klimadiagramm der "
+       "Station) oder „{15}“ (das Fenster Sonne und Mond). „{16}“ sucht den ersten Treffer, „{17}“ den "
+       "nächsten, „{18}“ schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
+       "Stationsverzeichnis gesucht, markiert und mit Sonnenauf- und -untergang aufgelistet.",
+       "The button \"?\" of the tool bar (\"{0}\") opens the window \"{1}\". The box \"{2}\" takes the "
+       "station name, the station number or the ICAO location indicator; \"{3}\" restricts the search to one "
+       "kind of station ({4}, {5}, {6}, {7}, METAR, SPECI, SYNOP+TEMP), \"{8}\" chooses \"{9}\" or \"{10}\". "
+       "Under \"{11}\" the user chooses what is shown for the station found: \"{12}\" (the station picture "
+       "on the map), \"{13}\" (the report series; for soundings the sounding series), \"{14}\" (the "
+       "station's climate diagram) or \"{15}\" (the sun and moon window). \"{16}\" finds the first match, "
+       "\"{17}\" the next one, \"{18}\" closes the window. A station not on the map is looked up in the "
+       "station catalogue, marked and listed with its sunrise and sunset.",
+       468, 894, 905, 895, 896, 897, 898, 899, 906, 907, 908, 900, 901, 902, 903, 904, 910, 911, 909), []),
     ("nvstatinfo.htm", ("Stationsangaben", "Station information"),
      ("Karten, die statt einer Messgröße die Angaben der Stationen aus dem Stationsverzeichnis zeigen.",
       "Maps that show the stations' entries of the station catalogue instead of a measured value."),
@@ -178,30 +224,129 @@ PAGES = [
       ("PHKN", ("Höhe von Druckflächen", "Height of pressure levels"),
        ("Die Höhe einer Druckfläche aus der Stationsmeldung.", "The height of a pressure level from the report."),
        True),
-      ("tair", ("Temperatur", "Temperature"), None, True),
-      ("humid", ("Feuchte", "Humidity"), None, True),
-      ("mtw", ("Wassertemperatur", "Water temperature"), None, True),
-      ("extrem", ("Extremwerte", "Extremes"), None, True),
-      ("tchill", ("Windchill", "Wind chill"), None, True),
-      ("tschwuele", ("Schwüle", "Sultriness"), None, True),
-      ("tfrzmsl", ("Nullgradgrenze", "Freezing level"), None, True),
-      ("cstate", ("Flugwetterzustand", "Aviation colour state"), None, True),
-      ("wvis", ("Sichtweite", "Visibility"), None, True),
-      ("wcig", ("Wolkenuntergrenze", "Ceiling"), None, True),
-      ("gafor", ("GAFOR", "GAFOR"), None, True),
-      ("wwx", ("Wetter", "Weather"), None, True),
-      ("WPict", ("Wettersymbole", "Weather symbols"), None, True),
-      ("wcloud", ("Bewölkung", "Cloud"), None, True),
-      ("precip", ("Niederschlag", "Precipitation"), None, True),
-      ("snow", ("Schnee", "Snow"), None, True),
-      ("ssd", ("Sonnenschein", "Sunshine"), None, True)]),
-    ("synhit.htm", ("Trefferlisten", "Hit lists"), (None, None), []),
-    ("synclimat.htm", ("Klimadaten", "Climate data"), (None, None),
-     [("jahr", ("Jahresübersicht", "Year overview"), None, False)]),
-    ("synstation.htm", ("Stationsdaten", "Station data"), (None, None),
-     [("serie", ("Meldungsreihe", "Report series"), None, False),
-      ("tabelle", ("Tabelle", "Table"), None, False),
-      ("film", ("Film", "Film"), None, False),
+      ("tair", ("Temperatur", "Temperature"),
+       ("Die Lufttemperatur in 2 m Höhe, die Temperatur 5 cm über dem Boden und der Unterschied der beiden; die "
+        "Farbe folgt der Temperaturskala.",
+        "The air temperature at 2 m, the temperature 5 cm above the ground and the difference of the two; the colour "
+        "follows the temperature scale."), True),
+      ("humid", ("Feuchte", "Humidity"),
+       ("Feuchtegrößen aus Temperatur und Taupunkt: Taupunkt, Feuchttemperatur, Äquivalent- und potentielle "
+        "Temperaturen, Spread, relative Feuchte sowie die Temperaturänderung in 24 Stunden.",
+        "Humidity values from temperature and dew point: dew point, wet-bulb temperature, equivalent and potential "
+        "temperatures, spread, relative humidity and the temperature change in 24 hours."), True),
+      ("mtw", ("Wassertemperatur", "Water temperature"),
+       ("Die Wassertemperatur aus Schiffs- und Bojenmeldungen und ihr Unterschied zur Luft- und zur "
+        "Taupunkttemperatur.",
+        "The water temperature from ship and buoy reports and its difference from the air and dew-point "
+        "temperature."), True),
+      ("extrem", ("Extremwerte", "Extremes"),
+       ("Höchst- und Tiefsttemperatur sowie das Minimum 5 cm über dem Boden; der Zeitraum wird mit den Knöpfen über "
+        "der Karte gewählt.",
+        "Maximum and minimum temperature and the minimum 5 cm above the ground; the period is chosen with the "
+        "buttons above the map."), True),
+      ("tchill", ("Windchill", "Wind chill"),
+       ("Die gefühlte Temperatur aus Lufttemperatur und Wind und ihr Unterschied zur Lufttemperatur.",
+        "The felt temperature from air temperature and wind, and its difference from the air temperature."), True),
+      ("tschwuele", ("Schwüle", "Sultriness"),
+       ("Die Schwülestufe aus Temperatur, Dampfdruck und Wind.",
+        "The sultriness class from temperature, vapour pressure and wind."), True),
+      ("tfrzmsl", ("Nullgradgrenze", "Freezing level"),
+       ("Stationen, deren Temperatur (oder Feuchttemperatur) nahe 0 °C liegt, zeigen ihre Höhe; so wird die Höhe der "
+        "Nullgradgrenze im Gelände sichtbar.",
+        "Stations whose temperature (or wet-bulb temperature) is near 0 °C show their elevation, so that the height "
+        "of the freezing level in the terrain becomes visible."), True),
+      ("cstate", ("Flugwetterzustand", "Aviation colour state"),
+       ("Der Flugwetterzustand (Farbstufe) aus Sicht und Wolkenuntergrenze.",
+        "The aviation colour state from visibility and ceiling."), True),
+      ("wvis", ("Sichtweite", "Visibility"),
+       ("Die Sichtweite als Zahl oder als Farbstufe des Flugwetterzustands; die Einheit wird mit den Knöpfen über "
+        "der Karte gewählt.",
+        "The visibility as a figure or as colour state; the unit is chosen with the buttons above the map."), True),
+      ("wcig", ("Wolkenuntergrenze", "Ceiling"),
+       ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
+        "zusammen mit der Sicht.",
+        "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
+        "the visibility."), True),
+      ("gafor", ("GAFOR", "GAFOR"),
+       ("Die GAFOR-Klasse aus Sicht und Wolkenuntergrenze, auch bezogen auf die Bezugshöhe.",
+        "The GAFOR class from visibility and ceiling, also referred to the reference height."), True),
+      ("wwx", ("Wetter", "Weather"),
+       ("Das gemeldete Wetter als SYNOP-Schlüssel, als ICAO-Abkürzung oder als Symbol, auch mit Wolken, und das "
+        "Wetter im vergangenen Zeitraum.",
+        "The reported weather as SYNOP code, as ICAO abbreviation or as symbol, also with clouds, and the past "
+        "weather."), True),
+      ("WPict", ("Wettersymbole", "Weather symbols"),
+       ("Das Wetter als Bild an jeder Station.",
+        "The weather as a picture at every station."), True),
+      ("wcloud", ("Bewölkung", "Cloud"),
+       ("Wolkenarten, tiefe Wolken, Wolkensymbole, Bedeckung mit Wolkensymbolen und Wolkenobergrenzen.",
+        "Cloud types, low clouds, cloud symbols, cloud cover with cloud symbols and cloud tops."), True),
+      ("precip", ("Niederschlag", "Precipitation"),
+       ("Die Niederschlagsmenge der letzten Stunde oder des gemeldeten Zeitraums; der Zeitraum wird mit den Knöpfen "
+        "über der Karte gewählt.",
+        "The precipitation of the last hour or of the reported period; the period is chosen with the buttons above "
+        "the map."), True),
+      ("snow", ("Schnee", "Snow"),
+       ("Neuschnee, Schneehöhe, ihre Änderung und der Erdbodenzustand.",
+        "New snow, snow depth, its change and the state of the ground."), True),
+      ("ssd", ("Sonnenschein", "Sunshine"),
+       ("Sonnenaufgang und -untergang an der Station, die astronomisch mögliche und die relative Sonnenscheindauer.",
+        "Sunrise and sunset at the station, the astronomically possible and the relative sunshine duration."), True)]),
+    ("synhit.htm", ("Trefferlisten", "Hit lists"),
+     L("Die Knöpfe „Hi“ ({0}) und „Lo“ ({1}) der Werkzeugleiste ordnen die Stationen der "
+       "gezeigten Karte nach dem Wert des aktuellen Kartenparameters, höchste oder tiefste zuerst. Die Karte "
+       "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“ listet die "
+       "ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
+       "Stationen der Einstellungen. „Hit“ ({3}) zeigt das Stationsbild des aktuellen Eintrags und beendet die "
+       "Trefferliste. Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner "
+       "(Dateiendung .out).",
+       "The buttons \"Hi\" ({0}) and \"Lo\" ({1}) of the tool bar rank the stations "
+       "of the map shown by the value of the current map parameter, highest or lowest first. The map then "
+       "shows only the first stations of the ranking; the output window \"{2} : parameter\" lists the first "
+       "stations with their values. How many stations the map and the list show is set on the stations page "
+       "of the settings. \"Hit\" ({3}) shows the station picture of the current entry and ends the hit list. "
+       "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out).",
+       369, 370, 593, 371), []),
+    ("synclimat.htm", ("Klimadaten", "Climate data"),
+     L("Mit dem Knopf „{0}“ zeigt die Karte die Klimawerte der Klimastationen für den Monat des Termins. Das "
+       "Menü „{1}“ wählt den Wert: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} oder {12}.",
+       "With the button \"{0}\" the map shows the climate values of the climate stations for the month of the "
+       "term. The menu \"{1}\" chooses the value: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} or {12}.",
+       507, 530, 347, 341, 338, 340, 339, 342, 343, 344, 345, 346, 348),
+     [("jahr", ("Jahresübersicht", "Year overview"),
+       L("„{0}“ im Kontextmenü einer Station öffnet das Fenster „{1}“: das Klimadiagramm mit den Kurven der "
+         "Temperaturen über die zwölf Monate, relativer Feuchte und Äquivalenttemperatur als Zahlen, Säulen für "
+         "Sonnenscheindauer, Niederschlagstage und Niederschlag, dazu die Tabelle der Monatswerte.",
+         "\"{0}\" in a station's pop-up menu opens the window \"{1}\": the climate diagram with the curves of "
+         "the temperatures over the twelve months, relative humidity and equivalent temperature as figures, "
+         "bars for sunshine duration, days with precipitation and precipitation, and the table of the monthly "
+         "values.", 365, 595), False)]),
+    ("synstation.htm", ("Stationsdaten", "Station data"),
+     ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
+      "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
+      "den Meldungsreihen unter „%s“ und zu den Klimawerten." % cap(DE, 450),
+      "A click on a station of the surface map shows the station picture beside the map: the enlarged station "
+      "plot and the report as text. The station's pop-up menu leads to the original report, to the report "
+      "series under \"%s\" and to the climate data." % cap(EN, 450)),
+     [("serie", ("Meldungsreihe", "Report series"),
+       L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ zeigen die Meldungen der Station über den "
+         "Zeitraum als Parametertabelle (eine Zeile je Element, eine Spalte je Meldung) und darunter als "
+         "Meteogramm. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt.",
+         "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" show the station's reports over the period as a "
+         "parameter table (one row per element, one column per report) and below it as a meteogram. When the "
+         "file is not named by date, the period is asked for.", 453, 457, 458, 459), False),
+      ("tabelle", ("Tabelle", "Table"),
+       L("„{0}“ fragt nach dem Zeitraum und listet die Meldungen der Station, eine Zeile je Meldung: Wind, "
+         "Temperaturen, Sicht, Wolken, Wetter, Luftdruck und bei Landstationen Niederschlag, Sonnenschein und "
+         "Schnee, bei Seestationen den Seegang.",
+         "\"{0}\" asks for the period and lists the station's reports, one line per report: wind, "
+         "temperatures, visibility, clouds, weather, pressure and, for land stations, precipitation, sunshine "
+         "and snow, for sea stations the sea state.", 452), False),
+      ("film", ("Film", "Film"),
+       L("„{0}“ zeigt bis zu zwölf aufeinanderfolgende Meldungen der Station als vergrößerte Stationsbilder, "
+         "vier nebeneinander und drei untereinander; die Blätterknöpfe des Fensters gehen weiter.",
+         "\"{0}\" shows up to twelve consecutive reports of the station as enlarged station plots, four across "
+         "and three down; the window's paging buttons move on.", 451), False),
       ("reise", ("Reisestatistik", "Voyage statistics"),
        ("Mit „Alle Termine anzeigen“ im Menü Datei erscheint „Reisestatistik ...“. Es sortiert die aktuelle "
         "DCB-Datei, fragt nach dem Namen des Reiseabschnitts oder Schiffes und schreibt neben die Datei die "
@@ -213,39 +358,279 @@ PAGES = [
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
         "table of wind and sea (.WAV), the pressure table (.DCH) and two pages of the weather course as GIF "
         "pictures. The weather texts come from the file of the setting WXT_file."), False)]),
-    ("tlmap.htm", ("Höhenkarte", "Upper-air map"), (None, None),
-     [(a, t, None, True) for a, t in [
-         ("gold", ("Goldhöhe", "Gold height")), ("frzlvl", ("Nullgradgrenze", "Freezing level")),
-         ("snowlevel", ("Schneefallgrenze", "Snow level")), ("maxshear", ("Maximale Scherung", "Maximum shear")),
-         ("maxwind", ("Maximaler Wind", "Maximum wind")), ("indices", ("Stabilitätsindizes", "Stability indices")),
-         ("standard", ("Hauptdruckflächen", "Standard levels")), ("tops", ("Wolkenobergrenzen", "Cloud tops")),
-         ("lowcl", ("Tiefe Wolken", "Low cloud"))]]),
-    ("tlstation.htm", ("Aufstiegsdaten", "Sounding data"), (None, None),
-     [("tabelle", ("Tabelle", "Table"), None, False), ("serie", ("Reihe", "Series"), None, False)]),
-    ("tldiagram.htm", ("Thermodynamisches Diagramm", "Thermodynamic diagram"), (None, None),
-     [("print", ("Drucken", "Printing"), None, False)]),
-    ("tlevaluate.htm", ("Auswertung des Aufstiegs", "Sounding evaluation"), (None, None),
-     [(a, t, None, False) for a, t in [
-         ("wind", ("Wind", "Wind")), ("tmax", ("Höchsttemperatur", "Maximum temperature")),
-         ("tadv", ("Temperaturadvektion", "Temperature advection")), ("snow", ("Schnee", "Snow")),
-         ("plus", ("Zusatzangaben", "Additional values")), ("list", ("Liste", "List")),
-         ("inv", ("Inversionen", "Inversions")), ("frz", ("Gefrieren", "Freezing")),
-         ("fogslv", ("Nebelauflösung", "Fog clearance")), ("fogfrm", ("Nebelbildung", "Fog formation")),
-         ("cloud", ("Wolken", "Cloud"))]]),
-    ("tlconvect.htm", ("Konvektion", "Convection"), (None, None),
-     [(a, t, None, False) for a, t in [
-         ("freeconv", ("Freie Konvektion", "Free convection")), ("thermik", ("Thermik", "Thermals")),
-         ("lift", ("Hebung", "Lifting")), ("indices", ("Indizes", "Indices")), ("cumulus", ("Cumulus", "Cumulus"))]]),
-    ("tlprofile.htm", ("Profile", "Profiles"), (None, None),
-     [(a, t, None, False) for a, t in [
-         ("tdif", ("Temperaturdifferenz", "Temperature difference")), ("stratus", ("Stratus", "Stratus")),
-         ("sonic", ("Schallausbreitung", "Sound propagation")), ("rich", ("Richardson-Zahl", "Richardson number")),
-         ("radar", ("Radarausbreitung", "Radar propagation")), ("pseud", ("Pseudoadiabaten", "Pseudo-adiabats"))]]),
-    ("profile.htm", ("Windprofil", "Wind profile"), (None, None),
-     [("tdif", ("Temperaturdifferenz", "Temperature difference"), None, False),
-      ("shear", ("Scherung", "Shear"), None, False)]),
-    ("lxtemp.htm", ("Aufstiege im Vergleich", "Soundings compared"), (None, None),
-     [("humid", ("Feuchte", "Humidity"), None, False)]),
+    ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
+     L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
+       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Ein "
+       "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
+       "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
+       "wird.",
+       "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
+       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. A "
+       "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
+       "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
+       "stations.", 1905, 461, 462, 364, 1903, 363),
+     [("gold", ("Segelflugwetter", "Gliding weather"),
+       ("Die nach der GOLD-Methode vorhergesagte Höchsttemperatur und die Auslösetemperatur der Konvektion; "
+        "liegt die Höchsttemperatur darüber, erscheint sie in einer anderen Farbe; dazu die Konvektionsbemerkung.",
+        "The maximum temperature forecast by the GOLD method and the trigger temperature of convection; when "
+        "the maximum lies above it, it appears in another colour; with the convection remark."), True),
+      ("frzlvl", ("Nullgradgrenze", "Freezing level"),
+       ("Die unterste Nullgradgrenze über Grund in Hektofuß oder Hektometern; „+“ zeigt mehrere Nullgradgrenzen, "
+        "unterstrichen ist sie, wenn die Temperatur am Boden unter 0 °C liegt.",
+        "The lowest freezing level above ground in hundreds of feet or metres; \"+\" marks several freezing "
+        "levels, it is underlined when the surface temperature is below 0 °C."), True),
+      ("snowlevel", ("Schneefallgrenze", "Snow level"),
+       ("Die Höhe, bis zu der Schnee fällt, über Grund; SFC, wenn er bis zum Boden fällt.",
+        "The height down to which snow falls, above ground; SFC when it reaches the ground."), True),
+      ("maxshear", ("Maximale Scherung", "Maximum shear"),
+       ("Die größte vertikale Windscherung mit ihrer Flugfläche und der Wind in der Höhe des Maximalwinds; "
+        "starke Scherung erscheint in der Warnfarbe.",
+        "The largest vertical wind shear with its flight level, and the wind at the level of maximum wind; "
+        "strong shear appears in the warning colour."), True),
+      ("maxwind", ("Maximaler Wind", "Maximum wind")
+       , ("Der Maximalwind des Aufstiegs als Fiedern, auf Wunsch mit der Flugfläche der Tropopause.",
+          "The sounding's maximum wind as barbs, optionally with the flight level of the tropopause."), True),
+      ("indices", ("Stabilitätsindizes", "Stability indices"),
+       ("Stabilitätsindizes des Aufstiegs, farbig nach ihrer Einstufung.",
+        "Stability indices of the sounding, coloured by their rating."), True),
+      ("standard", ("Hauptdruckflächen", "Standard levels"),
+       ("Temperatur, Taupunkt oder relative Feuchte am Boden und auf den Hauptdruckflächen.",
+        "Temperature, dew point or relative humidity at the surface and on the standard levels."), True),
+      ("tops", ("Wolkenobergrenzen", "Cloud tops"),
+       ("Die aus dem Aufstieg bestimmten Wolkenschichten mit ihren Obergrenzen.",
+        "The cloud layers found in the sounding, with their tops."), True),
+      ("lowcl", ("Tiefe Wolken", "Low cloud"),
+       ("Die tiefen Wolken, die der Aufstieg ergibt.",
+        "The low cloud the sounding yields."), True)]),
+    ("tlstation.htm", ("Aufstiegsdaten", "Sounding data"),
+     ("Die Reihe der Aufstiege einer Station über die zwölf Tage bis zum Termin, aus den TEMP-Dateien des "
+      "Archivs gesammelt. Sie öffnet sich aus dem Kontextmenü einer Station der Höhenkarte und aus der "
+      "Stationssuche.",
+      "The series of one station's soundings over the twelve days up to the term, collected from the TEMP "
+      "files of the archive. It opens from the pop-up menu of a station of the upper-air map and from the "
+      "station search."),
+     [("tabelle", ("Tabelle", "Table"),
+       L("„{0}“ schreibt eine Tabelle mit einer Spalte je Aufstieg: {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, "
+         "{9}, {10}, dazu Total-Totals, CAPE und die pseudopotentielle Temperatur in 850 hPa.",
+         "\"{0}\" writes a table with one column per sounding: {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, "
+         "{10}, and Total-Totals, CAPE and the pseudo-potential temperature at 850 hPa.",
+         461, 1694, 1695, 1696, 1697, 1698, 1699, 1700, 1701, 1702, 1703), False),
+      ("serie", ("Reihe", "Series"),
+       L("„{0}“ zeichnet dieselbe Reihe als Diagramme übereinander mit gemeinsamer Zeitachse (UTC): "
+         "Temperaturen am Boden, in 850 und 500 hPa und die Höchsttemperatur, Total-Totals, CAPE, "
+         "pseudopotentielle Temperatur 850 hPa, Höhe der 500-hPa-Fläche und Luftdruck. Fehlende Aufstiege "
+         "lassen eine Lücke.",
+         "\"{0}\" draws the same series as charts one above the other with a common time axis (UTC): "
+         "temperatures at the surface, at 850 and 500 hPa and the maximum temperature, Total-Totals, CAPE, "
+         "pseudo-potential temperature at 850 hPa, height of the 500 hPa level and pressure. Missing soundings "
+         "leave a gap.", 462), False)]),
+    ("tldiagram.htm", ("Thermodynamisches Diagramm", "Thermodynamic diagram"),
+     L("Das Diagrammfenster zeichnet bis zu drei Aufstiege als SkewT-logP- oder Stüve-Diagramm mit Wind, "
+       "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Es öffnet "
+       "sich mit „{0}“ im Menü Datei und aus dem Kontextmenü der Höhenkarte („{1}“, „{2}“). Menü „Temp“: "
+       "„{3}“, „{4}“ (Auswahl nach „{5}“ oder „{6}“, höchstens drei Aufstiege), „Temp Listing“ (Text des "
+       "Aufstiegs), „Temp sichern“, „Temp Vorgänger“ (die vorigen Aufstiege derselben Station), „Temp "
+       "Auswertung“ (die ganze Auswertung), „Drucken“, „Einstellungen sichern“ und „Hodograph“. Menü "
+       "„Diagramm“: „Kondensstreifen“, „ICAO-Atmosphäre“, „SkewT-logP“, „Stüve“, „{7}“, „{8}“, „{9}“, „{10}“, "
+       "„{11}“, „{12}“, „{13}“, „{14}“, „{15}“, „{16}“, „Hintergrundfarbe“ und „Neu zeichnen“. Die Knöpfe am "
+       "Rand: + vergrößert einen mit der Maus aufgezogenen Ausschnitt, - zeigt wieder alles, R zeichnet neu, "
+       "S sichert die Einstellungen, A fügt neue Aufstiege hinzu, X tauscht sie aus, P zeigt die "
+       "Vertikalprofile, D druckt, B zeigt die Bemerkungen des Aufstiegs (mit „Sichern“ in die TEMP-Datei "
+       "zurückgeschrieben), das Zahlenfeld stellt die Fenstergröße von 50 bis 100 % ein. Die Kopfzeilen der "
+       "Aufstiege stehen oben in ihren Farben: ein Klick macht einen Aufstieg zum aktuellen, ein Doppelklick "
+       "oder „Temp löschen“ im Kontextmenü entfernt ihn, „Farbe ändern“ wählt seine Farbe. Die Statuszeile "
+       "zeigt Druck, Höhe bzw. Flugfläche und Temperatur am Mauszeiger. Die rechte Maustaste im Diagramm "
+       "zeichnet durch den Punkt eine Trockenadiabate, Feuchtadiabate, Linie gleichen Sättigungsmischungs"
+       "verhältnisses, Isotherme oder Isobare; „Feuchteparameter“ öffnet das Feld „Feuchtegrößen berechnen“, "
+       "das aus Temperatur, Druck und Taupunkt, relativer Feuchte oder Feuchttemperatur die Feuchtegrößen "
+       "ausgibt.",
+       "The diagram window draws up to three soundings as a SkewT-logP or Stüve diagram with wind, adiabats, "
+       "mixing ratio and, when switched on, the ICAO atmosphere and contrail curves. It opens with \"{0}\" in "
+       "the File menu and from the pop-up menu of the upper-air map (\"{1}\", \"{2}\"). Menu \"Temp\": \"{3}\", "
+       "\"{4}\" (selection by \"{5}\" or \"{6}\", at most three soundings), \"Temp Listing\" (text of the "
+       "sounding), \"Temp sichern\" (save), \"Temp Vorgänger\" (the previous soundings of the same station), "
+       "\"Temp Auswertung\" (the whole evaluation), \"Drucken\" (print), \"Einstellungen sichern\" (save the "
+       "settings) and \"Hodograph\". Menu \"Diagramm\": \"Kondensstreifen\" (contrails), \"ICAO-Atmosphäre\", "
+       "\"SkewT-logP\", \"Stüve\", \"{7}\", \"{8}\", \"{9}\", \"{10}\", \"{11}\", \"{12}\", \"{13}\", \"{14}\", "
+       "\"{15}\", \"{16}\", \"Hintergrundfarbe\" (background colour) and \"Neu zeichnen\" (redraw). The buttons "
+       "at the edge: + enlarges a section dragged with the mouse, - shows everything again, R redraws, S saves "
+       "the settings, A adds new soundings, X exchanges them, P shows the vertical profiles, D prints, B shows "
+       "the remarks of the sounding (written back to the TEMP file with \"Sichern\"), the number box sets the "
+       "window size from 50 to 100 %. The headers of the soundings are at the top in their colours: a click "
+       "makes a sounding the current one, a double click or \"Temp löschen\" in the pop-up menu removes it, "
+       "\"Farbe ändern\" chooses its colour. The status line shows pressure, height or flight level and "
+       "temperature at the mouse pointer. The right mouse button in the diagram draws a dry adiabat, moist "
+       "adiabat, line of equal saturation mixing ratio, isotherm or isobar through the point; "
+       "\"Feuchteparameter\" opens the panel \"Feuchtegrößen berechnen\", which gives the humidity values from "
+       "temperature, pressure and dew point, relative humidity or wet-bulb temperature.",
+       362, 364, 1903, 125, 618, 621, 622, 2050, 2051, 2052, 2053, 2054, 2055, 2056, 2057, 2058, 2059),
+     [("print", ("Drucken", "Printing"),
+       ("„Drucken“ im Menü „Temp“ oder der Knopf D öffnet die Druckangaben: „Hardcopy“ gibt das Bild des "
+        "Fensters aus, „Neu zeichnen“ zeichnet das Diagramm für die Seite neu, farbig („alle“) oder schwarz "
+        "auf weiß („S/W“); Ziel ist „Datei (.bmp)“, „Datei (.gif)“, „Drucker“ oder „Vorschau“; dazu die "
+        "Strichstärke. Bei einer Datei schlägt das Programm die Kopfzeile des Aufstiegs als Namen im "
+        "Bilderordner vor. Auf der Seite stehen das Diagramm, die Kopfzeilen in ihren Farben und, wenn das "
+        "Profilfenster offen ist, das Profil rechts daneben.",
+        "\"Drucken\" in the \"Temp\" menu or the button D opens the print options: \"Hardcopy\" outputs the "
+        "window's picture, \"Neu zeichnen\" draws the diagram anew for the page, in colour (\"alle\") or black "
+        "on white (\"S/W\"); the destination is \"Datei (.bmp)\", \"Datei (.gif)\", \"Drucker\" (printer) or "
+        "\"Vorschau\" (preview); and the pen width. For a file the program proposes the sounding's header as "
+        "name in the picture folder. The page holds the diagram, the headers in their colours and, when the "
+        "profile window is open, the profile at its right."), False)]),
+    ("tlevaluate.htm", ("Auswertung des Aufstiegs", "Sounding evaluation"),
+     L("Das Menü „Auswertung“ des Diagrammfensters wertet den aktuellen Aufstieg aus; das Ergebnis erscheint "
+       "in einem Ausgabefenster mit der Kopfzeile des Aufstiegs, manche Punkte zeichnen zusätzlich ins "
+       "Diagramm. „{0}“ im Kontextmenü der Höhenkarte und „Temp Auswertung“ im Menü „Temp“ geben die ganze "
+       "Auswertung: Sonnenschein, Nullgradgrenzen, Wolkenschichten, LFC, Gewitter- und Konvektionsvorhersage, "
+       "Indizes und Böen bei Downrush.",
+       "The menu \"Auswertung\" (evaluation) of the diagram window evaluates the current sounding; the result "
+       "appears in an output window headed by the sounding's header, some items also draw into the diagram. "
+       "\"{0}\" in the upper-air map's pop-up menu and \"Temp Auswertung\" in the \"Temp\" menu give the whole "
+       "evaluation: sunshine, freezing levels, cloud layers, LFC, thunderstorm and convection forecast, indices "
+       "and gusts in a downrush.", 363),
+     [("wind", ("Wind", "Wind"),
+       ("„Höhenwinde / Temperaturen / Scherung / Advektion“ listet für jeden Aufstieg im Diagramm die Flächen "
+        "mit Wind, Temperatur, Windscherung und Temperaturadvektion.",
+        "\"Höhenwinde / Temperaturen / Scherung / Advektion\" lists for every sounding in the diagram the levels "
+        "with wind, temperature, wind shear and temperature advection."), False),
+      ("tmax", ("Höchsttemperatur", "Maximum temperature"),
+       ("„Maximumtemperatur nach GOLD“ fragt im Feld „Konvektion“ nach Mischungshöhe, Sonnenschein, "
+        "Schichtwolken und Taupunkt am Boden und gibt dann Nullgradgrenzen, Gewitter- und "
+        "Konvektionsvorhersage mit der erwarteten Höchsttemperatur und den Sonnenschein aus.",
+        "\"Maximumtemperatur nach GOLD\" asks in the panel \"Konvektion\" for mixing height, sunshine, "
+        "stratiform cloud and surface dew point and then gives the freezing levels, the thunderstorm and "
+        "convection forecast with the expected maximum temperature, and the sunshine."), False),
+      ("tadv", ("Temperaturadvektion", "Temperature advection"),
+       ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
+        "thermischen Advektion ins Diagramm.",
+        "\"Temperaturadvektion\" draws the thermal-advection sounding derived from the change of wind with "
+        "height into the diagram."), False),
+      ("snow", ("Schnee", "Snow"),
+       ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Vereisungs- und Schneefallhöhen aus.",
+        "\"Schneefallgrenze\" gives the icing and snowfall levels of every sounding in the diagram."), False),
+      ("plus", ("Zusatzangaben", "Additional values"),
+       ("„Liste abgeleiteter Größen“ listet alle Messflächen mit den daraus berechneten Größen.",
+        "\"Liste abgeleiteter Größen\" lists all measured levels with the quantities computed from them."),
+       False),
+      ("list", ("Liste", "List"),
+       ("„Liste aller Messwerte“ listet alle Messflächen des Aufstiegs mit ihren Werten.",
+        "\"Liste aller Messwerte\" lists all measured levels of the sounding with their values."), False),
+      ("inv", ("Inversionen", "Inversions"),
+       ("„Inversionen“ gibt die Temperaturgradienten der Schichten jedes Aufstiegs im Diagramm aus und zeigt "
+        "so Inversionen und Isothermien.",
+        "\"Inversionen\" gives the lapse rates of the layers of every sounding in the diagram and so shows "
+        "inversions and isothermal layers."), False),
+      ("frz", ("Gefrieren", "Freezing"),
+       ("„Nullgradgrenzen“ gibt die Nullgradgrenzen jedes Aufstiegs im Diagramm aus; „Nullgradgrenzen "
+        "zeichnen“ markiert sie im Diagramm.",
+        "\"Nullgradgrenzen\" gives the freezing levels of every sounding in the diagram; \"Nullgradgrenzen "
+        "zeichnen\" marks them in the diagram."), False),
+      ("fogslv", ("Nebelauflösung", "Fog clearance"), None, False),
+      ("fogfrm", ("Nebelbildung", "Fog formation"),
+       ("„Nebelpunkt nach SAUNDERS“ zeichnet die Kurve, aus der der Nebelpunkt abgelesen wird, ins Diagramm.",
+        "\"Nebelpunkt nach SAUNDERS\" draws the curve from which the fog point is read into the diagram."),
+       False),
+      ("cloud", ("Wolken", "Cloud"),
+       ("„Wolkenbeobachtung“ gibt für jeden Aufstieg im Diagramm die aus ihm zu erwartende Bewölkung und den "
+        "Sonnenschein aus.",
+        "\"Wolkenbeobachtung\" gives for every sounding in the diagram the cloud to be expected from it and "
+        "the sunshine."), False)]),
+    ("tlconvect.htm", ("Konvektion", "Convection"),
+     ("Die Konvektionspunkte im Menü „Auswertung“ des Diagrammfensters verfolgen ein Luftpaket vom Boden aus "
+      "und geben Kondensationsniveau, Niveau der freien Konvektion (LFC), CAPE und Gewittervorhersage aus.",
+      "The convection items in the \"Auswertung\" menu of the diagram window follow a parcel from the ground "
+      "and give the condensation level, the level of free convection (LFC), CAPE and the thunderstorm "
+      "forecast."),
+     [("freeconv", ("Freie Konvektion", "Free convection"),
+       ("„Freie Konvektion“ bestimmt das LFC und zeichnet den Weg des Luftpakets. „LFC manuell“ zeichnet die "
+        "Nullgradgrenzen und bittet „Markiere LFC mit Mausklick“; vom angeklickten Punkt aus wird die freie "
+        "Konvektion berechnet.",
+        "\"Freie Konvektion\" finds the LFC and draws the path of the parcel. \"LFC manuell\" draws the "
+        "freezing levels and asks \"Markiere LFC mit Mausklick\" (mark the LFC with a click); free convection "
+        "is computed from the point clicked."), False),
+      ("thermik", ("Thermik", "Thermals"),
+       ("„Thermik“ fragt im Feld „Konvektion“ nach Mischungshöhe, Sonnenschein, Schichtwolken und Taupunkt und "
+        "gibt Nullgradgrenzen, LFC, Gewitter- und Konvektionsvorhersage und den Sonnenschein aus.",
+        "\"Thermik\" asks in the panel \"Konvektion\" for mixing height, sunshine, stratiform cloud and dew "
+        "point and gives the freezing levels, LFC, thunderstorm and convection forecast and the sunshine."),
+       False),
+      ("lift", ("Hebung", "Lifting"),
+       ("„Hebung“ öffnet das Feld „Hebung“ und bittet „Markiere Niveau des Hebungsmaximums“; mit Amplitude und "
+        "Niveau der größten Hebung zeichnet OK den gehobenen Aufstieg.",
+        "\"Hebung\" opens the panel \"Hebung\" and asks \"Markiere Niveau des Hebungsmaximums\" (mark the level "
+        "of maximum lift); with the amplitude and the level of maximum lift OK draws the lifted sounding."),
+       False),
+      ("indices", ("Indizes", "Indices"),
+       ("„Labilitäts-Indices“ gibt die Stabilitätsindizes jedes Aufstiegs im Diagramm aus.",
+        "\"Labilitäts-Indices\" gives the stability indices of every sounding in the diagram."), False),
+      ("cumulus", ("Cumulus", "Cumulus"),
+       ("„Cumulus-Konvektion“ fragt im Feld „Konvektion“ nach den Angaben des Tages und gibt Nullgradgrenzen, "
+        "LFC, Gewittervorhersage und Sonnenschein aus.",
+        "\"Cumulus-Konvektion\" asks in the panel \"Konvektion\" for the day's values and gives the freezing "
+        "levels, LFC, thunderstorm forecast and sunshine."), False)]),
+    ("tlprofile.htm", ("Profile", "Profiles"),
+     L("Das Fenster „{0}“ steht rechts neben dem Diagrammfenster (Knopf P oder „{1}“ im Menü „Diagramm“) und "
+       "zeigt ein Vertikalprofil der Aufstiege im Diagramm über derselben Druckachse. Das Menü „{0}“ wählt das "
+       "Profil; ohne eigenen Abschnitt sind {2}, {3}, {4}, {5} und {6}. „Text“ schreibt die Werte des Profils "
+       "Fläche für Fläche in ein Ausgabefenster. Die Statuszeile zeigt Druck und Höhe am Mauszeiger; ist das "
+       "Profilfenster offen, druckt das Diagrammfenster das Profil mit.",
+       "The window \"{0}\" stands at the right of the diagram window (button P or \"{1}\" in the \"Diagramm\" "
+       "menu) and shows one vertical profile of the soundings in the diagram over the same pressure axis. The "
+       "menu \"{0}\" chooses the profile; without a section of their own are {2}, {3}, {4}, {5} and {6}. "
+       "\"Text\" writes the profile's values level by level to an output window. The status line shows "
+       "pressure and height at the mouse pointer; while the profile window is open the diagram window prints "
+       "the profile with the diagram.", 650, 2059, 632, 633, 634, 635, 636),
+     [("tdif", ("Temperaturdifferenz", "Temperature difference"),
+       L("„{0}“: der Unterschied der Temperaturkurven der Aufstiege im Diagramm, Fläche für Fläche.",
+         "\"{0}\": the difference between the temperature curves of the soundings in the diagram, level by "
+         "level.", 638), False),
+      ("stratus", ("Stratus", "Stratus"),
+       L("„{0}“ (im Menü „Auswertung“ „Schichtwolkenanalyse“): die aus jedem Aufstieg bestimmten "
+         "Wolkenschichten als Linien in seiner Farbe, beschriftet SCT, BKN oder OVC; FRZ steht dabei, wenn die "
+         "Temperatur der Schicht zwischen −20 °C und 0 °C liegt.",
+         "\"{0}\" (in the \"Auswertung\" menu \"Schichtwolkenanalyse\"): the cloud layers found in each "
+         "sounding as lines in its colour, labelled SCT, BKN or OVC; FRZ is added when the layer's temperature "
+         "lies between −20 °C and 0 °C.", 646), False),
+      ("sonic", ("Schallausbreitung", "Sound propagation"),
+       L("„{0}“: die Schallgeschwindigkeit über der Höhe, aus Temperatur und Feuchte.",
+         "\"{0}\": the speed of sound over height, from temperature and humidity.", 649), False),
+      ("rich", ("Richardson-Zahl", "Richardson number"),
+       L("„{0}“: das Verhältnis von Stabilität und Windscherung; kleine Werte zeigen Turbulenz an.",
+         "\"{0}\": the ratio of stability to wind shear; small values indicate turbulence.", 637), False),
+      ("radar", ("Radarausbreitung", "Radar propagation"),
+       L("„{0}“ und „{1}“: der Brechungsindex der Luft über der Höhe; starke Abnahme zeigt Überreichweiten "
+         "von Radar und Funk an.",
+         "\"{0}\" and \"{1}\": the refractivity of the air over height; a strong decrease indicates "
+         "anomalous propagation of radar and radio.", 647, 648), False),
+      ("pseud", ("Pseudoadiabaten", "Pseudo-adiabats"),
+       ("„Tpot,Tpspot,Tpspot_sat“ und „Tpot,Teqpot,Teqpot_sat“: potentielle Temperatur mit pseudo- bzw. "
+        "äquivalentpotentieller Temperatur und deren Sättigungswerten; daraus wird die Labilität der "
+        "Schichten abgelesen.",
+        "\"Tpot,Tpspot,Tpspot_sat\" and \"Tpot,Teqpot,Teqpot_sat\": potential temperature with the "
+        "pseudo-potential or equivalent potential temperature and their saturation values; the stability of "
+        "the layers is read from them."), False)]),
+    ("profile.htm", ("Windprofil", "Wind profile"),
+     L("Profile des Profilfensters, die das Menü „Auswertung“ des Diagrammfensters aufruft.",
+       "Profiles of the profile window that the \"Auswertung\" menu of the diagram window calls.", 650),
+     [("tdif", ("Temperaturdifferenz", "Temperature difference"),
+       L("„Temperaturdifferenz“ im Menü „Auswertung“ zeigt im Profilfenster das Profil „{0}“ der Aufstiege im "
+         "Diagramm.",
+         "\"Temperaturdifferenz\" in the \"Auswertung\" menu shows the profile \"{0}\" of the soundings in the "
+         "diagram in the profile window.", 638), False),
+      ("shear", ("Scherung", "Shear"),
+       L("„Maximale vertikale Windscherung“ gibt für jeden Aufstieg im Diagramm die größte Windscherung mit "
+         "ihrer Höhe aus und zeigt im Profilfenster das Profil „{0}“.",
+         "\"Maximale vertikale Windscherung\" gives for every sounding in the diagram the largest wind shear "
+         "with its height and shows the profile \"{0}\" in the profile window.", 635), False)]),
+    ("lxtemp.htm", ("Aufstiege im Vergleich", "Soundings compared"),
+     ("Das Profilfenster legt die Profile aller Aufstiege im Diagramm (bis zu drei) in ihren Farben "
+      "übereinander, so dass sie sich vergleichen lassen.",
+      "The profile window lays the profiles of all soundings in the diagram (up to three) over one another in "
+      "their colours, so that they can be compared."),
+     [("humid", ("Feuchte", "Humidity"),
+       L("Die Feuchteprofile „{0}“, „{1}“, „{2}“, „{3}“ und „{4}“ über der Höhe.",
+         "The humidity profiles \"{0}\", \"{1}\", \"{2}\", \"{3}\" and \"{4}\" over height.",
+         639, 640, 641, 642, 643), False)]),
 ]
 
 
