@@ -471,6 +471,12 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     v = values();
     EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));
     EXPECT_GT(DifferentPixels(CurrentMapView().image, lows), 100);
+    // The map menu's highs item ranks as the highs button does.
+    w.LoBtn->click();
+    w.findChild<QAction*>("HiListMN")->trigger();
+    EXPECT_TRUE(w.HiBtn->isChecked());
+    v = values();
+    EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));
 
     // The hit-list button shows the first station's picture and ends the ranking.
     int shownEntry = 0;
@@ -495,6 +501,7 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     EXPECT_FALSE(ExtremeListNotEmpty(list));
     EXPECT_FALSE(w.LoBtn->isChecked());
     EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
+
     w.close();
 }
 

@@ -505,6 +505,9 @@ void TMetViewForm::BuildMenus() {
     GTSmn = MapMenu->addAction("GTS-Statistik");
     GTSmn->setObjectName("GTSmn");
     connect(GTSmn, &QAction::triggered, this, &TMetViewForm::GTSmnClick);
+    QAction* highs = MapMenu->addAction(Q(GetLangText(368)));
+    highs->setObjectName("HiListMN");
+    connect(highs, &QAction::triggered, this, [this] { HiLoBtnClick("HiListMN"); });
 
     TimeScrollMenu = menuBar()->addMenu("&Zeitschritt");
     TimeScrollMenu->setObjectName("TimeScrollMenu");
