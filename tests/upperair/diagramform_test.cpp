@@ -40,6 +40,13 @@ std::string DemoFile(const char* relative) { return std::string(NUBIVANE_SOURCE_
 std::string MayFile() { return DemoFile("1993/05/04/1993050400.tlp"); }
 std::string JanuaryFile() { return DemoFile("1993/01/20/1993012000.tlp"); }
 
+// The window drawn as a page run draws it: no questions, a fixed size.
+void DrawUnattended(TDiagramForm& form) {
+    form.SetUnattended(true);
+    form.resize(900, 700);
+    form.DrawDiagram();
+}
+
 // The program's diagram, emptied and its settings put back after each test.
 class DiagramWindowTest : public ::testing::Test {
 protected:
@@ -84,9 +91,7 @@ private:
 
 TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
     TDiagramForm form;
-    form.SetUnattended(true);
-    form.resize(900, 700);
-    form.DrawDiagram();
+    DrawUnattended(form);
     const QImage empty = form.Picture();
     Hold(kNormanJanuary, JanuaryFile());
     Hold(kNorman, MayFile());
@@ -118,9 +123,7 @@ TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
 TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
     Hold(kNorman, MayFile());
     TDiagramForm form;
-    form.SetUnattended(true);
-    form.resize(900, 700);
-    form.DrawDiagram();
+    DrawUnattended(form);
     const QImage before = form.Picture();
     form.Evaluate(152);  // free convection: the parcel from the LFC is drawn and CAPE written
     EXPECT_NE(form.Picture(), before);
@@ -329,9 +332,7 @@ TEST(HumidityQuantities, InputsGiveTheSameSampleAndBadInputsNothing) {
 TEST_F(DiagramWindowTest, PsychrometerMarkFillsTheHumidityPanel) {
     Hold(kNorman, MayFile());
     TDiagramForm form;
-    form.SetUnattended(true);
-    form.resize(900, 700);
-    form.DrawDiagram();
+    DrawUnattended(form);
     form.SetPsychroData(-5, 700, -12, 0);
     auto* panel = form.findChild<QWidget*>("PsychroPanel");
     EXPECT_FALSE(panel->isHidden());
@@ -400,9 +401,7 @@ TEST_F(DiagramWindowTest, SettingItemsSwitchAndSave) {
 TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {
     Hold(kNorman, MayFile());
     TDiagramForm form;
-    form.SetUnattended(true);
-    form.resize(900, 700);
-    form.DrawDiagram();
+    DrawUnattended(form);
     auto* menu = form.findChild<QMenu*>("PopupMenu1");
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 6);
@@ -426,9 +425,7 @@ TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {
 TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {
     Hold(kNorman, MayFile());
     TDiagramForm form;
-    form.SetUnattended(true);
-    form.resize(900, 700);
-    form.DrawDiagram();
+    DrawUnattended(form);
     const QImage before = form.Picture();
     form.Evaluate(157);
     EXPECT_NE(form.Picture(), before);
@@ -438,9 +435,7 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     Hold(kNormanJanuary, JanuaryFile());
     Hold(kNorman, MayFile());
     TDiagramForm form;
-    form.SetUnattended(true);
-    form.resize(900, 700);
-    form.DrawDiagram();
+    DrawUnattended(form);
     form.show();
     form.Profile().ActivateHidden(1);
     form.Profile().FormShow();
