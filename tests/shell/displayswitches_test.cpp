@@ -1,6 +1,8 @@
 // The main window's display switches on the sample map: each writes what the
 // drawing reads, follows the button rules and redraws the map.
 #include <QImage>
+#include <QLabel>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,15 @@ TEST_F(DisplaySwitchesTest, MarkersAndBarbsExcludeEachOtherAndSpacingThinsTheSta
     EXPECT_FALSE(w.AllBtn->isChecked());
     EXPECT_TRUE(w.FewBtn->isChecked());
     EXPECT_TRUE(w.PlusMinusPanel->isVisible());
+
+    // a click on the report count toggles all stations
+    QLabel* count = w.findChild<QLabel*>("OBSCountPanel");
+    ASSERT_NE(count, nullptr);
+    QTest::mouseClick(count, Qt::LeftButton);
+    EXPECT_TRUE(Settings().overlapping);
+    EXPECT_TRUE(w.AllBtn->isChecked());
+    QTest::mouseClick(count, Qt::LeftButton);
+    EXPECT_FALSE(Settings().overlapping);
 }
 
 TEST_F(DisplaySwitchesTest, SizeSpinStepsFontLadderOrMarkerSize) {

@@ -287,7 +287,6 @@ void TMetViewForm::BuildControls() {
     configRow->addStretch(1);
     top->addLayout(configRow);
     BuildUnitPanels();
-    BuildDisplayPanel();
     right->addWidget(TopPanel);
     right->addWidget(ScrollBox, 1);
     row->addLayout(right, 1);
@@ -343,6 +342,7 @@ void TMetViewForm::BuildControls() {
     bar->addPermanentWidget(Gauge);
     bar->addPermanentWidget(updategauge);
     bar->addPermanentWidget(TimePanel);
+    BuildDisplayPanel();  // under the unit panels; the report count is one of its switches
 
     connect(NowBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::NowBtn); });
     connect(decTimeBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::decTimeBtn); });

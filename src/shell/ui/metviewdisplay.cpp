@@ -6,7 +6,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QEvent>
+
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "archive/icons.h"
@@ -48,6 +51,21 @@ QWidget* SpinPair(QWidget* parent, QHBoxLayout* line, const char* name, QToolBut
     line->addWidget(w);
     return w;
 }
+
+// A click on the report count toggles all stations.
+class CountPanelClick : public QObject {
+public:
+    CountPanelClick(QObject* parent, std::function<void()> click) : QObject(parent), click_(std::move(click)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease) click_();
+        return QObject::eventFilter(obj, e);
+    }
+
+private:
+    std::function<void()> click_;
+};
 
 }  // namespace
 
@@ -99,6 +117,7 @@ void TMetViewForm::BuildDisplayPanel() {
     connect(FCSdifBtn, &QToolButton::clicked, this, [this] { FCSdifBtnClick(true); });
     for (const char* name : {"WxFrameBtn", "FarbCodeMSLbtn", "NilBtn", "PositionOffsetBtn"})
         connect(findChild<QToolButton*>(name), &QToolButton::clicked, this, [this, name] { ToggleBtnClick(name); });
+    OBSCountPanel->installEventFilter(new CountPanelClick(this, [this] { AllBtnClick("OBSCountPanel"); }));
     static_cast<QVBoxLayout*>(TopPanel->layout())->addWidget(DisplayPanel);
 }
 
@@ -108,7 +127,9 @@ void TMetViewForm::ApplyDisplayRules(const ButtonRules& rules) {
     // Another control that changed the code released the ww button.
     if (View().surfaceCode != 7024) Ww96Remembered = 0;
     ww96Btn->setChecked(Ww96Remembered != 0);
-    // the rules have no down state for the frame of the weather symbols' source
+    // the forecast difference does not belong to the model panel or the second surface mode
+    if (rules.switchOffForecastDifference) FCSdifBtnClick(false);
+    FCSdifBtn->setChecked(IsForecastDifferenceCode(View().surfaceCode));
     OBSCountPanel->setToolTip(findChild<QToolButton*>(rules.obsCountHintOf)->toolTip());
 }
 
