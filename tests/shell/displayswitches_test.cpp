@@ -42,6 +42,8 @@ TEST_F(DisplaySwitchesTest, MarkersAndBarbsExcludeEachOtherAndSpacingThinsTheSta
     TMetViewForm w;
     Open(w);
     ASSERT_TRUE(w.MarkerBtn->isVisible()) << "the sample term has surface reports";
+    for (QToolButton* b : {w.MarkerBtn, w.WindBtn, w.AllBtn, w.PlusBtn, w.ww96Btn, w.wxobsbtn})
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString() << " has its hint";
 
     QImage before = w.View().image.copy();
     w.MarkerBtn->click();
