@@ -86,11 +86,7 @@
 
 namespace nv {
 
-namespace {
-
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
-
-QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable = false) {
+QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
@@ -99,6 +95,10 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool c
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
+
+namespace {
+
+QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 
 // Lies over the map and shows the zoom rectangle, so the map itself stays untouched.
 class SelectionOverlayWidget : public QWidget {
@@ -342,6 +342,7 @@ void TMetViewForm::BuildControls() {
     bar->addPermanentWidget(Gauge);
     bar->addPermanentWidget(updategauge);
     bar->addPermanentWidget(TimePanel);
+    BuildDisplayPanel();  // under the unit panels; the report count is one of its switches
 
     connect(NowBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::NowBtn); });
     connect(decTimeBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::decTimeBtn); });
@@ -1185,6 +1186,11 @@ ButtonInputs CurrentButtonInputs() {
     in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
     in.showFileMN = CurrentTerm().ShowFileMN;
     in.overlapping = Settings().overlapping;
+    in.markers = Settings().marker_mode;
+    in.windBarbs = Settings().show_items_with_wind_arrows;
+    in.positionOffset = WindowSwitches().minuteOffset;
+    in.wwLow = WindowSwitches().wwLow;
+    in.wwHigh = WindowSwitches().wwHigh;
     in.weatherFrame = (IconTable().frameFlags & 1) != 0;
     in.highs = view.highs;
     in.lows = view.lows;
@@ -1211,6 +1217,8 @@ ButtonInputs CurrentButtonInputs() {
 void TMetViewForm::InitButtons() {
     ButtonInputs inputs = CurrentButtonInputs();
     inputs.soilDepth = SoilDepth;
+    inputs.colourCode = ColourCode;
+    inputs.nilReports = NilReports;
     const ButtonRules rules = InitButtonRules(inputs);
     // Only controls this window has are set; the rules name more.
     for (const auto& [name, state] : rules.controls) {
@@ -1225,6 +1233,7 @@ void TMetViewForm::InitButtons() {
             if (a->isCheckable()) a->setChecked(state.down);
         }
     }
+    ApplyDisplayRules(rules);
     // the climate map needs the climate file
     if (!ClimateFileExists()) KlimaBtn->setEnabled(false);
 }

@@ -33,7 +33,11 @@ class TDisplayForm;
 class TFavouriteForm;
 class TSearchDlg;
 struct ButtonInputs;
+struct ButtonRules;
 struct PeriodChoice;
+
+// A button of the window's panels.
+QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable = false);
 
 // The button-rule inputs as the current map, term and settings give them.
 ButtonInputs CurrentButtonInputs();
@@ -336,6 +340,29 @@ public:
     QListWidget* TempTimeBox = nullptr;
     QWidget *GLevelPanel = nullptr, *UpperWindPanel = nullptr, *HeightUnitPanel = nullptr;
 
+    // Display switches: which stations, markers or wind barbs, spacing, sizes, frames.
+    QWidget *DisplayPanel = nullptr, *PlusMinusPanel = nullptr, *PositionOffsetSpin = nullptr,
+            *FontSizeSpinButton = nullptr;
+    QToolButton *wxobsbtn = nullptr, *wxautbtn = nullptr, *WxFrameBtn = nullptr, *FarbCodeMSLbtn = nullptr,
+                *NilBtn = nullptr, *PositionOffsetBtn = nullptr, *MarkerBtn = nullptr, *WindBtn = nullptr,
+                *ww96Btn = nullptr, *FCSdifBtn = nullptr, *PlusBtn = nullptr, *MinusBtn = nullptr,
+                *ResetOverlapBtn = nullptr, *AllBtn = nullptr, *FewBtn = nullptr;
+    QToolButton *PositionOffsetUpBtn = nullptr, *PositionOffsetDownBtn = nullptr, *FontSizeUpBtn = nullptr,
+                *FontSizeDownBtn = nullptr;
+    void wxobsbtnClick();
+    void ToggleBtnClick(const char* button);  // WxFrameBtn, FarbCodeMSLbtn, NilBtn, PositionOffsetBtn
+    void MarkerOrWindBtnClick(const char* button);
+    void ChangeOverLap(const char* button);
+    void AllBtnClick(const char* control);  // AllBtn, FewBtn or OBSCountPanel
+    void ww96BtnClick();
+    void FCSdifBtnClick(bool control);
+    void PositionOffsetSpinClick(int step);
+    void FontSizeSpinButtonClick(bool up);
+    // Flags nothing draws yet; the buttons keep them.
+    bool ColourCode = false, NilReports = false;
+    int Ww96Remembered = 0;  // the surface code before ww96Btn went down
+
+
     double LastUpdateTime = 0;
     int ClickX = 0, ClickY = 0;
     bool ZoomArmed = false;
@@ -354,6 +381,8 @@ protected:
 private:
     void BuildControls();
     void BuildUnitPanels();
+    void BuildDisplayPanel();
+    void ApplyDisplayRules(const ButtonRules& rules);
     bool settingUpButtons_ = false;  // the unit buttons are set from the settings: no refresh
     void BuildMenus();
     void ShowImage();
