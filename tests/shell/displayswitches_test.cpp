@@ -1,5 +1,8 @@
 // The main window's display switches on the sample map: each writes what the
 // drawing reads, follows the button rules and redraws the map.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -8,7 +11,9 @@
 
 #include "archive/icons.h"
 #include "demo_window_fixture.h"
+#include "foundation/dfiles.h"
 #include "shell/ui/metview.h"
+#include "surface/plotcells.h"
 
 namespace nv {
 namespace {
@@ -142,6 +147,14 @@ TEST_F(DisplaySwitchesTest, Ww96SwapsAndRestoresTheCodeAndFlagsFollowTheirButton
     EXPECT_EQ(w.Ww96Remembered, 0);
 
     w.SelectMapParameter(5001);
+    // the difference button needs the term's surface forecast file
+    EXPECT_FALSE(w.FCSdifBtn->isVisible());
+    const std::string forecast = NewNativePath(TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(forecast)).path()));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(NativePath(CurrentTerm().CurrentSynopFile)),
+                            QString::fromStdString(forecast)));
+    w.InitButtons();
+    EXPECT_TRUE(w.FCSdifBtn->isVisible());
     w.FCSdifBtnClick(true);
     EXPECT_EQ(w.View().surfaceCode, 8101);
     w.FCSdifBtnClick(true);

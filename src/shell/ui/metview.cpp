@@ -1184,6 +1184,8 @@ ButtonInputs CurrentButtonInputs() {
     in.layerShown = {poly.rivers, poly.boundaries, poly.secondBoundaries, poly.thirdBoundaries};
     in.selection = SelectionNotEmpty(OBSPlotter().Selection);
     in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
+    in.forecastFileExists = view.dataMode == 1 && !Settings().fcs_file.empty() &&
+                            FileExists(TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
     in.showFileMN = CurrentTerm().ShowFileMN;
     in.overlapping = Settings().overlapping;
     in.markers = Settings().marker_mode;
