@@ -30,6 +30,7 @@
 #include "shell/maptools.h"
 #include "shell/mapview.h"
 #include "shell/ui/captions.h"
+#include "shell/ui/mapoverlay.h"
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
@@ -47,27 +48,16 @@ QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 
 constexpr std::uint32_t kNavLineBgr = 0x800000;
 
-// Lies over the map and shows the distance line, so the stored map and its
-// hardcopies never carry it.
-class NavOverlayWidget : public QWidget {
+// The distance line: on an overlay, so the stored map and its hardcopies never carry it.
+class NavOverlayWidget : public MapOverlayWidget {
 public:
-    using QWidget::QWidget;
-    bool shown = false;
+    explicit NavOverlayWidget(QWidget* parent)
+        : MapOverlayWidget(parent, [this](ImageCanvas& canvas) {
+              double d = 0, course = 0;
+              DrawGeoLine(CurrentMap(), kGreatCircle, d, course, static_cast<int>(kNavLineBgr), canvas, 10, lat1,
+                          lon1, lat2, lon2);
+          }) {}
     double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!shown) return;
-        QImage layer(size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        {
-            ImageCanvas canvas(&layer);
-            double d = 0, course = 0;
-            DrawGeoLine(CurrentMap(), kGreatCircle, d, course, static_cast<int>(kNavLineBgr), canvas, 10, lat1, lon1,
-                        lat2, lon2);
-        }
-        QPainter(this).drawImage(0, 0, layer);
-    }
 };
 
 NavOverlayWidget* Overlay(QWidget* w) { return static_cast<NavOverlayWidget*>(w); }

@@ -1,4 +1,5 @@
 #include "upperair/tempmap.h"
+#include "shell/ui/mapoverlay.h"
 #include "shell/ui/metview.h"
 #include "shell/configs.h"
 #include "shell/serversync.h"
@@ -99,27 +100,6 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool c
 namespace {
 
 QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
-
-// Lies over the map and shows the zoom rectangle, so the map itself stays untouched.
-class SelectionOverlayWidget : public QWidget {
-public:
-    using QWidget::QWidget;
-    bool shown = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!shown) return;
-        QImage layer(size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        {
-            ImageCanvas canvas(&layer);
-            MapFrame& frame = CurrentMap();
-            const Point corner = frame.SelectionCorner();
-            frame.DrawSelectionRect(&canvas, corner.x, corner.y);
-        }
-        QPainter(this).drawImage(0, 0, layer);
-    }
-};
 
 // This program's temporary files in the folder it shares with the decoder.
 const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
@@ -264,7 +244,12 @@ void TMetViewForm::BuildControls() {
     Image->setMouseTracking(true);
     Image->installEventFilter(this);
     ScrollBox->setWidget(Image);
-    SelectionOverlay = new SelectionOverlayWidget(Image);
+    // The zoom rectangle lies over the map, so the map itself stays untouched.
+    SelectionOverlay = new MapOverlayWidget(Image, [](ImageCanvas& canvas) {
+        MapFrame& frame = CurrentMap();
+        const Point corner = frame.SelectionCorner();
+        frame.DrawSelectionRect(&canvas, corner.x, corner.y);
+    });
     SelectionOverlay->setObjectName("SelectionOverlay");
     SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     SelectionOverlay->hide();
@@ -1425,14 +1410,14 @@ void TMetViewForm::StartRubberBand(int x, int y) {
     CurrentMap().StartMapSelection(x, y, View().zoomLevel >= 1);
     selecting_ = true;
     SelectionOverlay->setGeometry(0, 0, Image->width(), Image->height());
-    static_cast<SelectionOverlayWidget*>(SelectionOverlay)->shown = false;
+    static_cast<MapOverlayWidget*>(SelectionOverlay)->shown = false;
     SelectionOverlay->show();
 }
 
 void TMetViewForm::MapMouseMove(int x, int y) {
     if (!selecting_) return;
     CurrentMap().DrawSelectionRect(nullptr, x, y);
-    static_cast<SelectionOverlayWidget*>(SelectionOverlay)->shown = true;
+    static_cast<MapOverlayWidget*>(SelectionOverlay)->shown = true;
     SelectionOverlay->update();
 }
 
