@@ -1,6 +1,7 @@
 // The external road of FTP jobs: the system's ftp (tnftp) against pyftpdlib,
 // and a stand-in program that records what psftp and ftp would be given.
 #include "foundation/dstring.h"
+#include "ftp_table_fixture.h"
 #include "peers.h"
 #include "transfer/ftpjob.h"
 
@@ -26,18 +27,11 @@ std::string ReadFile(const QString& path) {
     return s.str();
 }
 
-class FtpExternalTest : public ::testing::Test {
+class FtpExternalTest : public nv::test::FtpTableTest {
 protected:
-    void SetUp() override {
-        savedHome = nv::HomeDir;
-        savedMaster = nv::MasterMode;
-        nv::HomeDir = home.path().toStdString() + "\\";
-        FtpInitTable(t);
-        t.Aliases.push_back("update=server");
-    }
+    FtpExternalTest() : FtpTableTest("update=server") {}
     void TearDown() override {
-        nv::HomeDir = savedHome;
-        nv::MasterMode = savedMaster;
+        FtpTableTest::TearDown();
         qunsetenv("NV_FTP_RECORD");
     }
     // Copies the stand-in under the given program name; the record goes to "record.json".
@@ -54,10 +48,7 @@ protected:
     QJsonObject Record() {
         return QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(home.path() + "/record.json"))).object();
     }
-    QTemporaryDir home, dl;
-    std::string savedHome;
-    bool savedMaster = false;
-    TFtpSessionTable t;
+    QTemporaryDir dl;
 };
 
 TEST_F(FtpExternalTest, TnftpFetchesFromPyftpdlib) {

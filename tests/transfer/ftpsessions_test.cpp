@@ -1,4 +1,5 @@
 #include "foundation/dstring.h"
+#include "ftp_table_fixture.h"
 #include "transfer/ftpsessions.h"
 
 #include <QDir>
@@ -13,29 +14,10 @@ using namespace nv::transfer;
 
 namespace {
 
-class FtpSessionTest : public ::testing::Test {
+class FtpSessionTest : public nv::test::FtpTableTest {
 protected:
-    void SetUp() override {
-        savedHome = nv::HomeDir;
-        savedMaster = nv::MasterMode;
-        nv::HomeDir = home.path().toStdString() + "\\";
-        FtpInitTable(t);
-        t.Aliases.push_back("update=Server");
-    }
-    void TearDown() override {
-        nv::HomeDir = savedHome;
-        nv::MasterMode = savedMaster;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(home.path().toStdString() + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    QTemporaryDir home;
-    std::string savedHome;
-    bool savedMaster = false;
-    TFtpSessionTable t;
+    FtpSessionTest() : FtpTableTest("update=Server") {}
+    std::string Read(const std::string& name) const { return HomeFile(name); }
 };
 
 TEST_F(FtpSessionTest, NormalisedDirectoriesAndAliases) {
