@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,33 @@ inline TTemp MakeSounding(const std::vector<std::array<double, 3>>& levels,
     return t;
 }
 
+// The diagram state, settings, term and colours of the program, kept to be put back.
+class SavedDiagramWorld {
+public:
+    SavedDiagramWorld() {
+        state_ = DiagramState();
+        settings_ = Settings();
+        term_ = CurrentTerm();
+        SaveDiagramColors(colours_);
+    }
+    void Restore() const {
+        DiagramState() = state_;
+        Settings() = settings_;
+        CurrentTerm() = term_;
+        RestoreDiagramColors(colours_);
+    }
+
+private:
+    TDiagramState state_;
+    ShellSettings settings_;
+    TermModel term_;
+    DiagramColorSet colours_{};
+};
+
 class DiagramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedState_ = DiagramState();
-        savedSettings_ = Settings();
-        savedTerm_ = CurrentTerm();
-        SaveDiagramColors(savedColours_);
+        saved_.emplace();
         DiagramColorSet ignored;
         SetDiagramColors(ignored, Rgb{255, 255, 255});
         DiagramColorRef(0) = Rgb{255, 255, 255};
@@ -55,10 +76,7 @@ protected:
         TDiagramHooks() = DiagramHooks{};
     }
     void TearDown() override {
-        DiagramState() = savedState_;
-        Settings() = savedSettings_;
-        CurrentTerm() = savedTerm_;
-        RestoreDiagramColors(savedColours_);
+        saved_->Restore();
         TDiagramHooks() = DefaultDiagramHooks();
     }
     static TTempDiagram Diagram(int kind, int W, int H, double lower, double upper, int x0 = 0, int y0 = 0) {
@@ -74,10 +92,7 @@ protected:
     }
 
 private:
-    TDiagramState savedState_;
-    ShellSettings savedSettings_;
-    TermModel savedTerm_;
-    DiagramColorSet savedColours_{};
+    std::optional<SavedDiagramWorld> saved_;
 };
 
 }  // namespace nv::test

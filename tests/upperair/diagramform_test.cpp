@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <optional>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "platform/prompter.h"
 #include "upperair/humidity.h"
 #include "support/test_support.h"
+#include "diagram_test_support.h"
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
 #include "upperair/tdiagram.h"
@@ -51,10 +53,7 @@ void DrawUnattended(TDiagramForm& form) {
 class DiagramWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedState_ = DiagramState();
-        savedSettings_ = Settings();
-        savedTerm_ = CurrentTerm();
-        SaveDiagramColors(savedColours_);
+        saved_.emplace();
         DiagramReset(GlobalDiagram());
         ResetDiagramState();
         TTempSelectForm::SelectEntries().clear();
@@ -65,10 +64,7 @@ protected:
         TDiagramHooks() = DefaultDiagramHooks();
         DiagramSetSize(GlobalDiagram(), 0, 0);
         TTempSelectForm::SelectEntries().clear();
-        DiagramState() = savedState_;
-        Settings() = savedSettings_;
-        CurrentTerm() = savedTerm_;
-        RestoreDiagramColors(savedColours_);
+        saved_->Restore();
     }
     static void Hold(const std::string& header, const std::string& file) {
         ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), header, file)) << header;
@@ -83,10 +79,7 @@ protected:
     }
 
 private:
-    TDiagramState savedState_;
-    ShellSettings savedSettings_;
-    TermModel savedTerm_;
-    DiagramColorSet savedColours_{};
+    std::optional<test::SavedDiagramWorld> saved_;
 };
 
 TEST_F(DiagramWindowTest, DrawsTheHeldSoundingsWithWindsAndProfile) {
