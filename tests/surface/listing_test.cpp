@@ -19,6 +19,7 @@
 #include "surface/stationplot.h"
 #include "surface/synopstr.h"
 #include "surface/synopsta.h"
+#include "series_archive_fixture.h"
 #include "synop_fixture.h"
 #include "test_support.h"
 
@@ -90,21 +91,15 @@ TEST(Listing, HeaderUnitsAndNames) {
 
 // ---- fixture archive ---------------------------------------------------------------------
 
-class ListingTest : public ::testing::Test {
+class ListingTest : public test::SeriesArchiveTest {
 protected:
+    ListingTest() : SeriesArchiveTest(1) {}
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        root_ = home_.path().toStdString() + "/";
-        Settings().DCB_file = root_ + "YYYYMMDDHH.dcb";
-        Settings().CLB_file = root_ + "none.clb";
-        Settings().killdubs = false;
-        Settings().datamode = 1;
-        CurrentTerm().CurrentSynopFile.clear();
-        platform::SetCurrentClock(&clock_);
+        SeriesArchiveTest::SetUp();
         TDisplayForm::SetScreenSizeForTests(QSize(1200, 900));
     }
     void TearDown() override {
-        platform::SetCurrentClock(nullptr);
+        SeriesArchiveTest::TearDown();
         ReportTextServices() = DefaultReportTextHooks();
     }
 
@@ -138,12 +133,6 @@ protected:
         DcbBuildRecord(h, o);
         DcbSetRecord(h, h.record, 1);
     }
-
-    test::SynopFixture fixture_;
-    QTemporaryDir home_;
-    std::string root_;
-    platform::FixedClock clock_{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
-    TSeriesList list_;
 };
 
 TEST_F(ListingTest, ListingHeadersAndLandLine) {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "surface/meteogram.h"
 #include "surface/synopsta.h"
+#include "series_archive_fixture.h"
 #include "synop_fixture.h"
 #include "test_support.h"
 
@@ -57,19 +58,9 @@ std::set<std::string> TextsLeftOfPlot(const RecordingCanvas& c) {
     return s;
 }
 
-class MeteogramTest : public ::testing::Test {
+class MeteogramTest : public test::SeriesArchiveTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        root_ = home_.path().toStdString() + "/";
-        Settings().DCB_file = root_ + "YYYYMMDDHH.dcb";
-        Settings().CLB_file = root_ + "none.clb";
-        Settings().killdubs = false;
-        Settings().datamode = 2;
-        CurrentTerm().CurrentSynopFile.clear();
-        platform::SetCurrentClock(&clock_);
-    }
-    void TearDown() override { platform::SetCurrentClock(nullptr); }
+    MeteogramTest() : SeriesArchiveTest(2) {}
 
     void Write(TDateTime t, int temp) {
         TObs o = test::FixtureObs(10001, 50, 10);
@@ -82,11 +73,6 @@ protected:
         DcbClose(w);
     }
 
-    test::SynopFixture fixture_;
-    QTemporaryDir home_;
-    std::string root_;
-    platform::FixedClock clock_{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
-    TSeriesList list_;
 };
 
 TEST_F(MeteogramTest, WithoutTemperaturesTheAxisRunsFromMinus20To30) {
