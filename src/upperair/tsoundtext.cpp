@@ -71,14 +71,8 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 }  // namespace
 
-SoundingReportHooks DefaultReportHooks() {
-    SoundingReportHooks h;
-    h.drawConvectionCurve = [](TTemp& t, Canvas& canvas) { DrawLiftedParcel(t, canvas); };
-    return h;
-}
-
 SoundingReportHooks& ReportHooks() {
-    static SoundingReportHooks hooks = DefaultReportHooks();
+    static SoundingReportHooks hooks;
     return hooks;
 }
 

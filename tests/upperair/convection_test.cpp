@@ -420,9 +420,7 @@ TEST(ConvectionForecast, ClassOfTheParcelThatIsReached) {
 
 TEST(ThunderstormAlarm, SoundNameByClass) {
     const std::pair<int, const char*> cases[] = {{0, ""}, {3, ""}, {4, "ts"}, {5, "xts"}, {6, "xxts"}, {7, "xxts"}};
-    ConvectionSettingsHooks().soundOn = [] { return true; };  // no WAV folder here: nothing plays
     for (const auto& [cls, name] : cases) EXPECT_EQ(ThunderstormAlarm(cls), name) << cls;
-    ConvectionSettingsHooks().soundOn = nullptr;
 }
 
 // A diagram geometry in the sounding, as the diagram window hands it over.

@@ -2,14 +2,17 @@
 // the analysis report: its kinds, separators, golden layout and the driver.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "astro/ui/dsunmoon.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
@@ -21,6 +24,7 @@
 #include "upperair/treport.h"
 #include "upperair/tsoundtext.h"
 #include "upperair/ttemps.h"
+#include "upperair/ui/reportwindows.h"
 
 namespace nv {
 namespace {
@@ -117,18 +121,25 @@ TEST(CloudLayers, KindLetters) {
 
 TEST(SoundingTexts, SunMoonWindowOfTheStation) {
     TTemp t = ReadFixture("report_small.tlp");
+    InstallSoundingReportWindows();
     std::string name;
     double date = 0, lat = 0, lon = 0;
-    ReportHooks().showSunMoonDialog = [&](const std::string& n, double d, double la, double lo) {
-        name = n, date = d, lat = la, lon = lo;
-    };
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TSunMoonForm*>(w); f && f->isVisible()) {
+                opened = true;
+                name = f->name, date = f->date, lat = f->latitude, lon = f->longitude;
+                f->reject();
+                return;
+            }
+    });
     ShowSunMoonForSounding(t);
-    ReportHooks().showSunMoonDialog = nullptr;
+    ASSERT_TRUE(opened);
     EXPECT_EQ(name, "SMALL");
     EXPECT_EQ(date, t.DateTime);
     EXPECT_EQ(lat, 50.0);
     EXPECT_EQ(lon, 10.0);
-    ShowSunMoonForSounding(t);  // unwired: nothing
 }
 
 TEST(FreeConvection, MetPyLfc) {

@@ -235,9 +235,15 @@ TEST(Interpolation, TemperatureWindAndHeight) {
 
     StandardLevels(t);
     EXPECT_NEAR(t.StdT[4], -45.0 + 40.0 * std::log10(300.0 / 500.0) / std::log10(300.0 / 700.0), 1e-9);
-    EXPECT_EQ(t.StdT[5], 9999.0);  // the top itself: nothing above it to interpolate to
+    EXPECT_EQ(t.StdT[5], -45.0);  // the top itself is held
+    EXPECT_EQ(t.StdTd[5], -55.0);
     EXPECT_EQ(t.StdT[6], 9999.0);
     EXPECT_EQ(t.StdT[7], 9999.0);
+    EXPECT_EQ(t.StdHeight[4], 9000.0);
+    EXPECT_EQ(t.StdHeight[5], kStdHeightMissing);  // above the top: not reached
+    EXPECT_EQ(t.StdWind[4][0], 240);
+    EXPECT_EQ(t.StdWind[4][1], 60);
+    EXPECT_EQ(t.StdWind[5][1], 9999);
     EXPECT_EQ(t.StdWind[1][0], 270);
     EXPECT_EQ(t.SurfaceDir, 270);
     EXPECT_EQ(t.MaxWindSpeed, 0);  // no tropopause
