@@ -151,11 +151,11 @@ Word LevelWord(const std::string& w, double& v) {
 
 // Why a level line was not stored (a language text), with the word at fault.
 constexpr int kStored = 0;
-constexpr int kTooFewWords = 6106;
-constexpr int kUnreadableWord = 6102;
-constexpr int kMissingValue = 6103;
-constexpr int kSectionLimit = 6104;
-constexpr int kSortedLevels = 6105;
+constexpr int kUnreadableWord = 6101;
+constexpr int kMissingValue = 6102;
+constexpr int kSectionLimit = 6103;
+constexpr int kSortedLevels = 6104;
+constexpr int kTooFewWords = 6105;
 
 int Refuse(int reason, std::string word, std::string& fault) {
     fault.swap(word);
@@ -271,7 +271,7 @@ std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
 // "path line N: reason "word" (header)" in the program's log.
 void LogReaderLine(const TTemp& t, std::int64_t position, int reason, const std::string& word) {
     const std::string path = CurrentTerm().CurrentTempFile;
-    std::string text = path + " " + GetLangText(6101) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
+    std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
                        ": " + GetLangText(reason);
     if (!word.empty()) text += " \"" + word + "\"";
     DecodeLog(text + " (" + TrimRight(t.Header) + ")");
@@ -769,7 +769,7 @@ void ComputeSoundingHeights(TTemp& t) {
 }
 
 void FormatHeightText(const TTemp& t, int mode, double p, std::string& text, double& heightFt) {
-    text = "not found";
+    text = GetLangText(6106);
     double z = 0;
     const bool found = HeightAtPressure(t, z, p);
     if (mode == 1) z -= t.Elevation;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
@@ -281,7 +282,7 @@ TEST(Interpolation, HeightTexts) {
     FormatHeightText(t, 1, 900, text, ft);
     EXPECT_EQ(text, "<100 ft GND ");
     FormatHeightText(t, 0, 300, text, ft);
-    EXPECT_EQ(text, "not found");
+    EXPECT_EQ(text, GetLangText(6106));  // "not found" in the chosen language
     EXPECT_GT(ft, 20000);  // standard-atmosphere height
 
     Settings().heights = "meters";
