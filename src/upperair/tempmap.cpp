@@ -208,7 +208,8 @@ LevelTexts TempLevelTexts(const TTemp& t, int code) {
         const auto& w = t.StdWind[static_cast<std::size_t>(digit - 2)];
         if (w[1] < 9999) r.dir = w[0], r.speed = w[1];
         const double z = t.StdHeight[static_cast<std::size_t>(digit - 2)];
-        if (Present(z)) r.height = WholeText((z - kC[digit - 2]) / 10, 2);
+        // heights above 9999 gpm are real: only the missing mark counts
+        if (z > kStdHeightMissing) r.height = WholeText((z - kC[digit - 2]) / 10, 2);
     }
     std::replace(r.height.begin(), r.height.end(), ' ', '0');
     double p = digit == 1 ? t.SurfacePressure : kStdTempPressures[static_cast<std::size_t>(digit - 1)];
