@@ -36,6 +36,7 @@
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
+#include "upperair/ui/reportwindows.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     if (!batch) nv::transfer::InstallFtpWindow();
 
     nv::InstallMapSettingsHooks();
+    nv::InstallSoundingReportWindows();
     nv::LoadStartupSettings();
     nv::SetDateLanguage(nv::Language().number);
 

@@ -510,22 +510,26 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     // Table heading: the hour line and the temperature line start with the start of the heating.
     TDisplayForm& w = DisplayForm();
     const bool report = mode == 0 || mode == 1;
-    std::string hourLine, tempLine;
-    {
-        std::string heading;
-        if (!haveSunrise) {
-            heading = GetLangText(1676) + " SA+hr: ";
-        } else if (tObs == tRise) {
-            heading = UTCLabel("", "") + "      " + GetLangText(1677) + " : ";
-            hourLine = Real2Str(t.Sunrise, 4, 2);
-            tempLine = m == 1 ? std::string(4, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 4);
-        } else {
-            heading = UTCLabel("", "") + "         : ";
-            hourLine = m == 1 ? std::string(5, ' ') : Real2Str(DecimalToHourMin(std::fmod(tObs, 24.0)), 5, 0);
-            tempLine = m == 1 ? std::string(5, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 5);
-        }
-        if (mode != 3) w.StoreText(heading, kBlack);
+    std::string hourLine, tempLine, heading;
+    if (!haveSunrise) {
+        heading = GetLangText(1676) + " " + GetLangText(6110);
+    } else if (tObs == tRise) {
+        heading = UTCLabel("", "") + "      " + GetLangText(1677);
+        hourLine = Real2Str(t.Sunrise, 4, 2);
+        tempLine = m == 1 ? std::string(4, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 4);
+    } else {
+        heading = UTCLabel("", "");
+        hourLine = m == 1 ? std::string(5, ' ') : Real2Str(DecimalToHourMin(std::fmod(tObs, 24.0)), 5, 0);
+        tempLine = m == 1 ? std::string(5, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 5);
     }
+    // The table's rows share one label column; the rows without a start cell leave it blank.
+    std::size_t labelWidth = Trim(heading).size();
+    for (int text : {1679, 1680, 1681, 1682}) labelWidth = std::max(labelWidth, Trim(GetLangText(text)).size());
+    const auto rowLabel = [&](const std::string& text) {
+        return PadRightChar(Trim(text), ' ', static_cast<int>(labelWidth)) + " : ";
+    };
+    const std::string startBlank(hourLine.size(), ' ');
+    if (mode != 3) w.StoreText(rowLabel(heading), kBlack);
 
     // Hourly pass: the convection hour, the trigger state and one entry per whole hour.
     TConvectionRun& run = ConvectionRun();
@@ -581,7 +585,7 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     tempLine += Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C";
     if (report) {
         w.AppendText(hourLine, kBlack);
-        w.StoreText(GetLangText(1679) + " : ", kBlack);
+        w.StoreText(rowLabel(GetLangText(1679)), kBlack);
         w.SetFontStyle(fsBold);
         w.AppendText(tempLine, kGreen);
         w.SetFontStyle(0);
@@ -592,17 +596,18 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
         double depth = 0, up = 0;
         std::string symbol;
         ThermalEntry(t, trigger, t.ForecastMaxTemp, depth, up, symbol);
-        symbolLine += symbol;
-        baseLine += Real2Str(10 * depth, 4, 0) + " *100m GND";
-        updraftLine += Real2Str(up, 4, 1) + " m/s";
+        // the forecast maximum's cells stand under "T max"
+        symbolLine += "    " + symbol;
+        baseLine += Real2Str(10 * depth, 8, 0) + " *100m GND";
+        updraftLine += Real2Str(up, 8, 1) + " m/s";
         addEntry(run.Entries.back().Hour + 2, t.ForecastMaxTemp, depth, up, symbol);
         if (report) {
-            w.StoreText(GetLangText(1680), kBlack);
-            w.AppendText(symbolLine, kGreen);
-            w.StoreText(GetLangText(1681), kBlack);
-            w.AppendText(baseLine, kGreen);
-            w.StoreText(GetLangText(1682), kBlack);
-            w.AppendText(updraftLine, kGreen);
+            w.StoreText(rowLabel(GetLangText(1680)), kBlack);
+            w.AppendText(startBlank + symbolLine, kGreen);
+            w.StoreText(rowLabel(GetLangText(1681)), kBlack);
+            w.AppendText(startBlank + baseLine, kGreen);
+            w.StoreText(rowLabel(GetLangText(1682)), kBlack);
+            w.AppendText(startBlank + updraftLine, kGreen);
         }
         ForecastText(mode, GetLangText(1683), kBlack);
         // wind in the middle of the thermal layer
@@ -630,11 +635,11 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     // Closing texts.
     if (report) {
         if (!t.ConvectionRemark.empty()) {
-            w.StoreText(GetLangText(1688), kBlack);
+            w.StoreText(Trim(GetLangText(1688)) + ": ", kBlack);
             w.SetFontStyle(fsBold);
-            w.AppendText(GetLangText(1689) + t.ConvectionRemark +
-                             (t.ConvectionRemark.size() < 8 ? UTCLabel(" ", "") : std::string()) + GetLangText(1690) +
-                             Real2Str(tc, 4, 1) + " \xB0" "C",
+            w.AppendText(Trim(GetLangText(1689)) + " " + Trim(t.ConvectionRemark) +
+                             (t.ConvectionRemark.size() < 8 ? UTCLabel(" ", "") : std::string()) + " " +
+                             Trim(GetLangText(1690)) + " " + Trim(Real2Str(tc, 4, 1)) + " \xB0" "C",
                          kGreen);
             w.SetFontStyle(0);
         } else if (tc > 90) {
@@ -644,10 +649,10 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
         }
         if (!(std::fabs(t.Lat) <= 23.6)) {
             const double summer = DailyEnergyFit(kDayAngle * (t.Lat < 0 ? 353 : 172), t.Lat < 0);
-            w.StoreText(GetLangText(1693), kBlack);
+            w.StoreText(Trim(GetLangText(1693)) + ": ", kBlack);
             w.SetFontStyle(fsBold);
-            w.AppendText(Real2Str(100 * eDay / summer, 3, 0) + " % " + "Sommer-Maximum" + ", " + Real2Str(sun, 3, 0) +
-                             " % GOLD",
+            w.AppendText(Trim(Real2Str(100 * eDay / summer, 3, 0)) + " % " + GetLangText(6109) + ", " +
+                             Trim(Real2Str(sun, 3, 0)) + " % GOLD",
                          kGreen);
             w.SetFontStyle(0);
         }
@@ -751,10 +756,21 @@ void CapeText(const TTemp& t, int n) {
     n = std::clamp(n, 0, 2);
     TDisplayForm& w = DisplayForm();
     SoundingTextBlue(GetLangText(1639));
-    auto row = [&](int label, auto value, std::uint32_t colour, bool bold) {
-        w.StoreText(GetLangText(label), kBlack);
+    const std::string classPrefix = "FROESTL-";
+    // every value column starts where the longest label ends
+    std::size_t width = 0;
+    for (int label : {1640, 1641, 1642, 1643, 1644, 1652, 1653})
+        width = std::max(width, Trim(GetLangText(label)).size());
+    for (int label = 1645; label <= 1650; ++label)
+        width = std::max(width, classPrefix.size() + Trim(GetLangText(label)).size());
+    const auto label = [&](const std::string& text) {
+        return PadRightChar(Trim(text), ' ', static_cast<int>(width) + 1);
+    };
+    const auto cell = [](const std::string& value) { return PadRightChar(value, ' ', 14) + " "; };
+    auto row = [&](int text, auto value, std::uint32_t colour, bool bold) {
+        w.StoreText(label(GetLangText(text)), kBlack);
         if (bold) w.SetFontStyle(fsBold);
-        for (int k = 0; k < n; ++k) w.AppendText(value(t.CloudTexts[static_cast<std::size_t>(k)]), colour);
+        for (int k = 0; k < n; ++k) w.AppendText(cell(value(t.CloudTexts[static_cast<std::size_t>(k)])), colour);
         if (bold) w.SetFontStyle(0);
     };
     row(1640, [](const TCloudTextBlock& b) { return b.TopHeightText; }, kGreen, true);
@@ -774,11 +790,12 @@ void CapeText(const TTemp& t, int n) {
             if (pred(t.CloudTexts[static_cast<std::size_t>(k)])) return true;
         return false;
     };
-    auto classRow = [&](int label, int index, std::uint32_t colour) {
-        w.StoreText("FROESTL-" + GetLangText(label), kBlack);
+    // the labels name the columns of the class table: intensity, distance, precipitation, hail, gusts
+    auto classRow = [&](int text, int index, std::uint32_t colour) {
+        w.StoreText(label(classPrefix + GetLangText(text)), kBlack);
         w.SetFontStyle(fsBold);
         for (int k = 0; k < n; ++k)
-            w.AppendText(t.CloudTexts[static_cast<std::size_t>(k)].ClassTexts[static_cast<std::size_t>(index)] + "  ",
+            w.AppendText(cell(t.CloudTexts[static_cast<std::size_t>(k)].ClassTexts[static_cast<std::size_t>(index)]),
                          colour);
         w.SetFontStyle(0);
     };
@@ -797,10 +814,10 @@ void CapeText(const TTemp& t, int n) {
     if (any([&](const TCloudTextBlock& b) { return b.HailGroundText != blank14; })) {
         w.Leerzeile();
         SoundingTextBlue(GetLangText(1651));
-        w.StoreText(GetLangText(1652), kBlack);
-        for (int k = 0; k < n; ++k) w.AppendText(t.CloudTexts[static_cast<std::size_t>(k)].HailAloftText, kGreen);
-        w.StoreText(GetLangText(1653), kBlack);
-        for (int k = 0; k < n; ++k) w.AppendText(t.CloudTexts[static_cast<std::size_t>(k)].HailGroundText, kGreen);
+        w.StoreText(label(GetLangText(1652)), kBlack);
+        for (int k = 0; k < n; ++k) w.AppendText(cell(t.CloudTexts[static_cast<std::size_t>(k)].HailAloftText), kGreen);
+        w.StoreText(label(GetLangText(1653)), kBlack);
+        for (int k = 0; k < n; ++k) w.AppendText(cell(t.CloudTexts[static_cast<std::size_t>(k)].HailGroundText), kGreen);
     }
     w.Leerzeile();
 }

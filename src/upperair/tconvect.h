@@ -12,7 +12,8 @@ namespace nv {
 
 class Canvas;
 
-// The shell's [GENERAL] "sound" switch; until it is installed there is no alarm sound.
+// The [GENERAL] "sound" switch belongs to the shell's settings, above this
+// layer: the settings unit's start-up (InitSettingsUnit) sets it once.
 struct ConvectionHooks {
     std::function<bool()> soundOn;
 };

@@ -11,6 +11,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
+#include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
@@ -132,7 +133,7 @@ bool Present(double v) { return v < 9999.0 && v > -9999.0; }
 }  // namespace
 
 std::string WholeText(double v, int width) {
-    std::string s = std::to_string(static_cast<long long>(std::lround(v)));
+    std::string s = FormatFixed(v, 0);
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
 }
@@ -207,7 +208,8 @@ LevelTexts TempLevelTexts(const TTemp& t, int code) {
         const auto& w = t.StdWind[static_cast<std::size_t>(digit - 2)];
         if (w[1] < 9999) r.dir = w[0], r.speed = w[1];
         const double z = t.StdHeight[static_cast<std::size_t>(digit - 2)];
-        if (z > -9999) r.height = WholeText((z - kC[digit - 2]) / 10, 2);
+        // heights above 9999 gpm are real: only the missing mark counts
+        if (z > kStdHeightMissing) r.height = WholeText((z - kC[digit - 2]) / 10, 2);
     }
     std::replace(r.height.begin(), r.height.end(), ' ', '0');
     double p = digit == 1 ? t.SurfacePressure : kStdTempPressures[static_cast<std::size_t>(digit - 1)];
@@ -254,6 +256,18 @@ std::string LevelHeightText(double ft, bool feet) {
     return WholeText(feet ? std::fabs(ft) / 100 : std::fabs(ft) / 3.2808 / 100, 4);
 }
 
+// Without a crossing the level lies at or below the ground when the surface is
+// colder than the level's temperature; otherwise the sounding never reached it.
+std::string FreezingLevelMapText(const TTemp& t, bool feet) {
+    if (t.FreezingCount > 0) return LevelHeightText(t.FreezingLevelLowGndFt, feet);
+    return t.LevelCount > 0 && GetLevelTemp(t, 1) < 0 ? " SFC" : "";
+}
+
+std::string TfLevelMapText(const TTemp& t, bool feet) {
+    if (t.TfCount == 0) return t.LevelCount > 0 && GetLevelTemp(t, 1) < 1.2 ? " SFC" : "";
+    return t.TfLevelGndFt <= 0 ? " SFC" : LevelHeightText(t.TfLevelGndFt, feet);
+}
+
 std::string TropopauseText(const TTemp& t) {
     if (!(t.TropopausePressure < 9999)) return "";
     const double a = StdAltitudeFt(t.TropopausePressure);
@@ -298,9 +312,9 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             CloudLayersText(t, 3);
             FreezingLevelsText(t, 3);
             const double h = t.FreezingLevelLowGndFt;
-            std::string s = LevelHeightText(h, feet);
+            std::string s = FreezingLevelMapText(t, feet);
             if (t.FreezingCount > 1) s += "+";
-            if (h < 0) {
+            if (t.FreezingCount > 0 && h < 0) {
                 const FontSpec saved = c.Font();
                 FontSpec f = saved;
                 f.underline = true;
@@ -314,8 +328,8 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         }
         case 138: {
             IcingLevelsText(t, 3);
-            const double h = t.TfLevelGndFt;
-            symbol(h <= 0 ? " SFC" : LevelHeightText(h, feet), Bgr(h <= 0 ? Slot(12) : Slot(2)), ud, us);
+            const std::string s = TfLevelMapText(t, feet);
+            symbol(s, Bgr(s == " SFC" ? Slot(12) : Slot(2)), ud, us);
             return;
         }
         case 139:

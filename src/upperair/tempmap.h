@@ -85,6 +85,11 @@ std::string ShearT850T500Text(const TTemp& t, Rgb& colour);
 Rgb StabilityClassColour(double v);
 // Hundreds of feet (or metres) of a height above ground in feet, width 4; " SFC" at 0.
 std::string LevelHeightText(double ft, bool feet);
+// Codes 133 and 138 after the level analysis: the lowest 0 degC level (the
+// highest 1.2 degC level) above ground; " SFC" when the surface is colder and
+// nothing is crossed; empty when the sounding never reaches the level.
+std::string FreezingLevelMapText(const TTemp& t, bool feet);
+std::string TfLevelMapText(const TTemp& t, bool feet);
 // Code 143: tropopause flight level, "-" for 530, empty without a tropopause.
 std::string TropopauseText(const TTemp& t);
 // Code 1024.

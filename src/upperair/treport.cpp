@@ -17,7 +17,7 @@
 namespace nv {
 
 void DrawConvectionCurve(TTemp& t, Canvas* canvas) {
-    if (canvas && ReportHooks().drawConvectionCurve) ReportHooks().drawConvectionCurve(t, *canvas);
+    if (canvas) DrawLiftedParcel(t, *canvas);
 }
 
 void DrawLiftedParcel(const TTemp& t, Canvas& canvas) {

@@ -71,14 +71,8 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 }  // namespace
 
-SoundingReportHooks DefaultReportHooks() {
-    SoundingReportHooks h;
-    h.drawConvectionCurve = [](TTemp& t, Canvas& canvas) { DrawLiftedParcel(t, canvas); };
-    return h;
-}
-
 SoundingReportHooks& ReportHooks() {
-    static SoundingReportHooks hooks = DefaultReportHooks();
+    static SoundingReportHooks hooks;
     return hooks;
 }
 
@@ -177,8 +171,10 @@ void WindShearText(const TTemp& t, int mode) {
     SoundingTextBlue(GetLangText(1572));
     Line(GetLangText(1575) + " (dv/dz>10 kt/kft)", kBlack);
     Line(PadRightBlank(GetLangText(1573), 17) + GetLangText(1574) + " kt/kft", Highlight());
+    bool any = false;
     for (std::size_t b = 0; b < 9; ++b)
-        if (!r.bandLine[b].empty()) Line(r.bandLine[b], kGreen);
+        if (!r.bandLine[b].empty()) Line(r.bandLine[b], kGreen), any = true;
+    if (!any) Line(GetLangText(6108), kGreen);
     if (r.maxFl > 0) Line("Max " + Real2Str(r.maxShear, 4, 1) + " kt/kft FL" + Int2StrPad(r.maxFl, '0', 3), kGreen);
 }
 
@@ -255,7 +251,7 @@ void FullLevelTableText(const TTemp& t, int mode) {
     (void)mode;
     SoundingTextBlue(PadRightBlank("  " + GetLangText(1578), 29) + PadRightBlank(GetLangText(1579), 108) +
                      GetLangText(1580));
-    SoundingTextBlue(Blank(29) + "     T     Td" + "  T-Td" + "   rF" + "   Twb" + "   Tv+" + "  Tpot" + " Tpspot/~sat" +
+    SoundingTextBlue(Blank(29) + "     T     Td" + "  T-Td" + PadLeftChar(GetLangText(6111), ' ', 5) + "   Twb" + "   Tv+" + "  Tpot" + " Tpspot/~sat" +
                      " Teqpot/~sat" + " Mix.R./~sat" + " Radar-Refr." + "    dT/dz" + "     U     V" + " dU/dz" +
                      "   Ri");
     Line("    [ft]   [m] [hPa]     [kt]  [" + kDeg + "C]   [" + kDeg + "C]  [" + kDeg + "C]  [%]  [" + kDeg + "C]  [" +
@@ -318,8 +314,11 @@ void StabilityIndicesText(const TTemp& t, int mode) {
         return std::string(label) + Real2Str(t.StdT[k], 6, 1) +
                Real2Str(ThetaESimple(Celsius(t.StdT[k]), Celsius(t.StdTd[k]), Hpa(kStdTempPressures[k])), 7, 1) + "   ";
     };
-    const std::array<std::string, 6> left{PadRightBlank(GetLangText(1625) + "T   Teqpot   ", 21), row(" 500 ", 4),
-                                          row(" 700 ", 3), row(" 850 ", 2), row("1000 ", 0), Blank(21)};
+    // a long caption widens the left column of every line alike
+    const std::string caption = Trim(GetLangText(1625)) + " T   Teqpot";
+    const int width = std::max(21, static_cast<int>(caption.size()) + 1);
+    std::array<std::string, 6> left{caption, row(" 500 ", 4), row(" 700 ", 3), row(" 850 ", 2), row("1000 ", 0), ""};
+    for (std::string& l : left) l = PadRightChar(l, ' ', width);
     using Fn = void (*)(const TTemp&, Rgb&, std::string&, std::string&);
     static const std::array<std::pair<const char*, Fn>, 6> kIndices{{
         {"   TotalTotals    ", TotalTotalsText},
@@ -371,14 +370,30 @@ bool SurfaceCondensationLevel(const TTemp& t, double& p, double& temp, double& h
     return true;
 }
 
+namespace {
+
+// The condensation level and the level of free convection share one label column.
+std::string LevelLabel(const std::string& text) {
+    const std::size_t width =
+        std::max(Trim(GetLangText(1630)).size(), Trim(GetLangText(6107)).size() + std::string("  LFC").size());
+    return PadRightChar(text, ' ', static_cast<int>(width) + 2);
+}
+
+// The condensation level's height above ground as printed: hundreds of feet or tens of metres.
+int PrintedLclHeight(double heightM) {
+    return Feet() ? Round(heightM * 3.2808 / 100) * 100 : Round(heightM / 10) * 10;
+}
+
+}  // namespace
+
 void CondensationLevelText(const TTemp& t) {
     double p = 0, tl = 0, z = 0;
     if (!SurfaceCondensationLevel(t, p, tl, z)) return;
-    BoldLine(GetLangText(1630), kBlack);
+    BoldLine(LevelLabel(Trim(GetLangText(1630))), kBlack);
     if (Feet())
-        Append(Int2Str(Round(z * 3.2808 / 100) * 100, 5) + " ft GND  ", kGreen);
+        Append(Int2Str(PrintedLclHeight(z), 5) + " ft GND  ", kGreen);
     else
-        Append(Int2Str(Round(z / 10) * 10, 5) + "  m GND  ", kGreen);
+        Append(Int2Str(PrintedLclHeight(z), 5) + "  m GND  ", kGreen);
     Append(Int2Str(Round(p), 4) + " hPa", kGreen);
 }
 
@@ -420,14 +435,16 @@ void LfcText(TTemp& t, Canvas* canvas, int mode) {
     CondensationLevelText(t);
     double p = 0, tp = 0;
     if (!LevelOfFreeConvection(t, p, tp)) return;
-    double z = 0;
     const double gnd = HeightM(t, p) - t.Elevation;
-    (void)z;
-    BoldLine("Level of Free Convection       LFC    ", kBlack);
+    // The two heights come from different integrations; the free-convection
+    // level is never printed below the condensation level it starts from.
+    double pl = 0, tl = 0, zl = 0;
+    SurfaceCondensationLevel(t, pl, tl, zl);
+    BoldLine(LevelLabel(Trim(GetLangText(6107)) + "  LFC"), kBlack);
     if (Feet())
-        Append(Int2Str(TruncToInt(gnd * 3.2808 / 100, 0) * 100, 5) + " ft GND  ", kGreen);
+        Append(Int2Str(std::max(TruncToInt(gnd * 3.2808 / 100, 0) * 100, PrintedLclHeight(zl)), 5) + " ft GND  ", kGreen);
     else
-        Append(Int2Str(TruncToInt(gnd / 10, 0) * 10, 5) + "  m GND   ", kGreen);
+        Append(Int2Str(std::max(TruncToInt(gnd / 10, 0) * 10, PrintedLclHeight(zl)), 5) + "  m GND  ", kGreen);
     Append(Int2Str(Round(p), 4) + " hPa", kGreen);
     DisplayForm().Leerzeile();
     if (mode != 1) return;

@@ -12,14 +12,11 @@ namespace nv {
 
 class Canvas;
 
-// Routines of other windows the reports call; unset ones do nothing.
+// The sun-and-moon window lies in a window library this core cannot link, so
+// the program's start-up (InstallSoundingReportWindows) sets it here once.
 struct SoundingReportHooks {
-    // The sun-and-moon window for a place and date.
     std::function<void(const std::string& name, double date, double lat, double lon)> showSunMoonDialog;
-    // The lifted-parcel curve in the diagram.
-    std::function<void(TTemp& t, Canvas& canvas)> drawConvectionCurve;
 };
-SoundingReportHooks DefaultReportHooks();
 SoundingReportHooks& ReportHooks();
 
 void LapseRateText(const TTemp& t);

@@ -60,14 +60,16 @@ void TotalTotalsText(const TTemp& t, Rgb& color, std::string& rating, std::strin
         value = kNoValue;
         return;
     }
-    const double tt = t.StdT[k850] + t.StdTd[k850] - 2 * t.StdT[k500];
+    value = Value(t.StdT[k850] + t.StdTd[k850] - 2 * t.StdT[k500]);
+    // rated as printed, so that a value shown as 46 is not rated below 46
+    double tt = 0;
+    ParseDouble(value, tt);
     int text = 1600;
     color = RatingColor4();
     if (tt < 46) text = 1597, color = RatingColor1();
     else if (tt < 53) text = 1598, color = RatingColor2();
     else if (tt < 55) text = 1599, color = RatingColor3();
     rating = GetLangText(text) + " " + GetLangText(1601);
-    value = Value(tt);
 }
 
 double ShowalterIndex(const TTemp& t) {

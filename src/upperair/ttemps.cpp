@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archive/decodelog.h"
 #include "archive/fm35d0.h"
 #include "archive/stations.h"
 #include "archive/textlines.h"
 #include "astro/dastro.h"
+#include "foundation/dlingua.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -147,27 +149,52 @@ Word LevelWord(const std::string& w, double& v) {
     return TempLevelNumber(w, v) ? Word::Number : Word::Bad;
 }
 
-bool ReadTempLevelLine(TTemp& t, const std::string& line, int n) {
+// Why a level line was not stored (a language text), with the word at fault.
+constexpr int kStored = 0;
+constexpr int kUnreadableWord = 6101;
+constexpr int kMissingValue = 6102;
+constexpr int kSectionLimit = 6103;
+constexpr int kSortedLevels = 6104;
+constexpr int kTooFewWords = 6105;
+
+int Refuse(int reason, std::string word, std::string& fault) {
+    fault.swap(word);
+    return reason;
+}
+
+// Height of stored level i from the level below it, as the reader integrates it.
+double IntegratedHeight(const TTemp& t, int i) {
+    const double pl = GetLevelPressure(t, i - 1), zl = GetLevelHeight(t, i - 1);
+    const double tv = (GetLevelVirtualTemp(t, i - 1) + GetLevelVirtualTemp(t, i)) / 2.0;
+    return zl - kReaderGasFactor * (tv + 273.15) * std::log(GetLevelPressure(t, i) / pl);
+}
+
+// A temperature level; kStored, or the reason it was skipped and the word.
+int ReadTempLevelLine(TTemp& t, const std::string& line, int n, bool& integrate, std::string& fault) {
     const std::vector<std::string> w = Words(line);
-    if (w.size() < 3) return false;
+    if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
     double p = 0, z = 0, temp = 0, td = 0;
-    bool integrate = false;
-    if (LevelWord(w[0], p) != Word::Number || p <= 0) return false;
-    if (w.size() >= 4) {
+    integrate = false;
+    const auto need = [&](const std::string& word, double& v) {
+        const Word k = LevelWord(word, v);
+        return k == Word::Number ? kStored : k == Word::Slash ? kMissingValue : kUnreadableWord;
+    };
+    if (const int r = need(w[0], p)) return Refuse(r, w[0], fault);
+    if (!(p > 0)) return Refuse(kUnreadableWord, w[0], fault);
+    const bool withHeight = w.size() >= 4;
+    if (withHeight) {
         const Word wz = LevelWord(w[1], z);
-        if (wz == Word::Bad) return false;
+        if (wz == Word::Bad) return Refuse(kUnreadableWord, w[1], fault);
         integrate = wz == Word::Slash;
-        if (LevelWord(w[2], temp) != Word::Number) return false;
-        const Word wd = LevelWord(w[3], td);
-        if (wd == Word::Bad) return false;
-        if (wd == Word::Slash) td = temp - 99.0;
     } else {
         integrate = true;
-        if (LevelWord(w[1], temp) != Word::Number) return false;
-        const Word wd = LevelWord(w[2], td);
-        if (wd == Word::Bad) return false;
-        if (wd == Word::Slash) td = temp - 99.0;
     }
+    const std::string& tw = w[withHeight ? 2 : 1];
+    const std::string& dw = w[withHeight ? 3 : 2];
+    if (const int r = need(tw, temp)) return Refuse(r, tw, fault);
+    const Word wd = LevelWord(dw, td);
+    if (wd == Word::Bad) return Refuse(kUnreadableWord, dw, fault);
+    if (wd == Word::Slash) td = temp - 99.0;
     if (td > temp) td = temp;
     // Heights are integrated over the levels as stored, so that rounding does not add up.
     const int below = t.LevelCount;
@@ -178,46 +205,118 @@ bool ReadTempLevelLine(TTemp& t, const std::string& line, int n) {
         if (n == 1 || below < 1) {
             z = t.Elevation;
         } else {
-            const double pl = GetLevelPressure(t, below), zl = GetLevelHeight(t, below);
-            const double ps = GetLevelPressure(t, below + 1);
-            const double tv = (GetLevelVirtualTemp(t, below) + GetLevelVirtualTemp(t, below + 1)) / 2.0;
-            z = zl - kReaderGasFactor * (tv + 273.15) * std::log(ps / pl);
+            z = IntegratedHeight(t, below + 1);
             if (!std::isfinite(z) || std::fabs(z) > 100000.0) {
                 t.Pressure.pop_back();
                 t.Temp.pop_back();
                 t.Dewpoint.pop_back();
-                return false;
+                return Refuse(kUnreadableWord, w[0], fault);
             }
         }
     }
     AddLevelHeight(t, z);
     t.LevelCount = static_cast<std::int32_t>(t.Pressure.size());
     t.HeightCount = t.LevelCount;
-    return true;
+    return kStored;
 }
 
-// False ends the entry; dropped tells that the line was skipped.
-bool ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped) {
+// A wind level; kStored, or the reason it was skipped and the word. A
+// direction of 361 or more drops the line without counting it.
+int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::string& fault) {
     dropped = false;
     const std::vector<std::string> w = Words(line);
-    if (w.size() < 3) return false;
+    if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
     double p = 0, dir = 0, speed = 0;
     if (w[0][0] == 'G' || w[0][0] == 'g') {
         double z = 0;
-        if (!TempLevelNumber(w[0].substr(1), z)) return false;
+        if (!TempLevelNumber(w[0].substr(1), z)) return Refuse(kUnreadableWord, w[0], fault);
         PressureAtHeight(t, p, z);
+    } else if (w[0] == "/") {
+        return Refuse(kMissingValue, w[0], fault);
     } else if (!TempLevelNumber(w[0], p)) {
-        return false;
+        return Refuse(kUnreadableWord, w[0], fault);
     }
-    if (!(p > 0) || !TempLevelNumber(w[1], dir) || !TempLevelNumber(w[2], speed)) return false;
+    if (!(p > 0)) return Refuse(kUnreadableWord, w[0], fault);
+    for (std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+        double& v = i == 1 ? dir : speed;
+        const Word k = LevelWord(w[i], v);
+        if (k != Word::Number) return Refuse(k == Word::Slash ? kMissingValue : kUnreadableWord, w[i], fault);
+    }
     if (dir >= 361 || dir < 0 || speed < 0) {
         dropped = true;
-        return true;
+        return kStored;
     }
     AddWindPressure(t, p);
     AddWindDir(t, dir);
     AddWindSpeed(t, speed);
     t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+    return kStored;
+}
+
+// Line number (1-based) of the line that starts at byte offset pos.
+std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
+    std::ifstream in(nativePath, std::ios::binary);
+    std::int64_t line = 1;
+    char buffer[65536];
+    while (pos > 0 && in) {
+        in.read(buffer, static_cast<std::streamsize>(std::min<std::int64_t>(pos, sizeof buffer)));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        line += std::count(buffer, buffer + got, '\n');
+        pos -= got;
+    }
+    return line;
+}
+
+// "path line N: reason "word" (header)" in the program's log.
+void LogReaderLine(const TTemp& t, std::int64_t position, int reason, const std::string& word) {
+    const std::string path = CurrentTerm().CurrentTempFile;
+    std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
+                       ": " + GetLangText(reason);
+    if (!word.empty()) text += " \"" + word + "\"";
+    DecodeLog(text + " (" + TrimRight(t.Header) + ")");
+}
+
+// The order that puts the levels in falling pressure, keeping levels of equal
+// pressure as they came; empty when they already are in that order.
+std::vector<std::size_t> PressureOrder(const TLevelList& pressures) {
+    bool sorted = true;
+    for (std::size_t i = 1; i < pressures.size() && sorted; ++i) sorted = pressures[i] <= pressures[i - 1];
+    if (sorted) return {};
+    std::vector<std::size_t> order(pressures.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pressures[a] > pressures[b]; });
+    return order;
+}
+
+template <typename List>
+void Reorder(List& list, const std::vector<std::size_t>& order) {
+    List sorted;
+    sorted.reserve(list.size());
+    for (std::size_t i : order) sorted.push_back(list[i]);
+    list = std::move(sorted);
+}
+
+// Levels out of pressure order are sorted, and the heights the reader
+// integrated are integrated again in the new order. True when they were sorted.
+bool SortTempLevels(TTemp& t, std::vector<bool>& integrated) {
+    const std::vector<std::size_t> order = PressureOrder(t.Pressure);
+    if (order.empty()) return false;
+    for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) Reorder(*l, order);
+    Reorder(integrated, order);
+    for (int i = 1; i <= t.LevelCount; ++i) {
+        if (!integrated[static_cast<std::size_t>(i - 1)]) continue;
+        const double z = i == 1 ? t.Elevation : IntegratedHeight(t, i);
+        if (std::isfinite(z) && std::fabs(z) <= 100000.0) t.Height[static_cast<std::size_t>(i - 1)] = RoundHalfEven(z, 0);
+    }
+    return true;
+}
+
+bool SortWindLevels(TTemp& t) {
+    const std::vector<std::size_t> order = PressureOrder(t.WindPressure);
+    if (order.empty()) return false;
+    for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
     return true;
 }
 
@@ -278,7 +377,7 @@ void InitSounding(TTemp& t) {
     t.DateTime = 0.0;
     t.DayOfYear = 0.0;
     t.Sunrise = t.Sunset = t.DayLength = 99.0;
-    t.SunValue3 = 99.0;
+    t.SunValue3 = 9999.0;  // no sun line: no given maximum
     t.CloudLine = "NClhCmCh NIL";
     t.LevelCount = t.HeightCount = t.WindCount = t.CloudLayerCount = 0;
     t.CloudText.clear();
@@ -300,7 +399,7 @@ void InitSounding(TTemp& t) {
     t.SurfaceT = t.SurfaceTd = t.SurfacePressure = 9999.0;
     for (auto& w : t.StdWind) w = {9999, 9999};
     t.SurfaceDir = t.SurfaceSpeed = 9999;
-    t.StdHeight.fill(9999.0);
+    t.StdHeight.fill(kStdHeightMissing);
     t.MaxWindSpeed = t.MaxWindDir = 9999;
     t.ForecastMarker = '0';
     // A record owns its lists, so starting afresh empties them.
@@ -447,6 +546,18 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         const std::string x = Trim(l);
         return x == "0000" || x == "1111" || x == "2222" || IsEndMarker(l);
     };
+    // Lines past the limit of a section are counted and logged once.
+    int overflow = 0;
+    std::int64_t overflowPosition = 0;
+    std::vector<bool> integrated;  // per stored temperature level: height from the reader
+    std::string fault;             // the word of a line that was skipped
+    std::int64_t tempsAt = 0, windsAt = 0;  // the section lines, for the log
+    // Temperature levels are in order before "G" wind lines look up heights in them.
+    const auto closeSection = [&] {
+        if (overflow > 0) LogReaderLine(t, overflowPosition, kSectionLimit, std::to_string(overflow));
+        overflow = 0;
+        if (section == Section::Temps && SortTempLevels(t, integrated)) LogReaderLine(t, tempsAt, kSortedLevels, "");
+    };
     bool have = false;  // line already read and not yet handled
     for (;;) {
         if (!have && !next()) break;
@@ -483,21 +594,35 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             continue;
         }
         if (trimmed == "1111" || trimmed == "2222") {
+            closeSection();
             section = trimmed == "1111" ? Section::Temps : Section::Winds;
+            (section == Section::Temps ? tempsAt : windsAt) = linePosition;
             counter = 0;
             continue;
         }
         if (trimmed == "9999") break;
         if (section == Section::None) continue;
-        if (++counter > kMaxSectionLines) continue;
+        if (++counter > kMaxSectionLines) {
+            if (overflow++ == 0) overflowPosition = linePosition;
+            continue;
+        }
+        if (trimmed.empty()) continue;  // nothing to keep, nothing lost
+        fault.clear();
+        int reason = kStored;
         if (section == Section::Temps) {
-            if (!ReadTempLevelLine(t, line, counter)) break;
+            bool integrate = false;
+            reason = ReadTempLevelLine(t, line, counter, integrate, fault);
+            if (reason == kStored) integrated.push_back(integrate);
         } else {
             bool dropped = false;
-            if (!ReadWindLevelLine(t, line, dropped)) break;
+            reason = ReadWindLevelLine(t, line, dropped, fault);
             if (dropped) --counter;
         }
+        // the rest of the entry is still read
+        if (reason != kStored) LogReaderLine(t, linePosition, reason, fault);
     }
+    closeSection();
+    if (SortWindLevels(t)) LogReaderLine(t, windsAt, kSortedLevels, "");
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);
     return true;
@@ -508,8 +633,9 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
 bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
     t = td = 9999.0;
     if (s.LevelCount < 2 || p > GetLevelPressure(s, 1)) return false;
+    // a level at exactly p (the top included) is used
     for (int i = 2; i <= s.LevelCount; ++i) {
-        if (GetLevelPressure(s, i) >= p) continue;
+        if (GetLevelPressure(s, i) > p) continue;
         const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
         const double t1 = GetLevelTemp(s, i - 1), t2 = GetLevelTemp(s, i);
         const double d1 = GetLevelDewpoint(s, i - 1), d2 = GetLevelDewpoint(s, i);
@@ -526,7 +652,7 @@ bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, doub
     dir = speed = 9999;
     if (s.WindCount < 2 || s.LevelCount < 1 || p > GetLevelPressure(s, 1)) return false;
     for (int i = 2; i <= s.WindCount; ++i) {
-        if (GetWindLevelPressure(s, i) >= p) continue;
+        if (GetWindLevelPressure(s, i) > p) continue;
         const double f = LogWeight(p, GetWindLevelPressure(s, i - 1), GetWindLevelPressure(s, i));
         auto comp = [&](int k, double& u, double& v) {
             const double a = GetWindLevelDir(s, k) * kWindDegToRad, sp = GetWindLevelSpeed(s, k);
@@ -586,7 +712,11 @@ void StandardLevels(TTemp& t) {
     for (std::size_t k = 0; k < kStdTempPressures.size(); ++k)
         TempAtPressure(t, t.StdT[k], t.StdTd[k], kStdTempPressures[k]);
     for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
-        HeightAtPressure(t, t.StdHeight[k], kStdWindPressures[k]);
+        // a level below the ground or above the top was not reached
+        const double p = kStdWindPressures[k];
+        double z = kStdHeightMissing;
+        const bool inside = t.LevelCount >= 2 && p <= GetLevelPressure(t, 1);
+        t.StdHeight[k] = inside && HeightAtPressure(t, z, p) ? z : kStdHeightMissing;
         WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], kStdWindPressures[k]);
     }
     if (t.LevelCount >= 1) {
@@ -639,7 +769,7 @@ void ComputeSoundingHeights(TTemp& t) {
 }
 
 void FormatHeightText(const TTemp& t, int mode, double p, std::string& text, double& heightFt) {
-    text = "not found";
+    text = GetLangText(6106);
     double z = 0;
     const bool found = HeightAtPressure(t, z, p);
     if (mode == 1) z -= t.Elevation;

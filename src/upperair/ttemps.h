@@ -35,6 +35,8 @@ struct TCloudTextBlock {
 // Standard pressures of StdT/StdTd and of StdHeight/StdWind.
 inline constexpr std::array<double, 8> kStdTempPressures{1000, 925, 850, 700, 500, 300, 250, 200};
 inline constexpr std::array<double, 7> kStdWindPressures{925, 850, 700, 500, 300, 250, 200};
+// StdHeight of a level the sounding did not reach.
+inline constexpr double kStdHeightMissing = -9999.0;
 
 struct TTemp {
     std::string Header;  // at most 74 characters
@@ -47,7 +49,7 @@ struct TTemp {
     double DateTime = 0.0;
     double DayOfYear = 0.0;
     double Sunrise = 99.0, Sunset = 99.0, DayLength = 99.0;  // hh.mm
-    double SunValue3 = 99.0;  // forecast maximum temperature; 9999 = none
+    double SunValue3 = 9999.0;  // forecast maximum temperature; 9999 = none
     double SurfaceDewpoint = 0.0;
     double TropopausePressure = 9999.0;
     double SunValue5 = 9999.0;

@@ -235,6 +235,54 @@ protected:
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
 };
 
+// The awkward TEMP entries as the upper-air term of the sample home. A station
+// whose value is missing draws nothing: its map equals the map where the entry
+// is replaced by one without levels at the same place (the station count stays).
+TEST_F(MapBatchRun, UpperAirMapDrawsNoNumberForAMissingValue) {
+    const std::string fixture = nv::test::ReadFileBytes(nv::test::DataPath("upperair/missing_values.tlp"));
+    std::vector<std::string> entries;
+    for (std::size_t at = fixture.find("Temp "); at != std::string::npos;) {
+        const std::size_t next = fixture.find("Temp ", at + 5);
+        entries.push_back(fixture.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(entries.size(), 6u);
+    const QString tlp = home + "/tlp/1993/03/14/1993031400.tlp";
+    // the map of code with the entry named `without` (if any) replaced by an empty one
+    const auto map = [&](int code, const std::string& without) {
+        std::string text;
+        for (const std::string& e : entries) {
+            if (without.empty() || e.find(" UTC " + without + "\n") == std::string::npos) {
+                text += e;
+                continue;
+            }
+            const std::size_t position = e.find("0000\n") + 5;
+            text += "Temp 99199 14.03.93 00 UTC EMPTY\n0000\n" + e.substr(position, e.find('\n', position) - position + 1) +
+                    "9999\n";
+        }
+        EXPECT_TRUE(nv::test::WriteFileBytes(tlp.toStdString(), text));
+        const QString name = QString::number(code) + QString::fromStdString(without);
+        EXPECT_EQ(Run({"-X", "synop", "-K", QString::number(code), "-T", "199303140000", "-P", "BMP", "-D", name}),
+                  kBatchDone);
+        return QImage(home + "/out/1993031400_" + name + ".bmp");
+    };
+    const struct {
+        int code;
+        const char* station;
+        bool same;
+    } cases[] = {
+        {227, "TOP300", true},   // 250 hPa above its top
+        {222, "TOP300", true},   // 925 hPa below its ground
+        {133, "WARM", true},     // never below 0 degC
+        {227, "NOSUN", false},   // reaches 250 hPa: its value shows
+    };
+    for (const auto& c : cases) {
+        const QImage all = map(c.code, ""), replaced = map(c.code, c.station);
+        ASSERT_FALSE(all.isNull()) << c.code;
+        EXPECT_EQ(all == replaced, c.same) << c.code << " " << c.station;
+    }
+}
+
 TEST_F(MapBatchRun, TheCommandWritesTheGifMapAndCleansUp) {
     const QStringList args{"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "test"};
     EXPECT_EQ(Run(args), kBatchDone);

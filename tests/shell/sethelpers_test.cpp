@@ -7,6 +7,7 @@
 
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
+#include "upperair/tconvect.h"
 #include "settings_fixture.h"
 #include "test_support.h"
 
@@ -144,6 +145,17 @@ TEST_F(Helpers, ForecastSourceDirectories) {
     Program().surfaceForecast.server = "fc";
     EXPECT_EQ(ForecastSourceDir(ForecastSource{"fc", "", ""}), HomeDir + "fc\\MOS\\");
     EXPECT_EQ(ForecastSourceCaption(ForecastSource{}, 'M', 6), " DWD-Model Output Statistics T+006h");
+    Hooks().forecastSourceDir = nullptr;
+}
+
+TEST_F(Helpers, StartUpHandsTheSoundSwitchToTheThunderstormAlarm) {
+    InitSettingsUnit();
+    ASSERT_TRUE(ConvectionSettingsHooks().soundOn);
+    for (const bool on : {true, false}) {
+        Program().sound = on;
+        EXPECT_EQ(ConvectionSettingsHooks().soundOn(), on);
+    }
+    Program().sound = true;
     Hooks().forecastSourceDir = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Freezing levels, the convective condensation level, the parcel ascent and the thunderstorm analysis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,18 +155,41 @@ TEST(CapeText, UpdraftColumnAndClassRows) {
         CapeText(t, 1);
         const auto& lines = DisplayForm().MemoLines();
         ASSERT_GE(lines.size(), 6u);
-        EXPECT_EQ(lines[5], GetLangText(1644) + c.updraft) << c.cape;
+        EXPECT_EQ(lines[5].rfind(Trim(GetLangText(1644)), 0), 0u) << c.cape;
+        EXPECT_NE(lines[5].find(" " + c.updraft), std::string::npos) << c.cape;
     }
-    // a sounding that does not reach 850 hPa shows class text 2 under text 1647
+    // a sounding that does not reach 850 hPa shows class text 2 under text 1647;
+    // every label stands apart from its values, which start in one column
     TTemp high = Build({{700, 5, 0}, {500, -20, -30}});
+    high.CloudTexts[0].TopHeightText = "not found";
     high.CloudTexts[0].ClassTexts = {"   LGT TS   ", "   3-5 km   ", " < 0.5 km   ", "   3-5 mm   ",
                                      std::string(12, ' '), " 30-35 kt   "};
+    high.CloudTexts[1].ClassTexts = {"   MOD TS   ", "   2-3 km   ", "   0.0 km   ", "  5-10 mm   ",
+                                     "   < 1 cm   ", " 35-45 kt   "};
     DisplayForm().Reset();
-    CapeText(high, 1);
+    CapeText(high, 2);
     const auto& lines = DisplayForm().MemoLines();
-    bool found = false;
-    for (const auto& l : lines) found = found || l == "FROESTL-" + GetLangText(1647) + "   3-5 km     ";
-    EXPECT_TRUE(found);
+    // the first value column starts where the cloud-top row's value starts
+    const auto top = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.find("not found") != std::string::npos; });
+    ASSERT_NE(top, lines.end());
+    const std::size_t column = top->find("not found");
+    std::vector<std::string> rows;
+    for (const auto& l : lines)
+        if (l.rfind("FROESTL-", 0) == 0) {
+            ASSERT_GT(l.size(), column + 27) << l;
+            EXPECT_EQ(l[column - 1], ' ') << l;  // the label stands apart
+            rows.push_back(l.substr(column, 12) + "|" + l.substr(column + 15, 12));
+        }
+    const std::vector<std::string> expected{"   LGT TS   |   MOD TS   ", "   3-5 km   |   2-3 km   ",
+                                            "   3-5 mm   |  5-10 mm   ", "            |   < 1 cm   ",
+                                            " 30-35 kt   | 35-45 kt   "};
+    EXPECT_EQ(rows, expected);
+    const auto distance = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("   3-5 km   ") != std::string::npos;
+    });
+    ASSERT_NE(distance, lines.end());
+    EXPECT_EQ(distance->rfind("FROESTL-" + Trim(GetLangText(1647)), 0), 0u);
 }
 
 // A morning sounding with a ground inversion at a place and time.
@@ -420,9 +444,7 @@ TEST(ConvectionForecast, ClassOfTheParcelThatIsReached) {
 
 TEST(ThunderstormAlarm, SoundNameByClass) {
     const std::pair<int, const char*> cases[] = {{0, ""}, {3, ""}, {4, "ts"}, {5, "xts"}, {6, "xxts"}, {7, "xxts"}};
-    ConvectionSettingsHooks().soundOn = [] { return true; };  // no WAV folder here: nothing plays
     for (const auto& [cls, name] : cases) EXPECT_EQ(ThunderstormAlarm(cls), name) << cls;
-    ConvectionSettingsHooks().soundOn = nullptr;
 }
 
 // A diagram geometry in the sounding, as the diagram window hands it over.

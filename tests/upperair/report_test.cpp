@@ -2,14 +2,18 @@
 // the analysis report: its kinds, separators, golden layout and the driver.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "astro/ui/dsunmoon.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
@@ -21,6 +25,7 @@
 #include "upperair/treport.h"
 #include "upperair/tsoundtext.h"
 #include "upperair/ttemps.h"
+#include "upperair/ui/reportwindows.h"
 
 namespace nv {
 namespace {
@@ -117,18 +122,25 @@ TEST(CloudLayers, KindLetters) {
 
 TEST(SoundingTexts, SunMoonWindowOfTheStation) {
     TTemp t = ReadFixture("report_small.tlp");
+    InstallSoundingReportWindows();
     std::string name;
     double date = 0, lat = 0, lon = 0;
-    ReportHooks().showSunMoonDialog = [&](const std::string& n, double d, double la, double lo) {
-        name = n, date = d, lat = la, lon = lo;
-    };
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TSunMoonForm*>(w); f && f->isVisible()) {
+                opened = true;
+                name = f->name, date = f->date, lat = f->latitude, lon = f->longitude;
+                f->reject();
+                return;
+            }
+    });
     ShowSunMoonForSounding(t);
-    ReportHooks().showSunMoonDialog = nullptr;
+    ASSERT_TRUE(opened);
     EXPECT_EQ(name, "SMALL");
     EXPECT_EQ(date, t.DateTime);
     EXPECT_EQ(lat, 50.0);
     EXPECT_EQ(lon, 10.0);
-    ShowSunMoonForSounding(t);  // unwired: nothing
 }
 
 TEST(FreeConvection, MetPyLfc) {
@@ -147,7 +159,10 @@ TEST(FreeConvection, TextsAndMissingInputs) {
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("  m GND  "), std::string::npos);
-    EXPECT_EQ(lines[1].rfind("Level of Free Convection       LFC    ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind(GetLangText(6107) + "  LFC", 0), 0u);
+    // the two heights and pressures stand in one column
+    EXPECT_EQ(lines[0].find(" m GND"), lines[1].find(" m GND"));
+    EXPECT_EQ(lines[0].find(" hPa"), lines[1].find(" hPa"));
     EXPECT_NE(lines[1].find(" hPa"), std::string::npos);
     EXPECT_EQ(lines[2], " ");  // the empty line
 
@@ -224,7 +239,7 @@ TEST_F(SoundingReport, ReportKindsAndSeparators) {
     EXPECT_EQ(std::count(full.begin(), full.end(), "#"), 11);
     EXPECT_EQ(full.back(), "#");
     const auto lfc = std::find_if(full.begin(), full.end(),
-                                  [](const std::string& l) { return l.rfind("Level of Free Convection", 0) == 0; });
+                                  [](const std::string& l) { return l.rfind(GetLangText(6107), 0) == 0; });
     ASSERT_NE(lfc, full.end());
     EXPECT_EQ(*(lfc + 1), " ");
     EXPECT_EQ(*(lfc + 2), GetLangText(1639));  // straight into the thunderstorm analysis
@@ -296,25 +311,37 @@ TEST_F(SoundingReport, ReportGoldenLayout) {
     EXPECT_EQ(test::ReadFileBytes(out), test::ReadFileBytes(test::DataPath("upperair/report_small.golden.txt")));
 }
 
-TEST(AnalysisReport, DriverWritesTheDemoReport) {
-    QTemporaryDir dir;
-    const QString out = dir.path() + "/report.txt";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("NUBIVANE_HOME", QString(NUBIVANE_BINARY_DIR) + "/lang");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding",
-            {"report", QString(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp", "72357", "0", "--marked", "--out",
-             out});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const std::string bytes = test::ReadFileBytes(out.toStdString());
-    EXPECT_EQ(bytes.rfind("\f\n#72357 04.05.93 00 UTC NORMAN\n", 0), 0u);
-    EXPECT_NE(bytes.find("\xB0" "C"), std::string::npos);   // cp1252 degree sign
-    EXPECT_EQ(bytes.find("\xC2\xB0"), std::string::npos);   // not UTF-8
-    EXPECT_NE(bytes.find("TotalTotals    59 : "), std::string::npos);
-    EXPECT_NE(bytes.find("Level of Free Convection"), std::string::npos);
+// The demo sounding's report from the driver, German and English, against reviewed copies.
+// Regenerate after a deliberate change (the English home holds only the English tables):
+//   NUBIVANE_HOME=build/lang build/tools/sounding/nubivane_sounding report
+//     demo/tlp/1993/05/04/1993050400.tlp 72357 0 --marked --out tests/data/upperair/report_demo.de.txt
+TEST(AnalysisReport, DriverWritesTheDemoReportInEachLanguage) {
+    QTemporaryDir english;
+    for (const char* table : {"NUBIVANE.En1", "NUBIVANE.En2"})
+        ASSERT_TRUE(QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + table, english.path() + "/" + table));
+    const struct {
+        QString home;
+        const char* golden;
+    } cases[] = {{QString(NUBIVANE_BINARY_DIR) + "/lang", "upperair/report_demo.de.txt"},
+                 {english.path(), "upperair/report_demo.en.txt"}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString out = dir.path() + "/report.txt";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUBIVANE_HOME", c.home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding",
+                {"report", QString(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp", "72357", "0",
+                 "--marked", "--out", out});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const std::string bytes = test::ReadFileBytes(out.toStdString());
+        EXPECT_EQ(bytes.rfind("\f\n#72357 04.05.93 00 UTC NORMAN\n", 0), 0u) << c.golden;
+        EXPECT_EQ(bytes.find("\xC2\xB0"), std::string::npos) << c.golden;  // cp1252, not UTF-8
+        EXPECT_EQ(bytes, test::ReadFileBytes(test::DataPath(c.golden))) << c.golden;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "foundation/dcolor.h"
+#include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -189,6 +190,41 @@ TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
     EXPECT_FALSE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
     EXPECT_EQ(map_.ReadCount, 97);
     EXPECT_EQ(map_.PlotPositions.count(), map_.Count());
+}
+
+// Each station of the awkward entries alone: the texts its code draws. A
+// level the sounding did not reach draws nothing; a 0 degC level it never
+// crossed draws the station without a number.
+TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
+    CurrentTerm().CurrentTempFile = test::DataPath("upperair/missing_values.tlp");
+    Settings().heights = "feet";
+    const auto texts = [&](const std::string& station, int code) {
+        canvas_.primitives.clear();
+        EXPECT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, station));
+        std::vector<std::string> out;
+        for (const Primitive& p : canvas_.primitives)
+            if (p.kind == Primitive::Kind::Text && !Trim(p.text).empty()) out.push_back(Trim(p.text));
+        return std::make_pair(out, canvas_.primitives.size());
+    };
+    const struct {
+        const char* station;
+        int code;
+        std::vector<std::string> shown;
+        bool drawn;
+    } cases[] = {
+        {"WARM", 133, {}, false},           // never below 0 degC: no number
+        {"WARM", 138, {}, false},
+        {"TOP300", 133, {"52"}, true},      // 0 degC 5200 ft above the ground
+        {"TOP300", 222, {}, false},         // 925 hPa below the ground
+        {"TOP300", 226, {"-42", "09"}, true},  // the top itself: 9250 gpm
+        {"TOP300", 227, {}, false},         // above the top
+        {"NOSUN", 227, {"-48", "12"}, true},
+    };
+    for (const auto& c : cases) {
+        const auto [shown, primitives] = texts(c.station, c.code);
+        EXPECT_EQ(shown, c.shown) << c.station << " " << c.code;
+        EXPECT_EQ(primitives > 0, c.drawn) << c.station << " " << c.code;
+    }
 }
 
 TEST_F(TempMapTest, OverlapKeepsTheFirstAndColoursTheCount) {

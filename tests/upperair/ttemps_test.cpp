@@ -5,13 +5,19 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "archive/decodelog.h"
+#include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
+#include "upperair/tconvect.h"
+#include "upperair/tempmap.h"
 #include "upperair/ttemps.h"
 #include "upperair/wyoming_reference.h"
 
@@ -166,6 +172,93 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
     EXPECT_EQ(t.LevelCount, 0);
 }
 
+// Entries a forecaster may meet: no sun line, never below 0 degC, a top at
+// 300 hPa above a high station, levels out of order, an unreadable word and a
+// "/" temperature. Missing values stay missing, what can be read is kept, and
+// every line skipped or reordered is logged with its file line.
+TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
+    platform::SetHomeDirectory({});
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/reader.log";
+    SetDecodeLogFile(log);
+    const std::string file = test::DataPath("upperair/missing_values.tlp");
+    const auto read = [&](const std::string& key) {
+        const std::vector<TTemp> all = ReadAll(file, key);
+        EXPECT_EQ(all.size(), 1u) << key;
+        return all.empty() ? TTemp() : all[0];
+    };
+    const auto pressures = [](const TTemp& t, bool winds) {
+        std::vector<int> p;
+        for (int i = 1; i <= (winds ? t.WindCount : t.LevelCount); ++i)
+            p.push_back(static_cast<int>(winds ? GetWindLevelPressure(t, i) : GetLevelPressure(t, i)));
+        return p;
+    };
+
+    TTemp noSun = read("NOSUN");
+    EXPECT_EQ(noSun.SunValue3, 9999.0);  // no given maximum
+    EXPECT_NE(noSun.Sunrise, 99.0);      // computed for the place
+    ConvectionForecast(noSun, nullptr, 3, 0);
+    EXPECT_EQ(noSun.ForecastMaxTemp, 18.0);  // evening: the surface temperature, not a given 99
+
+    TTemp warm = read("WARM");
+    FreezingLevelsText(warm, 3);
+    IcingLevelsText(warm, 3);
+    EXPECT_EQ(warm.FreezingCount, 0);
+    EXPECT_EQ(FreezingLevelMapText(warm, true), "");
+    EXPECT_EQ(TfLevelMapText(warm, false), "");
+
+    const TTemp top = read("TOP300");
+    EXPECT_EQ(top.StdT[1], 9999.0);                   // 925 hPa below the ground
+    EXPECT_EQ(top.StdHeight[0], kStdHeightMissing);
+    EXPECT_EQ(top.StdT[5], -42.0);                    // the top itself
+    EXPECT_EQ(top.StdTd[5], -55.0);
+    EXPECT_EQ(top.StdHeight[4], 9250.0);
+    EXPECT_EQ(top.StdWind[4][0], 260);
+    EXPECT_EQ(top.StdT[6], 9999.0);                   // above the top
+    EXPECT_EQ(top.StdHeight[5], kStdHeightMissing);
+    EXPECT_EQ(top.StdWind[5][1], 9999);
+
+    const TTemp order = read("ORDER");
+    EXPECT_EQ(pressures(order, false), (std::vector<int>{1000, 925, 850, 814, 700, 500}));
+    EXPECT_EQ(pressures(order, true), (std::vector<int>{1000, 850, 500}));
+    EXPECT_EQ(GetWindLevelDir(order, 2), 200);
+    for (int i = 2; i <= order.LevelCount; ++i) EXPECT_GT(GetLevelHeight(order, i), GetLevelHeight(order, i - 1)) << i;
+    EXPECT_EQ(order.StdT[2], 15.0);
+    EXPECT_EQ(order.StdTd[2], 11.0);
+
+    const TTemp bad = read("BADWORD");
+    EXPECT_EQ(pressures(bad, false), (std::vector<int>{1000, 850, 500, 300}));
+    EXPECT_EQ(bad.WindCount, 5);  // the winds after it are kept
+    const TTemp slash = read("SLASH");
+    EXPECT_EQ(pressures(slash, false), (std::vector<int>{1000, 700, 500}));
+    EXPECT_EQ(slash.WindCount, 4);
+    EXPECT_NE(slash.StdT[2], 9999.0);  // 850 hPa between the levels kept
+
+    // a section holds at most 1000 lines: the rest is counted in one log line
+    std::string many = "Temp 10410 04.05.21 12 UTC MANY\n1111\n";
+    for (int i = 0; i < 1003; ++i) many += std::to_string(1000 - i * 0.5) + " 10 5\n";
+    EXPECT_EQ(ReadText(many).at(0).LevelCount, 1000);
+    SetDecodeLogFile({});
+
+    const std::string text = test::ReadFileBytes(log);
+    const auto logged = [&](int line, int reason, const std::string& word) {
+        std::string s = " " + GetLangText(6100) + " " + std::to_string(line) + ": " + GetLangText(reason);
+        if (!word.empty()) s += " \"" + word + "\"";
+        return text.find(s) != std::string::npos;
+    };
+    EXPECT_TRUE(logged(54, 6104, "")) << text;        // ORDER: temperature levels sorted
+    EXPECT_TRUE(logged(61, 6104, "")) << text;        // and its winds
+    EXPECT_TRUE(logged(74, 6101, "3O50")) << text;    // BADWORD
+    EXPECT_TRUE(logged(91, 6102, "/")) << text;       // SLASH
+    EXPECT_TRUE(logged(1003, 6103, "3")) << text;     // past the limit
+    EXPECT_NE(text.find("missing_values.tlp"), std::string::npos);
+    EXPECT_NE(text.find("(99105 14.03.93 00 UTC BADWORD)"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+    Language() = TLanguage{};
+}
+
 TEST(SoundingReader, KeysMatchCp1252NamesWithoutRegardToCase) {
     const std::string text = "Temp 10865 04.05.21 12 UTC M\xFCnchen\r\n1111\r\n1000 100 10 5\r\n9999\r\n"
                              "TEMP 10410 04.05.21 12 UTC ESSEN\r\n9999\r\n";
@@ -235,9 +328,15 @@ TEST(Interpolation, TemperatureWindAndHeight) {
 
     StandardLevels(t);
     EXPECT_NEAR(t.StdT[4], -45.0 + 40.0 * std::log10(300.0 / 500.0) / std::log10(300.0 / 700.0), 1e-9);
-    EXPECT_EQ(t.StdT[5], 9999.0);  // the top itself: nothing above it to interpolate to
+    EXPECT_EQ(t.StdT[5], -45.0);  // the top itself is held
+    EXPECT_EQ(t.StdTd[5], -55.0);
     EXPECT_EQ(t.StdT[6], 9999.0);
     EXPECT_EQ(t.StdT[7], 9999.0);
+    EXPECT_EQ(t.StdHeight[4], 9000.0);
+    EXPECT_EQ(t.StdHeight[5], kStdHeightMissing);  // above the top: not reached
+    EXPECT_EQ(t.StdWind[4][0], 240);
+    EXPECT_EQ(t.StdWind[4][1], 60);
+    EXPECT_EQ(t.StdWind[5][1], 9999);
     EXPECT_EQ(t.StdWind[1][0], 270);
     EXPECT_EQ(t.SurfaceDir, 270);
     EXPECT_EQ(t.MaxWindSpeed, 0);  // no tropopause
@@ -275,7 +374,7 @@ TEST(Interpolation, HeightTexts) {
     FormatHeightText(t, 1, 900, text, ft);
     EXPECT_EQ(text, "<100 ft GND ");
     FormatHeightText(t, 0, 300, text, ft);
-    EXPECT_EQ(text, "not found");
+    EXPECT_EQ(text, GetLangText(6106));  // "not found" in the chosen language
     EXPECT_GT(ft, 20000);  // standard-atmosphere height
 
     Settings().heights = "meters";

@@ -363,12 +363,20 @@ PAGES = [
        "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Ein "
        "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
        "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
-       "wird.",
+       "wird. Ein Wert, den der Aufstieg nicht hat, erscheint nicht als Zahl: eine Druckfläche unter dem Boden "
+       "oder über dem letzten Niveau bleibt leer (liegt ein Niveau genau auf der Fläche, gilt es). Zeilen einer "
+       "TEMP-Datei, die sich nicht lesen lassen (ein unlesbares Wort, „/“ als Temperatur, mehr als 1000 Zeilen "
+       "eines Abschnitts), werden übersprungen, der Rest des Aufstiegs wird gelesen; Niveaus außer der Reihe "
+       "werden nach dem Druck sortiert. Beides steht mit Datei und Zeile im Protokoll.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
        "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
-       "stations.", 1905, 461, 462, 364, 1903, 363),
+       "stations. A value the sounding does not hold shows no number: a pressure level below the ground or "
+       "above the last level stays empty (a level exactly at the pressure counts). Lines of a TEMP file that "
+       "cannot be read (an unreadable word, \"/\" as temperature, more than 1000 lines in a section) are "
+       "skipped and the rest of the sounding is read; levels out of order are sorted by pressure. Both are "
+       "written to the log with file and line.", 1905, 461, 462, 364, 1903, 363),
      [("gold", ("Segelflugwetter", "Gliding weather"),
        ("Die nach der GOLD-Methode vorhergesagte Höchsttemperatur und die Auslösetemperatur der Konvektion; "
         "liegt die Höchsttemperatur darüber, erscheint sie in einer anderen Farbe; dazu die Konvektionsbemerkung.",
@@ -376,9 +384,11 @@ PAGES = [
         "the maximum lies above it, it appears in another colour; with the convection remark."), True),
       ("frzlvl", ("Nullgradgrenze", "Freezing level"),
        ("Die unterste Nullgradgrenze über Grund in Hektofuß oder Hektometern; „+“ zeigt mehrere Nullgradgrenzen, "
-        "unterstrichen ist sie, wenn die Temperatur am Boden unter 0 °C liegt.",
+        "unterstrichen ist sie, wenn die Temperatur am Boden unter 0 °C liegt. Erreicht der Aufstieg 0 °C nicht, "
+        "bleibt die Station ohne Zahl; ist er überall kälter, steht „SFC“.",
         "The lowest freezing level above ground in hundreds of feet or metres; \"+\" marks several freezing "
-        "levels, it is underlined when the surface temperature is below 0 °C."), True),
+        "levels, it is underlined when the surface temperature is below 0 °C. A sounding that never reaches "
+        "0 °C shows no number; one that is colder throughout shows \"SFC\"."), True),
       ("snowlevel", ("Schneefallgrenze", "Snow level"),
        ("Die Höhe, bis zu der Schnee fällt, über Grund; SFC, wenn er bis zum Boden fällt.",
         "The height down to which snow falls, above ground; SFC when it reaches the ground."), True),
@@ -550,9 +560,13 @@ PAGES = [
         "is computed from the point clicked."), False),
       ("thermik", ("Thermik", "Thermals"),
        ("„Thermik“ fragt im Feld „Konvektion“ nach Mischungshöhe, Sonnenschein, Schichtwolken und Taupunkt und "
-        "gibt Nullgradgrenzen, LFC, Gewitter- und Konvektionsvorhersage und den Sonnenschein aus.",
+        "gibt Nullgradgrenzen, LFC, Gewitter- und Konvektionsvorhersage und den Sonnenschein aus. Die "
+        "Klassenzeilen („FROESTL-…“) nennen ihre Spalten: Gewitter/Schauer, Entfernung (bei höchstens -4 °C in "
+        "850 hPa die Winterspalte), Niederschlag, Hagelgröße und Böen.",
         "\"Thermik\" asks in the panel \"Konvektion\" for mixing height, sunshine, stratiform cloud and dew "
-        "point and gives the freezing levels, LFC, thunderstorm and convection forecast and the sunshine."),
+        "point and gives the freezing levels, LFC, thunderstorm and convection forecast and the sunshine. The "
+        "class rows (\"FROESTL-…\") name their columns: thunderstorm/shower, distance (the winter column when "
+        "850 hPa is at -4 °C or colder), precipitation, hail size and gusts."),
        False),
       ("lift", ("Hebung", "Lifting"),
        ("„Hebung“ öffnet das Feld „Hebung“ und bittet „Markiere Niveau des Hebungsmaximums“; mit Amplitude und "

@@ -58,10 +58,8 @@
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
-#include "astro/ui/dsunmoon.h"
 #include "surface/voyage.h"
 #include "upperair/temptimeseries.h"
-#include "upperair/tsoundtext.h"
 #include "surface/climate.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
@@ -127,10 +125,6 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setInterval(5000);
 
     // Long loops report here; user input waits until the drawing ends.
-    // the analysis report's sun-and-moon item opens the window for the sounding's place
-    ReportHooks().showSunMoonDialog = [](const std::string& name, double date, double lat, double lon) {
-        ShowSunMoonDialog(name, date, lat, lon);
-    };
     Hooks().progress = [this](int position, int maximum) {
         if (position < 1 || maximum < 1) {
             Gauge->hide();
