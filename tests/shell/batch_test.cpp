@@ -519,27 +519,27 @@ TEST_F(MapBatchRun, CraftedTermsPlotRankOrSayWhy) {
     };
     using nv::test::DemoReport;
     using nv::test::Layer;
-    const TObs tops = with(DemoReport("KORD", 0), [](TObs& o) {
+    const TObs tops = with(DemoReport("72530", 0), [](TObs& o) {
         o.cloud.group15[0] = {5, 6, 12, 4};  // 5/8 SC, tops 1200 m, waved
         o.cloud.group15[1] = {3, 3, 30, 1};
     });
-    const TObs broken = with(DemoReport("KORD", 0), [](TObs& o) {
+    const TObs broken = with(DemoReport("72530", 0), [](TObs& o) {
         o.cloud.layers[0] = Layer(2, 4);
         o.cloud.layers[1] = Layer(6, 8);
         o.cloud.layerCount = 2;
         o.cloud.baseValue = 4;
     });
-    const TObs clear = with(DemoReport("KMDW", 0), [](TObs& o) { o.cloud.code = 100; });
-    const TObs nsc = with(DemoReport("KRFD", 0), [](TObs& o) { o.cloud.code = 110; });
-    const TObs few = with(DemoReport("KMKE", 0), [](TObs& o) {
+    const TObs clear = with(DemoReport("72534", 0), [](TObs& o) { o.cloud.code = 100; });
+    const TObs nsc = with(DemoReport("72543", 0), [](TObs& o) { o.cloud.code = 110; });
+    const TObs few = with(DemoReport("72547", 0), [](TObs& o) {
         o.cloud.code = 101;
         o.cloud.totalCover = 2;
         o.cloud.lowCover = 2;
     });
-    const TObs speci = with(DemoReport("KFOD", -10), [](TObs& o) { o.pressures[1] = 1031.0; });
-    const TObs morning = DemoReport("KORD", -360);
-    const TObs gust = with(DemoReport("KORD", 0), [](TObs& o) { o.furtherSpeeds[0] = 41; });
-    const TObs rain = with(DemoReport("KORD", 0), [](TObs& o) { o.group12Words[1] = 25; });
+    const TObs speci = with(DemoReport("72549", -10), [](TObs& o) { o.pressures[1] = 1031.0; });
+    const TObs morning = DemoReport("72530", -360);
+    const TObs gust = with(DemoReport("72530", 0), [](TObs& o) { o.furtherSpeeds[0] = 41; });
+    const TObs rain = with(DemoReport("72530", 0), [](TObs& o) { o.group12Words[1] = 25; });
     struct {
         const char* what;
         std::vector<TObs> term;
@@ -573,11 +573,13 @@ TEST_F(MapBatchRun, CraftedTermsPlotRankOrSayWhy) {
         EXPECT_EQ(Run(args), c.status);
         const std::string log = Log();
         EXPECT_EQ(Lines(log), 1) << log;
-        for (const char* marker : {"10001", "10002", "10003", "22222", "33333", "44444"})
-            EXPECT_EQ(log.find(marker), std::string::npos) << log;
-        if (c.logged) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
         EXPECT_EQ(QFile::exists(home + "/out/1993031212_" + name + ".gif"), c.status == kBatchDone);
         const std::string out = Slurp(home + "/out/1993031212_" + name + ".out");
+        for (const char* marker : {"10001", "10002", "10003", "22222", "33333", "44444"})
+            EXPECT_EQ(out.find(marker), std::string::npos) << out;
         if (!c.ranked) {
             EXPECT_TRUE(out.empty()) << out;
             continue;

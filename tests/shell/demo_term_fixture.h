@@ -19,9 +19,9 @@ namespace nv::test {
 
 // As the decoder makes METAR reports: minutes after the term, station kind 4
 // on the hour, 6 (SPECI) off it.
-inline TObs DemoReport(const std::string& locator, int minutes) {
-    const TStationRecord st = FindStationByIdOrName(StationCatalogue(), locator);
-    EXPECT_TRUE(st.used) << locator;
+inline TObs DemoReport(const std::string& id, int minutes) {
+    const TStationRecord st = FindStationByIdOrName(StationCatalogue(), id);
+    EXPECT_TRUE(st.used) << id;
     TObs o;
     TObsClear(o);
     o.decodeTime = 0.0;

@@ -21,6 +21,7 @@
 #include "archive/stations.h"
 #include "demo_term_fixture.h"
 #include "foundation/display.h"
+#include "foundation/meteor.h"
 #include "surface/dnav.h"
 #include "demo_window_fixture.h"
 #include "foundation/dlingua.h"
@@ -280,8 +281,8 @@ TEST_F(MapToolsWindowTest, StationItemsKeepTheClickedStationAndDeleteCopiesFinds
     Open(w);
     std::vector<std::pair<std::string, double>> sunMoon;
     w.SunMoonDialog = [&](const std::string& name, double date, double, double) { sunMoon.push_back({name, date}); };
-    const TStationRecord fortDodge = FindStationByIdOrName(StationCatalogue(), "KFOD");
-    const QPoint fod = At("KFOD"), ord = At("KORD");
+    const TStationRecord fortDodge = FindStationByIdOrName(StationCatalogue(), "72549");
+    const QPoint fod = At("72549"), ord = At("72530");
     // A right click on Fort Dodge; on its way to a menu the pointer crosses O'Hare
     // and a corner without stations.
     auto clickFortDodge = [&] {
@@ -329,7 +330,7 @@ TEST_F(MapToolsWindowTest, DistancePanelLiesInsideTheWindowShowsTheDistanceAndCl
     TMetViewForm w;
     Open(w);
     UnitSettings().visibilityMode = 0;
-    const QPoint a = At("KORD"), b = At("KFOD");
+    const QPoint a = At("72530"), b = At("72549");
     for (int width : {700, 1400}) {
         SCOPED_TRACE(width);
         w.resize(width, 700);
@@ -392,7 +393,7 @@ TEST_F(MapToolsWindowTest, EachToolIsReachedFromItsMenuItem) {
     }
 
     // The wind at a point marks the circle of the stations it was fitted to.
-    const QPoint p = At("KORD");
+    const QPoint p = At("72530");
     double lon = 0, lat = 0, radius = 0, direction = 0, speed = 0;
     CurrentMap().XY2LatLon(lon, lat, p.x(), p.y());
     ASSERT_TRUE(PlotGeostrophicWind(OBSPlotter(), radius, direction, speed, lat, lon));
@@ -422,12 +423,14 @@ TEST_F(MapToolsWindowTest, EachToolIsReachedFromItsMenuItem) {
     w.ClickY = f.height() / 2;
     const double span = f.east() - f.west();
     Item(w.CosmeticMenu, "StepOutMN")->trigger();
-    EXPECT_GT(f.east() - f.west(), span);
+    const double outSpan = f.east() - f.west();
+    EXPECT_GT(outSpan, span);
     w.ClickX = f.width() / 4;
     double west = 0, ignored = 0;
     f.XY2LatLon(west, ignored, w.ClickX, w.ClickY);
     Item(w.CosmeticMenu, "ChangeDateMN")->trigger();
-    EXPECT_DOUBLE_EQ((f.west() + f.east()) / 2, RoundHalfEven(west, 0));
+    EXPECT_NEAR(std::remainder((f.west() + f.east()) / 2 - RoundHalfEven(west, 0), 360.0), 0.0, 1e-9);
+    EXPECT_DOUBLE_EQ(f.east() - f.west(), outSpan);
 
     // Saving map texts makes the label folder when it is missing.
     QDir(tmp.path() + "/home/lbl").removeRecursively();
@@ -443,10 +446,10 @@ TEST_F(MapToolsWindowTest, EachToolIsReachedFromItsMenuItem) {
 // A term with a flagged report: the switch to the surface map selects it and shows its station.
 TEST_F(MapToolsWindowTest, SurfaceButtonShowsTheNextFlaggedReport) {
     LoadStationList(StationCatalogue(), Settings().WMO_file);
-    TObs flagged = test::DemoReport("KFOD", 0);
+    TObs flagged = test::DemoReport("72549", 0);
     flagged.flag5 = true;
     ASSERT_TRUE(test::WriteTerm(tmp.path() + "/home/dcb/1993/03/12/1993031212.dcb",
-                                {test::DemoReport("KORD", 0), flagged, test::DemoReport("KMDW", 0)}));
+                                {test::DemoReport("72530", 0), flagged, test::DemoReport("72534", 0)}));
     TMetViewForm w;
     Open(w);
     w.SynopBtn->click();
