@@ -23,11 +23,13 @@ inline constexpr int kSlotAmb = 13;
 inline constexpr int kSlotYlo = 14;
 inline constexpr int kSlotWht = 15;
 
-// Ceiling values that are not heights (hundreds of feet).
+// Ceiling values that are not heights (hundreds of feet). The map draws a text
+// up to kCeilingNoSig and the cover icon above it; none of them is ever shown as
+// a number.
 inline constexpr int kCeilingMissing = 9999;
-inline constexpr int kCeilingClear = 10001;   // "SKC"
-inline constexpr int kCeilingNoSig = 10002;   // "NSC"
-inline constexpr int kCeilingNone = 10003;    // no ceiling
+inline constexpr int kCeilingNoSig = 22222;   // "NSC"
+inline constexpr int kCeilingClear = 33333;   // "SKC"
+inline constexpr int kCeilingNone = 44444;    // no layer reaches the ceiling cover
 bool IsCeilingMarker(int ceiling);
 
 // The settings "ceiling_cover=" and "gafor_class=" and the visibility unit are

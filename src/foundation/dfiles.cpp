@@ -961,9 +961,12 @@ bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
         pos = bar + 1;
     }
     const std::string name = rec.name == "*" ? std::string() : rec.name;
-    const std::string chosen = platform::CurrentPrompter().ChooseFile(GetLangText(saveMode ? 611 : 612),
-                                                                       NativePath(rec.dir), qtFilter, saveMode,
-                                                                       name.empty() ? std::string() : name + rec.ext);
+    // A file to save: FileSaveDialog asks itself about one that exists.
+    platform::Prompter& prompter = platform::CurrentPrompter();
+    const std::string start = name.empty() ? std::string() : name + rec.ext;
+    const std::string chosen =
+        saveMode ? prompter.ChooseFileToWrite(GetLangText(611), NativePath(rec.dir), qtFilter, start)
+                 : prompter.ChooseFile(GetLangText(612), NativePath(rec.dir), qtFilter, false, start);
     if (chosen.empty()) return false;
     const QFileInfo info(Q(chosen));
     std::string base = S(info.fileName());

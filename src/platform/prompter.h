@@ -28,6 +28,12 @@ public:
     // File choice; empty result for cancel. filter uses Qt's "Text (*.txt)" form.
     virtual std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
                                    bool forSaving, const std::string& defaultName = {}) = 0;
+    // A file to write that may exist already, without the dialog's own question
+    // about replacing it: the caller asks its own (replace, append).
+    virtual std::string ChooseFileToWrite(const std::string& caption, const std::string& dir,
+                                          const std::string& filter, const std::string& defaultName = {}) {
+        return ChooseFile(caption, dir, filter, true, defaultName);
+    }
     virtual std::string ChooseDirectory(const std::string& caption, const std::string& dir) = 0;
     // A line of text; an empty optional-like result is signalled by ok = false.
     virtual std::string AskText(const std::string& caption, const std::string& label, const std::string& value,

@@ -28,6 +28,7 @@
 #include "shell/termmodel.h"
 #include "surface/climate.h"
 #include "surface/dmaps.h"
+#include "surface/extremes.h"
 #include "surface/mapdefs.h"
 #include "surface/maplabels.h"
 #include "surface/plotcells.h"
@@ -421,7 +422,11 @@ int RunMapBatch() {
     if (sw.termGiven && sw.term < 1.0)
         BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
-    if (sw.precipPeriod) WindowSwitches().precipPeriod = *sw.precipPeriod;
+    if (sw.precipPeriod) {
+        WindowSwitches().precipPeriod = *sw.precipPeriod;
+        WindowSwitches().precipClass = 1;
+        WindowSwitches().allPrecipPeriods = false;
+    }
     view.dataMode = 1;
     TermModel& tm = CurrentTerm();
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
@@ -438,11 +443,28 @@ int RunMapBatch() {
     }
     view.RedrawAndStoreMap(true, false);
     bool plotted = view.RefreshMap();
+    const std::string termText = DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14);
+    // An observation map that shows no station is no map: a file without a report
+    // of the term's time, or a code no report of the term has a value for.
+    std::string empty;
+    const bool observations = (view.dataMode == 1 || view.dataMode == 2) && view.surfaceCode != 5050 &&
+                              view.surfaceCode != 5051;
+    if (plotted && observations) {
+        const TOBSPlotter& p = OBSPlotter();
+        if (p.LastTotal == 0)
+            empty = "no observations for " + termText + " in " + platform::ResolvePath(tm.CurrentSynopFile);
+        else if (p.LastPlotted == 0)
+            empty = "no value of code " + std::to_string(view.surfaceCode) + " for " + termText;
+    }
     // "-H HI" / "-H LO": the plotted term ranked, then the map of the ranking.
-    if (plotted && sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None) {
+    std::string unranked;
+    if (plotted && empty.empty() && sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None) {
         view.highs = sw.hiLo == FirstShowSwitches::HiLo::Hi;
         view.lows = !view.highs;
         RankHighsLows(view, view.highs ? 1 : -1);
+        if (!ExtremeListNotEmpty(ExtremeList()))
+            unranked = "code " + std::to_string(view.surfaceCode) + " has no numeric value to rank for -H " +
+                       SwitchValue("H");
         plotted = view.RefreshMap();
     }
 
@@ -453,9 +475,10 @@ int RunMapBatch() {
         const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
         const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
                             QFileInfo::exists(QString::fromStdString(file + ".gz"));
-        return finish((exists ? "no observations for " : "no data file for ") +
-                      DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14) + " in " + file);
+        return finish((exists ? "no observations for " : "no data file for ") + termText + " in " + file);
     }
+    if (!empty.empty()) return finish(empty);
+    if (!unranked.empty()) return finish(unranked);
     if (destination == kHardcopyPrinter) {
         if (!BatchPrinter() || !BatchPrinter()(view)) return finish("no printout of the map");
         return finish({});

@@ -112,7 +112,8 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
         } else {
             f.surfaceCode = code;
             int period = 0;
-            if (code == 9002 && TryStrToInt(afterSlash, period)) f.precipPeriod = period;
+            // Both precipitation codes read the period after the slash.
+            if ((code == 9001 || code == 9002) && TryStrToInt(afterSlash, period)) f.precipPeriod = period;
             const std::string h = Upper(SwitchValue("H"));
             if (h.rfind("HI", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Hi;
             if (h.rfind("LO", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Lo;

@@ -20,7 +20,7 @@ struct FirstShowSwitches {
     std::optional<int> climateCode;   // data mode 5
     std::optional<int> upperAirCode;  // data mode 3
     std::optional<int> surfaceCode;   // data mode 1
-    std::optional<int> precipPeriod;  // "9002/n"
+    std::optional<int> precipPeriod;  // "9001/n" or "9002/n"
     enum class HiLo { None, Hi, Lo } hiLo = HiLo::None;  // "H" with a surface code
 
     std::string mapFile;  // "Map"

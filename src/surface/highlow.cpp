@@ -26,6 +26,10 @@ bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 bool ComparesTerms(int code) { return InRange(code, 5044, 5048) || code == 9005; }
 
+// Codes whose value is a ceiling; its markers (clear, NSC, no ceiling) are no
+// heights and stay out of the ranking.
+bool RanksCeiling(int code) { return InRange(code, 6003, 6006) || code == 7011 || code == 7012 || code == 7019 || code == 7020; }
+
 int DecimalsOf(int code) {
     if (code == 7009 || code == 7021 || code == 5005 || InRange(code, 5010, 5012) || code == 9106 || code == 9002)
         return 1;
@@ -39,6 +43,30 @@ std::string Fit(std::string s, std::size_t width) {
     return s;
 }
 
+// The ranked amount with its unit and period: 9001 is the hourly rate (with the
+// minutes of the report's block), 9002 the amount over the chosen period.
+std::string PrecipitationText(const TOBSbuffer& h, int code, double mm) {
+    std::string amount = PrecipToStr(RoundHalfEven(mm * 10.0));
+    for (char& ch : amount)
+        if (ch == '~') ch = '.';
+    while (!amount.empty() && amount.front() == ' ') amount.erase(0, 1);
+    if (amount.empty()) amount = "/";
+    std::string text = PadLeftChar(amount, ' ', 6) + " " + PrecipUnitText(UnitSettings());
+    const MainWindowSwitches& sw = WindowSwitches();
+    if (code == 9001) {
+        text += "/h";
+        const int minutes = DcbGetGroup12Byte7(h);
+        // As on the map, "*" marks an amount whose block gives no minutes.
+        text += minutes >= 1 && minutes < 255 ? " /" + PadLeftChar(std::to_string(minutes), '0', 2) + " min"
+                                              : std::string("*");
+    } else if (sw.alternativePrecip || sw.precipPeriod == 9) {
+        text += "/" + DcbGroup12Text(h);
+    } else {
+        text += sw.precipPeriod == 0 ? std::string("/10min") : "/" + std::to_string(sw.precipPeriod) + "h";
+    }
+    return text;
+}
+
 std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals) {
     Rgb colour;
     if (InRange(code, 5001, 5038)) return TempToStrColor(RoundHalfEven(value), colour);
@@ -48,11 +76,20 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
         return WindSpeedToStrColor(DcbGetWindSpeed(h), colour);
     if (code == 7011 || code == 7012) {
         const int v = RoundHalfEven(value);
-        if (v == 22222) return "NSC";
-        if (v == 33333) return "SKC";
+        if (v == kCeilingNoSig) return "NSC";
+        if (v == kCeilingClear) return "SKC";
+        if (v == kCeilingNone) return "/";
         return PadLeftChar(std::to_string(v), ' ', 6);
     }
     if (code == 7009) return ObsTextLine(h.cloud, 1, false);
+    if (InRange(code, 4031, 4035)) {
+        // The map's gust text with its unit and period ("35kt/1hr").
+        int gust = kMissing;
+        const std::string text =
+            DcbTimeWindowText(h, code == 4034 ? 4033 : code, Settings().show_all_gusts, 1, gust, colour);
+        if (gust != kMissing) return Fit(text, 12);
+    }
+    if (code == 9001 || code == 9002) return PrecipitationText(h, code, value);
     return Real2Str(value, 6, decimals);
 }
 
@@ -76,6 +113,7 @@ void FindHighsLows(TOBSPlotter& p, std::uint16_t code, int sign) {
         double value = kMissing, second = 0;
         if (!ObsParamValue(p, code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) continue;
         if (value == kMissing) continue;
+        if (RanksCeiling(code) && IsCeilingMarker(static_cast<int>(value))) continue;
         ExtremeListAdd(list, i, sign, value);
     }
     Progress(0, 0);

@@ -1,10 +1,12 @@
 #include "surface/maplabels.h"
 
+#include <QDir>
 #include <QSaveFile>
 #include <cmath>
 #include <fstream>
 
 #include "foundation/dcolor.h"
+#include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
 #include "platform/paths.h"
@@ -102,6 +104,8 @@ void LoadMapLabels(TTextList& list) {
 void SaveMapLabels(TTextList& list) {
     if (!list.listExists) return;
     DateiName rec = list.labelFile.name.empty() ? DateiName{HomeDir + "LBL\\", "*", ".LBL"} : list.labelFile;
+    // The label folder is made when missing, so the dialog does not start in the home folder.
+    if (list.labelFile.name.empty()) QDir().mkpath(QString::fromStdString(NewNativePath(rec.dir)));
     if (FileSaveDialog(GetLangText(1547), rec) != 0) return;  // cancelled or declined
     if (WriteMapLabelFile(list, rec.Path())) list.labelFile = rec;
 }

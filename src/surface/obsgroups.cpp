@@ -438,12 +438,13 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
             p.Text1 = text;
             p.Colour1 = colour;
             if (code == 7019) {
-                if (ceiling < 22222)
+                if (ceiling < kCeilingNoSig)
                     while (p.Text1.size() < 3) p.Text1 = "0" + p.Text1;
                 p.Colour2 = CloudCoverScaled(c);
                 p.Text2 = ObsTextLine(c, 1, false);
             }
             if (c.totalCover < 255) icon = 300 + c.totalCover;
+            else if (ceiling == kCeilingClear) icon = 300;  // clear sky: the cover icon of no cloud
             break;
         }
         case 7013:
@@ -451,10 +452,10 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
         case 7015:
         case 7016: p.Text1.clear(); break;
         case 7017:
-            p.Text1 = CloudLayerEntryText(c, 0, 1);
-            p.Text2 = CloudLayerEntryText(c, 1, 1);
-            p.Text3 = CloudLayerEntryText(c, 2, 1);
-            p.Text4 = CloudLayerEntryText(c, 3, 1);
+            p.Text1 = CloudLayerEntryText(c, 1, 1);
+            p.Text2 = CloudLayerEntryText(c, 2, 1);
+            p.Text3 = CloudLayerEntryText(c, 3, 1);
+            p.Text4 = CloudLayerEntryText(c, 4, 1);
             if (p.Text1.empty()) p.Text1 = "/";
             break;
         case 7018:

@@ -9,6 +9,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -161,18 +162,18 @@ bool SameFile(const std::string& a, const std::string& b) {
 int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
                        double north, double south, std::string& why) {
     if (SameFile(termFile, target)) {
-        why = "the term file cannot be its own export";
+        why = GetLangText(6502);
         return -1;
     }
     TOBSbuffer r;
     if (!DcbOpenRead(r, termFile)) {
-        why = "cannot read " + termFile;
+        why = GetLangText(1974) + " " + termFile;
         return -1;
     }
     DcbTempWriter out(target);
     if (!out.Open()) {
         DcbClose(r);
-        why = "cannot write " + target;
+        why = GetLangText(1972) + " " + target;
         return -1;
     }
     const MapFrame& frame = CurrentMap();
@@ -186,14 +187,14 @@ int ExportSynopsToFile(const std::string& termFile, const std::string& target, d
         if (lon < west || lon >= east || lat < south || lat >= north) continue;
         if (!out.Add(r.record)) {
             DcbClose(r);
-            why = "cannot write " + target;
+            why = GetLangText(1972) + " " + target;
             return -1;
         }
         ++n;
     }
     DcbClose(r);
     if (!out.Commit()) {
-        why = "cannot replace " + target;
+        why = GetLangText(1972) + " " + target;
         return -1;
     }
     return n;
@@ -214,11 +215,16 @@ int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2) {
     return n;
 }
 
+std::string SelectionCopyPath() {
+    const std::string term = CurrentTerm().CurrentSynopFile;
+    return platform::ResolvePath(ExtractDirPart(term) + "select" + ExtractExt(term));
+}
+
 bool CopySingleObs(TOBSPlotter& p) {
     TDcbStationEntry* e = Entry(p, p.TermTable.selected);
     if (!e) return false;
     const std::string term = CurrentTerm().CurrentSynopFile;
-    const std::string target = ExtractDirPart(term) + "select" + ExtractExt(term);
+    const std::string target = SelectionCopyPath();
     if (SameFile(term, target)) return false;
     DcbTempWriter out(target);
     return out.Open() && out.Add(e->record) && out.Commit();

@@ -33,6 +33,8 @@ int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2);
 // Writes the selected report into the DCB file "select" beside the term file; false
 // without a selection or when it cannot be written.
 bool CopySingleObs(TOBSPlotter& p);
+// The native path of that file, for the items that look for it or delete it.
+std::string SelectionCopyPath();
 
 // The selected report for the station picture: its value text for the code and its
 // pixel; false without a selection. The main window's term is left alone.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "archive/cloudsymbols.h"
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "archive/icons.h"
 #include "foundation/dcolor.h"
@@ -252,7 +253,7 @@ struct StationDraw {
         } else if (Any(code, {7010, 7013})) {
             Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour2, p.Colour3, p.Colour4);
         } else if (Any(code, {7011, 7012})) {
-            if (value <= 22222) barbOrText();
+            if (value <= kCeilingNoSig || icon < 300) barbOrText();
             else Icon(x, y, icon, mountain, colourValue);
         } else if (Any(code, {7014, 7018, 7022}) || In(code, 8001, 8017)) {
             Text(x, y, p.Text1, p.Colour1);

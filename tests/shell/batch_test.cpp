@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "archive/stations.h"
+#include "demo_term_fixture.h"
 #include "foundation/dtime.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -547,4 +550,93 @@ TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
               kBatchDone);
     EXPECT_TRUE(QFile::exists(home + "/out/1993031212_quiet.gif"));
     EXPECT_FALSE(QFile::exists(home + "/out/1993031212_quiet.out"));
+}
+
+
+// Terms of a few reports, written with the program's own record writer over the
+// sample's 12 UTC file, each drawn by the batch: a map whose code has values, a
+// ranking of real values only, and a reason in the log for everything else.
+TEST_F(MapBatchRun, CraftedTermsPlotRankOrSayWhy) {
+    {
+        HomeGuard guard(home);
+        ASSERT_TRUE(LoadStationList(StationCatalogue(), (home + "/wmo/stations.wmo").toStdString()));
+    }
+    auto with = [](TObs o, const std::function<void(TObs&)>& fill) {
+        fill(o);
+        return o;
+    };
+    using nv::test::DemoReport;
+    using nv::test::Layer;
+    const TObs tops = with(DemoReport("72530", 0), [](TObs& o) {
+        o.cloud.group15[0] = {5, 6, 12, 4};  // 5/8 SC, tops 1200 m, waved
+        o.cloud.group15[1] = {3, 3, 30, 1};
+    });
+    const TObs broken = with(DemoReport("72530", 0), [](TObs& o) {
+        o.cloud.layers[0] = Layer(2, 4);
+        o.cloud.layers[1] = Layer(6, 8);
+        o.cloud.layerCount = 2;
+        o.cloud.baseValue = 4;
+    });
+    const TObs clear = with(DemoReport("72534", 0), [](TObs& o) { o.cloud.code = 100; });
+    const TObs nsc = with(DemoReport("72543", 0), [](TObs& o) { o.cloud.code = 110; });
+    const TObs few = with(DemoReport("72547", 0), [](TObs& o) {
+        o.cloud.code = 101;
+        o.cloud.totalCover = 2;
+        o.cloud.lowCover = 2;
+    });
+    const TObs speci = with(DemoReport("72549", -10), [](TObs& o) { o.pressures[1] = 1031.0; });
+    const TObs morning = DemoReport("72530", -360);
+    const TObs gust = with(DemoReport("72530", 0), [](TObs& o) { o.furtherSpeeds[0] = 41; });
+    const TObs rain = with(DemoReport("72530", 0), [](TObs& o) { o.group12Words[1] = 25; });
+    struct {
+        const char* what;
+        std::vector<TObs> term;
+        QStringList args;  // after "-K"
+        int status;
+        const char* ranked;  // the first ranked line begins with it; nullptr: no hit list
+        const char* logged;  // in the log line of a failed run
+    } cases[] = {
+        {"two cloud tops", {tops}, {"7017"}, kBatchDone, nullptr, nullptr},
+        {"ceiling markers stay out of the ranking", {broken, clear, nsc, few}, {"7011", "-H", "HI"}, kBatchDone,
+         "     8   ", nullptr},
+        {"no ceiling to rank", {clear, nsc, few}, {"7011", "-H", "LO"}, kBatchFailed, nullptr,
+         "code 7011 has no numeric value to rank for -H LO"},
+        {"a SPECI before the hour", {speci}, {"4011", "-H", "HI"}, kBatchDone, "", nullptr},
+        {"no report of the hour", {morning}, {"4011"}, kBatchFailed, nullptr, "no observations for 12.03.93 12:00"},
+        {"a code without numeric values", {broken}, {"6001", "-H", "HI"}, kBatchFailed, nullptr,
+         "code 6001 has no numeric value to rank for -H HI"},
+        {"a code no report has", {broken}, {"5005"}, kBatchFailed, nullptr, "no value of code 5005 for 12.03.93 12:00"},
+        {"gust with unit and period", {gust}, {"4031", "-H", "HI"}, kBatchDone, "41kt/6hr", nullptr},
+        {"last hour's rain", {rain}, {"9001/1", "-H", "HI"}, kBatchDone, "   2.5 mm/h", nullptr},
+    };
+    const QString termFile = home + "/dcb/1993/03/12/1993031212.dcb";
+    int n = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(nv::test::WriteTerm(termFile, c.term));
+        QFile::remove(home + "/log/nubivane_batch.log");
+        const QString name = "case" + QString::number(++n);
+        const QStringList args =
+            QStringList{"-X", "synop", "-K"} + c.args + QStringList{"-T", "199303121200", "-P", "GIF", "-D", name};
+        EXPECT_EQ(Run(args), c.status);
+        const std::string log = Log();
+        EXPECT_EQ(Lines(log), 1) << log;
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+        EXPECT_EQ(QFile::exists(home + "/out/1993031212_" + name + ".gif"), c.status == kBatchDone);
+        const std::string out = Slurp(home + "/out/1993031212_" + name + ".out");
+        for (const char* marker : {"10001", "10002", "10003", "22222", "33333", "44444"})
+            EXPECT_EQ(out.find(marker), std::string::npos) << out;
+        if (!c.ranked) {
+            EXPECT_TRUE(out.empty()) << out;
+            continue;
+        }
+        std::istringstream lines(out);
+        std::string header, first, second;
+        std::getline(lines, header);
+        std::getline(lines, first);
+        EXPECT_EQ(first.rfind(c.ranked, 0), 0u) << out;
+        EXPECT_FALSE(std::getline(lines, second)) << "one ranked report: " << out;
+    }
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <sstream>
 
+#include "archive/icons.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -31,6 +32,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
+#include "shell/iconsetup.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
@@ -158,6 +160,19 @@ TEST_F(ConfigDlgTest, CancelTakesNothingBack) {
     EXPECT_FALSE(Program().autosave);
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(ConfigDlgTest, AnIconSetChosenIsLoadedOnOk) {
+    ASSERT_TRUE(LoadIconSets(false));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(home + "/icn/small.icb"), QString::fromStdString(home + "/icn/other.icb")));
+    dlg->FormShow();
+    prompter.files = {home + "/icn/other.icb"};
+    ASSERT_TRUE(dlg->ICNBtnClick());
+    EXPECT_NE(QFileInfo(QString::fromStdString(IconTable().fileName)).fileName(), "other.icb");  // not before OK
+    ASSERT_TRUE(dlg->OKBtnClick());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(IconTable().fileName)).fileName(), "other.icb");
+    EXPECT_TRUE(IconTable().loaded);
+    IconTableInit(IconTable());
 }
 
 TEST_F(ConfigDlgTest, SaveBoxesAndClampedValues) {

@@ -2,6 +2,10 @@
 // copies, map texts, print header, full screen, logo, disk space and the ISO file.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -12,7 +16,13 @@
 
 #include <fstream>
 
+#include "archive/dcbcontents.h"
+#include "archive/icons.h"
 #include "archive/stations.h"
+#include "demo_term_fixture.h"
+#include "foundation/display.h"
+#include "foundation/meteor.h"
+#include "surface/dnav.h"
 #include "demo_window_fixture.h"
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
@@ -49,6 +59,16 @@ protected:
     static void Open(TMetViewForm& w) {
         w.show();
         w.FormShow();
+    }
+    static void Send(TMetViewForm& w, QEvent::Type type, QPoint p, Qt::MouseButton button) {
+        QMouseEvent e(type, QPointF(p), w.Image->mapToGlobal(QPointF(p)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(w.Image, &e);
+    }
+    static QAction* Item(QWidget* menu, const char* name) {
+        QAction* a = menu->findChild<QAction*>(name);
+        EXPECT_TRUE(a) << name;
+        return a;
     }
     static QPoint At(const std::string& id) {
         const TStationRecord st = FindStationByIdOrName(StationCatalogue(), id);
@@ -120,7 +140,7 @@ TEST_F(MapToolsWindowTest, SelectionFileHoldsTheButtonDownUntilAllStations) {
     EXPECT_FALSE(SelectionNotEmpty(OBSPlotter().Selection));
 }
 
-TEST_F(MapToolsWindowTest, CopyItemsArmTheRectangleAndDeleteCopiesRemovesTheFile) {
+TEST_F(MapToolsWindowTest, CopyItemsArmTheRectangle) {
     TMetViewForm w;
     Open(w);
     w.OBScopyMNClick("TempCopyMN");  // soundings only from an upper-air map
@@ -133,12 +153,6 @@ TEST_F(MapToolsWindowTest, CopyItemsArmTheRectangleAndDeleteCopiesRemovesTheFile
     EXPECT_TRUE(w.ZoomArmed);
     EXPECT_NE(w.windowTitle().toStdString().find(GetLangText(597)), std::string::npos);
 
-    const QString select = QString::fromStdString(platform::ResolvePath(Program().dcbCurrent.dir + "select"));
-    ASSERT_FALSE(select.isEmpty());
-    std::ofstream(select.toStdString()) << "copy";
-    ASSERT_TRUE(QFile::exists(select));
-    w.DeleteCopiesMNClick();
-    EXPECT_FALSE(QFile::exists(select));
 }
 
 TEST_F(MapToolsWindowTest, MapTextsAreInsertedDeletedAndAFileThatCannotBeReadChangesNothing) {
@@ -260,6 +274,191 @@ TEST_F(MapToolsWindowTest, IsoFileIsWrittenBesideTheTermFileAndShown) {
     EXPECT_TRUE(w.View().dataMode == 1 || w.View().dataMode == 2);
     EXPECT_EQ(test::ReadFileBytes(platform::ResolvePath(termFile)), termBytes);
     EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(MapToolsWindowTest, StationItemsKeepTheClickedStationAndDeleteCopiesFindsTheCopy) {
+    TMetViewForm w;
+    Open(w);
+    std::vector<std::pair<std::string, double>> sunMoon;
+    w.SunMoonDialog = [&](const std::string& name, double date, double, double) { sunMoon.push_back({name, date}); };
+    const TStationRecord fortDodge = FindStationByIdOrName(StationCatalogue(), "72549");
+    const QPoint fod = At("72549"), ord = At("72530");
+    // A right click on Fort Dodge; on its way to a menu the pointer crosses O'Hare
+    // and a corner without stations.
+    auto clickFortDodge = [&] {
+        Send(w, QEvent::MouseMove, fod, Qt::NoButton);
+        w.DelayTimerTimer();
+        Send(w, QEvent::MouseButtonPress, fod, Qt::RightButton);
+        EXPECT_TRUE(w.TimeSeriesMenu->isVisible());
+        w.TimeSeriesMenu->hide();
+        Send(w, QEvent::MouseMove, ord, Qt::NoButton);
+        Send(w, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    };
+    clickFortDodge();
+    Item(w.ToolsMenu, "SunMoonMN")->trigger();
+    ASSERT_EQ(sunMoon.size(), 1u);
+    EXPECT_EQ(sunMoon[0].first, fortDodge.name);
+    EXPECT_DOUBLE_EQ(sunMoon[0].second, CurrentTerm().TermDateTime);
+
+    // Report to the clipboard: the copy beside the term file, the report's text on the clipboard.
+    QApplication::clipboard()->clear();
+    Item(w.ToolsMenu, "CopySingleOBSMN")->trigger();
+    const QString copy = tmp.path() + "/home/dcb/1993/03/12/select.dcb";
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_NE(QApplication::clipboard()->text().indexOf(QString::fromStdString(fortDodge.name)), -1)
+        << QApplication::clipboard()->text().toStdString();
+
+    // The pop-up offers "Delete copies" while that file exists, and deletes that file.
+    clickFortDodge();
+    QAction* deleteCopies = Item(w.TimeSeriesMenu, "DeleteCopiesMN");
+    EXPECT_TRUE(deleteCopies->isVisible());
+    deleteCopies->trigger();
+    EXPECT_FALSE(QFile::exists(copy));
+    clickFortDodge();
+    EXPECT_FALSE(deleteCopies->isVisible());
+
+    // "Delete report" takes Fort Dodge off the map at once.
+    const QString count = w.OBSCountPanel->text();
+    Item(w.TimeSeriesMenu, "DeleteObsMN")->trigger();
+    EXPECT_NE(w.OBSCountPanel->text(), count);
+    const TOBSPlotter& p = OBSPlotter();
+    ASSERT_GE(w.SelectedEntry, 1);
+    EXPECT_TRUE(p.TermTable.entries[static_cast<std::size_t>(w.SelectedEntry - 1)].marked);
+}
+
+TEST_F(MapToolsWindowTest, DistancePanelLiesInsideTheWindowShowsTheDistanceAndCloses) {
+    TMetViewForm w;
+    Open(w);
+    UnitSettings().visibilityMode = 0;
+    const QPoint a = At("72530"), b = At("72549");
+    for (int width : {700, 1400}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 700);
+        Item(w.ToolsMenu, "DistanzenMN")->trigger();
+        Send(w, QEvent::MouseButtonPress, a, Qt::LeftButton);
+        Send(w, QEvent::MouseMove, b, Qt::LeftButton);
+        Send(w, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+        double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, d = 0, course = 0;
+        CurrentMap().XY2LatLon(lon1, lat1, a.x(), a.y());
+        CurrentMap().XY2LatLon(lon2, lat2, b.x(), b.y());
+        GreatCircle(d, course, lat1, lon1, lat2, lon2);
+        const NavLabelText want = FormatNavLabel(d, SpeedToKnots(w.SpeedSpin->value(), UnitSettings().windUnit), 0,
+                                                 CurrentTerm().TermDateTime);
+        EXPECT_EQ(w.NavLabel->text().toStdString(), want.Line());
+        EXPECT_TRUE(w.NavLabel->isVisible());
+        EXPECT_TRUE(w.rect().contains(w.NavPanel->geometry())) << w.NavPanel->geometry().x() << " of " << w.width();
+        auto* close = w.NavPanel->findChild<QToolButton*>("CloseNavBoxBtn");
+        ASSERT_TRUE(close);
+        EXPECT_TRUE(close->isVisible());
+        close->click();
+        EXPECT_FALSE(w.NavMode);
+        EXPECT_FALSE(w.NavPanel->isVisible());
+    }
+    // The wind-sea window opens on the screen.
+    w.move(0, 0);
+    Item(w.ToolsMenu, "WavesMN")->trigger();
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(FetchForm().frameGeometry()));
+    FetchForm().hide();
+}
+
+TEST_F(MapToolsWindowTest, EachToolIsReachedFromItsMenuItem) {
+    TMetViewForm w;
+    Open(w);
+    TDisplayForm& out = DisplayForm();
+    QMenu* help = w.findChild<QMenu*>("HelpMenu");
+    ASSERT_TRUE(help);
+    // The wind scales with wave heights, Saffir-Simpson and Fujita, in a window as wide as the table.
+    Item(w.ToolsMenu, "WindScaleMN")->trigger();
+    EXPECT_EQ(out.Caption(), GetLangText(603));
+    std::string memo;
+    for (const std::string& line : out.MemoLines()) memo += line + "\n";
+    for (const char* part : {"Saffir-Simpson", "Fujita", "Bft", "CAT 5", "F-5"})
+        EXPECT_NE(memo.find(part), std::string::npos) << part;
+    EXPECT_GE(out.Geometry().memoWidth, out.FontSizePoints() * out.LongestLine());
+    out.CloseNow();
+
+    // The icon catalogues of the loaded set.
+    const struct {
+        const char* item;
+        std::string caption;
+    } catalogues[] = {{"IconAllMN", GetLangText(1792) + IconTable().fileName},
+                      {"IconWeatherMN", GetLangText(1797)},
+                      {"IconGroundMN", GetLangText(1798)},
+                      {"IconCloudsMN", GetLangText(1793)}};
+    for (const auto& c : catalogues) {
+        Item(help, c.item)->trigger();
+        EXPECT_EQ(out.Caption(), c.caption) << c.item;
+        EXPECT_TRUE(out.HasBitmap()) << c.item;
+        out.CloseNow();
+    }
+
+    // The wind at a point marks the circle of the stations it was fitted to.
+    const QPoint p = At("72530");
+    double lon = 0, lat = 0, radius = 0, direction = 0, speed = 0;
+    CurrentMap().XY2LatLon(lon, lat, p.x(), p.y());
+    ASSERT_TRUE(PlotGeostrophicWind(OBSPlotter(), radius, direction, speed, lat, lon));
+    Item(w.ToolsMenu, "VgeoMN")->trigger();
+    Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    const QImage shown = w.Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage stored = w.View().image.convertToFormat(QImage::Format_RGB32);
+    int onCircle = 0, changed = 0;
+    for (int course = 0; course < 360; course += 10) {
+        double clat = 0, clon = 0;
+        PointAtCourseDistance(clat, clon, lat, lon, radius, course);
+        int x = 0, y = 0;
+        CurrentMap().LatLon2XY(x, y, clon, clat);
+        if (!stored.rect().contains(x, y)) continue;
+        ++onCircle;
+        changed += shown.pixel(x, y) != stored.pixel(x, y);
+    }
+    ASSERT_GT(onCircle, 0);
+    EXPECT_GT(changed, onCircle / 2);
+    w.WindMode = false;
+
+    // The map's pop-up: one step out around the clicked point, and the clicked
+    // longitude as the middle of the map.
+    MapFrame& f = CurrentMap();
+    w.ClickX = f.width() / 2;
+    w.ClickY = f.height() / 2;
+    const double span = f.east() - f.west();
+    Item(w.CosmeticMenu, "StepOutMN")->trigger();
+    const double outSpan = f.east() - f.west();
+    EXPECT_GT(outSpan, span);
+    w.ClickX = f.width() / 4;
+    double west = 0, ignored = 0;
+    f.XY2LatLon(west, ignored, w.ClickX, w.ClickY);
+    Item(w.CosmeticMenu, "ChangeDateMN")->trigger();
+    EXPECT_NEAR(std::remainder((f.west() + f.east()) / 2 - RoundHalfEven(west, 0), 360.0), 0.0, 1e-9);
+    EXPECT_DOUBLE_EQ(f.east() - f.west(), outSpan);
+
+    // Saving map texts makes the label folder when it is missing.
+    QDir(tmp.path() + "/home/lbl").removeRecursively();
+    SetMapLabelEditor([](TTextList& e, int, int, bool) {
+        e.text = "Front";
+        return true;
+    });
+    w.InsertTextMNClick("InsertTextMN");
+    Item(w.ToolsMenu, "SaveTextMN")->trigger();  // the file choice is cancelled
+    EXPECT_TRUE(QDir(tmp.path() + "/home/lbl").exists());
+}
+
+// A term with a flagged report: the switch to the surface map selects it and shows its station.
+TEST_F(MapToolsWindowTest, SurfaceButtonShowsTheNextFlaggedReport) {
+    LoadStationList(StationCatalogue(), Settings().WMO_file);
+    TObs flagged = test::DemoReport("72549", 0);
+    flagged.flag5 = true;
+    ASSERT_TRUE(test::WriteTerm(tmp.path() + "/home/dcb/1993/03/12/1993031212.dcb",
+                                {test::DemoReport("72530", 0), flagged, test::DemoReport("72534", 0)}));
+    TMetViewForm w;
+    Open(w);
+    w.SynopBtn->click();
+    TOBSPlotter& p = OBSPlotter();
+    ASSERT_TRUE(LoadSelectedObs(p));
+    EXPECT_TRUE(DcbFlagBit6(p.Reader));
+    EXPECT_NE(DcbGetStationName(p.Reader).find("FORT DODGE"), std::string::npos) << DcbGetStationName(p.Reader);
+    EXPECT_TRUE(w.CursorImage->isVisible());
+    EXPECT_EQ(DisplayForm().Caption(), DcbGetStationName(p.Reader));
 }
 
 }  // namespace

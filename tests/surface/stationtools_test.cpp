@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/dlingua.h"
+
 #include <QFile>
 #include <QDir>
 #include <cmath>
@@ -139,6 +141,7 @@ TEST_F(StationToolsTest, ExportKeepsTheReportsInsideTheRectangle) {
         EXPECT_LT(DcbGetLatitude(h), 47.0);
     }
     EXPECT_EQ(ExportSynopsToFile(term, term, 0, 20, 60, 40, why), -1);  // never over the term file
+    EXPECT_EQ(why, GetLangText(6502));
     TDcbStationTable again;
     ASSERT_TRUE(DcbLoadStationTable(again, h, term, true));
     EXPECT_EQ(again.count, static_cast<int>(obs.size()));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <map>
 #include <algorithm>
+#include <functional>
 #include <QImage>
 #include <QTemporaryDir>
 #include <string>
@@ -333,6 +334,57 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
     EXPECT_GT(std::count_if(canvas.primitives.begin(), canvas.primitives.end(),
                             [](const Primitive& p) { return p.kind == Primitive::Kind::Pixel; }),
               10);
+}
+
+// Cloud tops and ceilings of one-station terms: the tops as texts, a ceiling as
+// its height, NSC as text, clear sky and a cover below the ceiling as the cover
+// icon (its caption here: no icon set) and never a marker number.
+TEST_F(SynopMapTest, CloudTopsAndCeilingsOfOneStation) {
+    IconTableInit(IconTable());
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "LAND"));
+    const TObs base = test::FixtureObs(10001, 50, 10);
+    auto with = [&](const std::function<void(TCloud&)>& fill) {
+        TObs o = base;
+        fill(o.cloud);
+        return o;
+    };
+    const struct {
+        const char* what;
+        int code;
+        TObs report;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"two cloud tops", 7017, with([](TCloud& c) {
+             c.group15[0] = {5, 6, 12, 4};
+             c.group15[1] = {3, 3, 30, 1};
+         }),
+         {"3AC30-", "5SC12~"}},
+        {"broken at 800 ft", 7011, with([](TCloud& c) {
+             c.layers[0] = {2, 255, 4};
+             c.layers[1] = {6, 255, 8};
+             c.layerCount = 2;
+             c.totalCover = 6;
+             c.lowCover = 6;
+         }),
+         {"08"}},
+        {"no significant cloud", 7011, with([](TCloud& c) { c.code = 110; }), {"NSC"}},
+        {"clear sky", 7011, with([](TCloud& c) { c.code = 100; }), {"300"}},
+        {"few clouds, no ceiling", 7011, with([](TCloud& c) {
+             c.code = 101;
+             c.totalCover = 2;
+             c.lowCover = 2;
+         }),
+         {"302"}},
+    };
+    for (const auto& c : cases) {
+        fx.WriteTerm({c.report});
+        plotter.LastCode = 0;
+        const Drawn d = Draw(plotter, static_cast<std::uint16_t>(c.code));
+        std::vector<std::string> texts = d.texts;
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.what;
+        EXPECT_EQ(plotter.LastPlotted, 1) << c.what;
+    }
 }
 
 TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {

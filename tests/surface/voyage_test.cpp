@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "foundation/display.h"
@@ -230,7 +231,7 @@ TEST(Voyage, StatisticsClasses) {
                                           {81, 7},  {-1, 7},  {9999, 7}};
     for (auto [v, cls] : vis) EXPECT_EQ(VisibilityClass(v), cls) << v;
     const std::pair<int, int> cig[] = {{0, 0},     {5, 1},     {10, 2},    {20, 3}, {50, 4}, {100, 5},
-                                       {10001, 6}, {10003, 6}, {9999, 7}, {101, 7}, {-3, 7}};
+                                       {kCeilingClear, 6}, {kCeilingNone, 6}, {kCeilingNoSig, 6}, {9999, 7}, {101, 7}, {-3, 7}};
     for (auto [c, cls] : cig) EXPECT_EQ(CeilingClass(c), cls) << c;
     EXPECT_EQ(CoverClass(9), 9);
     EXPECT_EQ(CoverClass(255), 10);

@@ -298,14 +298,19 @@ PAGES = [
        "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“ listet die "
        "ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt das Stationsbild des aktuellen Eintrags und beendet die "
-       "Trefferliste. Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner "
-       "(Dateiendung .out).",
+       "Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, keine Untergrenze) werden nicht eingereiht. "
+       "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
+       "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
+       "Stapelprotokoll.",
        "The buttons \"Hi\" ({0}) and \"Lo\" ({1}) of the tool bar rank the stations "
        "of the map shown by the value of the current map parameter, highest or lowest first. The map then "
        "shows only the first stations of the ranking; the output window \"{2} : parameter\" lists the first "
        "stations with their values. How many stations the map and the list show is set on the stations page "
        "of the settings. \"Hit\" ({3}) shows the station picture of the current entry and ends the hit list. "
-       "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out).",
+       "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
+       "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
+       "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
+       "batch log.",
        369, 370, 593, 371), []),
     ("synclimat.htm", ("Klimadaten", "Climate data"),
      L("Mit dem Knopf „{0}“ zeigt die Karte die Klimawerte der Klimastationen für den Monat des Termins. Das "

@@ -43,6 +43,15 @@ std::string InteractivePrompter::ChooseFile(const std::string& caption, const st
     return r.toStdString();
 }
 
+std::string InteractivePrompter::ChooseFileToWrite(const std::string& caption, const std::string& dir,
+                                                   const std::string& filter, const std::string& defaultName) {
+    QString start = QString::fromStdString(dir);
+    if (!defaultName.empty()) start += "/" + QString::fromStdString(defaultName);
+    return QFileDialog::getSaveFileName(parent_, FromCp1252(caption), start, QString::fromStdString(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
 std::string InteractivePrompter::ChooseDirectory(const std::string& caption, const std::string& dir) {
     return QFileDialog::getExistingDirectory(parent_, FromCp1252(caption), QString::fromStdString(dir)).toStdString();
 }

@@ -13,6 +13,8 @@ public:
     Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel) override;
     std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
                            bool forSaving, const std::string& defaultName) override;
+    std::string ChooseFileToWrite(const std::string& caption, const std::string& dir, const std::string& filter,
+                                  const std::string& defaultName) override;
     std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
     std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
                         bool& ok) override;

@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/sound.h"
+#include "shell/iconsetup.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/printoption.h"
@@ -807,8 +808,11 @@ bool TConfigDlg::OKBtnClick() {
         s.timeseries_past = TimeSeriesPastSpin->value();
         s.timeseries_future = TimeSeriesFutureSpin->value();
         p.timeseries_dir = TimeSeriesDirGroup->ItemIndex();
+        const std::string iconsBefore = p.ICB_file + "\n" + p.IBM_file;
         p.ICB_file = S(ICNLabel->text());
         p.IBM_file = S(IBMLabel->text());
+        // A newly chosen icon set draws from now on, not only after the next start.
+        if (p.ICB_file + "\n" + p.IBM_file != iconsBefore) LoadIconSets(true);
         p.temp_preview_size = TempPreviewSpin->value();
         s.diagram_size = DiagramSpin->value();
         p.auto_update = AutoUpdateSpin->value();

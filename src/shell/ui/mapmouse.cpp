@@ -126,10 +126,10 @@ void TMetViewForm::BuildMapInteraction() {
     for (int i = 0; i < kSeriesItemCount; ++i)
         item(series, kSeriesItemNames[i], [this, i] { ShowSynopTimeSeries(i); });
     item(TimeSeriesMenu, "KlimawerteMN", [this] { ShowClimateData(); });
-    item(TimeSeriesMenu, "DeleteCopiesMN", [] {
-        QFile::remove(QString::fromStdString(platform::ResolvePath(Program().dcbCurrent.dir + "select")));
+    item(TimeSeriesMenu, "DeleteCopiesMN", [this] { DeleteCopiesMNClick(); });
+    item(TimeSeriesMenu, "DeleteObsMN", [this] {
+        if (LoadClickedObs() && ToggleObsDeleteMark(OBSPlotter())) RefreshMap();
     });
-    item(TimeSeriesMenu, "DeleteObsMN", [] { ToggleObsDeleteMark(OBSPlotter()); });
     TempTimeSeriesMenu = new QMenu(this);
     TempTimeSeriesMenu->setObjectName("TempTimeSeriesMenu");
     item(TempTimeSeriesMenu, "TempTableMN", [this] { TempTimeSeriesMenuClick(0); });
@@ -232,12 +232,13 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         }
         TOBSPlotter& p = OBSPlotter();
         LoadSelectedObs(p);
+        RememberClickedObs();
         TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
             !DcbIsMobileStation(p.Reader) && ClimateFileExists() &&
             FindClimateStation(ClimateData(), p.Reader.identifier, false));
         // The selection file lies beside the term file.
-        const QString selectFile = QString::fromStdString(platform::ResolvePath(Program().dcbCurrent.dir + "select"));
-        TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")->setVisible(QFile::exists(selectFile));
+        TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")->setVisible(
+            QFile::exists(QString::fromStdString(SelectionCopyPath())));
         const int sel = p.TermTable.selected;
         const bool deleted = sel >= 1 && sel <= static_cast<int>(p.TermTable.entries.size()) &&
                              p.TermTable.entries[static_cast<std::size_t>(sel - 1)].marked;
@@ -489,7 +490,7 @@ void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {
         return;
     }
     TOBSPlotter& p = OBSPlotter();
-    if (!LoadSelectedObs(p)) return;
+    if (!LoadClickedObs()) return;
     TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
         ClimateFileExists() && FindClimateStation(ClimateData(), p.Reader.identifier, false));
     TimeSeriesMenu->popup(CursorImage->mapToGlobal(QPoint(0, CursorImage->height())));
@@ -502,7 +503,7 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     std::string text;
     int sx = 0, sy = 0;
     if (!SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) return false;
-    SelectedEntry = p.TermTable.selected;
+    RememberClickedObs();
     ShowCursorImage(sx, sy, text);
     TDisplayForm& out = DisplayForm();
     out.CloseNow();
@@ -524,7 +525,7 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
 
 void TMetViewForm::OriginalmeldungMNClick() {
     TOBSPlotter& p = OBSPlotter();
-    if (!LoadSelectedObs(p)) return;
+    if (!LoadClickedObs()) return;
     // The decoder keeps the raw messages of an hour in a file named like the term file.
     std::string pattern = Program().obs_file.empty() ? Settings().DCB_file : Program().obs_file;
     FillDatePattern(pattern, DateTimeToYYYYMMDDhhnn(p.Reader.dateTime + 15.0 / 1440));
@@ -684,7 +685,7 @@ void TMetViewForm::HinweisHide() {
 bool TMetViewForm::ShowSynopTimeSeries(int item) {
     TOBSPlotter& p = OBSPlotter();
     const double term = CurrentTerm().TermDateTime;
-    if (term == 0 || item < 0 || item >= kSeriesItemCount || !LoadSelectedObs(p)) return false;
+    if (term == 0 || item < 0 || item >= kSeriesItemCount || !LoadClickedObs()) return false;
     HitListBtn->hide();
     const SeriesItem which = static_cast<SeriesItem>(item);
     std::string id = SeriesIdentifier(p.Reader);
@@ -747,7 +748,8 @@ void TMetViewForm::TempTimeSeriesMenuClick(int item) {
 void TMetViewForm::WriteStationCopies(double west, double east, double north, double south) {
     platform::Prompter& prompter = platform::CurrentPrompter();
     const std::string dir = platform::ResolvePath(CatalogueDirectory());
-    const std::string file = prompter.ChooseFile(GetLangText(572), dir, "Stationen (*.lst)", true, "");
+    // One question for an existing file: append to it (below), not the dialog's replace.
+    const std::string file = prompter.ChooseFileToWrite(GetLangText(572), dir, "Stationen (*.lst)");
     if (file.empty()) return;
     const bool exists = QFileInfo::exists(QString::fromStdString(file));
     if (exists && prompter.Ask(GetLangText(573), platform::Answer::No) != platform::Answer::Yes) return;

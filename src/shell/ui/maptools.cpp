@@ -7,8 +7,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "archive/dcbcontents.h"
@@ -132,7 +134,6 @@ void TMetViewForm::BuildMapTools() {
 
 void TMetViewForm::DistanzenMNClick() {
     NavMode = true;
-    NavPanel->move(CursorPanel->geometry().right() + 4, menuBar()->height());
     NavPanel->show();
     NavPanel->raise();
     QFont f = NavLabel->font();
@@ -141,7 +142,7 @@ void TMetViewForm::DistanzenMNClick() {
     NavLabel->setFont(f);
     NavLabel->setText(Q(GetLangText(596)));
     NavDateLabel->clear();
-    NavPanel->adjustSize();
+    PlaceNavPanel();
 }
 
 void TMetViewForm::ResetNavLabel(int x, int y) {
@@ -172,14 +173,14 @@ void TMetViewForm::LineToWP(int x, int y) {
                                           UnitSettings().visibilityMode, CurrentTerm().TermDateTime);
     NavLabel->setText(Q(t.Line()));
     NavDateLabel->setText(Q(t.date));
-    NavPanel->adjustSize();
+    PlaceNavPanel();
     o->shown = true;
     o->update();
 }
 
 void TMetViewForm::InitNavLabel() {
     // The line stays on the overlay until the next press or the panel closes.
-    NavPanel->adjustSize();
+    PlaceNavPanel();
 }
 
 void TMetViewForm::CloseNavBoxBtnClick() {
@@ -197,6 +198,7 @@ void TMetViewForm::WindMNClick(const char* item) {
     const std::string name = item;
     // WindMN the wind over land, VgeoMN the geostrophic wind, TrueWindSeaMN the wind at sea
     PointWindKind = name == "VgeoMN" ? kGeostrophicWind : name == "TrueWindSeaMN" ? kSeaWind : kLandWind;
+    if (NavMode) CloseNavBoxBtnClick();  // the clicks are the wind's now
     WindMode = true;
     const int hint = PointWindKind == kLandWind ? 599 : PointWindKind == kGeostrophicWind ? 600 : 601;
     HinweisShow(GetLangText(hint) + " : " + GetLangText(602));
@@ -230,6 +232,8 @@ void TMetViewForm::PlotVG(int x, int y) {
         canvas.SetPen(Rgb::FromBgr(kNavLineBgr), 1);
         canvas.Line(x, y, x + RoundHalfEven(std::sin(rad) * geoSpeed, 0), y - RoundHalfEven(std::cos(rad) * geoSpeed, 0));
         canvas.TextOut(x + 12, y + 12, LastPointWindText);
+        // the stations of the fit lie within this circle
+        DrawRangeCircle(frame, canvas, Rgb::FromBgr(kNavLineBgr), lon, lat, radius);
     }
     Image->setPixmap(QPixmap::fromImage(picture));
     if (PointWindKind == kSeaWind && FetchForm().isVisible()) FetchForm().SetFF(RoundHalfEven(speed, 0));
@@ -237,7 +241,16 @@ void TMetViewForm::PlotVG(int x, int y) {
 
 void TMetViewForm::WavesMNClick() {
     TFetchForm& f = FetchForm();
-    f.move(mapToGlobal(QPoint(CursorPanel->geometry().right() + 4, 50)));
+    f.adjustSize();
+    // Beside the button panel, 50 pixels below the window top, on the screen.
+    QPoint at = mapToGlobal(SpeedButtonPanel->mapTo(this, QPoint(SpeedButtonPanel->width() + 4, 0)));
+    at.setY(mapToGlobal(QPoint(0, 50)).y());
+    if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() - f.frameGeometry().width())));
+        at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() - f.frameGeometry().height())));
+    }
+    f.move(at);
     f.show();
     f.raise();
 }
@@ -246,7 +259,7 @@ void TMetViewForm::WindProfMNClick() {
     TOBSPlotter& p = OBSPlotter();
     int speed = 0;
     std::string caption;
-    if ((View().dataMode == 1 || View().dataMode == 2) && LoadSelectedObs(p)) {
+    if ((View().dataMode == 1 || View().dataMode == 2) && LoadClickedObs()) {
         const int ff = DcbGetWindSpeed(p.Reader);  // tenths of m/s
         if (ff >= 0 && ff < 5000) speed = RoundHalfEven(ff * 1.944 / 10.0, 0);
         caption = DcbGetStationName(p.Reader);
@@ -259,8 +272,9 @@ void TMetViewForm::GradientWindMNClick() { ShowGradientWindForm(); }
 void TMetViewForm::WindScaleMNClick() {
     TDisplayForm& out = DisplayForm();
     out.Reset();
-    ShowBeaufortTable(out, false);
-    out.ShowMemo(0, 0, 80, 0, GetLangText(603), "", "");
+    // With the wave heights, Saffir-Simpson and Fujita; as wide as its longest line.
+    ShowBeaufortTable(out, true);
+    out.ShowMemo(0, 0, 0, 0, GetLangText(603), "", "");
 }
 
 void TMetViewForm::SonneundMondMNClick(const char* item) {
@@ -280,7 +294,7 @@ void TMetViewForm::SonneundMondMNClick(const char* item) {
             return;
         }
         TOBSPlotter& p = OBSPlotter();
-        if ((mode == 1 || mode == 2) && LoadSelectedObs(p)) {
+        if ((mode == 1 || mode == 2) && LoadClickedObs()) {
             std::string title = DcbGetStationName(p.Reader);
             double lat = DcbGetLatitude(p.Reader), lon = DcbGetLongitude(p.Reader);
             if (!DcbIsMobileStation(p.Reader)) {

@@ -3,6 +3,8 @@
 // direction arrows, logo, time zone, abort, print header, the hidden functions
 // and the map-file tools.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "archive/icons.h"
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -41,6 +44,7 @@
 #include "surface/maplabels.h"
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
+#include "surface/reporttext.h"
 #include "surface/stationtools.h"
 #include "surface/synopmap.h"
 
@@ -159,7 +163,8 @@ void TMetViewForm::BuildToolButtons() {
     wire(CosmeticMenu, "EditTextMN", [this] { InsertTextMNClick("EditTextMN"); });
     wire(CosmeticMenu, "DeleteTextMN", [this] { DeleteTextMNClick("DeleteOneTextMN"); });
     wire(CosmeticMenu, "SaveTextMN", [this] { SaveTextMNClick(); });
-    wire(TimeSeriesMenu, "DeleteCopiesMN", [this] { DeleteCopiesMNClick(); });
+    wire(CosmeticMenu, "StepOutMN", [this] { StepInMNClick(MapSender::StepOutMN); });
+    wire(CosmeticMenu, "ChangeDateMN", [this] { ChangeDateMNClick(); });
     item(CosmeticMenu, "InsertTextMN", [this] { InsertTextMNClick("InsertTextMN"); });
     QMenu* arrows = CosmeticMenu->addMenu("ArrowMN");
     arrows->menuAction()->setObjectName("ArrowMN");
@@ -168,6 +173,17 @@ void TMetViewForm::BuildToolButtons() {
         QAction* a = arrows->addAction(QString::number(d) + QChar(0xB0));
         a->setObjectName(QString::fromStdString(name));
         connect(a, &QAction::triggered, this, [this, d] { D000Click(d); });
+    }
+
+    // The icon catalogues of the loaded set, from the help menu.
+    if (auto* help = findChild<QMenu*>("HelpMenu")) {
+        QMenu* icons = help->addMenu("IconCatalogueMN");
+        icons->menuAction()->setObjectName("IconCatalogueMN");
+        item(icons, "IconAllMN", [] { IconCatalogue(IconTable()); });
+        item(icons, "IconWeatherMN", [] { IconCatalogueWeather(IconTable()); });
+        item(icons, "IconGroundMN", [] { IconCatalogueGround(IconTable()); });
+        item(icons, "IconCloudsMN", [] { IconCatalogueClouds(IconTable()); });
+        ApplyCaptions(help, nullptr);
     }
 
     HiddenFunctionsMenu = new QMenu(this);
@@ -194,12 +210,63 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
 
 void TMetViewForm::CopySingleOBSMNClick() {
     TOBSPlotter& p = OBSPlotter();
-    if (!SurfaceMode(View().dataMode) || !LoadSelectedObs(p)) return;
+    if (!SurfaceMode(View().dataMode) || !LoadClickedObs()) return;
     CopySingleObs(p);
+    QApplication::clipboard()->setText(Q(StationInfoText(p.Reader)));
 }
 
-void TMetViewForm::DeleteCopiesMNClick() {
-    QFile::remove(QString::fromStdString(platform::ResolvePath(Program().dcbCurrent.dir + "select")));
+void TMetViewForm::DeleteCopiesMNClick() { QFile::remove(QString::fromStdString(SelectionCopyPath())); }
+
+bool TMetViewForm::LoadClickedObs() {
+    TOBSPlotter& p = OBSPlotter();
+    // The pointer passes other stations (or none) on its way to a menu: the
+    // station items act on the report that was clicked, while it is still in the table.
+    const int i = SelectedEntry;
+    if (i >= 1 && i <= p.TermTable.count && static_cast<std::size_t>(i) <= p.TermTable.entries.size()) {
+        const DcbRecord& r = p.TermTable.entries[static_cast<std::size_t>(i - 1)].record;
+        if (std::equal(r.begin(), r.end(), clickedRecord_.begin(), clickedRecord_.end())) SetSelectedObs(p, i);
+    }
+    return LoadSelectedObs(p);
+}
+
+void TMetViewForm::RememberClickedObs() {
+    TOBSPlotter& p = OBSPlotter();
+    const int i = p.TermTable.selected;
+    if (i < 1 || i > p.TermTable.count || static_cast<std::size_t>(i) > p.TermTable.entries.size()) return;
+    SelectedEntry = i;
+    const DcbRecord& r = p.TermTable.entries[static_cast<std::size_t>(i - 1)].record;
+    clickedRecord_.assign(r.begin(), r.end());
+}
+
+void TMetViewForm::PlaceNavPanel() {
+    NavPanel->adjustSize();
+    // Beside the button panel at the top of the map, always inside the window.
+    const QPoint beside = SpeedButtonPanel->mapTo(this, QPoint(SpeedButtonPanel->width() + 4, 0));
+    const int x = std::max(0, std::min(beside.x(), width() - NavPanel->width()));
+    const int y = std::max(0, std::min(beside.y(), height() - NavPanel->height()));
+    NavPanel->move(x, y);
+}
+
+void TMetViewForm::ChangeDateMNClick() {
+    MapFrame& frame = CurrentMap();
+    if (frame.projection() == kStereo || frame.projection() == kPolar) {
+        MeridianMNClick();
+        return;
+    }
+    double lon = 0, lat = 0;
+    frame.XY2LatLon(lon, lat, ClickX, ClickY);
+    if (!std::isfinite(lon)) return;
+    // The clicked longitude becomes the middle of the map; the map then runs over
+    // the date line where it must.
+    const double span = frame.east() - frame.west();
+    double west = RoundHalfEven(lon, 0) - span / 2;
+    while (west < -180) west += 360;
+    while (west >= 180) west -= 360;
+    frame.SetBoundsOnly(west, west + span, frame.north(), frame.south());
+    frame.setReferenceEast(west + span);
+    frame.SetProjection(frame.projection());
+    View().RedrawAndStoreMap(true, View().zoomLevel > 0);
+    RefreshMap();
 }
 
 void TMetViewForm::InsertTextMNClick(const char* item) {

@@ -58,6 +58,8 @@
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
+#include "astro/ui/dsunmoon.h"
+#include "surface/stationtools.h"
 #include "surface/voyage.h"
 #include "upperair/temptimeseries.h"
 #include "surface/climate.h"
@@ -344,6 +346,9 @@ void TMetViewForm::BuildControls() {
         SetDataMode(1);
         View().RedrawAndStoreMap(true, false);
         if (!FirstShow) RefreshMap();
+        // A term with flagged reports shows the next of them.
+        TOBSPlotter& p = OBSPlotter();
+        if (!FirstShow && p.Labels.flaggedReports && SelectNextFlaggedObs(p)) ShowStationImage(5);
     });
     // Right-button presses open the time-step and file menus.
     for (QWidget* b : {static_cast<QWidget*>(NowBtn), static_cast<QWidget*>(decTimeBtn),

@@ -4,10 +4,12 @@
 // choosing a term into GetTERMIN.
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/dtime.h"
 
@@ -70,7 +72,7 @@ public:
         OpenFCSMN
     };
     // Map commands that care who asked.
-    enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN };
+    enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN, StepOutMN };
 
     void FormShow();
     // Captions of menus and buttons in the current language.
@@ -305,6 +307,14 @@ public:
     void SplitWorldMNClick();
     void TransformWorldMNClick();
     void CreateIsoDCBMNClick();
+    // The pop-up's date-line item: the clicked longitude becomes the map's middle.
+    void ChangeDateMNClick();
+    // The station items act on the clicked report (RememberClickedObs at the click),
+    // not on whatever the pointer passed on its way to the menu.
+    bool LoadClickedObs();
+    void RememberClickedObs();
+    // The distance panel beside the button panel, inside the window at any width.
+    void PlaceNavPanel();
     QToolButton *SelBtn = nullptr, *AllSelBtn = nullptr, *RIVBtn = nullptr, *BDYBtn = nullptr, *BDY2Btn = nullptr,
                 *BDY3Btn = nullptr, *HiddenFunctionsBtn = nullptr, *PrintHdrBtn = nullptr, *BreakBtn = nullptr;
     QMenu* HiddenFunctionsMenu = nullptr;
@@ -394,6 +404,7 @@ private:
     bool panning_ = false;
     bool navDrawing_ = false;
     int detailEntry_ = 0;  // the report the detail picture shows
+    std::vector<std::uint8_t> clickedRecord_;  // the record of SelectedEntry at the click
     void StartRubberBand(int x, int y);
     void FinishSelection(int x, int y);
     void PlacePictures(const QRect& panel);
