@@ -5,10 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "demo_window_fixture.h"
 #include "foundation/dfiles.h"
@@ -16,6 +23,7 @@
 #include "foundation/dtime.h"
 #include "foundation/dstring.h"
 #include "shell/metini.h"
+#include "shell/serversync.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
@@ -105,6 +113,47 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
     std::ifstream a(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"), std::ios::binary), b(DemoDcb("11"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    w.close();
+}
+
+// A download service that takes the connection and never answers: while the
+// automatic update waits for it, the window goes on answering its keys, and
+// Esc ends the wait.
+TEST_F(ServerWindowTest, EscEndsTheWaitForASilentDownloadServer) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    const auto saved = serversync::SwirlcastLimits();
+    // Without Esc the wait would end by these limits only, with another reason in the log.
+    serversync::SwirlcastLimits().idleMs = 20000;
+    serversync::SwirlcastLimits().passMs = 2000;
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Settings().DCB_server = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/swirlcast/_dcb/";
+    Program().auto_update = 1;
+    w.UpdateON();
+    std::vector<int> held;
+    QSocketNotifier incoming(listener, QSocketNotifier::Read);
+    QObject::connect(&incoming, &QSocketNotifier::activated, [&] {
+        held.push_back(::accept(listener, nullptr, nullptr));
+        if (held.size() != 1) return;
+        // The request is out and unanswered: the window takes keys now.
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    clock.AdvanceSeconds(61);
+    w.TimerTimer();
+    EXPECT_FALSE(held.empty());
+    EXPECT_NE(test::ReadFileBytes(NativePath("log\\swirlcast_download.log")).find("not loaded: cancelled"), std::string::npos)
+        << test::ReadFileBytes(NativePath("log\\swirlcast_download.log"));
+    serversync::SwirlcastLimits() = saved;
+    for (int s : held) ::close(s);
+    ::close(listener);
     w.close();
 }
 
