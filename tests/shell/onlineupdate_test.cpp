@@ -163,6 +163,7 @@ TEST_F(OnlineUpdateTest, BrokenDownloadsAndArchivesSayWhy) {
     ASSERT_GT(port, 0);
     Program().update_server = "127.0.0.1:" + std::to_string(port);
     WriteFileBytes(Native("update.lst"), "20240310 Cut cut.zip map\r\n");
+    onlineupdate::InitUpdateServer();  // the check, which registers the session, is left out
     QStandardItemModel list;
     RefreshUpdateList(VersionCheck, list);
     std::vector<std::string> problems;

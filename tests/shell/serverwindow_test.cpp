@@ -142,15 +142,17 @@ TEST_F(ServerWindowTest, EscEndsTheWaitForASilentDownloadServer) {
     QSocketNotifier incoming(listener, QSocketNotifier::Read);
     QObject::connect(&incoming, &QSocketNotifier::activated, [&] {
         held.push_back(::accept(listener, nullptr, nullptr));
-        if (held.size() != 1) return;
-        // The request is out and unanswered: the window takes keys now.
+        // A request is out and unanswered: the window takes keys now.
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     clock.AdvanceSeconds(61);
     w.TimerTimer();
     EXPECT_FALSE(held.empty());
-    EXPECT_NE(test::ReadFileBytes(NativePath("log\\swirlcast_download.log")).find("not loaded: cancelled"), std::string::npos)
-        << test::ReadFileBytes(NativePath("log\\swirlcast_download.log"));
+    // Every request (the automatic update's, then the term's own) ended by Esc, none by a limit.
+    const std::string requests = test::ReadFileBytes(NativePath("log\\wget.log"));
+    EXPECT_NE(requests.find("-> failed (cancelled)"), std::string::npos) << requests;
+    EXPECT_EQ(requests.find("no data for"), std::string::npos) << requests;
+    EXPECT_EQ(requests.find("still running"), std::string::npos) << requests;
     serversync::SwirlcastLimits() = saved;
     for (int s : held) ::close(s);
     ::close(listener);
