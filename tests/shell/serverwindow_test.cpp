@@ -12,11 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "demo_window_fixture.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -45,6 +40,14 @@ protected:
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
     bool Exists(const std::string& rel) const { return QFile::exists(QString::fromStdString(NativePath(rel))); }
+    // The window on, its automatic update every minute from the download service on port.
+    static void ShowWithDownloadService(TMetViewForm& w, int port) {
+        w.show();
+        w.FormShow();
+        Settings().DCB_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/";
+        Program().auto_update = 1;
+        w.UpdateON();
+    }
     std::string DemoDcb(const char* hour) const { return Home("dcb/1993/03/12/19930312") + hour + ".dcb"; }
 };
 
@@ -103,11 +106,7 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
         peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
     ASSERT_GT(port, 0);
     TMetViewForm w;
-    w.show();
-    w.FormShow();
-    Settings().DCB_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/";
-    Program().auto_update = 1;
-    w.UpdateON();
+    ShowWithDownloadService(w, port);
     clock.AdvanceSeconds(61);
     w.TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
@@ -120,24 +119,15 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
 // automatic update waits for it, the window goes on answering its keys, and
 // Esc ends the wait.
 TEST_F(ServerWindowTest, EscEndsTheWaitForASilentDownloadServer) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    ASSERT_EQ(::listen(listener, 8), 0);
+    int port = 0;
+    const int listener = LoopbackListener(8, port);
+    ASSERT_GE(listener, 0);
     const auto saved = serversync::SwirlcastLimits();
     // Without Esc the wait would end by these limits only, with another reason in the log.
     serversync::SwirlcastLimits().idleMs = 20000;
     serversync::SwirlcastLimits().passMs = 2000;
     TMetViewForm w;
-    w.show();
-    w.FormShow();
-    Settings().DCB_server = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/swirlcast/_dcb/";
-    Program().auto_update = 1;
-    w.UpdateON();
+    ShowWithDownloadService(w, port);
     std::vector<int> held;
     QSocketNotifier incoming(listener, QSocketNotifier::Read);
     QObject::connect(&incoming, &QSocketNotifier::activated, [&] {

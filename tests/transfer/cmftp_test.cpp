@@ -451,14 +451,13 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpDataFaultTest,
 // A server whose listen queue is full never answers the connect: the connect
 // time-out ends the attempt with error -1.
 TEST(FtpClient, ConnectTimeOutWithAFullBacklog) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    const int listener = LoopbackListener(0, port);
+    ASSERT_GE(listener, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    ASSERT_EQ(::listen(listener, 0), 0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {  // fill the queue; later connects stay unanswered
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
