@@ -1,5 +1,7 @@
-// RETR of 200 MB from vsftpd over loopback into a file: the FTP client against
-// curl into the same folder. Needs vsftpd and curl (scripts/install-deps).
+// RETR of 100 MB from vsftpd over loopback into a file, whole session (login,
+// transfer, logout): the FTP client against curl into the same folder, each
+// alone and in turn within one benchmark, whose counter "vs_curl" is our
+// median time over curl's. Needs vsftpd and curl (scripts/install-deps).
 #include "loopback.h"
 #include "transfer/cmftp.h"
 
@@ -15,12 +17,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
 
 namespace {
 
-constexpr int64_t kSize = 200LL * 1000 * 1000;
+constexpr int64_t kSize = 100LL * 1000 * 1000;
 
 using bench::FreePort;
 
@@ -69,51 +73,79 @@ struct Server {
 
 Server* server = nullptr;
 
+// One session of the client: login, RETR, logout; false when it failed.
+bool ClientSession(const std::string& local) {
+    nv::transfer::TCmFtpClient c;
+    c.SetServerAddress("127.0.0.1");
+    c.SetWsPort(std::to_string(server->port));
+    c.UserName = "anonymous";
+    c.Password = "guest";
+    c.PassiveMode = true;
+    int last = -1;
+    c.OnFtpStatus = [&](nv::transfer::TCmCustomFtpClient* cl, uint8_t s, const std::string&) {
+        if (s == 3) cl->Retrieve("big.bin", local, 1);
+        if (s == 8 || s == 9) last = s;
+    };
+    c.OnFtpError = [&](nv::transfer::TCmCustomFtpClient*, int, const std::string&) { last = 0; };
+    c.Login();
+    while (last < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (last != 8 || QFile(QString::fromStdString(local)).size() != kSize) return false;
+    c.Logout();
+    return true;
+}
+
+bool CurlSession(const QString& local) {
+    QProcess curl;
+    curl.start("curl", {"-s", "-o", local, QString("ftp://127.0.0.1:%1/big.bin").arg(server->port)});
+    curl.waitForFinished(-1);
+    return curl.exitCode() == 0 && QFile(local).size() == kSize;
+}
+
 void BM_RetrClient(benchmark::State& state) {
-    if (!server) {
-        state.SkipWithError("vsftpd could not be started");
-        return;
-    }
+    if (!server) return state.SkipWithError("vsftpd could not be started");
     const std::string local = server->out.path().toStdString() + "/client.bin";
-    for (auto _ : state) {
-        nv::transfer::TCmFtpClient c;
-        c.SetServerAddress("127.0.0.1");
-        c.SetWsPort(std::to_string(server->port));
-        c.UserName = "anonymous";
-        c.Password = "guest";
-        c.PassiveMode = true;
-        int last = -1;
-        c.OnFtpStatus = [&](nv::transfer::TCmCustomFtpClient* cl, uint8_t s, const std::string&) {
-            if (s == 3) cl->Retrieve("big.bin", local, 1);
-            if (s == 8 || s == 9) last = s;
-        };
-        c.OnFtpError = [&](nv::transfer::TCmCustomFtpClient*, int, const std::string&) { last = 0; };
-        c.Login();
-        while (last < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (last != 8 || QFile(QString::fromStdString(local)).size() != kSize) state.SkipWithError("transfer failed");
-        c.Logout();
-    }
+    for (auto _ : state)
+        if (!ClientSession(local)) state.SkipWithError("transfer failed");
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 void BM_RetrCurl(benchmark::State& state) {
-    if (!server) {
-        state.SkipWithError("vsftpd could not be started");
-        return;
-    }
+    if (!server) return state.SkipWithError("vsftpd could not be started");
     const QString local = server->out.path() + "/curl.bin";
-    const QString url = QString("ftp://127.0.0.1:%1/big.bin").arg(server->port);
+    for (auto _ : state)
+        if (!CurlSession(local)) state.SkipWithError("curl failed");
+    state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Client and curl in turn; the iteration time is the client's.
+void BM_RetrPair(benchmark::State& state) {
+    if (!server) return state.SkipWithError("vsftpd could not be started");
+    const std::string local = server->out.path().toStdString() + "/client.bin";
+    const QString curlLocal = server->out.path() + "/curl.bin";
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
-        QProcess curl;
-        curl.start("curl", {"-s", "-o", local, url});
-        curl.waitForFinished(-1);
-        if (curl.exitCode() != 0 || QFile(local).size() != kSize) state.SkipWithError("curl failed");
+        QElapsedTimer t;
+        t.start();
+        if (!ClientSession(local)) state.SkipWithError("transfer failed");
+        ours.push_back(t.nsecsElapsed() / 1e9);
+        t.restart();
+        if (!CurlSession(curlLocal)) state.SkipWithError("curl failed");
+        theirs.push_back(t.nsecsElapsed() / 1e9);
+        state.SetIterationTime(ours.back());
     }
+    state.counters["vs_curl"] = Median(ours) / std::max(Median(theirs), 1e-9);
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 BENCHMARK(BM_RetrClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RetrCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RetrPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 }  // namespace
 

@@ -1,14 +1,20 @@
-// ZIP extraction against Info-ZIP's "unzip -p > file" on the same file system:
-// a 100 MB deflated entry, and 10 MB shrunk and imploded entries written by
-// tests/tools/make_zip_fixtures.py. The archives are made once and kept in
-// the temporary folder (NUBIVANE_BENCH_DIR names another).
+// ZIP extraction against Info-ZIP unzip on the same file system: a 100 MB
+// deflated entry, and 10 MB shrunk and imploded entries written by
+// tests/tools/make_zip_fixtures.py, one entry each ("unzip -p > file"); and the
+// whole-archive pairs, ExtractZipFile against "unzip -o -q -d" run in turn in
+// the same iterations, on the 100 MB entry and on 1057 entries of 95 MB in
+// folders. Their counter "vs_unzip" is our time over unzip's. The archives
+// are made once and kept in the temporary folder (NUBIVANE_BENCH_DIR names another).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/prompter.h"
 #include "transfer/unzip.h"
@@ -57,6 +63,18 @@ QString Archive(const char* kind) {
         WriteSampleData(dir + "/bench.dat", 100 * 1000 * 1000);
         RunTool("zip", {"-q", "-6", archive, "bench.dat"});
         QFile::remove(dir + "/bench.dat");
+    } else if (std::string(kind) == "many") {
+        // 1057 files of 95 MB in 31 folders, sizes spread like an archive's hourly files.
+        const QString tree = dir + "/many";
+        std::uint32_t x = 777;
+        for (int i = 0; i < 1057; ++i) {
+            x = x * 1103515245u + 12345u;
+            const QString folder = tree + QString("/f%1").arg(i % 31, 2, 10, QChar('0'));
+            QDir().mkpath(folder);
+            WriteSampleData(folder + QString("/file%1.dat").arg(i, 4, 10, QChar('0')), 30000 + (x >> 8) % 150000);
+        }
+        RunTool("zip", {"-q", "-r", "-6", archive, "many"});
+        QDir(tree).removeRecursively();
     } else {
         RunTool("python3", {QString(NUBIVANE_SOURCE_DIR) + "/tests/tools/make_zip_fixtures.py", "--bench", kind,
                             "10000000", archive});
@@ -93,6 +111,42 @@ void BM_InfoZip(benchmark::State& state, const char* kind) {
     QFile::remove(out);
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ours and unzip in turn, each into a fresh folder; the iteration time is ours.
+void BM_ExtractPair(benchmark::State& state, const char* kind) {
+    static nv::platform::BatchPrompter quiet;
+    nv::platform::SetCurrentPrompter(&quiet);
+    const QString archive = Archive(kind);
+    const QString own = BenchDir() + "/x_own", peer = BenchDir() + "/x_unzip";
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        QDir(own).removeRecursively();
+        QDir(peer).removeRecursively();
+        QDir().mkpath(own);
+        QElapsedTimer t;
+        t.start();
+        if (!nv::ExtractZipFile(archive.toStdString(), own.toStdString() + "/"))
+            state.SkipWithError("extraction failed");
+        const double a = t.nsecsElapsed() / 1e9;
+        t.restart();
+        if (!RunTool("unzip", {"-o", "-q", archive, "-d", peer})) state.SkipWithError("unzip failed");
+        const double b = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(a);
+        ours.push_back(a);
+        theirs.push_back(b);
+    }
+    state.counters["vs_unzip"] = Median(ours) / std::max(Median(theirs), 1e-9);
+    QDir(own).removeRecursively();
+    QDir(peer).removeRecursively();
+}
+
+BENCHMARK_CAPTURE(BM_ExtractPair, many, "many")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK_CAPTURE(BM_ExtractPair, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_UnzipFile, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_InfoZip, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_UnzipFile, shrunk, "shrunk")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -82,6 +82,7 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
 
 void HttpDownload::timerEvent(QTimerEvent* e) {
     if (e->timerId() != idleTimer_) return QObject::timerEvent(e);
+    if (running_ && cancelCheck_ && cancelCheck_()) return Fail("cancelled");
     if (running_ && Now() - lastData_ > limits_.idleMs) Fail("no data for " + std::to_string(limits_.idleMs / 1000) + " s");
 }
 
@@ -147,8 +148,9 @@ bool HttpDownload::Wait(int ms) {
     QEventLoop loop;
     loop_ = &loop;
     QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
-    // The user's clicks wait: the caller is in the middle of its work.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The window keeps answering (its busy guard holds back a second request)
+    // and Esc reaches the cancel check.
+    loop.exec();
     loop_ = nullptr;
     return !running_;
 }
@@ -157,8 +159,10 @@ void HttpDownload::Cancel(const std::string& why) {
     Fail(why);
 }
 
-HttpResult HttpGetFile(const std::string& url, const std::string& target, const HttpLimits& limits, int totalMs) {
+HttpResult HttpGetFile(const std::string& url, const std::string& target, const HttpLimits& limits, int totalMs,
+                       std::function<bool()> cancel) {
     HttpDownload d;
+    d.SetCancelCheck(std::move(cancel));
     if (!d.Start(url, target, limits)) return d.Result();
     while (d.Running()) {
         if (!d.Wait(totalMs > 0 ? totalMs : 1000) && totalMs > 0) d.Cancel("time limit");

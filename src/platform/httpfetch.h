@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,11 @@ public:
     // result's error) when it could not start.
     bool Start(const std::string& url, const std::string& target, const HttpLimits& limits = {});
     bool Running() const { return running_; }
-    // Lets the event loop run until the download ends or ms pass; true when it ended.
+    // Lets the event loop run, user input included, until the download ends or
+    // ms pass; true when it ended.
     bool Wait(int ms);
+    // Asked while the download runs; true cancels it (the user pressed Esc).
+    void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
     // Stops a running download; nothing stays behind.
     void Cancel(const std::string& why = "cancelled");
     const HttpResult& Result() const { return result_; }
@@ -60,12 +64,14 @@ private:
     qint64 lastData_ = 0;
     bool running_ = false;
     int idleTimer_ = 0;
+    std::function<bool()> cancelCheck_;
     void timerEvent(QTimerEvent* e) override;
 };
 
-// Fetches url into target and waits for the end (at most totalMs when above 0).
+// Fetches url into target and waits for the end (at most totalMs when above 0;
+// cancel, when given, is asked as with SetCancelCheck).
 HttpResult HttpGetFile(const std::string& url, const std::string& target, const HttpLimits& limits = {},
-                       int totalMs = 0);
+                       int totalMs = 0, std::function<bool()> cancel = {});
 
 // The address as it may be shown or logged (no user or password).
 std::string HttpLogUrl(const std::string& url);

@@ -3,6 +3,7 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <fstream>
+#include <iterator>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -128,13 +129,34 @@ bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::stri
     return true;
 }
 
-std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& checkList) {
+// Why the job did not fetch what getLine asked for: the job's error for that
+// line in "ftp.err" (reply text and code), empty when it has none.
+std::string JobErrorFor(const std::string& getLine) {
+    std::ifstream in(NativePath(HomeDir + "ftp.err"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(getLine + " ");
+    if (at == std::string::npos) return {};
+    const size_t from = at + getLine.size() + 1;
+    const size_t code = text.find("FTP Error: ", from);
+    if (code == std::string::npos) return {};
+    std::string why = text.substr(from, code - from);
+    for (char& c : why)
+        if (c == '\r' || c == '\n') c = ' ';
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    size_t end = code + 11;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    return (why.empty() ? std::string() : why + " ") + text.substr(code, end - code);
+}
+
+std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& checkList,
+                                         std::vector<std::string>* problems) {
     DeleteFilesByMask(vc.updatesFolder + "*.zip");
     auto& t = FtpSessions();
     transfer::FtpSelectSession(t, "updates");
     transfer::FtpResetJobFlag(t);
     t.Commands.clear();
     std::vector<int> picked;
+    std::vector<std::string> getLines;
     bool program = false;
     for (int i = 0; i < checkList.rowCount() && i < vc.count; ++i) {
         QStandardItem* item = checkList.item(i);
@@ -148,19 +170,26 @@ std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& 
         if (IsProgramPackage(p.archive)) program = true;
         transfer::FtpAddGet(t, RemoteName(remote), vc.updatesFolder + p.archive);
         picked.push_back(i);
+        getLines.push_back(t.Commands.empty() ? std::string() : t.Commands.back());
     }
+    DeleteFileLogged(HomeDir + "ftp.err");
     // Only packages are fetched: no unpacker or other program comes with them.
     transfer::FtpExecute(t, "updates");
     std::vector<std::string> failed;
-    for (int i : picked) {
-        TProgramComponent& p = vc.packages[static_cast<size_t>(i)];
+    for (size_t k = 0; k < picked.size(); ++k) {
+        TProgramComponent& p = vc.packages[static_cast<size_t>(picked[k])];
         if (!FileExists(vc.updatesFolder + p.archive)) {
             p.installFailed = true;
             failed.push_back(p.name);
-            AppendLogLine("", "update package " + p.name + " not on the server", 1);
+            // A file the server lacks, or a download that broke: said as it was.
+            const std::string why = getLines[k].empty() ? std::string() : JobErrorFor(getLines[k]);
+            const bool missing = why.empty() || why.find("FTP Error: 550") != std::string::npos;
+            const std::string line = missing ? "not on the server" : "not loaded: " + why;
+            AppendLogLine("", "update package " + p.name + " " + line, 1);
+            if (problems) problems->push_back(p.name + ": " + line);
         }
     }
-    for (const std::string& name : InstallDownloadedUpdates(vc)) failed.push_back(name);
+    for (const std::string& name : InstallDownloadedUpdates(vc, problems)) failed.push_back(name);
     WriteVersionList(vc);
     if (program)
         AppendLogLine("",

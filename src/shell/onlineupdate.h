@@ -30,7 +30,9 @@ bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::stri
 
 // Downloads the checked packages of checkList, installs them and writes
 // "version.lst"; the names of the checked packages that were not installed.
-std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& checkList);
+// problems gets one line per cause, naming the package (and the entry).
+std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& checkList,
+                                         std::vector<std::string>* problems = nullptr);
 
 // An archive that holds the program itself.
 bool IsProgramPackage(const std::string& archive);

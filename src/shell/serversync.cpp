@@ -234,6 +234,11 @@ void LogRequest(const std::string& url, const platform::HttpResult& r) {
     AppendLogLine(FetchLog(), line, 1);
 }
 
+// Esc in the window while a download waits (the flag stays for the loop that stops).
+bool EscPressed() {
+    return AbortFlag.load();
+}
+
 platform::HttpLimits Limits(std::int64_t maxBytes) {
     platform::HttpLimits l;
     l.maxBytes = maxBytes;
@@ -252,7 +257,8 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
     const std::string native = NewNativePath(copy);
     const std::string address = WithSlash(url) + "index.txt";
     const platform::HttpResult r = platform::HttpGetFile(address, native, Limits(SwirlcastLimits().indexBytes),
-                                                         5 * SwirlcastLimits().passMs + SwirlcastLimits().idleMs);
+                                                         5 * SwirlcastLimits().passMs + SwirlcastLimits().idleMs,
+                                                         EscPressed);
     LogRequest(address, r);
     if (!r.ok) QFile::remove(QString::fromStdString(native));
     return r.ok;
@@ -408,6 +414,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     elapsed.start();
     const std::string address = WithSlash(url) + gzName;
     platform::HttpDownload download;
+    download.SetCancelCheck(EscPressed);
     if (download.Start(address, gzNative, Limits(SwirlcastLimits().downloadBytes))) {
         // One second to begin, then five waits; a download still running after them is dropped.
         download.Wait(1000);

@@ -19,6 +19,7 @@ namespace {
 constexpr size_t kBlock = 32769;
 constexpr size_t kMaxListing = size_t{16} << 20;
 constexpr size_t kMaxReplyLine = size_t{64} << 10;
+constexpr size_t kMaxReply = size_t{1} << 20;  // all lines of one multi-line reply
 
 // A line break or NUL inside a name would let one argument become two commands.
 bool Clean(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
@@ -243,10 +244,13 @@ bool TCmCustomFtpClient::Login() {
 bool TCmCustomFtpClient::Logout() {
     if (PortState() != psOpen) return false;
     SendCommand("QUIT");
-    // A short wait for the server's goodbye; messages run meanwhile.
+    // A short wait for the server's goodbye; messages run meanwhile. The
+    // goodbye (221) or the close ends it early.
     QEventLoop loop;
+    logoutLoop_ = &loop;
     QTimer::singleShot(5 * 55, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (PortState() == psOpen) loop.exec();
+    logoutLoop_ = nullptr;
     SetOpen(false);
     return true;
 }
@@ -370,7 +374,10 @@ bool TCmCustomFtpClient::Retrieve(const std::string& remote, const std::string& 
     BytesTransferred = 0;
     abort_ = false;
     dataDone_ = replyDone_ = false;
+    announced_ = ExpectedSize;
+    ExpectedSize = -1;
     OpenLocal(local, mode, true);
+    restartOffset_ = mode > 1 ? RestartAt : 0;
     SetState(fsRetrieving);
     const bool restart = mode > 1;
     PushCommand("RETR " + remote);
@@ -416,6 +423,19 @@ bool TCmCustomFtpClient::Store(const std::string& remote, const std::string& loc
 }
 
 // ---- data connection
+
+int64_t TCmCustomFtpClient::AnnouncedSize(const std::string& line) const {
+    // "150 Opening BINARY mode data connection for f.bin (102400 bytes)."
+    const auto bytes = line.rfind(" bytes)");
+    const auto open = bytes == std::string::npos ? bytes : line.rfind('(', bytes);
+    if (open == std::string::npos) return announced_;
+    int64_t v = 0;
+    for (size_t i = open + 1; i < bytes; ++i) {
+        if (line[i] < '0' || line[i] > '9' || v > (int64_t{1} << 50)) return announced_;
+        v = v * 10 + (line[i] - '0');
+    }
+    return bytes > open + 1 ? v : announced_;
+}
 
 bool TCmCustomFtpClient::OpenDataConnection() {
     CloseSockets(false);  // a leftover connection; the local file of this transfer is already open
@@ -503,16 +523,21 @@ int TCmCustomFtpClient::ReceiveData() {
 }
 
 void TCmCustomFtpClient::SendData() {
-    if (!sendAllowed_ && dataSocket_ >= 0 && file_) return;
-    if (dataSocket_ < 0 || !file_) {
+    if (!file_) {
         if (state_ >= fsListing) SetState(fsReady);
         return;
     }
+    // Before the server's 150, or (active mode) before the server connected:
+    // the write notification of the data connection resumes here; the
+    // transfer timer ends a wait that never ends.
+    if (!sendAllowed_ || dataSocket_ < 0) return;
     while (!file_->atEnd() && !abort_) {
         RearmTransferTimer();
         const qint64 n = file_->read(data_.data(), static_cast<qint64>(kBlock));
         if (n <= 0) break;
         const long sent = dataSock_.Send(dataSocket_, data_.data(), static_cast<long>(n));
+        // A failed send reports the error, which ends the transfer and frees the file.
+        if (!file_ || dataSocket_ < 0) return;
         if (sent < n) {
             file_->seek(file_->pos() - (n - std::max<long>(sent, 0)));
             if (sent <= 0) return;  // the next write notification resumes here
@@ -581,6 +606,14 @@ void TCmCustomFtpClient::TransferFinished() {
     if (!dataDone_ || !replyDone_ || abort_) return;
     if (state_ == fsListing) {
         PostStatus(6, listing_);
+    } else if (state_ == fsRetrieving && FileType == ftBinary && announced_ >= 0 &&
+               BytesTransferred < announced_ - restartOffset_) {
+        // Fewer bytes than the server said it would send: the old file stays.
+        // (In ASCII mode line ends may change the count.)
+        abort_ = true;
+        PostError(426, "Transfer incomplete: " + std::to_string(BytesTransferred) + " of " +
+                           std::to_string(announced_ - restartOffset_) + " bytes");
+        SetState(fsReady);
     } else {
         FinishLocal(true);
         PostStatus(8);
@@ -638,6 +671,8 @@ void TCmCustomFtpClient::SetState(uint8_t n) {
 }
 
 void TCmCustomFtpClient::WsConnect() {
+    discardReplies_ = false;
+    multiLine_ = false;
     // The connect time-out runs on until the login is complete: a server that
     // never finishes its greeting must not hold the client for ever.
     reply_.SetEnabled(true);
@@ -649,7 +684,26 @@ void TCmCustomFtpClient::WsConnect() {
     TCmCustomWinsockPort::WsConnect();
 }
 
+void TCmCustomFtpClient::WsError(int error) {
+    TCmCustomWinsockPort::WsError(error);
+    if (destroying_) return;
+    if (error == kCmBufferTooBig) {
+        discardReplies_ = true;
+        PostError(-1004, "Telnet subnegotiation too long");
+        window_.Post(kCmClosePortMsg, 0, 0);
+        return;
+    }
+    if (state_ == fsClosed && PortState() == psOpen) {
+        // The connection was never made (refused, unreachable): said at once, with the server.
+        connectTimer_.stop();
+        const std::string why = error == p::kWsaEconnrefused ? std::string("connection refused") : LibraryErrorText(error);
+        PostError(error, ServerAddress() + ":" + WsPort() + ": " + why);
+        window_.Post(kCmClosePortMsg, 0, 0);
+    }
+}
+
 void TCmCustomFtpClient::WsDisconnect() {
+    if (logoutLoop_) logoutLoop_->quit();
     connectTimer_.stop();
     if (TCmBaseDispatcher* d = Dispatcher(); d && handlerRegistered_) d->RemoveEventHandler(this);
     handlerRegistered_ = false;
@@ -671,8 +725,19 @@ void TCmCustomFtpClient::Unexpected(int code) {
 }
 
 void TCmCustomFtpClient::HandleReply(int code, const std::string& line) {
+    if (discardReplies_) return;  // the session is being ended
+    if (code == 221 && logoutLoop_) logoutLoop_->quit();
     if (multiLine_) {
         if (line.rfind(endPrefix_, 0) != 0) {
+            if (replyBuffer_.size() + line.size() > kMaxReply) {
+                // A reply without end: the server is not speaking FTP.
+                multiLine_ = false;
+                discardReplies_ = true;
+                stack_.clear();
+                PostError(-1004, "Reply too long");
+                SetState(fsClosed);
+                return;
+            }
             replyBuffer_ += line;
             return;
         }
@@ -724,6 +789,7 @@ void TCmCustomFtpClient::HandleReply(int code, const std::string& line) {
     case fsRetrieving:
     case fsStoring:
         if (code == 125 || code == 150) {
+            if (state_ == fsRetrieving) announced_ = AnnouncedSize(line);
             // The server takes data only once it accepted the store command.
             if (state_ == fsStoring && !sendAllowed_) {
                 sendAllowed_ = true;

@@ -6,6 +6,7 @@
 #include "transfer/cmpacket.h"
 
 #include <QFile>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <functional>
@@ -65,6 +66,9 @@ public:
     std::string RemoteFileName;
     std::string LocalFileName;
     bool LoggedIn = false;
+    // Size the caller knows for the next Retrieve (-1: none); a download that
+    // ends shorter than this or than the size in the server's 150 fails.
+    int64_t ExpectedSize = -1;
     uint8_t State() const { return state_; }
     // Commands sent on the control connection, for tests and logs (the password masked).
     std::vector<std::string> SentLines;
@@ -88,6 +92,7 @@ public:
 protected:
     void WsConnect() override;
     void WsDisconnect() override;
+    void WsError(int error) override;
 
 private:
     void SendCommand(const std::string& line);
@@ -112,6 +117,7 @@ private:
     void DeleteTransferTimer();
     bool OpenLocal(const std::string& local, uint8_t mode, bool retrieving);
     void FinishLocal(bool complete);
+    int64_t AnnouncedSize(const std::string& line) const;
 
     bool abort_ = false;
     std::vector<std::string> stack_;
@@ -137,6 +143,10 @@ private:
     bool dataDone_ = false;   // the data connection ended (EOF)
     bool replyDone_ = false;  // 226 or 250 arrived
     bool sendAllowed_ = false;  // 125 or 150 arrived for a store
+    bool discardReplies_ = false;  // the session is ended for a reply beyond every bound
+    int64_t announced_ = -1;       // size the server (or the caller) gave for the download
+    int64_t restartOffset_ = 0;
+    QEventLoop* logoutLoop_ = nullptr;
 };
 
 class TCmFtpClient : public TCmCustomFtpClient {};

@@ -305,10 +305,13 @@ void TCmDeviceSocket::ReportUncaught(int socket, int code) {
 }
 
 int TCmDeviceSocket::ReadConnection(TWsConnection& c, char* buffer, int length) {
-    if (c.State != 1 || c.ConnectedSocket < 0) return 0;
+    if (c.State != 1 || c.ConnectedSocket < 0 || c.Overrun) return 0;
     int got = static_cast<int>(c.Input.Take(buffer, static_cast<size_t>(length)));
     char chunk[8192];
-    while (got < length && c.DataSignalled && c.Input.Free() > 0) {
+    // Bytes that the Telnet filter swallows still count: a peer that sends
+    // without end must not keep timers and other events from their turn.
+    size_t taken = 0;
+    while (got < length && c.DataSignalled && c.Input.Free() > 0 && taken < 8 * sizeof chunk) {
         const long want = static_cast<long>(std::min(sizeof chunk, c.Input.Free()));
         const int sock = c.ConnectedSocket;
         const long n = Receive(sock, chunk, want);
@@ -316,9 +319,11 @@ int TCmDeviceSocket::ReadConnection(TWsConnection& c, char* buffer, int length) 
             c.DataSignalled = false;  // drained (or ended; the close notification follows)
             break;
         }
+        taken += static_cast<size_t>(n);
         if (c.Telnet) {
             std::string data;
             TelnetFilter(c, chunk, static_cast<size_t>(n), data);
+            if (c.Overrun) throw ECmException(-kCmBufferTooBig, "Telnet subnegotiation too long");
             c.Input.Put(data.data(), data.size());
         } else {
             c.Input.Put(chunk, static_cast<size_t>(n));
@@ -443,9 +448,15 @@ void TCmDeviceSocket::TelnetFilter(TWsConnection& c, const char* data, size_t n,
                 }
                 c.Subnegotiation.push_back(in[i + 1]);  // 255 255 inside
                 i += 2;
-                continue;
+            } else {
+                c.Subnegotiation.push_back(in[i++]);
             }
-            c.Subnegotiation.push_back(in[i++]);
+            if (c.Subnegotiation.size() > kMaxSubnegotiation) {
+                c.Overrun = true;
+                c.Subnegotiation.clear();
+                c.Subnegotiation.shrink_to_fit();
+                return;
+            }
             continue;
         }
         if (b == 255) {

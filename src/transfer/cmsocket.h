@@ -18,6 +18,11 @@ namespace nv::transfer {
 
 using TSockAddr = platform::SockAddr4;
 
+// Error a port is told of when a peer overruns a bound (a Telnet subnegotiation without end).
+inline constexpr int kCmBufferTooBig = 1004;
+// Longest Telnet subnegotiation kept; a longer one ends the connection.
+inline constexpr size_t kMaxSubnegotiation = 4096;
+
 class TCmSocket : public TCmBaseComponent {
 public:
     TCmSocket();
@@ -105,6 +110,7 @@ struct TWsConnection {
     bool InSubnegotiation = false;
     std::string Subnegotiation;
     bool DropNul = false;
+    bool Overrun = false;  // a subnegotiation beyond its bound: nothing more is read
 };
 
 class TCmDeviceSocket : public TCmSocket {

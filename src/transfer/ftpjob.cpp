@@ -112,6 +112,9 @@ bool TFtpJobRunner::Start() {
     c_.OnFtpReply = [this](TCmCustomFtpClient*, int, const std::string& line) {
         std::string l = line;
         while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
+        // What a server says is kept up to a bound; the client ends a session that floods it.
+        if (replyBytes_ > kMaxReplyLog) return;
+        replyBytes_ += l.size();
         ReplyLines.push_back(l);
         if (OnReply) OnReply(l);
     };
@@ -147,10 +150,18 @@ bool TFtpJobRunner::Run() {
     return true;
 }
 
+// Once written, "ftp.err" is only written again with more lines: a later
+// logout must not empty it.
+void TFtpJobRunner::SaveErrors() {
+    if (errorsSaved_ && t_.Errors.empty()) return;
+    FtpSaveErrors(t_);
+    errorsSaved_ = true;
+}
+
 void TFtpJobRunner::Abort() {
     JobState = jsAborted;
     t_.Commands.clear();
-    FtpSaveErrors(t_);
+    SaveErrors();
     if (c_.State() != fsClosed) c_.Logout();
 }
 
@@ -192,9 +203,11 @@ void TFtpJobRunner::NextCommand() {
         total_ = 0;
         wildcard_ = remote_.find('*') != std::string::npos;
         const auto slash = remote_.rfind('/');
-        // A wildcard needs the directory listing; a single file its status line.
+        // A wildcard needs the directory listing; a single file its status line
+        // (a name with blanks quoted, as in the gets of a listing).
+        const std::string statusName = remote_.find(' ') != std::string::npos ? '"' + remote_ + '"' : remote_;
         sent = wildcard_ ? c_.ListDirectory(slash == std::string::npos ? "" : remote_.substr(0, slash), true)
-                         : c_.Status(remote_);
+                         : c_.Status(statusName);
     } else if (word == "ren" && w.size() >= 3) {
         sent = c_.Rename(w[1], w[2]);
     } else if (word == "put" && w.size() >= 2) {
@@ -243,8 +256,11 @@ void TFtpJobRunner::Listing(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         TFtpListEntry e;
         if (!ParseListingLine(line, e) || e.Directory || e.Name != q) continue;
-        total_ = std::max<int64_t>(e.Size, 0);  // the size feeds the progress only
+        total_ = std::max<int64_t>(e.Size, 0);
+        // A download shorter than the listed size fails and keeps the old file.
+        c_.ExpectedSize = e.Size > 0 ? e.Size : -1;
         if (!local_.empty() && c_.Retrieve(remote_, NativePath(local_), 1)) return;
+        c_.ExpectedSize = -1;
         break;
     }
     NextCommand();
@@ -254,11 +270,20 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
     switch (code) {
     case 0:
         Caption = SavedCaption;
+        if (JobState == jsRunning || !t_.Commands.empty()) {
+            // Closed before the queue was done (by the server, or never connected): nothing more comes.
+            if (!t_.Commands.empty() || !currentLine_.empty())
+                t_.Errors.push_back((currentLine_.empty() ? t_.Commands.front() : currentLine_) + " connection closed by " +
+                                    c_.ServerAddress());
+            t_.Commands.clear();
+            SaveErrors();
+            JobState = jsFinished;
+        }
         break;
     case 2:
         Caption = c_.UserName + " logged out";
         t_.Commands.clear();
-        FtpSaveErrors(t_);
+        SaveErrors();
         JobState = jsFinished;
         break;
     case 3:
@@ -294,10 +319,14 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
 }
 
 void TFtpJobRunner::Error(int code, const std::string& text) {
-    t_.Errors.push_back(currentLine_ + " " + text + "FTP Error: " + std::to_string(code));
-    if (c_.State() <= fsLoggingIn) {  // a failed login ends the job at once
+    // A reply text ends its own line; a text of the client gets a blank.
+    const bool ownLine = !text.empty() && text.back() == '\n';
+    const std::string line = currentLine_.empty() && !t_.Commands.empty() ? t_.Commands.front() : currentLine_;
+    t_.Errors.push_back(line + " " + text + (ownLine || text.empty() ? "" : " ") + "FTP Error: " + std::to_string(code));
+    if (c_.State() <= fsLoggingIn) {  // a failed login ends the job at once, its cause in "ftp.err"
         t_.Commands.clear();
         JobState = jsFinished;
+        SaveErrors();
         if (c_.State() != fsClosed) c_.Logout();
         return;
     }

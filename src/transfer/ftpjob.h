@@ -55,6 +55,7 @@ private:
     void Error(int code, const std::string& text);
     void Listing(const std::string& text);
     bool Done() const;
+    void SaveErrors();
 
     TFtpSessionTable& t_;
     TCmCustomFtpClient& c_;
@@ -62,6 +63,9 @@ private:
     int64_t total_ = 0;
     bool waitMkdir_ = false;
     bool wildcard_ = false;
+    static constexpr size_t kMaxReplyLog = size_t{1} << 20;
+    size_t replyBytes_ = 0;
+    bool errorsSaved_ = false;
 };
 
 // The window of an internal job: it owns the client, shows the runner's

@@ -14,8 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "platform/prompter.h"
 #include "transfer/zipstream.h"
@@ -128,13 +132,17 @@ int DecodeEntry(TZipSearchRec& rec) {
     rec.localHeaderOffset = U32(p + 42);
 
     const std::string raw(reinterpret_cast<const char*>(p + kDirEntrySize), nameLen);
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
     if (rec.facts.flags & 0x0800) {
-        rec.nameValid = IsValidUtf8(raw);
+        rec.nameValid = ascii || IsValidUtf8(raw);
         rec.name = raw;
     } else {
+        // Without the flag a name that is valid UTF-8 is taken as such (what
+        // zip writes on this system); anything else is code page 437.
         rec.nameValid = true;
-        rec.name = Cp437ToUtf8(raw);
+        rec.name = ascii || IsValidUtf8(raw) ? raw : Cp437ToUtf8(raw);
     }
+    rec.nameLength = nameLen;
     std::replace(rec.name.begin(), rec.name.end(), '/', '\\');
     rec.pos += kDirEntrySize + nameLen + extraLen + commentLen;
     return 0;
@@ -196,48 +204,57 @@ bool MakeDirectories(const std::string& native) {
     return QDir().mkpath(QString::fromStdString(native)) && QFileInfo(QString::fromStdString(native)).isDir();
 }
 
-std::string ParentOf(const std::string& native) {
-    const std::size_t sep = native.rfind('/');
-    return sep == std::string::npos ? std::string() : native.substr(0, sep);
-}
-
-// Opens the output file; never follows a link placed where the file goes.
-int CreateOutput(const std::string& native) {
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(native.c_str(), flags, 0666);
-    if (fd < 0 && errno == ENOENT) {
-        if (!MakeDirectories(ParentOf(native))) return -1;
-        fd = ::open(native.c_str(), flags, 0666);
-    }
-    if (fd < 0 && (errno == ELOOP || errno == EACCES || errno == EPERM || errno == ETXTBSY)) {
-        ::unlink(native.c_str());
-        fd = ::open(native.c_str(), flags, 0666);
-    }
-    if (fd >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return -1;
-        }
-        ::fchmod(fd, st.st_mode & 0666);
+// Opens a new file beside the target: the entry takes the target's name only
+// once it is complete, so a failed entry never removes what was there (a good
+// earlier copy of the same name, an older file). Never follows a link.
+int CreateTemporary(const std::string& native, std::string& temp) {
+    temp = native + ".~nvunzip";
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        ::unlink(temp.c_str());
+        fd = ::open(temp.c_str(), flags, 0666);
     }
     return fd;
 }
 
-// The folders through the resolver; the file name is matched exactly only, so
-// that a folder of thousands of entries is not listed once per entry.
-std::string OutputNativePath(const std::string& path) {
-    const std::size_t sep = path.find_last_of("\\/");
-    if (sep == std::string::npos) return NewNativePath(path);
-    std::string dir = NewNativePath(path.substr(0, sep));
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    const std::string name = path.substr(sep + 1);
-    if (QFileInfo::exists(QString::fromStdString(dir + name))) return dir + name;
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return dir + lower;
+bool HasUpper(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
+
+// The target folders of one extraction, each resolved and made once. The
+// folders go through the resolver; the file name is matched exactly only, so
+// that a folder of thousands of entries is not listed once per entry.
+class FolderCache {
+public:
+    // The native path of an entry's file; empty when its folder cannot be made.
+    std::string FileFor(const std::string& path) {
+        const std::size_t sep = path.find_last_of("\\/");
+        const std::string dir = Folder(sep == std::string::npos ? std::string() : path.substr(0, sep));
+        if (dir.empty()) return {};
+        const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+        if (!HasUpper(name)) return dir + name;
+        if (::access((dir + name).c_str(), F_OK) == 0) return dir + name;
+        std::string lower = name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return dir + lower;
+    }
+    // The native folder (with a trailing "/"), made when missing; empty when it cannot be.
+    std::string Folder(const std::string& path) {
+        const auto it = folders_.find(path);
+        if (it != folders_.end()) return it->second;
+        std::string native = path.empty() ? std::string(".") : NewNativePath(path);
+        while (native.size() > 1 && native.back() == '/') native.pop_back();
+        std::string result;
+        if (MakeDirectories(native)) result = native == "/" ? native : native + "/";
+        folders_.emplace(path, result);
+        return result;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> folders_;
+};
 
 void SetDosFileTime(int fd, std::uint32_t dosDateTime) {
     const int date = static_cast<int>(dosDateTime >> 16);
@@ -473,20 +490,13 @@ void ZipFindClose(TZipSearchRec& rec) {
     rec.open = false;
 }
 
-int UnzipFile(const std::string& archive, const std::string& outputPath, int attributes, int abortKey,
-              std::uint32_t localHeaderOffset, const ZipEntryFacts& facts) {
-    if (g_state.busy && NowMs() - g_state.lastPump < 30000) return kUnzipBusy;
-    BusyGuard busy;
-    g_state.lastPump = NowMs();
+namespace {
 
-    std::FILE* f = std::fopen(NativePath(archive).c_str(), "rb");
-    if (!f) return kUnzipReadError;
-    struct FileCloser {
-        std::FILE* f;
-        ~FileCloser() { std::fclose(f); }
-    } closer{f};
-
-    const std::int64_t size = FileSizeOf(f);
+// One entry from an open archive into native (a folder when isDir).
+// The target is resolved (and its folder made) only for an entry that can be extracted.
+int ExtractEntry(std::FILE* f, std::int64_t size, const std::function<std::string()>& target, bool isDir,
+                 int attributes, std::uint32_t localHeaderOffset, const ZipEntryFacts& facts,
+                 const AbortKeyWatcher& watcher) {
     if (facts.compressedSize == kZip64Marker || facts.uncompressedSize == kZip64Marker ||
         localHeaderOffset == kZip64Marker)
         return kUnzipBadData;
@@ -504,17 +514,14 @@ int UnzipFile(const std::string& archive, const std::string& outputPath, int att
     if (facts.method == 7 || facts.method > 8) return kUnzipUnsupported;
     if (facts.flags & 1) return kUnzipEncrypted;
 
-    std::string path = outputPath;
-    const bool isDir = (attributes & faDirectory) != 0 || (!path.empty() && (path.back() == '\\' || path.back() == '/'));
-    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    const std::string native = OutputNativePath(path);
+    const std::string native = target();
+    if (native.empty()) return kUnzipWriteError;  // its folder could not be made
     if (isDir) return MakeDirectories(native) ? kUnzipOk : kUnzipWriteError;
-    const int fd = CreateOutput(native);
+    std::string temp;
+    const int fd = CreateTemporary(native, temp);
     if (fd < 0) return kUnzipWriteError;
 
     bool aborted = false;
-    AbortKeyWatcher watcher(QtKeyOf(abortKey));
-    PumpMessages();
     int lastPercent = -1;
     auto onRefill = [&](std::uint64_t bytesRead) {
         if (NowMs() - g_state.lastPump >= 50) PumpMessages();
@@ -525,15 +532,18 @@ int UnzipFile(const std::string& archive, const std::string& outputPath, int att
             if (watcher.pressed || AbortFlag) aborted = true;
         }
     };
+    if (watcher.pressed || AbortFlag) aborted = true;
     if (::fseeko(f, dataStart, SEEK_SET) != 0) {
         ::close(fd);
-        ::unlink(native.c_str());
+        ::unlink(temp.c_str());
         return kUnzipReadError;
     }
     zip::ZipInput in(f, facts.compressedSize, onRefill);
     zip::ZipOutput out(fd, facts.uncompressedSize);
     bool ok = true;
-    switch (facts.method) {
+    switch (aborted ? -1 : facts.method) {
+    case -1:
+        break;
     case 0:
         while (out.Total() < facts.uncompressedSize && !aborted && !out.Failed()) {
             const std::size_t n = in.Refill();
@@ -586,8 +596,52 @@ int UnzipFile(const std::string& archive, const std::string& outputPath, int att
         }
     }
     if (::close(fd) != 0 && code == kUnzipOk) code = kUnzipWriteError;
-    if (code != kUnzipOk) ::unlink(native.c_str());
+    // A folder of that name stays and the entry fails; a link or file there is replaced.
+    if (code == kUnzipOk && ::rename(temp.c_str(), native.c_str()) != 0) code = kUnzipWriteError;
+    if (code != kUnzipOk) ::unlink(temp.c_str());
     return code;
+}
+
+bool IsDirectoryEntry(const std::string& path, int attributes) {
+    return (attributes & faDirectory) != 0 || (!path.empty() && (path.back() == '\\' || path.back() == '/'));
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
+bool ExtractionRunning() {
+    return g_state.busy && NowMs() - g_state.lastPump < 30000;
+}
+
+std::FILE* OpenArchive(const std::string& archive) {
+    std::FILE* f = std::fopen(NativePath(archive).c_str(), "rb");
+    // Larger reads than the decoders' 2048-byte refills.
+    if (f) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    return f;
+}
+
+}  // namespace
+
+int UnzipFile(const std::string& archive, const std::string& outputPath, int attributes, int abortKey,
+              std::uint32_t localHeaderOffset, const ZipEntryFacts& facts) {
+    if (ExtractionRunning()) return kUnzipBusy;
+    BusyGuard busy;
+    g_state.lastPump = NowMs();
+    std::FILE* f = OpenArchive(archive);
+    if (!f) return kUnzipReadError;
+    struct FileCloser {
+        std::FILE* f;
+        ~FileCloser() { std::fclose(f); }
+    } closer{f};
+    AbortKeyWatcher watcher(QtKeyOf(abortKey));
+    PumpMessages();
+    FolderCache folders;
+    const bool isDir = IsDirectoryEntry(outputPath, attributes);
+    const std::string path = WithoutTrailingSeparators(outputPath);
+    auto target = [&] { return isDir ? NewNativePath(path) : folders.FileFor(path); };
+    return ExtractEntry(f, FileSizeOf(f), target, isDir, attributes, localHeaderOffset, facts, watcher);
 }
 
 std::string UnzipMessage(int code, int method) {
@@ -643,35 +697,130 @@ bool IsSafeZipEntryName(const std::string& name) {
     return !HasControlChars(name) && !HasParentDirComponent(name);
 }
 
-bool ExtractZipFile(const std::string& archive, const std::string& targetDir) {
+ZipBounds& ZipExtractionBounds() {
+    static ZipBounds bounds;
+    return bounds;
+}
+
+namespace {
+
+struct ListedEntry {
+    std::string name;
+    bool nameValid;
+    ZipEntryFacts facts;
+    std::uint32_t localHeaderOffset;
+    std::size_t nameLength;
+    std::uint8_t attributes;
+};
+
+// Entries whose stored data share bytes: one local header serving many names
+// makes a small archive write without end.
+bool EntriesOverlap(const std::vector<ListedEntry>& entries) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    spans.reserve(entries.size());
+    for (const auto& e : entries)
+        if (e.facts.compressedSize != kZip64Marker)  // such an entry fails on its own
+            spans.emplace_back(e.localHeaderOffset,
+                           std::uint64_t{e.localHeaderOffset} + kLocalHeaderSize + e.nameLength + e.facts.compressedSize);
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second) return true;
+    return false;
+}
+
+std::string Megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20);
+}
+
+}  // namespace
+
+bool ExtractZipFile(const std::string& archive, const std::string& targetDir, std::vector<std::string>* problems) {
     auto& prompter = platform::CurrentPrompter();
-    auto show = [&](const std::string& text) { prompter.Message(text, platform::MessageKind::Error); };
+    auto show = [&](const std::string& text) {
+        if (problems) problems->push_back(text);
+        else prompter.Message(text, platform::MessageKind::Error);
+    };
     if (!IsZipFile(archive)) {
         show("Error reading Zipfile!");
         return false;
     }
     std::string dir = targetDir;
     if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-    bool result = true;
+
+    // The whole directory first: what the archive would write is judged before anything is.
+    std::vector<ListedEntry> entries;
     TZipSearchRec rec;
     int r = ZipFindFirst(archive, rec);
     while (r == 0) {
-        int code;
-        if (!rec.nameValid || !IsSafeZipEntryName(rec.name))
-            code = kUnzipUnsafeName;
-        else
-            code = UnzipFile(archive, dir + rec.name, rec.attributes, 27, rec.localHeaderOffset, rec.facts);
-        if (code != kUnzipOk) {
-            result = false;
-            show(UnzipMessage(code, rec.facts.method));
-        }
-        if (code == kUnzipBusy || code == kUnzipReadError || code == kUnzipBadData || code == kUnzipAborted) {
-            show("Unzipping aborted!");
-            break;
-        }
+        entries.push_back({rec.name, rec.nameValid, rec.facts, rec.localHeaderOffset, rec.nameLength, rec.attributes});
         r = ZipFindNext(rec);
     }
     ZipFindClose(rec);
+
+    std::FILE* f = entries.empty() ? nullptr : OpenArchive(archive);
+    struct FileCloser {
+        std::FILE* f;
+        ~FileCloser() {
+            if (f) std::fclose(f);
+        }
+    } closer{f};
+    if (!entries.empty() && !f) {
+        show("Error reading Zipfile!");
+        return false;
+    }
+    const std::int64_t archiveSize = f ? FileSizeOf(f) : 0;
+    if (EntriesOverlap(entries)) {
+        show(GetLangText(6600));
+        return false;
+    }
+    std::uint64_t total = 0;
+    for (const auto& e : entries)
+        if (e.facts.uncompressedSize != kZip64Marker) total += e.facts.uncompressedSize;  // those fail on their own
+    const ZipBounds& bounds = ZipExtractionBounds();
+    const std::uint64_t byRatio = bounds.ratio * static_cast<std::uint64_t>(std::max<std::int64_t>(archiveSize, 1));
+    if (total > bounds.maxBytes || (total > bounds.floorBytes && total > byRatio)) {
+        show(GetLangText(6601) + " " + Megabytes(total) + ", " + GetLangText(6602) + " " +
+             std::to_string(total / static_cast<std::uint64_t>(std::max<std::int64_t>(archiveSize, 1))) + ":1");
+        return false;
+    }
+
+    const bool nested = ExtractionRunning();
+    std::optional<BusyGuard> busy;
+    if (!nested) busy.emplace();
+    g_state.lastPump = NowMs();
+    AbortKeyWatcher watcher(nested ? 0 : QtKeyOf(27));
+    if (!nested) PumpMessages();
+    FolderCache folders;
+    bool result = true;
+    for (const auto& e : entries) {
+        int code;
+        if (nested) {
+            code = kUnzipBusy;
+        } else if (!e.nameValid || !IsSafeZipEntryName(e.name)) {
+            code = kUnzipUnsafeName;
+        } else {
+            const std::string path = dir + e.name;
+            const bool isDir = IsDirectoryEntry(path, e.attributes);
+            const std::string plain = WithoutTrailingSeparators(path);
+            auto target = [&] {
+                if (!isDir) return folders.FileFor(plain);
+                const std::string folder = folders.Folder(plain);
+                return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+            };
+            code = ExtractEntry(f, archiveSize, target, isDir, e.attributes, e.localHeaderOffset, e.facts, watcher);
+            if (NowMs() - g_state.lastPump >= 50) PumpMessages();
+        }
+        if (code != kUnzipOk) {
+            result = false;
+            const std::string text = UnzipMessage(code, e.facts.method);
+            show(problems && code != kUnzipBusy ? e.name + ": " + text : text);
+        }
+        if (code == kUnzipBusy || code == kUnzipReadError || code == kUnzipBadData || code == kUnzipAborted) {
+            show("Unzipping aborted!");
+            r = 1;
+            break;
+        }
+    }
     if (r == -2) {
         result = false;
         show("Error in Zip file structure!");

@@ -44,6 +44,7 @@ struct TZipSearchRec {
     bool nameValid = true;  // false for a UTF-8 flagged name that is no UTF-8
     ZipEntryFacts facts;
     std::uint32_t localHeaderOffset = 0;
+    std::size_t nameLength = 0;   // bytes of the stored name
     std::uint8_t attributes = 0;  // low byte of the external attributes from MS-DOS hosts, else 0
     // the walk
     std::vector<unsigned char> buffer;  // whole central directory, or a 64000-byte window of it
@@ -84,7 +85,19 @@ bool HasControlChars(const std::string& s);
 // drive, a ".." component, control characters, more than 259 characters.
 bool IsSafeZipEntryName(const std::string& name);
 
-// Extracts every entry below targetDir; true when no entry failed.
-bool ExtractZipFile(const std::string& archive, const std::string& targetDir);
+// Extracts every entry below targetDir; true when no entry failed. Without
+// problems every message is shown through the prompter; with it they are
+// collected there instead, each entry's message after its name.
+bool ExtractZipFile(const std::string& archive, const std::string& targetDir,
+                    std::vector<std::string>* problems = nullptr);
+
+// What one archive may write at most: a multiple of its own size, and an
+// absolute bound.
+struct ZipBounds {
+    std::uint64_t ratio = 200;
+    std::uint64_t floorBytes = std::uint64_t{256} << 20;  // smaller totals pass whatever the ratio
+    std::uint64_t maxBytes = std::uint64_t{4} << 30;
+};
+ZipBounds& ZipExtractionBounds();
 
 }  // namespace nv

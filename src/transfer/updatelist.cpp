@@ -264,7 +264,7 @@ bool MoveFolderFiles(const std::string& source, const std::string& target) {
     return ok;
 }
 
-std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc) {
+std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc, std::vector<std::string>* problems) {
     std::vector<std::string> failed;
     for (int i = 0; i < vc.count; ++i) {
         TProgramComponent& p = vc.packages[static_cast<std::size_t>(i)];
@@ -275,7 +275,9 @@ std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc) {
         // A package starts from an empty folder, so that nothing of another one is carried along.
         EmptyFolder(vc.tempFolder);
         WaitForArchiveComplete(archivePath);
-        bool ok = ExtractZipFile(archivePath, vc.tempFolder);
+        // The messages of the archive are gathered for one summary, not shown one by one.
+        std::vector<std::string> messages;
+        bool ok = ExtractZipFile(archivePath, vc.tempFolder, &messages);
         ProcessPendingMessages();
         if (ok) {
             const std::string target = WithSeparator(HomeDir + p.target);
@@ -292,7 +294,12 @@ std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc) {
         } else {
             p.installFailed = true;
             failed.push_back(p.name);
-            AppendLogLine("", "update package " + p.name + " not installed", 1);
+            std::string why;
+            for (const std::string& m : messages) {
+                why += (why.empty() ? "" : "; ") + m;
+                if (problems) problems->push_back(p.name + ": " + m);
+            }
+            AppendLogLine("", "update package " + p.name + " not installed" + (why.empty() ? "" : ": " + why), 1);
         }
     }
     const QString temp = QString::fromStdString(NativePath(vc.tempFolder));

@@ -52,7 +52,8 @@ void WaitForArchiveComplete(const std::string& fileName);
 // when one could not be moved. EFCantMove passes through.
 bool MoveFolderFiles(const std::string& source, const std::string& target);
 // Unpacks and moves every downloaded package; the names of those that failed.
-std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc);
+// What went wrong is added to problems, each line naming package and entry.
+std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc, std::vector<std::string>* problems = nullptr);
 void WriteVersionList(TVersionCheck& vc);
 
 }  // namespace nv

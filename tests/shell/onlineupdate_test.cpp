@@ -145,12 +145,32 @@ TEST_F(OnlineUpdateTest, MissingAndBrokenArchivesAreNamedAndKeepTheirDates) {
     QStandardItemModel list;
     std::string error;
     ASSERT_TRUE(onlineupdate::CheckForUpdates(VersionCheck, list, error)) << error;
-    const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, list);
+    std::vector<std::string> problems;
+    const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, list, &problems);
     EXPECT_EQ(failed, (std::vector<std::string>{"Gone", "Maps"}));
+    EXPECT_EQ(problems, (std::vector<std::string>{"Gone: not on the server", "Maps: Error reading Zipfile!"}));
     EXPECT_EQ(VersionDate("Maps"), "20240101");
     EXPECT_EQ(VersionDate("Gone"), "20240101");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("map"))));
     ExpectNoPasswordOnDisk();
+}
+
+// A package whose download broke off (426) is logged and summed up as such,
+// not as missing on the server; an archive that is none is named with its cause.
+TEST_F(OnlineUpdateTest, BrokenDownloadsAndArchivesSayWhy) {
+    Peer fault;
+    const int port = fault.StartScript("ftp_fault.py", {"cut426"});
+    ASSERT_GT(port, 0);
+    Program().update_server = "127.0.0.1:" + std::to_string(port);
+    WriteFileBytes(Native("update.lst"), "20240310 Cut cut.zip map\r\n");
+    onlineupdate::InitUpdateServer();  // the check, which registers the session, is left out
+    QStandardItemModel list;
+    RefreshUpdateList(VersionCheck, list);
+    std::vector<std::string> problems;
+    EXPECT_EQ(onlineupdate::DownloadUpdates(VersionCheck, list, &problems), std::vector<std::string>{"Cut"});
+    EXPECT_EQ(problems, std::vector<std::string>{"Cut: not loaded: 426 Connection closed; transfer aborted FTP Error: 426"});
+    EXPECT_NE(ReadFileBytes(NativePath("NUBIVANE.LOG")).find("update package Cut not loaded: 426"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("map"))));
 }
 
 TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
@@ -158,8 +178,10 @@ TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
         const char* name;
         bool serverUp;
         const char* password;
+        const char* cause;  // in the error
     };
-    for (const Case& c : {Case{"server down", false, kPassword}, Case{"wrong password", true, "wrong"}}) {
+    for (const Case& c : {Case{"server down", false, kPassword, ": connection refused"},
+                          Case{"wrong password", true, "wrong", " 530 "}}) {
         SCOPED_TRACE(c.name);
         if (c.serverUp) {
             ASSERT_TRUE(StartServer());
@@ -171,7 +193,10 @@ TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
         QStandardItemModel list;
         std::string error;
         EXPECT_FALSE(onlineupdate::CheckForUpdates(VersionCheck, list, error));
-        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        if (!c.serverUp) {
+            EXPECT_NE(error.find(Program().update_server), std::string::npos) << error;
+        }
         EXPECT_EQ(list.rowCount(), 0);
         EXPECT_EQ(ReadFileBytes(Native("version.lst")), before);
     }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "foundation/dtime.h"
 #include "foundation/dstring.h"
 #include "shell/metini.h"
+#include "shell/serversync.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
@@ -37,6 +40,14 @@ protected:
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
     bool Exists(const std::string& rel) const { return QFile::exists(QString::fromStdString(NativePath(rel))); }
+    // The window on, its automatic update every minute from the download service on port.
+    static void ShowWithDownloadService(TMetViewForm& w, int port) {
+        w.show();
+        w.FormShow();
+        Settings().DCB_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/";
+        Program().auto_update = 1;
+        w.UpdateON();
+    }
     std::string DemoDcb(const char* hour) const { return Home("dcb/1993/03/12/19930312") + hour + ".dcb"; }
 };
 
@@ -95,16 +106,46 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
         peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
     ASSERT_GT(port, 0);
     TMetViewForm w;
-    w.show();
-    w.FormShow();
-    Settings().DCB_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/";
-    Program().auto_update = 1;
-    w.UpdateON();
+    ShowWithDownloadService(w, port);
     clock.AdvanceSeconds(61);
     w.TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
     std::ifstream a(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"), std::ios::binary), b(DemoDcb("11"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    w.close();
+}
+
+// A download service that takes the connection and never answers: while the
+// automatic update waits for it, the window goes on answering its keys, and
+// Esc ends the wait.
+TEST_F(ServerWindowTest, EscEndsTheWaitForASilentDownloadServer) {
+    int port = 0;
+    const int listener = LoopbackListener(8, port);
+    ASSERT_GE(listener, 0);
+    const auto saved = serversync::SwirlcastLimits();
+    // Without Esc the wait would end by these limits only, with another reason in the log.
+    serversync::SwirlcastLimits().idleMs = 20000;
+    serversync::SwirlcastLimits().passMs = 2000;
+    TMetViewForm w;
+    ShowWithDownloadService(w, port);
+    std::vector<int> held;
+    QSocketNotifier incoming(listener, QSocketNotifier::Read);
+    QObject::connect(&incoming, &QSocketNotifier::activated, [&] {
+        held.push_back(::accept(listener, nullptr, nullptr));
+        // A request is out and unanswered: the window takes keys now.
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    clock.AdvanceSeconds(61);
+    w.TimerTimer();
+    EXPECT_FALSE(held.empty());
+    // Every request (the automatic update's, then the term's own) ended by Esc, none by a limit.
+    const std::string requests = test::ReadFileBytes(NativePath("log\\wget.log"));
+    EXPECT_NE(requests.find("-> failed (cancelled)"), std::string::npos) << requests;
+    EXPECT_EQ(requests.find("no data for"), std::string::npos) << requests;
+    EXPECT_EQ(requests.find("still running"), std::string::npos) << requests;
+    serversync::SwirlcastLimits() = saved;
+    for (int s : held) ::close(s);
+    ::close(listener);
     w.close();
 }
 

@@ -16,8 +16,15 @@ connections only, always on 127.0.0.1):
   pasv2      PASV names 127.0.0.2 (the data listener is on 127.0.0.1)
   pasv0      PASV names port 0
   hostile    LIST gives DOS lines and hostile names; RETR serves any name
+  short226   RETR: 150 announcing the size, half the data, then 226
+  subneg     a Telnet subnegotiation (IAC SB 24) that never ends, instead of a greeting
+  endless    answers PWD with a multi-line reply that never ends
+  upfail     STOR: takes a little of the data, then resets the data connection
+  active150  STOR in active mode: 150 first, then the connection to the PORT address;
+             prints "STORED <bytes>" when the data has arrived
 """
 import socket
+import struct
 import sys
 import time
 
@@ -52,10 +59,27 @@ def main():
         conn.sendall(text.replace("\r\n", eol).encode("latin-1"))
 
     def data_conn():
+        if data_srv is None and port_addr is not None:  # active mode
+            return socket.create_connection(port_addr, timeout=30)
         c, _ = data_srv.accept()
         c.settimeout(30)
         return c
 
+    def flood(head, block):
+        # Sends until the client goes away (or a minute has passed).
+        end = time.time() + 60
+        try:
+            conn.sendall(head)
+            while time.time() < end:
+                conn.sendall(block)
+        except OSError:
+            pass
+
+    port_addr = None
+    if mode == "subneg":
+        flood(b"\xff\xfa\x18", b"x" * 65536)
+        conn.close()
+        return
     if mode == "multiline":
         send("220-Welcome\r\n220-second line\r\n220 ready\r\n")
     else:
@@ -91,6 +115,9 @@ def main():
                 break
             elif mode == "bigline":
                 send("257 " + "x" * (1 << 20) + "\r\n")
+            elif mode == "endless":
+                flood(b"257-start\r\n", b"257-" + b"y" * 1000 + b"\r\n")
+                break
             else:
                 send('257 "/" is the current directory\r\n')
         elif cmd in ("CWD", "TYPE"):
@@ -103,8 +130,35 @@ def main():
             port = 0 if mode == "pasv0" else data_srv.getsockname()[1]
             host = "127,0,0,2" if mode == "pasv2" else "127,0,0,1"
             send("227 Entering Passive Mode (%s,%d,%d)\r\n" % (host, port >> 8, port & 255))
+        elif cmd == "PORT":
+            n = [int(x) for x in arg.split(",")]
+            port_addr = ("%d.%d.%d.%d" % tuple(n[:4]), n[4] * 256 + n[5])
+            send("200 ok\r\n")
+        elif cmd == "STOR":
+            if mode == "active150":
+                send("150 go ahead\r\n")
+                d = socket.create_connection(port_addr, timeout=30)
+                got = 0
+                while True:
+                    b = d.recv(65536)
+                    if not b:
+                        break
+                    got += len(b)
+                d.close()
+                print("STORED", got, flush=True)
+                send("226 done\r\n")
+            else:
+                d = data_conn()
+                send("150 go ahead\r\n")
+                d.recv(65536)
+                d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                d.close()
         elif cmd == "STAT":
-            send("213-Status follows:\r\n-rw-r--r-- 1 u g %d Jan 01 2020 %s\r\n213 End\r\n" % (len(FILE), arg))
+            # A quoted name may hold blanks; the line shows the file's own name.
+            name = arg[1:-1] if len(arg) > 1 and arg[0] == arg[-1] == '"' else arg
+            size = len("file " + name) if mode == "hostile" else len(FILE)
+            send("213-Status follows:\r\n-rw-r--r-- 1 u g %d Jan 01 2020 %s\r\n213 End\r\n"
+                 % (size, name.rsplit("/", 1)[-1]))
         elif cmd == "LIST":
             d = data_conn()
             send("150 listing\r\n")
@@ -113,7 +167,14 @@ def main():
             send("226 done\r\n")
         elif cmd == "RETR":
             d = data_conn()
-            send("150 sending\r\n")
+            if mode != "short226":
+                send("150 sending\r\n")
+            if mode == "short226":
+                send("150 Opening BINARY mode data connection for f.bin (%d bytes).\r\n" % len(FILE))
+                d.sendall(FILE[: len(FILE) // 2])
+                d.close()
+                send("226 done\r\n")
+                continue
             if mode == "cut426":
                 d.sendall(FILE[: len(FILE) // 2])
                 d.close()

@@ -266,16 +266,40 @@ TEST(FtpClient, NotificationLinksALogOfTheSameForm) {
 
 struct FaultCase {
     const char* mode;
-    std::vector<std::string> expected;  // statuses ("s<n>") and errors ("e<n>") in order
+    std::vector<std::string> expected;  // statuses ("s<n>") and errors ("e<n>") in order; progress (s7) left out
+    int transferTimeout = 1092;         // ticks; short only where the time-out is the case
+    int connectTimeout = 545;
+    const char* action = "pwd";  // after login: "pwd", or "store" a file of storeBytes
+    bool passive = true;
+    int storeBytes = 0;
 };
+
+// Peak memory of this process in KiB.
+long PeakKib() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
 
 class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
+// Every hostile or broken server ends in the expected reports, soon (a
+// generous bound, not a speed check) and without the client growing.
 TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
+    const FaultCase& fc = GetParam();
+    const std::string mode = fc.mode;
     Peer peer;
-    const int port = peer.StartScript("ftp_fault.py", {GetParam().mode});
+    const int port = mode == "refused" ? FreePort() : peer.StartScript("ftp_fault.py", {fc.mode});
     ASSERT_GT(port, 0);
     QTemporaryDir dir;
+    std::string upload;
+    if (fc.storeBytes > 0) {
+        upload = dir.path().toStdString() + "/up.bin";
+        std::string bytes(static_cast<size_t>(fc.storeBytes), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+        WriteAll(upload, bytes);
+    }
     TCmFtpClient c;
     TCmFtpLog log;
     log.Enabled = true;
@@ -286,43 +310,82 @@ TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
     c.UserName = "user";
     c.Password = "pw";
     c.Account = "acc";
-    c.TransferTimeout = 3;
-    c.ConnectTimeout = 10;  // also ends a login that never completes
+    c.TransferTimeout = fc.transferTimeout;
+    c.ConnectTimeout = fc.connectTimeout;
+    c.PassiveMode = fc.passive;
     std::vector<std::string> got;
+    std::string firstErrorText;
     int replies220 = 0;
     c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
+        if (s == 7) return;
         got.push_back("s" + std::to_string(s));
-        if (s == 3) cl->ChangeDirectory("");
+        if (s != 3) return;
+        if (std::string(fc.action) == "store") EXPECT_TRUE(cl->Store("up.bin", upload, 1));
+        else cl->ChangeDirectory("");
     };
-    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string& text) {
+        if (firstErrorText.empty()) firstErrorText = text;
+        got.push_back("e" + std::to_string(e));
+    };
     c.OnFtpReply = [&](TCmCustomFtpClient*, int code, const std::string&) { replies220 += code == 220; };
+    const long peakBefore = PeakKib();
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(c.Login());
-    const size_t want = GetParam().expected.size();
-    WaitFor([&] { return got.size() >= want; }, 10000);
+    const size_t want = fc.expected.size();
+    EXPECT_TRUE(WaitFor([&] { return got.size() >= want; }, 30000)) << "no end within 30 s";
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(got, GetParam().expected);
-    if (std::string(GetParam().mode) == "multiline") {
+    EXPECT_EQ(got, fc.expected);
+    EXPECT_LT(PeakKib() - peakBefore, 128 * 1024) << "the client grew beyond its bounds";
+    if (mode == "multiline") {
         EXPECT_EQ(replies220, 3);
         c.Logout();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_NE(ReadAll(log.FtpHistoryName).find(" : user logged out\r\n"), std::string::npos);
     }
-    if (std::string(GetParam().mode) == "acct") {
+    if (mode == "acct") {
         EXPECT_NE(std::find(c.SentLines.begin(), c.SentLines.end(), "ACCT acc"), c.SentLines.end());
         EXPECT_NE(std::find(c.SentLines.begin(), c.SentLines.end(), "PASS ****"), c.SentLines.end());
     }
+    if (mode == "refused") {
+        EXPECT_EQ(firstErrorText, "127.0.0.1:" + std::to_string(port) + ": connection refused");
+    }
+    if (mode == "upfail") {
+        EXPECT_EQ(c.State(), fsReady);
+    }
+    if (mode == "active150") {
+        c.Logout();
+        EXPECT_EQ(peer.WaitOutput(), QByteArray("STORED ") + QByteArray::number(fc.storeBytes));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, FtpFaultTest,
-                         ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}},
-                                           FaultCase{"acct", {"s1", "s3", "s5"}},
-                                           FaultCase{"early421", {"s1", "s0", "s0"}},
-                                           FaultCase{"stall", {"s1", "s3", "s9"}},
-                                           FaultCase{"late421", {"s1", "s3", "s2", "s0"}},
-                                           FaultCase{"badpass", {"s1", "e530", "s9", "s0", "s0"}},
-                                           FaultCase{"lfonly", {"e-1", "s0", "s0"}},
-                                           FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}}),
-                         [](const auto& info) { return std::string(info.param.mode); });
+FaultCase Timed(FaultCase c, int transfer, int connect) {
+    c.transferTimeout = transfer;
+    c.connectTimeout = connect;
+    return c;
+}
+FaultCase Store(FaultCase c, int bytes, bool passive) {
+    c.action = "store";
+    c.storeBytes = bytes;
+    c.passive = passive;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, FtpFaultTest,
+    ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}}, FaultCase{"acct", {"s1", "s3", "s5"}},
+                      FaultCase{"early421", {"s1", "s0", "s0"}},
+                      Timed(FaultCase{"stall", {"s1", "s3", "s9"}}, 3, 0),
+                      FaultCase{"late421", {"s1", "s3", "s2", "s0"}},
+                      Timed(FaultCase{"badpass", {"s1", "e530", "s9", "s0", "s0"}}, 3, 0),
+                      Timed(FaultCase{"lfonly", {"e-1", "s0", "s0"}}, 1092, 10),
+                      FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}},
+                      FaultCase{"endless", {"s1", "s3", "e-1004", "s2", "s0"}},
+                      FaultCase{"subneg", {"e-1004", "s0", "s0"}},
+                      Timed(FaultCase{"refused", {"e10061", "s0", "s0"}}, 1092, 0),
+                      Store(FaultCase{"upfail", {"s1", "s3", "e10054"}}, 8 << 20, true),
+                      Store(FaultCase{"active150", {"s1", "s3", "s8"}}, 300000, false)),
+    [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace
 
@@ -380,21 +443,21 @@ TEST_P(FtpDataFaultTest, DownloadCompletesWholeOrLeavesTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpDataFaultTest,
-                         ::testing::Values(DataFaultCase{"cut426", 426}, DataFaultCase{"early226", 8},
+                         ::testing::Values(DataFaultCase{"cut426", 426}, DataFaultCase{"short226", 426},
+                                           DataFaultCase{"early226", 8},
                                            DataFaultCase{"pasv2", 8}, DataFaultCase{"pasv0", 227}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 // A server whose listen queue is full never answers the connect: the connect
 // time-out ends the attempt with error -1.
 TEST(FtpClient, ConnectTimeOutWithAFullBacklog) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    const int listener = LoopbackListener(0, port);
+    ASSERT_GE(listener, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    ASSERT_EQ(::listen(listener, 0), 0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {  // fill the queue; later connects stay unanswered
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

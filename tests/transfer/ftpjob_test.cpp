@@ -116,6 +116,58 @@ TEST(FtpJob, WildcardOverAHostileListingStaysInItsFolder) {
     EXPECT_EQ(s.str(), "file with blank.zip");
 }
 
+// A job against a failing server ends, keeps the old file and leaves the
+// cause in "ftp.err"; a single name with blanks is asked for quoted.
+TEST(FtpJob, FailuresEndTheJobWithTheirCauseInFtpErr) {
+    struct Case {
+        const char* mode;  // of ftp_fault.py; "refused": nothing listens
+        const char* remote;
+        std::vector<std::string> inErr;
+    };
+    const Case cases[] = {
+        {"refused", "f.bin", {": connection refused FTP Error: 10061"}},
+        {"early421", "f.bin", {" connection closed by 127.0.0.1"}},
+        {"short226", "f.bin", {"Transfer incomplete: 51200 of 102400 bytes FTP Error: 426"}},
+        {"endless", "f.bin", {"Reply too long FTP Error: -1004"}},
+        {"hostile", "\"pub/with blank.zip\"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QTemporaryDir home, dl;
+        Peer peer;
+        const std::string mode = c.mode;
+        const int port = mode == "refused" ? FreePort() : peer.StartScript("ftp_fault.py", {c.mode});
+        ASSERT_GT(port, 0);
+        const std::string local = dl.path().toStdString() + "/f.bin";
+        std::ofstream(local) << "old";
+        const std::string savedHome = nv::HomeDir;
+        nv::HomeDir = home.path().toStdString() + "\\";
+        TFtpSessionTable t;
+        FtpInitTable(t);
+        FtpAddSession(t, "s", "127.0.0.1:" + std::to_string(port), "", "", dl.path().toStdString(), "pw", "user");
+        t.Aliases.push_back("update=s");
+        FtpAddGet(t, c.remote, "f.bin");
+        TCmFtpClient client;
+        client.PassiveMode = true;
+        EXPECT_TRUE(FtpExecute(t, "update", client));
+        nv::HomeDir = savedHome;
+        std::ifstream err(home.path().toStdString() + "/ftp.err");
+        std::stringstream e;
+        e << err.rdbuf();
+        for (const std::string& part : c.inErr) EXPECT_NE(e.str().find(part), std::string::npos) << e.str();
+        std::ifstream in(local);
+        std::stringstream got;
+        got << in.rdbuf();
+        if (mode == "hostile") {
+            EXPECT_NE(std::find(client.SentLines.begin(), client.SentLines.end(), "STAT \"pub/with blank.zip\""),
+                      client.SentLines.end());
+            EXPECT_EQ(got.str(), "file pub/with blank.zip");
+        } else {
+            EXPECT_EQ(got.str(), "old");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpJobTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 

@@ -41,6 +41,22 @@ namespace {
     return ntohs(a.sin_port);
 }
 
+// A socket listening on 127.0.0.1 at a port of its own (set in port); -1 when it cannot be made.
+[[maybe_unused]] int LoopbackListener(int backlog, int& port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::listen(s, backlog) != 0) {
+        if (s >= 0) ::close(s);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
+
 // A blocking client socket; -1 when nothing listens.
 [[maybe_unused]] int RawConnect(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);

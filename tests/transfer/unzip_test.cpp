@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <set>
 
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "platform/prompter.h"
 #include "test_support.h"
@@ -391,6 +392,64 @@ TEST_F(UnzipTest, EscapeOrTheAbortFlagStopAndDeleteThePartialOutput) {
     EXPECT_FALSE(Extract(archive));
     EXPECT_EQ(prompter_.messages, aborted);
     EXPECT_TRUE(Tree(Out()).empty());
+}
+
+// Archives that would write more than they hold, or in the wrong place, or
+// over a good file: refused whole, or the good copy kept.
+TEST_F(UnzipTest, NamesOverlapsBoundsAndDuplicates) {
+    struct Restore {
+        ZipBounds saved = ZipExtractionBounds();
+        ~Restore() { ZipExtractionBounds() = saved; }
+    } restore;
+    ZipExtractionBounds().floorBytes = 1 << 20;  // small archives, the program's ratio
+    ZipExtractionBounds().maxBytes = 3 << 20;
+    auto stored = [](const std::string& name, const std::string& plain) { return RawEntry{name, 0, 0, plain, plain}; };
+    // A copy of an entry whose bytes do not give its CRC.
+    RawEntry corrupt = stored("twice.txt", "second copy");
+    corrupt.compressed = "SECOND COPY";
+    std::string overlapping = RawZip({stored("one.txt", "same"), stored("two.txt", "same")});
+    // The second directory entry points at the first local header.
+    const size_t second = overlapping.rfind("PK\x01\x02");
+    for (int i = 0; i < 4; ++i) overlapping[second + 42 + i] = 0;
+    const std::string zeros(4 << 20, '\0');
+    Write("zeros.bin", zeros);
+    const std::string ratio = Zip("ratio.zip", {"-9", "../ratio.zip", "zeros.bin"});
+    Write("noise.bin", ziptest::SampleNoise(3 << 20, 9) + "x");
+    const std::string absolute = Zip("absolute.zip", {"-0", "../absolute.zip", "noise.bin"});
+    struct Case {
+        const char* what;
+        std::string archive;  // a path, or the bytes of a raw archive
+        std::vector<std::string> messages;
+        std::map<std::string, std::string> tree;
+    };
+    auto refusedBySize = [](const std::string& m) { return m.rfind(GetLangText(6601), 0) == 0; };
+    const std::vector<Case> cases = {
+        {"unflagged UTF-8 names", RawZip({stored("\xc3\xbc" "ber.txt", "u"), stored("\xe6\xb0\x94.txt", "k")}), {},
+         {{"\u00fcber.txt", "u"}, {"\u6c14.txt", "k"}}},
+        {"overlapping entries", overlapping, {GetLangText(6600)}, {}},
+        {"duplicate with a bad CRC", RawZip({stored("twice.txt", "first copy"), corrupt}), {"CRC-Error!"},
+         {{"twice.txt", "first copy"}}},
+        {"high ratio", ratio, {"size"}, {}},
+        {"absolute size", absolute, {"size"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Out()).removeRecursively();
+        prompter_.messages.clear();
+        std::string archive = c.archive;
+        if (archive.rfind(Dir().toStdString(), 0) != 0) {
+            archive = Path("raw.zip");
+            ASSERT_TRUE(test::WriteFileBytes(archive, c.archive));
+        }
+        EXPECT_EQ(Extract(archive), c.messages.empty());
+        if (!c.messages.empty() && c.messages[0] == "size") {
+            ASSERT_EQ(prompter_.messages.size(), 1u);
+            EXPECT_TRUE(refusedBySize(prompter_.messages[0])) << prompter_.messages[0];
+        } else {
+            EXPECT_EQ(prompter_.messages, c.messages);
+        }
+        EXPECT_EQ(Tree(Out()), c.tree);
+    }
 }
 
 TEST_F(UnzipTest, EntryNameSafety) {

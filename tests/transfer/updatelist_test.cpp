@@ -212,8 +212,20 @@ TEST_F(InstallTest, PackagesGoIntoTheirTargetsAndFailuresAreOfferedAgain) {
 
     RefreshUpdateList(vc_, checks_);
     EXPECT_EQ(vc_.count, 7);  // the "..\x" target is no package
-    const auto failed = InstallDownloadedUpdates(vc_);
+    std::vector<std::string> problems;
+    const auto failed = InstallDownloadedUpdates(vc_, &problems);
     EXPECT_EQ(failed, (std::vector<std::string>{"junk", "evil", "locked"}));
+    // One summary instead of a box per entry: each cause names its package, an entry's also the entry.
+    EXPECT_TRUE(prompter_.messages.empty());
+    ASSERT_FALSE(problems.empty());
+    for (const std::string& p : problems) {
+        const std::string package = p.substr(0, p.find(": "));
+        EXPECT_TRUE(package == "junk" || package == "evil") << p;
+        if (package == "evil") {
+            EXPECT_NE(p.find(": Unsafe file name skipped!"), p.find(": ")) << p;
+        }
+    }
+    EXPECT_EQ(std::count(problems.begin(), problems.end(), "evil: ok.txt: Unsafe file name skipped!"), 0);
 
     const auto home = Tree(Home());
     EXPECT_EQ(home.at("README.txt"), "new readme");

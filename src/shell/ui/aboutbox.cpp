@@ -180,7 +180,8 @@ void TAboutBox::DownLoadUpdates() {
     for (int i = 0; i < Packages.rowCount(); ++i)
         any = any || (Packages.item(i) && Packages.item(i)->checkState() == Qt::Checked);
     if (any) setWindowTitle(T(2006));
-    const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, Packages);
+    std::vector<std::string> problems;
+    const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, Packages, &problems);
     setWindowTitle(caption);
     SetBusy(false);
     if (failed.empty()) {
@@ -188,6 +189,8 @@ void TAboutBox::DownLoadUpdates() {
     } else {
         std::string names;
         for (const std::string& n : failed) names += (names.empty() ? "" : ", ") + n;
+        // One summary: the packages, then each cause with its package and entry.
+        for (const std::string& p : problems) names += "\n" + p;
         platform::CurrentPrompter().Message(GetLangText(2009) + " " + names, platform::MessageKind::Warning);
     }
 }

@@ -1295,13 +1295,23 @@ void TMetViewForm::TimerTimer() {
     updategauge->setValue(std::clamp(elapsed, 0, std::abs(update) * 60));
     updategauge->show();
     if (elapsed / 60 < std::abs(update)) return;
+    if (busy_) return;  // a term request is fetching; the next tick tries again
     LastUpdateTime = now;
     if (update < 0 || isMinimized()) return;
+    // The window answers while the files come; a term asked for meanwhile waits for the fetch.
+    busy_ = true;
     std::string synop = tm.CurrentSynopFile;
     const bool synopCame = FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
     std::string temp = tm.CurrentTempFile;
     const bool tempCame = FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
-    if (synopCame || tempCame) GetTERMIN(Sender::None);
+    busy_ = false;
+    if (pending_) {
+        const Sender next = *pending_;
+        pending_.reset();
+        GetTERMIN(next);
+    } else if (synopCame || tempCame) {
+        GetTERMIN(Sender::None);
+    }
 }
 
 void TMetViewForm::UpdateON() {
