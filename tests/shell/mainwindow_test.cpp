@@ -45,7 +45,6 @@
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
 #include "shell/termmodel.h"
-#include "shell/interacthooks.h"
 #include "shell/paramtable.h"
 #include "upperair/tempmap.h"
 #include "demo_window_fixture.h"
@@ -723,8 +722,7 @@ TEST_F(MainWindowTest, TempButtonAndUpperAirItemsDrawTheSoundingsOfTheTerm) {
     int x = 0, y = 0;
     CurrentMap().LatLon2XY(x, y, first.Lon, first.Lat);
     std::string name;
-    ASSERT_TRUE(InteractionHooks().TempMapNearestStation);
-    InteractionHooks().TempMapNearestStation(x, y, name);
+    name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(TempMapSelectedName(TheTempMap()), first.Header);
 

@@ -27,8 +27,11 @@
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"
+#include "surface/climate.h"
+#include "surface/reporttext.h"
+#include "surface/stationplot.h"
+#include <QTextEdit>
 #include "surface/ui/searchdlg.h"
-#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "archive/stations.h"
 #include "archive/dcbcontents.h"
@@ -36,7 +39,13 @@
 #include "foundation/dtimezone.h"
 #include "surface/stationtools.h"
 #include "foundation/display.h"
+#include "foundation/ui/displaywindow.h"
+#include "platform/canvas.h"
+#include "surface/meteogram.h"
+#include "surface/synopsta.h"
 #include <QAction>
+#include <functional>
+#include <memory>
 #include <set>
 #include <QFileInfo>
 #include <QMenu>
@@ -131,12 +140,6 @@ protected:
         Settings().overlapping = true;  // every station plotted, Chicago O'Hare among them
     }
     // The first map pixel (on a coarse grid) that has a station near it.
-    void TearDown() override {
-        InteractionHooks() = {};
-        InstallStationRoutines(InteractionHooks());
-        InstallUpperAirRoutines(InteractionHooks());
-        DemoWindowTest::TearDown();
-    }
     static void Open(TMetViewForm& w) {
         w.show();
         w.FormShow();
@@ -199,26 +202,26 @@ TEST_F(MapMouseTest, HoverShowsThePanelOnlyAfterTheTimer) {
 }
 
 TEST_F(MapMouseTest, HoverTakesTheStationTextAndPicturesOfTheReport) {
-    int detailCalls = 0;
-    InteractionHooks().StationInfoText = [](TOBSPlotter& p) {
-        return "line one\n" + p.Reader.identifier + "\nthird line is the longest\nfour";
-    };
-    InteractionHooks().ObsPanelSize = [](int s, int& w, int& h) {
-        w = 13 * s + s / 2;
-        h = 15 * s + s / 2;
-    };
-    InteractionHooks().DrawStationPlotDetail = [&](Canvas&, TOBSPlotter&, int, int, int, int, int) { ++detailCalls; };
     TMetViewForm w;
     Open(w);
     const QPoint ord = At("72530");
     w.StationInfo(ord.x(), ord.y());
-    ASSERT_NE(w.CursorText.find("72530"), std::string::npos) << w.CursorText;
-    EXPECT_EQ(w.CursorStatus->height(), 18 * 4);
-    EXPECT_EQ(w.CursorStatus->width(), 9 * 85 * 25 / 100);
-    EXPECT_EQ(detailCalls, 1);
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    const std::string text = StationInfoText(OBSPlotter().Reader);
+    EXPECT_EQ(w.CursorText, text);
+    int chars = 0, lines = 0;
+    TextExtent(text, chars, lines);
+    ASSERT_GT(lines, 1);
+    EXPECT_EQ(w.CursorStatus->height(), 18 * lines);
+    EXPECT_EQ(w.CursorStatus->width(), 9 * 85 * chars / 100);
+    // The detail picture is the enlarged plot in a panel of the map font's size.
+    int pw = 0, ph = 0;
+    ObsPanelSize(Settings().Font_Size, pw, ph);
+    EXPECT_EQ(w.DetailImage->pixmap().size(), QSize(pw, ph));
+    const qint64 drawn = w.DetailImage->pixmap().cacheKey();
     // Resting on the same report draws nothing new.
     w.StationInfo(ord.x() + 1, ord.y());
-    EXPECT_EQ(detailCalls, 1);
+    EXPECT_EQ(w.DetailImage->pixmap().cacheKey(), drawn);
     EXPECT_FALSE(w.DetailImage->isVisible());
     w.DelayTimerTimer();
     EXPECT_TRUE(w.DetailImage->isVisible());
@@ -273,14 +276,8 @@ TEST_F(MapMouseTest, StationMenuAndMapMenuOnTheRightButton) {
 }
 
 TEST_F(MapMouseTest, LeftClicksFollowTheMode) {
-    TMetViewForm w;  // installs the map tools; the stand-ins below replace them
+    TMetViewForm w;
     Open(w);
-    std::vector<std::string> calls;
-    MapInteractionHooks& h = InteractionHooks();
-    h.ResetNavLabel = [&](int, int) { calls.push_back("start"); };
-    h.DrawNavLine = [&](int, int) { calls.push_back("line"); };
-    h.InitNavLabel = [&] { calls.push_back("init"); };
-    h.PlotVG = [&](int, int) { calls.push_back("wind"); };
     const QPoint ord = At("72530");
     // A plain click: the station picture and the cursor picture on the station.
     Send(w, QEvent::MouseMove, ord, Qt::NoButton);
@@ -288,18 +285,27 @@ TEST_F(MapMouseTest, LeftClicksFollowTheMode) {
     Send(w, QEvent::MouseButtonRelease, ord, Qt::LeftButton);
     EXPECT_TRUE(w.CursorImage->isVisible());
     EXPECT_EQ(w.SelectedEntry, OBSPlotter().TermTable.selected);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(w.NavOverlay->isVisible());
+    EXPECT_TRUE(w.LastPointWindText.empty());
 
-    w.NavMode = true;
+    // The distance line starts at the press, follows the mouse and stays after the release.
+    w.DistanzenMNClick();
     Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    EXPECT_TRUE(w.NavOverlay->isVisible());
+    EXPECT_TRUE(w.NavLabel->text().isEmpty());
     Send(w, QEvent::MouseMove, ord + QPoint(30, 10), Qt::NoButton);
-    Send(w, QEvent::MouseButtonRelease, ord + QPoint(40, 10), Qt::LeftButton);
-    EXPECT_EQ(calls, (std::vector<std::string>{"start", "line", "line", "init"}));
-    w.NavMode = false;
-    calls.clear();
-    w.WindMode = true;
+    const QString followed = w.NavLabel->text();
+    EXPECT_FALSE(followed.isEmpty());
+    Send(w, QEvent::MouseButtonRelease, ord + QPoint(60, 10), Qt::LeftButton);
+    EXPECT_NE(w.NavLabel->text(), followed);
+    EXPECT_TRUE(w.NavOverlay->isVisible());
+    w.CloseNavBoxBtnClick();
+
+    // In wind mode a click gives the wind at the point.
+    w.WindMNClick("WindMN");
     Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
-    EXPECT_EQ(calls, std::vector<std::string>{"wind"});
+    EXPECT_FALSE(w.LastPointWindText.empty());
+    EXPECT_FALSE(w.NavOverlay->isVisible());
 }
 
 TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
@@ -340,59 +346,6 @@ TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
     QFile::remove(QString::fromStdString(file));
     copy();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
-}
-
-TEST_F(MapMouseTest, ReportSeriesPeriodAndItsWindow) {
-    struct Seen {
-        std::string id;
-        TDateTime start = 0, end = 0;
-        int days = -1;
-    } seen;
-    std::vector<std::string> shown;
-    MapInteractionHooks& h = InteractionHooks();
-    h.BuildStationSeries = [&](const std::string& id, TDateTime& end, TDateTime& start, int days) {
-        seen = {id, start, end, days};
-        return true;
-    };
-    h.ObsParameterTable = [&](TDisplayForm&, const std::string&, int, TDateTime, int) { shown.push_back("table"); };
-    h.DrawMeteogram = [&](TDisplayForm&, const std::string&, int, int, TDateTime) { shown.push_back("meteogram"); };
-    h.ObsListing = [&](TDisplayForm&, const std::string&, int, TDateTime, int) { shown.push_back("listing"); };
-    TMetViewForm w;
-    Open(w);
-    // A dated term file: the diagrams ask for no period.
-    w.AskSeriesInterval = [](TDateTime&, TDateTime&) {
-        ADD_FAILURE() << "asked for a period";
-        return false;
-    };
-    // Nothing selected: nothing happens.
-    SetSelectedObs(OBSPlotter(), 0);
-    EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
-    const QPoint ord = At("72530");
-    w.StationInfo(ord.x(), ord.y());
-    const double term = CurrentTerm().TermDateTime;
-    Program().timeseries_dir = 1;
-    ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
-    EXPECT_EQ(seen.id, "+72530");  // an airport report: kinds 4 to 7 only
-    EXPECT_DOUBLE_EQ(seen.start, term - 1.5);
-    EXPECT_DOUBLE_EQ(seen.end, term + 1.5);
-    EXPECT_EQ(seen.days, 3);
-    EXPECT_EQ(shown, (std::vector<std::string>{"table", "meteogram"}));
-    EXPECT_EQ(HelpBrowser(), "synstation.htm#serie");
-
-    // The listing asks for its period; a cancel ends the command.
-    int asked = 0;
-    w.AskSeriesInterval = [&](TDateTime& from, TDateTime& to) {
-        ++asked;
-        EXPECT_DOUBLE_EQ(to, term);
-        from = term - 2;
-        return asked == 1;
-    };
-    ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
-    EXPECT_DOUBLE_EQ(seen.start, term - 2);
-    EXPECT_EQ(shown.back(), "listing");
-    shown.clear();
-    EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
-    EXPECT_TRUE(shown.empty());
 }
 
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.

@@ -100,7 +100,6 @@ protected:
     }
     void TearDown() override {
         SeriesArchiveTest::TearDown();
-        ReportTextServices() = DefaultReportTextHooks();
     }
 
     static TObs Land(TDateTime t) {
@@ -268,9 +267,6 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
     EXPECT_NE(lines[1].find(GetLangText(949)), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("1013.2hPa"), std::string::npos) << lines[1];
 
-    ReportTextServices().dcbTimeWindowText = [](TOBSbuffer&, int code, bool, int) {
-        return code == 4031 ? std::string("25kt/6hr") : std::string();
-    };
     struct Case {
         double pressure, replacement;
         int kind;
@@ -283,6 +279,7 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
     };
     for (const Case& c : cases) {
         o = Land(At(2026, 2, 1, 6));
+        o.furtherSpeeds[0] = 25;  // the gust of the period, knots
         o.pressures[1] = c.pressure;
         o.pressures[2] = c.replacement;
         Load(h, o);
