@@ -348,6 +348,155 @@ TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
 }
 
+// Into the climate map: the surface station's hover text, picture and box go.
+TEST_F(MapMouseTest, ClimateModeDropsTheSurfaceHover) {
+    TMetViewForm w;
+    Open(w);
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    w.ShowStationImage(5);
+    ASSERT_TRUE(w.CursorStatus->isVisible());
+    ASSERT_TRUE(w.DetailImage->isVisible());
+    ASSERT_TRUE(w.CursorImage->isVisible());
+    const std::string surfaceText = w.CursorText;
+    ASSERT_TRUE(ClimateFileExists());
+    w.KlimaMNClick(10003);
+    ASSERT_EQ(CurrentMapView().dataMode, 5);
+    EXPECT_FALSE(w.CursorStatus->isVisible());
+    EXPECT_FALSE(w.DetailImage->isVisible());
+    EXPECT_FALSE(w.CursorImage->isVisible());
+    // The climate station under the cursor: its own text, no report picture.
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    EXPECT_TRUE(w.CursorStatus->isVisible());
+    EXPECT_NE(w.CursorText, surfaceText);
+    EXPECT_EQ(w.CursorText, ClimateStationInfo(ClimateData(), ord.x(), ord.y()));
+    EXPECT_FALSE(w.DetailImage->isVisible());
+}
+
+// The window of the station's series that is shown now (not the shared output window).
+TDisplayWindow* ShownSeriesWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TDisplayWindow*>(widget); d && d->isVisible() && &d->Model() != &DisplayForm())
+            return d;
+    return nullptr;
+}
+
+TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
+    TMetViewForm w;
+    Open(w);
+    Program().timeseries_dir = 0;  // the diagrams end at the term
+    w.AskSeriesInterval = [](TDateTime&, TDateTime&) {
+        ADD_FAILURE() << "a dated term file asks for no period";
+        return false;
+    };
+    // Nothing selected: nothing happens.
+    SetSelectedObs(OBSPlotter(), 0);
+    EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    const std::string name = DcbGetStationName(OBSPlotter().Reader);
+    const double term = CurrentTerm().TermDateTime;
+    auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
+    auto trigger = [&](const char* item) {
+        QAction* a = w.TimeSeriesMenu->findChild<QAction*>(item);
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+    };
+
+    // The diagrams: the parameter table behind the meteogram of the item's span.
+    struct Case {
+        const char* item;
+        double span;   // days the window covers
+        int dayCount;  // of the meteogram; 0 for the spans shorter than a day
+    };
+    const Case cases[] = {{"TSdia1mn", 1, 1},   {"TSdia3mn", 3, 3},          {"TSdia6mn", 6, 6},
+                          {"TSdia12mn", 12, 12}, {"TSdia24mn", 24, 24},      {"TSDia10MN", 0.25, 0},
+                          {"TSDia0MN", 1.0 / 3, 0}};
+    for (const Case& c : cases) {
+        trigger(c.item);
+        TDisplayWindow* shown = ShownSeriesWindow();
+        ASSERT_NE(shown, nullptr) << c.item;
+        TDisplayForm& out = shown->Model();
+        EXPECT_EQ(out.Caption(), name + " " + stamp(term - c.span) + " - " + stamp(term) + " " + GetLangText(947))
+            << c.item;
+        EXPECT_EQ(HelpBrowser(), "synstation.htm#serie");
+        // The page is the meteogram of the span; a one-day drawing differs from the longer ones.
+        const QImage page = out.Page().convertToFormat(QImage::Format_RGB32);
+        ImageCanvas expected(page.width(), page.height());
+        // the span as the window's first and last time give it
+        DrawMeteogram(StationSeries(), expected, term - (term - c.span), c.dayCount, term);
+        EXPECT_TRUE(page == expected.Image().convertToFormat(QImage::Format_RGB32)) << c.item;
+        if (c.dayCount != 1) {
+            ImageCanvas oneDay(page.width(), page.height());
+            DrawMeteogram(StationSeries(), oneDay, 1, 1, term);
+            EXPECT_FALSE(page == oneDay.Image().convertToFormat(QImage::Format_RGB32)) << c.item;
+        }
+        // The table stays behind it, in the window's text mode.
+        ASSERT_FALSE(out.MemoLines().empty()) << c.item;
+        EXPECT_TRUE(shown->SwitchBtn->isEnabled());
+        shown->close();
+    }
+
+    // The listing over the period the user chose: its first and last report lie inside it.
+    w.AskSeriesInterval = [&](TDateTime& from, TDateTime& to) {
+        EXPECT_DOUBLE_EQ(to, term);
+        from = term - 0.25;
+        return true;
+    };
+    trigger("TSAlphanumMN");
+    TDisplayWindow* listing = ShownSeriesWindow();
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(HelpBrowser(), "synstation.htm#tabelle");
+    EXPECT_EQ(listing->Model().Caption(), GetLangText(912) + " " + name + " " + stamp(term - 0.25) + " - " + stamp(term));
+    std::vector<std::string> times;
+    for (const std::string& line : listing->Model().MemoLines())
+        if (line.rfind("1993-03-12 ", 0) == 0) times.push_back(line.substr(11, 5));
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(times.front(), "06:00");
+    EXPECT_LE(times.back(), "12:00");
+    EXPECT_TRUE(listing->Memo->isVisible());
+    listing->close();
+    // A cancelled period ends the command.
+    w.AskSeriesInterval = [](TDateTime&, TDateTime&) { return false; };
+    EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
+    EXPECT_EQ(ShownSeriesWindow(), nullptr);
+
+    // The film waits for its paging buttons: the next page, then stop. The presses wait
+    // for the window to show again; their state outlives the test in the queued calls.
+    struct Film {
+        std::vector<std::string> captions;
+        bool ended = false;
+    };
+    auto film = std::make_shared<Film>();
+    std::function<void()> press = [film, &press] {
+        if (film->ended) return;
+        TDisplayWindow* shown = ShownSeriesWindow();
+        if (!shown) {
+            QTimer::singleShot(0, press);
+            return;
+        }
+        film->captions.push_back(shown->Model().Caption());
+        EXPECT_TRUE(shown->ScrollPanel->isVisible());
+        if (film->captions.size() == 1) {
+            QTimer::singleShot(0, press);
+            shown->RightBtn->click();
+        } else {
+            shown->StopBtn->click();
+        }
+    };
+    QTimer::singleShot(0, press);
+    trigger("TSSymbolMN");
+    film->ended = true;
+    const std::vector<std::string>& captions = film->captions;
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0].rfind(GetLangText(568) + " " + name + " ", 0), 0u) << captions[0];
+    EXPECT_EQ(HelpBrowser(), "synstation.htm#film");
+    EXPECT_EQ(ShownSeriesWindow(), nullptr);
+}
+
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.
 TEST_F(MapMouseTest, PicturesOfHoverAndSearchOnOHare) {
     TMetViewForm w;

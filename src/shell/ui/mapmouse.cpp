@@ -30,6 +30,8 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "foundation/ui/dialogs.h"
+#include "foundation/ui/displaywindow.h"
+#include "foundation/numeric.h"
 #include "foundation/dtimezone.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -361,6 +363,7 @@ void TMetViewForm::StationInfo(int x, int y) {
     } else if (ClimateMode(mode, code)) {
         fontName = "MS Sans Serif";
         text = ClimateStationInfo(ClimateData(), x, y);
+        DetailImage->hide();  // a surface report's picture has no place beside a climate station
     } else if (mode == 1 || mode == 2) {
         TOBSPlotter& p = OBSPlotter();
         std::string name;
@@ -709,7 +712,7 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     // The series counts its length in whole days for the diagrams, in hours of the step otherwise.
     int days = 0;
     if (which == SeriesItem::TSSymbolMN || which == SeriesItem::TSAlphanumMN)
-        days = std::max(1, static_cast<int>(std::lround(24 * Settings().timestep)));
+        days = std::max(1, RoundHalfEven(24 * Settings().timestep));
     else
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
@@ -719,19 +722,30 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;
     const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
                               DateTimeToYYYYMMDDhhnn(end);
+    // A private window per series, with a window of its own to show it.
+    seriesView_.reset();
     seriesWindow_ = std::make_unique<TDisplayForm>();
+    seriesView_ = std::make_unique<TDisplayWindow>(*seriesWindow_);
     TDisplayForm& out = *seriesWindow_;
     if (which == SeriesItem::TSSymbolMN) {
         HelpBrowser() = "synstation.htm#film";
-        int first = 0;
-        DrawStationPanels(StationSeries(), title, out, first);
+        // The paging buttons step through the series until the window closes another way.
+        int first = 1;
+        while (first >= 1 && StationSeries().count() > 0) {
+            out.EnableButtonPanel(true);
+            out.EnableScrollPanel(true);
+            DrawStationPanels(StationSeries(), GetLangText(568) + " " + title, out, first);
+        }
     } else if (which == SeriesItem::TSAlphanumMN) {
         HelpBrowser() = "synstation.htm#tabelle";
+        out.EnableButtonPanel(true);
         ObsListing(StationSeries(), out, title, days, end, kind);
     } else {
         HelpBrowser() = "synstation.htm#serie";
+        // The table stays in the window's text mode behind the meteogram.
+        out.EnableButtonPanel(true);
         ObsParameterTable(StationSeries(), out, title, days, end, kind);
-        DrawMeteogram(StationSeries(), out, title, days, std::max(1, days / 24), end);
+        DrawMeteogram(StationSeries(), out, title, period.to - period.from, days, end);
     }
     return true;
 }
