@@ -675,7 +675,9 @@ TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
 
     ASSERT_TRUE(FindClimateStation(ClimateData(), "Chicago", false));
     w.findChild<QAction*>("KlimawerteMN")->trigger();
-    EXPECT_EQ(DisplayForm().MemoLines().size(), 14u);
+    // the sample home's normals are made up: the table says so under its title
+    ASSERT_EQ(DisplayForm().MemoLines().size(), 15u);
+    EXPECT_EQ(DisplayForm().MemoLines()[1], GetLangText(6400));
     EXPECT_TRUE(DisplayForm().HasBitmap());
     EXPECT_EQ(DisplayForm().Caption(), GetLangText(595));
 }
