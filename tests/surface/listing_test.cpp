@@ -488,28 +488,15 @@ std::vector<Row> Reference(const std::string& wmo) {
     return rows;
 }
 
-class ListingDemo : public ::testing::Test {
+class ListingDemo : public test::DemoArchiveTest {
 protected:
     void SetUp() override {
-        savedAge_ = FileLockAge;
-        FileLockAge = 0;
-        const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-        Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-        Settings().CLB_file = demo + "none.clb";
-        Settings().killdubs = false;
-        Settings().datamode = 2;
-        CurrentTerm().CurrentSynopFile.clear();
+        DemoArchiveTest::SetUp();
         UnitSettings().windUnit = 'K';
         UnitSettings().temperatureMode = 0;
         TDisplayForm::SetScreenSizeForTests(QSize(1200, 900));
     }
-    void TearDown() override { FileLockAge = savedAge_; }
-    bool Build(const std::string& id) {
-        TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
-        return BuildStationSeries(list_, id, end, start, 1);
-    }
-    test::SynopFixture fixture_;
-    int savedAge_ = 0;
+    bool Build(const std::string& id) { return BuildDay(list_, id); }
     TSeriesList list_;
 };
 

@@ -221,23 +221,16 @@ TEST_F(MeteogramTest, HalfHourlyReportsLeaveRoomForEveryText) {
     }
 }
 
-TEST(MeteogramDemo, ClimateBandStaysInsideTheTemperaturePanel) {
-    test::SynopFixture fixture;
-    const int savedAge = FileLockAge;
-    FileLockAge = 0;
-    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-    Settings().CLB_file = demo + "cli/klima.clb";
-    Settings().killdubs = false;
-    Settings().datamode = 2;
-    CurrentTerm().CurrentSynopFile.clear();
+using MeteogramDemo = test::DemoArchiveTest;
+
+TEST_F(MeteogramDemo, ClimateBandStaysInsideTheTemperaturePanel) {
+    UseDemoArchive("cli/klima.clb");
     for (const char* id : {"+72509", "+72530"}) {
         TSeriesList list;
-        TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
-        ASSERT_TRUE(BuildStationSeries(list, id, end, start, 1));
+        ASSERT_TRUE(BuildDay(list, id));
         ASSERT_TRUE(list.climateStationFound) << id;
         RecordingCanvas c(kW, kH);
-        DrawMeteogram(list, c, 1, 1, end);
+        DrawMeteogram(list, c, 1, 1, At(1993, 3, 12, 18));
         int band = 0;
         for (const Primitive& p : c.primitives)
             if (p.kind == Primitive::Kind::Ellipse && p.brush.color == Rgb{127, 127, 127}) {
@@ -248,22 +241,12 @@ TEST(MeteogramDemo, ClimateBandStaysInsideTheTemperaturePanel) {
         EXPECT_GT(band, 0) << id;
         EXPECT_EQ(test::LayoutFaults(c), std::vector<std::string>{}) << id;
     }
-    FileLockAge = savedAge;
 }
 
-TEST(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
-    test::SynopFixture fixture;
-    const int savedAge = FileLockAge;
-    FileLockAge = 0;
-    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-    Settings().CLB_file = demo + "none.clb";
-    Settings().killdubs = false;
-    Settings().datamode = 2;
-    CurrentTerm().CurrentSynopFile.clear();
+TEST_F(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
     TSeriesList list;
-    TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
-    ASSERT_TRUE(BuildStationSeries(list, "+72509", end, start, 1));
+    const TDateTime end = At(1993, 3, 12, 18);  // the day's end rounded up to a main hour
+    ASSERT_TRUE(BuildDay(list, "+72509"));
 
     // the reference table: time, temperature and dew point in tenths
     std::istringstream in(test::ReadFileBytes(test::DataPath("surface/series_72509.txt")));
@@ -299,7 +282,6 @@ TEST(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
     EXPECT_EQ(form.Page().width(), kMeteogramDefaultWidth);
     EXPECT_TRUE(form.Page().save(QString::fromStdString(test::OutputPath("station/meteogram_72509.png"))));
     form.Reset();
-    FileLockAge = savedAge;
 }
 
 }  // namespace
