@@ -10,7 +10,6 @@
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
 #include "platform/prompter.h"
-#include "shell/interacthooks.h"
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
 #include "surface/meteogram.h"
@@ -167,35 +166,6 @@ std::string SeriesIdentifier(const TOBSbuffer& h) {
     return id;
 }
 
-void InstallStationRoutines(MapInteractionHooks& h) {
-    h.StationInfoText = [](TOBSPlotter& p) { return StationInfoText(p.Reader); };
-    h.StationImageText = [](TDisplayForm& out, TOBSPlotter& p) { StationImageText(out, p.Reader); };
-    h.ObsPanelSize = [](int fontSize, int& width, int& height) { ObsPanelSize(fontSize, width, height); };
-    h.DrawStationPlotDetail = [](Canvas& canvas, TOBSPlotter& p, int x, int y, int fontSize, int width, int height) {
-        DrawStationPlotDetail(canvas, x, y, width, height, fontSize, Rgb{255, 255, 255}, p.Reader);
-    };
-    h.DrawSoilProfile = [](Canvas& canvas, TOBSPlotter& p, int size) { DcbValueWithUnitText(p.Reader, canvas, 0, 0, size); };
-    h.BuildStationSeries = [](const std::string& id, TDateTime& end, TDateTime& start, int days) {
-        return BuildStationSeries(StationSeries(), id, end, start, days);
-    };
-    h.ObsListing = [](TDisplayForm& out, const std::string& title, int n, TDateTime reference, int kind) {
-        ObsListing(StationSeries(), out, title, n, reference, kind);
-    };
-    h.ObsParameterTable = [](TDisplayForm& out, const std::string& title, int n, TDateTime reference, int kind) {
-        ObsParameterTable(StationSeries(), out, title, n, reference, kind);
-    };
-    h.DrawMeteogram = [](TDisplayForm& out, const std::string& title, int period, int days, TDateTime end) {
-        DrawMeteogram(StationSeries(), out, title, period, days, end);
-    };
-    h.DrawStationPanels = [](TDisplayForm& out, const std::string& caption) {
-        int start = 0;
-        DrawStationPanels(StationSeries(), caption, out, start);
-    };
-}
-
-namespace {
-
-// The export of the map's selection: file dialog, overwrite question, then the soundings.
 void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
     MapFrame& f = CurrentMap();
     double west = 0, east = 0, north = 0, south = 0;
@@ -214,37 +184,6 @@ void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
     std::string error;
     if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, file, append, error))
         prompter.Message(GetLangText(1901) + error, platform::MessageKind::Error);
-}
-
-}  // namespace
-
-void InstallUpperAirRoutines(MapInteractionHooks& h) {
-    h.ExportTempsInRect = ExportTempsOfSelection;
-    TempMapHookTable().stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
-    h.TempMapNearestStation = [](int x, int y, std::string& name) {
-        name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
-    };
-    h.DrawTempPreview = [](Canvas& canvas, int x, const std::string& header, int y) {
-        DrawTempPreview(TheTempMap(), canvas, x, header, y);
-    };
-    h.TempMapFindStation = [](const std::string& name, bool fromCurrent) {
-        return TempMapFindStation(TheTempMap(), CurrentMap(), name, fromCurrent, TheTempMap().SearchInMapOnly,
-                                  [](double lat, double lon) {
-                                      if (Hooks().shiftScrollbars) Hooks().shiftScrollbars(lat, lon);
-                                  });
-    };
-    h.SunMoonForSelectedTemp = [] { SunMoonForSelectedTemp(TheTempMap()); };
-    h.AddSelectedTempToDiagram = [] { AddSelectedTempToDiagram(TheTempMap()); };
-}
-
-MapInteractionHooks& InteractionHooks() {
-    static MapInteractionHooks hooks = [] {
-        MapInteractionHooks h;
-        InstallStationRoutines(h);
-        InstallUpperAirRoutines(h);
-        return h;
-    }();
-    return hooks;
 }
 
 }  // namespace nv

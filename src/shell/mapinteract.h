@@ -69,4 +69,8 @@ std::string SeriesIdentifier(const TOBSbuffer& h);
 SeriesPeriod SynopSeriesPeriod(SeriesItem item, double term, int alignment, double beforeDays, double afterDays,
                                double termStepDays);
 
+// The soundings inside the map rectangle (x1, y1)-(x2, y2) into a file the user chooses:
+// a new file, or an existing one replaced after a Yes, else appended to.
+void ExportTempsOfSelection(int x1, int y1, int x2, int y2);
+
 }  // namespace nv

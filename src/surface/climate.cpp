@@ -116,6 +116,9 @@ const std::array<double, kClimateFields>& Block(const TClimateRecord& r, int b) 
 
 // ---- record ------------------------------------------------------------------------
 
+// An unused byte of the record: 1 marks normals that were made up, not observed.
+constexpr std::size_t kSyntheticByte = 39;
+
 ClimateRecordBytes ClimateRecordToBytes(const TClimateRecord& r) {
     ClimateRecordBytes b{};
     PutString(b, 0, 6, r.Ident);
@@ -126,6 +129,7 @@ ClimateRecordBytes ClimateRecordToBytes(const TClimateRecord& r) {
     PutDouble(b, 40, r.Latitude);
     PutDouble(b, 48, r.Longitude);
     PutInt32(b, 56, r.Elevation);
+    b[kSyntheticByte] = r.Synthetic ? 1 : 0;
     for (int k = 0; k < kClimateBlocks; ++k)
         for (int f = 0; f < kClimateFields; ++f) PutDouble(b, 64 + 80 * k + 8 * f, Block(r, k)[static_cast<std::size_t>(f)]);
     return b;
@@ -141,6 +145,7 @@ TClimateRecord ClimateRecordFromBytes(const ClimateRecordBytes& b) {
     r.Latitude = GetDouble(b, 40, 0);
     r.Longitude = GetDouble(b, 48, 0);
     r.Elevation = GetInt32(b, 56);
+    r.Synthetic = b[kSyntheticByte] == 1;
     for (int k = 0; k < kClimateBlocks; ++k)
         for (int f = 0; f < kClimateFields; ++f)
             r.Block[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] =
@@ -257,7 +262,10 @@ bool ReadDatStation(std::istream& in, const std::string& file, int& lineNo, TCli
         }
         ReadLineLF(in, line);
         ++lineNo;
-        if (k == 0) continue;  // column headings
+        if (k == 0) {  // column headings; made-up demo normals say so there
+            r.Synthetic = Upper(line).find("SYNTHETIC") != std::string::npos;
+            continue;
+        }
         std::string v = line;
         for (int i = 0; i < 4; ++i) CutFirstWord(v, w);
         const int block = k == kClimateBlocks ? 0 : k;
@@ -391,6 +399,7 @@ void ClimateTable(const TClimateData& c) {
     out.StoreText(ClimateStationTitle(r) + " " + PositionToDegMinStr(r.Latitude, r.Longitude) + " " +
                       Real2Str(r.Elevation, 1, 0) + "m NN",
                   0);
+    if (r.Synthetic) out.StoreText(GetLangText(6400), 0);
     std::string head = L(969);
     for (int m = 1; m <= 12; ++m) head += "  " + Upper(MonthName(m, 0, 3));
     out.StoreText(head, 0);
@@ -445,6 +454,7 @@ std::string ClimateMapCaption(const TClimateData& c, int code) {
         default: return {};
     }
     if (code != 10006) s += " : " + MonthName(c.Month, 0, 0);
+    if (c.SyntheticShown) s += " (" + GetLangText(6400) + ")";
     return s;
 }
 
@@ -513,6 +523,7 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
     const std::size_t month = std::clamp<std::size_t>(c.Month, 1, 12);
 
     int visible = 0, plotted = 0;
+    c.SyntheticShown = false;
     TClimateRecord r;
     ClimateRecordBytes bytes{};
     c.File.clear();
@@ -538,6 +549,7 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
         c.PlotList.AddPlotPos(x, y, i);
         r = ClimateRecordFromBytes(bytes);
         ++plotted;
+        c.SyntheticShown = c.SyntheticShown || r.Synthetic;
 
         FontSpec f = baseFont;
         if (IsStationKindBById(r.Ident)) f.underline = true;
@@ -627,7 +639,14 @@ void DrawClimateDiagram(const TClimateData& c, TDisplayForm& form) {
 void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     const TClimateRecord& r = c.Record;
     const int W = cv.Width(), H = cv.Height();
-    const int left = 50, pw = std::max(12, W - 100 - 20);
+    // The panel labels stand left of the frame: a long language text widens that margin.
+    const std::string rhLabel = Trim(L(975)), teqLabel = "T\xE4q/\xB0" "C", countLabel = Trim(L(977)),
+                      rrUnitLabel = "RR/" + PrecipUnitText(UnitSettings()), rrLabel = Trim(L(976)),
+                      tLabel = "T/" + TempUnitShortText(UnitSettings());
+    int labelWidth = 0;
+    for (const std::string* t : {&rhLabel, &teqLabel, &countLabel, &rrUnitLabel, &rrLabel, &tLabel})
+        labelWidth = std::max(labelWidth, cv.TextWidth(*t));
+    const int left = std::max(50, labelWidth + 8), pw = std::max(12, W - left - 70);
     const int avail = std::max(60, H - 100);
     const int tempH = avail / 3, barH = avail / 6, rrH = avail - tempH - barH;
     const int h = std::max(1, cv.TextHeight("1"));
@@ -669,12 +688,12 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     cv.Rectangle(left, tempTop, left + pw, tempBase);
     cv.Rectangle(left, midTop, left + pw, midBase);
     cv.Rectangle(left, rrTop, left + pw, rrBase);
-    text(left, 4, ClimateStationTitle(r), ink);
+    text(left, 4, ClimateStationTitle(r) + (r.Synthetic ? "  (" + GetLangText(6400) + ")" : std::string()), ink);
     text(left, 4 + h, PositionToDegMinStr(r.Latitude, r.Longitude) + " " + std::to_string(r.Elevation) + "m NN", ink);
 
     // 2. axes and panel labels
     const bool fahrenheit = UnitSettings().temperatureMode == 3;
-    text(2, tempTop - h - 2, "T/" + TempUnitShortText(UnitSettings()), ink);
+    text(2, tempTop - h - 2, tLabel, ink);
     cv.SetPen(Rgb{200, 200, 200});
     for (double t = bottom; t <= topT + 1e-9; t += 10) {
         const int y = tempY(t);
@@ -682,12 +701,14 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
         const double label = fahrenheit ? t * 9.0 / 5.0 + 32.0 : t;
         text(left - cv.TextWidth(Real2Str(label, 1, 0)) - 4, y - h / 2, Real2Str(label, 1, 0), ink);
     }
-    text(2, tempBase + 2, L(975) + " /% ", ink);
-    text(2, tempBase + 2 + h, "T\xE4q/\xB0" "C ", ink);
+    // The two value rows start below the value of the lowest tick, which stands at the panel's base.
+    const int rhRow = tempBase + h / 2 + 2, teqRow = rhRow + h;
+    text(2, rhRow, rhLabel, ink);
+    text(2, teqRow, teqLabel, ink);
     text(left + pw + 4, midTop, "SSD/h", ink);
-    text(2, midTop, L(977), ink);
-    text(2, rrTop, "RR/" + PrecipUnitText(UnitSettings()), ink);
-    text(2, rrTop + h, L(976), ink);
+    text(2, midTop, countLabel, ink);
+    text(2, rrTop, rrUnitLabel, ink);
+    text(2, rrTop + h, rrLabel, ink);
 
     // 3. day length through the year
     std::vector<Point> day;
@@ -727,14 +748,14 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
         text(x - cv.TextWidth(name) / 2, rrBase + 2, name, ink);
         if (b[7] > 0) {
             const std::string s = Real2Str(b[7], 1, 0);
-            text(x - cv.TextWidth(s) / 2, tempBase + 2, s, ColorScale50To90(b[7]));
+            text(x - cv.TextWidth(s) / 2, rhRow, s, ColorScale50To90(b[7]));
             if (b[2] < 99) {
                 const double td = DewPointFromRH(Celsius(b[2]), b[7] / 100.0);
                 const double p = QnhToQfe(r.Elevation, Hpa(1013.0));
                 const double te = EquivalentTemp(Celsius(b[2]), Celsius(td), Hpa(p));
                 if (std::isfinite(te) && te < 999) {
                     const std::string e = Real2Str(te, 1, 0);
-                    text(x - cv.TextWidth(e) / 2, tempBase + 2 + h, e, TemperatureColor(te));
+                    text(x - cv.TextWidth(e) / 2, teqRow, e, TemperatureColor(te));
                 }
             }
         }

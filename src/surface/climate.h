@@ -29,6 +29,7 @@ struct TClimateRecord {
     std::string Code4;  // up to 6
     double Latitude = 0, Longitude = 0;
     std::int32_t Elevation = 0;
+    bool Synthetic = false;  // made-up normals (the demo's), not observed
     std::array<std::array<double, kClimateFields>, kClimateBlocks> Block{};
 };
 
@@ -48,6 +49,8 @@ struct TClimateData {
     std::string CountCaption;
     Rgb CountColour{128, 128, 128};
     bool CountSet = false;
+    // The last climate map showed made-up normals; its caption says so.
+    bool SyntheticShown = false;
 };
 
 // The climate data of the run.

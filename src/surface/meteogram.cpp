@@ -188,7 +188,8 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     // 5. temperature axis
     const TUnitSettings& units = UnitSettings();
     const bool fahrenheit = units.temperatureMode == 3;
-    textLeftOf(L.left, L.top - h - 2, "T/" + TempUnitShortText(units), kBlack);
+    // above the value of the top tick, which stands at the frame's top edge
+    textLeftOf(L.left, L.top - h - h / 2 - 3, "T/" + TempUnitShortText(units), kBlack);
     auto toUnit = [&](double c) { return fahrenheit ? c * 9.0 / 5.0 + 32.0 : c; };
     const int lower = RoundHalfEven(toUnit(L.lowest)), upper = RoundHalfEven(toUnit(L.highest));
     const int q = (upper - lower) / 4;
@@ -270,6 +271,10 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     Curve band[2], pressure, temps[4];
     const Rgb tempColours[4] = {kRed, kBlue, kNavy, kGreen};
     std::optional<double> previous;
+    // Symbols, texts and bars need an axis step of room: closer reports (specials,
+    // half-hourly reports) add their points to the curves only.
+    std::optional<double> lastRow;
+    bool qnh = false;  // some pressure is an altimeter setting
     bool titled = false;
     TOBSbuffer h2;
     std::string openFile;
@@ -299,19 +304,28 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             cv.SetFont(font);
         }
         const int x = L.X(e.dateTime);
+        const bool room = !lastRow || std::abs(*lastRow - e.dateTime) >= step - 0.0001;
+        if (room) lastRow = e.dateTime;
 
         if (list.climateStationFound) {
+            // The normals may lie beyond the axis: the band stays inside the panel.
             double up = 99, lo = 99;
             ClimateValuesAtDate(climate, e.dateTime, up, lo);
-            if (up < 99) band[0].Add(cv, {x, L.TempY(up)}, kGrey, true);
-            else band[0].Break();
-            if (lo < 99) band[1].Add(cv, {x, L.TempY(lo)}, kGrey, true);
-            else band[1].Break();
+            const double normals[2] = {up, lo};
+            for (int k = 0; k < 2; ++k) {
+                const int y = normals[k] < 99 ? L.TempY(normals[k]) : L.top - 1;
+                if (y >= L.top && y <= L.tempBase) band[k].Add(cv, {x, y}, kGrey, true);
+                else band[k].Break();
+            }
         }
 
         const double qff = DcbGetGroup10Value(h2);
-        if (IsValidQFF(Hpa(qff))) pressure.Add(cv, {x, L.PressY(qff)}, kDarkRed, false);
-        else pressure.Break();
+        if (IsValidQFF(Hpa(qff))) {
+            pressure.Add(cv, {x, L.PressY(qff)}, kDarkRed, false);
+            qnh = qnh || h2.pressureAlternative;
+        } else {
+            pressure.Break();
+        }
 
         const int values[4] = {DcbGetGroup9Word10(h2), DcbGetGroup9Word12(h2), DcbGetGroup9Word0(h2),
                                DcbGetGroup9Word2(h2)};
@@ -322,15 +336,17 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             }
             const int y = L.TempY(values[k] / 10.0);
             temps[k].Add(cv, {x, y}, tempColours[k], true);
-            if (k < 2) text(x + 3, k == 0 ? y - h - 1 : y + 2, TempToStr(values[k]) + "\xB0", tempColours[k]);
+            if (k < 2 && room) text(x + 3, k == 0 ? y - h - 1 : y + 2, TempToStr(values[k]) + "\xB0", tempColours[k]);
         }
 
+        if (!room) continue;
         // symbol rows
         const TCloud& c = h2.cloud;
         const TCloudFacts facts = CloudFacts(c);
         if (c.totalCover >= 0 && c.totalCover <= 9) DrawIcon(IconTable(), cv, 300 + c.totalCover, 0, -1, "", L.RowY(0) + h / 2, x);
         if (c.lowCover >= 0 && c.lowCover <= 9) DrawIcon(IconTable(), cv, 300 + c.lowCover, 0, -1, "", L.RowY(1) + h / 2, x);
-        if (c.weatherWord >= 0 && c.weatherWord < kWeatherCodeCount)
+        // 00 to 03 tell only how the sky changed: no weather, no symbol
+        if (c.weatherWord >= 4 && c.weatherWord < kWeatherCodeCount)
             DrawIcon(IconTable(), cv, c.weatherWord, 0, -1, WeatherCodeMetarText(c.weatherWord), L.RowY(2) + h / 2, x);
         DrawCoverSymbol({kMissing, facts.weather[3], kMissing, kMissing, kMissing}, cv, x, L.RowY(3) + h / 2);
         const int gust = GustOf(h2);
@@ -405,6 +421,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         }
     }
     if (h2.open) DcbClose(h2);
+    if (qnh) text(2, L.lowerTop - 2 * h - 2, "QNH", kDarkRed);
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);
 }
@@ -417,7 +434,7 @@ void DrawMeteogram(TSeriesList& list, TDisplayForm& window, const std::string& t
         W = w * 9 / 10;
         H = hgt * 8 / 10;
     }
-    window.Reset();
+    // The caller's lines (the parameter table) stay for the window's text mode.
     window.init(-1, -1, 0xFFFFFF, "", "", title + " " + GetLangText(947), H, W, 0, 0);
     DrawMeteogram(list, window.PageCanvas(), period, dayCount, end);
     if (window.View()) window.View()->Show(window, window.Geometry());

@@ -122,27 +122,13 @@ void Add(std::vector<std::string>& lines, const std::string& s) {
 
 }  // namespace
 
-ReportTextHooks DefaultReportTextHooks() {
-    ReportTextHooks h;
-    h.dcbTimeWindowText = [](TOBSbuffer& r, int code, bool fallback, int unitMode) {
-        int gust = 0;
-        Rgb colour;
-        return DcbTimeWindowText(r, code, fallback, unitMode, gust, colour);
-    };
-    return h;
-}
-
-ReportTextHooks& ReportTextServices() {
-    static ReportTextHooks hooks = DefaultReportTextHooks();
-    return hooks;
-}
-
 std::vector<std::string> GustTexts(TOBSbuffer& h, int unitMode) {
     std::vector<std::string> out;
-    for (int code : {4031, 4032, 4033})
-        out.push_back(ReportTextServices().dcbTimeWindowText
-                          ? Trim(ReportTextServices().dcbTimeWindowText(h, code, false, unitMode))
-                          : std::string());
+    for (int code : {4031, 4032, 4033}) {
+        int gust = 0;
+        Rgb colour;
+        out.push_back(Trim(DcbTimeWindowText(h, code, false, unitMode, gust, colour)));
+    }
     return out;
 }
 

@@ -2,7 +2,6 @@
 // One surface report as plain-language lines: station and time, wind,
 // weather, clouds, temperature and pressure, then extremes and precipitation,
 // snow and ground, the marine part and cloud details.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,14 +11,6 @@ namespace nv {
 
 class TDisplayForm;
 
-// The gust text of a map-parameter code (4031 period, 4032 last hour, 4033
-// ten minutes) with its period; empty when the record has none. The map
-// parameters' own text by default; tests put stand-ins there.
-struct ReportTextHooks {
-    std::function<std::string(TOBSbuffer& h, int code, bool fallback, int unitMode)> dcbTimeWindowText;
-};
-ReportTextHooks& ReportTextServices();
-ReportTextHooks DefaultReportTextHooks();
 // The three gust texts of a report (period, last hour, ten minutes); empty ones included.
 std::vector<std::string> GustTexts(TOBSbuffer& h, int unitMode);
 

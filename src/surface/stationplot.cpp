@@ -185,7 +185,13 @@ void DrawStationPanels(TSeriesList& list, const std::string& caption, TDisplayFo
     const int width = 4 * pw + 10, height = 3 * ph + 2 * s + 12;
     window.init(-1, -1, 0xFFFFFF, "", "", caption, height, width, 0, 0);
     DrawStationPanels(list, window.PageCanvas(), s, start);
-    if (window.View()) window.View()->Show(window, window.Geometry());
+    // With paging buttons the window waits for one of them; closing it otherwise ends the paging.
+    DisplayGeometry g = window.Geometry();
+    g.modal = window.ScrollPanel();
+    if (window.View()) {
+        window.SetLastPagingButton(pbStop);
+        window.View()->Show(window, g);
+    }
     window.ReturnStartIndex(start, 11, 1);
 }
 

@@ -445,7 +445,10 @@ std::string ObsListingLine(TOBSbuffer& h) {
     s += TextFieldOrSlash(Trim(WeatherCodeText(c)), 2);
     s += " " + ObsCodeText(c, 1) + ObsCodeText(c, 2);
     const double qff = DcbGetGroup10Value(h);
-    s += IsValidQFF(Hpa(qff)) ? Real2Str(qff, 7, 1) : Blanks(6) + "/";
+    // The altimeter setting of a report without sea-level pressure carries a Q.
+    if (!IsValidQFF(Hpa(qff))) s += Blanks(6) + "/";
+    else if (h.pressureAlternative) s += Real2Str(qff, 6, 0) + "Q";
+    else s += Real2Str(qff, 7, 1);
     const int tendency = DcbGetGroup10Word6(h);
     s += tendency < kMissing ? TextFieldOrSlash((tendency > 0 ? "+" : "") + std::to_string(tendency), 4)
                              : Blanks(4) + "/";
@@ -533,6 +536,7 @@ void ObsListing(TSeriesList& list, TDisplayForm& window, const std::string& titl
     std::string openFile, name;
     int counter = 23;
     double lastDay = 0;
+    bool qnh = false;
     for (std::int32_t i = list.count(); i >= 1; --i) {
         const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
         if (!SeriesReportKept(e.dateTime, n, reference)) continue;
@@ -546,9 +550,11 @@ void ObsListing(TSeriesList& list, TDisplayForm& window, const std::string& titl
         }
         lastDay = day;
         window.StoreText(ObsListingLine(h), 0);
+        qnh = qnh || h.pressureAlternative;
     }
     if (h.open) DcbClose(h);
     ObsListingHeader(window, name, kind);
+    if (qnh) window.StoreText("Q: " + GetLangText(6401), 0);
     int width = 0, height = 0;
     ListingSize(width, height);
     window.ShowMemo(-1, -1, width, height, GetLangText(912) + " " + title, "", "");
@@ -566,9 +572,11 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
     const std::string wind = WindUnitText(units, units.windUnit), temp = TempUnitShortText(units),
                       precip = PrecipUnitText(units);
     const bool sea = kind == 2;
-    auto L = [](int number, int width) { return Fit(GetLangText(number), width); };
+    // A label keeps one blank before its unit, however long its text.
+    auto L = [](int number, int width) { return Fit(Fit(GetLangText(number), width - 1), width); };
     TOBSbuffer h;
     std::string openFile;
+    bool qnh = false;
     std::int32_t i = list.count();
     for (;;) {
         // the kept reports of this block, oldest first
@@ -659,6 +667,8 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
             CloudLayerTextShort(c, ceiling, colour);
             const int w2 = c.stateBytes[1];
             const int tendency = DcbGetGroup10Word6(h);
+            const double pressure = DcbGetGroup10Value(h);  // sets the altimeter-setting flag first
+            qnh = qnh || (h.pressureAlternative && IsValidQFF(Hpa(pressure)));
             const auto amount = [&](int tenths) { return mobile ? Blanks(5) : Right(Trim(PrecipToStr(tenths)), 5); };
             std::vector<std::string> cells = {
                 date,
@@ -680,7 +690,7 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
                 Right(Trim(ceiling), 5),
                 Right(textlines::TrimRight(WeatherCodeText(c)), 5),
                 w2 > 2 && w2 != 255 ? Int2Str(w2, 5) : Blanks(5),
-                Right(FloatToStrWidth(false, 3, 1, DcbGetGroup10Value(h)), 5),
+                Right(FloatToStrWidth(h.pressureAlternative, 3, 1, pressure), 5),
                 tendency < kMissing ? Right((tendency > 0 ? "+" : "") + std::to_string(tendency), 5) : Blanks(5),
             };
             if (mobile) {
@@ -711,7 +721,9 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
             cells.push_back("-----");
             cells.push_back(time);
             cells.push_back(date);
-            for (std::size_t r = 0; r < rows.size() && r < cells.size(); ++r) rows[r] += Fit(cells[r], 5);
+            // A blank between the columns, so that values filling all five places stay apart.
+            for (std::size_t r = 0; r < rows.size() && r < cells.size(); ++r)
+                rows[r] += (cells[r] == "-----" ? "-" : " ") + Fit(cells[r], 5);
         }
         window.StoreText(stationTitle, 0);
         for (const std::string& r : rows) window.StoreText(r, 0);
@@ -719,6 +731,7 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
         window.StoreText("\f", 0);
     }
     if (h.open) DcbClose(h);
+    if (qnh) window.StoreText("Q: " + GetLangText(6401), 0);
 }
 
 }  // namespace nv

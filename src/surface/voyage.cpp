@@ -193,14 +193,16 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     const int kt = speed >= 0 && speed < kMiss ? Mps10ToKt(speed) : kMiss;
     line += dir >= 0 && dir < kMiss ? Int2StrPad(dir, '0', 3) : "///";
     line += kt < kMiss ? Int2StrPad(kt, '0', 2) : "//";
-    line += kt < kMiss ? Int2Str(RoundHalfEven(KtToBeaufort(kt)), 6) : Slashes(6);
+    // the statistics' classes, so that the column and the counts agree
+    const int bft = kt < kMiss ? BeaufortClass(kt) : 13;
+    line += bft <= 12 ? Int2Str(bft, 6) : Slashes(6);
     line += "  ";
     std::string vis = ObsTextLineLong(h.cloud, false);
     line += PadLeftChar(vis.empty() ? "/" : vis, ' ', 5) + " ";
     line += PadRightBlank(WeatherCodeText(h.cloud), 2) + " ";
     std::string wx;
     WeatherTextOfReport(texts, h, wx);
-    line += PadRightBlank(wx, 16) + (wx.size() >= 16 ? " " : "");  // a long text pushes the columns, never joins them
+    line += PadRightBlank(wx.substr(0, 15), 16);  // cut, so that the later columns keep their places
     const double p = DcbGetGroup10Value(h);
     line += p < 9999 ? Real2Str(p, 6, 1) : Slashes(6);
     const int ta = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);

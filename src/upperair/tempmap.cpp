@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "archive/icons.h"
+#include "archive/stations.h"
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
@@ -65,6 +66,7 @@ TempMapHooks DefaultTempMapHooks() {
     h.drawPreview = DrawSmallDiagram;
     h.drawIcon402 = [](Canvas& c, int x, int y) { DrawIcon(IconTable(), c, 402, 0, -1, "T", y, x); };
     h.showSunMoon = [](const TTemp& t) { ShowSunMoonForSounding(t); };
+    h.stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
     h.evaluateInNewDiagram = [](const std::string& header) {
         // a diagram of its own: the diagram window keeps what it holds
         TTempDiagram d;

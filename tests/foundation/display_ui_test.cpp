@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QAction>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QLabel>
@@ -17,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/printforms.h"
 #include "platform/process.h"
+#include "program_language.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -199,4 +203,47 @@ TEST(Dialogs, LogoIsDrawnWhenNoPictureExists) {
     ASSERT_FALSE(logo.LogoImage->pixmap().isNull());
     const QImage img = DrawLogo(200, 120);
     EXPECT_NE(img.pixel(0, 0), img.pixel(100, 60));
+}
+
+// The pop-up menus say what their items do, in German and in English.
+TEST(DisplayWindowTest, MenuCaptionsMeanWhatTheItemsDo) {
+    struct Case {
+        QAction* TDisplayWindow::*item;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {&TDisplayWindow::TextSaveMN, "Speichern", "Save"},
+        {&TDisplayWindow::TextPrintMN, "Drucken", "Print"},
+        {&TDisplayWindow::Settings1MN, "Druckeinstellungen", "Print settings"},
+        {&TDisplayWindow::GrafikModeMN, "Grafik", "Graphics"},
+        {&TDisplayWindow::TextHilfeMN, "Hilfe", "Help"},
+        {&TDisplayWindow::BMPSaveMN, "Speichern als BMP\tB", "Save as BMP\tB"},
+        {&TDisplayWindow::GIFSaveMN, "Speichern als GIF\tG", "Save as GIF\tG"},
+        {&TDisplayWindow::GrafikPrintMN, "Drucken", "Print"},
+        {&TDisplayWindow::Settings2MN, "Druckeinstellungen", "Print settings"},
+        {&TDisplayWindow::TextModeMN, "Text", "Text"},
+        {&TDisplayWindow::GrafikHilfeMN, "Hilfe", "Help"},
+    };
+    for (int language : {1, 2}) {
+        const test::ProgramLanguage texts(language);
+        ASSERT_TRUE(texts.loaded());
+        TDisplayForm form;
+        TDisplayWindow win(form);
+        for (const Case& c : cases)
+            EXPECT_EQ((win.*c.item)->text().toStdString(), language == 1 ? c.german : c.english)
+                << (win.*c.item)->objectName().toStdString();
+        EXPECT_EQ(win.SaveMenu->title().toStdString(), language == 1 ? "Speichern" : "Save");
+    }
+    // The mode items switch to the mode they name.
+    TDisplayForm form;
+    TDisplayWindow win(form);
+    form.StoreText("a table line", 0);
+    form.ShowText(0, 0, 0xFFFFFF, "picture");
+    ASSERT_FALSE(form.TextMode());
+    win.TextModeMN->trigger();
+    EXPECT_TRUE(form.TextMode());
+    win.GrafikModeMN->trigger();
+    EXPECT_FALSE(form.TextMode());
+    win.close();
 }

@@ -45,7 +45,6 @@
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
 #include "shell/termmodel.h"
-#include "shell/interacthooks.h"
 #include "shell/paramtable.h"
 #include "upperair/tempmap.h"
 #include "demo_window_fixture.h"
@@ -676,7 +675,9 @@ TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
 
     ASSERT_TRUE(FindClimateStation(ClimateData(), "Chicago", false));
     w.findChild<QAction*>("KlimawerteMN")->trigger();
-    EXPECT_EQ(DisplayForm().MemoLines().size(), 14u);
+    // the sample home's normals are made up: the table says so under its title
+    ASSERT_EQ(DisplayForm().MemoLines().size(), 15u);
+    EXPECT_EQ(DisplayForm().MemoLines()[1], GetLangText(6400));
     EXPECT_TRUE(DisplayForm().HasBitmap());
     EXPECT_EQ(DisplayForm().Caption(), GetLangText(595));
 }
@@ -723,8 +724,7 @@ TEST_F(MainWindowTest, TempButtonAndUpperAirItemsDrawTheSoundingsOfTheTerm) {
     int x = 0, y = 0;
     CurrentMap().LatLon2XY(x, y, first.Lon, first.Lat);
     std::string name;
-    ASSERT_TRUE(InteractionHooks().TempMapNearestStation);
-    InteractionHooks().TempMapNearestStation(x, y, name);
+    name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(TempMapSelectedName(TheTempMap()), first.Header);
 

@@ -27,8 +27,11 @@
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"
+#include "surface/climate.h"
+#include "surface/reporttext.h"
+#include "surface/stationplot.h"
+#include <QTextEdit>
 #include "surface/ui/searchdlg.h"
-#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "archive/stations.h"
 #include "archive/dcbcontents.h"
@@ -36,7 +39,13 @@
 #include "foundation/dtimezone.h"
 #include "surface/stationtools.h"
 #include "foundation/display.h"
+#include "foundation/ui/displaywindow.h"
+#include "platform/canvas.h"
+#include "surface/meteogram.h"
+#include "surface/synopsta.h"
 #include <QAction>
+#include <functional>
+#include <memory>
 #include <set>
 #include <QFileInfo>
 #include <QMenu>
@@ -131,12 +140,6 @@ protected:
         Settings().overlapping = true;  // every station plotted, Chicago O'Hare among them
     }
     // The first map pixel (on a coarse grid) that has a station near it.
-    void TearDown() override {
-        InteractionHooks() = {};
-        InstallStationRoutines(InteractionHooks());
-        InstallUpperAirRoutines(InteractionHooks());
-        DemoWindowTest::TearDown();
-    }
     static void Open(TMetViewForm& w) {
         w.show();
         w.FormShow();
@@ -199,26 +202,26 @@ TEST_F(MapMouseTest, HoverShowsThePanelOnlyAfterTheTimer) {
 }
 
 TEST_F(MapMouseTest, HoverTakesTheStationTextAndPicturesOfTheReport) {
-    int detailCalls = 0;
-    InteractionHooks().StationInfoText = [](TOBSPlotter& p) {
-        return "line one\n" + p.Reader.identifier + "\nthird line is the longest\nfour";
-    };
-    InteractionHooks().ObsPanelSize = [](int s, int& w, int& h) {
-        w = 13 * s + s / 2;
-        h = 15 * s + s / 2;
-    };
-    InteractionHooks().DrawStationPlotDetail = [&](Canvas&, TOBSPlotter&, int, int, int, int, int) { ++detailCalls; };
     TMetViewForm w;
     Open(w);
     const QPoint ord = At("72530");
     w.StationInfo(ord.x(), ord.y());
-    ASSERT_NE(w.CursorText.find("72530"), std::string::npos) << w.CursorText;
-    EXPECT_EQ(w.CursorStatus->height(), 18 * 4);
-    EXPECT_EQ(w.CursorStatus->width(), 9 * 85 * 25 / 100);
-    EXPECT_EQ(detailCalls, 1);
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    const std::string text = StationInfoText(OBSPlotter().Reader);
+    EXPECT_EQ(w.CursorText, text);
+    int chars = 0, lines = 0;
+    TextExtent(text, chars, lines);
+    ASSERT_GT(lines, 1);
+    EXPECT_EQ(w.CursorStatus->height(), 18 * lines);
+    EXPECT_EQ(w.CursorStatus->width(), 9 * 85 * chars / 100);
+    // The detail picture is the enlarged plot in a panel of the map font's size.
+    int pw = 0, ph = 0;
+    ObsPanelSize(Settings().Font_Size, pw, ph);
+    EXPECT_EQ(w.DetailImage->pixmap().size(), QSize(pw, ph));
+    const qint64 drawn = w.DetailImage->pixmap().cacheKey();
     // Resting on the same report draws nothing new.
     w.StationInfo(ord.x() + 1, ord.y());
-    EXPECT_EQ(detailCalls, 1);
+    EXPECT_EQ(w.DetailImage->pixmap().cacheKey(), drawn);
     EXPECT_FALSE(w.DetailImage->isVisible());
     w.DelayTimerTimer();
     EXPECT_TRUE(w.DetailImage->isVisible());
@@ -273,14 +276,8 @@ TEST_F(MapMouseTest, StationMenuAndMapMenuOnTheRightButton) {
 }
 
 TEST_F(MapMouseTest, LeftClicksFollowTheMode) {
-    TMetViewForm w;  // installs the map tools; the stand-ins below replace them
+    TMetViewForm w;
     Open(w);
-    std::vector<std::string> calls;
-    MapInteractionHooks& h = InteractionHooks();
-    h.ResetNavLabel = [&](int, int) { calls.push_back("start"); };
-    h.DrawNavLine = [&](int, int) { calls.push_back("line"); };
-    h.InitNavLabel = [&] { calls.push_back("init"); };
-    h.PlotVG = [&](int, int) { calls.push_back("wind"); };
     const QPoint ord = At("72530");
     // A plain click: the station picture and the cursor picture on the station.
     Send(w, QEvent::MouseMove, ord, Qt::NoButton);
@@ -288,18 +285,27 @@ TEST_F(MapMouseTest, LeftClicksFollowTheMode) {
     Send(w, QEvent::MouseButtonRelease, ord, Qt::LeftButton);
     EXPECT_TRUE(w.CursorImage->isVisible());
     EXPECT_EQ(w.SelectedEntry, OBSPlotter().TermTable.selected);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(w.NavOverlay->isVisible());
+    EXPECT_TRUE(w.LastPointWindText.empty());
 
-    w.NavMode = true;
+    // The distance line starts at the press, follows the mouse and stays after the release.
+    w.DistanzenMNClick();
     Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
+    EXPECT_TRUE(w.NavOverlay->isVisible());
+    EXPECT_TRUE(w.NavLabel->text().isEmpty());
     Send(w, QEvent::MouseMove, ord + QPoint(30, 10), Qt::NoButton);
-    Send(w, QEvent::MouseButtonRelease, ord + QPoint(40, 10), Qt::LeftButton);
-    EXPECT_EQ(calls, (std::vector<std::string>{"start", "line", "line", "init"}));
-    w.NavMode = false;
-    calls.clear();
-    w.WindMode = true;
+    const QString followed = w.NavLabel->text();
+    EXPECT_FALSE(followed.isEmpty());
+    Send(w, QEvent::MouseButtonRelease, ord + QPoint(60, 10), Qt::LeftButton);
+    EXPECT_NE(w.NavLabel->text(), followed);
+    EXPECT_TRUE(w.NavOverlay->isVisible());
+    w.CloseNavBoxBtnClick();
+
+    // In wind mode a click gives the wind at the point.
+    w.WindMNClick("WindMN");
     Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
-    EXPECT_EQ(calls, std::vector<std::string>{"wind"});
+    EXPECT_FALSE(w.LastPointWindText.empty());
+    EXPECT_FALSE(w.NavOverlay->isVisible());
 }
 
 TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
@@ -342,26 +348,47 @@ TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
 }
 
-TEST_F(MapMouseTest, ReportSeriesPeriodAndItsWindow) {
-    struct Seen {
-        std::string id;
-        TDateTime start = 0, end = 0;
-        int days = -1;
-    } seen;
-    std::vector<std::string> shown;
-    MapInteractionHooks& h = InteractionHooks();
-    h.BuildStationSeries = [&](const std::string& id, TDateTime& end, TDateTime& start, int days) {
-        seen = {id, start, end, days};
-        return true;
-    };
-    h.ObsParameterTable = [&](TDisplayForm&, const std::string&, int, TDateTime, int) { shown.push_back("table"); };
-    h.DrawMeteogram = [&](TDisplayForm&, const std::string&, int, int, TDateTime) { shown.push_back("meteogram"); };
-    h.ObsListing = [&](TDisplayForm&, const std::string&, int, TDateTime, int) { shown.push_back("listing"); };
+// Into the climate map: the surface station's hover text, picture and box go.
+TEST_F(MapMouseTest, ClimateModeDropsTheSurfaceHover) {
     TMetViewForm w;
     Open(w);
-    // A dated term file: the diagrams ask for no period.
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    w.ShowStationImage(5);
+    ASSERT_TRUE(w.CursorStatus->isVisible());
+    ASSERT_TRUE(w.DetailImage->isVisible());
+    ASSERT_TRUE(w.CursorImage->isVisible());
+    const std::string surfaceText = w.CursorText;
+    ASSERT_TRUE(ClimateFileExists());
+    w.KlimaMNClick(10003);
+    ASSERT_EQ(CurrentMapView().dataMode, 5);
+    EXPECT_FALSE(w.CursorStatus->isVisible());
+    EXPECT_FALSE(w.DetailImage->isVisible());
+    EXPECT_FALSE(w.CursorImage->isVisible());
+    // The climate station under the cursor: its own text, no report picture.
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    EXPECT_TRUE(w.CursorStatus->isVisible());
+    EXPECT_NE(w.CursorText, surfaceText);
+    EXPECT_EQ(w.CursorText, ClimateStationInfo(ClimateData(), ord.x(), ord.y()));
+    EXPECT_FALSE(w.DetailImage->isVisible());
+}
+
+// The window of the station's series that is shown now (not the shared output window).
+TDisplayWindow* ShownSeriesWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TDisplayWindow*>(widget); d && d->isVisible() && &d->Model() != &DisplayForm())
+            return d;
+    return nullptr;
+}
+
+TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
+    TMetViewForm w;
+    Open(w);
+    Program().timeseries_dir = 0;  // the diagrams end at the term
     w.AskSeriesInterval = [](TDateTime&, TDateTime&) {
-        ADD_FAILURE() << "asked for a period";
+        ADD_FAILURE() << "a dated term file asks for no period";
         return false;
     };
     // Nothing selected: nothing happens.
@@ -369,30 +396,105 @@ TEST_F(MapMouseTest, ReportSeriesPeriodAndItsWindow) {
     EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
     const QPoint ord = At("72530");
     w.StationInfo(ord.x(), ord.y());
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    const std::string name = DcbGetStationName(OBSPlotter().Reader);
     const double term = CurrentTerm().TermDateTime;
-    Program().timeseries_dir = 1;
-    ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
-    EXPECT_EQ(seen.id, "+72530");  // an airport report: kinds 4 to 7 only
-    EXPECT_DOUBLE_EQ(seen.start, term - 1.5);
-    EXPECT_DOUBLE_EQ(seen.end, term + 1.5);
-    EXPECT_EQ(seen.days, 3);
-    EXPECT_EQ(shown, (std::vector<std::string>{"table", "meteogram"}));
-    EXPECT_EQ(HelpBrowser(), "synstation.htm#serie");
-
-    // The listing asks for its period; a cancel ends the command.
-    int asked = 0;
-    w.AskSeriesInterval = [&](TDateTime& from, TDateTime& to) {
-        ++asked;
-        EXPECT_DOUBLE_EQ(to, term);
-        from = term - 2;
-        return asked == 1;
+    auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
+    auto trigger = [&](const char* item) {
+        QAction* a = w.TimeSeriesMenu->findChild<QAction*>(item);
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
     };
-    ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
-    EXPECT_DOUBLE_EQ(seen.start, term - 2);
-    EXPECT_EQ(shown.back(), "listing");
-    shown.clear();
+
+    // The diagrams: the parameter table behind the meteogram of the item's span.
+    struct Case {
+        const char* item;
+        double span;   // days the window covers
+        int dayCount;  // of the meteogram; 0 for the spans shorter than a day
+    };
+    const Case cases[] = {{"TSdia1mn", 1, 1},   {"TSdia3mn", 3, 3},          {"TSdia6mn", 6, 6},
+                          {"TSdia12mn", 12, 12}, {"TSdia24mn", 24, 24},      {"TSDia10MN", 0.25, 0},
+                          {"TSDia0MN", 1.0 / 3, 0}};
+    for (const Case& c : cases) {
+        trigger(c.item);
+        TDisplayWindow* shown = ShownSeriesWindow();
+        ASSERT_NE(shown, nullptr) << c.item;
+        TDisplayForm& out = shown->Model();
+        EXPECT_EQ(out.Caption(), name + " " + stamp(term - c.span) + " - " + stamp(term) + " " + GetLangText(947))
+            << c.item;
+        EXPECT_EQ(HelpBrowser(), "synstation.htm#serie");
+        // The page is the meteogram of the span; a one-day drawing differs from the longer ones.
+        const QImage page = out.Page().convertToFormat(QImage::Format_RGB32);
+        ImageCanvas expected(page.width(), page.height());
+        // the span as the window's first and last time give it
+        DrawMeteogram(StationSeries(), expected, term - (term - c.span), c.dayCount, term);
+        EXPECT_TRUE(page == expected.Image().convertToFormat(QImage::Format_RGB32)) << c.item;
+        if (c.dayCount != 1) {
+            ImageCanvas oneDay(page.width(), page.height());
+            DrawMeteogram(StationSeries(), oneDay, 1, 1, term);
+            EXPECT_FALSE(page == oneDay.Image().convertToFormat(QImage::Format_RGB32)) << c.item;
+        }
+        // The table stays behind it, in the window's text mode.
+        ASSERT_FALSE(out.MemoLines().empty()) << c.item;
+        EXPECT_TRUE(shown->SwitchBtn->isEnabled());
+        shown->close();
+    }
+
+    // The listing over the period the user chose: its first and last report lie inside it.
+    w.AskSeriesInterval = [&](TDateTime& from, TDateTime& to) {
+        EXPECT_DOUBLE_EQ(to, term);
+        from = term - 0.25;
+        return true;
+    };
+    trigger("TSAlphanumMN");
+    TDisplayWindow* listing = ShownSeriesWindow();
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(HelpBrowser(), "synstation.htm#tabelle");
+    EXPECT_EQ(listing->Model().Caption(), GetLangText(912) + " " + name + " " + stamp(term - 0.25) + " - " + stamp(term));
+    std::vector<std::string> times;
+    for (const std::string& line : listing->Model().MemoLines())
+        if (line.rfind("1993-03-12 ", 0) == 0) times.push_back(line.substr(11, 5));
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(times.front(), "06:00");
+    EXPECT_LE(times.back(), "12:00");
+    EXPECT_TRUE(listing->Memo->isVisible());
+    listing->close();
+    // A cancelled period ends the command.
+    w.AskSeriesInterval = [](TDateTime&, TDateTime&) { return false; };
     EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ShownSeriesWindow(), nullptr);
+
+    // The film waits for its paging buttons: the next page, then stop. The presses wait
+    // for the window to show again; their state outlives the test in the queued calls.
+    struct Film {
+        std::vector<std::string> captions;
+        bool ended = false;
+    };
+    auto film = std::make_shared<Film>();
+    std::function<void()> press = [film, &press] {
+        if (film->ended) return;
+        TDisplayWindow* shown = ShownSeriesWindow();
+        if (!shown) {
+            QTimer::singleShot(0, press);
+            return;
+        }
+        film->captions.push_back(shown->Model().Caption());
+        EXPECT_TRUE(shown->ScrollPanel->isVisible());
+        if (film->captions.size() == 1) {
+            QTimer::singleShot(0, press);
+            shown->RightBtn->click();
+        } else {
+            shown->StopBtn->click();
+        }
+    };
+    QTimer::singleShot(0, press);
+    trigger("TSSymbolMN");
+    film->ended = true;
+    const std::vector<std::string>& captions = film->captions;
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0].rfind(GetLangText(568) + " " + name + " ", 0), 0u) << captions[0];
+    EXPECT_EQ(HelpBrowser(), "synstation.htm#film");
+    EXPECT_EQ(ShownSeriesWindow(), nullptr);
 }
 
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.

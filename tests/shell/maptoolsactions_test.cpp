@@ -27,7 +27,6 @@
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
 #include "platform/paths.h"
-#include "shell/interacthooks.h"
 #include "shell/maptools.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
@@ -49,8 +48,6 @@ protected:
         Settings().overlapping = true;
     }
     void TearDown() override {
-        InteractionHooks() = {};
-        InstallStationRoutines(InteractionHooks());
         SetMapLabelEditor(nullptr);
         ClearMapLabels(MapLabels());
         ClearSelectionList(OBSPlotter().Selection);

@@ -13,7 +13,6 @@
 #include "foundation/display.h"
 #include "foundation/dtime.h"
 #include "platform/cp1252.h"
-#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
@@ -251,7 +250,7 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     int x = 0, y = 0;
     CurrentMap().LatLon2XY(x, y, second.Lon, second.Lat);
     std::string name;
-    InteractionHooks().TempMapNearestStation(x, y, name);
+    name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     ASSERT_EQ(TempMapSelectedName(TheTempMap()), second.Header);
 
     QMenu* menu = w.TempTimeSeriesMenu;
@@ -264,7 +263,7 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     EXPECT_EQ(evaluated, std::vector<std::string>{second.Header});
 
     // Nothing picked: nothing is passed on.
-    InteractionHooks().TempMapNearestStation(-500, -500, name);
+    name = TempMapNearestStation(TheTempMap(), CurrentMap(), -500, -500);
     menu->findChild<QAction*>("TempEvalMN")->trigger();
     EXPECT_EQ(evaluated.size(), 1u);
     w.close();
@@ -275,9 +274,8 @@ TEST_F(TempWindowTest, ExportOfASelectionAsksBeforeReplacingAndNeverWritesTheTem
     ShowTempTerm(w);
     const int listed = TheTempMap().Count();
     ASSERT_GT(listed, 1);
-    ASSERT_TRUE(InteractionHooks().ExportTempsInRect);
     const QImage& map = CurrentMapView().image;
-    auto exportAll = [&] { InteractionHooks().ExportTempsInRect(0, 0, map.width() - 1, map.height() - 1); };
+    auto exportAll = [&] { ExportTempsOfSelection(0, 0, map.width() - 1, map.height() - 1); };
     const std::string target = tmp.path().toStdString() + "/out.tlp";
 
     prompter.files.push_back(target);
@@ -327,7 +325,7 @@ TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox)
     int x = 0, y = 0;
     CurrentMap().LatLon2XY(x, y, picked.Lon, picked.Lat);
     std::string name;
-    InteractionHooks().TempMapNearestStation(x, y, name);
+    name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     DiagramReset(GlobalDiagram());
 
     QAction* append = w.TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN");
@@ -335,7 +333,7 @@ TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox)
     EXPECT_EQ(GlobalDiagram().count, 1);
     EXPECT_EQ(DiagramCurrentHeader(GlobalDiagram()), picked.Header);
     EXPECT_TRUE(DiagramForm().isVisible());
-    EXPECT_EQ(InteractionHooks().TempDiagramCount(), 1);
+    EXPECT_EQ(GlobalDiagram().count, 1);
     append->trigger();
     append->trigger();
     EXPECT_EQ(GlobalDiagram().count, 3);
@@ -354,7 +352,7 @@ TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox)
     EXPECT_EQ(GlobalDiagram().count, 1);
 
     // the series of the picked station goes to its own output window
-    InteractionHooks().ShowTempTimeSeries(0);
+    w.TempTimeSeriesMenu->findChild<QAction*>("TempTableMN")->trigger();
     bool listed = false;
     for (const std::string& line : TempSeriesOutput().MemoLines())
         listed = listed || line.find(picked.Header.substr(0, 5)) != std::string::npos;

@@ -9,10 +9,13 @@
 #include <limits>
 
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "surface/climate.h"
 #include "surface/synopstr.h"
 #include "synop_fixture.h"
+#include "program_language.h"
+#include "text_layout.h"
 #include "test_support.h"
 
 namespace nv {
@@ -335,6 +338,71 @@ TEST_F(ClimateTest, DiagramAxisAndMissingSunshine) {
     ImageCanvas img(900, 640);
     DrawClimateDiagram(c_, img);
     EXPECT_TRUE(img.Image().save(QString::fromStdString(test::OutputPath("climate/diagram_725300.png"))));
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// Made-up normals say so in their column headings; the table, the diagram and the
+// map's caption carry the mark, observed normals do not.
+TEST_F(ClimateTest, SyntheticNormalsAreMarkedWhereShown) {
+    std::string dat = ReadFileBytes(DataPath("climate/klima.dat"));
+    // the second station's headings (Chicago O'Hare) mark it as made up
+    const std::size_t second = dat.find("Mon  Jahr1", dat.find("725300"));
+    ASSERT_NE(second, std::string::npos);
+    dat.insert(dat.find('\n', second), "  SYNTHETIC - not observed");
+    ASSERT_TRUE(test::WriteFileBytes(Path("klima.dat"), dat));
+    ImportClimateData(c_);
+    const test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    const std::string mark = GetLangText(6400);
+    ASSERT_FALSE(mark.empty());
+    struct Case {
+        int index;
+        bool synthetic;
+    };
+    for (const Case& k : {Case{0, false}, Case{1, true}}) {
+        ASSERT_TRUE(ClimateReadRecord(c_, k.index));
+        EXPECT_EQ(c_.Record.Synthetic, k.synthetic) << k.index;
+        DisplayForm().Reset();
+        ClimateTable(c_);
+        const auto& lines = DisplayForm().MemoLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), mark), k.synthetic ? 1 : 0) << k.index;
+        RecordingCanvas cv(800, 600);
+        DrawClimateDiagram(c_, cv);
+        bool titled = false;
+        for (const test::TextBox& b : test::TextBoxes(cv)) titled = titled || b.text.find(mark) != std::string::npos;
+        EXPECT_EQ(titled, k.synthetic) << k.index;
+    }
+    // the record keeps the mark through the file
+    ASSERT_TRUE(ClimateReadRecord(c_, 1));
+    EXPECT_TRUE(ClimateRecordFromBytes(ClimateRecordToBytes(c_.Record)).Synthetic);
+
+    CurrentMap() = test::MakeFrame(kPlatt, -120, 30, 70, 20, 800, 500);  // Berlin and Chicago
+    RecordingCanvas map(800, 500);
+    DrawClimateMap(c_, map, 0xFFFFFF, 10003);
+    EXPECT_NE(ClimateMapCaption(c_, 10003).find(mark), std::string::npos);
+    CurrentMap() = test::MakeFrame(kPlatt, 0, 30, 70, 40, 800, 500);  // Berlin only
+    DrawClimateMap(c_, map, 0xFFFFFF, 10003);
+    EXPECT_EQ(ClimateMapCaption(c_, 10003).find(mark), std::string::npos);
+}
+
+// The panel labels stand beside the values, in both languages.
+TEST_F(ClimateTest, DiagramLabelsLeaveTheValuesFree) {
+    UsePythonFile();
+    for (int language : {1, 2}) {
+        const test::ProgramLanguage texts(language);
+        ASSERT_TRUE(texts.loaded());
+        for (int index : {0, 1}) {
+            ASSERT_TRUE(ClimateReadRecord(c_, index));
+            RecordingCanvas cv(900, 640);
+            DrawClimateDiagram(c_, cv);
+            EXPECT_EQ(test::LayoutFaults(cv), std::vector<std::string>{}) << language << " " << index;
+        }
+    }
 }
 
 }  // namespace

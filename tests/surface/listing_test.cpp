@@ -11,6 +11,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "program_language.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
@@ -100,7 +101,6 @@ protected:
     }
     void TearDown() override {
         SeriesArchiveTest::TearDown();
-        ReportTextServices() = DefaultReportTextHooks();
     }
 
     static TObs Land(TDateTime t) {
@@ -210,24 +210,67 @@ TEST_F(ListingTest, ParameterTableBlocksRowsAndTitle) {
     };
     constexpr int kDegrees = 4, kTemperature = 10, kTmax = 21;
     const std::string temps0 = rowOf(0, kTemperature), temps2 = rowOf(2, kTemperature);
-    EXPECT_EQ(temps0.size(), 19 + TempUnitShortText(UnitSettings()).size() + 12 * 5);
-    EXPECT_EQ(temps2.size(), 19 + TempUnitShortText(UnitSettings()).size() + 6 * 5);
+    // a column of five places behind a blank
+    EXPECT_EQ(temps0.size(), 19 + TempUnitShortText(UnitSettings()).size() + 12 * 6);
+    EXPECT_EQ(temps2.size(), 19 + TempUnitShortText(UnitSettings()).size() + 6 * 6);
     EXPECT_EQ(temps0.substr(temps0.size() - 5), " 10.5");
     // calm: the name row says so, the degree row stays blank
     const std::string degrees = rowOf(2, kDegrees);
-    EXPECT_EQ(degrees.substr(degrees.size() - 10), "  270     ");
+    EXPECT_EQ(degrees.substr(degrees.size() - 12), "   270      ");
     bool calm = false;
     for (const std::string& l : lines)
         if (l.size() >= 5 && l.substr(l.size() - 5) == " CALM") calm = true;
     EXPECT_TRUE(calm);
-    EXPECT_EQ(rowOf(0, kTmax).size(), 19 + TempUnitShortText(UnitSettings()).size() + 12 * 5);
+    EXPECT_EQ(rowOf(0, kTmax).size(), 19 + TempUnitShortText(UnitSettings()).size() + 12 * 6);
 
     // sea labels over land records: the row of the latitude holds the land field
     w.Reset();
     ObsParameterTable(list_, w, "Title", 1, At(2026, 2, 1, 6), 2);
     std::string periods;
-    for (int k = 0; k < 12; ++k) periods += "    /";
+    for (int k = 0; k < 12; ++k) periods += "     /";
     EXPECT_EQ(w.MemoLines()[1 + 25].substr(21), periods);
+}
+
+// Long labels keep a blank before their unit and full-width values a blank between them.
+TEST_F(ListingTest, ParameterTableLabelsAndValuesStayApart) {
+    TObs o = Land(At(2026, 2, 1, 6));
+    o.temperatures[0] = -144;
+    o.temperatures[1] = -139;
+    TObs older = o;
+    older.dateTime = At(2026, 2, 1, 5);
+    older.temperatures[0] = -139;
+    Write({older, o});
+    ASSERT_TRUE(Build("10001", At(2026, 2, 1, 6)));
+    for (int language : {1, 2}) {
+        const test::ProgramLanguage texts(language);
+        ASSERT_TRUE(texts.loaded());
+        TDisplayForm w;
+        ObsParameterTable(list_, w, "Title", 1, At(2026, 2, 1, 6), 1);
+        const TUnitSettings& units = UnitSettings();
+        struct Row {
+            int text;
+            std::string unit;
+        };
+        const Row rows[] = {{914, WindUnitText(units, units.windUnit)},
+                            {918, WindUnitText(units, units.windUnit)},
+                            {919, TempUnitShortText(units)},
+                            {921, TempUnitShortText(units)},
+                            {928, "hPa"}};
+        for (const Row& r : rows) {
+            const std::string start = GetLangText(r.text).substr(0, 8);
+            const auto line = std::find_if(w.MemoLines().begin(), w.MemoLines().end(),
+                                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+            ASSERT_NE(line, w.MemoLines().end()) << r.text;
+            const std::size_t unit = line->find(r.unit, 8);
+            ASSERT_NE(unit, std::string::npos) << *line;
+            EXPECT_EQ((*line)[unit - 1], ' ') << language << ": " << *line;
+        }
+        const auto temps = std::find_if(w.MemoLines().begin(), w.MemoLines().end(), [](const std::string& l) {
+            return l.find("-13.9") != std::string::npos;
+        });
+        ASSERT_NE(temps, w.MemoLines().end());
+        EXPECT_NE(temps->find(" -13.9 -14.4"), std::string::npos) << *temps;
+    }
 }
 
 std::string Fit5Lat() {
@@ -251,7 +294,7 @@ TEST_F(ListingTest, SeaRowsFilledOnlyForMobileRecords) {
     const auto& lines = w.MemoLines();
     EXPECT_EQ(lines[0], " Ship");  // a title beginning with a blank stays
     ASSERT_GT(lines.size(), 26u);
-    EXPECT_EQ(lines[1 + 25].substr(21), Fit5Lat());  // 933: the latitude without blanks
+    EXPECT_EQ(lines[1 + 25].substr(21), " " + Fit5Lat());  // 933: the latitude without blanks
 }
 
 // ---- report text -------------------------------------------------------------------
@@ -268,9 +311,6 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
     EXPECT_NE(lines[1].find(GetLangText(949)), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("1013.2hPa"), std::string::npos) << lines[1];
 
-    ReportTextServices().dcbTimeWindowText = [](TOBSbuffer&, int code, bool, int) {
-        return code == 4031 ? std::string("25kt/6hr") : std::string();
-    };
     struct Case {
         double pressure, replacement;
         int kind;
@@ -283,6 +323,7 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
     };
     for (const Case& c : cases) {
         o = Land(At(2026, 2, 1, 6));
+        o.furtherSpeeds[0] = 25;  // the gust of the period, knots
         o.pressures[1] = c.pressure;
         o.pressures[2] = c.replacement;
         Load(h, o);
@@ -447,28 +488,15 @@ std::vector<Row> Reference(const std::string& wmo) {
     return rows;
 }
 
-class ListingDemo : public ::testing::Test {
+class ListingDemo : public test::DemoArchiveTest {
 protected:
     void SetUp() override {
-        savedAge_ = FileLockAge;
-        FileLockAge = 0;
-        const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-        Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-        Settings().CLB_file = demo + "none.clb";
-        Settings().killdubs = false;
-        Settings().datamode = 2;
-        CurrentTerm().CurrentSynopFile.clear();
+        DemoArchiveTest::SetUp();
         UnitSettings().windUnit = 'K';
         UnitSettings().temperatureMode = 0;
         TDisplayForm::SetScreenSizeForTests(QSize(1200, 900));
     }
-    void TearDown() override { FileLockAge = savedAge_; }
-    bool Build(const std::string& id) {
-        TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
-        return BuildStationSeries(list_, id, end, start, 1);
-    }
-    test::SynopFixture fixture_;
-    int savedAge_ = 0;
+    bool Build(const std::string& id) { return BuildDay(list_, id); }
     TSeriesList list_;
 };
 
@@ -502,7 +530,7 @@ TEST_F(ListingDemo, WashingtonIsCalmAt11) {
     const auto calm = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" CALM") != std::string::npos; });
     ASSERT_NE(calm, lines.end());
     // oldest first from 06 UTC: 11 UTC is the sixth column
-    EXPECT_EQ(calm->substr(21 + 5 * 5, 5), " CALM");
+    EXPECT_EQ(calm->substr(21 + 5 * 6, 6), "  CALM");
     EXPECT_TRUE(table.SaveToFile(test::OutputPath("station/table_72405.txt"), 0));
 
     TOBSbuffer h;

@@ -16,6 +16,7 @@
 #include "surface/meteogram.h"
 #include "surface/synopsta.h"
 #include "series_archive_fixture.h"
+#include "text_layout.h"
 #include "synop_fixture.h"
 #include "test_support.h"
 
@@ -159,19 +160,93 @@ TEST_F(MeteogramTest, NowLineOnlyInDataMode1InsideThePlot) {
     }
 }
 
-TEST(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
-    test::SynopFixture fixture;
-    const int savedAge = FileLockAge;
-    FileLockAge = 0;
-    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-    Settings().CLB_file = demo + "none.clb";
-    Settings().killdubs = false;
-    Settings().datamode = 2;
-    CurrentTerm().CurrentSynopFile.clear();
+// ---- layout: no text over another, every text on the picture -------------------------------
+
+TEST_F(MeteogramTest, HalfHourlyReportsLeaveRoomForEveryText) {
+    // A day of half-hourly airport reports: gusts, ceilings, visibilities, no weather,
+    // extremes at 06 and 18, the altimeter setting in place of the sea-level pressure.
+    const TDateTime end = At(2026, 2, 1, 18);
+    for (int k = 0; k < 48; ++k) {
+        const TDateTime t = end - k / 48.0;
+        int hh = 0, nn = 0;
+        {
+            const int minutes = RoundHalfEven((t - std::floor(t)) * 1440);
+            hh = minutes / 60;
+            nn = minutes % 60;
+        }
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.kindDigit = 4;
+        o.dateTime = t;
+        o.unitLetter = 'K';
+        o.windDirection = 27;
+        o.windSpeed = 14;
+        o.furtherSpeeds[0] = 26;
+        o.temperatures[0] = static_cast<std::int16_t>(-144 + k);
+        o.temperatures[1] = static_cast<std::int16_t>(-139 - k);
+        if (nn == 0 && (hh == 6 || hh == 18)) {
+            o.temperatures[5] = -139;
+            o.temperatures[6] = -144;
+        }
+        o.pressures[2] = 1015.0;  // QNH only
+        o.cloud.weatherWord = 0;
+        o.cloud.visibility = 10;
+        o.cloud.totalCover = 8;
+        o.cloud.layerCount = 1;
+        o.cloud.layers[0] = {8, 255, 13};
+        TOBSbuffer w;
+        ASSERT_TRUE(DcbOpenWrite(w, root_ + DateTimeToYYYYMMDDhhnn(GetAssignedDate(t, 1.0 / 24)).substr(0, 10) + ".dcb", true));
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+        DcbClose(w);
+    }
+    struct Case {
+        const char* what;
+        double period;
+        int dayCount;
+    };
+    for (const Case& k : {Case{"one day", 1, 1}, Case{"six hours", 0.25, 0}, Case{"eight hours", 1.0 / 3, 0}}) {
+        TDateTime e = end, s = end - k.period;
+        ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, k.dayCount));
+        RecordingCanvas c(kW, kH);
+        DrawMeteogram(list_, c, k.period, k.dayCount, e);
+        EXPECT_EQ(test::LayoutFaults(c), std::vector<std::string>{}) << k.what;
+        int gusts = 0, qnh = 0;
+        for (const test::TextBox& b : test::TextBoxes(c)) {
+            gusts += b.y1 == kTempBase + 15 + 40;  // the gust row
+            qnh += b.text == "QNH";
+            // "no weather" draws nothing in the weather row (its label stands left of the plot)
+            EXPECT_FALSE(b.x1 >= 50 && b.y1 >= kTempBase + 15 + 20 && b.y1 < kTempBase + 15 + 30) << k.what << " '" << b.text << "' " << b.x1 << "," << b.y1;
+        }
+        EXPECT_GT(gusts, 3) << k.what;
+        EXPECT_EQ(qnh, 1) << k.what;
+    }
+}
+
+using MeteogramDemo = test::DemoArchiveTest;
+
+TEST_F(MeteogramDemo, ClimateBandStaysInsideTheTemperaturePanel) {
+    UseDemoArchive("cli/klima.clb");
+    for (const char* id : {"+72509", "+72530"}) {
+        TSeriesList list;
+        ASSERT_TRUE(BuildDay(list, id));
+        ASSERT_TRUE(list.climateStationFound) << id;
+        RecordingCanvas c(kW, kH);
+        DrawMeteogram(list, c, 1, 1, At(1993, 3, 12, 18));
+        int band = 0;
+        for (const Primitive& p : c.primitives)
+            if (p.kind == Primitive::Kind::Ellipse && p.brush.color == Rgb{127, 127, 127}) {
+                ++band;
+                EXPECT_GE(p.points[0].y + 2, kTop) << id;
+                EXPECT_LE(p.points[0].y + 2, kTempBase) << id;
+            }
+        EXPECT_GT(band, 0) << id;
+        EXPECT_EQ(test::LayoutFaults(c), std::vector<std::string>{}) << id;
+    }
+}
+
+TEST_F(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
     TSeriesList list;
-    TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
-    ASSERT_TRUE(BuildStationSeries(list, "+72509", end, start, 1));
+    const TDateTime end = At(1993, 3, 12, 18);  // the day's end rounded up to a main hour
+    ASSERT_TRUE(BuildDay(list, "+72509"));
 
     // the reference table: time, temperature and dew point in tenths
     std::istringstream in(test::ReadFileBytes(test::DataPath("surface/series_72509.txt")));
@@ -207,7 +282,6 @@ TEST(MeteogramDemo, BostonTemperatureDotsSitOnTheScales) {
     EXPECT_EQ(form.Page().width(), kMeteogramDefaultWidth);
     EXPECT_TRUE(form.Page().save(QString::fromStdString(test::OutputPath("station/meteogram_72509.png"))));
     form.Reset();
-    FileLockAge = savedAge;
 }
 
 }  // namespace

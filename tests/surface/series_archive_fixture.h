@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "foundation/dfiles.h"
+#include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "surface/synopsta.h"
@@ -37,6 +39,34 @@ protected:
 
 private:
     int dataMode_;
+};
+
+// The sample home's archive (12 March 1993, 06 to 16 UTC) as the series source, in
+// data mode 2 so that no clock decides what is read; climate names the climate file
+// under demo/ ("none.clb" for none).
+class DemoArchiveTest : public ::testing::Test {
+protected:
+    void UseDemoArchive(const std::string& climate) {
+        const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+        Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+        Settings().CLB_file = demo + climate;
+        Settings().killdubs = false;
+        Settings().datamode = 2;
+        CurrentTerm().CurrentSynopFile.clear();
+    }
+    void SetUp() override {
+        savedAge_ = FileLockAge;
+        FileLockAge = 0;
+        UseDemoArchive("none.clb");
+    }
+    void TearDown() override { FileLockAge = savedAge_; }
+    // The day's series of a station: 00 to 16 UTC.
+    bool BuildDay(TSeriesList& list, const std::string& id) {
+        TDateTime end = EncodeDate(1993, 3, 12) + 16 / 24.0, start = EncodeDate(1993, 3, 12);
+        return BuildStationSeries(list, id, end, start, 1);
+    }
+    SynopFixture fixture_;
+    int savedAge_ = 0;
 };
 
 }  // namespace nv::test

@@ -17,6 +17,9 @@
 #include "platform/prompter.h"
 #include "surface/obsdiagram.h"
 #include "surface/voyage.h"
+#include "archive/wettertext.h"
+#include "foundation/dstring.h"
+#include "foundation/meteor.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -365,4 +368,35 @@ TEST_F(VoyageFile, NothingWrittenOnBadInput) {
     prompter_.files.push_back("EMPTY");
     EXPECT_FALSE(ShipVoyageReport(empty));
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.SWA", "*.gif"}).isEmpty());
+}
+
+// The listing's Beaufort column follows the statistics' classes, and a long weather
+// text leaves every later column in its place.
+TEST_F(VoyageFile, ListingColumnsAgreeWithTheStatistics) {
+    TWetterTextList texts;
+    WeatherTextListCreate(texts);
+    for (int code = 0; code < 100; ++code)
+        texts.lines.push_back(Int2StrPad(code, '0', 3) + (code == 71 ? " leichter Schneefall mit Unterbrechungen" : " Wetter"));
+    std::string shortLine;
+    struct Case {
+        int knots, weather;
+    };
+    for (const Case& c : {Case{20, 10}, Case{21, 71}, Case{22, 10}, Case{27, 71}, Case{28, 10}, Case{0, 71}}) {
+        TObs o = Ship(kDay + 0.5, 54, 10, true);
+        o.unitLetter = 'K';
+        o.windSpeed = static_cast<std::int16_t>(c.knots);
+        o.cloud.weatherWord = static_cast<std::int16_t>(c.weather);
+        TOBSbuffer h;
+        DcbBuildRecord(h, o);
+        DcbSetRecord(h, h.record, 1);
+        const std::string line = VoyageListingLine(h, texts);
+        const int kt = Mps10ToKt(DcbGetWindSpeed(h));
+        // the Beaufort number stands right after direction and speed: "DDDFF" + six places
+        const std::size_t at = line.find(Int2StrPad(270, '0', 3) + Int2StrPad(kt, '0', 2));
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(std::stoi(line.substr(at + 5, 6)), BeaufortClass(kt)) << c.knots << " kt: " << line;
+        if (shortLine.empty()) shortLine = line;
+        // the pressure keeps its column
+        EXPECT_EQ(line.find("1004.2"), shortLine.find("1004.2")) << line;
+    }
 }

@@ -2,6 +2,8 @@
 // TEMP file, the station list and its queries, and the export.
 #include <gtest/gtest.h>
 
+#include "archive/stations.h"
+
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -261,16 +263,14 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     TempMapAppend(map_, "10003 14.03.93 00 UTC ALPHA TWO", 30, 10);
     int x = 0, y = 0;
     frame_.LatLon2XY(x, y, 10, 50);
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 3, y + 4), "ALPHA");
+    // a station's hover text is its catalogue line
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 3, y + 4), GetStationInfoLineById("10001"));
     EXPECT_EQ(map_.SelectedIndex, 1);
     EXPECT_EQ(TempMapSelectedName(map_), "10001 14.03.93 00 UTC ALPHA");
     EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 9, y + 12), "");  // 15 px away
     EXPECT_EQ(map_.SelectedIndex, 0);
-    TempMapHookTable().stationInfoLine = [](const std::string& id) { return "catalogue " + id; };
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "catalogue 10001");
     frame_.LatLon2XY(x, y, 10, 40);
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");
-    TempMapHookTable().stationInfoLine = nullptr;
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");  // a ship: the header's name
 
     int shown = 0;
     EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, [&](double, double) { ++shown; }));

@@ -321,11 +321,15 @@ PAGES = [
      [("jahr", ("Jahresübersicht", "Year overview"),
        L("„{0}“ im Kontextmenü einer Station öffnet das Fenster „{1}“: das Klimadiagramm mit den Kurven der "
          "Temperaturen über die zwölf Monate, relativer Feuchte und Äquivalenttemperatur als Zahlen, Säulen für "
-         "Sonnenscheindauer, Niederschlagstage und Niederschlag, dazu die Tabelle der Monatswerte.",
+         "Sonnenscheindauer, Niederschlagstage und Niederschlag, dazu die Tabelle der Monatswerte. Ausgedachte, "
+         "nicht beobachtete Normalwerte (die der Beispielumgebung) tragen in der Tabelle, im Titel des Diagramms "
+         "und in der Überschrift einer Klimakarte, die sie zeigt, den Hinweis „{2}“.",
          "\"{0}\" in a station's pop-up menu opens the window \"{1}\": the climate diagram with the curves of "
          "the temperatures over the twelve months, relative humidity and equivalent temperature as figures, "
          "bars for sunshine duration, days with precipitation and precipitation, and the table of the monthly "
-         "values.", 365, 595), False)]),
+         "values. Normals that were made up rather than observed (those of the sample home) are marked "
+         "\"{2}\" in the table, in the diagram's title and in the caption of a climate map that shows them.",
+         365, 595, 6400), False)]),
     ("synstation.htm", ("Stationsdaten", "Station data"),
      ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
       "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
@@ -334,12 +338,22 @@ PAGES = [
       "plot and the report as text. The station's pop-up menu leads to the original report, to the report "
       "series under \"%s\" and to the climate data." % cap(EN, 450)),
      [("serie", ("Meldungsreihe", "Report series"),
-       L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ zeigen die Meldungen der Station über den "
-         "Zeitraum als Parametertabelle (eine Zeile je Element, eine Spalte je Meldung) und darunter als "
-         "Meteogramm. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt.",
-         "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" show the station's reports over the period as a "
-         "parameter table (one row per element, one column per report) and below it as a meteogram. When the "
-         "file is not named by date, the period is asked for.", 453, 457, 458, 459), False),
+       L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ öffnen ein eigenes Fenster mit dem Meteogramm "
+         "der Station über die Spanne des Eintrags: 1 bis 24 Tage oder die letzten 6 oder 8 Stunden mit allen "
+         "Meldungen. Hinter dem Meteogramm hält das Fenster die Parametertabelle (eine Zeile je Element, eine "
+         "Spalte je Meldung): der Knopf „Text“ oder der Eintrag „{4}“ im Kontextmenü des Fensters zeigt sie, "
+         "„{5}“ führt zurück. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt. Hat eine "
+         "Flugplatzmeldung keinen Luftdruck auf Meeresniveau, steht der QNH an seiner Stelle: Tabelle und Liste "
+         "kennzeichnen ihn mit „Q“ und einem Hinweis am Ende, das Meteogramm schreibt „QNH“ über seine "
+         "Druckskala.",
+         "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
+         "meteogram over the item's span: 1 to 24 days, or the last 6 or 8 hours with every report. Behind the "
+         "meteogram the window keeps the parameter table (one row per element, one column per report): the "
+         "button \"Text\" or the item \"{4}\" of the window's pop-up menu shows it, \"{5}\" goes back. When the "
+         "file is not named by date, the period is asked for. Where an airport report has no sea-level "
+         "pressure, the altimeter setting (QNH) takes its place: the table and the listing mark it with a "
+         "\"Q\" and a note at the end, the meteogram writes \"QNH\" above its pressure scale.",
+         453, 457, 458, 459, 658, 659), False),
       ("tabelle", ("Tabelle", "Table"),
        L("„{0}“ fragt nach dem Zeitraum und listet die Meldungen der Station, eine Zeile je Meldung: Wind, "
          "Temperaturen, Sicht, Wolken, Wetter, Luftdruck und bei Landstationen Niederschlag, Sonnenschein und "
@@ -349,9 +363,11 @@ PAGES = [
          "and snow, for sea stations the sea state.", 452), False),
       ("film", ("Film", "Film"),
        L("„{0}“ zeigt bis zu zwölf aufeinanderfolgende Meldungen der Station als vergrößerte Stationsbilder, "
-         "vier nebeneinander und drei untereinander; die Blätterknöpfe des Fensters gehen weiter.",
+         "vier nebeneinander und drei untereinander; die Blätterknöpfe des Fensters gehen um elf Meldungen "
+         "weiter, der Stoppknopf oder das Schließen des Fensters beendet den Film.",
          "\"{0}\" shows up to twelve consecutive reports of the station as enlarged station plots, four across "
-         "and three down; the window's paging buttons move on.", 451), False),
+         "and three down; the window's paging buttons move on by eleven reports, the stop button or closing "
+         "the window ends the film.", 451), False),
       ("reise", ("Reisestatistik", "Voyage statistics"),
        ("Mit „Alle Termine anzeigen“ im Menü Datei erscheint „Reisestatistik ...“. Es sortiert die aktuelle "
         "DCB-Datei, fragt nach dem Namen des Reiseabschnitts oder Schiffes und schreibt neben die Datei die "

@@ -23,17 +23,14 @@
 namespace nv {
 
 namespace {
-QString Lang(int n, const char* fallback) {
-    const std::string t = GetLangText(n);
-    return (t.empty() || t == "nil") ? QString::fromUtf8(fallback) : platform::FromCp1252(t);
-}
+QString Lang(int n) { return platform::FromCp1252(GetLangText(n)); }
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     return b;
 }
-QAction* Item(QMenu* menu, const char* name, const QString& text) {
-    QAction* a = menu->addAction(text);
+QAction* Item(QMenu* menu, const char* name) {
+    QAction* a = menu->addAction(QString());
     a->setObjectName(name);
     return a;
 }
@@ -104,29 +101,34 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    TextSaveMN = Item(PopupMenu1, "TextSaveMN", Lang(652, "Speichern"));
-    TextPrintMN = Item(PopupMenu1, "TextPrintMN", Lang(653, "Drucken"));
-    Settings1MN = Item(PopupMenu1, "Settings1MN", Lang(654, "Einstellungen"));
-    GrafikModeMN = Item(PopupMenu1, "GrafikModeMN", Lang(655, "Grafik"));
-    TextHilfeMN = Item(PopupMenu1, "TextHilfeMN", Lang(656, "Hilfe"));
+    TextSaveMN = Item(PopupMenu1, "TextSaveMN");
+    TextPrintMN = Item(PopupMenu1, "TextPrintMN");
+    Settings1MN = Item(PopupMenu1, "Settings1MN");
+    GrafikModeMN = Item(PopupMenu1, "GrafikModeMN");
+    TextHilfeMN = Item(PopupMenu1, "TextHilfeMN");
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
-    QMenu* save = PopupMenu2->addMenu(Lang(657, "Speichern"));
-    save->menuAction()->setObjectName("SaveMN");
-    BMPSaveMN = Item(save, "BMPSaveMN", ".bmp <B>");
-    GIFSaveMN = Item(save, "GIFSaveMN", ".gif <G>");
-    GrafikPrintMN = Item(PopupMenu2, "GrafikPrintMN", Lang(658, "Drucken"));
-    Settings2MN = Item(PopupMenu2, "Settings2MN", Lang(659, "Einstellungen"));
-    TextModeMN = Item(PopupMenu2, "TextModeMN", Lang(660, "Text"));
-    GrafikHilfeMN = Item(PopupMenu2, "GrafikHilfeMN", Lang(661, "Hilfe"));
+    SaveMenu = PopupMenu2->addMenu(QString());
+    SaveMenu->menuAction()->setObjectName("SaveMN");
+    BMPSaveMN = Item(SaveMenu, "BMPSaveMN");
+    GIFSaveMN = Item(SaveMenu, "GIFSaveMN");
+    GrafikPrintMN = Item(PopupMenu2, "GrafikPrintMN");
+    Settings2MN = Item(PopupMenu2, "Settings2MN");
+    TextModeMN = Item(PopupMenu2, "TextModeMN");
+    GrafikHilfeMN = Item(PopupMenu2, "GrafikHilfeMN");
+    ApplyCaptions();
 
     connect(TextSaveMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::TextSave); });
     connect(TextPrintMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::TextPrint); });
     connect(BMPSaveMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::BMPSave); });
     connect(GIFSaveMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::GIFSave); });
     connect(GrafikPrintMN, &QAction::triggered, this, [this] { form_.Imagecopy(DisplayItem::GrafikPrint); });
-    connect(GrafikModeMN, &QAction::triggered, this, [this] { form_.SwitchMode(); });
-    connect(TextModeMN, &QAction::triggered, this, [this] { form_.SwitchMode(); });
+    connect(GrafikModeMN, &QAction::triggered, this, [this] {
+        if (form_.TextMode()) form_.SwitchMode();
+    });
+    connect(TextModeMN, &QAction::triggered, this, [this] {
+        if (!form_.TextMode()) form_.SwitchMode();
+    });
     connect(Settings1MN, &QAction::triggered, this, [] { ShowTextPrintDialog(true); });
     connect(Settings2MN, &QAction::triggered, this, [] { ShowPrintDialog(true); });
     connect(SettingsBtn, &QPushButton::clicked, this,
@@ -156,7 +158,23 @@ TDisplayWindow::~TDisplayWindow() {
     if (form_.View() == this) form_.SetView(nullptr);
 }
 
+void TDisplayWindow::ApplyCaptions() {
+    // The keys B and G save the picture too; the menu shows them beside the items.
+    const std::pair<QAction*, QString> items[] = {
+        {TextSaveMN, Lang(653)},          {TextPrintMN, Lang(656)},  {Settings1MN, Lang(1503)},
+        {GrafikModeMN, Lang(659)},        {TextHilfeMN, Lang(660)},  {SaveMenu->menuAction(), Lang(653)},
+        {BMPSaveMN, Lang(654) + "\tB"},  {GIFSaveMN, Lang(655) + "\tG"}, {GrafikPrintMN, Lang(656)},
+        {Settings2MN, Lang(1503)},        {TextModeMN, Lang(658)},   {GrafikHilfeMN, Lang(660)}};
+    for (const auto& [action, text] : items) action->setText(text);
+    SaveBtn->setToolTip(Lang(653));
+    PrintBtn->setToolTip(Lang(656));
+    CloseBtn->setToolTip(Lang(661));
+    HelpBtn->setToolTip(Lang(660));
+    SettingsBtn->setToolTip(Lang(1503));
+}
+
 void TDisplayWindow::Refresh() {
+    ApplyCaptions();
     const bool text = form_.TextMode();
     Memo->setVisible(text);
     ScrollBox->setVisible(!text);

@@ -43,6 +43,7 @@ public:
     QPushButton *HomeBtn, *LeftBtn, *StopBtn, *RightBtn, *EndBtn;
     QMenu* PopupMenu1;
     QMenu* PopupMenu2;
+    QMenu* SaveMenu;  // SaveMN: the picture as BMP or GIF
     QAction *TextSaveMN, *TextPrintMN, *Settings1MN, *GrafikModeMN, *TextHilfeMN;
     QAction *BMPSaveMN, *GIFSaveMN, *GrafikPrintMN, *Settings2MN, *TextModeMN, *GrafikHilfeMN;
 
@@ -53,6 +54,8 @@ protected:
 
 private:
     void Refresh();
+    // Menu captions and button hints in the current language.
+    void ApplyCaptions();
     void Paging(int button);
     TDisplayForm& form_;
     QEventLoop* modalLoop_ = nullptr;

@@ -30,11 +30,12 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "foundation/ui/dialogs.h"
+#include "foundation/ui/displaywindow.h"
+#include "foundation/numeric.h"
 #include "foundation/dtimezone.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "shell/hitlist.h"
-#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "shell/ui/captions.h"
 #include "surface/climate.h"
@@ -42,12 +43,18 @@
 #include "shell/mapview.h"
 #include "shell/metini.h"
 #include "surface/mapdefs.h"
+#include "surface/meteogram.h"
 #include "surface/polygons.h"
 #include "shell/ui/metview.h"
 #include "surface/maplabels.h"
+#include "surface/reporttext.h"
+#include "surface/stationplot.h"
 #include "surface/stationtools.h"
 #include "surface/synopmap.h"
+#include "surface/synopsta.h"
 #include "surface/ui/searchdlg.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tempmap.h"
 
 namespace nv {
 
@@ -134,9 +141,7 @@ void TMetViewForm::BuildMapInteraction() {
     TempTimeSeriesMenu->setObjectName("TempTimeSeriesMenu");
     item(TempTimeSeriesMenu, "TempTableMN", [this] { TempTimeSeriesMenuClick(0); });
     item(TempTimeSeriesMenu, "TempSeriesMN", [this] { TempTimeSeriesMenuClick(1); });
-    item(TempTimeSeriesMenu, "DiagramAppendMN", [] {
-        if (InteractionHooks().AddSelectedTempToDiagram) InteractionHooks().AddSelectedTempToDiagram();
-    });
+    item(TempTimeSeriesMenu, "DiagramAppendMN", [] { AddSelectedTempToDiagram(TheTempMap()); });
     CursorPanelMenu = new QMenu(this);
     CursorPanelMenu->setObjectName("CursorPanelMenu");
     const char* const degItems[] = {"Deg10MN", "DegMinMN", "DegMin10MN", "PixelMN"};
@@ -208,19 +213,18 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     const int mode = View().dataMode;
     const bool climate = ClimateMode(mode, View().surfaceCode);
     const bool station = CursorStatus->isVisible();
-    MapInteractionHooks& h = InteractionHooks();
     if (button == Qt::LeftButton) {
         if (NavMode) {
             navDrawing_ = true;
-            if (h.ResetNavLabel) h.ResetNavLabel(x, y);
+            ResetNavLabel(x, y);
         } else if (climate) {
             if (!ClimateStationInfo(ClimateData(), x, y).empty()) ShowClimateData();
         } else if (TempMode(mode)) {
-            if (h.AddSelectedTempToDiagram) h.AddSelectedTempToDiagram();
+            AddSelectedTempToDiagram(TheTempMap());
         } else {
             ShowStationImage(5);
         }
-        if (WindMode && !NavMode && h.PlotVG) h.PlotVG(x, y);
+        if (WindMode && !NavMode) PlotVG(x, y);
         return;
     }
     if (button != Qt::RightButton) return;
@@ -247,8 +251,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         return;
     }
     if (station && TempMode(mode)) {
-        const int held = h.TempDiagramCount ? h.TempDiagramCount() : 0;
-        TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN")->setEnabled(held < 3);
+        TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN")->setEnabled(GlobalDiagram().count < 3);
         TempTimeSeriesMenu->popup(global);
         return;
     }
@@ -287,7 +290,7 @@ void TMetViewForm::MouseMove(int x, int y) {
         return;
     }
     if (navDrawing_) {
-        if (InteractionHooks().DrawNavLine) InteractionHooks().DrawNavLine(x, y);
+        LineToWP(x, y);
         return;
     }
     if (selecting_) {
@@ -313,9 +316,8 @@ void TMetViewForm::MouseUp(int x, int y, Qt::MouseButton button) {
     CursorStatus->hide();
     if (navDrawing_) {
         navDrawing_ = false;
-        MapInteractionHooks& h = InteractionHooks();
-        if (h.DrawNavLine) h.DrawNavLine(x, y);
-        if (h.InitNavLabel) h.InitNavLabel();
+        LineToWP(x, y);
+        InitNavLabel();
     }
 }
 
@@ -339,7 +341,7 @@ void TMetViewForm::FinishSelection(int x, int y) {
     if (kind == 1) {
         ExportSynopsInRect(OBSPlotter(), x1, y1, x2, y2);
     } else if (kind == 2) {
-        if (InteractionHooks().ExportTempsInRect) InteractionHooks().ExportTempsInRect(x1, y1, x2, y2);
+        ExportTempsOfSelection(x1, y1, x2, y2);
     } else if (kind == 3) {
         double west = 0, east = 0, north = 0, south = 0;
         f.StartMapSelection(x1, y1, true);
@@ -354,21 +356,21 @@ void TMetViewForm::StationInfo(int x, int y) {
     std::string text;
     const int mode = View().dataMode;
     const int code = View().surfaceCode;
-    MapInteractionHooks& h = InteractionHooks();
     QString fontName = "Courier New";
     bool newDetail = false;
     if (TempMode(mode)) {
         fontName = "MS Sans Serif";
-        if (h.TempMapNearestStation) h.TempMapNearestStation(x, y, text);
+        text = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     } else if (ClimateMode(mode, code)) {
         fontName = "MS Sans Serif";
         text = ClimateStationInfo(ClimateData(), x, y);
+        DetailImage->hide();  // a surface report's picture has no place beside a climate station
     } else if (mode == 1 || mode == 2) {
         TOBSPlotter& p = OBSPlotter();
         std::string name;
         StationInfoAt(p, x, y, name);
         if (!name.empty() && LoadSelectedObs(p)) {
-            text = h.StationInfoText ? h.StationInfoText(p) : name;
+            text = StationInfoText(p.Reader);
             newDetail = p.TermTable.selected != detailEntry_;
             detailEntry_ = p.TermTable.selected;
         }
@@ -394,9 +396,9 @@ void TMetViewForm::StationInfo(int x, int y) {
         if (CursorStatus->font().family() != fontName) CursorStatus->setFont(QFont(fontName, kStatusFontSize));
         CursorStatus->setText(Q(text));
         CursorStatus->setGeometry(r.left, r.top, r.width, r.height);
-        if (TempMode(mode) && View().upperAirCode != 139 && text != LastPreviewName && h.DrawTempPreview) {
+        if (TempMode(mode) && View().upperAirCode != 139 && text != LastPreviewName) {
             ImageCanvas canvas(preview, preview);
-            h.DrawTempPreview(canvas, preview / 2, text, preview / 2);
+            DrawTempPreview(TheTempMap(), canvas, preview / 2, text, preview / 2);
             PreviewImage->setPixmap(QPixmap::fromImage(canvas.Image()));
             PreviewImage->resize(preview, preview);
             LastPreviewName = text;
@@ -405,18 +407,16 @@ void TMetViewForm::StationInfo(int x, int y) {
             TOBSPlotter& p = OBSPlotter();
             QImage picture;
             if (code >= 5030 && code <= 5039) {
-                if (h.DrawSoilProfile) {
-                    ImageCanvas canvas(preview, preview);
-                    h.DrawSoilProfile(canvas, p, preview);
-                    picture = canvas.Image();
-                }
-            } else if (h.ObsPanelSize && h.DrawStationPlotDetail) {
+                ImageCanvas canvas(preview, preview);
+                DcbValueWithUnitText(p.Reader, canvas, 0, 0, preview);
+                picture = canvas.Image();
+            } else {
                 const int s = Settings().Font_Size;
                 int w = 0, ph = 0;
-                h.ObsPanelSize(s, w, ph);
+                ObsPanelSize(s, w, ph);
                 if (w > 0 && ph > 0) {
                     ImageCanvas canvas(w, ph);
-                    h.DrawStationPlotDetail(canvas, p, 0, 0, s, w, ph);
+                    DrawStationPlotDetail(canvas, 0, 0, w, ph, s, Rgb{255, 255, 255}, p.Reader);
                     picture = canvas.Image();
                 }
             }
@@ -512,7 +512,7 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     HelpBrowser() = hitList ? "synhit.htm" : "synstation.htm";
     if (!hitList) {
         out.Reset();
-        if (InteractionHooks().StationImageText) InteractionHooks().StationImageText(out, p);
+        StationImageText(out, p.Reader);
     }
     out.EnableButtonPanel(false);
     // Beside the map's left panel; lower when the station lies near the top.
@@ -565,16 +565,16 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool inArea = SearchDialog && SearchDialog->AreaGroup.ItemIndex() == 1;
     const int mode = View().dataMode;
-    MapInteractionHooks& h = InteractionHooks();
     bool found = false;
     if (action == 2) {
         ClimateSearchGlobal() = !inArea;
         found = ClimateFileExists() && FindClimateStation(ClimateData(), id, retry);
         if (found) ShowClimateData();
     } else if (TempMode(mode)) {
-        found = h.TempMapFindStation && h.TempMapFindStation(id, retry);
-        if (found && action == 3 && h.SunMoonForSelectedTemp) h.SunMoonForSelectedTemp();
-        if (found && action == 1 && h.ShowTempTimeSeries) h.ShowTempTimeSeries(1);
+        found = TempMapFindStation(TheTempMap(), CurrentMap(), id, retry, TheTempMap().SearchInMapOnly,
+                                   [this](double lat, double lon) { ShiftScrollbars(lat, lon); });
+        if (found && action == 3) SunMoonForSelectedTemp(TheTempMap());
+        if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (mode == 1 || mode == 2) {
         TOBSPlotter& p = OBSPlotter();
         found = SearchStationOnMap(p, id, retry, inArea);
@@ -713,36 +713,42 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     // The series counts its length in whole days for the diagrams, in hours of the step otherwise.
     int days = 0;
     if (which == SeriesItem::TSSymbolMN || which == SeriesItem::TSAlphanumMN)
-        days = std::max(1, static_cast<int>(std::lround(24 * Settings().timestep)));
+        days = std::max(1, RoundHalfEven(24 * Settings().timestep));
     else
         days = static_cast<int>(period.stepHours);
-    MapInteractionHooks& h = InteractionHooks();
     TDateTime end = period.to, start = period.from;
-    const bool any = h.BuildStationSeries && h.BuildStationSeries(id, end, start, days);
+    const bool any = BuildStationSeries(StationSeries(), id, end, start, days);
     AppendLogLine(std::string(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
     if (!any) return false;
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;
     const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
                               DateTimeToYYYYMMDDhhnn(end);
+    // A private window per series, with a window of its own to show it.
+    seriesView_.reset();
     seriesWindow_ = std::make_unique<TDisplayForm>();
+    seriesView_ = std::make_unique<TDisplayWindow>(*seriesWindow_);
     TDisplayForm& out = *seriesWindow_;
     if (which == SeriesItem::TSSymbolMN) {
         HelpBrowser() = "synstation.htm#film";
-        if (h.DrawStationPanels) h.DrawStationPanels(out, title);
+        // The paging buttons step through the series until the window closes another way.
+        int first = 1;
+        while (first >= 1 && StationSeries().count() > 0) {
+            out.EnableButtonPanel(true);
+            out.EnableScrollPanel(true);
+            DrawStationPanels(StationSeries(), GetLangText(568) + " " + title, out, first);
+        }
     } else if (which == SeriesItem::TSAlphanumMN) {
         HelpBrowser() = "synstation.htm#tabelle";
-        if (h.ObsListing) h.ObsListing(out, title, days, end, kind);
+        out.EnableButtonPanel(true);
+        ObsListing(StationSeries(), out, title, days, end, kind);
     } else {
         HelpBrowser() = "synstation.htm#serie";
-        if (h.ObsParameterTable) h.ObsParameterTable(out, title, days, end, kind);
-        if (h.DrawMeteogram) h.DrawMeteogram(out, title, days, std::max(1, days / 24), end);
+        // The table stays in the window's text mode behind the meteogram.
+        out.EnableButtonPanel(true);
+        ObsParameterTable(StationSeries(), out, title, days, end, kind);
+        DrawMeteogram(StationSeries(), out, title, period.to - period.from, days, end);
     }
     return true;
-}
-
-void TMetViewForm::TempTimeSeriesMenuClick(int item) {
-    HelpBrowser() = item == 0 ? "tlstation.htm#tabelle" : "tlstation.htm#serie";
-    if (InteractionHooks().ShowTempTimeSeries) InteractionHooks().ShowTempTimeSeries(item);
 }
 
 void TMetViewForm::WriteStationCopies(double west, double east, double north, double south) {

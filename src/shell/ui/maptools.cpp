@@ -27,7 +27,6 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
-#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "shell/maptools.h"
 #include "shell/mapview.h"
@@ -41,6 +40,7 @@
 #include "surface/synopmap.h"
 #include "surface/ui/gradwind.h"
 #include "surface/windscales.h"
+#include "upperair/tempmap.h"
 
 namespace nv {
 
@@ -103,12 +103,6 @@ void TMetViewForm::BuildMapTools() {
     NavOverlay->setObjectName("NavOverlay");
     NavOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     NavOverlay->hide();
-
-    MapInteractionHooks& h = InteractionHooks();
-    h.ResetNavLabel = [this](int x, int y) { ResetNavLabel(x, y); };
-    h.DrawNavLine = [this](int x, int y) { LineToWP(x, y); };
-    h.InitNavLabel = [this] { InitNavLabel(); };
-    h.PlotVG = [this](int x, int y) { PlotVG(x, y); };
 
     ToolsMenu = menuBar()->addMenu("E&xtras");
     ToolsMenu->setObjectName("ToolsMenu");
@@ -288,9 +282,8 @@ void TMetViewForm::SonneundMondMNClick(const char* item) {
     }
     if (name == "SunMoonMN" || name == "SunMoonTMN") {
         const int mode = View().dataMode;
-        MapInteractionHooks& h = InteractionHooks();
         if (mode == 3 || mode == 4) {
-            if (h.SunMoonForSelectedTemp) h.SunMoonForSelectedTemp();
+            SunMoonForSelectedTemp(TheTempMap());
             return;
         }
         TOBSPlotter& p = OBSPlotter();

@@ -31,7 +31,6 @@
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "shell/interacthooks.h"
 #include "shell/maptools.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"

@@ -49,6 +49,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
+#include "foundation/ui/displaywindow.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
 #include "foundation/meteor.h"
@@ -702,7 +703,16 @@ void TMetViewForm::SetDataMode(int mode) {
     const bool climate = ClimateFileExists();
     KlimaBtn->setEnabled(climate);
     if (mode == 5 && !climate) mode = 0;
+    const int previous = view.dataMode;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
+    // The hover text and pictures belong to the stations of the mode left.
+    if (view.dataMode != previous && CursorStatus) {
+        DelayTimer->stop();
+        CursorText.clear();
+        for (QWidget* w : {static_cast<QWidget*>(CursorStatus), static_cast<QWidget*>(CursorImage),
+                           static_cast<QWidget*>(PreviewImage), static_cast<QWidget*>(DetailImage)})
+            w->hide();
+    }
     Settings().datamode = view.dataMode;
     SynopBtn->setChecked(view.dataMode == 1 || view.dataMode == 2);
     TempBtn->setChecked(view.dataMode == 3 || view.dataMode == 4);

@@ -32,6 +32,7 @@ class Canvas;
 class MapView;
 class RadioGroup;
 class TDisplayForm;
+class TDisplayWindow;
 class TFavouriteForm;
 class TSearchDlg;
 struct ButtonInputs;
@@ -410,6 +411,7 @@ private:
     void PlacePictures(const QRect& panel);
     void WriteStationCopies(double west, double east, double north, double south);
     std::unique_ptr<TDisplayForm> seriesWindow_;  // the private window of the last report series
+    std::unique_ptr<TDisplayWindow> seriesView_;  // its window, destroyed first
     int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
     std::string savedCaption_;
     bool termUnknown_ = false;

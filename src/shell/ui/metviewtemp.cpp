@@ -11,7 +11,6 @@
 #include "foundation/dtimezone.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
-#include "shell/interacthooks.h"
 #include "shell/mapinteract.h"
 #include "shell/mapview.h"
 #include "platform/prompter.h"
@@ -77,13 +76,14 @@ bool AddToDiagramWindow(const std::string& header) {
 
 void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 
+void TMetViewForm::TempTimeSeriesMenuClick(int item) {
+    HelpBrowser() = item == 0 ? "tlstation.htm#tabelle" : "tlstation.htm#serie";
+    SetTempSources();
+    ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime);
+}
+
 void TMetViewForm::BuildUpperAirControls() {
     TempMapHookTable().addToDiagram = AddToDiagramWindow;
-    InteractionHooks().TempDiagramCount = [] { return GlobalDiagram().count; };
-    InteractionHooks().ShowTempTimeSeries = [](int item) {
-        SetTempSources();
-        ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime);
-    };
     connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
 
     // The file items of the other data kinds follow the SYNOP item.
