@@ -142,6 +142,8 @@ void TGIFHeader::LoadFromStream(GifInputStream& in) {
     Packed = d[4];
     Background = d[5];
     AspectRatio = d[6];
+    // The drawing bitmap has the size of the screen: refuse it before anything is allocated.
+    if (static_cast<std::uint64_t>(Width) * Height > kMaxFramePixels) throw GIFException("Image too large");
     if (Packed & 0x80)
         ColorMap.LoadFromStream(in, 2 << (Packed & 7));
     else
