@@ -137,6 +137,7 @@ void TMetViewForm::BuildMapInteraction() {
     item(TempTimeSeriesMenu, "DiagramAppendMN", [] {
         if (InteractionHooks().AddSelectedTempToDiagram) InteractionHooks().AddSelectedTempToDiagram();
     });
+    item(TempTimeSeriesMenu, "SunMoonTMN", [this] { SonneundMondMNClick("SunMoonTMN"); });
     CursorPanelMenu = new QMenu(this);
     CursorPanelMenu->setObjectName("CursorPanelMenu");
     const char* const degItems[] = {"Deg10MN", "DegMinMN", "DegMin10MN", "PixelMN"};

@@ -1612,13 +1612,10 @@ void TMetViewForm::ConfigMNClick(const std::string& control) {
     const bool mapPage = shown == d->PolygonePage || shown == d->BitMapPage;
     if (mapPage) {
         View().zoomLevel = 0;
-        if (MapSelected(MapList()))
-            View().ReadBitMap();
-        else
-            View().RedrawAndStoreMap(true, false);
+        View().DrawBackground();
     }
     if (Program().autosave) SaveINIBtnClick();
-    LoadMapLabels(MapLabels());
+    // The map texts stay as loaded and edited: asking for a label file on every OK loses them.
     ApplyLanguage();
     InitButtons();
     SetDataMode(View().dataMode);
