@@ -429,6 +429,26 @@ TEST(GifReader, CodecRegistrationUsesOurDecoder) {
     EXPECT_FALSE(nv::platform::PictureFormatRegistered("gif"));
     EXPECT_THROW(nv::LoadGifFile(picture, base), nv::GifError);
     RegisterGifCodec();
+
+    // A bitmap alone is read as it is; converted, the GIF beside it wins and holds its pixels.
+    const std::string bmp = (tmp.path() + "/Map").toStdString();
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(bmp + ".bmp"), "BMP"));
+    QImage out;
+    EXPECT_TRUE(nv::LoadGifOrBmp(bmp, out));
+    EXPECT_EQ(out.size(), QSize(4, 3));
+    EXPECT_TRUE(nv::ConvertBmpToGif(bmp));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(bmp + ".bmp")));
+    const QImage peer(QString::fromStdString(bmp + ".gif"), "GIF");
+    ASSERT_EQ(peer.size(), QSize(4, 3));
+    EXPECT_EQ(peer.pixel(2, 1) & 0xFFFFFF, 0xFF0000u);
+    QFile::remove(QString::fromStdString(bmp + ".bmp"));
+    EXPECT_TRUE(nv::LoadGifOrBmp(bmp, out));
+    EXPECT_EQ(out.size(), QSize(4, 3));
+    QImage untouched;
+    EXPECT_FALSE(nv::LoadGifOrBmp((tmp.path() + "/none").toStdString(), untouched));
+    EXPECT_TRUE(untouched.isNull());
 }
 
 // Pictures are read only through our own decoder: nothing in src/ asks Qt to read a GIF.

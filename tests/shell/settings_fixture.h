@@ -30,7 +30,6 @@ protected:
         platform::SetCurrentPrompter(&prompter_);
         platform::SetCurrentClock(&clock_);
         SetProgramParameters({});
-        SettingsHookTable() = SettingsHooks{};
         SetDefaultSettings();
     }
     void TearDown() override {
@@ -39,7 +38,6 @@ protected:
         BatchKeyword.clear();
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);
-        SettingsHookTable() = SettingsHooks{};
         ProgramName = savedProgram_;
         HomeDir = savedHome_;
         platform::SetHomeDirectory({});

@@ -87,6 +87,12 @@
 
 namespace nv {
 
+namespace {
+// The main window of the run, for the lower layers' progress, scrolling and search.
+TMetViewForm* currentForm = nullptr;
+}  // namespace
+
+
 QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -131,18 +137,8 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     ReportHooks().showSunMoonDialog = [](const std::string& name, double date, double lat, double lon) {
         ShowSunMoonDialog(name, date, lat, lon);
     };
-    Hooks().progress = [this](int position, int maximum) {
-        if (position < 1 || maximum < 1) {
-            Gauge->hide();
-            return;
-        }
-        Gauge->setMaximum(maximum);
-        Gauge->setValue(std::min(position, maximum));
-        if (!Gauge->isVisible()) Gauge->show();
-        if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    Hooks().fetchServerFiles = serversync::FetchServerFiles;
+    currentForm = this;
+    SetPendingMessagesProcessed(true);
     SwirlcastAvailableHook() = serversync::SwirlcastAvailable;
     SwirlcastAddressHook() = serversync::SwirlcastServiceUrl;
     // Station series read the archive the window works on and size their pictures by it.
@@ -163,19 +159,28 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 
 TMetViewForm::~TMetViewForm() {
     RemoveAboutBox();
-    Hooks().progress = nullptr;
-    Hooks().processPendingMessages = nullptr;
-    Hooks().fetchServerFiles = nullptr;
+    if (currentForm == this) currentForm = nullptr;
+    SetPendingMessagesProcessed(false);
     SwirlcastAvailableHook() = nullptr;
     SwirlcastAddressHook() = nullptr;
-    Hooks().shiftScrollbars = nullptr;
-    Hooks().beginStationSearch = nullptr;
-    Hooks().showStationImage = nullptr;
     SeriesSettings().dcbPattern = nullptr;
     SeriesSettings().mainWindowSize = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
+
+TMetViewForm* TMetViewForm::Current() { return currentForm; }
+
+void TMetViewForm::Progress(int position, int maximum) {
+    if (position < 1 || maximum < 1) {
+        Gauge->hide();
+        return;
+    }
+    Gauge->setMaximum(maximum);
+    Gauge->setValue(std::min(position, maximum));
+    if (!Gauge->isVisible()) Gauge->show();
+    if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TMetViewForm::BuildControls() {
     auto* central = new QWidget(this);
@@ -1566,8 +1571,10 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
     TExtremeList& list = ExtremeList();
     if (fromButton) {
         const int entry = ExtremeListCurrent(list);
-        if (entry > 0 && Hooks().showStationImage)
-            Hooks().showStationImage(entry, TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+        if (entry > 0) {
+            SetSelectedObs(OBSPlotter(), entry);
+            ShowStationImage(TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+        }
     }
     ResetHitList();
     View().highs = View().lows = false;
