@@ -38,6 +38,7 @@
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 #include "shell/ui/printoption.h"
+#include "shell/ui/programsetup.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
 #include "test_support.h"
@@ -60,6 +61,7 @@ protected:
         SetProgramParameters({});
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
+        InstallUpwardHooks();  // as the program does at start
         LoadStartupSettings();
         InstallConfigDialog(nullptr);
         dlg = ConfigDlg();

@@ -8,6 +8,7 @@
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "settings_fixture.h"
+#include "shell/ui/programsetup.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -141,10 +142,10 @@ TEST_F(Helpers, ForecastSourceDirectories) {
     for (const auto& c : cases) EXPECT_EQ(ForecastSourceDir(c.source), c.dir) << c.source.server;
 
     InitSettingsUnit();
+    InstallUpwardHooks();  // as the program does at start
     Program().surfaceForecast.server = "fc";
     EXPECT_EQ(ForecastSourceDir(ForecastSource{"fc", "", ""}), HomeDir + "fc\\MOS\\");
     EXPECT_EQ(ForecastSourceCaption(ForecastSource{}, 'M', 6), " DWD-Model Output Statistics T+006h");
-    Hooks().forecastSourceDir = nullptr;
 }
 
 TEST_F(Helpers, ReportAgeFilter) {

@@ -1,6 +1,7 @@
 // Freezing levels, the convective condensation level, the parcel ascent and the thunderstorm analysis.
 #include <gtest/gtest.h>
 
+#include "gif/ui/convertform.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -494,11 +495,7 @@ TEST(ConvectionChart, ScalesLabelsAndPictures) {
 
     const std::string savedHome = HomeDir;
     HomeDir = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    GifCodec().decode = [](const std::string& path) {
-        QImage picture(QString::fromStdString(path));
-        if (picture.isNull()) throw GifError(path);
-        return picture;
-    };
+    gif::RegisterGifCodec();  // the moon pictures are GIFs
     t.ForecastMaxTemp = 26.0;
     const TConvectionRun day = RunOf({{20, 12, 0, 0, "", 0},
                                       {21, 14, 0, 0.1, "   -", 0},
@@ -541,7 +538,6 @@ TEST(ConvectionChart, ScalesLabelsAndPictures) {
     DrawConvectionChart(c, t, day, "");
     for (const Primitive& p : c.primitives) EXPECT_NE(p.kind, Primitive::Kind::Image);
     HomeDir = savedHome;
-    GifCodec() = GifCodecHooks{};
 }
 
 TEST(ConvectionReference, CapeOfAPseudoAdiabatFromOurCcl) {

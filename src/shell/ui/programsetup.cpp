@@ -23,6 +23,12 @@ struct UpwardHook {
     std::function<bool()> isSet;
 };
 
+// A new entry in one of the tables must be listed below: the sizes say when one was added.
+static_assert(sizeof(TAstroHooks) == 1 * sizeof(std::function<void()>));
+static_assert(sizeof(GifCodecHooks) == 3 * sizeof(std::function<void()>));
+static_assert(sizeof(ShellHooks) == 7 * sizeof(std::function<void()>));
+static_assert(sizeof(SettingsHooks) == 1 * sizeof(std::function<void()>));
+
 // Every upward hook of the program: one line per entry.
 const std::vector<UpwardHook>& UpwardHooks() {
     static const std::vector<UpwardHook> hooks = {
