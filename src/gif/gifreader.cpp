@@ -378,6 +378,13 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
 void TGifPicture::LoadFromFile(const std::string& nativePath) {
     QFile f(QString::fromStdString(nativePath));
     if (!f.open(QIODevice::ReadOnly)) throw GIFException("Cannot open " + nativePath);
+    // The file is read where it lies (mapped) instead of being copied whole first.
+    const qint64 size = f.size();
+    if (const uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
+        GifInputStream in(mapped, static_cast<std::size_t>(size));
+        LoadFromStream(in);
+        return;
+    }
     const QByteArray bytes = f.readAll();
     GifInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
     LoadFromStream(in);

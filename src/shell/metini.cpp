@@ -759,11 +759,13 @@ std::string KeepUnknownLines(const std::string& written, const std::string& oldN
             sectionEnd[section] = i + 1;
         }
     }
-    // Whole sections that their owners write.
-    static const std::set<std::string> owned = {"[map]", "[grafprint]", "[textprint]", "[mapprint]", "[tempprint]"};
+    // Whole sections that their owners write ([CSV] is read, never written back).
+    static const std::set<std::string> owned = {"[map]",      "[grafprint]", "[textprint]",
+                                                "[mapprint]", "[tempprint]", "[csv]"};
     auto keep = [&](const std::string& sec, const std::string& key) {
+        if (owned.count(sec)) return false;
         if (!sectionEnd.count(sec)) return true;  // a section nobody writes stays whole
-        if (owned.count(sec) || keys[sec].count(key)) return false;
+        if (keys[sec].count(key)) return false;
         const IniSectionTable* table = FindIniSection(sec == header ? std::string("[USER]") : sec);
         if (!table) return true;
         const IniKeyRow* row = FindIniRow(*table, key);
