@@ -170,11 +170,10 @@ TEST_F(SunMoonWindowTest, PagingMovesTheDate) {
     f.name = "Sylt";
     f.latitude = 54.9;
     f.longitude = 8.3;
-    f.FormShow();
-    f.DateTimePicker->setDate(QDate(2026, 6, 10));
     // As from ShowSunMoonDialog: the output window opens over the modal form.
     f.setWindowModality(Qt::ApplicationModal);
     f.show();
+    f.DateTimePicker->setDate(QDate(2026, 6, 10));
     std::vector<TDateTime> seen;
     std::vector<std::string> firstLines;
     // Buttons pressed in the passes, then the window is closed.

@@ -23,7 +23,9 @@ TEST(MenuTexts, EveryTextExistsInBothLanguages) {
     for (const auto& t : MenuTexts()) {
         EXPECT_TRUE(numbers.insert(t.text).second) << t.objectName << " shares text " << t.text;
         // the window's block, and the blocks the upper-air side and the tools added after it was full
-        EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1900 && t.text <= 1999)) << t.objectName;
+        EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1900 && t.text <= 1999) ||
+                    (t.text >= 6700 && t.text <= 6799))
+            << t.objectName;
         EXPECT_FALSE(GetLangText(de, t.text).empty()) << t.objectName;
         EXPECT_FALSE(GetLangText(en, t.text).empty()) << t.objectName;
     }

@@ -12,6 +12,8 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/metini.h"
+#include "surface/dmaps.h"
+#include "surface/polygons.h"
 
 namespace nv::test {
 
@@ -31,6 +33,7 @@ protected:
         platform::SetCurrentClock(&clock_);
         SetProgramParameters({});
         SetDefaultSettings();
+        InitMapConfig(CurrentPolygons(), CurrentMap(), true);  // the map's start values, as at start-up
     }
     void TearDown() override {
         SetDefaultSettings();  // while the test's home is still the home

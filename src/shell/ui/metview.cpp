@@ -79,6 +79,7 @@
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
 #include "surface/maplabels.h"
+#include "surface/stationtools.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/synopsta.h"

@@ -20,14 +20,14 @@ TGradientWindForm::TGradientWindForm(QWidget* parent) : QDialog(parent) {
         s->setRange(lo, hi);
         s->setValue(value);
         s->setSingleStep(step);
-        layout->addRow(QString(), s);
+        layout->addRow(new QLabel(this), s);
         connect(s, &QSpinBox::valueChanged, this, [this] { CalcBtnClick(); });
         return s;
     };
     auto out = [&](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
-        layout->addRow(QString(), l);
+        layout->addRow(new QLabel(this), l);
         return l;
     };
     LatSpin = spin("LatSpin", 1, 90, 45, 1);
