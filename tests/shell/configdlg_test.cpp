@@ -357,6 +357,37 @@ TEST_F(ConfigDlgTest, FirstStartPresetsGiveDatedPatternsAndAskNothing) {
     }
 }
 
+TEST_F(ConfigDlgTest, BitmapPageListsTheMapsOfTheFolderItIsGiven) {
+    dlg->FormShow();
+    ASSERT_EQ(dlg->BMPListBox->count(), 2);
+    EXPECT_EQ(dlg->BMPListBox->item(0)->text(), "North America");
+    EXPECT_EQ(dlg->BMPListBox->item(1)->text(), "World");
+    ASSERT_TRUE(nv::test::WriteFileBytes(home + "/alps/map.cfg", "Alps alps 5 15 48 44 0 10 800 600\n"));
+    ASSERT_TRUE(nv::test::WriteFileBytes(home + "/alps/alps.gif", "x"));
+    prompter.files = {home + "/alps"};
+    QTest::mouseClick(dlg->BMPPathPanel, Qt::LeftButton);
+    EXPECT_EQ(dlg->BMPPathPanel->text(), "alps\\");
+    ASSERT_EQ(dlg->BMPListBox->count(), 1);
+    EXPECT_EQ(dlg->BMPListBox->item(0)->text(), "Alps");
+    dlg->PageControl->setCurrentWidget(dlg->BitMapPage);
+    dlg->BMPListBox->setCurrentRow(0);
+    ASSERT_TRUE(dlg->OKBtnClick());
+    EXPECT_EQ(MapList().mapName, "Alps");
+}
+
+TEST_F(ConfigDlgTest, FitsAScreenOf1024x768OnEveryPage) {
+    dlg->FormShow();
+    for (int i = 0; i < dlg->PageControl->count(); ++i) {
+        dlg->PageControl->setCurrentIndex(i);
+        // The window manager's title bar and frame take about 30 pixels of the screen.
+        EXPECT_LE(dlg->minimumSizeHint().height(), 768 - 30) << dlg->PageControl->tabText(i).toStdString();
+    }
+    dlg->show();
+    EXPECT_LE(dlg->height(), 768 - 30);
+    EXPECT_LE(dlg->width(), 1024);
+    dlg->hide();
+}
+
 TEST(RadioGroupHelper, DisabledGroupFallsBackToItemZeroInGrey) {
     QWidget parent;
     RadioGroup g(&parent, "G", "Title", {"a", "b"});

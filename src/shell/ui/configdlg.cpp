@@ -318,11 +318,12 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
             sb = Named(new QPushButton(box), server);
             le = Named(new QLineEdit(box), localEdit);
             se = Named(new QLineEdit(box), serverEdit);
+            // Local archive and server side by side: the page fits a screen of 768 lines.
             auto* l = new QGridLayout(box);
             l->addWidget(lb, 0, 0);
             l->addWidget(le, 0, 1);
-            l->addWidget(sb, 1, 0);
-            l->addWidget(se, 1, 1);
+            l->addWidget(sb, 0, 2);
+            l->addWidget(se, 0, 3);
             pv->addWidget(box);
             connect(lb, &QPushButton::clicked, this, [this, lb] { DataBtnClick(lb); });
             connect(sb, &QPushButton::clicked, this, [this, sb] { DataBtnClick(sb); });
@@ -330,7 +331,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         pathBox("SynopBox", "DCBBtn", "DCBServerBtn", SynopBox, DCBBtn, DCBServerBtn, DCBFileEdit, DCBServerEdit,
                 "DCBFileEdit", "DCBServerEdit");
         DCBnodubBox = Named(new QCheckBox(SynopBox), "DCBnodubBox");
-        static_cast<QGridLayout*>(SynopBox->layout())->addWidget(DCBnodubBox, 2, 0, 1, 2);
+        static_cast<QGridLayout*>(SynopBox->layout())->addWidget(DCBnodubBox, 1, 0, 1, 4);
         pathBox("TempBox", "TLPBtn", "TLPServerBtn", TempBox, TLPBtn, TLPServerBtn, TLPFileEdit, TLPServerEdit,
                 "TLPFileEdit", "TLPServerEdit");
         pathBox("FCSBox", "FCSBtn", "FCSServerBtn", FCSBox, FCSBtn, FCSServerBtn, FCSFileEdit, FCSServerEdit,
@@ -346,11 +347,11 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         auto* sl = new QGridLayout(ServerGroup);
         sl->addWidget(Named(new QLabel(ServerGroup), "LockAgeLabel"), 0, 0);
         sl->addWidget(LockAgeSpin, 0, 1);
-        sl->addWidget(Named(new QLabel(ServerGroup), "AutoUpdateLabel"), 1, 0);
-        sl->addWidget(AutoUpdateSpin, 1, 1);
-        sl->addWidget(Named(new QLabel(ServerGroup), "DeleteTimeLabel"), 2, 0);
-        sl->addWidget(DeleteTimeBox, 2, 1);
-        sl->addWidget(DeleteOldBtn, 2, 2);
+        sl->addWidget(Named(new QLabel(ServerGroup), "AutoUpdateLabel"), 0, 2);
+        sl->addWidget(AutoUpdateSpin, 0, 3);
+        sl->addWidget(Named(new QLabel(ServerGroup), "DeleteTimeLabel"), 1, 0);
+        sl->addWidget(DeleteTimeBox, 1, 1);
+        sl->addWidget(DeleteOldBtn, 1, 2);
         pv->addWidget(ServerGroup);
         SwirlcastBox = Group(PfadEinstellungsPanel, "SwirlcastBox");
         SwirlcastBtn = Named(new QPushButton(SwirlcastBox), "SwirlcastBtn");
