@@ -25,6 +25,7 @@
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/ui/printoption.h"
+#include "shell/ui/programsetup.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
@@ -67,10 +68,14 @@ int main(int argc, char** argv) {
     nv::LoadLanguage(nv::Language(), nv::ProgramName, 1);
     nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
     nv::InitSettingsUnit();
-    nv::gif::RegisterGifCodec();
+    nv::InstallUpwardHooks();
     struct CodecGuard {
         ~CodecGuard() { nv::gif::UnregisterGifCodec(); }
     } codecGuard;
+    if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(); !unset.empty()) {
+        std::fprintf(stderr, "nubivane: start-up incomplete, not set: %s\n", unset.front().c_str());
+        return nv::kBatchBadCall;
+    }
 
     // Settings, logs and pictures all go under the home directory: a batch run
     // that cannot write there ends at once, with the reason on standard error.
@@ -90,8 +95,6 @@ int main(int argc, char** argv) {
     if (!batch) nv::InstallConfigDialog(nullptr);
     if (!batch) nv::transfer::InstallFtpWindow();
 
-    nv::InstallMapSettingsHooks();
-    nv::InstallSoundingReportWindows();
     nv::LoadStartupSettings();
     nv::SetDateLanguage(nv::Language().number);
 
@@ -140,7 +143,6 @@ int main(int argc, char** argv) {
     nv::DisplayWindow();
     nv::WindProfilForm();
     nv::FetchForm();
-    nv::InstallLatLonDialog();
     nv::InstallMapLabelDialog();
     nv::TMetViewForm form;
     form.show();

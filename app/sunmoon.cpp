@@ -2,16 +2,18 @@
 // turns on the language switch.
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "gif/ui/convertform.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
-#include "surface/ui/latlondlg.h"
+#include "shell/ui/programsetup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -23,8 +25,11 @@ int main(int argc, char** argv) {
     nv::LoadLanguage(nv::Language(), "NUBIVANE", 1);
     nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
     nv::SetDateLanguage(nv::Language().number);
-    nv::gif::RegisterGifCodec();
-    nv::InstallLatLonDialog();
+    nv::InstallUpwardHooks();
+    if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(); !unset.empty()) {
+        std::fprintf(stderr, "sunmoon: start-up incomplete, not set: %s\n", unset.front().c_str());
+        return 2;
+    }
     auto prompter = std::make_unique<nv::platform::InteractivePrompter>();
     nv::platform::SetCurrentPrompter(prompter.get());
     nv::ShowSunMoonDialog("", 0.0, 0.0, 0.0);

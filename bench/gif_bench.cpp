@@ -2,7 +2,17 @@
 // reductions.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 #include <QRandomGenerator>
 #include <array>
 #include <cstring>
@@ -195,6 +205,87 @@ void BM_CubeTableLoop(benchmark::State& state) {
 BENCHMARK(BM_CubeTableLoop)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReduceColors)->Args({6, 0})->Args({6, 1})->Args({7, 0})->Args({7, 1})->Unit(benchmark::kMillisecond);
+
+// ---- Whole process ----------------------------------------------------------------
+// One run of each program per iteration, ours and giflib's in turn, on the same files:
+// 8-bit pixels with a 256-colour palette to a GIF file (encode) and a GIF file to its
+// 8-bit pixels (decode, of the file our encoder wrote). Medians of the wall times and
+// their ratio ours/giflib are the counters.
+#if defined(NUBIVANE_HAVE_GIFLIB) && defined(NUBIVANE_WHOLEFILE_DIR)
+double RunSeconds(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The raw input of a kind (0 map-like, 1 noisy) and our GIF of it, written once.
+std::string WholeFileInput(int kind) {
+    const std::string dir = QDir::tempPath().toStdString() + "/nubivane_gif_bench";
+    QDir().mkpath(QString::fromStdString(dir));
+    const std::string raw = dir + (kind == 0 ? "/map.raw" : "/noisy.raw");
+    if (!QFile::exists(QString::fromStdString(raw))) {
+        std::string bytes(768 + 4000 * 3000, '\0');
+        if (kind == 0) {
+            const QImage reduced = nv::gif::ReduceToColorCube(MapPicture());
+            for (int i = 0; i < 256 && i < reduced.colorCount(); ++i) {
+                bytes[3 * i] = static_cast<char>(qRed(reduced.color(i)));
+                bytes[3 * i + 1] = static_cast<char>(qGreen(reduced.color(i)));
+                bytes[3 * i + 2] = static_cast<char>(qBlue(reduced.color(i)));
+            }
+            for (int y = 0; y < 3000; ++y) std::memcpy(&bytes[768 + y * 4000], reduced.constScanLine(y), 4000);
+        } else {
+            QRandomGenerator rng(5);
+            for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(rng.bounded(256));
+        }
+        QFile f(QString::fromStdString(raw));
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    return raw;
+}
+
+void BM_WholeProcess(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const bool decode = state.range(1) == 1;
+    const std::string ours = std::string(NUBIVANE_WHOLEFILE_DIR) + "/nubivane_gif_wholefile";
+    const std::string peer = std::string(NUBIVANE_WHOLEFILE_DIR) + "/giflib_gif_wholefile";
+    const std::string raw = WholeFileInput(kind);
+    const std::string gif = raw + ".gif";
+    if (raw.empty() || RunSeconds({ours, "enc", raw, "4000", "3000", gif}) < 0) {
+        state.SkipWithError("cannot prepare the input");
+        return;
+    }
+    const std::string out = raw + ".out";
+    std::vector<double> a, b;
+    for (auto _ : state) {
+        const double t1 = decode ? RunSeconds({ours, "dec", gif, out}) : RunSeconds({ours, "enc", raw, "4000", "3000", out});
+        const double t2 = decode ? RunSeconds({peer, "dec", gif, out}) : RunSeconds({peer, "enc", raw, "4000", "3000", out});
+        if (t1 < 0 || t2 < 0) {
+            state.SkipWithError("a program failed");
+            return;
+        }
+        a.push_back(t1);
+        b.push_back(t2);
+    }
+    state.counters["ours_ms"] = Median(a) * 1000;
+    state.counters["giflib_ms"] = Median(b) * 1000;
+    state.counters["ratio"] = Median(a) / Median(b);
+}
+// kind (0 map-like, 1 noisy), task (0 encode, 1 decode)
+BENCHMARK(BM_WholeProcess)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(15)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

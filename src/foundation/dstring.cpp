@@ -793,15 +793,13 @@ void GaugeStepper::Step() {
 
 namespace {
 void SortWithStepper(int lo, int hi, TStrIntList& list, GaugeStepper& stepper) {
-    ListSortHooks hooks;
-    hooks.stopRequested = [] {
-        ProcessPendingMessages();
-        return AbortFlag.load();
-    };
-    hooks.step = [&stepper] { stepper.Step(); };
     PivotQuickSort(
-        list.items, lo - 1, hi - 1,
-        [](const TSortListElement& a, const TSortListElement& b) { return a.S < b.S; }, hooks);
+        list.items, lo - 1, hi - 1, [](const TSortListElement& a, const TSortListElement& b) { return a.S < b.S; },
+        [] {
+            ProcessPendingMessages();
+            return AbortFlag.load();
+        },
+        [&stepper] { stepper.Step(); });
 }
 }  // namespace
 

@@ -7,25 +7,19 @@
 // keys that all equal their pivot is finished in one linear pass instead of
 // a quadratic one.
 #include <cstddef>
-#include <functional>
 #include <utility>
 #include <vector>
 
 namespace nv {
 
-struct ListSortHooks {
-    // Called once per partition before it starts; returning true stops the
-    // sort where it is (the abort request of a long operation).
-    std::function<bool()> stopRequested;
-    // Called for every element moved in front of a pivot (progress stepping).
-    std::function<void()> step;
-};
-
 // Sorts v[lo..hi] (0-based, inclusive). before(a, b) is true when a sorts
-// strictly before b. Returns false when stopped by the hook.
-template <class T, class Before>
-bool PivotQuickSort(std::vector<T>& v, std::ptrdiff_t lo, std::ptrdiff_t hi, Before before,
-                    const ListSortHooks& hooks = {}) {
+// strictly before b. stopRequested() is asked once per partition (the abort
+// request of a long operation; true stops the sort where it is, and the result
+// is false); step() is called for every element moved in front of a pivot
+// (progress stepping).
+template <class T, class Before, class Stop, class Step>
+bool PivotQuickSort(std::vector<T>& v, std::ptrdiff_t lo, std::ptrdiff_t hi, Before before, Stop stopRequested,
+                    Step step) {
     if (v.empty()) return true;
     if (lo < 0) lo = 0;
     if (hi >= static_cast<std::ptrdiff_t>(v.size())) hi = static_cast<std::ptrdiff_t>(v.size()) - 1;
@@ -39,7 +33,7 @@ bool PivotQuickSort(std::vector<T>& v, std::ptrdiff_t lo, std::ptrdiff_t hi, Bef
     while (!stack.empty()) {
         Range r = stack.back();
         stack.pop_back();
-        if (hooks.stopRequested && hooks.stopRequested()) return false;
+        if (stopRequested()) return false;
         if (r.lo >= r.hi) continue;
         if (r.allEqual) {
             // Each round of the partition only swaps the front with the
@@ -57,7 +51,7 @@ bool PivotQuickSort(std::vector<T>& v, std::ptrdiff_t lo, std::ptrdiff_t hi, Bef
         for (std::ptrdiff_t k = r.lo + 1; k <= r.hi; ++k) {
             if (before(v[k], v[r.lo])) {
                 allEqual = false;
-                if (hooks.step) hooks.step();
+                step();
                 ++last;
                 swap(v[last], v[k]);
             } else if (allEqual && before(v[r.lo], v[k])) {

@@ -1,5 +1,7 @@
 #include "foundation/shellservices.h"
 
+#include <QCoreApplication>
+#include <atomic>
 #include <cmath>
 
 #include "foundation/numeric.h"
@@ -58,8 +60,16 @@ void Progress(int position, int maximum) {
     if (Hooks().progress) Hooks().progress(position, maximum);
 }
 
+namespace {
+std::atomic<bool> pendingMessagesProcessed{false};
+}  // namespace
+
+void SetPendingMessagesProcessed(bool on) { pendingMessagesProcessed = on; }
+
 void ProcessPendingMessages() {
-    if (Hooks().processPendingMessages) Hooks().processPendingMessages();
+    // User input waits until the long work ends.
+    if (pendingMessagesProcessed && QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ShiftScrollbars(double lat, double lon) {

@@ -141,28 +141,35 @@ struct ForecastSource {
     std::string pattern;      // path pattern of the forecast files
 };
 
+// The lower layers reaching the shell's windows and services above them. The
+// program's set-up routine sets every entry once at start-up; an unset entry
+// stops the start.
 struct ShellHooks {
+    // The main window's progress gauge (a shell window).
     std::function<void(int position, int maximum)> progress;
-    std::function<void()> processPendingMessages;
+    // The main window's map scrolled to a position (a shell window).
     std::function<void(double lat, double lon)> shiftScrollbars;
+    // The main window's station search (a shell window), started from the search dialog.
     std::function<void(bool retry, const std::string& text, int displayIndex)> beginStationSearch;
+    // The shell's server synchronisation, for the station and sounding series.
     std::function<bool(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                        int flag, int hourStep, double from, double to)>
         fetchServerFiles;
+    // The shell's forecast settings, naming a source's server directory.
     std::function<std::string(const ForecastSource& source)> forecastSourceDir;
+    // The shell's documentation window: whether it exists, and showing a page in it.
     std::function<bool()> docFormActive;
     std::function<void(const std::string& page, bool modal)> showHelpPage;
-    // Makes a TermTable entry the selected report and shows its station picture
-    // of the given height under the caption; false when no picture was shown.
-    std::function<bool(int entry, int height, const std::string& caption)> showStationImage;
 };
 
 ShellHooks& Hooks();
 
 // Shows (position >= 1) or hides the progress gauge of the main window.
 void Progress(int position, int maximum);
-// Lets pending window messages through during a long loop.
+// Lets pending window messages through during a long loop, while the
+// interactive program's main window allows it (SetPendingMessagesProcessed).
 void ProcessPendingMessages();
+void SetPendingMessagesProcessed(bool on);
 // Brings a geographic position into view on the map.
 void ShiftScrollbars(double lat, double lon);
 void BeginStationSearch(bool retry, const std::string& text, int displayIndex);

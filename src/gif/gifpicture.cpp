@@ -547,7 +547,10 @@ void SaveImageAsGif(const QImage& image, const std::string& path, const Progress
     TGifPicture gif;
     gif.OnProgress = progress;
     gif.Assign(&image);
+    // Room for the worst case (noise codes to about 1.4 bytes a pixel): the stream never
+    // moves while it grows, and pages it does not use are never touched.
     ByteStream bytes;
+    bytes.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 3 / 2 + 4096);
     gif.SaveToStream(bytes);
     // A failure leaves no partial file: the new picture replaces the old one only when complete.
     QSaveFile f(QString::fromStdString(path));

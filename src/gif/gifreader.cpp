@@ -142,6 +142,8 @@ void TGIFHeader::LoadFromStream(GifInputStream& in) {
     Packed = d[4];
     Background = d[5];
     AspectRatio = d[6];
+    // The drawing bitmap has the size of the screen: refuse it before anything is allocated.
+    if (static_cast<std::uint64_t>(Width) * Height > kMaxFramePixels) throw GIFException("Image too large");
     if (Packed & 0x80)
         ColorMap.LoadFromStream(in, 2 << (Packed & 7));
     else
@@ -376,6 +378,13 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
 void TGifPicture::LoadFromFile(const std::string& nativePath) {
     QFile f(QString::fromStdString(nativePath));
     if (!f.open(QIODevice::ReadOnly)) throw GIFException("Cannot open " + nativePath);
+    // The file is read where it lies (mapped) instead of being copied whole first.
+    const qint64 size = f.size();
+    if (const uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
+        GifInputStream in(mapped, static_cast<std::size_t>(size));
+        LoadFromStream(in);
+        return;
+    }
     const QByteArray bytes = f.readAll();
     GifInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
     LoadFromStream(in);

@@ -60,6 +60,11 @@ bool MapView::ReadBitMap() {
     return true;
 }
 
+void MapView::DrawBackground() {
+    if (MapSelected(MapList()) && ReadBitMap()) return;
+    RedrawAndStoreMap(true, false);
+}
+
 bool MapView::ReadZoomBitMap(int x, int y, int direction) {
     double lon = 0, lat = 0;
     CurrentMap().XY2LatLon(lon, lat, x, y);
@@ -301,19 +306,6 @@ bool MapView::RefreshMap() {
     return plotted;
 }
 
-void InstallMapSettingsHooks() {
-    // Start values of the map; a "[MAP]" section of the settings overrides them.
-    InitMapConfig(CurrentPolygons(), CurrentMap(), true);
-    SettingsHooks& h = SettingsHookTable();
-    h.readMap = [](const std::string& key, const std::string& value) { ReadMapConfig(key, value); };
-    h.writeMap = [](std::ostream& f) { WriteMapIniSection(f); };
-    h.afterLoad = [] {
-        SetMapColourMode(CurrentPolygons(), 1);
-        LoadMapList(MapList());
-    };
-    h.loadTimeZone = [] { LoadTimeZoneIni(); };
-}
-
 bool PrepareMap(std::string& message) {
     LoadStationList(StationCatalogue(), Settings().WMO_file);
     TPolygones& poly = CurrentPolygons();
@@ -441,7 +433,7 @@ int RunMapBatch() {
         view.dataMode = 5;
         SetClimateMonth(ClimateData(), tm.TermDateTime);
     }
-    view.RedrawAndStoreMap(true, false);
+    view.DrawBackground();
     bool plotted = view.RefreshMap();
     const std::string termText = DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14);
     // An observation map that shows no station is no map: a file without a report

@@ -74,6 +74,9 @@ public:
     // Picture maps: reads the selected definition's picture as the background
     // and stores it; false (picture unchanged) when it cannot be read.
     bool ReadBitMap();
+    // The background of the chosen map kind: the picture map when one is
+    // chosen and can be read, else the polygon map.
+    void DrawBackground();
     // Selects the next picture map covering the pixel x, y towards direction
     // (+1 in, -1 out) and reads it; false when there is none.
     bool ReadZoomBitMap(int x, int y, int direction);
@@ -96,9 +99,6 @@ std::string ExchangedWorldMap(const std::string& upperName);
 
 MapView& CurrentMapView();
 
-// Lets the settings file read and write the map's "[MAP]" section and set up
-// the map after a load.
-void InstallMapSettingsHooks();
 
 // Loads what the map needs once at start: the station catalogue and the polygon map.
 // Returns false with a message when the polygon map is missing.

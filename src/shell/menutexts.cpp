@@ -254,6 +254,7 @@ const std::vector<MenuText>& MenuTexts() {
         {"WindScaleMN", 603, TextRole::Caption},
         {"SunMoon2MN", 475, TextRole::Caption},
         {"SunMoonMN", 476, TextRole::Caption},
+        {"SunMoonTMN", 6713, TextRole::Caption},
         {"CloseNavBoxBtn", 477, TextRole::Hint},
         {"InsertTextMN", 1950, TextRole::Caption},
         {"OBScopyMN", 1952, TextRole::Caption},

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "archive/csvsettings.h"
@@ -15,6 +17,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/dtimezone.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -22,6 +25,9 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "surface/dmaps.h"
+#include "surface/mapdefs.h"
+#include "surface/polygons.h"
 
 namespace nv {
 
@@ -124,9 +130,6 @@ bool IniNameIsConfiguration() {
     return false;
 }
 
-void SetCurrentFromPattern(const std::string& pattern, DateiName& current) {
-    DatedFileExists(PathRecord(pattern), current, NowUtcDays());
-}
 
 // ---- row builders ----------------------------------------------------------
 
@@ -676,15 +679,6 @@ void ApplyTo(const char* section, const std::string& key, const std::string& val
     ApplyIniKey(Section(section), Program(), key, value);
 }
 
-void KeepMapLine(const std::string& key, const std::string& value) {
-    for (IniKeyValue& kv : Program().mapLines)
-        if (kv.key == key) {
-            kv.value = value;
-            return;
-        }
-    Program().mapLines.push_back({key, value});
-}
-
 void WriteTable(std::ostream& f, const char* section) {
     WriteIniSection(f, Section(section), Program());
 }
@@ -696,7 +690,8 @@ std::string RemoveBlanks(std::string s) {
 
 // The configured pattern, or the one the current file gives when the user takes it.
 void ConfirmPatternChange(std::string& configured, const DateiName& current) {
-    if (current.name.empty()) return;
+    // A name that still holds placeholders is no file: there is nothing to derive from it.
+    if (current.name.empty() || Contains(Upper(current.name), "YY")) return;
     DateiName derived = current;
     MakeDatePatterns(derived);
     if (DatePatternLower(derived.Path()) == DatePatternLower(configured)) return;
@@ -708,6 +703,114 @@ void ConfirmPatternChange(std::string& configured, const DateiName& current) {
 
 void MissingIniFile(int depth);
 
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+bool IsSectionLine(const std::string& line) {
+    const std::string t = Trim(line);
+    return !t.empty() && t.front() == '[';
+}
+
+// The key of a line as the reader compares it: lower case, without blanks.
+std::string LineKey(const std::string& line) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return {};
+    std::string head = line.substr(0, std::min<std::size_t>(4, line.size()));
+    if (UpperCaseDE(head) == "REM ") return {};
+    return RemoveBlanks(Lower(line.substr(0, eq)));
+}
+
+// The keys and sections of the file being replaced that the program does not
+// write (a user's expert switch, a newer version's keys, sections of other
+// tools) are put back into the text written: the program writes only what it
+// knows, but must not throw away what it does not.
+std::string KeepUnknownLines(const std::string& written, const std::string& oldNativePath) {
+    std::ifstream in(oldNativePath, std::ios::binary);
+    if (!in) return written;
+    std::stringstream old;
+    old << in.rdbuf();
+
+    std::string header = ProgramName;
+    header = "[" + Lower(header) + "]";
+    auto normal = [&header](const std::string& line) {
+        const std::string l = Lower(Trim(line));
+        if (l == "[user]") return header;      // read like the header section
+        if (l == "[printer]") return std::string("[mapprint]");
+        return l;
+    };
+    // The sections and keys of the new text; per section the line after its last key.
+    std::vector<std::string> out = TextLines(written);
+    std::map<std::string, std::set<std::string>> keys;
+    std::map<std::string, std::size_t> sectionEnd;
+    std::string section;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (IsSectionLine(out[i])) {
+            section = normal(out[i]);
+            sectionEnd[section] = i + 1;
+        } else if (const std::string k = LineKey(out[i]); !k.empty()) {
+            keys[section].insert(k);
+            sectionEnd[section] = i + 1;
+        }
+    }
+    // Whole sections that their owners write ([CSV] is read, never written back).
+    static const std::set<std::string> owned = {"[map]",      "[grafprint]", "[textprint]",
+                                                "[mapprint]", "[tempprint]", "[csv]"};
+    auto keep = [&](const std::string& sec, const std::string& key) {
+        if (owned.count(sec)) return false;
+        if (!sectionEnd.count(sec)) return true;  // a section nobody writes stays whole
+        if (keys[sec].count(key)) return false;
+        const IniSectionTable* table = FindIniSection(sec == header ? std::string("[USER]") : sec);
+        if (!table) return true;
+        const IniKeyRow* row = FindIniRow(*table, key);
+        return !row || row->write == IniWrite::Never;  // read but never written: the file keeps it
+    };
+    // Kept lines per section, in the order of the old file.
+    std::vector<std::pair<std::string, std::string>> order;  // normalised name, name as written
+    std::map<std::string, std::vector<std::string>> kept;
+    std::string rawSection;
+    section.clear();
+    for (const std::string& line : TextLines(old.str())) {
+        if (IsSectionLine(line)) {
+            section = normal(line);
+            rawSection = Trim(line);
+            if (section == "[eoi]") break;
+            continue;
+        }
+        const std::string k = LineKey(line);
+        if (k.empty() || section.empty() || !keep(section, k)) continue;
+        if (!kept.count(section)) order.emplace_back(section, rawSection);
+        kept[section].push_back(line);
+    }
+    if (order.empty()) return written;
+    // Into the written sections after their last key (from the bottom, so the
+    // places found above stay right), the others as sections of their own before "[EOI]".
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> inserts;
+    std::vector<std::string> tail;
+    for (const auto& [sec, raw] : order) {
+        if (sectionEnd.count(sec)) {
+            inserts.emplace_back(sectionEnd[sec], kept[sec]);
+        } else {
+            tail.push_back(raw);
+            tail.insert(tail.end(), kept[sec].begin(), kept[sec].end());
+            tail.emplace_back();
+        }
+    }
+    std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [at, lines] : inserts) out.insert(out.begin() + static_cast<long>(at), lines.begin(), lines.end());
+    auto eoi = std::find_if(out.begin(), out.end(), [](const std::string& l) { return Lower(Trim(l)) == "[eoi]"; });
+    out.insert(eoi, tail.begin(), tail.end());
+    std::string text;
+    for (const std::string& l : out) text += l + "\n";
+    return text;
+}
+
 void LoadSettingsAt(int depth) {
     ProgramSettings& s = Program();
     std::string program = ProgramName;
@@ -718,7 +821,7 @@ void LoadSettingsAt(int depth) {
     std::ifstream f;
     if (!OpenTextRead(f, IniFilePath(s.ini))) {
         MissingIniFile(depth);
-        if (SettingsHookTable().loadTimeZone) SettingsHookTable().loadTimeZone();
+        LoadTimeZoneIni();
         return;
     }
     s.fm12.urls.clear();
@@ -741,12 +844,7 @@ void LoadSettingsAt(int depth) {
         if (section == "[grafprint]") SetGrafPrintSetting(key, value);
         if (section == "[textprint]") SetTextPrintSetting(key, value);
         if (section == "[network]") ReadNetworkSection(key, value);
-        if (section == "[map]") {
-            if (SettingsHookTable().readMap)
-                SettingsHookTable().readMap(key, value);
-            else
-                KeepMapLine(key, value);
-        }
+        if (section == "[map]") ReadMapConfig(key, value);
         if (section == "[directories]") ReadDirectoriesSection(key, value);
         if (section == "[stations]") ReadStationsSection(key, value);
         if (section == "[synop]") ReadSynopSection(key, value);
@@ -758,8 +856,9 @@ void LoadSettingsAt(int depth) {
         if (section == "[csv]") ClimSettingParse(XmlWriter(), key, value);
     }
     f.close();
-    if (SettingsHookTable().afterLoad) SettingsHookTable().afterLoad();
-    if (SettingsHookTable().loadTimeZone) SettingsHookTable().loadTimeZone();
+    SetMapColourMode(CurrentPolygons(), 1);
+    LoadMapList(MapList());
+    LoadTimeZoneIni();
 }
 
 void MissingIniFile(int depth) {
@@ -777,7 +876,11 @@ void MissingIniFile(int depth) {
     if (!chooseFile && ProductBuildFlag && SettingsHookTable().firstStartDialog) {
         s.autosave = true;
         SettingsHookTable().firstStartDialog();
-        if (SaveSettings()) LoadSettingsAt(depth + 1);
+        if (SaveSettings()) {
+            prompter.Message(GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844),
+                             platform::MessageKind::Information);
+            LoadSettingsAt(depth + 1);
+        }
         return;
     }
     const std::string chosen =
@@ -794,6 +897,10 @@ void MissingIniFile(int depth) {
 }
 
 }  // namespace
+
+void SetCurrentFromPattern(const std::string& pattern, DateiName& current) {
+    DatedFileExists(PathRecord(pattern), current, NowUtcDays());
+}
 
 ProgramSettings& Program() {
     static ProgramSettings s;
@@ -822,23 +929,24 @@ const IniSectionTable* FindIniSection(const std::string& name) {
     return nullptr;
 }
 
-bool ApplyIniKey(const IniSectionTable& section, ProgramSettings& s, const std::string& key,
-                 const std::string& value) {
+const IniKeyRow* FindIniRow(const IniSectionTable& section, const std::string& key) {
     for (const IniKeyRow& r : section.rows)
-        if (r.match == IniMatch::Exact && key == r.matchText && r.read) {
-            r.read(s, value);
-            return true;
-        }
+        if (r.match == IniMatch::Exact && key == r.matchText && r.read) return &r;
     for (const IniKeyRow& r : section.rows) {
         const bool hit = (r.match == IniMatch::Contains && Contains(key, r.matchText)) ||
                          (r.match == IniMatch::First16 && key.compare(0, 16, r.matchText, 0, 16) == 0 &&
                           key.size() >= 16);
-        if (hit && r.read) {
-            r.read(s, value);
-            return true;
-        }
+        if (hit && r.read) return &r;
     }
-    return false;
+    return nullptr;
+}
+
+bool ApplyIniKey(const IniSectionTable& section, ProgramSettings& s, const std::string& key,
+                 const std::string& value) {
+    const IniKeyRow* r = FindIniRow(section, key);
+    if (!r) return false;
+    r->read(s, value);
+    return true;
 }
 
 void WriteIniSection(std::ostream& f, const IniSectionTable& section, const ProgramSettings& s) {
@@ -1020,13 +1128,7 @@ bool SaveSettings() {
         out << "\n";
     }
     WriteDirectoriesSection(out);
-    if (SettingsHookTable().writeMap) {
-        SettingsHookTable().writeMap(out);
-    } else if (!s.mapLines.empty()) {
-        out << "[MAP]\n";
-        for (const IniKeyValue& kv : s.mapLines) out << kv.key << "=" << kv.value << "\n";
-        out << "\n";
-    }
+    WriteMapIniSection(out);
     WriteSynopSection(out);
     WriteTlogpSection(out);
     out << "[EOI]\n";
@@ -1039,7 +1141,7 @@ bool SaveSettings() {
         reason = "read-only";
     } else {
         QSaveFile file(QString::fromStdString(native));
-        const std::string bytes = out.str();
+        const std::string bytes = KeepUnknownLines(out.str(), native);
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
             !file.commit())

@@ -31,12 +31,6 @@ struct TForecastSource {
     int kind = 0;            // 4 puts the run date into the directory
 };
 
-// One key of a section line "key=value".
-struct IniKeyValue {
-    std::string key;
-    std::string value;
-};
-
 struct ProgramSettings {
     // The INI file in use and the favourite state.
     DateiName ini;
@@ -146,23 +140,17 @@ struct ProgramSettings {
     TForecastSource surfaceForecast{"MOS", "", "forecast\\MOS\\YYYYMMDDHH.dcb"};
     TForecastSource upperAirForecast{"TLP", "", "forecast\\TLP\\YYYYMMDDHH.tlp"};
 
-    // Lines of [MAP] kept as read while no map configuration reader is installed.
-    std::vector<IniKeyValue> mapLines;
 };
 
 ProgramSettings& Program();
+// The file an archive pattern names for the current time (the current-file record).
+void SetCurrentFromPattern(const std::string& pattern, DateiName& current);
 // Stations plotted first ([SYNOP] priority_list).
 TSelection& PriorityStations();
 
-// Sections that belong to other subsystems, and the steps around a load that
-// need windows or the map. Unset hooks: [MAP] lines are kept verbatim and
-// written back, [CSV] is ignored, the rest does nothing.
+// The settings unit reaching the windows above it; set once by the program's set-up.
 struct SettingsHooks {
-    std::function<void(const std::string& key, const std::string& value)> readMap;
-    std::function<void(std::ostream& f)> writeMap;
-    std::function<void()> afterLoad;  // map colour mode and map list
-    std::function<void()> loadTimeZone;
-    // Shows the configuration dialog for a first start; true when it closed with OK.
+    // The first start's configuration dialog (a window of the shell): shows it; true when it closed with OK.
     std::function<bool()> firstStartDialog;
 };
 SettingsHooks& SettingsHookTable();
@@ -194,6 +182,8 @@ struct IniSectionTable {
 // Every section this unit reads, in writing order, then the read-only ones.
 const std::vector<IniSectionTable>& IniSectionTables();
 const IniSectionTable* FindIniSection(const std::string& name);  // any case
+// The row that takes a key (lower case, blanks removed); null when none does.
+const IniKeyRow* FindIniRow(const IniSectionTable& section, const std::string& key);
 // Applies one key (lower case, blanks removed) of a section; false when no row takes it.
 bool ApplyIniKey(const IniSectionTable& section, ProgramSettings& s, const std::string& key,
                  const std::string& value);

@@ -13,6 +13,8 @@
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "surface/dmaps.h"
+#include "surface/polygons.h"
 #include "upperair/tconvect.h"
 
 namespace nv {
@@ -84,16 +86,18 @@ void InitSettingsUnit() {
     LoadLanguage(Language(), ProgramName, 1);
     SetDefaultSettings();
     Program().favourite = false;
-    Hooks().forecastSourceDir = [](const ForecastSource& source) {
-        const ProgramSettings& s = Program();
-        for (const TForecastSource* f : {&s.surfaceForecast, &s.upperAirForecast})
-            if (f->server == source.server) return ForecastSourceDir(*f);
-        TForecastSource other;
-        other.server = source.server;
-        other.pattern = source.pattern;
-        return ForecastSourceDir(other);
-    };
-    ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
+    // Start values of the map; a "[MAP]" section of the settings overrides them.
+    InitMapConfig(CurrentPolygons(), CurrentMap(), true);
+}
+
+std::string ConfiguredForecastSourceDir(const ForecastSource& source) {
+    const ProgramSettings& s = Program();
+    for (const TForecastSource* f : {&s.surfaceForecast, &s.upperAirForecast})
+        if (f->server == source.server) return ForecastSourceDir(*f);
+    TForecastSource other;
+    other.server = source.server;
+    other.pattern = source.pattern;
+    return ForecastSourceDir(other);
 }
 
 bool DcbPathChanged() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shellservices.h"
 #include "shell/metini.h"
 
 namespace nv {
@@ -34,6 +35,9 @@ void DeleteOldLocalData(int days);
 
 // Local directory or address of a forecast source's files.
 std::string ForecastSourceDir(const TForecastSource& source);
+// The server directory of a forecast source named by the lower layers: the configured
+// source with the same server, else the source as given.
+std::string ConfiguredForecastSourceDir(const ForecastSource& source);
 
 // "yyyymmddhh" of a date; empty for a negative date.
 std::string RecordDateText(double date);

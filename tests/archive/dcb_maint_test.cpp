@@ -24,6 +24,7 @@
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "support/message_passes.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -59,7 +60,6 @@ class DcbMaintTest : public ::testing::Test {
         platform::SetHomeDirectory("");
         FileLockAge = 0;
         SetDcbRenamePause({});
-        Hooks().processPendingMessages = nullptr;
         AbortFlag = false;
     }
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
@@ -227,11 +227,13 @@ TEST_F(DcbMaintTest, SorterKeepsEveryRecordAndAnAbortChangesNothing) {
     const std::string f = Path("big.dcb");
     ASSERT_TRUE(test::WriteFileBytes(f, file));
 
-    Hooks().processPendingMessages = [] { AbortFlag = true; };
-    DcbSortFile(f);
+    {
+        test::AbortAtMessagePass esc(1);
+        DcbSortFile(f);
+    }
     EXPECT_EQ(test::ReadFileBytes(f), file);
     EXPECT_EQ(Files(), QStringList{"big.dcb"});
-    Hooks().processPendingMessages = nullptr;
+    AbortFlag = false;
 
     DcbSortFile(f);
     const std::vector<std::string> out = RecordsOf(test::ReadFileBytes(f));

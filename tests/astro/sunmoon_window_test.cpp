@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -104,6 +105,8 @@ TEST_F(SunMoonWindowTest, SettingsFileRoundTripsByteForByte) {
               std::string::npos)
         << bytes;
     EXPECT_EQ(bytes.substr(bytes.size() - 6), "[EOI]\n");
+    // Paths under the home directory in the program's form, no mixed separators.
+    EXPECT_NE(bytes.find("\ntrack_file=BOAT.DAT\ngif_file=SUNMOON.GIF\n"), std::string::npos) << bytes;
 
     TSunMoonForm b;
     b.date = 0;
@@ -167,7 +170,9 @@ TEST_F(SunMoonWindowTest, PagingMovesTheDate) {
     f.name = "Sylt";
     f.latitude = 54.9;
     f.longitude = 8.3;
-    f.FormShow();
+    // As from ShowSunMoonDialog: the output window opens over the modal form.
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
     f.DateTimePicker->setDate(QDate(2026, 6, 10));
     std::vector<TDateTime> seen;
     std::vector<std::string> firstLines;
@@ -180,6 +185,8 @@ TEST_F(SunMoonWindowTest, PagingMovesTheDate) {
             seen.push_back(Picked(f));
             firstLines.push_back(w.Model().MemoLines().empty() ? "" : w.Model().MemoLines()[0]);
             EXPECT_EQ(w.Model().Page().size(), QSize(550, 420));
+            // On top of the modal form, not blocked by it: its buttons and close can be used.
+            EXPECT_EQ(QApplication::activeModalWidget(), &w);
             if (seen.size() <= presses.size()) {
                 step();
                 presses[seen.size() - 1](w)->click();
@@ -190,6 +197,7 @@ TEST_F(SunMoonWindowTest, PagingMovesTheDate) {
     };
     step();
     f.StartBtnClick();
+    f.hide();
     const TDateTime d0 = EncodeDate(2026, 6, 10);
     EXPECT_EQ(seen, (std::vector<TDateTime>{d0, d0 + 1, d0 + 11, d0 + 10, d0}));
     EXPECT_EQ(firstLines[0].rfind("              Position : ", 0), 0u);  // a single day: the diagram's lines
@@ -232,6 +240,7 @@ TEST_F(SunMoonWindowTest, TrackModeReadsTheLastLineAndWritesTheGif) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(test::ReadFileBytes(rgb).size(), 550u * 420u * 3u);
     EXPECT_NE(test::ReadFileBytes(Home("sunmoon.ini")).find("timer=300000"), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(Home("sunmoon.ini")).find("\ngif_file=pics\\sunmoon.gif\n"), std::string::npos);
 
     // Unusable track files change nothing and write no picture.
     const std::string written = test::ReadFileBytes(Home("pics/sunmoon.gif"));
@@ -267,10 +276,12 @@ TEST_F(SunMoonWindowTest, StandAloneProgramSwitchesTheLanguage) {
     EXPECT_TRUE(f.LanguageLabel->isVisibleTo(&f));
     EXPECT_EQ(f.LanguageLabel->text(), "--> English");
     EXPECT_EQ(f.HeuteBtn->text(), "Heute");
+    EXPECT_EQ(f.Label5->text(), "Tage");  // beside the days
     f.LanguageLabelClick();
     EXPECT_EQ(Language().number, 2);
     EXPECT_EQ(f.LanguageLabel->text(), "--> Deutsch");
     EXPECT_EQ(f.HeuteBtn->text(), "Today");
+    EXPECT_EQ(f.Label5->text(), "Days");
     ASSERT_TRUE(f.WriteINI());
     EXPECT_EQ(test::ReadFileBytes(Home("sunmoon.ini")).rfind("[general]\nlanguage=English\n", 0), 0u);
     f.LanguageLabelClick();

@@ -96,21 +96,11 @@ TEST(DayLightForm, StatusPanelsFollowTheEdits) {
     platform::SetCurrentClock(nullptr);
 }
 
-TEST(DayLightForm, HelpButtonOnlyWithTheDocumentation) {
-    const ShellHooks saved = Hooks();
-    Hooks().docFormActive = [] { return false; };
+// With the documentation window: DocFormTest.DaylightHelpButtonShowsOnlyWhileTheViewerLives.
+TEST(DayLightForm, WithoutTheDocumentationNoHelpButton) {
     TDayLightForm plain(Berlin());
     EXPECT_TRUE(Child<QPushButton>(plain, "HelpBtn")->isHidden());
     EXPECT_EQ(Child<QPushButton>(plain, "CloseBtn")->width(), 300);
-
-    std::string opened;
-    Hooks().docFormActive = [] { return true; };
-    Hooks().showHelpPage = [&opened](const std::string& page, bool) { opened = page; };
-    TDayLightForm withHelp(Berlin());
-    EXPECT_FALSE(Child<QPushButton>(withHelp, "HelpBtn")->isHidden());
-    Child<QPushButton>(withHelp, "HelpBtn")->click();
-    EXPECT_EQ(opened, "general.htm#timezone");
-    Hooks() = saved;
 }
 
 TEST(DayLightForm, ConfirmingStoresAndWritesTheIniFile) {

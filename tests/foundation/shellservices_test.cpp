@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "foundation/gifservices.h"
 #include "platform/paths.h"
@@ -54,39 +55,25 @@ TEST(ShellServices, WithinTimeRangeOfTheCurrentTerm) {
     CurrentTerm() = savedTerm;
 }
 
-TEST(ShellServices, HooksDefaultToNothingAndCallWhenInstalled) {
-    const ShellHooks saved = Hooks();
-    Hooks() = ShellHooks{};
-    Progress(5, 10);
+// Long loops let waiting window messages through only while the main window allows it.
+TEST(ShellServices, PendingMessagesPassOnlyWhileAllowed) {
+    int delivered = 0;
+    QTimer::singleShot(0, [&delivered] { ++delivered; });
+    SetPendingMessagesProcessed(false);
     ProcessPendingMessages();
-    ShiftScrollbars(50, 10);
-    BeginStationSearch(false, "10384", 0);
-    std::string file = "x.dcb";
-    FetchServerFiles(file, "DCB\\YYYYMMDDHH.DCB", "", 0, 1, 0, 1);
-    EXPECT_EQ(file, "x.dcb");
-    EXPECT_EQ(ForecastSourceDir(ForecastSource{"srv", "", ""}), "");
-    EXPECT_FALSE(DocFormActive());
-    EXPECT_EQ(UpperAirWindLevel, 0);
-
-    std::vector<std::pair<int, int>> progress;
-    Hooks().progress = [&](int p, int m) { progress.emplace_back(p, m); };
-    Progress(3, 7);
-    Progress(0, 0);
-    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{3, 7}, {0, 0}}));
-    Hooks() = saved;
+    EXPECT_EQ(delivered, 0);
+    SetPendingMessagesProcessed(true);
+    ProcessPendingMessages();
+    SetPendingMessagesProcessed(false);
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST(ShellServices, HelpPageAnchorAndCaptions) {
-    const ShellHooks saved = Hooks();
-    std::vector<std::string> shown;
-    Hooks().showHelpPage = [&](const std::string& page, bool) { shown.push_back(page); };
+    // A page is kept as the anchor; an empty one keeps the anchor as it was.
     std::string anchor;
-    ShowHelpPage(anchor, "", false);
     ShowHelpPage(anchor, "synseek.htm#top", true);
     ShowHelpPage(anchor, "", false);
     EXPECT_EQ(anchor, "synseek.htm#top");
-    EXPECT_EQ(shown, (std::vector<std::string>{"index.htm", "synseek.htm#top", "synseek.htm#top"}));
-    Hooks() = saved;
 
     std::string v = "keep";
     AssignIfNotEmpty(v, "");
@@ -98,41 +85,4 @@ TEST(ShellServices, HelpPageAnchorAndCaptions) {
     EXPECT_EQ(ForecastSourceCaption(src, 'D', 6), " DWD-Direct Model Output T+006h");
     EXPECT_EQ(ForecastSourceCaption(src, 'M', 120), " DWD-Model Output Statistics T+120h");
     EXPECT_EQ(ForecastSourceCaption(src, 'X', 6), "");
-}
-
-TEST(GifServices, FailClearlyUntilTheCodecIsRegistered) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string base = dir.path().toStdString() + "/Pic";
-    QImage img(4, 3, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(QString::fromStdString(base + ".bmp"), "BMP"));
-
-    const GifCodecHooks saved = GifCodec();
-    GifCodec() = GifCodecHooks{};
-    QImage out;
-    EXPECT_TRUE(LoadGifOrBmp(base, out));  // a bitmap needs no codec
-    EXPECT_EQ(out.size(), QSize(4, 3));
-    EXPECT_THROW(ConvertBmpToGif(base), GifError);
-    EXPECT_THROW(LoadGifFile(out, base), GifError);
-    QImage untouched;
-    EXPECT_FALSE(LoadGifOrBmp(dir.path().toStdString() + "/none", untouched));
-    EXPECT_TRUE(untouched.isNull());
-
-    // With a codec: the GIF wins over the bitmap and the conversion writes it.
-    GifCodec().encode = [](const QImage& p, const std::string& path,
-                           const std::function<void(int)>& progress) {
-        progress(100);
-        return p.save(QString::fromStdString(path), "PNG");
-    };
-    GifCodec().decode = [](const std::string& path) {
-        QImage i;
-        if (!i.load(QString::fromStdString(path), "PNG")) throw GifError("bad " + path);
-        return i.scaled(8, 6);
-    };
-    EXPECT_TRUE(ConvertBmpToGif(base));
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(base + ".bmp")));
-    EXPECT_TRUE(LoadGifOrBmp(base, out));
-    EXPECT_EQ(out.size(), QSize(8, 6));
-    GifCodec() = saved;
 }

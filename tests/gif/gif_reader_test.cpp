@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "foundation/gifservices.h"
 #include "gif/gifextensions.h"
@@ -337,11 +338,47 @@ TEST(GifReader, TruncatedFixturesNeverCrash) {
     }
 }
 
-TEST(GifReader, HugeFramesAreRefusedBeforeAllocation) {
-    // 65535 x 65535 pixels announced by a 40-byte file.
-    ByteStream b = {'G', 'I', 'F', '8', '9', 'a', 255, 255, 255, 255, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
-                    ',', 0, 0, 0, 0, 255, 255, 255, 255, 0, 2, 2, 0x4C, 0x01, 0, ';'};
-    EXPECT_EQ(Failure(b), "Image too large");
+TEST(GifReader, HugeScreensAndFramesAreRefusedBeforeAllocation) {
+    // A 1 x 1 frame (one-colour table, code size 2) on a screen of the given size,
+    // or a frame of the given size on a 1 x 1 screen.
+    auto file = [](int screenW, int screenH, int frameW, int frameH) {
+        auto lo = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
+        auto hi = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
+        return ByteStream{'G', 'I', 'F', '8', '9', 'a', lo(screenW), hi(screenW), lo(screenH), hi(screenH), 0x80, 0, 0,
+                          0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, lo(frameW), hi(frameW), lo(frameH), hi(frameH), 0,
+                          2, 2, 0x4C, 0x01, 0, ';'};
+    };
+    const struct {
+        const char* name;
+        ByteStream bytes;
+    } cases[] = {
+        {"screen 65535 x 65535", file(65535, 65535, 1, 1)},
+        {"screen 20000 x 20000", file(20000, 20000, 1, 1)},
+        {"screen 10001 x 10000", file(10001, 10000, 1, 1)},
+        {"frame 65535 x 65535", file(1, 1, 65535, 65535)},
+        {"frame 20000 x 20000 on the same screen", file(20000, 20000, 20000, 20000)},
+    };
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Failure(c.bytes), "Image too large");
+        // The road every loaded picture takes: decode, then the screen-sized bitmap.
+        TGifPicture gif;
+        GifInputStream in(c.bytes);
+        EXPECT_THROW(
+            {
+                gif.LoadFromStream(in);
+                (void)gif.Bitmap();
+            },
+            GIFException);
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak grew by " << after.ru_maxrss - before.ru_maxrss << " kB";
+
+    // At the cap a screen still loads (its bitmap is not asked for here).
+    EXPECT_EQ(Failure(file(10000, 10000, 1, 1)), "");
 }
 
 TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
@@ -392,6 +429,26 @@ TEST(GifReader, CodecRegistrationUsesOurDecoder) {
     EXPECT_FALSE(nv::platform::PictureFormatRegistered("gif"));
     EXPECT_THROW(nv::LoadGifFile(picture, base), nv::GifError);
     RegisterGifCodec();
+
+    // A bitmap alone is read as it is; converted, the GIF beside it wins and holds its pixels.
+    const std::string bmp = (tmp.path() + "/Map").toStdString();
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(bmp + ".bmp"), "BMP"));
+    QImage out;
+    EXPECT_TRUE(nv::LoadGifOrBmp(bmp, out));
+    EXPECT_EQ(out.size(), QSize(4, 3));
+    EXPECT_TRUE(nv::ConvertBmpToGif(bmp));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(bmp + ".bmp")));
+    const QImage peer(QString::fromStdString(bmp + ".gif"), "GIF");
+    ASSERT_EQ(peer.size(), QSize(4, 3));
+    EXPECT_EQ(peer.pixel(2, 1) & 0xFFFFFF, 0xFF0000u);
+    QFile::remove(QString::fromStdString(bmp + ".bmp"));
+    EXPECT_TRUE(nv::LoadGifOrBmp(bmp, out));
+    EXPECT_EQ(out.size(), QSize(4, 3));
+    QImage untouched;
+    EXPECT_FALSE(nv::LoadGifOrBmp((tmp.path() + "/none").toStdString(), untouched));
+    EXPECT_TRUE(untouched.isNull());
 }
 
 // Pictures are read only through our own decoder: nothing in src/ asks Qt to read a GIF.

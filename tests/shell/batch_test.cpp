@@ -390,6 +390,27 @@ TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
     }
 }
 
+TEST_F(MapBatchRun, AChosenPictureMapIsTheBackground) {
+    // The second definition of the sample home's map list: the world picture.
+    std::string ini = Slurp(home + "/nubivane.ini");
+    const std::string from = "MAP_file=map\\*.bmp";
+    ASSERT_NE(ini.find(from), std::string::npos);
+    ini.replace(ini.find(from), from.size(), "MapIndex=2\nMAP_file=map\\world.gif");
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), ini));
+    ASSERT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP", "-D", "pic"}), kBatchDone);
+    const QImage img(home + "/out/1993031212_pic.bmp");
+    const QImage picture(home + "/map/world.gif", "GIF");
+    ASSERT_FALSE(img.isNull());
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_GE(img.width(), picture.width());
+    ASSERT_GE(img.height(), picture.height());
+    // Most of the map is the picture's own pixels; the plotted values cover a little of it.
+    int same = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) same += (img.pixel(x, y) & 0xFFFFFF) == (picture.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(same, picture.width() * picture.height() * 7 / 10);
+}
+
 TEST_F(MapBatchRun, TheReadmeCommandLeavesTheSampleHomeClean) {
     const QString git = QStandardPaths::findExecutable("git");
     if (git.isEmpty()) GTEST_SKIP() << "no git";

@@ -40,6 +40,7 @@
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 #include "shell/ui/printoption.h"
+#include "shell/ui/programsetup.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
 #include "test_support.h"
@@ -62,7 +63,7 @@ protected:
         SetProgramParameters({});
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
-        InstallMapSettingsHooks();
+        InstallUpwardHooks();  // as the program does at start
         LoadStartupSettings();
         InstallConfigDialog(nullptr);
         dlg = ConfigDlg();
@@ -315,37 +316,91 @@ TEST_F(ConfigDlgTest, PictureSizeFromTheListOrTheScreen) {
     EXPECT_EQ(dlg->vgasize->text(), QString("%1*%2").arg(dlg->XSpin->value()).arg(dlg->YSpin->value()));
 }
 
-TEST_F(ConfigDlgTest, FirstStartPresetsGiveDatedPatterns) {
-    QFile::remove(QString::fromStdString(home + "/nubivane.ini"));
-    ProductBuildFlag = true;
-    SetProgramParameters({});
-    int shown = 0;
-    std::function<void()> answer = [&] {
-        ++shown;
-        if (shown == 1) {
-            EXPECT_EQ(dlg->PageControl->currentWidget(), dlg->Dateipfade);
-            EXPECT_TRUE(dlg->PfadEinstellungsPanel->isHidden());
-            dlg->DCBPathSelectList->setCurrentIndex(1);
-            dlg->TLPPathSelectList->setCurrentIndex(0);
-        }
-        dlg->OKBtn->click();
+TEST_F(ConfigDlgTest, FirstStartPresetsGiveDatedPatternsAndAskNothing) {
+    const struct {
+        const char* name;
+        int dcbItem, tlpItem;  // -1: the list as the dialog shows it
+        const char* dcb;
+        const char* tlp;
+    } cases[] = {
+        {"OK with the defaults", -1, -1, "dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb", "tlp\\YYYY\\MM\\DD\\YYYYMMDDHH.tlp"},
+        {"other presets", 1, 0, "dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb", "YYYY\\MM\\DD\\YYYYMMDDHH.tlp"},
     };
-    // Both dialogs answer OK; the background-map folder question is cancelled.
-    QTimer::singleShot(0, dlg, answer);
-    QObject::connect(dlg, &QDialog::finished, dlg, [&] {
-        if (shown == 1) QTimer::singleShot(0, dlg, answer);
-    });
-    Program().ini = MainIniFile();
-    LoadSettings();
-    ProductBuildFlag = false;
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(Settings().DCB_file, "dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb");
-    EXPECT_EQ(Program().TLP_file, "YYYY\\MM\\DD\\YYYYMMDDHH.tlp");
     const std::string three = GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844);
-    EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), three), 1);
-    EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), GetLangText(841)), 1);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(platform::ResolvePath(IniFilePath(Program().ini)))));
-    EXPECT_NE(IniText().find("DCB_file=dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb"), std::string::npos);
+    const QString ini = QString::fromStdString(platform::ResolvePath(IniFilePath(MainIniFile())));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini);
+        prompter.messages.clear();
+        prompter.questions.clear();
+        ProductBuildFlag = true;
+        SetProgramParameters({});
+        int shown = 0;
+        std::function<void()> answer = [&] {
+            ++shown;
+            if (shown == 1) {
+                EXPECT_EQ(dlg->PageControl->currentWidget(), dlg->Dateipfade);
+                EXPECT_TRUE(dlg->PfadEinstellungsPanel->isHidden());
+                if (c.dcbItem >= 0) dlg->DCBPathSelectList->setCurrentIndex(c.dcbItem);
+                if (c.tlpItem >= 0) dlg->TLPPathSelectList->setCurrentIndex(c.tlpItem);
+            } else {
+                // Nothing is saved yet, so nothing may say so.
+                EXPECT_FALSE(QFile::exists(ini));
+                EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), three), 0);
+            }
+            dlg->OKBtn->click();
+        };
+        // Both dialogs answer OK; the background-map folder question is cancelled.
+        QTimer::singleShot(0, dlg, answer);
+        const auto again = QObject::connect(dlg, &QDialog::finished, dlg, [&] {
+            if (shown == 1) QTimer::singleShot(0, dlg, answer);
+        });
+        Program().ini = MainIniFile();
+        LoadSettings();
+        QObject::disconnect(again);
+        ProductBuildFlag = false;
+        EXPECT_EQ(shown, 2);
+        EXPECT_TRUE(prompter.questions.empty()) << prompter.questions.front();
+        EXPECT_TRUE(Program().autosave);
+        EXPECT_EQ(Settings().DCB_file, c.dcb);
+        EXPECT_EQ(Program().TLP_file, c.tlp);
+        EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), three), 1);
+        EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), GetLangText(841)), 1);
+        ASSERT_TRUE(QFile::exists(ini));
+        EXPECT_NE(IniText().find(std::string("DCB_file=") + c.dcb), std::string::npos);
+        EXPECT_NE(IniText().find(std::string("TLP_file=") + c.tlp), std::string::npos);
+    }
+}
+
+TEST_F(ConfigDlgTest, BitmapPageListsTheMapsOfTheFolderItIsGiven) {
+    dlg->FormShow();
+    ASSERT_EQ(dlg->BMPListBox->count(), 2);
+    EXPECT_EQ(dlg->BMPListBox->item(0)->text(), "North America");
+    EXPECT_EQ(dlg->BMPListBox->item(1)->text(), "World");
+    ASSERT_TRUE(nv::test::WriteFileBytes(home + "/alps/map.cfg", "Alps alps 5 15 48 44 0 10 800 600\n"));
+    ASSERT_TRUE(nv::test::WriteFileBytes(home + "/alps/alps.gif", "x"));
+    prompter.files = {home + "/alps"};
+    QTest::mouseClick(dlg->BMPPathPanel, Qt::LeftButton);
+    EXPECT_EQ(dlg->BMPPathPanel->text(), "alps\\");
+    ASSERT_EQ(dlg->BMPListBox->count(), 1);
+    EXPECT_EQ(dlg->BMPListBox->item(0)->text(), "Alps");
+    dlg->PageControl->setCurrentWidget(dlg->BitMapPage);
+    dlg->BMPListBox->setCurrentRow(0);
+    ASSERT_TRUE(dlg->OKBtnClick());
+    EXPECT_EQ(MapList().mapName, "Alps");
+}
+
+TEST_F(ConfigDlgTest, FitsAScreenOf1024x768OnEveryPage) {
+    dlg->FormShow();
+    for (int i = 0; i < dlg->PageControl->count(); ++i) {
+        dlg->PageControl->setCurrentIndex(i);
+        // The window manager's title bar and frame take about 30 pixels of the screen.
+        EXPECT_LE(dlg->minimumSizeHint().height(), 768 - 30) << dlg->PageControl->tabText(i).toStdString();
+    }
+    dlg->show();
+    EXPECT_LE(dlg->height(), 768 - 30);
+    EXPECT_LE(dlg->width(), 1024);
+    dlg->hide();
 }
 
 TEST(RadioGroupHelper, DisabledGroupFallsBackToItemZeroInGrey) {

@@ -9,6 +9,8 @@
 #include "foundation/dfiles.h"
 #include "foundation/shellservices.h"
 #include "settings_fixture.h"
+#include "surface/dmaps.h"
+#include "surface/polygons.h"
 #include "test_support.h"
 
 namespace nv {
@@ -23,8 +25,6 @@ TEST_F(DemoSettings, OpenSurfaceObservationsOverNorthAmerica) {
     const std::string text = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/nubivane.ini");
     ASSERT_FALSE(text.empty());
     ASSERT_TRUE(test::WriteFileBytes(Native("nubivane.ini"), text));
-    std::map<std::string, std::string> mapKeys;
-    SettingsHookTable().readMap = [&](const std::string& key, const std::string& value) { mapKeys[key] = value; };
     FileLockAge = 99;
     LoadSettings();
 
@@ -35,11 +35,13 @@ TEST_F(DemoSettings, OpenSurfaceObservationsOverNorthAmerica) {
     EXPECT_DOUBLE_EQ(Settings().timestep, 1.0 / 24.0);
     EXPECT_EQ(Lower(Settings().DCB_file), "dcb\\yyyy\\mm\\dd\\yyyymmddhh.dcb");
     EXPECT_EQ(Lower(Program().TLP_file), "tlp\\yyyy\\mm\\dd\\yyyymmddhh.tlp");
-    EXPECT_EQ(Lower(mapKeys["bln_file"]), "bln\\namerica_europe.bln");
-    EXPECT_EQ(mapKeys["west"], "-130.00");
-    EXPECT_EQ(mapKeys["north"], " 55.00");
-    EXPECT_EQ(mapKeys["projection"], "0");
-    EXPECT_EQ(mapKeys["autozoom"], "off");
+    // The map's own reader took the [MAP] section.
+    EXPECT_NE(Lower(CurrentPolygons().polygonFile).find("namerica_europe.bln"), std::string::npos)
+        << CurrentPolygons().polygonFile;
+    EXPECT_EQ(CurrentMap().west(), -130.0);
+    EXPECT_EQ(CurrentMap().north(), 55.0);
+    EXPECT_EQ(CurrentMap().projection(), 0);
+    EXPECT_FALSE(CurrentPolygons().autoChoice);
 }
 
 }  // namespace

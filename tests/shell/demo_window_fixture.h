@@ -19,6 +19,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
+#include "shell/ui/programsetup.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
 
@@ -33,11 +34,10 @@ protected:
         ProgramName = "NUBIVANE";
         platform::SetCurrentClock(&clock);
         platform::SetCurrentPrompter(&prompter);
-        gif::RegisterGifCodec();  // as the program does at start
+        InstallUpwardHooks();  // as the program does at start
         SetProgramParameters({"-T", "199303121200", "-K", "4011"});
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
-        InstallMapSettingsHooks();
         LoadStartupSettings();
         OBSPlotter().LastCode = 0;
     }

@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
+#include "shell/ui/programsetup.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -123,6 +124,7 @@ protected:
         ProgramName = "NUBIVANE";
         LoadLanguage(Language(), ProgramName, 1);
         HelpBrowser().clear();
+        InstallUpwardHooks();  // as the program does at start
     }
     void TearDown() override {
         Language().number = 1;

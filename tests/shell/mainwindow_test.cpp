@@ -152,16 +152,14 @@ TEST_F(MainWindowTest, StepRequestedWhileATermDrawsRunsAfterIt) {
     w.FormShow();
     // A step click that arrives while the Now term is drawn.
     bool clicked = false;
-    auto progress = Hooks().progress;
-    Hooks().progress = [&](int position, int maximum) {
+    const auto connection = QObject::connect(w.Gauge, &QProgressBar::valueChanged, &w, [&](int position) {
         if (!clicked && position >= 1 && w.Busy()) {
             clicked = true;
             w.incTimeBtn->click();
         }
-        progress(position, maximum);
-    };
+    });
     w.NowBtn->click();
-    Hooks().progress = progress;
+    QObject::disconnect(connection);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303121300");
     EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
@@ -478,18 +476,10 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));
 
     // The hit-list button shows the first station's picture and ends the ranking.
-    int shownEntry = 0;
-    std::string shownCaption;
-    Hooks().showStationImage = [&](int entry, int, const std::string& caption) {
-        shownEntry = entry;
-        shownCaption = caption;
-        return true;
-    };
     const int first = list.nodes.front().station;
     w.HitListBtn->click();
-    Hooks().showStationImage = nullptr;
-    EXPECT_EQ(shownEntry, first);
-    EXPECT_EQ(shownCaption, GetLangText(594));
+    EXPECT_EQ(w.SelectedEntry, first);
+    EXPECT_EQ(OBSPlotter().TermTable.selected, first);
     EXPECT_FALSE(ExtremeListNotEmpty(list));
     EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
 

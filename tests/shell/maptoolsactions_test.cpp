@@ -140,8 +140,9 @@ TEST_F(MapToolsWindowTest, SelectionFileHoldsTheButtonDownUntilAllStations) {
 TEST_F(MapToolsWindowTest, CopyItemsArmTheRectangle) {
     TMetViewForm w;
     Open(w);
-    w.OBScopyMNClick("TempCopyMN");  // soundings only from an upper-air map
+    w.OBScopyMNClick("TempCopyMN");  // soundings only from an upper-air map, and it says so
     EXPECT_FALSE(w.SelectionWanted);
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{GetLangText(6711)});
     w.OBScopyMNClick("StationCopyMN");
     EXPECT_EQ(w.CopyKind, 3);
     w.OBScopyMNClick("OBScopyMN");

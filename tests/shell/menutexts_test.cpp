@@ -24,7 +24,7 @@ TEST(MenuTexts, EveryTextExistsInBothLanguages) {
         EXPECT_TRUE(numbers.insert(t.text).second) << t.objectName << " shares text " << t.text;
         // the window's block, and the blocks the upper-air side and the tools added after it was full
         EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1900 && t.text <= 1999) ||
-                    (t.text >= 6500 && t.text <= 6599))
+                    (t.text >= 6000 && t.text <= 6899))
             << t.objectName;
         EXPECT_FALSE(GetLangText(de, t.text).empty()) << t.objectName;
         EXPECT_FALSE(GetLangText(en, t.text).empty()) << t.objectName;

@@ -55,7 +55,6 @@ protected:
         SetProgramParameters({"-T", "199303121200", "-K", "4011"});
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
-        InstallMapSettingsHooks();
         LoadStartupSettings();
         OBSPlotter().LastCode = 0;
         std::string message;

@@ -9,6 +9,7 @@
 #include "foundation/shellservices.h"
 #include "upperair/tconvect.h"
 #include "settings_fixture.h"
+#include "shell/ui/programsetup.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -142,14 +143,15 @@ TEST_F(Helpers, ForecastSourceDirectories) {
     for (const auto& c : cases) EXPECT_EQ(ForecastSourceDir(c.source), c.dir) << c.source.server;
 
     InitSettingsUnit();
+    InstallUpwardHooks();  // as the program does at start
     Program().surfaceForecast.server = "fc";
     EXPECT_EQ(ForecastSourceDir(ForecastSource{"fc", "", ""}), HomeDir + "fc\\MOS\\");
     EXPECT_EQ(ForecastSourceCaption(ForecastSource{}, 'M', 6), " DWD-Model Output Statistics T+006h");
-    Hooks().forecastSourceDir = nullptr;
 }
 
 TEST_F(Helpers, StartUpHandsTheSoundSwitchToTheThunderstormAlarm) {
     InitSettingsUnit();
+    InstallUpwardHooks();
     ASSERT_TRUE(ConvectionSettingsHooks().soundOn);
     for (const bool on : {true, false}) {
         Program().sound = on;

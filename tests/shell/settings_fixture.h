@@ -12,6 +12,8 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/metini.h"
+#include "surface/dmaps.h"
+#include "surface/polygons.h"
 
 namespace nv::test {
 
@@ -30,8 +32,8 @@ protected:
         platform::SetCurrentPrompter(&prompter_);
         platform::SetCurrentClock(&clock_);
         SetProgramParameters({});
-        SettingsHookTable() = SettingsHooks{};
         SetDefaultSettings();
+        InitMapConfig(CurrentPolygons(), CurrentMap(), true);  // the map's start values, as at start-up
     }
     void TearDown() override {
         SetDefaultSettings();  // while the test's home is still the home
@@ -39,7 +41,6 @@ protected:
         BatchKeyword.clear();
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);
-        SettingsHookTable() = SettingsHooks{};
         ProgramName = savedProgram_;
         HomeDir = savedHome_;
         platform::SetHomeDirectory({});

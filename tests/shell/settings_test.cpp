@@ -10,7 +10,9 @@
 #include "foundation/dprint.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
+#include "foundation/dtimezone.h"
 #include "settings_fixture.h"
+#include "surface/mapdefs.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -147,6 +149,42 @@ TEST_F(Ini, EveryKeyRoundTrips) {
     }
 }
 
+// What the program does not write stays in the file it rewrites; what it writes is not doubled.
+TEST_F(Ini, UnknownKeysAndSectionsSurviveASave) {
+    WriteMain("[NUBIVANE]\nmaster=on\nexpert_switch=7\n\n[GENERAL]\nlanguage=Deutsch\nfuture key=1\n\n"
+              "[MAP]\nunknown_map_key=1\n\n[NEWTOOL]\nA=1\nb = two\n\n[User]\nnote=x\n\n"
+              "[EOI]\n[AFTER]\nx=1\n");
+    LoadSettings();
+    EXPECT_TRUE(MasterMode);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(SaveSettings());
+        const std::string text = ReadFileBytes(MainIni());
+        const struct {
+            const char* text;
+            std::size_t count;
+        } expected[] = {
+            {"[NUBIVANE]\nmaster=on\nexpert_switch=7\nnote=x\n", 1},  // [USER] is the header section
+            {"\nfuture key=1\n", 1},
+            {"\nlanguage=", 1},
+            {"\n[NEWTOOL]\nA=1\nb = two\n\n[EOI]\n", 1},
+            {"unknown_map_key", 0},  // the map section is its owner's
+            {"[AFTER]", 0},          // nothing after the end mark is read
+        };
+        for (const auto& e : expected) {
+            std::size_t n = 0;
+            for (std::size_t p = text.find(e.text); p != std::string::npos; p = text.find(e.text, p + 1)) ++n;
+            EXPECT_EQ(n, e.count) << e.text << "\n" << text;
+        }
+        const std::size_t general = text.find("[GENERAL]\n");
+        EXPECT_LT(general, text.find("\nfuture key=1\n"));
+        EXPECT_LT(text.find("\nfuture key=1\n"), text.find("\n\n", general)) << "inside its section";
+    }
+    SetDefaultSettings();
+    LoadSettings();
+    EXPECT_TRUE(MasterMode);
+}
+
 TEST_F(Ini, DefaultsWrittenReadBackUnchanged) {
     ASSERT_TRUE(SaveSettings());
     const std::string first = ReadFileBytes(MainIni());
@@ -162,8 +200,8 @@ TEST_F(Ini, DefaultsWrittenReadBackUnchanged) {
         order.push_back(first.substr(a, first.find(']', a) - a + 1));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"[NUBIVANE]", "[GENERAL]", "[STATIONS]", "[NETWORK]", "[MAPPRINT]",
-                                               "[TEMPPRINT]", "[GRAFPRINT]", "[TEXTPRINT]", "[DIRECTORIES]", "[SYNOP]",
-                                               "[TLOGP]", "[EOI]"}));
+                                               "[TEMPPRINT]", "[GRAFPRINT]", "[TEXTPRINT]", "[DIRECTORIES]", "[MAP]",
+                                               "[SYNOP]", "[TLOGP]", "[EOI]"}));
 }
 
 TEST_F(Ini, SectionAndKeyDispatch) {
@@ -200,11 +238,10 @@ TEST_F(Ini, SectionAndKeyDispatch) {
     EXPECT_EQ(s.fm12.climfiles, 31);
     EXPECT_EQ(s.fm12.do_not_decode_older_than, 999);
     EXPECT_EQ(s.fm12.urls, (std::vector<std::string>{"http://Example.org/A", "http://example.org/b"}));
-    // [MAP] lines are kept as read until a map configuration reader is installed.
-    ASSERT_EQ(s.mapLines.size(), 2u);
+    // [MAP] goes to the map's reader and comes back from its writer.
     ASSERT_TRUE(SaveSettings());
     const std::string saved = ReadFileBytes(MainIni());
-    EXPECT_NE(saved.find("[MAP]\nzoom=3\ncenter=Ab Cd\n\n[SYNOP]"), std::string::npos);
+    EXPECT_NE(saved.find("\n[MAP]\nwindowtop="), std::string::npos) << saved;
     EXPECT_NE(saved.find("Icon_Color=variable\n"), std::string::npos);
 }
 
@@ -346,20 +383,6 @@ TEST_F(Ini, MissingFavouriteAsksAndLoadsTheChosenFileWithoutMovingHome) {
     EXPECT_EQ(Settings().Font_Size, 8);
 }
 
-TEST_F(Ini, FirstStartDialogSavesAndLoadsTheNewFile) {
-    ProductBuildFlag = true;
-    bool shown = false;
-    SettingsHookTable().firstStartDialog = [&] {
-        shown = true;
-        Settings().Font_Size = 13;
-        return true;
-    };
-    LoadSettings();
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(Program().autosave);
-    EXPECT_NE(ReadFileBytes(MainIni()).find("Font_Size=13"), std::string::npos);
-}
-
 TEST_F(Ini, PrintSectionsUseThePrintRecords) {
     WriteMain("[PRINTER]\norientation=landscape\nheader=Karte Nord\n[TEMPPRINT]\norientation=landscape\n"
               "[GRAFPRINT]\norientation=landscape\n");
@@ -392,18 +415,26 @@ TEST_F(Ini, HeaderSectionByProgramNameOrUser) {
     }
 }
 
-TEST_F(Ini, LoadRunsTheHooksOnEveryPath) {
-    int timeZone = 0, afterLoad = 0;
-    SettingsHookTable().loadTimeZone = [&] { ++timeZone; };
-    SettingsHookTable().afterLoad = [&] { ++afterLoad; };
+// The time zone is read on every way out of a load; the map list after a file was read.
+TEST_F(Ini, LoadReadsTheTimeZoneOnEveryPathAndTheMapListAfterAFile) {
+    const TTimeZone savedZone = GlobalTimeZone();
+    const TBitmaps savedMaps = MapList();
+    InitMapList(MapList());
+    GlobalTimeZone().iniFile = Native("zone.ini");
+    ASSERT_TRUE(WriteFileBytes(Native("zone.ini"), "[TIMEZONE]\nzone=3\n"));
+    ASSERT_TRUE(WriteFileBytes(Native("map/map.cfg"), "Alps alps 5 15 48 44 0 10 800 600\n"));
+    ASSERT_TRUE(WriteFileBytes(Native("map/alps.gif"), "x"));
     BatchKeyword = "SYNOP";
     LoadSettings();  // missing file
-    EXPECT_EQ(timeZone, 1);
-    EXPECT_EQ(afterLoad, 0);
+    EXPECT_EQ(TZOffsetHours(GlobalTimeZone()), 3);
+    EXPECT_EQ(MapList().count(), 0);
+    ASSERT_TRUE(WriteFileBytes(Native("zone.ini"), "[TIMEZONE]\nzone=5\n"));
     WriteMain("[CSV]\nSep=;\n");
     LoadSettings();
-    EXPECT_EQ(timeZone, 2);
-    EXPECT_EQ(afterLoad, 1);
+    EXPECT_EQ(TZOffsetHours(GlobalTimeZone()), 5);
+    EXPECT_EQ(MapList().count(), 1);
+    GlobalTimeZone() = savedZone;
+    MapList() = savedMaps;
 }
 
 // The [CSV] section sets export columns and program-wide units, and is never written back.

@@ -3,6 +3,7 @@
 // definitions whose pictures load at their stated size.
 #include <gtest/gtest.h>
 
+#include "gif/ui/convertform.h"
 #include <QImage>
 #include <set>
 #include <string>
@@ -47,12 +48,7 @@ TEST(DemoBackground, PolygonFilesParseCleanly) {
 }
 
 TEST(DemoBackground, PictureMapsLoadWithTheirDefinitions) {
-    const GifCodecHooks savedGif = GifCodec();
-    GifCodec().decode = [](const std::string& path) {
-        QImage img;
-        if (!img.load(QString::fromStdString(path), "GIF")) throw GifError("Cannot read GIF " + path);
-        return img;
-    };
+    gif::RegisterGifCodec();  // as the program does at start
     platform::SetHomeDirectory(std::string(NUBIVANE_SOURCE_DIR) + "/demo/");
     TBitmaps list;
     InitMapList(list);
@@ -96,7 +92,6 @@ TEST(DemoBackground, PictureMapsLoadWithTheirDefinitions) {
     }
     EXPECT_EQ(cfg, expected);
     platform::SetHomeDirectory("");
-    GifCodec() = savedGif;
 }
 
 }  // namespace

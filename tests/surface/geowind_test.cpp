@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <cmath>
 
+#include "foundation/dlingua.h"
 #include "foundation/dmath.h"
+#include "platform/paths.h"
 #include "surface/dnav.h"
 #include "surface/geowind.h"
 #include "surface/ui/gradwind.h"
@@ -76,6 +79,8 @@ TEST(GeostrophicFit, NoResultWithoutAPlane) {
 }
 
 TEST(GradientWind, CalculatorByHand) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
     TGradientWindForm form;
     form.CalcBtnClick();
     EXPECT_EQ(form.GeoEdit->text(), "68 kt");  // 67.8 kt
@@ -97,6 +102,22 @@ TEST(GradientWind, CalculatorByHand) {
     EXPECT_EQ(form.LatSpin->minimum(), 1);
     EXPECT_EQ(form.DistSpin->maximum(), 480);
     EXPECT_EQ(form.MeanPressSpin->singleStep(), 10);
+
+    // Title, row captions and the curvature in the language of the session.
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    form.show();
+    auto caption = [&form](QWidget* field) {
+        auto* label = qobject_cast<QLabel*>(static_cast<QFormLayout*>(form.layout())->labelForField(field));
+        return label ? label->text() : QString("(none)");
+    };
+    EXPECT_EQ(form.windowTitle(), "Gradient wind");
+    EXPECT_EQ(caption(form.DruckSpin), "Pressure difference [hPa]");
+    EXPECT_EQ(caption(form.GeoEdit), "Geostrophic wind");
+    EXPECT_EQ(caption(form.LandEdit), "10 m over land");
+    EXPECT_EQ(form.CurveLabel->text(), "anticyclonic");
+    form.hide();
+    platform::SetHomeDirectory({});
+    Language() = TLanguage{};
 }
 
 }  // namespace

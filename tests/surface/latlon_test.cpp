@@ -138,7 +138,6 @@ TEST(LatLonDialog, StoredPositionsRoundTrip) {
     // The sun-and-moon window reaches the dialog through its hook.
     InstallLatLonDialog();
     ASSERT_TRUE(static_cast<bool>(AstroHooks().dlgLatLon));
-    AstroHooks().dlgLatLon = nullptr;
     PositionFormat = savedFormat;
     platform::SetHomeDirectory({});
 }

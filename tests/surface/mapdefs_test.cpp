@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gif/ui/convertform.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <sstream>
@@ -31,16 +32,10 @@ class PictureHome : public ::testing::Test {
         root_ = home_.path().toStdString() + "/";
         platform::SetHomeDirectory(root_);
         QDir(home_.path()).mkpath("map");
-        savedGif_ = GifCodec();
-        GifCodec().decode = [](const std::string& path) {
-            QImage img;
-            if (!img.load(QString::fromStdString(path), "GIF")) throw GifError("Cannot read GIF " + path);
-            return img;
-        };
+        gif::RegisterGifCodec();  // as the program does at start
         InitMapList(list_);
     }
     void TearDown() override {
-        GifCodec() = savedGif_;
         platform::SetHomeDirectory("");
     }
     std::string MapPath(const std::string& name) const { return root_ + "map/" + name; }
@@ -54,7 +49,6 @@ class PictureHome : public ::testing::Test {
 
     QTemporaryDir home_;
     std::string root_;
-    GifCodecHooks savedGif_;
     TBitmaps list_;
 };
 

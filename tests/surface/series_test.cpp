@@ -18,6 +18,7 @@
 #include "surface/climate.h"
 #include "surface/synopsta.h"
 #include "synop_fixture.h"
+#include "message_passes.h"
 #include "test_support.h"
 
 namespace nv {
@@ -131,13 +132,11 @@ protected:
         savedHome_ = HomeDir;
         HomeDir = root_;
         platform::SetCurrentClock(&clock_);
-        hooks_ = Hooks();
         ForceDirs(root_ + "dcb");
         ForceDirs(root_ + "fcs");
     }
     void TearDown() override {
         platform::SetCurrentClock(nullptr);
-        Hooks() = hooks_;
         HomeDir = savedHome_;
         SeriesSettings() = {};
         TestAndClearAbort();
@@ -180,7 +179,6 @@ protected:
     std::string root_, savedHome_;
     test::SynopFixture fixture_;
     platform::FixedClock clock_{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
-    ShellHooks hooks_;
     TDateTime end_ = 0, start_ = 0;
 };
 
@@ -316,19 +314,13 @@ TEST_F(SeriesTest, KilldubsCleansAnUnflaggedFile) {
     DcbClose(h);
 }
 
-TEST_F(SeriesTest, AbortKeepsWhatWasCollectedAndProgressEnds) {
+TEST_F(SeriesTest, AbortKeepsWhatWasCollected) {
     for (int hh = 6; hh <= 12; ++hh) Write(At(2026, 2, 1, hh), {Obs(10001, 3, At(2026, 2, 1, hh))});
-    int files = 0;
-    std::vector<std::pair<int, int>> progress;
-    Hooks().processPendingMessages = [&] {
-        if (++files == 3) SetAbortFlag();
-    };
-    Hooks().progress = [&](int p, int m) { progress.emplace_back(p, m); };
-    ASSERT_TRUE(Build("10001", 1, At(2026, 2, 1, 12), 1));
+    {
+        test::AbortAtMessagePass esc(3);  // Esc while the third file is read
+        ASSERT_TRUE(Build("10001", 1, At(2026, 2, 1, 12), 1));
+    }
     EXPECT_EQ(Stamps(StationSeries()), (std::vector<std::string>{"202602011200", "202602011100"}));
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.front(), std::make_pair(1, 24));
-    EXPECT_EQ(progress.back(), std::make_pair(0, 0));
 }
 
 TEST_F(SeriesTest, SingleFileIsReadWhole) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gif/ui/convertform.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -265,16 +266,12 @@ protected:
         Settings().killdubs = false;
         Settings().WXT_file = dir_.path().toStdString() + "/none.wxt";
         platform::SetCurrentPrompter(&prompter_);
-        GifCodec().encode = [](const QImage& p, const std::string& path, const std::function<void(int)>&) {
-            if (!p.save(QString::fromStdString(path), "PNG")) throw GifError("cannot write " + path);
-            return true;
-        };
+        gif::RegisterGifCodec();  // as the program does at start
         TDisplayForm::SetScreenSizeForTests(QSize(1000, 800));
     }
     void TearDown() override {
         Settings() = savedSettings_;
         platform::SetCurrentPrompter(nullptr);
-        GifCodec().encode = nullptr;
         DisplayForm().CloseNow();
     }
     std::string Write(const std::vector<TObs>& obs) {

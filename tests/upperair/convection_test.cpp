@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "gif/ui/convertform.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -516,11 +517,7 @@ TEST(ConvectionChart, ScalesLabelsAndPictures) {
 
     const std::string savedHome = HomeDir;
     HomeDir = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    GifCodec().decode = [](const std::string& path) {
-        QImage picture(QString::fromStdString(path));
-        if (picture.isNull()) throw GifError(path);
-        return picture;
-    };
+    gif::RegisterGifCodec();  // the moon pictures are GIFs
     t.ForecastMaxTemp = 26.0;
     const TConvectionRun day = RunOf({{20, 12, 0, 0, "", 0},
                                       {21, 14, 0, 0.1, "   -", 0},
@@ -563,7 +560,6 @@ TEST(ConvectionChart, ScalesLabelsAndPictures) {
     DrawConvectionChart(c, t, day, "");
     for (const Primitive& p : c.primitives) EXPECT_NE(p.kind, Primitive::Kind::Image);
     HomeDir = savedHome;
-    GifCodec() = GifCodecHooks{};
 }
 
 TEST(ConvectionReference, CapeOfAPseudoAdiabatFromOurCcl) {

@@ -118,10 +118,17 @@ PAGES = [
     ("settings.htm", ("Einstellungen", "Settings"),
      ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
-      "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade.",
+      "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
+      "gewählten Archivordner ohne Rückfrage, und erst nach dem Speichern meldet das Programm, dass die "
+      "Einstellungen gespeichert sind. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
+      "auf den Ordnernamen wählt einen anderen Ordner. Schlüssel und Abschnitte der Einstellungsdatei, die das "
+      "Programm nicht kennt, bleiben beim Speichern erhalten.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
-      "without a settings file the file paths page opens."),
+      "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
+      "question, and only once the settings are saved does the program say so. The picture maps page lists "
+      "the maps of the picture map folder; a click on the folder name chooses another folder. Keys and "
+      "sections of the settings file that the program does not know stay when it saves."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
        ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
         "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "

@@ -247,8 +247,12 @@ bool TSunMoonForm::WriteINI() {
     f << "latitude=" << Real2Str(DecimalToHourMin(latitude), 3, 2) << "\n";
     f << "longitude=" << Real2Str(DecimalToHourMin(longitude), 3, 2) << "\n";
     f << "format=" << PositionFormat << "\n";
-    f << "track_file=" << trackFile.Path() << "\n";
-    f << "gif_file=" << gifFile.Path() << "\n";
+    // Paths in the program's form: relative under the home directory, else native.
+    auto programPath = [](const DateiName& rec) {
+        return rec.name.empty() ? std::string() : platform::ToProgramPath(NativePath(rec.Path()));
+    };
+    f << "track_file=" << programPath(trackFile) << "\n";
+    f << "gif_file=" << programPath(gifFile) << "\n";
     f << "\n[date]\n";
     f << "date=" << TruncToInt(date, 0) << "\n";
     f << "days=" << SpinEdit->value() << "\n";

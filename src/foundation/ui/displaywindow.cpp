@@ -227,12 +227,18 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     left = std::clamp(left, 0, std::max(0, screen.width() - width()));
     top = std::clamp(top, 0, std::max(0, screen.height() - height()));
     move(left, top);
+    const bool modal = g.modal && !modalLoop_;
+    // Qt takes the modality only when a window is shown: set after show(), the
+    // window stays blocked by a modal window under it.
+    if (modal && windowModality() != Qt::ApplicationModal) {
+        if (isVisible()) hide();
+        setWindowModality(Qt::ApplicationModal);
+    }
     show();
     raise();
-    if (g.modal && !modalLoop_) {
+    if (modal) {
         QEventLoop loop;
         modalLoop_ = &loop;
-        setWindowModality(Qt::ApplicationModal);
         loop.exec();
         modalLoop_ = nullptr;
         setWindowModality(Qt::NonModal);

@@ -81,6 +81,11 @@ std::string Twin(std::string s, const std::string& kind) {
     return s;
 }
 
+// The directory a preset gives, relative to the home directory.
+std::string PresetDir(int i, const std::string& kind) {
+    return Twin(kDcbPresets[i], kind).substr(std::string("..\\nubivane\\").size());
+}
+
 // An archive holds one file per term: its name must carry the date.
 bool HasDatePattern(const DateiName& rec) { return rec.name.find("YY") != std::string::npos; }
 
@@ -314,11 +319,12 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
             sb = Named(new QPushButton(box), server);
             le = Named(new QLineEdit(box), localEdit);
             se = Named(new QLineEdit(box), serverEdit);
+            // Local archive and server side by side: the page fits a screen of 768 lines.
             auto* l = new QGridLayout(box);
             l->addWidget(lb, 0, 0);
             l->addWidget(le, 0, 1);
-            l->addWidget(sb, 1, 0);
-            l->addWidget(se, 1, 1);
+            l->addWidget(sb, 0, 2);
+            l->addWidget(se, 0, 3);
             pv->addWidget(box);
             connect(lb, &QPushButton::clicked, this, [this, lb] { DataBtnClick(lb); });
             connect(sb, &QPushButton::clicked, this, [this, sb] { DataBtnClick(sb); });
@@ -326,7 +332,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         pathBox("SynopBox", "DCBBtn", "DCBServerBtn", SynopBox, DCBBtn, DCBServerBtn, DCBFileEdit, DCBServerEdit,
                 "DCBFileEdit", "DCBServerEdit");
         DCBnodubBox = Named(new QCheckBox(SynopBox), "DCBnodubBox");
-        static_cast<QGridLayout*>(SynopBox->layout())->addWidget(DCBnodubBox, 2, 0, 1, 2);
+        static_cast<QGridLayout*>(SynopBox->layout())->addWidget(DCBnodubBox, 1, 0, 1, 4);
         pathBox("TempBox", "TLPBtn", "TLPServerBtn", TempBox, TLPBtn, TLPServerBtn, TLPFileEdit, TLPServerEdit,
                 "TLPFileEdit", "TLPServerEdit");
         pathBox("FCSBox", "FCSBtn", "FCSServerBtn", FCSBox, FCSBtn, FCSServerBtn, FCSFileEdit, FCSServerEdit,
@@ -342,11 +348,11 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         auto* sl = new QGridLayout(ServerGroup);
         sl->addWidget(Named(new QLabel(ServerGroup), "LockAgeLabel"), 0, 0);
         sl->addWidget(LockAgeSpin, 0, 1);
-        sl->addWidget(Named(new QLabel(ServerGroup), "AutoUpdateLabel"), 1, 0);
-        sl->addWidget(AutoUpdateSpin, 1, 1);
-        sl->addWidget(Named(new QLabel(ServerGroup), "DeleteTimeLabel"), 2, 0);
-        sl->addWidget(DeleteTimeBox, 2, 1);
-        sl->addWidget(DeleteOldBtn, 2, 2);
+        sl->addWidget(Named(new QLabel(ServerGroup), "AutoUpdateLabel"), 0, 2);
+        sl->addWidget(AutoUpdateSpin, 0, 3);
+        sl->addWidget(Named(new QLabel(ServerGroup), "DeleteTimeLabel"), 1, 0);
+        sl->addWidget(DeleteTimeBox, 1, 1);
+        sl->addWidget(DeleteOldBtn, 1, 2);
         pv->addWidget(ServerGroup);
         SwirlcastBox = Group(PfadEinstellungsPanel, "SwirlcastBox");
         SwirlcastBtn = Named(new QPushButton(SwirlcastBox), "SwirlcastBtn");
@@ -415,6 +421,9 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         BMPPathPanel = Named(new QLabel(BitMapPage), "BMPPathPanel");
         BMPListBox = Named(new QListWidget(BitMapPage), "BMPListBox");
         UnSelectMapsBtn = Named(new QPushButton(BitMapPage), "UnSelectMapsBtn");
+        BMPPathPanel->setFrameShape(QFrame::Panel);
+        BMPPathPanel->setCursor(Qt::PointingHandCursor);
+        BMPPathPanel->installEventFilter(new ClickFilter(this, [this] { BMPpathPanelClick(); }));
         v->addWidget(BMPPathPanel);
         v->addWidget(BMPListBox, 1);
         v->addWidget(UnSelectMapsBtn);
@@ -646,6 +655,14 @@ void TConfigDlg::FormShow() {
     PriorityLabel->setText(Q(s.priority_list));
     CliLabel->setText(Q(s.CLB_file));
 
+    // The first-run lists start on the preset the configured pattern already names.
+    for (QComboBox* list : {DCBPathSelectList, TLPPathSelectList}) {
+        const bool dcb = list == DCBPathSelectList;
+        const std::string dir = Lower(ExtractDirPart(dcb ? s.DCB_file : p.TLP_file));
+        for (int i = 0; i < 3; ++i)
+            if (Lower(PresetDir(i, dcb ? "dcb" : "tlp")) == dir)
+                list->setCurrentIndex(i);
+    }
     DCBFileEdit->setText(Q(s.DCB_file));
     DCBServerEdit->setText(Q(s.DCB_server));
     TLPFileEdit->setText(Q(p.TLP_file));
@@ -679,11 +696,25 @@ void TConfigDlg::UpdateBMPListBox() {
     TBitmaps& list = MapList();
     BMPPathPanel->setText(Q(list.file.dir));
     BMPListBox->clear();
-    std::vector<std::string> items;
-    int index = -1;
-    FillMapRadioGroup(list, items, index);
-    for (const std::string& i : items) BMPListBox->addItem(Q(i));
-    BMPListBox->setCurrentRow(index);
+    // Row n - 1 is map definition n: OK selects the row's definition.
+    for (const TBMPmap& m : list.maps) BMPListBox->addItem(Q(m.name));
+    BMPListBox->setCurrentRow(MapSelected(list) ? GetMapIndex(list) - 1 : -1);
+}
+
+void TConfigDlg::BMPpathPanelClick() {
+    TBitmaps& list = MapList();
+    const std::string current = list.file.dir.empty() ? std::string("map\\") : list.file.dir;
+    const std::string chosen = platform::CurrentPrompter().ChooseDirectory(T(814), platform::ResolvePath(current));
+    if (chosen.empty()) return;
+    std::string dir = platform::ToProgramPath(chosen);
+    IncludeBackslash(dir);
+    // The maps of the old folder do not lie in the new one.
+    list.maps.clear();
+    list.cursor = 0;
+    ClearMapIndex(list);
+    list.file = DateiName{dir, "*", list.file.ext};
+    LoadMapList(list);
+    UpdateBMPListBox();
 }
 
 void TConfigDlg::UnSelectMapsBtnClick() { BMPListBox->setCurrentRow(-1); }
@@ -769,21 +800,19 @@ bool TConfigDlg::OKBtnClick() {
                                  Preset{TLPPathSelectList, TLPBtn, TLPFileEdit, "tlp"}}) {
             const int i = pr.list->currentIndex();
             if (i >= 0 && i < 3) {
-                std::string item = Twin(kDcbPresets[i], pr.kind);
-                item.erase(0, std::string("..\\nubivane\\").size());
-                pr.edit->setText(Q(item + "YYYYMMDDHH." + pr.kind));
+                pr.edit->setText(Q(PresetDir(i, pr.kind) + "YYYYMMDDHH." + pr.kind));
             } else {
                 DataBtnClick(pr.button);
             }
         }
         s.DCB_file = S(DCBFileEdit->text());
         p.TLP_file = S(TLPFileEdit->text());
-        p.dcbCurrent = PathRecord(s.DCB_file);
-        p.tlpCurrent = PathRecord(p.TLP_file);
-        auto& prompter = platform::CurrentPrompter();
-        prompter.Message(T(841), platform::MessageKind::Information);
+        // The current files are those the patterns give for now, never the patterns themselves.
+        SetCurrentFromPattern(s.DCB_file, p.dcbCurrent);
+        SetCurrentFromPattern(p.TLP_file, p.tlpCurrent);
+        platform::CurrentPrompter().Message(T(841), platform::MessageKind::Information);
         BLNBtnClick();
-        prompter.Message(T(842) + "\n" + T(843) + "\n" + T(844), platform::MessageKind::Information);
+        // "Saved" (842-844) follows once the first start has written the settings.
         PfadEinstellungsPanel->show();
     } else {
         // 3. Plain copies of every page.
@@ -1067,23 +1096,19 @@ bool TConfigDlg::Execute(QWidget* page) {
 
 TConfigDlg* ConfigDlg() { return Instance().get(); }
 
-void InstallConfigDialog(QWidget* parent) {
-    Instance() = std::make_unique<TConfigDlg>(parent);
-    SettingsHookTable().firstStartDialog = [] {
-        TConfigDlg* d = ConfigDlg();
-        if (!d || !IsInteractive()) return false;
-        d->PfadEinstellungsPanel->hide();
-        const bool ok = d->Execute(d->Dateipfade);
-        d->PfadEinstellungsPanel->show();
-        InitMapConfig(CurrentPolygons(), CurrentMap(), true);
-        MapList().file.dir = "map\\";
-        return d->Execute(d->PolygonePage) || ok;
-    };
-}
+void InstallConfigDialog(QWidget* parent) { Instance() = std::make_unique<TConfigDlg>(parent); }
 
-void RemoveConfigDialog() {
-    Instance().reset();
-    SettingsHookTable().firstStartDialog = nullptr;
+void RemoveConfigDialog() { Instance().reset(); }
+
+bool FirstStartDialog() {
+    TConfigDlg* d = ConfigDlg();
+    if (!d || !IsInteractive()) return false;
+    d->PfadEinstellungsPanel->hide();
+    const bool ok = d->Execute(d->Dateipfade);
+    d->PfadEinstellungsPanel->show();
+    InitMapConfig(CurrentPolygons(), CurrentMap(), true);
+    MapList().file.dir = "map\\";
+    return d->Execute(d->PolygonePage) || ok;
 }
 
 bool SelectMapPage(bool chooseDirectory) {

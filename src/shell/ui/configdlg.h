@@ -63,6 +63,8 @@ public:
     // The screen's own size into XSpin and YSpin.
     void vgasizeMouseDown();
     void UpdateBMPListBox();
+    // Chooses the folder of the bitmap maps and lists its maps.
+    void BMPpathPanelClick();
     void UnSelectMapsBtnClick();
 
     // Shows the dialog modally on a page; true when it closed with OK.
@@ -144,10 +146,13 @@ private:
 
 // The dialog of the run, created once; null before InstallConfigDialog.
 TConfigDlg* ConfigDlg();
-// Creates the dialog and installs the first-start road of the settings unit.
+// Creates the dialog of the run.
 void InstallConfigDialog(QWidget* parent);
 // Removes the dialog (tests, program end).
 void RemoveConfigDialog();
+// The first start: the paths page with the preset lists, then the map page; true
+// when either closed with OK. False without the dialog or a person to answer.
+bool FirstStartDialog();
 
 // The dialog on the page of the current map kind; with chooseDirectory and no
 // picture map the boundary folder is asked for instead. autosave follows the

@@ -376,15 +376,9 @@ void TBrowserForm::UrlEditClick() {
 DocForms::DocForms() {
     gDocForm = new TDocForm;
     gBrowserForm = new TBrowserForm;
-    Hooks().docFormActive = [] { return gDocForm != nullptr; };
-    Hooks().showHelpPage = [](const std::string& page, bool modal) {
-        if (gDocForm) gDocForm->ShowPage(page, modal);
-    };
 }
 
 DocForms::~DocForms() {
-    Hooks().docFormActive = nullptr;
-    Hooks().showHelpPage = nullptr;
     delete gBrowserForm;
     delete gDocForm;
     gBrowserForm = nullptr;
@@ -392,6 +386,12 @@ DocForms::~DocForms() {
 }
 
 TDocForm* DocForm() { return gDocForm; }
+
+bool DocFormExists() { return gDocForm != nullptr; }
+
+void ShowDocPage(const std::string& page, bool modal) {
+    if (gDocForm) gDocForm->ShowPage(page, modal);
+}
 TBrowserForm* BrowserForm() { return gBrowserForm; }
 
 }  // namespace nv

@@ -121,6 +121,10 @@ public:
 
 // The two windows of the program, created hidden; while they live the help
 // hooks of the lower layers open the viewer.
+// Whether the documentation window of the run exists; a page shown in it (nothing without one).
+bool DocFormExists();
+void ShowDocPage(const std::string& page, bool modal);
+
 class DocForms {
 public:
     DocForms();

@@ -142,6 +142,7 @@ void TMetViewForm::BuildMapInteraction() {
     item(TempTimeSeriesMenu, "TempTableMN", [this] { TempTimeSeriesMenuClick(0); });
     item(TempTimeSeriesMenu, "TempSeriesMN", [this] { TempTimeSeriesMenuClick(1); });
     item(TempTimeSeriesMenu, "DiagramAppendMN", [] { AddSelectedTempToDiagram(TheTempMap()); });
+    item(TempTimeSeriesMenu, "SunMoonTMN", [this] { SonneundMondMNClick("SunMoonTMN"); });
     CursorPanelMenu = new QMenu(this);
     CursorPanelMenu->setObjectName("CursorPanelMenu");
     const char* const degItems[] = {"Deg10MN", "DegMinMN", "DegMin10MN", "PixelMN"};
@@ -169,15 +170,6 @@ void TMetViewForm::BuildMapInteraction() {
     item(projections, "PolarMN", [this] { ProjektionClick(3); });
     for (QMenu* m : {TimeSeriesMenu, TempTimeSeriesMenu, CursorPanelMenu, CosmeticMenu}) ApplyCaptions(m, nullptr);
     DegMNClick(std::clamp(PositionFormat, 0, 2));
-
-    Hooks().shiftScrollbars = [this](double lat, double lon) { ShiftScrollbars(lat, lon); };
-    Hooks().showStationImage = [this](int entry, int height, const std::string& caption) {
-        SetSelectedObs(OBSPlotter(), entry);
-        return ShowStationImage(height, caption);
-    };
-    Hooks().beginStationSearch = [this](bool retry, const std::string& text, int action) {
-        BeginStationSearch(retry, text, action);
-    };
 }
 
 void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {

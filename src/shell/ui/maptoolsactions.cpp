@@ -199,8 +199,11 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
     const std::string name = item;
     const int kind = name == "TempCopyMN" ? 2 : name == "StationCopyMN" ? 3 : 1;
     const int mode = View().dataMode;
-    // reports from a surface map, soundings from an upper-air map
-    if ((kind == 1 && !SurfaceMode(mode)) || (kind == 2 && !TempMode(mode))) return;
+    // Reports from a surface map, soundings from an upper-air map; the wrong map says why.
+    if ((kind == 1 && !SurfaceMode(mode)) || (kind == 2 && !TempMode(mode))) {
+        platform::CurrentPrompter().Message(GetLangText(kind == 2 ? 6711 : 6712), platform::MessageKind::Information);
+        return;
+    }
     CopyKind = kind;
     SelectionWanted = true;
     ZoomArmed = true;

@@ -80,6 +80,7 @@
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
 #include "surface/maplabels.h"
+#include "surface/stationtools.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/synopsta.h"
@@ -87,6 +88,12 @@
 #include "upperair/ui/diagramform.h"
 
 namespace nv {
+
+namespace {
+// The main window of the run, for the lower layers' progress, scrolling and search.
+TMetViewForm* currentForm = nullptr;
+}  // namespace
+
 
 QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable) {
     auto* b = new QToolButton(parent);
@@ -128,18 +135,8 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setInterval(5000);
 
     // Long loops report here; user input waits until the drawing ends.
-    Hooks().progress = [this](int position, int maximum) {
-        if (position < 1 || maximum < 1) {
-            Gauge->hide();
-            return;
-        }
-        Gauge->setMaximum(maximum);
-        Gauge->setValue(std::min(position, maximum));
-        if (!Gauge->isVisible()) Gauge->show();
-        if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    Hooks().processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    Hooks().fetchServerFiles = serversync::FetchServerFiles;
+    currentForm = this;
+    SetPendingMessagesProcessed(true);
     SwirlcastAvailableHook() = serversync::SwirlcastAvailable;
     SwirlcastAddressHook() = serversync::SwirlcastServiceUrl;
     // Station series read the archive the window works on and size their pictures by it.
@@ -160,19 +157,28 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 
 TMetViewForm::~TMetViewForm() {
     RemoveAboutBox();
-    Hooks().progress = nullptr;
-    Hooks().processPendingMessages = nullptr;
-    Hooks().fetchServerFiles = nullptr;
+    if (currentForm == this) currentForm = nullptr;
+    SetPendingMessagesProcessed(false);
     SwirlcastAvailableHook() = nullptr;
     SwirlcastAddressHook() = nullptr;
-    Hooks().shiftScrollbars = nullptr;
-    Hooks().beginStationSearch = nullptr;
-    Hooks().showStationImage = nullptr;
     SeriesSettings().dcbPattern = nullptr;
     SeriesSettings().mainWindowSize = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
+
+TMetViewForm* TMetViewForm::Current() { return currentForm; }
+
+void TMetViewForm::Progress(int position, int maximum) {
+    if (position < 1 || maximum < 1) {
+        Gauge->hide();
+        return;
+    }
+    Gauge->setMaximum(maximum);
+    Gauge->setValue(std::min(position, maximum));
+    if (!Gauge->isVisible()) Gauge->show();
+    if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TMetViewForm::BuildControls() {
     auto* central = new QWidget(this);
@@ -1585,8 +1591,10 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
     TExtremeList& list = ExtremeList();
     if (fromButton) {
         const int entry = ExtremeListCurrent(list);
-        if (entry > 0 && Hooks().showStationImage)
-            Hooks().showStationImage(entry, TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+        if (entry > 0) {
+            SetSelectedObs(OBSPlotter(), entry);
+            ShowStationImage(TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+        }
     }
     ResetHitList();
     View().highs = View().lows = false;
@@ -1631,13 +1639,10 @@ void TMetViewForm::ConfigMNClick(const std::string& control) {
     const bool mapPage = shown == d->PolygonePage || shown == d->BitMapPage;
     if (mapPage) {
         View().zoomLevel = 0;
-        if (MapSelected(MapList()))
-            View().ReadBitMap();
-        else
-            View().RedrawAndStoreMap(true, false);
+        View().DrawBackground();
     }
     if (Program().autosave) SaveINIBtnClick();
-    LoadMapLabels(MapLabels());
+    // The map texts stay as loaded and edited: asking for a label file on every OK loses them.
     ApplyLanguage();
     InitButtons();
     SetDataMode(View().dataMode);

@@ -209,6 +209,10 @@ public:
     void MouseUp(int x, int y, Qt::MouseButton button);
     void StationInfo(int x, int y);
     void DelayTimerTimer();
+    // The main window of the run; null when there is none.
+    static TMetViewForm* Current();
+    // Shows (position >= 1) or hides the progress gauge.
+    void Progress(int position, int maximum);
     bool ShowStationImage(int h);
     // caption empty: the station's name.
     bool ShowStationImage(int h, const std::string& caption);

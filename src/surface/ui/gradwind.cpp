@@ -4,42 +4,58 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "platform/cp1252.h"
 #include "surface/geowind.h"
 
 namespace nv {
 
 TGradientWindForm::TGradientWindForm(QWidget* parent) : QDialog(parent) {
     setObjectName("GradientWindForm");
-    setWindowTitle("Gradient Wind");
     auto* layout = new QFormLayout(this);
-    auto spin = [&](const char* name, const char* caption, int lo, int hi, int value, int step) {
+    auto spin = [&](const char* name, int lo, int hi, int value, int step) {
         auto* s = new QSpinBox(this);
         s->setObjectName(name);
         s->setRange(lo, hi);
         s->setValue(value);
         s->setSingleStep(step);
-        layout->addRow(QString::fromUtf8(caption), s);
+        layout->addRow(new QLabel(this), s);
         connect(s, &QSpinBox::valueChanged, this, [this] { CalcBtnClick(); });
         return s;
     };
-    auto out = [&](const char* name, const char* caption) {
+    auto out = [&](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
-        layout->addRow(QString::fromUtf8(caption), l);
+        layout->addRow(new QLabel(this), l);
         return l;
     };
-    LatSpin = spin("LatSpin", "Breite [°]", 1, 90, 45, 1);
-    DruckSpin = spin("DruckSpin", "Druckdifferenz [hPa]", 1, 10, 5, 1);
-    TempSpin = spin("TempSpin", "mittl. Temperatur [°C]", -40, 40, 10, 1);
-    DistSpin = spin("DistSpin", "Distanz [nm]", 1, 480, 60, 5);
-    MeanPressSpin = spin("MeanPressSpin", "mittl. Druck [hPa]", 925, 1065, 1015, 10);
-    RadiusSpin = spin("RadiusSpin", "Krümmungsradius [°]", -25, 25, 0, 1);
-    CurveLabel = out("CurveLabel", "");
-    GeoEdit = out("GeoEdit", "Geostrophischer Wind");
-    GradEdit = out("GradEdit", "Gradient Wind");
-    SeaEdit = out("SeaEdit", "10 m über See");
-    LandEdit = out("LandEdit", "10 m über Land");
+    LatSpin = spin("LatSpin", 1, 90, 45, 1);
+    DruckSpin = spin("DruckSpin", 1, 10, 5, 1);
+    TempSpin = spin("TempSpin", -40, 40, 10, 1);
+    DistSpin = spin("DistSpin", 1, 480, 60, 5);
+    MeanPressSpin = spin("MeanPressSpin", 925, 1065, 1015, 10);
+    RadiusSpin = spin("RadiusSpin", -25, 25, 0, 1);
+    CurveLabel = out("CurveLabel");
+    GeoEdit = out("GeoEdit");
+    GradEdit = out("GradEdit");
+    SeaEdit = out("SeaEdit");
+    LandEdit = out("LandEdit");
+}
+
+void TGradientWindForm::SetCaptions() {
+    auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
+    setWindowTitle(text(6700));
+    auto* layout = static_cast<QFormLayout*>(this->layout());
+    const struct {
+        QWidget* field;
+        int text;  // 0: no caption
+    } rows[] = {{LatSpin, 6701},   {DruckSpin, 6702}, {TempSpin, 6703}, {DistSpin, 6704},
+                {MeanPressSpin, 6705}, {RadiusSpin, 6706}, {CurveLabel, 0}, {GeoEdit, 600},
+                {GradEdit, 6700},  {SeaEdit, 6707},  {LandEdit, 6708}};
+    for (const auto& r : rows)
+        if (auto* label = qobject_cast<QLabel*>(layout->labelForField(r.field)))
+            label->setText(r.text ? text(r.text) : QString());
 }
 
 void TGradientWindForm::CalcBtnClick() {
@@ -49,10 +65,13 @@ void TGradientWindForm::CalcBtnClick() {
     GradEdit->setText(r.gradient == 0.0 ? QString("nan") : QString::fromStdString(Real2Str(r.gradient, 1, 1) + " kt"));
     SeaEdit->setText(QString::number(r.sea) + " kt");
     LandEdit->setText(QString::number(r.land) + " kt");
-    CurveLabel->setText(QString::fromStdString(r.curvature));
+    // A curved flow is cyclonic or anticyclonic by the sign of its radius.
+    const int radius = RadiusSpin->value();
+    CurveLabel->setText(radius == 0 ? QString() : platform::FromCp1252(GetLangText(radius < 0 ? 6710 : 6709)));
 }
 
 void TGradientWindForm::showEvent(QShowEvent* e) {
+    SetCaptions();
     CalcBtnClick();
     QDialog::showEvent(e);
 }

@@ -12,6 +12,8 @@ class TGradientWindForm : public QDialog {
 public:
     explicit TGradientWindForm(QWidget* parent = nullptr);
     void CalcBtnClick();
+    // Window title and row captions in the current language.
+    void SetCaptions();
 
     QSpinBox *LatSpin, *DruckSpin, *TempSpin, *DistSpin, *MeanPressSpin, *RadiusSpin;
     QLabel *GeoEdit, *GradEdit, *SeaEdit, *LandEdit, *CurveLabel;

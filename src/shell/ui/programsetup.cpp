@@ -1,0 +1,91 @@
+#include "shell/ui/programsetup.h"
+
+#include <functional>
+
+#include "astro/ui/dsunmoon.h"
+#include "foundation/gifservices.h"
+#include "foundation/shellservices.h"
+#include "gif/ui/convertform.h"
+#include "shell/metini.h"
+#include "shell/serversync.h"
+#include "shell/sethelpers.h"
+#include "shell/ui/configdlg.h"
+#include "shell/ui/docform.h"
+#include "shell/ui/metview.h"
+#include "surface/ui/latlondlg.h"
+#include "upperair/tconvect.h"
+#include "upperair/tsoundtext.h"
+#include "upperair/ui/reportwindows.h"
+
+namespace nv {
+
+namespace {
+
+struct UpwardHook {
+    const char* name;
+    std::function<bool()> isSet;
+};
+
+// A new entry in one of the tables must be listed below: the sizes say when one was added.
+static_assert(sizeof(TAstroHooks) == 1 * sizeof(std::function<void()>));
+static_assert(sizeof(GifCodecHooks) == 3 * sizeof(std::function<void()>));
+static_assert(sizeof(ShellHooks) == 7 * sizeof(std::function<void()>));
+static_assert(sizeof(SettingsHooks) == 1 * sizeof(std::function<void()>));
+static_assert(sizeof(SoundingReportHooks) == 1 * sizeof(std::function<void()>));
+static_assert(sizeof(ConvectionHooks) == 1 * sizeof(std::function<void()>));
+
+// Every upward hook of the program: one line per entry.
+const std::vector<UpwardHook>& UpwardHooks() {
+    static const std::vector<UpwardHook> hooks = {
+        {"TAstroHooks.dlgLatLon", [] { return bool(AstroHooks().dlgLatLon); }},
+        {"GifCodecHooks.decode", [] { return bool(GifCodec().decode); }},
+        {"GifCodecHooks.encode", [] { return bool(GifCodec().encode); }},
+        {"GifCodecHooks.conversionWindow", [] { return bool(GifCodec().conversionWindow); }},
+        {"ShellHooks.progress", [] { return bool(Hooks().progress); }},
+        {"ShellHooks.shiftScrollbars", [] { return bool(Hooks().shiftScrollbars); }},
+        {"ShellHooks.beginStationSearch", [] { return bool(Hooks().beginStationSearch); }},
+        {"ShellHooks.fetchServerFiles", [] { return bool(Hooks().fetchServerFiles); }},
+        {"ShellHooks.forecastSourceDir", [] { return bool(Hooks().forecastSourceDir); }},
+        {"ShellHooks.docFormActive", [] { return bool(Hooks().docFormActive); }},
+        {"ShellHooks.showHelpPage", [] { return bool(Hooks().showHelpPage); }},
+        {"SettingsHooks.firstStartDialog", [] { return bool(SettingsHookTable().firstStartDialog); }},
+        {"SoundingReportHooks.showSunMoonDialog", [] { return bool(ReportHooks().showSunMoonDialog); }},
+        {"ConvectionHooks.soundOn", [] { return bool(ConvectionSettingsHooks().soundOn); }},
+    };
+    return hooks;
+}
+
+}  // namespace
+
+void InstallUpwardHooks() {
+    InstallLatLonDialog();
+    gif::RegisterGifCodec();
+    ShellHooks& h = Hooks();
+    // The main window's services; without a main window (batch runs, the stand-alone
+    // sun-and-moon program) there is no gauge to show and no map to move.
+    h.progress = [](int position, int maximum) {
+        if (TMetViewForm* f = TMetViewForm::Current()) f->Progress(position, maximum);
+    };
+    h.shiftScrollbars = [](double lat, double lon) {
+        if (TMetViewForm* f = TMetViewForm::Current()) f->ShiftScrollbars(lat, lon);
+    };
+    h.beginStationSearch = [](bool retry, const std::string& text, int action) {
+        if (TMetViewForm* f = TMetViewForm::Current()) f->BeginStationSearch(retry, text, action);
+    };
+    h.fetchServerFiles = serversync::FetchServerFiles;
+    h.forecastSourceDir = ConfiguredForecastSourceDir;
+    h.docFormActive = DocFormExists;
+    h.showHelpPage = ShowDocPage;
+    SettingsHookTable().firstStartDialog = FirstStartDialog;
+    InstallSoundingReportWindows();
+    ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
+}
+
+std::vector<std::string> UnsetUpwardHooks() {
+    std::vector<std::string> unset;
+    for (const UpwardHook& h : UpwardHooks())
+        if (!h.isSet()) unset.emplace_back(h.name);
+    return unset;
+}
+
+}  // namespace nv
