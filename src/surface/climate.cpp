@@ -386,7 +386,9 @@ TClimateImport ImportClimateData(TClimateData& c) {
             ImportLog(path + " cannot be read");
             continue;
         }
-        const QString outName = dir.filePath(QFileInfo(name).completeBaseName() + ext);
+        // an existing climate file keeps its name; a new one is lower case
+        const QString outName = QString::fromStdString(
+            NewNativePath(dir.filePath(QFileInfo(name).completeBaseName() + ext).toStdString()));
         std::string bytes;
         int skipped = 0;
         DatLines lines(in);

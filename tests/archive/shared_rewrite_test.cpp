@@ -115,7 +115,9 @@ TEST_F(SharedRewriteTest, PutOffRebuiltOrLeftAsTheFileAndTheWorkAsk) {
         EXPECT_EQ(test::ReadFileBytes(f), c.after);
         EXPECT_EQ(test::ReadFileBytes(log).find("rewrite put off") != std::string::npos, c.putOffLogged);
         EXPECT_EQ(Files(), QStringList{"x.obs"});
-        if (c.appendDuringWork) EXPECT_EQ(calls, 2);
+        if (c.appendDuringWork) {
+            EXPECT_EQ(calls, 2);
+        }
     }
     // The program's own rewrite does not make the next one wait.
     FileLockAge = 0;
@@ -145,7 +147,7 @@ TEST_F(SharedRewriteTest, OutsideAppenderLosesNothing) {
     };
     const auto dcbRecord = [&](int i) {
         std::string r = base;
-        char id[8];
+        char id[16];
         std::snprintf(id, sizeof id, "Q%05d ", i);
         r.replace(5, 7, id, 7);
         return r;

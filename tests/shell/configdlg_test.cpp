@@ -420,7 +420,7 @@ TEST_F(ConfigDlgTest, ClimateImportButtonImportsOrKeepsTheFile) {
     auto* button = dlg->findChild<QPushButton*>("CliImportBtn");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text().toStdString(), GetLangText(6004));
-    const std::string clb = platform::ResolvePath("cli\\klima.clb");
+    const std::string clb = home + "/cli/klima.clb";  // a new file is lower case
     const std::string dat = platform::ResolvePath("cli\\klima.dat");
     ASSERT_TRUE(QFile::remove(QString::fromStdString(clb)));
     button->click();

@@ -41,7 +41,7 @@ TEST(OutsideDecoder, BatchRunsOfATermLoseNoAppendedRecord) {
     const int n = EnvInt("NUBIVANE_SOAK_RECORDS", 200);
     for (int i = 0; i < n; ++i) {
         std::string r = before.substr(kHeader, kRecord);
-        char id[8];
+        char id[16];
         std::snprintf(id, sizeof id, "Q%05d ", i);
         r.replace(5, 7, id, 7);
         records.push_back(r);

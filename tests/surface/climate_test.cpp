@@ -90,7 +90,7 @@ TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
         {"binary", binary, 0, "no station read"},
         {"blank", "\r\n   \r\n\r\n", 0, "no station read"},
         {"one long line", std::string(200000, 'x'), 0, "no station read"},
-        {"cut off", dat.substr(0, second + 200), 1, "line 16: station 725300 skipped (cut off"},
+        {"cut off", dat.substr(0, dat.find("03 M03", second)), 1, "line 16: station 725300 skipped (cut off at line 20)"},
         {"a missing value line", missingLine, 2, "line 16: station 725300 skipped (line 23: month 06 expected)"},
         {"letters", letters, 3, "3 stations written, 1 skipped"},
     };
