@@ -190,22 +190,7 @@ class LockFileGuard {
     bool failed_ = false;
 };
 
-class Fd {
-  public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
+using Fd = FileHandle;
 
 bool PreadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
     got = 0;
@@ -585,7 +570,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     LockFileGuard lock(path);
     if (lock.Failed()) return false;
     // Our own appenders and rewriters wait from the read to the rename.
-    Fd fd(OpenForRewrite(path));
+    Fd fd(DcbOpenLocked(path));
     if (fd.get() < 0) {
         if (errno != ENOENT) DecodeLog("duplicates not removed (" + std::string(std::strerror(errno)) + ") : " + path);
         return false;
@@ -726,7 +711,7 @@ void DcbSortFile(const std::string& fileName) {
     const std::string path = platform::ResolvePath(fileName);
     LockFileGuard lock(path);
     if (lock.Failed()) return;
-    Fd fd(OpenForRewrite(path));
+    Fd fd(DcbOpenLocked(path));
     unsigned char header[kDcbHeaderSize];
     if (fd.get() < 0 || !ReadHeader(fd.get(), header)) return;
     if (RewriteMustWait(fd.get(), path)) return;

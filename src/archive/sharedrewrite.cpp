@@ -29,22 +29,6 @@ constexpr int kRebuildRounds = 20;
 // an appender that opened it just before.
 constexpr int kLateAppendPauseMs = 20;
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
-
 bool SameStamp(const struct stat& a, const struct stat& b) {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
@@ -124,24 +108,9 @@ void NoteOwnRewrite(const std::string& nativePath) {
     g_own[nativePath] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-int OpenForRewrite(const std::string& nativePath) {
-    for (int round = 0; round < 100; ++round) {
-        const int fd = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return -1;
-        if (!DcbLockWholeFile(fd)) {
-            const int e = errno;
-            ::close(fd);
-            errno = e;
-            return -1;
-        }
-        struct stat opened {}, named {};
-        if (::fstat(fd, &opened) == 0 && ::stat(nativePath.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino)
-            return fd;
-        ::close(fd);
-    }
-    errno = EBUSY;
-    return -1;
+void FileHandle::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 bool RewriteMustWait(int fd, const std::string& nativePath) {
@@ -180,7 +149,7 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
             got += static_cast<std::size_t>(r);
         }
         if (got != tail.size()) break;
-        Fd out(OpenForRewrite(nativePath));
+        FileHandle out(DcbOpenLocked(nativePath));
         const std::int64_t end = out.get() >= 0 ? SizeOf(out.get()) : -1;
         if (end < 0 || !WriteAllAt(out.get(), tail.data(), tail.size(), end)) {
             DecodeLog("data appended during the rewrite could not be carried over (" +
@@ -217,7 +186,7 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
         }
     } unlock{lockName, holdsLock};
 
-    Fd fd(OpenForRewrite(nativePath));
+    FileHandle fd(DcbOpenLocked(nativePath));
     if (fd.get() < 0) {
         if (errno != ENOENT) DecodeLog("not rewritten (" + std::string(std::strerror(errno)) + ") : " + nativePath);
         return RewriteResult::Failed;
@@ -229,7 +198,7 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
     if (!transform(text, out)) return RewriteResult::Unchanged;
 
     std::string work;
-    Fd w(CreateWork(nativePath, work));
+    FileHandle w(CreateWork(nativePath, work));
     if (w.get() < 0) {
         DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + work);
         return RewriteResult::Failed;

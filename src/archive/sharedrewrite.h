@@ -27,9 +27,20 @@ enum class RewriteResult {
     Failed      // could not be read or written; the file is as it was
 };
 
-// Opens nativePath read-write and waits for the whole-file lock; a file a
-// rewriter replaced meanwhile is opened again. -1 (errno set) on failure.
-int OpenForRewrite(const std::string& nativePath);
+// An open file descriptor, closed with the object.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    void Close();
+
+  private:
+    int fd_ = -1;
+};
 
 // With lock files off: true when another process changed the file open as fd
 // within the quiet time; the put-off is written to the decode log.
