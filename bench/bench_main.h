@@ -3,7 +3,22 @@
 // Google Benchmark.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <string>
+
+// A file as the archive holds it, last written a minute ago: the rewrites
+// leave a file alone that changed in the last seconds (a decoder at work).
+inline void AgeFile(const std::string& path) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    times[1] = st.st_mtim;
+    times[1].tv_sec -= 60;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
 
 template <class App>
 int RunBenchmarks(int argc, char** argv) {

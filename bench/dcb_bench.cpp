@@ -8,6 +8,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbtable.h"
 #include "archive/fdcbutil.h"
+#include "bench_main.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ const std::string& TermFile() {
             nv::DcbEncodeObs(w, o);
         }
         nv::DcbClose(w);
+        AgeFile(path);
     }
     return path;
 }

@@ -13,6 +13,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/fdcbutil.h"
+#include "bench_main.h"
 #include "foundation/shellservices.h"
 #include "platform/process.h"
 
@@ -48,6 +49,7 @@ std::string MakeFile(int n, int k, int seed) {
 
 void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    AgeFile(path);
 }
 
 void BM_RemoveDuplicates30000(benchmark::State& state) {

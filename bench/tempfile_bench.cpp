@@ -11,6 +11,7 @@
 #include <string>
 
 #include "archive/decodelog.h"
+#include "bench_main.h"
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "synthetic_temps.h"
@@ -57,6 +58,7 @@ void BM_DuplicateMerge(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(QString::fromStdString(copy));
         QFile::copy(QString::fromStdString(TempFile()), QString::fromStdString(copy));
+        AgeFile(copy);
         state.ResumeTiming();
         nv::TSoundingList list;
         nv::TempFileRemoveDuplicates(list);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "archive/decodelog.h"
+#include "archive/sharedrewrite.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -189,22 +190,7 @@ class LockFileGuard {
     bool failed_ = false;
 };
 
-class Fd {
-  public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
+using Fd = FileHandle;
 
 bool PreadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
     got = 0;
@@ -236,12 +222,6 @@ bool WriteAllFd(int fd, const void* buf, std::size_t n) {
 std::int64_t SizeOf(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
-}
-
-// True while path names the file that fd has open.
-bool StillNamed(int fd, const std::string& path) {
-    struct stat a {}, b {};
-    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Creates a work file exclusively. A leftover older than ten minutes is
@@ -296,6 +276,7 @@ void DeleteOldScratchFiles(const std::string& dir, const struct timespec& start)
 // back to back.
 struct Snapshot {
     std::int64_t size = -1;
+    struct timespec mtime {};
     std::string data;
     std::size_t Count() const { return data.size() / kRecordSize; }
     const unsigned char* Record(std::size_t k) const {
@@ -304,7 +285,10 @@ struct Snapshot {
 };
 
 bool ReadRecords(int fd, Snapshot& snap) {
-    snap.size = SizeOf(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    snap.size = static_cast<std::int64_t>(st.st_size);
+    snap.mtime = st.st_mtim;
     snap.data.clear();
     if (snap.size < kDcbHeaderSize) return false;
     const std::int64_t n = (snap.size - kDcbHeaderSize) / kRecordSize;
@@ -374,7 +358,14 @@ std::string KeyOf(const unsigned char* r) {
 
 bool TornTail(std::int64_t size) { return size >= kDcbHeaderSize && (size - kDcbHeaderSize) % kRecordSize != 0; }
 
-// Takes in what was appended since snap was read, under the whole-file lock
+// True while the file is as snap saw it (size and modification time).
+bool AsSeen(int fd, const Snapshot& snap) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_size == snap.size && st.st_mtim.tv_sec == snap.mtime.tv_sec &&
+           st.st_mtim.tv_nsec == snap.mtime.tv_nsec;
+}
+
+// Takes in what another process wrote since snap was read, under the locks
 // the caller holds. A tail that is not a whole record is waited for while the
 // file grows; one that stays (a crash) is left out and logged. False when the
 // file keeps changing or cannot be read.
@@ -394,16 +385,28 @@ bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
             }
             DecodeLog("incomplete last record left out : " + path);
         }
-        if (size == snap.size) return true;
+        if (AsSeen(fd, snap)) return true;
         Snapshot fresh;
         if (!ReadRecords(fd, fresh)) return false;
-        changed = changed || fresh.Count() != snap.Count();
+        changed = changed || fresh.data != snap.data;
         snap = std::move(fresh);
         if (!TornTail(size)) return true;
         return SizeOf(fd) == size;
     }
     DecodeLog("file still growing, left as it is : " + path);
     return false;
+}
+
+// Records another process appended to the old file after the rename go to
+// the new one, which may then hold duplicates again: its flags are cleared.
+void CarryOverLateRecords(int oldFd, const Snapshot& snap, const std::string& path) {
+    const std::int64_t readEnd = kDcbHeaderSize + static_cast<std::int64_t>(snap.Count()) * kRecordSize;
+    CarryOverLateTail(oldFd, readEnd, path, kDcbHeaderSize, kRecordSize, [](int fd) {
+        unsigned char flags = 0;
+        if (::pread(fd, &flags, 1, 4) != 1) return;
+        flags = static_cast<unsigned char>(flags & ~(kDcbFlagDuplicatesRemoved | kDcbFlagSorted));
+        if (::pwrite(fd, &flags, 1, 4) != 1) DecodeLog("header flags not cleared");
+    });
 }
 
 bool WriteAllAt0(int fd, const std::string& out) {
@@ -496,7 +499,10 @@ bool ReadHeader(int fd, unsigned char (&header)[kDcbHeaderSize]) {
 // ".cpy" before the second. False (logged, work removed) when all fail.
 bool PutInPlace(const std::string& work, const std::string& path) {
     for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
-        if (::rename(work.c_str(), path.c_str()) == 0) return true;
+        if (::rename(work.c_str(), path.c_str()) == 0) {
+            NoteOwnRewrite(path);
+            return true;
+        }
         if (attempt == kRenameAttempts) break;
         if (attempt == 1) CopyFileKeepDate(path, WithExt(path, ".cpy"));
         RenamePause();
@@ -563,7 +569,8 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     const std::string path = platform::ResolvePath(fileName);
     LockFileGuard lock(path);
     if (lock.Failed()) return false;
-    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    // Our own appenders and rewriters wait from the read to the rename.
+    Fd fd(DcbOpenLocked(path));
     if (fd.get() < 0) {
         if (errno != ENOENT) DecodeLog("duplicates not removed (" + std::string(std::strerror(errno)) + ") : " + path);
         return false;
@@ -574,6 +581,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         return false;
     }
     if ((header[4] & kDcbFlagDuplicatesRemoved) != 0) return false;
+    if (RewriteMustWait(fd.get(), path)) return false;
     Snapshot snap;
     if (!ReadRecords(fd.get(), snap) || snap.Count() == 0) return false;
 
@@ -594,11 +602,9 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
 
     const std::uint8_t buoyShift = header[4] & kDcbFlagBuoyTimeShift;
     Deduped result = RemoveDuplicatesOf(snap);
-    // From here to the rename no appender of ours can add a record.
-    if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
     for (int round = 0;; ++round) {
         bool changed = false;
-        if (round > 0 && SizeOf(fd.get()) == snap.size) break;
+        if (round > 0 && AsSeen(fd.get(), snap)) break;
         if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
         if (changed || round == 0) {
             if (changed) result = RemoveDuplicatesOf(snap);
@@ -623,9 +629,24 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         if (keepScratch) ::unlink(scrPath.c_str());
         return false;
     }
+    CarryOverLateRecords(fd.get(), snap, path);
     fd.Close();  // releases the whole-file lock of the old file
     if (!Settings().savebackup) DeleteOldScratchFiles(DcbLockName(path).dir, started.st_mtim);
     return true;
+}
+
+std::vector<DcbKeptRecord> DcbDeduplicateRecords(const std::string& records) {
+    Snapshot snap;
+    snap.data = records.substr(0, records.size() / kRecordSize * kRecordSize);
+    const Deduped d = RemoveDuplicatesOf(snap);
+    std::vector<DcbKeptRecord> out;
+    out.reserve(d.kept.size());
+    for (std::size_t k = 0; k < d.kept.size(); ++k) {
+        const auto it = d.merged.find(static_cast<std::int32_t>(k));
+        out.push_back({d.kept[k] + 1, it != d.merged.end() ? it->second
+                                                           : RecordOf(snap.Record(static_cast<std::size_t>(d.kept[k])))});
+    }
+    return out;
 }
 
 // --- sorting ----------------------------------------------------------------
@@ -690,9 +711,10 @@ void DcbSortFile(const std::string& fileName) {
     const std::string path = platform::ResolvePath(fileName);
     LockFileGuard lock(path);
     if (lock.Failed()) return;
-    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    Fd fd(DcbOpenLocked(path));
     unsigned char header[kDcbHeaderSize];
     if (fd.get() < 0 || !ReadHeader(fd.get(), header)) return;
+    if (RewriteMustWait(fd.get(), path)) return;
     Snapshot snap;
     if (!ReadRecords(fd.get(), snap) || snap.Count() < 2) return;
     const bool showProgress = IsBatchMode() && Settings().progress;
@@ -710,10 +732,9 @@ void DcbSortFile(const std::string& fileName) {
         out.Close();
         ::unlink(work.c_str());
     };
-    if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
     for (int round = 0;; ++round) {
         bool changed = false;
-        if (round > 0 && SizeOf(fd.get()) == snap.size) break;
+        if (round > 0 && AsSeen(fd.get(), snap)) break;
         if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
         if (changed && !SortRecords(snap, order, false)) return giveUp();
         if (changed || round == 0) {
@@ -723,7 +744,8 @@ void DcbSortFile(const std::string& fileName) {
         }
     }
     out.Close();
-    if (PutInPlace(work, path)) fd.Close();
+    if (!PutInPlace(work, path)) return;
+    CarryOverLateRecords(fd.get(), snap, path);
 }
 
 // --- raw message file -------------------------------------------------------
@@ -743,21 +765,6 @@ bool LineBefore(const std::string& a, const std::string& b) {
     }
     if (a.size() != b.size()) return a.size() < b.size();
     return a < b;
-}
-
-struct ObsText {
-    std::int64_t size = -1;
-    std::string text;
-};
-
-bool ReadText(int fd, ObsText& t) {
-    t.size = SizeOf(fd);
-    if (t.size < 0) return false;
-    t.text.assign(static_cast<std::size_t>(t.size), '\0');
-    std::size_t got = 0;
-    if (!PreadAll(fd, t.text.data(), t.text.size(), 0, got)) return false;
-    t.text.resize(got);
-    return true;
 }
 
 std::string SortedLines(const std::string& text) {
@@ -789,33 +796,10 @@ void ObsArchiveSort(const std::string& fileName) {
     const std::string path = platform::ResolvePath(WithExt(platform::ResolvePath(fileName), ".obs"));
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    LockFileGuard lock(path);
-    if (lock.Failed()) return;
-    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.get() < 0) {
-        DecodeLog("raw messages not sorted (" + std::string(std::strerror(errno)) + ") : " + path);
-        return;
-    }
-    ObsText t;
-    if (!ReadText(fd.get(), t)) return;
-    std::string sorted = SortedLines(t.text);
-    int workFd = -1;
-    const std::string work = UniqueWorkName(path, "srt", workFd);
-    Fd out(workFd);
-    if (out.get() < 0) return;
-    auto giveUp = [&] {
-        out.Close();
-        ::unlink(work.c_str());
-    };
-    if (!DcbLockWholeFile(fd.get()) || !StillNamed(fd.get(), path)) return giveUp();
-    if (SizeOf(fd.get()) != t.size) {
-        if (!ReadText(fd.get(), t)) return giveUp();
-        sorted = SortedLines(t.text);
-    }
-    if (!WriteAllFd(out.get(), sorted.data(), sorted.size())) return giveUp();
-    ::fchmod(out.get(), st.st_mode & 07777);
-    out.Close();
-    if (PutInPlace(work, path)) fd.Close();
+    RewriteSharedFile(path, [](const std::string& text, std::string& sorted) {
+        sorted = SortedLines(text);
+        return sorted != text;
+    });
 }
 
 }  // namespace nv

@@ -3,7 +3,7 @@
 // file (duplicates merged into the report kept), records sorted by station
 // and time, and the raw message file beside it sorted without repeated lines.
 // Every rewrite goes to a work file that replaces the original in one rename,
-// under the whole-file lock the program's appenders take, so that a record
+// beside outside decoders as the shared rewrite describes, so that a record
 // appended meanwhile is never lost.
 #include <cstdint>
 #include <functional>
@@ -47,8 +47,20 @@ void DcbOverlayPresent(const TOBSbuffer& source, TOBSbuffer& target);
 // Each field missing in the target takes the source's when that is present.
 void DcbFillMissing(const TOBSbuffer& source, TOBSbuffer& target);
 
-// Rewrites the file without duplicates; false when nothing was replaced.
+// Rewrites the file without duplicates; false when nothing was replaced. With
+// lock files off a file that changed in the last few seconds is left for a
+// later call (the decode log says so).
 bool DcbRemoveDuplicates(const std::string& fileName);
+
+// A record as the remover keeps it, with the number (1-based) of the record
+// of the file it stands for.
+struct DcbKeptRecord {
+    std::int32_t recordNumber = 0;
+    DcbRecord record{};
+};
+// The remover's result for whole kind-1 records back to back, in memory: for
+// showing a file that could not be rewritten yet.
+std::vector<DcbKeptRecord> DcbDeduplicateRecords(const std::string& records);
 // Rewrites the file in station and time order and flags it sorted.
 void DcbSortFile(const std::string& fileName);
 // Sorts the lines of the ".obs" file beside fileName and drops repeated lines.

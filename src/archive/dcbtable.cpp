@@ -86,13 +86,28 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     if (!dcb_detail::ReadBytes(fd, data.data(), data.size(), kDcbHeaderSize, got)) got = 0;
     ::close(fd);
     const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
-    table.entries.reserve(table.entries.size() + static_cast<std::size_t>(whole));
-    for (std::int32_t n = 1; n <= whole; ++n) {
-        std::memcpy(h.record.data(), data.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rs),
-                    static_cast<std::size_t>(rs));
+    data.resize(static_cast<std::size_t>(whole) * static_cast<std::size_t>(rs));
+    auto add = [&](std::int32_t n) {
         DcbDecodeHeader(h);
-        if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) continue;
+        if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) return;
         DcbStationTableAdd(table, n, h.record, DcbDisplayClass(h, filter));
+    };
+    if (Settings().killdubs && !h.duplicatesRemoved) {
+        // The file could not be cleaned now (a decoder is writing it): it is
+        // shown as the remover will write it later.
+        const std::vector<DcbKeptRecord> kept = DcbDeduplicateRecords(data);
+        table.entries.reserve(table.entries.size() + kept.size());
+        for (const DcbKeptRecord& k : kept) {
+            h.record = k.record;
+            add(k.recordNumber);
+        }
+    } else {
+        table.entries.reserve(table.entries.size() + static_cast<std::size_t>(whole));
+        for (std::int32_t n = 1; n <= whole; ++n) {
+            std::memcpy(h.record.data(), data.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rs),
+                        static_cast<std::size_t>(rs));
+            add(n);
+        }
     }
     h.count = count;
     return count > 0;

@@ -128,26 +128,6 @@ void TakeHeaderFlags(TOBSbuffer& h, const unsigned char* header) {
     h.buoyTimeShift = (h.flagByte & kDcbFlagBuoyTimeShift) != 0;
 }
 
-// Opens path for appending under a whole-file write lock of the open file
-// description. A rewriter may have renamed a new file over path while we
-// waited: then the lock is on the old file and path is opened again.
-int OpenLockedForAppend(const std::string& path) {
-    for (int round = 0; round < 100; ++round) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return -1;
-        if (!DcbLockWholeFile(fd)) {
-            ::close(fd);
-            return -1;
-        }
-        struct stat opened {}, named {};
-        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino)
-            return fd;
-        ::close(fd);
-    }
-    return -1;
-}
-
 std::function<void()> g_retryPause;
 
 }  // namespace
@@ -170,6 +150,26 @@ DateiName DcbLockName(const std::string& nativePath) {
     n.name = dot == std::string::npos ? file : file.substr(0, dot);
     n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
     return n;
+}
+
+int DcbOpenLocked(const std::string& path) {
+    for (int round = 0; round < 100; ++round) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (!DcbLockWholeFile(fd)) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+            return -1;
+        }
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EBUSY;
+    return -1;
 }
 
 bool DcbLockWholeFile(int fd) {
@@ -306,7 +306,7 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     };
 
     if (append && IsRegularFile(h.fileName)) {
-        const int fd = OpenLockedForAppend(h.fileName);
+        const int fd = DcbOpenLocked(h.fileName);
         if (fd < 0) return retry(1706, "DCB file cannot be opened", 1707, "DCB file could not be opened");
         unsigned char header[kDcbHeaderSize];
         std::size_t got = 0;

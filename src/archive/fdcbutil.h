@@ -128,6 +128,10 @@ DateiName DcbLockName(const std::string& nativePath);
 // by closing fd). The program's appenders and rewriters of a DCB file take it,
 // so that no record is appended while a rewritten file replaces the old one.
 bool DcbLockWholeFile(int fd);
+// Opens path read-write under that lock. A rewriter may have renamed a new
+// file over path while we waited: then the lock is on the old file and path
+// is opened again. -1 (errno set) on failure.
+int DcbOpenLocked(const std::string& path);
 
 // Last day number a record can hold (5 June 2079).
 inline constexpr int kDcbLastDay = 65534;

@@ -1,6 +1,6 @@
 #include "archive/fm35d0.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "archive/decodelog.h"
+#include "archive/sharedrewrite.h"
 #include "archive/textlines.h"
 #include "astro/dastro.h"
 #include "foundation/dfiles.h"
@@ -41,6 +42,12 @@ std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     SplitWords(line, words);
     return words;
+}
+
+std::string JoinWords(const std::vector<std::string>& w) {
+    std::string s;
+    for (const std::string& x : w) s += (s.empty() ? "" : " ") + x;
+    return s;
 }
 
 bool IsSlashes(const std::string& w) {
@@ -74,6 +81,7 @@ public:
         }
         if (AtEndOfText(in_)) return false;
         ReadLineLF(in_, line);
+        ++number_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
@@ -81,11 +89,14 @@ public:
         held_ = std::move(line);
         pending_ = true;
     }
+    // 1-based number of the line Next gave last (a pushed-back line keeps its number).
+    int Number() const { return number_; }
 
 private:
     std::istream& in_;
     std::string held_;
     bool pending_ = false;
+    int number_ = 0;
 };
 
 bool IsHeader(const std::string& line) { return StartsNoCase(line, "Temp "); }
@@ -149,27 +160,49 @@ void ReadSunLine(const std::string& line, TTempData& t) {
     if (w.size() > 4) t.codeText = w[4];
 }
 
-bool ReadTempLevel(const std::vector<std::string>& w, TTempLevel& l) {
-    if (w.size() < 3) return false;
-    const bool withHeight = w.size() >= 4;
-    if (!TempLevelNumber(w[0], l.p) || l.p <= 0) return false;
-    if (withHeight) {
-        return LevelField(w[1], l.z) && LevelField(w[2], l.a) && LevelField(w[3], l.b);
-    }
-    l.z = kTempLevelMissing;
-    return LevelField(w[1], l.a) && LevelField(w[2], l.b);
+// A value word of a level; an unreadable one is a missing value, noted for the log.
+void ValueField(const std::string& word, double& v, int line, std::vector<TTempReadProblem>* problems) {
+    if (LevelField(word, v)) return;
+    v = kTempLevelMissing;
+    if (problems) problems->push_back({line, word, true});
 }
 
-bool ReadWindLevel(const std::vector<std::string>& w, TTempLevel& l) {
-    if (w.size() < 3) return false;
-    if (w[0][0] == 'G' || w[0][0] == 'g') {
-        l.p = kTempLevelMissing;
-        if (!TempLevelNumber(w[0].substr(1), l.z)) return false;
-    } else {
-        l.z = kTempLevelMissing;
-        if (!TempLevelNumber(w[0], l.p) || l.p <= 0) return false;
+// False (noted) when the line gives no level: too few words or no pressure (height for "G").
+bool ReadTempLevel(const std::vector<std::string>& w, TTempLevel& l, int line,
+                   std::vector<TTempReadProblem>* problems) {
+    if (w.size() < 3 || !TempLevelNumber(w[0], l.p) || l.p <= 0) {
+        if (problems) problems->push_back({line, w.size() < 3 ? JoinWords(w) : w[0], false});
+        return false;
     }
-    return LevelField(w[1], l.a) && LevelField(w[2], l.b);
+    if (w.size() >= 4) {
+        ValueField(w[1], l.z, line, problems);
+        ValueField(w[2], l.a, line, problems);
+        ValueField(w[3], l.b, line, problems);
+        return true;
+    }
+    l.z = kTempLevelMissing;
+    ValueField(w[1], l.a, line, problems);
+    ValueField(w[2], l.b, line, problems);
+    return true;
+}
+
+bool ReadWindLevel(const std::vector<std::string>& w, TTempLevel& l, int line,
+                   std::vector<TTempReadProblem>* problems) {
+    bool placed = w.size() >= 3;
+    if (placed && (w[0][0] == 'G' || w[0][0] == 'g')) {
+        l.p = kTempLevelMissing;
+        placed = TempLevelNumber(w[0].substr(1), l.z);
+    } else if (placed) {
+        l.z = kTempLevelMissing;
+        placed = TempLevelNumber(w[0], l.p) && l.p > 0;
+    }
+    if (!placed) {
+        if (problems) problems->push_back({line, w.size() < 3 ? JoinWords(w) : w[0], false});
+        return false;
+    }
+    ValueField(w[1], l.a, line, problems);
+    ValueField(w[2], l.b, line, problems);
+    return true;
 }
 
 // hhmm of decimal hours.
@@ -241,7 +274,7 @@ void TempListClear(TSoundingList& list) {
 
 void TempListAdd(TSoundingList& list, const TTempData& sounding) { list.items.push_back(sounding); }
 
-void TempListRead(std::istream& in, TSoundingList& list) {
+void TempListRead(std::istream& in, TSoundingList& list, std::vector<TTempReadProblem>* problems) {
     LineSource src(in);
     std::string line, trimmed;
     std::vector<std::string> w;
@@ -249,7 +282,7 @@ void TempListRead(std::istream& in, TSoundingList& list) {
         if (!IsHeader(line)) continue;
         TTempData t;
         ReadHeader(line, t);
-        enum class Section { None, Temps, Winds, Broken } section = Section::None;
+        enum class Section { None, Temps, Winds } section = Section::None;
         bool inHeaderBlock = true;
         // After "0000": position line, then cloud line, then sun line.
         int blockLine = 0;
@@ -286,15 +319,13 @@ void TempListRead(std::istream& in, TSoundingList& list) {
                 blockLine = blockLine == 3 ? 0 : blockLine + 1;
                 continue;
             }
-            if (trimmed.empty() || section == Section::None || section == Section::Broken) continue;
+            if (trimmed.empty() || section == Section::None) continue;
             TTempLevel l;
             SplitWords(trimmed, w);
-            const bool ok = section == Section::Temps ? ReadTempLevel(w, l) : ReadWindLevel(w, l);
-            if (!ok) {
-                // the rest of the section cannot be trusted
-                section = Section::Broken;
-                continue;
-            }
+            // A line that gives no level is skipped alone; the levels after it stay.
+            const bool ok = section == Section::Temps ? ReadTempLevel(w, l, src.Number(), problems)
+                                                      : ReadWindLevel(w, l, src.Number(), problems);
+            if (!ok) continue;
             if (section == Section::Temps)
                 t.temps.nodes.push_back(l);
             else
@@ -313,7 +344,7 @@ bool TempFileRead(const std::string& nativePath, TSoundingList& list) {
 
 // ---- Writer -----------------------------------------------------------------------------------
 
-TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s) {
+TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s, bool keepMissing) {
     TTempWriteCounts counts;
     const std::string eol = "\r\n";
     const bool havePosition = std::fabs(s.lat) <= 90.0 && std::fabs(s.lon) <= 180.0;
@@ -359,21 +390,23 @@ TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s) {
     bool first = true;
     double last = -1;
     for (const TTempLevel& l : temps.nodes) {
-        if (IsMissing(l.a)) {
+        if (IsMissing(l.a) && !keepMissing) {
             ++counts.temps;
             continue;
         }
-        if (!passes(l.p, last)) continue;
+        if (!passes(l.p, last)) {
+            ++counts.pressure;
+            continue;
+        }
         if (first) out << "1111" << eol;
         first = false;
-        out << Real2Str(l.p, 1, 0) << ' ' << Fixed(l.z, 1) << ' ' << FormatFixed(l.a, 1) << ' ' << Fixed(l.b, 1)
-            << eol;
+        out << Real2Str(l.p, 1, 0) << ' ' << Fixed(l.z, 1) << ' ' << Fixed(l.a, 1) << ' ' << Fixed(l.b, 1) << eol;
     }
     first = true;
     last = -1;
     double lastHeight = -1.0e9;
     for (const TTempLevel& l : winds.nodes) {
-        if (IsMissing(l.a) || IsMissing(l.b)) {
+        if ((IsMissing(l.a) || IsMissing(l.b)) && !keepMissing) {
             ++counts.winds;
             continue;
         }
@@ -384,11 +417,12 @@ TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s) {
             row = "G" + FormatFixed(l.z, 0);
             lastHeight = l.z;
         } else {
+            ++counts.pressure;
             continue;
         }
         if (first) out << "2222" << eol;
         first = false;
-        out << row << ' ' << FormatFixed(l.a, 0) << ' ' << FormatFixed(l.b, 0) << eol;
+        out << row << ' ' << Fixed(l.a, 0) << ' ' << Fixed(l.b, 0) << eol;
     }
     out << "9999" << eol;
     return counts;
@@ -432,76 +466,98 @@ std::string TempCloudText(const std::string& group) {
 
 // ---- Duplicate merge ----------------------------------------------------------------------------
 
-bool TempFileRemoveDuplicates(TSoundingList& list) {
-    const std::string path = CurrentTerm().CurrentTempFile;
-    const DateiName name = DateiNameOfPath(path);
-    const std::string native = NativePath(path);
-    TempListClear(list);
-    if (LockFileWait(name, false) != 0) {
-        DecodeLog(path + " : locked, not merged");
-        return false;
-    }
-    struct Unlock {
-        const DateiName& n;
-        ~Unlock() { UnlockFile(n); }
-    } unlock{name};
+namespace {
 
-    if (!TempFileRead(native, list)) {
-        DecodeLog(path + " : cannot be read");
-        return false;
-    }
-    const int n = list.Count();
-    if (n == 0) {
-        DecodeLog(path + " : 0 TEMPs");
-        return true;
-    }
+// The merged text of a TEMP file; false when it cannot be written without
+// losing a level (the reasons are in the report and the list of problems).
+bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTempReadProblem>& problems,
+                   TTempMergeReport& r, std::string& merged) {
+    TempListClear(list);
+    problems.clear();
+    const TTempMergeReport fresh;
+    r = fresh;
+    std::istringstream in(text);
+    TempListRead(in, list, &problems);
+    r.read = list.Count();
+    for (const TTempData& t : list.items) r.levelsRead += LevelListCount(t.temps) + LevelListCount(t.winds);
+    for (const TTempReadProblem& p : problems) (p.kept ? r.wordsMissing : r.linesUnreadable)++;
+    if (r.linesUnreadable > 0) return false;
     std::ostringstream out;
-    std::vector<bool> merged(static_cast<std::size_t>(n), false);
-    TTempWriteCounts dropped;
-    int written = 0;
+    const int n = list.Count();
+    std::vector<bool> merged_(static_cast<std::size_t>(n), false);
     for (int i = 0; i < n; ++i) {
-        if (merged[static_cast<std::size_t>(i)]) continue;
+        if (merged_[static_cast<std::size_t>(i)]) continue;
         TTempData s = list.items[static_cast<std::size_t>(i)];
         for (int j = i + 1; j < n; ++j) {
             const TTempData& o = list.items[static_cast<std::size_t>(j)];
-            if (merged[static_cast<std::size_t>(j)] || o.headerTime != s.headerTime || o.lat != s.lat ||
+            if (merged_[static_cast<std::size_t>(j)] || o.headerTime != s.headerTime || o.lat != s.lat ||
                 o.lon != s.lon)
                 continue;
             DecodeStepProgress();
-            merged[static_cast<std::size_t>(j)] = true;
+            merged_[static_cast<std::size_t>(j)] = true;
             if (o.cloudGroup != "/////") s.cloudGroup = o.cloudGroup;
             if (o.codeText != "////" && !o.codeText.empty()) s.codeText = o.codeText;
             if (o.cloudCode < 9999) s.cloudCode = o.cloudCode;
             if (o.value < 9999) s.value = o.value;
+            const int before = LevelListCount(s.temps) + LevelListCount(s.winds);
             for (const TTempLevel& l : o.temps.nodes) LevelListAdd(s.temps, l);
             for (const TTempLevel& l : o.winds.nodes) LevelListAdd(s.winds, l);
+            r.levelsJoined += before + LevelListCount(o.temps) + LevelListCount(o.winds) -
+                              LevelListCount(s.temps) - LevelListCount(s.winds);
         }
         LevelListSort(s.temps);
         LevelListSort(s.winds);
-        const TTempWriteCounts c = TempFileWrite(out, s);
-        dropped.temps += c.temps;
-        dropped.winds += c.winds;
-        ++written;
+        // Missing values are written as "/": every level read is written again.
+        r.levelsLeftOut += TempFileWrite(out, s, true).pressure;
+        ++r.written;
     }
-    const std::string all = out.str();
-    // Unbuffered: a buffered write that fails on flush would still be committed.
-    QSaveFile f(QString::fromStdString(native));
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ok && f.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size())) {
-        f.cancelWriting();
-        ok = false;
+    merged = out.str();
+    return true;
+}
+
+}  // namespace
+
+bool TempFileRemoveDuplicates(TSoundingList& list, TTempMergeReport* report) {
+    const std::string path = CurrentTerm().CurrentTempFile;
+    const std::string native = NativePath(path);
+    TTempMergeReport local;
+    TTempMergeReport& r = report ? *report : local;
+    r = TTempMergeReport{};
+    std::vector<TTempReadProblem> problems;
+    TempListClear(list);
+    if (!QFileInfo::exists(QString::fromStdString(native))) {
+        DecodeLog(path + " : cannot be read");
+        r.result = RewriteResult::Failed;
+        return false;
     }
-    if (ok) ok = f.commit();
-    if (!ok) {
+    bool readable = true;
+    r.result = RewriteSharedFile(native, [&](const std::string& text, std::string& out) {
+        readable = MergeTempText(text, list, problems, r, out);
+        return readable && r.read > 0;
+    });
+    for (const TTempReadProblem& p : problems)
+        DecodeLog(path + " : line " + std::to_string(p.line) + " : unreadable word \"" + p.word + "\"" +
+                  (p.kept ? " kept as a missing value" : ", the level cannot be read"));
+    if (r.result == RewriteResult::PutOff) {
+        DecodeLog(path + " : not merged now, the file is being written");
+        return false;
+    }
+    if (!readable) {
+        DecodeLog(path + " : " + std::to_string(r.linesUnreadable) + " unreadable level lines, left as it is");
+        return false;
+    }
+    if (r.result == RewriteResult::Failed) {
         DecodeLog(path + " : cannot be written, not merged");
         return false;
     }
-    std::string text = path + " : " + std::to_string(written) + " TEMPs";
-    if (written < n) text += " (" + std::to_string(n - written) + " eingef\xFCgt/gel\xF6scht)";
+    std::string text = path + " : " + std::to_string(r.written) + " TEMPs";
+    if (r.written < r.read) text += " (" + std::to_string(r.read - r.written) + " eingef\xFCgt/gel\xF6scht)";
     DecodeLog(text);
-    if (dropped.temps > 0 || dropped.winds > 0)
-        DecodeLog(path + " : " + std::to_string(dropped.temps) + " levels without temperature, " +
-                  std::to_string(dropped.winds) + " winds without direction or speed not written");
+    if (r.wordsMissing > 0)
+        DecodeLog(path + " : " + std::to_string(r.wordsMissing) + " unreadable words written as missing values");
+    if (r.levelsLeftOut > 0)
+        DecodeLog(path + " : " + std::to_string(r.levelsLeftOut) +
+                  " levels of 1080 hPa or more or within 1 hPa of the level above not written");
     return true;
 }
 

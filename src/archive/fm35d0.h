@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/sharedrewrite.h"
 #include "archive/stations.h"
 
 namespace nv {
@@ -76,26 +77,50 @@ void TempListClear(TSoundingList& list);
 // Appends a copy of the sounding.
 void TempListAdd(TSoundingList& list, const TTempData& sounding);
 
-// Reads every entry of a TEMP text into the list (appending).
-void TempListRead(std::istream& in, TSoundingList& list);
+// A word of a level line that is not a number: a value word is kept as a
+// missing value; a line without a readable pressure gives no level.
+struct TTempReadProblem {
+    int line = 0;  // 1-based line of the text
+    std::string word;
+    bool kept = false;
+};
+
+// Reads every entry of a TEMP text into the list (appending); the words it
+// could not read go to problems when given.
+void TempListRead(std::istream& in, TSoundingList& list, std::vector<TTempReadProblem>* problems = nullptr);
 // The same for a file; false when it cannot be opened.
 bool TempFileRead(const std::string& nativePath, TSoundingList& list);
 
 // What the writer left out because it cannot be written back.
 struct TTempWriteCounts {
-    int temps = 0;  // levels without temperature
-    int winds = 0;  // wind levels without direction or speed
+    int temps = 0;     // levels without temperature
+    int winds = 0;     // wind levels without direction or speed
+    int pressure = 0;  // levels of 1080 hPa or more, or within 1 hPa of the one before
 };
-// Writes one sounding with CR LF line ends.
-TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& sounding);
+// Writes one sounding with CR LF line ends. keepMissing writes levels without
+// temperature, direction or speed too, with "/" for the missing values.
+TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& sounding, bool keepMissing = false);
 
 // Readable text of a five-character TEMP cloud group.
 std::string TempCloudText(const std::string& group);
 
+// What a merge did.
+struct TTempMergeReport {
+    RewriteResult result = RewriteResult::Failed;
+    int read = 0;             // soundings read
+    int written = 0;          // soundings written
+    int levelsRead = 0;
+    int levelsJoined = 0;     // levels of the same pressure joined into one
+    int levelsLeftOut = 0;    // by the writer's pressure rule
+    int wordsMissing = 0;     // unreadable words written as missing values
+    int linesUnreadable = 0;  // level lines without a readable pressure
+};
+
 // Reads the current TEMP file into the list, merges soundings of the same
-// time and position and rewrites the file atomically under its lock; logs the
-// result. False when the file could not be read or rewritten (it then stays
-// as it was).
-bool TempFileRemoveDuplicates(TSoundingList& list);
+// time and position and rewrites the file as a shared rewrite; logs the
+// result. Every level read is written again, except duplicates of one
+// pressure. A level line without a readable pressure leaves the file as it
+// is (logged with its line and word). False when the file was not rewritten.
+bool TempFileRemoveDuplicates(TSoundingList& list, TTempMergeReport* report = nullptr);
 
 }  // namespace nv

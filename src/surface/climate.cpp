@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <unordered_map>
 
@@ -23,6 +24,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/prompter.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "surface/plotcells.h"
@@ -96,8 +98,6 @@ const std::string& L(int n) {
     s = GetLangText(n);
     return s;
 }
-
-double Val(const std::string& s) { return StrToRealDef(s, 0.0); }
 
 const std::array<double, kClimateBlocks>& PeriodLengths() {
     static const std::array<double, kClimateBlocks> a = [] {
@@ -224,91 +224,224 @@ bool ClimateReadRecord(TClimateData& c, std::int32_t index) {
 
 namespace {
 
-bool ReadDatStation(std::istream& in, const std::string& file, int& lineNo, TClimateRecord& r) {
-    std::string line;
-    do {
-        if (AtEndOfText(in)) return false;
-        ReadLineLF(in, line);
-        ++lineNo;
-    } while (Trim(line).empty());
+// Broken stations logged per ".dat" file; the rest are only counted.
+constexpr int kLoggedBrokenStations = 20;
+
+// Lines of a ".dat" file with their numbers; one line can be given back.
+class DatLines {
+public:
+    explicit DatLines(std::istream& in) : in_(in) {}
+    bool Next(std::string& line, int& number) {
+        if (pending_) {
+            pending_ = false;
+            line = std::move(held_);
+            number = heldNumber_;
+            return true;
+        }
+        if (AtEndOfText(in_)) return false;
+        ReadLineLF(in_, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        number = ++number_;
+        return true;
+    }
+    void PushBack(std::string line, int number) {
+        held_ = std::move(line);
+        heldNumber_ = number;
+        pending_ = true;
+    }
+
+private:
+    std::istream& in_;
+    std::string held_;
+    int heldNumber_ = 0;
+    bool pending_ = false;
+    int number_ = 0;
+};
+
+// The month of a value line: its first word "01" to "13"; 0 for any other line.
+int MonthWord(const std::string& line) {
+    std::string s = line, w;
+    CutFirstWord(s, w);
+    int m = 0;
+    if (w.empty() || w.size() > 2 || !IsAllDigits(w) || !ParseInt(w, m) || m < 1 || m > 13) return 0;
+    return m;
+}
+
+// The station line's words into r; false when position or elevation are not numbers.
+bool ReadDatStationLine(const std::string& line, TClimateRecord& r) {
     r = TClimateRecord{};
     std::string s = line, w;
     CutFirstWord(s, w);
+    if (w.empty()) return false;
     r.Ident = PadLeftChar(w, '0', 6).substr(0, 6);
     CutFirstWord(s, w);
     r.Code2 = w.substr(0, 4);
     CutFirstWord(s, w);
     r.Code3 = w.substr(0, 3);
     CutFirstWord(s, w);
-    if (std::isnan(StrToRealDef(w, std::numeric_limits<double>::quiet_NaN()))) CutFirstWord(s, w);
-    r.Latitude = HourMinToDecimal(Val(w) / 100.0);
+    double lat = 0, lon = 0;
+    if (!ParseDouble(w, lat)) CutFirstWord(s, w);
+    if (!ParseDouble(w, lat)) return false;
     CutFirstWord(s, w);
-    r.Longitude = HourMinToDecimal(Val(w) / 100.0);
+    if (!ParseDouble(w, lon)) return false;
+    if (std::fabs(lat) > 9000 || std::fabs(lon) > 18000) return false;
+    r.Latitude = HourMinToDecimal(lat / 100.0);
+    r.Longitude = HourMinToDecimal(lon / 100.0);
     CutFirstWord(s, w);
     ReplaceString(w, "m", "", 0);
     int elevation = 0;
-    TryStrToInt(w, elevation);
+    if (!ParseInt(w, elevation)) return false;
     r.Elevation = elevation;
     CutFirstWord(s, w);
     ReplaceString(w, "RD", "", 0);
     r.Code4 = w.substr(0, 6);
     r.Name = Trim(s).substr(0, 15);
-    const int stationLine = lineNo;
-    for (int k = 0; k <= kClimateBlocks; ++k) {
-        if (AtEndOfText(in)) {
-            AppendLogLine(LogFilePath(), "climate import: " + file + " line " + std::to_string(stationLine) +
-                                              ": station " + r.Ident + " cut off, not written", 0);
-            return false;
-        }
-        ReadLineLF(in, line);
-        ++lineNo;
-        if (k == 0) {  // column headings; made-up demo normals say so there
-            r.Synthetic = Upper(line).find("SYNTHETIC") != std::string::npos;
-            continue;
-        }
-        std::string v = line;
-        for (int i = 0; i < 4; ++i) CutFirstWord(v, w);
-        const int block = k == kClimateBlocks ? 0 : k;
-        auto& b = r.Block[static_cast<std::size_t>(block)];
-        for (int f = 0; f < kClimateFields; ++f) {
-            CutFirstWord(v, w);
-            b[static_cast<std::size_t>(f)] = Val(w);
-        }
-        if (b[9] >= 99) b[9] = 9999;
-    }
     return true;
 }
 
+enum class DatStation { Read, Broken, End };
+
+// After a broken station: the value lines that belong to it are passed over;
+// the next other line may begin the next station.
+void SkipValueLines(DatLines& lines) {
+    std::string line;
+    int number = 0;
+    while (lines.Next(line, number)) {
+        if (Trim(line).empty() || MonthWord(line) != 0) continue;
+        lines.PushBack(std::move(line), number);
+        return;
+    }
+}
+
+// One station: station line, heading, thirteen value lines (months 01 to 12,
+// then 13 for the year). A value word that is not a number is a missing value.
+DatStation ReadDatStation(DatLines& lines, TClimateRecord& r, int& stationLine, std::string& why) {
+    std::string line;
+    int number = 0;
+    do {
+        if (!lines.Next(line, number)) return DatStation::End;
+    } while (Trim(line).empty());
+    stationLine = number;
+    if (MonthWord(line) != 0) {
+        why = "value line without a station line";
+        SkipValueLines(lines);
+        return DatStation::Broken;
+    }
+    if (!ReadDatStationLine(line, r)) {
+        why = "station line without position or elevation";
+        SkipValueLines(lines);
+        return DatStation::Broken;
+    }
+    if (!lines.Next(line, number)) {
+        why = "cut off after the station line";
+        return DatStation::Broken;
+    }
+    if (MonthWord(line) == 1)
+        lines.PushBack(std::move(line), number);  // no heading line
+    else  // column headings; made-up demo normals say so there
+        r.Synthetic = Upper(line).find("SYNTHETIC") != std::string::npos;
+    for (int k = 1; k <= kClimateBlocks; ++k) {
+        if (!lines.Next(line, number)) {
+            why = "cut off at line " + std::to_string(number + 1);
+            return DatStation::Broken;
+        }
+        const int month = MonthWord(line);
+        if (month != k) {
+            why = "line " + std::to_string(number) + ": month " + (k < 10 ? "0" : "") + std::to_string(k) +
+                  " expected";
+            if (month == 0) lines.PushBack(std::move(line), number);
+            SkipValueLines(lines);
+            return DatStation::Broken;
+        }
+        std::vector<std::string> words;
+        std::string rest = line, w;
+        for (CutFirstWord(rest, w); !w.empty(); CutFirstWord(rest, w)) words.push_back(w);
+        if (words.size() != 4 + kClimateFields) {
+            why = "line " + std::to_string(number) + ": " + std::to_string(kClimateFields) + " values expected";
+            SkipValueLines(lines);
+            return DatStation::Broken;
+        }
+        auto& b = r.Block[static_cast<std::size_t>(k == kClimateBlocks ? 0 : k)];
+        for (int f = 0; f < kClimateFields; ++f) {
+            double v = 0;
+            b[static_cast<std::size_t>(f)] = ParseDouble(words[static_cast<std::size_t>(4 + f)], v) && std::isfinite(v)
+                                                 ? v
+                                                 : FieldMissing(f);
+        }
+        if (b[9] >= 99) b[9] = 9999;
+    }
+    return DatStation::Read;
+}
+
+void ImportLog(const std::string& text) { AppendLogLine(LogFilePath(), "climate import: " + text, 1); }
+
 }  // namespace
 
-void ImportClimateData(TClimateData& c) {
+TClimateImport ImportClimateData(TClimateData& c) {
+    TClimateImport result;
     const QFileInfo target(QString::fromStdString(ClimateFilePath()));
     QDir dir = target.absoluteDir();
     const QStringList dats =
         dir.entryList({"*.dat", "*.DAT", "*.Dat"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    if (dats.isEmpty()) return;
+    if (dats.isEmpty()) return result;
     CloseClimateFile(c);
+    BusyCursor busy;
     const QString ext = target.suffix().isEmpty() ? QString() : "." + target.suffix();
     for (const QString& name : dats) {
         const std::string path = dir.filePath(name).toStdString();
         std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        QSaveFile out(dir.filePath(QFileInfo(name).completeBaseName() + ext));
-        if (!out.open(QIODevice::WriteOnly)) continue;
-        int lineNo = 0;
-        TClimateRecord r;
-        bool ok = true;
-        while (!AtEndOfText(in)) {
-            if (!ReadDatStation(in, path, lineNo, r)) break;
-            const ClimateRecordBytes b = ClimateRecordToBytes(r);
-            if (out.write(reinterpret_cast<const char*>(b.data()), kClimateRecordSize) != kClimateRecordSize) {
-                ok = false;
-                break;
-            }
+        if (!in) {
+            ImportLog(path + " cannot be read");
+            continue;
         }
-        if (ok) out.commit();
-        else out.cancelWriting();
+        // an existing climate file keeps its name; a new one is lower case
+        const QString outName = QString::fromStdString(
+            NewNativePath(dir.filePath(QFileInfo(name).completeBaseName() + ext).toStdString()));
+        std::string bytes;
+        int skipped = 0;
+        DatLines lines(in);
+        for (;;) {
+            TClimateRecord r;
+            int stationLine = 0;
+            std::string why;
+            const DatStation got = ReadDatStation(lines, r, stationLine, why);
+            if (got == DatStation::End) break;
+            if (got == DatStation::Broken) {
+                if (++skipped <= kLoggedBrokenStations)
+                    ImportLog(path + " line " + std::to_string(stationLine) + ": station " +
+                              (r.Ident.empty() ? std::string("?") : r.Ident) + " skipped (" + why + ")");
+                continue;
+            }
+            const ClimateRecordBytes b = ClimateRecordToBytes(r);
+            bytes.append(reinterpret_cast<const char*>(b.data()), kClimateRecordSize);
+        }
+        if (skipped > kLoggedBrokenStations)
+            ImportLog(path + ": " + std::to_string(skipped - kLoggedBrokenStations) + " more stations skipped");
+        result.skipped += skipped;
+        const int stations = static_cast<int>(bytes.size() / kClimateRecordSize);
+        if (stations == 0) {
+            // a file that gave nothing never replaces a good climate file
+            ImportLog(path + ": no station read, " + outName.toStdString() + " kept as it was");
+            platform::CurrentPrompter().Message(GetLangText(6001) + " : " + path, platform::MessageKind::Warning);
+            ++result.kept;
+            continue;
+        }
+        QSaveFile out(outName);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+            !out.commit()) {
+            out.cancelWriting();
+            ImportLog(outName.toStdString() + " cannot be written");
+            platform::CurrentPrompter().Message(GetLangText(6001) + " : " + path, platform::MessageKind::Warning);
+            ++result.kept;
+            continue;
+        }
+        ImportLog(path + ": " + std::to_string(stations) + " stations written, " + std::to_string(skipped) +
+                  " skipped");
+        result.stations += stations;
+        ++result.files;
     }
+    return result;
 }
 
 // ---- lookup ------------------------------------------------------------------------
@@ -423,7 +556,7 @@ void ClimateTable(const TClimateData& c) {
                 case 0: shown = v < 99; break;
                 case 1: shown = v > 0; break;
                 case 2: shown = v < 9999; break;
-                case 3: shown = v != 99; break;
+                case 3: shown = v != 99 && v >= 0 && v < 999; break;  // 999: missing (import)
                 default:
                     shown = v > 0;
                     shownValue = v * (k == 0 ? 365.25 : PeriodLengths()[static_cast<std::size_t>(k)]);

@@ -69,7 +69,19 @@ bool OpenClimateFile(TClimateData& c);
 bool CloseClimateFile(TClimateData& c);
 void SetClimateMonth(TClimateData& c, TDateTime date);
 bool ClimateReadRecord(TClimateData& c, std::int32_t index);
-void ImportClimateData(TClimateData& c);
+// What an import did: climate files written, stations in them, broken
+// stations skipped, ".dat" files that gave no station (their climate file kept).
+struct TClimateImport {
+    int files = 0;
+    int stations = 0;
+    int skipped = 0;
+    int kept = 0;
+};
+// Builds a climate file from each ".dat" file beside the climate file. A file
+// is replaced only by one that holds at least one whole station; otherwise it
+// stays and the prompter says so. Broken stations are skipped and logged with
+// their line.
+TClimateImport ImportClimateData(TClimateData& c);
 bool FindClimateStation(TClimateData& c, std::string text, bool continueSearch);
 void ClimateValuesAtDate(const TClimateData& c, TDateTime date, double& upper, double& lower);
 std::string ClimateStationTitle(const TClimateRecord& r);

@@ -164,22 +164,12 @@ bool TempFileCopySounding(TTempFile& f, const std::string& header, const std::st
     return static_cast<bool>(out);
 }
 
-bool TempFileReplaceRemarks(const std::string& path, const std::string& header,
-                            const std::vector<std::string>& remarks) {
-    const DateiName rec = DateiNameOfPath(path);
-    if (LockFileWait(rec, false) != 0) return false;  // the user is asked whether to wait
-    struct Unlock {
-        const DateiName& r;
-        ~Unlock() { UnlockFile(r); }
-    } unlock{rec};
-    const std::string native = NativePath(path);
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return false;
-    std::stringstream whole;
-    whole << in.rdbuf();
-    in.close();
-    const std::string text = whole.str();
-    // Find the entry's header line.
+namespace {
+
+// text with the remark lines after the header line of one entry replaced;
+// false when the header is not there.
+bool ReplaceRemarkLines(const std::string& text, const std::string& header, const std::vector<std::string>& remarks,
+                        std::string& out) {
     std::size_t pos = 0, start = std::string::npos;
     while (pos < text.size()) {
         std::size_t eol = text.find('\n', pos);
@@ -202,25 +192,19 @@ bool TempFileReplaceRemarks(const std::string& path, const std::string& header,
         const std::size_t eol = text.find('\n', rest);
         rest = eol == std::string::npos ? text.size() : eol + 1;
     }
-    std::string out = text.substr(0, start);
+    out = text.substr(0, start);
     for (const std::string& r : remarks) out += "REM " + r + lineEnd;
     out += text.substr(rest);
-    const std::string tmp = native + ".new";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        o << out;
-        o.flush();
-        if (!o) {
-            o.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), native.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
     return true;
+}
+
+}  // namespace
+
+RewriteResult TempFileReplaceRemarks(const std::string& path, const std::string& header,
+                                     const std::vector<std::string>& remarks) {
+    return RewriteSharedFile(NativePath(path), [&](const std::string& text, std::string& out) {
+        return ReplaceRemarkLines(text, header, remarks, out);
+    });
 }
 
 bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path) {

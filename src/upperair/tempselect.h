@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/sharedrewrite.h"
 #include "upperair/ttemps.h"
 
 namespace nv {
@@ -42,11 +43,12 @@ void TempCopySoundingLines(const std::string& header, std::istream& src, std::os
 // with one "REM " line per remark line. False when it was not found or not written.
 bool TempFileCopySounding(TTempFile& f, const std::string& header, const std::string& destName,
                           const std::vector<std::string>& remarks);
-// Replaces the remark lines of one sounding of a TEMP file (native path): the
-// file's lock is taken, a new file written beside it and renamed over it;
-// every other entry stays byte for byte. False when locked, not found or not written.
-bool TempFileReplaceRemarks(const std::string& path, const std::string& header,
-                            const std::vector<std::string>& remarks);
+// Replaces the remark lines of one sounding of a TEMP file as a shared
+// rewrite (a new file renamed over it); every other entry, and whatever
+// another process appends meanwhile, stays byte for byte. Unchanged when the
+// sounding is not there; PutOff while another process is writing the file.
+RewriteResult TempFileReplaceRemarks(const std::string& path, const std::string& header,
+                                     const std::vector<std::string>& remarks);
 // Lists the entry in the output window; CurrentTempFile becomes path.
 bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path);
 

@@ -66,7 +66,7 @@ class DcbMaintTest : public ::testing::Test {
     static std::string Fixture(const std::string& name) { return test::ReadFileBytes(test::DataPath("dcbmaint/" + name)); }
     std::string Put(const std::string& fixture, const std::string& as = "2026010112.dcb") {
         const std::string to = Path(as);
-        EXPECT_TRUE(test::WriteFileBytes(to, Fixture(fixture)));
+        EXPECT_TRUE(test::WriteQuietFile(to, Fixture(fixture)));
         return to;
     }
     bool Exists(const std::string& name) const { return QFileInfo::exists(QString::fromStdString(Path(name))); }
@@ -225,7 +225,7 @@ TEST_F(DcbMaintTest, SorterKeepsEveryRecordAndAnAbortChangesNothing) {
         file += r;
     }
     const std::string f = Path("big.dcb");
-    ASSERT_TRUE(test::WriteFileBytes(f, file));
+    ASSERT_TRUE(test::WriteQuietFile(f, file));
 
     {
         test::AbortAtMessagePass esc(1);
@@ -248,18 +248,18 @@ TEST_F(DcbMaintTest, SorterKeepsEveryRecordAndAnAbortChangesNothing) {
 
 TEST_F(DcbMaintTest, RawMessagesSortedWithoutRepeats) {
     const std::string obs = Path("2026010112.obs");
-    ASSERT_TRUE(test::WriteFileBytes(obs, "B\r\na\r\nB\r\n"));
+    ASSERT_TRUE(test::WriteQuietFile(obs, "B\r\na\r\nB\r\n"));
     ObsArchiveSort(Path("2026010112.dcb"));
     EXPECT_EQ(test::ReadFileBytes(obs), "a\r\nB\r\n");
 
     // ASCII letters without regard to case, other cp1252 bytes kept as they are.
-    ASSERT_TRUE(test::WriteFileBytes(obs, "\xe4pfel\nb\nA\nb\n"));
+    ASSERT_TRUE(test::WriteQuietFile(obs, "\xe4pfel\nb\nA\nb\n"));
     ObsArchiveSort(Path("2026010112.dcb"));
     EXPECT_EQ(test::ReadFileBytes(obs), "A\nb\n\xe4pfel\n");
 
     // Run before the remover when the decoder's archive setting is on.
     Settings().archive_after_decoding = true;
-    ASSERT_TRUE(test::WriteFileBytes(obs, "z\nz\ny\n"));
+    ASSERT_TRUE(test::WriteQuietFile(obs, "z\nz\ny\n"));
     ASSERT_TRUE(DcbRemoveDuplicates(Put("identical.dcb")));
     EXPECT_EQ(test::ReadFileBytes(obs), "y\nz\n");
 }
@@ -273,12 +273,22 @@ TEST_F(DcbMaintTest, LoaderCleansAnUnflaggedFileOnce) {
     EXPECT_EQ(table.count, 2);
     EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
 
-    // Not cleanable (another run's work file): read as it is.
+    // Not cleanable now (another run's work file, a decoder writing it): the
+    // file stays and is shown as the remover will write it.
     const std::string g = Put("identical.dcb", "2026010113.dcb");
     ASSERT_TRUE(test::WriteFileBytes(Path("2026010113.new"), "DCB\x01\x80"));
-    TDcbStationTable second;
-    ASSERT_TRUE(DcbLoadStationTable(second, h, g, true));
-    EXPECT_EQ(second.count, 3);
+    ASSERT_TRUE(test::WriteFileBytes(Path("2026010115.dcb"), Fixture("identical.dcb")));  // just written
+    for (const std::string& busy : {g, Path("2026010115.dcb")}) {
+        SCOPED_TRACE(busy);
+        TDcbStationTable second;
+        ASSERT_TRUE(DcbLoadStationTable(second, h, busy, true));
+        ASSERT_EQ(second.count, 2);
+        const std::vector<std::string> kept = RecordsOf(Fixture("identical.expect_new"));
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_EQ(std::string(second.entries[i - 1].record.begin(), second.entries[i - 1].record.begin() + kRs),
+                      kept[static_cast<std::size_t>(i - 1)]);
+        EXPECT_EQ(test::ReadFileBytes(busy), Fixture("identical.dcb"));
+    }
 
     Settings().killdubs = false;
     const std::string k = Put("identical.dcb", "2026010114.dcb");
@@ -288,7 +298,7 @@ TEST_F(DcbMaintTest, LoaderCleansAnUnflaggedFileOnce) {
     EXPECT_EQ(test::ReadFileBytes(k), Fixture("identical.dcb"));
 }
 
-TEST_F(DcbMaintTest, ReadOnlyDirectoryIsReadAsItIs) {
+TEST_F(DcbMaintTest, ReadOnlyDirectoryIsShownWithoutDuplicates) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     Settings().killdubs = true;
     const std::string f = Put("identical.dcb");
@@ -297,7 +307,8 @@ TEST_F(DcbMaintTest, ReadOnlyDirectoryIsReadAsItIs) {
     TDcbStationTable table;
     TOBSbuffer h;
     EXPECT_TRUE(DcbLoadStationTable(table, h, f, true));
-    EXPECT_EQ(table.count, 3);
+    EXPECT_EQ(table.count, 2);  // shown without its duplicates
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.dcb"));
     EXPECT_TRUE(prompter.messages.empty());
     ::chmod(dir.path().toLocal8Bit().constData(), 0755);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -95,18 +96,31 @@ TEST(TempFileReader, ReadsEveryPartOfAnEntry) {
     EXPECT_EQ(LevelListGet(t.winds, 0).p, kTempLevelMissing);  // outside the list
 }
 
-TEST(TempFileReader, BadInputEndsTheEntryWithoutLosingTheNext) {
+TEST(TempFileReader, BadWordsAreMissingValuesAndNoEntryIsLost) {
     const std::string text =
         "Temp 10410 04.05.21 12 UTC A\n0000\n1111\n1000 150 12 8\n850 x 2 1\n700 3000 -5 -9\n"
         "Temp 10411 04.05.21 12 UTC B\r\n0000\r\n1111\r\n1000 100 10 5\r\n900 -1e6 1 1\r\n9999\r\n"
         "temp 10412 04.05.21 12 UTC C\n1111\n0 100 1 1\n"
         "Temp 10413 04.05.21 12 UTC D\n1111\n1000 1";
-    const TSoundingList list = ReadText(text);
+    std::istringstream in(text);
+    TSoundingList list;
+    std::vector<TTempReadProblem> problems;
+    TempListRead(in, list, &problems);
     ASSERT_EQ(list.Count(), 4);
-    EXPECT_EQ(LevelListCount(list.items[0].temps), 1);  // "x" ends the levels, no "9999" needed
-    EXPECT_EQ(LevelListCount(list.items[1].temps), 1);  // beyond +-100000
+    ASSERT_EQ(LevelListCount(list.items[0].temps), 3);  // "x" is a missing height, no "9999" needed
+    EXPECT_EQ(LevelListGet(list.items[0].temps, 2).z, kTempLevelMissing);
+    EXPECT_EQ(LevelListGet(list.items[0].temps, 2).a, 2);
+    EXPECT_EQ(LevelListCount(list.items[1].temps), 2);  // beyond +-100000: missing
     EXPECT_EQ(LevelListCount(list.items[2].temps), 0);  // pressure 0
     EXPECT_EQ(LevelListCount(list.items[3].temps), 0);  // truncated
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0].line, 5);
+    EXPECT_EQ(problems[0].word, "x");
+    EXPECT_TRUE(problems[0].kept);
+    EXPECT_EQ(problems[1].line, 11);
+    EXPECT_EQ(problems[2].word, "0");
+    EXPECT_FALSE(problems[2].kept);
+    EXPECT_EQ(problems[3].word, "1000 1");
     EXPECT_EQ(ReadText("").Count(), 0);
 }
 
@@ -229,33 +243,88 @@ TEST_F(TempMerge, JoinsLevelsOfTheSameTimeAndPlace) {
         Entry("04.05.21 12", a, "850 1500.0 4.0 1.0\r\n700 3000.0 -3.0 -9.0\r\n", "G1500 / /\r\nG3000 300 40\r\n") +
         Entry("04.05.21 18", a, "1000 100 1 1\r\n") +
         Entry("04.05.21 12", a, "500 5500 -20 -30\r\n400 7000 / /\r\n", "400 / 30\r\n");
-    ASSERT_TRUE(test::WriteFileBytes(path_, file));
+    ASSERT_TRUE(test::WriteQuietFile(path_, file));
     TSoundingList list;
     ASSERT_TRUE(TempFileRemoveDuplicates(list));
     const std::string log = Log();
     EXPECT_EQ(log.substr(0, log.find("\r\n")), path_ + " : 3 TEMPs (2 eingef\xFCgt/gel\xF6scht)");
-    EXPECT_NE(log.find(" : 1 levels without temperature, 1 winds without direction or speed not written"),
-              std::string::npos);
     const TSoundingList back = ReadText(test::ReadFileBytes(path_));
     ASSERT_EQ(back.Count(), 3);
     const TTempData& m = back.items[0];
-    ASSERT_EQ(LevelListCount(m.temps), 4);
-    const double ps[] = {1000, 850, 700, 500};
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(LevelListGet(m.temps, i).p, ps[i - 1]);
+    // every level stays, the one without temperature too
+    ASSERT_EQ(LevelListCount(m.temps), 5);
+    const double ps[] = {1000, 850, 700, 500, 400};
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(LevelListGet(m.temps, i).p, ps[i - 1]);
     // 850 hPa keeps its temperature and takes the missing height and dew point
     EXPECT_EQ(LevelListGet(m.temps, 2).z, 1500);
     EXPECT_EQ(LevelListGet(m.temps, 2).a, 5.0);
     EXPECT_EQ(LevelListGet(m.temps, 2).b, 1.0);
-    ASSERT_EQ(LevelListCount(m.winds), 2);  // merged by height, sorted by height
+    EXPECT_EQ(LevelListGet(m.temps, 5).a, kTempLevelMissing);
+    ASSERT_EQ(LevelListCount(m.winds), 3);  // merged by height, sorted by pressure and height
     EXPECT_EQ(LevelListGet(m.winds, 1).z, 1500);
     EXPECT_EQ(LevelListGet(m.winds, 1).a, 280);
     EXPECT_EQ(LevelListGet(m.winds, 2).z, 3000);
+    EXPECT_EQ(LevelListGet(m.winds, 3).p, 400);
+    EXPECT_EQ(LevelListGet(m.winds, 3).a, kTempLevelMissing);
+    EXPECT_EQ(LevelListGet(m.winds, 3).b, 30);
+}
+
+// The demo sounding with one word changed: a value word that is not a number
+// is kept as a missing value; a pressure that is not one leaves the file.
+TEST_F(TempMerge, UnreadableWordKeepsTheLevelOrLeavesTheFile) {
+    const std::string demo = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    const TSoundingList original = ReadText(demo);
+    ASSERT_EQ(original.Count(), 1);
+    const int temps = LevelListCount(original.items[0].temps), winds = LevelListCount(original.items[0].winds);
+    ASSERT_EQ(temps, 29);
+    struct Case {
+        const char* line;
+        const char* word;
+        bool merged;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"850 1397.0 17.0 x12.5", "x12.5", true, "line 14 : unreadable word \"x12.5\" kept as a missing value"},
+        {"850 1397.0 1,7 12.5", "1,7", true, "line 14 : unreadable word \"1,7\" kept as a missing value"},
+        {"85O 1397.0 17.0 12.5", "85O", false, "line 14 : unreadable word \"85O\", the level cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile::remove(QString::fromStdString(log_));
+        std::string file = demo;
+        const std::size_t at = file.find("850 1397.0 17.0 12.5");
+        ASSERT_NE(at, std::string::npos);
+        file.replace(at, 20, c.line);
+        ASSERT_TRUE(test::WriteQuietFile(path_, file));
+        TSoundingList list;
+        TTempMergeReport report;
+        EXPECT_EQ(TempFileRemoveDuplicates(list, &report), c.merged);
+        const std::string log = test::ReadFileBytes(log_);
+        EXPECT_NE(log.find(path_ + " : " + c.logged), std::string::npos) << log;
+        if (!c.merged) {
+            EXPECT_EQ(test::ReadFileBytes(path_), file);
+            EXPECT_NE(log.find(" : 1 unreadable level lines, left as it is"), std::string::npos);
+            EXPECT_EQ(log.find("TEMPs"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(log.find(path_ + " : 1 TEMPs\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(" : 1 unreadable words written as missing values"), std::string::npos);
+        EXPECT_EQ(report.wordsMissing, 1);
+        const TSoundingList back = ReadText(test::ReadFileBytes(path_));
+        ASSERT_EQ(back.Count(), 1);
+        EXPECT_EQ(LevelListCount(back.items[0].temps), temps);
+        EXPECT_EQ(LevelListCount(back.items[0].winds), winds);
+        bool found = false;
+        for (const TTempLevel& l : back.items[0].temps.nodes)
+            if (l.p == 850) found = (l.a == kTempLevelMissing) != (l.b == kTempLevelMissing);
+        EXPECT_TRUE(found);  // the other value of the level is still there
+    }
 }
 
 TEST_F(TempMerge, LockedOrUnwritableFileStaysAsItWas) {
     const std::string file = Entry("04.05.21 12", "  51.24    6.58", "1000 100 1 1\r\n") +
                              Entry("04.05.21 12", "  51.24    6.58", "850 1500 1 1\r\n");
-    ASSERT_TRUE(test::WriteFileBytes(path_, file));
+    ASSERT_TRUE(test::WriteQuietFile(path_, file));
     TSoundingList list;
 
     // held by another program: the user declines to wait

@@ -482,3 +482,26 @@ TEST_F(ConfigDlgTest, FavouritesLoadDeleteAndStartInstances) {
 }
 
 }  // namespace
+
+// The climate page's import button builds the climate file from the ".dat"
+// file beside it, and keeps a good one when the ".dat" gives no station.
+TEST_F(ConfigDlgTest, ClimateImportButtonImportsOrKeepsTheFile) {
+    dlg->FormShow();
+    auto* button = dlg->findChild<QPushButton*>("CliImportBtn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), GetLangText(6004));
+    const std::string clb = home + "/cli/klima.clb";  // a new file is lower case
+    const std::string dat = platform::ResolvePath("cli\\klima.dat");
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(clb)));
+    button->click();
+    const std::string built = nv::test::ReadFileBytes(clb);
+    ASSERT_FALSE(built.empty());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], std::to_string(built.size() / 1104) + " " + GetLangText(6002));
+
+    ASSERT_TRUE(nv::test::WriteFileBytes(dat, "\r\n"));
+    button->click();
+    EXPECT_EQ(nv::test::ReadFileBytes(clb), built);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].rfind(GetLangText(6001), 0), 0u);
+}

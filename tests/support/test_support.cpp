@@ -1,5 +1,10 @@
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <zlib.h>
 
 #include <QDir>
@@ -44,6 +49,46 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     QFile f(info.absoluteFilePath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+bool AgeFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    struct timespec times[2];
+    times[0] = st.st_atim;
+    times[1] = st.st_mtim;
+    times[1].tv_sec -= 60;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool WriteQuietFile(const std::string& path, const std::string& bytes) {
+    return WriteFileBytes(path, bytes) && AgeFile(path);
+}
+
+int StartOutsideAppender(const std::string& path, const std::vector<std::string>& records, int pauseMicros) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    for (const std::string& r : records) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0) ::_exit(1);
+        const bool whole = ::write(fd, r.data(), r.size()) == static_cast<ssize_t>(r.size());
+        ::close(fd);
+        if (!whole) ::_exit(2);
+        if (pauseMicros > 0) ::usleep(static_cast<useconds_t>(pauseMicros));
+    }
+    ::_exit(0);
+}
+
+bool AppenderEnded(int pid, bool& ok) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+}
+
+bool AppenderSucceeded(int pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string Gzip(const std::string& bytes) {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 namespace nv::test {
 
@@ -19,6 +20,22 @@ bool CopyTree(const QString& from, const QString& to);
 
 // Writes bytes to a file, creating its directory; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Sets a file's modification time a minute back: a shared archive file that
+// no other process is writing (rewrites leave a file alone that just changed).
+bool AgeFile(const std::string& path);
+// WriteFileBytes and AgeFile.
+bool WriteQuietFile(const std::string& path, const std::string& bytes);
+
+// An outside decoder as it runs on a station PC: a child process that
+// appends each record to path with O_APPEND in one write, taking no lock of
+// any kind, pauseMicros apart. Gives the child's pid; it exits 0 when every
+// record went in whole.
+int StartOutsideAppender(const std::string& path, const std::vector<std::string>& records, int pauseMicros);
+// Waits for the appender (or any child) to end; true when it exited 0.
+bool AppenderSucceeded(int pid);
+// True once the child has ended (its status then goes to ok).
+bool AppenderEnded(int pid, bool& ok);
 
 // The bytes of a gzip file holding bytes.
 std::string Gzip(const std::string& bytes);

@@ -10,6 +10,8 @@
 
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "foundation/dfiles.h"
+#include "platform/prompter.h"
 #include "foundation/dstring.h"
 #include "surface/climate.h"
 #include "surface/synopstr.h"
@@ -61,6 +63,79 @@ TEST_F(ClimateTest, ImportGivesTheIndependentWritersBytesAndReplacesTheOldFile) 
     const std::string theirs = ReadFileBytes(DataPath("climate/klima_py.clb"));
     ASSERT_EQ(theirs.size(), 3u * kClimateRecordSize);  // the cut-off station is not written
     EXPECT_TRUE(ours == theirs);
+}
+
+// Files that give no whole station leave the old climate file as it was and
+// say so; a broken station is skipped with its line, the others are written;
+// letters in a value line are missing values.
+TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
+    const std::string dat = ReadFileBytes(DataPath("climate/klima.dat"));
+    const std::size_t second = dat.find("725300 ORD");
+    const std::size_t third = dat.find("10010 JAN");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(third, std::string::npos);
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
+    std::string missingLine = dat;  // Chicago without its June line
+    const std::size_t june = missingLine.find("06 M06", second);
+    missingLine.erase(june, missingLine.find('\n', june) + 1 - june);
+    std::string letters = dat;  // Chicago's July minimum and sunshine unreadable
+    const std::size_t july = letters.find("07 M07 1961 1990 9 19.5", second);
+    letters.replace(july, 23, "07 M07 1961 1990 9 abc");
+    letters.replace(letters.find(" 8 16", july), 5, " x 16");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int stations;          // 0: the old file stays
+        const char* logged;    // part of the log line
+    };
+    const Case cases[] = {
+        {"binary", binary, 0, "no station read"},
+        {"blank", "\r\n   \r\n\r\n", 0, "no station read"},
+        {"one long line", std::string(200000, 'x'), 0, "no station read"},
+        {"cut off", dat.substr(0, dat.find("03 M03", second)), 1, "line 16: station 725300 skipped (cut off at line 20)"},
+        {"a missing value line", missingLine, 2, "line 16: station 725300 skipped (line 23: month 06 expected)"},
+        {"letters", letters, 3, "3 stations written, 1 skipped"},
+    };
+    const std::string old(3 * kClimateRecordSize, 'o');
+    Settings().logFile = Path("import.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteFileBytes(Path("klima.clb"), old));
+        ASSERT_TRUE(test::WriteFileBytes(Path("klima.dat"), c.bytes));
+        QFile::remove(QString::fromStdString(Path("import.log")));
+        platform::ScriptedPrompter prompter;
+        platform::SetCurrentPrompter(&prompter);
+        const TClimateImport r = ImportClimateData(c_);
+        platform::SetCurrentPrompter(nullptr);
+        const std::string log = ReadFileBytes(Path("import.log"));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        if (c.stations == 0) {
+            EXPECT_EQ(ReadFileBytes(Path("klima.clb")), old);
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_NE(prompter.messages[0].find(Path("klima.dat")), std::string::npos);
+            EXPECT_EQ(r.kept, 1);
+            continue;
+        }
+        EXPECT_TRUE(prompter.messages.empty());
+        EXPECT_EQ(r.stations, c.stations);
+        ASSERT_EQ(ReadFileBytes(Path("klima.clb")).size(), static_cast<std::size_t>(c.stations) * kClimateRecordSize);
+        for (int i = 0; i < c.stations; ++i) {
+            ASSERT_TRUE(ClimateReadRecord(c_, i));
+            EXPECT_NE(c_.Record.Latitude, 0.0);
+            for (const auto& block : c_.Record.Block) EXPECT_GT(block[4], -50.0);  // no line of another station
+        }
+        if (std::string(c.what) == "a missing value line") {
+            ASSERT_TRUE(ClimateReadRecord(c_, 1));
+            EXPECT_EQ(c_.Record.Ident, "010010");  // the next station is not lost
+        }
+        if (std::string(c.what) == "letters") {
+            ASSERT_TRUE(ClimateReadRecord(c_, 1));
+            EXPECT_EQ(c_.Record.Block[7][1], 99.0);    // missing, not 0.0
+            EXPECT_EQ(c_.Record.Block[7][8], 0.0);     // sunshine: missing is 0 or less
+            EXPECT_EQ(c_.Record.Block[7][2], 24.0);
+        }
+    }
 }
 
 TEST_F(ClimateTest, ReadsTheIndependentFile) {

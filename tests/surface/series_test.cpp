@@ -167,6 +167,7 @@ protected:
         for (const TObs& o : obs) EXPECT_TRUE(DcbEncodeObs(w, o));
         w.duplicatesRemoved = flagged;
         DcbWriteFlagsAndClose(w);
+        test::AgeFile(platform::ResolvePath(path));  // written by the decoder a while ago
         return path;
     }
     bool Build(const std::string& id, int days, TDateTime end = At(2026, 2, 1, 12), double length = 3) {

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "archive/decodelog.h"
 #include "foundation/dfiles.h"
 #include "foundation/shellservices.h"
 #include "platform/prompter.h"
@@ -74,7 +76,7 @@ protected:
     void SetUp() override {
         path_ = dir_.path().toStdString() + "/three.tlp";
         bytes_ = Entry(kHeaders[0], 1.5, "old") + Entry(kHeaders[1], 2.5) + Entry(kHeaders[2], 3.5);
-        ASSERT_TRUE(test::WriteFileBytes(path_, bytes_));
+        ASSERT_TRUE(test::WriteQuietFile(path_, bytes_));
         CurrentTerm().CurrentTempFile = path_;
     }
     QTemporaryDir dir_;
@@ -104,11 +106,11 @@ TEST_F(TempFileFixture, CopyAppendsOneEntryWithRemarks) {
 }
 
 TEST_F(TempFileFixture, RemarkRewriteKeepsOtherEntriesAndRespectsLocks) {
-    ASSERT_TRUE(TempFileReplaceRemarks(path_, kHeaders[0], {"first", "second"}));
+    ASSERT_EQ(TempFileReplaceRemarks(path_, kHeaders[0], {"first", "second"}), RewriteResult::Done);
     const std::string after = test::ReadFileBytes(path_);
     EXPECT_EQ(after, Entry(kHeaders[0], 1.5, "first\r\nREM second") + Entry(kHeaders[1], 2.5) +
                          Entry(kHeaders[2], 3.5));
-    ASSERT_TRUE(TempFileReplaceRemarks(path_, kHeaders[1], {"mid"}));
+    ASSERT_EQ(TempFileReplaceRemarks(path_, kHeaders[1], {"mid"}), RewriteResult::Done);
     EXPECT_EQ(test::ReadFileBytes(path_), Entry(kHeaders[0], 1.5, "first\r\nREM second") +
                                               Entry(kHeaders[1], 2.5, "mid") + Entry(kHeaders[2], 3.5));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"three.tlp"});  // no scratch left
@@ -121,12 +123,46 @@ TEST_F(TempFileFixture, RemarkRewriteKeepsOtherEntriesAndRespectsLocks) {
     platform::ScriptedPrompter prompter;
     prompter.answers = {platform::Answer::No};  // do not wait for the other process
     platform::SetCurrentPrompter(&prompter);
-    EXPECT_FALSE(TempFileReplaceRemarks(path_, kHeaders[2], {"x"}));
+    EXPECT_EQ(TempFileReplaceRemarks(path_, kHeaders[2], {"x"}), RewriteResult::Failed);
     platform::SetCurrentPrompter(nullptr);
     EXPECT_EQ(test::ReadFileBytes(path_), before);
     EXPECT_EQ(test::ReadFileBytes(lock), "other");
     FileLockAge = savedAge;
-    EXPECT_FALSE(TempFileReplaceRemarks(path_, "00000 nothing", {"x"}));
+    EXPECT_EQ(TempFileReplaceRemarks(path_, "00000 nothing", {"x"}), RewriteResult::Unchanged);
+}
+
+// A decoder appends soundings without any lock while the remarks of one are
+// saved again and again: a save is done or put off, never a loss; once the
+// file is quiet the save goes through. Every appended sounding is there once.
+TEST_F(TempFileFixture, RemarkSavingBesideAnOutsideAppenderLosesNothing) {
+    const char* env = std::getenv("NUBIVANE_SOAK_RECORDS");
+    const int n = env && std::atoi(env) > 0 ? std::atoi(env) : 100;
+    std::vector<std::string> soundings;
+    for (int i = 0; i < n; ++i)
+        soundings.push_back(Entry(std::to_string(20000 + i) + " 02.01.93 12 UTC APPENDED", 0.5 * i));
+    QTemporaryDir logDir;
+    SetDecodeLogFile(logDir.path().toStdString() + "/decode.log");
+    const int pid = test::StartOutsideAppender(path_, soundings, 300);
+    ASSERT_GT(pid, 0);
+    bool ok = false;
+    int saves = 0;
+    while (!test::AppenderEnded(pid, ok)) {
+        const RewriteResult r = TempFileReplaceRemarks(path_, kHeaders[1], {"note " + std::to_string(saves++)});
+        ASSERT_TRUE(r == RewriteResult::Done || r == RewriteResult::PutOff) << static_cast<int>(r);
+    }
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(test::AgeFile(path_));
+    ASSERT_EQ(TempFileReplaceRemarks(path_, kHeaders[1], {"final"}), RewriteResult::Done);
+    const std::string after = test::ReadFileBytes(path_);
+    EXPECT_EQ(after.rfind(Entry(kHeaders[0], 1.5, "old") + Entry(kHeaders[1], 2.5, "final") + Entry(kHeaders[2], 3.5), 0),
+              0u);
+    for (const std::string& s : soundings) {
+        const std::size_t at = after.find(s);
+        ASSERT_NE(at, std::string::npos) << s.substr(0, 40);
+        EXPECT_EQ(after.find(s, at + 1), std::string::npos) << s.substr(0, 40);
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"three.tlp"});
+    SetDecodeLogFile({});
 }
 
 }  // namespace

@@ -336,7 +336,18 @@ PAGES = [
          "bars for sunshine duration, days with precipitation and precipitation, and the table of the monthly "
          "values. Normals that were made up rather than observed (those of the sample home) are marked "
          "\"{2}\" in the table, in the diagram's title and in the caption of a climate map that shows them.",
-         365, 595, 6400), False)]),
+         365, 595, 6400), False),
+      ("import", ("Klimadaten importieren", "Importing climate data"),
+       L("Die Klimadatei („{0}“ im Fenster „{1}“, Seite „{2}“) entsteht aus Textdateien „*.dat“ in ihrem Ordner: der Knopf „{3}“ "
+         "liest jede „.dat“-Datei und schreibt daraus die Klimadatei gleichen Namens. Eine Station mit "
+         "fehlender oder unlesbarer Zeile wird übersprungen und mit ihrer Zeilennummer im Protokoll genannt; "
+         "Buchstaben statt Zahlen gelten als fehlende Werte. Gibt eine Datei keine einzige vollständige "
+         "Station, bleibt die alte Klimadatei, wie sie war, und eine Meldung sagt es.",
+         "The climate file (\"{0}\" in the window \"{1}\", page \"{2}\") is built from text files \"*.dat\" in its folder: the button "
+         "\"{3}\" reads every \".dat\" file and writes the climate file of the same name from it. A station "
+         "with a missing or unreadable line is skipped and named with its line number in the log; letters in "
+         "place of numbers are missing values. When a file gives not one whole station, the old climate file "
+         "stays as it was and a message says so.", 781, 718, 720, 6004), False)]),
     ("synstation.htm", ("Stationsdaten", "Station data"),
      ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
       "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
@@ -474,7 +485,8 @@ PAGES = [
        "Rand: + vergrößert einen mit der Maus aufgezogenen Ausschnitt, - zeigt wieder alles, R zeichnet neu, "
        "S sichert die Einstellungen, A fügt neue Aufstiege hinzu, X tauscht sie aus, P zeigt die "
        "Vertikalprofile, D druckt, B zeigt die Bemerkungen des Aufstiegs (mit „Sichern“ in die TEMP-Datei "
-       "zurückgeschrieben), das Zahlenfeld stellt die Fenstergröße von 50 bis 100 % ein. Die Kopfzeilen der "
+       "zurückgeschrieben; schreibt gerade ein anderes Programm in die Datei, sagt eine Meldung das, die "
+       "Bemerkungen bleiben stehen und lassen sich einige Sekunden später sichern), das Zahlenfeld stellt die Fenstergröße von 50 bis 100 % ein. Die Kopfzeilen der "
        "Aufstiege stehen oben in ihren Farben: ein Klick macht einen Aufstieg zum aktuellen, ein Doppelklick "
        "oder „Temp löschen“ im Kontextmenü entfernt ihn, „Farbe ändern“ wählt seine Farbe. Die Statuszeile "
        "zeigt Druck, Höhe bzw. Flugfläche und Temperatur am Mauszeiger. Die rechte Maustaste im Diagramm "
@@ -493,7 +505,9 @@ PAGES = [
        "\"{15}\", \"{16}\", \"Hintergrundfarbe\" (background colour) and \"Neu zeichnen\" (redraw). The buttons "
        "at the edge: + enlarges a section dragged with the mouse, - shows everything again, R redraws, S saves "
        "the settings, A adds new soundings, X exchanges them, P shows the vertical profiles, D prints, B shows "
-       "the remarks of the sounding (written back to the TEMP file with \"Sichern\"), the number box sets the "
+       "the remarks of the sounding (written back to the TEMP file with \"Sichern\"; while another program is "
+       "writing the file a message says so, the remarks stay in the panel and can be saved a few seconds "
+       "later), the number box sets the "
        "window size from 50 to 100 %. The headers of the soundings are at the top in their colours: a click "
        "makes a sounding the current one, a double click or \"Temp löschen\" in the pop-up menu removes it, "
        "\"Farbe ändern\" chooses its colour. The status line shows pressure, height or flight level and "

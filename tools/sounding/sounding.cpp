@@ -1,7 +1,8 @@
 // Test driver of the sounding engine: prints what the engine reads and derives
 // from a TEMP file as key=value lines.
 //   nubivane_sounding levels FILE KEY   every sounding whose header holds KEY ("." = all)
-//   nubivane_sounding dedup FILE        merges duplicate soundings and prints the log line
+//   nubivane_sounding dedup FILE        merges duplicate soundings and prints the log lines;
+//                                       exit 0 merged, 1 left as it is, 3 put off (being written)
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
 //                                       freezing levels, thunderstorm analysis and heating forecast
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
@@ -92,7 +93,8 @@ int Dedup(const std::string& file) {
     const std::string log = dir.path().toStdString() + "/dedup.log";
     SetDecodeLogFile(log);
     TSoundingList list;
-    const bool ok = TempFileRemoveDuplicates(list);
+    TTempMergeReport report;
+    const bool ok = TempFileRemoveDuplicates(list, &report);
     SetDecodeLogFile({});
     std::ifstream in(log, std::ios::binary);
     std::string line;
@@ -101,7 +103,8 @@ int Dedup(const std::string& file) {
         // without the time stamp "dd.mm.yy hh:nn:ss  "
         std::printf("%s\n", line.size() > 19 ? line.substr(19).c_str() : line.c_str());
     }
-    return ok ? 0 : 1;
+    if (ok) return 0;
+    return report.result == RewriteResult::PutOff ? 3 : 1;
 }
 
 void PrintBlock(int k, const TCloudTextBlock& b) {

@@ -34,6 +34,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/printoption.h"
+#include "surface/climate.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
@@ -287,6 +288,8 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
         delBtn = Named(new QPushButton(PriorityBox), "delBtn");
         PriorityBox->layout()->addWidget(delBtn);
         fileGroup("CliGroup", "CliBtn", "CliLabel", CliGroup, CliBtn, CliLabel);
+        CliImportBtn = Named(new QPushButton(CliGroup), "CliImportBtn");
+        CliGroup->layout()->addWidget(CliImportBtn);
         g->addWidget(HitListGroup, 0, 0);
         g->addWidget(GroupBox5, 0, 1);
         g->addWidget(TimeSeriesGroup, 1, 0, 1, 2);
@@ -480,6 +483,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     connect(PriorityBtn, &QPushButton::clicked, this, [this] { PriorityBtnClick(); });
     connect(delBtn, &QPushButton::clicked, this, [this] { delBtnClick(); });
     connect(CliBtn, &QPushButton::clicked, this, [this] { CliBtnClick(); });
+    connect(CliImportBtn, &QPushButton::clicked, this, [this] { CliImportBtnClick(); });
     connect(DeleteOldBtn, &QPushButton::clicked, this, [this] { DeleteOldBtnClick(); });
     connect(SwirlcastBtn, &QPushButton::clicked, this, [this] { SwirlcastBtnClick(); });
     connect(BLNBtn, &QPushButton::clicked, this, [this] { BLNBtnClick(); });
@@ -518,7 +522,7 @@ void TConfigDlg::SetCaptions() {
         {child("StationNameLengthLabel"), 767}, {child("StationNameIndexLabel"), 768}, {StationAffixBox, 769},
         {TimeSeriesGroup, 770}, {child("TimeSeriesPastLabel"), 774}, {child("TimeSeriesFutureLabel"), 775},
         {WMOPathGroup, 776}, {WMOBtn, 777}, {PriorityBox, 778}, {PriorityBtn, 779}, {delBtn, 780},
-        {CliGroup, 781}, {CliBtn, 782}, {DefaultSettingsGroup, 783}, {child("DCBPathSelectLabel"), 784},
+        {CliGroup, 781}, {CliBtn, 782}, {CliImportBtn, 6004}, {DefaultSettingsGroup, 783}, {child("DCBPathSelectLabel"), 784},
         {child("TLPPathSelectLabel"), 785}, {SynopBox, 787}, {DCBBtn, 788}, {DCBServerBtn, 789},
         {DCBnodubBox, 790}, {TempBox, 791}, {TLPBtn, 788}, {TLPServerBtn, 789}, {FCSBtn, 788},
         {FCSServerBtn, 789}, {FCTBtn, 788}, {FCTServerBtn, 789}, {ServerGroup, 794},
@@ -1023,6 +1027,21 @@ void TConfigDlg::PriorityBtnClick() { ChooseInto(PriorityLabel, "SEL|*.sel", ".s
 void TConfigDlg::delBtnClick() { PriorityLabel->clear(); }
 
 void TConfigDlg::CliBtnClick() { ChooseInto(CliLabel, "CLB|*.clb", ".clb"); }
+
+// Imports the ".dat" files beside the climate file the page shows.
+void TConfigDlg::CliImportBtnClick() {
+    const std::string saved = Settings().CLB_file;
+    if (!CliLabel->text().isEmpty()) Settings().CLB_file = S(CliLabel->text());
+    const TClimateImport r = ImportClimateData(ClimateData());
+    const std::string dir = ExtractDirPart(Settings().CLB_file);
+    Settings().CLB_file = saved;
+    platform::Prompter& p = platform::CurrentPrompter();
+    if (r.files > 0)
+        p.Message(std::to_string(r.stations) + " " + T(6002) +
+                  (r.skipped > 0 ? ", " + std::to_string(r.skipped) + " " + T(6003) : std::string()));
+    else if (r.kept == 0)  // no ".dat" file there
+        p.Message(T(6001) + " : " + dir + "*.dat", platform::MessageKind::Warning);
+}
 
 void TConfigDlg::DataBtnClick(QPushButton* sender) {
     struct PathButton {

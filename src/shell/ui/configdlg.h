@@ -52,6 +52,7 @@ public:
     void PriorityBtnClick();
     void delBtnClick();
     void CliBtnClick();
+    void CliImportBtnClick();
     void DataBtnClick(QPushButton* sender);
     void DeleteOldBtnClick();
     void SwirlcastBtnClick();
@@ -98,7 +99,7 @@ public:
     QCheckBox* StationAffixBox;
     QSpinBox *TimeSeriesPastSpin, *TimeSeriesFutureSpin;
     RadioGroup* TimeSeriesDirGroup;
-    QPushButton *WMOBtn, *PriorityBtn, *delBtn, *CliBtn;
+    QPushButton *WMOBtn, *PriorityBtn, *delBtn, *CliBtn, *CliImportBtn;
     QLabel *WMOLabel, *PriorityLabel, *CliLabel;
 
     // Dateipfade

@@ -1081,7 +1081,14 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
     if (FileSaveDialog(GetLangText(134), rec) < 0) return false;
     bool ok;
     if (rec == t->FileName) {
-        ok = TempFileReplaceRemarks(rec.Path(), t->Header, lines);
+        const RewriteResult r = TempFileReplaceRemarks(rec.Path(), t->Header, lines);
+        if (r == RewriteResult::PutOff) {
+            // the panel stays open with the text, so that the user can save again
+            platform::CurrentPrompter().Message(GetLangText(6000) + " : " + rec.Path(),
+                                                platform::MessageKind::Warning);
+            return false;
+        }
+        ok = r == RewriteResult::Done;
     } else {
         const std::string saved = CurrentTerm().CurrentTempFile;
         CurrentTerm().CurrentTempFile = t->FileName.Path();

@@ -1,0 +1,237 @@
+#include "archive/sharedrewrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "archive/decodelog.h"
+#include "archive/fdcbutil.h"
+#include "foundation/dfiles.h"
+#include "foundation/dstring.h"
+
+namespace nv {
+
+namespace {
+
+// Rounds of building the contents again while the file keeps changing.
+constexpr int kRebuildRounds = 20;
+// Looks at the old file after the rename: at once and after this pause, for
+// an appender that opened it just before.
+constexpr int kLateAppendPauseMs = 20;
+
+bool SameStamp(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+bool ReadWhole(int fd, struct stat& st, std::string& text) {
+    if (::fstat(fd, &st) != 0) return false;
+    text.assign(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t r = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    text.resize(got);
+    return true;
+}
+
+bool WriteAllAt(int fd, const char* p, std::size_t n, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool Replace(int fd, const std::string& out) {
+    return ::ftruncate(fd, 0) == 0 && WriteAllAt(fd, out.data(), out.size(), 0);
+}
+
+std::int64_t SizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+// A work file beside path that no other run uses.
+int CreateWork(const std::string& path, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (;;) {
+        name = path + ".rw" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+}
+
+// The files this process wrote last, as it left them: a file still so was
+// not changed by anyone else since.
+struct Stamp {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+};
+std::mutex g_ownMutex;
+std::map<std::string, Stamp> g_own;
+
+bool IsOwnWrite(const std::string& path, const struct stat& st) {
+    std::lock_guard<std::mutex> guard(g_ownMutex);
+    const auto it = g_own.find(path);
+    if (it == g_own.end()) return false;
+    const Stamp& s = it->second;
+    return s.dev == st.st_dev && s.ino == st.st_ino && s.size == st.st_size && s.mtime.tv_sec == st.st_mtim.tv_sec &&
+           s.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+void NoteOwnRewrite(const std::string& nativePath) {
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) != 0) return;
+    std::lock_guard<std::mutex> guard(g_ownMutex);
+    if (g_own.size() > 1000) g_own.clear();
+    g_own[nativePath] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+void FileHandle::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool RewriteMustWait(int fd, const std::string& nativePath) {
+    if (FileLockAge >= 1) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || IsOwnWrite(nativePath, st)) return false;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const double age = static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+                       static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+    // A time in the future (another machine's clock) counts as recent too.
+    if (std::fabs(age) >= kArchiveQuietSeconds) return false;
+    DecodeLog("rewrite put off, the file changed " + std::to_string(static_cast<int>(std::floor(std::fabs(age)))) +
+              " s ago : " + nativePath);
+    return true;
+}
+
+std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::string& nativePath,
+                               std::int64_t headerSize, std::int64_t unit,
+                               const std::function<void(int fd)>& onAppended) {
+    std::int64_t carried = 0;
+    std::int64_t from = readSize;
+    for (int look = 0; look < 2; ++look) {
+        if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kLateAppendPauseMs));
+        const std::int64_t size = SizeOf(oldFd);
+        if (size <= from) continue;
+        std::int64_t to = size;
+        if (unit > 1) to = headerSize + (size - headerSize) / unit * unit;
+        if (to <= from) continue;
+        std::string tail(static_cast<std::size_t>(to - from), '\0');
+        std::size_t got = 0;
+        while (got < tail.size()) {
+            const ssize_t r = ::pread(oldFd, tail.data() + got, tail.size() - got,
+                                      static_cast<off_t>(from + static_cast<std::int64_t>(got)));
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        if (got != tail.size()) break;
+        FileHandle out(DcbOpenLocked(nativePath));
+        const std::int64_t end = out.get() >= 0 ? SizeOf(out.get()) : -1;
+        if (end < 0 || !WriteAllAt(out.get(), tail.data(), tail.size(), end)) {
+            DecodeLog("data appended during the rewrite could not be carried over (" +
+                      std::to_string(tail.size()) + " bytes) : " + nativePath);
+            break;
+        }
+        if (onAppended) onAppended(out.get());
+        out.Close();
+        NoteOwnRewrite(nativePath);
+        carried += static_cast<std::int64_t>(tail.size());
+        from = to;
+    }
+    if (carried > 0)
+        DecodeLog("data appended during the rewrite carried over (" + std::to_string(carried) + " bytes) : " +
+                  nativePath);
+    return carried;
+}
+
+RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTransform& transform) {
+    const DateiName lockName = DcbLockName(nativePath);
+    bool holdsLock = false;
+    if (FileLockAge >= 1) {
+        if (LockFileWait(lockName, !IsInteractive()) != 0) {
+            DecodeLog("locked, not rewritten : " + nativePath);
+            return RewriteResult::Failed;
+        }
+        holdsLock = true;
+    }
+    struct Unlock {
+        const DateiName& name;
+        bool held;
+        ~Unlock() {
+            if (held) UnlockFile(name);
+        }
+    } unlock{lockName, holdsLock};
+
+    FileHandle fd(DcbOpenLocked(nativePath));
+    if (fd.get() < 0) {
+        if (errno != ENOENT) DecodeLog("not rewritten (" + std::string(std::strerror(errno)) + ") : " + nativePath);
+        return RewriteResult::Failed;
+    }
+    if (RewriteMustWait(fd.get(), nativePath)) return RewriteResult::PutOff;
+    struct stat seen {};
+    std::string text, out;
+    if (!ReadWhole(fd.get(), seen, text)) return RewriteResult::Failed;
+    if (!transform(text, out)) return RewriteResult::Unchanged;
+
+    std::string work;
+    FileHandle w(CreateWork(nativePath, work));
+    if (w.get() < 0) {
+        DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + work);
+        return RewriteResult::Failed;
+    }
+    auto giveUp = [&](RewriteResult r) {
+        w.Close();
+        ::unlink(work.c_str());
+        return r;
+    };
+    if (!Replace(w.get(), out)) return giveUp(RewriteResult::Failed);
+    // Whatever another process wrote meanwhile goes into the new contents.
+    for (int round = 0;; ++round) {
+        struct stat now {};
+        if (::fstat(fd.get(), &now) != 0) return giveUp(RewriteResult::Failed);
+        if (SameStamp(now, seen)) break;
+        if (round == kRebuildRounds) {
+            DecodeLog("rewrite put off, the file keeps changing : " + nativePath);
+            return giveUp(RewriteResult::PutOff);
+        }
+        if (!ReadWhole(fd.get(), seen, text)) return giveUp(RewriteResult::Failed);
+        if (!transform(text, out)) return giveUp(RewriteResult::Unchanged);
+        if (!Replace(w.get(), out)) return giveUp(RewriteResult::Failed);
+    }
+    ::fchmod(w.get(), seen.st_mode & 07777);
+    w.Close();
+    if (::rename(work.c_str(), nativePath.c_str()) != 0) {
+        DecodeLog("rewritten file could not replace (" + std::string(std::strerror(errno)) + ") : " + nativePath);
+        ::unlink(work.c_str());
+        return RewriteResult::Failed;
+    }
+    NoteOwnRewrite(nativePath);
+    CarryOverLateTail(fd.get(), static_cast<std::int64_t>(seen.st_size), nativePath);
+    return RewriteResult::Done;
+}
+
+}  // namespace nv
