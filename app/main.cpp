@@ -30,6 +30,7 @@
 #include "shell/startup.h"
 #include "shell/tlogpbatch.h"
 #include "shell/ui/tlogpprint.h"
+#include "shell/ui/upperairsetup.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/configdlg.h"
 #include "transfer/ui/ftpdlg.h"
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     if (!batch) nv::transfer::InstallFtpWindow();
 
     nv::InstallMapSettingsHooks();
+    nv::InstallUpperAirWindowRoutines();
+    if (const auto missing = nv::MissingUpperAirWindowRoutines(); !missing.empty()) {
+        std::fprintf(stderr, "nubivane: start-up left %s unset\n", missing.front().c_str());
+        return EXIT_FAILURE;
+    }
     nv::LoadStartupSettings();
     nv::SetDateLanguage(nv::Language().number);
 
@@ -118,7 +124,6 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (keyword == "TLOGP") {
-        nv::InstallDiagramBatchPrinter();
         const int rc = nv::RunDiagramBatch();
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "upperair/ttemps.h"
 
 namespace nv {
 
@@ -995,6 +996,8 @@ void SetDefaultSettings() {
 
 void LoadSettings() {
     LoadSettingsAt(0);
+    // The diagram window and the diagram batch start on the configured kind and limits.
+    ResetDiagramState();
 }
 
 bool SaveSettings() {

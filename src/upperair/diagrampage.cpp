@@ -16,6 +16,7 @@ namespace nv {
 namespace {
 
 constexpr int kMaxPictureSide = 1600;
+constexpr int kSmallestTextSize = 6;
 
 // The picture at (x, y) in w x h pixels of the page.
 void Place(Canvas& canvas, int x, int y, int w, int h, const QImage& picture) {
@@ -73,10 +74,35 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     canvas.FillRect(0, 0, width, height);
     const int margin = std::max(10, width / 40);
     const int headerHeight = std::max(30, height / 12);
-    // Landscape: the texts go to the right; portrait: below the diagram.
-    const int across = pageMode == 2 ? (width - 3 * margin) * 2 / 3 : width - 2 * margin;
-    const int textRoom = width > height ? width / 4 : 0;
-    const int side = std::max(10, std::min(across - textRoom, height - headerHeight - 2 * margin));
+    const int availH = std::max(10, height - headerHeight - 2 * margin);
+    const bool withProfile = pageMode == 2 && page.profileVisible;
+    // The profile is half as wide as the diagram.
+    const int profileParts = withProfile ? 3 : 2;  // diagram 2 parts, profile 1
+    const int profileGap = withProfile ? margin : 0;
+
+    // The output window's lines beside or below the diagram: every line must show whole.
+    std::vector<std::string> lines;
+    for (const std::string& line : page.texts)
+        if (line.size() >= 2 && line[0] != '#') lines.push_back(line);
+    FontSpec text;
+    text.name = "Courier New";
+    auto measure = [&](int size, int& widest, int& lineHeight) {
+        text.size = size;
+        canvas.SetFont(text);
+        widest = 0;
+        for (const std::string& line : lines) widest = std::max(widest, canvas.TextWidth(line));
+        lineHeight = std::max(1, canvas.TextHeight("Xg"));
+    };
+    int widest = 0, lineHeight = 1;
+    measure(11, widest, lineHeight);
+    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+    // Texts at the right, or below: whichever leaves the larger diagram.
+    const int besideRoom = lines.empty() ? 0 : std::min(widest + margin, width / 2);
+    const int sideBeside = std::min(availH, (width - 2 * margin - profileGap - besideRoom) * 2 / profileParts);
+    const int belowRoom = lines.empty() ? 0 : std::min(textHeight + margin, availH / 2);
+    const int sideBelow = std::min(availH - belowRoom, (width - 2 * margin - profileGap) * 2 / profileParts);
+    const bool textsBelow = sideBelow > sideBeside;
+    const int side = std::max(10, textsBelow ? sideBelow : sideBeside);
     const int x0 = margin, y0 = headerHeight + margin;
     TTempDiagram& d = GlobalDiagram();
     const SavedGeometry saved(d);
@@ -102,8 +128,8 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     }
     Place(canvas, x0, y0, side, side, body);
     int right = x0 + side + margin;
-    if (pageMode == 2 && page.profileVisible) {
-        const int pw = std::max(10, std::min(side / 2, width - right - margin));
+    if (withProfile) {
+        const int pw = std::max(10, side / 2);
         const int picW = std::max(10, pw * bodySide / side);
         QImage profile(picW, bodySide, QImage::Format_RGB32);
         profile.fill(fill);
@@ -117,6 +143,14 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
             DiagramDrawProfile(d, profileCanvas, page.profile);
         }
         Place(canvas, right, y0, pw, side, profile);
+        // The profile's title just above it.
+        FontSpec title;
+        title.name = DiagramFontName().empty() ? "Arial" : DiagramFontName();
+        title.size = 8 + FontGrowth(std::max(width, height)) / 2;
+        title.color = mono ? Rgb{0, 0, 0} : LabelFontColor();
+        canvas.SetFont(title);
+        canvas.SetTextTransparent(true);
+        canvas.TextOut(right, y0 - canvas.TextHeight("Xg") - 2, ProfileTitle(page.profile));
         right += pw + margin;
     }
     // Slot headers in their colours above the diagram.
@@ -133,23 +167,28 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
         canvas.TextOut(x0, y, t->Header);
         y += canvas.TextHeight("Xg") + 2;
     }
-    // The output window's lines beside the diagram, as far as they fit.
-    FontSpec text;
-    text.name = "Courier New";
-    text.size = 11;
-    canvas.SetFont(text);
-    const int lineHeight = std::max(1, canvas.TextHeight("Xg"));
-    int tx = right, ty = y0;
-    // No room beside: below, unless there is none below either (a landscape picture).
-    if (right + 20 * lineHeight > width - margin && y0 + side + margin + lineHeight <= height - margin) {
-        tx = x0;
-        ty = y0 + side + margin;
+    // The texts in the largest size from 11 points down that lets every line fit;
+    // at the smallest a line too long goes on in the next one.
+    const int tx = textsBelow ? x0 : right, ty = textsBelow ? y0 + side + margin : y0;
+    const int roomW = std::max(1, width - margin - tx), roomH = std::max(1, height - margin - ty);
+    int size = 11;
+    for (; size > kSmallestTextSize; --size) {
+        measure(size, widest, lineHeight);
+        if (widest <= roomW && static_cast<int>(lines.size()) * lineHeight <= roomH) break;
     }
-    for (const std::string& line : page.texts) {
-        if (line.size() < 2 || line[0] == '#') continue;
-        if (ty + lineHeight > height - margin) break;
-        canvas.TextOut(tx, ty, line);
-        ty += lineHeight;
+    measure(size, widest, lineHeight);
+    text.color = Rgb{0, 0, 0};
+    canvas.SetFont(text);
+    std::vector<std::string> shown;
+    const int perLine = std::max(1, roomW / std::max(1, canvas.TextWidth("0")));
+    for (const std::string& line : lines)
+        for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(perLine))
+            shown.push_back(line.substr(at, static_cast<std::size_t>(perLine)));
+    int lineY = ty;
+    for (const std::string& line : shown) {
+        if (lineY + lineHeight > height - margin) break;  // as far as the space reaches
+        canvas.TextOut(tx, lineY, line);
+        lineY += lineHeight;
     }
     // The product name at the bottom right on a white box.
     FontSpec small;

@@ -19,6 +19,7 @@
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
+#include "shell/ui/upperairsetup.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
 
@@ -38,6 +39,7 @@ protected:
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
         InstallMapSettingsHooks();
+        InstallUpperAirWindowRoutines();
         LoadStartupSettings();
         OBSPlotter().LastCode = 0;
     }

@@ -29,10 +29,6 @@ namespace {
 
 class TempWindowTest : public nv::test::DemoWindowTest {
 protected:
-    void TearDown() override {
-        TempMapHookTable() = DefaultTempMapHooks();
-        DemoWindowTest::TearDown();
-    }
     // The window on the upper-air map of 14 March 1993, 00 UTC, as an observation.
     void ShowTempTerm(TMetViewForm& w) {
         w.show();
@@ -235,16 +231,8 @@ TEST_F(TempWindowTest, LevelWindAndHeightButtonsRechooseAndRedraw) {
 }
 
 TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
-    TMetViewForm w;  // installs the diagram window's routine first
-    std::vector<std::string> added, evaluated;
-    TempMapHookTable().addToDiagram = [&](const std::string& h) {
-        added.push_back(h);
-        return true;
-    };
-    TempMapHookTable().evaluateInNewDiagram = [&](const std::string& h) {
-        evaluated.push_back(h);
-        return 1;
-    };
+    TMetViewForm w;
+    DiagramReset(GlobalDiagram());
     ShowTempTerm(w);
     ASSERT_GT(TheTempMap().Count(), 1);
     const TTempMapRecord second = TheTempMap().Entries[1];
@@ -254,19 +242,30 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     InteractionHooks().TempMapNearestStation(x, y, name);
     ASSERT_EQ(TempMapSelectedName(TheTempMap()), second.Header);
 
+    // Both items hand the sounding to the diagram window, which shows it.
     QMenu* menu = w.TempTimeSeriesMenu;
     menu->findChild<QAction*>("DiagramAppendMN")->trigger();
     EXPECT_EQ(GlobalDiagram().addOption, 1);
+    EXPECT_TRUE(DiagramForm().isVisible());
     menu->findChild<QAction*>("DiagramExchangeMN")->trigger();
     EXPECT_EQ(GlobalDiagram().addOption, 0);
+    ASSERT_EQ(GlobalDiagram().count, 2);
+    EXPECT_EQ(DiagramSlot(GlobalDiagram(), 1).Header, second.Header);
+    EXPECT_EQ(DiagramSlot(GlobalDiagram(), 2).Header, second.Header);
+    // The evaluation writes the sounding's report and leaves the window's diagram alone.
+    DisplayForm().Reset();
     menu->findChild<QAction*>("TempEvalMN")->trigger();
-    EXPECT_EQ(added, (std::vector<std::string>{second.Header, second.Header}));
-    EXPECT_EQ(evaluated, std::vector<std::string>{second.Header});
+    ASSERT_FALSE(DisplayForm().MemoLines().empty());
+    EXPECT_EQ(DisplayForm().MemoLines().front(), second.Header);
+    EXPECT_EQ(GlobalDiagram().count, 2);
 
     // Nothing picked: nothing is passed on.
     InteractionHooks().TempMapNearestStation(-500, -500, name);
+    DisplayForm().Reset();
     menu->findChild<QAction*>("TempEvalMN")->trigger();
-    EXPECT_EQ(evaluated.size(), 1u);
+    EXPECT_TRUE(DisplayForm().MemoLines().empty());
+    DiagramForm().close();
+    DiagramReset(GlobalDiagram());
     w.close();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/shellservices.h"
 #include "support/test_support.h"
 #include "surface/map_test_frame.h"
+#include "archive/stations.h"
 #include "upperair/tempmap.h"
 
 namespace nv {
@@ -230,11 +231,20 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     EXPECT_EQ(TempMapSelectedName(map_), "10001 14.03.93 00 UTC ALPHA");
     EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 9, y + 12), "");  // 15 px away
     EXPECT_EQ(map_.SelectedIndex, 0);
-    TempMapHookTable().stationInfoLine = [](const std::string& id) { return "catalogue " + id; };
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "catalogue 10001");
+    // A station of the catalogue is named from it, a ship from its header.
+    TStationCatalogue& catalogue = StationCatalogue();
+    const auto savedStations = catalogue.records;
+    TStationRecord alpha;
+    alpha.used = 1;
+    alpha.number = 100010;
+    alpha.name = "ALPHA AIRFIELD";
+    catalogue.records = {alpha};
+    const std::string line = TempMapNearestStation(map_, frame_, x, y);
+    catalogue.records = savedStations;
+    EXPECT_NE(line.find("10001"), std::string::npos) << line;
+    EXPECT_NE(line.find("ALPHA AIRFIELD"), std::string::npos) << line;
     frame_.LatLon2XY(x, y, 10, 40);
     EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");
-    TempMapHookTable().stationInfoLine = nullptr;
 
     int shown = 0;
     EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, [&](double, double) { ++shown; }));

@@ -39,6 +39,8 @@ constexpr ProfileItem kItems[kProfileCount] = {
 };
 }  // namespace
 
+int ProfileDockShare(int diagramWidth) { return std::max(160, diagramWidth * 2 / 5); }
+
 std::string ProfileHelpAnchor(int n) {
     if (n >= 1 && n <= 5) return "tlprofile.htm";
     switch (n) {
@@ -133,15 +135,21 @@ void TProfilForm::ActivateHidden(int n) {
 }
 
 void TProfilForm::Adjust() {
-    if (!diagram_->isVisible()) return;
+    if (!diagram_->isVisible() || !dock_->isVisible()) return;
     const QScreen* s = diagram_->screen() ? diagram_->screen() : QGuiApplication::primaryScreen();
-    const QSize screen = s ? s->geometry().size() : QSize(1280, 1024);
-    const int preferred = std::max(100, screen.width() - screen.height());
-    diagram_->resizeDocks({dock_}, {preferred}, Qt::Horizontal);
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const int share = ProfileDockShare(diagramPart_);
+    const int width = std::min(avail.width(), diagramPart_ + share);
+    if (diagram_->width() != width) diagram_->resize(width, diagram_->height());
+    // Both parts on the screen: the window moves left when the dock would leave it.
+    const QRect frame = diagram_->frameGeometry();
+    if (frame.right() > avail.right()) diagram_->move(std::max(avail.left(), diagram_->x() - (frame.right() - avail.right())), diagram_->y());
+    diagram_->resizeDocks({dock_}, {share}, Qt::Horizontal);
 }
 
 void TProfilForm::FormShow() {
     setWindowTitle(Text(650));
+    if (!dock_->isVisible()) diagramPart_ = diagram_->width();
     dock_->show();
     show();
     Adjust();
@@ -224,6 +232,11 @@ bool TProfilForm::eventFilter(QObject* o, QEvent* e) {
 void TProfilForm::closeEvent(QCloseEvent* e) {
     if (DisplayForm().View() && DisplayForm().View()->Visible()) DisplayForm().CloseBtnClick();
     visibleFlag_ = false;
+    // The window gives the dock's share back.
+    if (dock_->isVisible() && diagramPart_ > 0 && diagram_->isVisible()) {
+        dock_->hide();
+        diagram_->resize(diagramPart_, diagram_->height());
+    }
     dock_->hide();
     if (auto* b = diagram_->findChild<QWidget*>("ProfileBtn"))
         if (auto* tb = qobject_cast<QAbstractButton*>(b)) tb->setChecked(false);
