@@ -220,7 +220,6 @@ void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
 
 void InstallUpperAirRoutines(MapInteractionHooks& h) {
     h.ExportTempsInRect = ExportTempsOfSelection;
-    TempMapHookTable().stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
     h.TempMapNearestStation = [](int x, int y, std::string& name) {
         name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     };

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxPictureSide = 1600;
 constexpr int kSmallestTextSize = 6;
+constexpr int kLayoutTextSize = 8;
 
 // The picture at (x, y) in w x h pixels of the page.
 void Place(Canvas& canvas, int x, int y, int w, int h, const QImage& picture) {
@@ -93,8 +94,9 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
         for (const std::string& line : lines) widest = std::max(widest, canvas.TextWidth(line));
         lineHeight = std::max(1, canvas.TextHeight("Xg"));
     };
+    // The layout keeps room for the texts at a readable size; they take more where there is.
     int widest = 0, lineHeight = 1;
-    measure(11, widest, lineHeight);
+    measure(kLayoutTextSize, widest, lineHeight);
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     // Texts at the right, or below: whichever leaves the larger diagram.
     const int besideRoom = lines.empty() ? 0 : std::min(widest + margin, width / 2);
@@ -180,7 +182,8 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     text.color = Rgb{0, 0, 0};
     canvas.SetFont(text);
     std::vector<std::string> shown;
-    const int perLine = std::max(1, roomW / std::max(1, canvas.TextWidth("0")));
+    const std::string hundred(100, '0');
+    const int perLine = std::max(1, roomW * 100 / std::max(1, canvas.TextWidth(hundred)));
     for (const std::string& line : lines)
         for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(perLine))
             shown.push_back(line.substr(at, static_cast<std::size_t>(perLine)));

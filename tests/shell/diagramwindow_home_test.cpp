@@ -137,6 +137,7 @@ TEST_F(DiagramWindowHome, InEnglishNoCaptionIsGermanOrAComponentName) {
 
 TEST_F(DiagramWindowHome, OpensAtAUsableSizeRemembersItAndTheProfileAddsAShare) {
     HoldNorman();
+    Settings().diagramRelSize = 60;  // room beside it for the profile
     TDiagramForm form;
     form.show();
     form.FormShow();
@@ -146,6 +147,7 @@ TEST_F(DiagramWindowHome, OpensAtAUsableSizeRemembersItAndTheProfileAddsAShare) 
     // As tall as wide at least, large, and on the screen.
     EXPECT_GE(picture.height(), picture.width());
     EXPECT_GT(picture.width(), screen.height() / 3);
+    EXPECT_NEAR(form.frameGeometry().height(), screen.height() * 60 / 100, 4);
     EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.frameGeometry().width() << "x"
                                                          << form.frameGeometry().height();
 
@@ -157,7 +159,7 @@ TEST_F(DiagramWindowHome, OpensAtAUsableSizeRemembersItAndTheProfileAddsAShare) 
     EXPECT_GT(form.width(), before);
     EXPECT_TRUE(screen.contains(form.frameGeometry()));
     EXPECT_GE(form.Profile().width(), ProfileDockShare(before) * 3 / 4);
-    EXPECT_GT(form.Picture().width(), picture.width() * 2 / 3);
+    EXPECT_NEAR(form.Picture().width(), picture.width(), 4);
     form.Profile().close();
     QApplication::processEvents();
     EXPECT_EQ(form.width(), before);

@@ -66,19 +66,11 @@ bool Checked(TMetViewForm& w, const char* name) {
 }  // namespace
 
 TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTheArchive) {
-    // The sounding selection's date list of each file (a second term, off the hour, in the March file).
-    TempMapHookTable().CreateHeaderList = [] {
-        const std::string& f = CurrentTerm().CurrentTempFile;
-        if (f.find("1993031400") != std::string::npos)
-            return std::vector<std::string>{"14.03.93 00 UTC  (97)", "14.03.93 00:30 UTC  (2)"};
-        if (f.find("1993012000") != std::string::npos) return std::vector<std::string>{"20.01.93 00 UTC  (1)"};
-        return std::vector<std::string>{};
-    };
     TMetViewForm w;
     ShowTempTerm(w);
     w.GetTERMIN(TMetViewForm::Sender::None);
-    ASSERT_EQ(w.TempTimeBox->count(), 2);
-    EXPECT_TRUE(w.TempTimeBoxPanel->isVisible());
+    // The sounding selection's date list of the file: its 97 soundings of 00 UTC.
+    ASSERT_EQ(w.TempTimeBox->count(), 1);
     EXPECT_FALSE(w.SynopTimePanel->isVisible());
     EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
     EXPECT_EQ(platform::ToCp1252(w.TempTimeBox->item(0)->text()),
@@ -87,35 +79,28 @@ TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTh
     EXPECT_GT(TheTempMap().Count(), 0);
 
     // An entry of the box loads its term.
-    w.TempTimeBox->setCurrentRow(1);
+    w.TempTimeBox->setCurrentRow(0);
     w.GetTERMIN(TMetViewForm::Sender::TempTimeBox);
-    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140030");
-    EXPECT_EQ(w.TempTimeBox->currentRow(), 1);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
 
     // Auto steps walk the box, then the archive's next existing TEMP file.
     w.TimeScrollMNClick(0);
-    EXPECT_TRUE(w.TempTimeBoxPanel->isVisible());
-    EXPECT_EQ(w.TempTimeBox->currentRow(), 1);
-    w.decTimeBtn->click();
-    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
     w.decTimeBtn->click();
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199301200000");
     EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993012000"), std::string::npos);
     EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993012000"), std::string::npos);  // the SYNOP file follows
     EXPECT_EQ(TheTempMap().Count(), 1);  // a new file: the station list starts afresh
-    w.incTimeBtn->click();
-    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
-    EXPECT_GT(TheTempMap().Count(), 0);
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
-
-    // Without the date list the steps go from file to file.
-    TempMapHookTable().CreateHeaderList = nullptr;
-    for (const char* key : {"199301200000", "199303140000", "199305040000"}) {
-        (std::string(key) == "199301200000" ? w.decTimeBtn : w.incTimeBtn)->click();
+    ASSERT_EQ(w.TempTimeBox->count(), 1);
+    EXPECT_NE(platform::ToCp1252(w.TempTimeBox->item(0)->text()).find("20.01.93 00 UTC  (1)"), std::string::npos);
+    for (const auto& [button, key] : {std::pair{w.incTimeBtn, "199303140000"}, std::pair{w.incTimeBtn, "199305040000"},
+                                      std::pair{w.decTimeBtn, "199303140000"}}) {
+        button->click();
         EXPECT_EQ(Key(CurrentTerm().TermDateTime), key);
-        EXPECT_EQ(w.TempTimeBox->count(), 0);
+        EXPECT_EQ(w.TempTimeBox->count(), 1) << key;
     }
-    EXPECT_EQ(TheTempMap().Count(), 1);
+    EXPECT_GT(TheTempMap().Count(), 1);
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
     w.close();
 }
 

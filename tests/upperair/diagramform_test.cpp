@@ -309,14 +309,18 @@ TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
         RecordingCanvas canvas(c.width, c.height);
         DiagramPageDraw(canvas, c.height, 2, c.pageMode, c.width, page);
         std::string shown;
-        int rightmost = 0;
+        int rightmost = 0, diagramSide = 0;
         bool titled = false;
         for (const Primitive& p : canvas.primitives) {
-            if (p.kind == Primitive::Kind::Image) rightmost = std::max(rightmost, p.points[1].x);
+            if (p.kind == Primitive::Kind::Image) {
+                rightmost = std::max(rightmost, p.points[1].x);
+                if (diagramSide == 0) diagramSide = p.points[1].x - p.points[0].x;
+            }
             if (p.kind != Primitive::Kind::Text) continue;
             titled = titled || p.text == ProfileTitle(4);
             RecordingCanvas metric(1, 1);
             metric.SetFont(p.font);
+            if (p.points[0].y > 40) rightmost = std::max(rightmost, p.points[0].x + metric.TextWidth(p.text));
             // Nothing runs over the page's edges.
             EXPECT_GE(p.points[0].x, 0) << what << " " << p.text;
             EXPECT_LE(p.points[0].x + metric.TextWidth(p.text), c.width) << what << " " << p.text;
@@ -332,8 +336,9 @@ TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
                     if (p.kind == Primitive::Kind::Text) joined += p.text;
                 EXPECT_NE(joined.find(l), std::string::npos) << what << ": " << l;
             }
-        // Diagram, profile and texts fill the page across.
-        EXPECT_GT(rightmost, c.width / 2) << what;
+        // Diagram, profile and texts fill the page; the diagram takes the larger part.
+        EXPECT_GT(rightmost, c.width * 3 / 4) << what;
+        EXPECT_GT(diagramSide, std::min(c.width, c.height) / 2) << what;
         EXPECT_EQ(titled, c.profile) << what;
     }
 }

@@ -224,13 +224,6 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     TempMapAppend(map_, "10001 14.03.93 00 UTC ALPHA", 50, 10);
     TempMapAppend(map_, "Ship 14.03.93 00 UTC  DUTCH VESSEL", 40, 10);
     TempMapAppend(map_, "10003 14.03.93 00 UTC ALPHA TWO", 30, 10);
-    int x = 0, y = 0;
-    frame_.LatLon2XY(x, y, 10, 50);
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 3, y + 4), "ALPHA");
-    EXPECT_EQ(map_.SelectedIndex, 1);
-    EXPECT_EQ(TempMapSelectedName(map_), "10001 14.03.93 00 UTC ALPHA");
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 9, y + 12), "");  // 15 px away
-    EXPECT_EQ(map_.SelectedIndex, 0);
     // A station of the catalogue is named from it, a ship from its header.
     TStationCatalogue& catalogue = StationCatalogue();
     const auto savedStations = catalogue.records;
@@ -239,12 +232,18 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     alpha.number = 100010;
     alpha.name = "ALPHA AIRFIELD";
     catalogue.records = {alpha};
-    const std::string line = TempMapNearestStation(map_, frame_, x, y);
-    catalogue.records = savedStations;
+    int x = 0, y = 0;
+    frame_.LatLon2XY(x, y, 10, 50);
+    const std::string line = TempMapNearestStation(map_, frame_, x + 3, y + 4);
     EXPECT_NE(line.find("10001"), std::string::npos) << line;
     EXPECT_NE(line.find("ALPHA AIRFIELD"), std::string::npos) << line;
+    EXPECT_EQ(map_.SelectedIndex, 1);
+    EXPECT_EQ(TempMapSelectedName(map_), "10001 14.03.93 00 UTC ALPHA");
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 9, y + 12), "");  // 15 px away
+    EXPECT_EQ(map_.SelectedIndex, 0);
     frame_.LatLon2XY(x, y, 10, 40);
     EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");
+    catalogue.records = savedStations;
 
     int shown = 0;
     EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, [&](double, double) { ++shown; }));

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "foundation/dcolor.h"
@@ -139,7 +140,9 @@ void TProfilForm::Adjust() {
     const QScreen* s = diagram_->screen() ? diagram_->screen() : QGuiApplication::primaryScreen();
     const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
     const int share = ProfileDockShare(diagramPart_);
-    const int width = std::min(avail.width(), diagramPart_ + share);
+    const int frameWidth = diagram_->frameGeometry().width() - diagram_->width();
+    const int separator = diagram_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, diagram_);
+    const int width = std::min(avail.width() - frameWidth, diagramPart_ + share + separator);
     if (diagram_->width() != width) diagram_->resize(width, diagram_->height());
     // Both parts on the screen: the window moves left when the dock would leave it.
     const QRect frame = diagram_->frameGeometry();
