@@ -43,6 +43,41 @@ void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPag
     if (page.contrail) DiagramDrawContrailLines(d, canvas);
 }
 
+// Lines cut to the width at the last blank (or anywhere in a word longer than
+// the width); a continued line is indented by two blanks.
+std::vector<std::string> WrapLines(Canvas& canvas, const std::vector<std::string>& lines, int width) {
+    std::vector<std::string> out;
+    for (std::string rest : lines) {
+        // A line that cannot keep its columns gives up the wide gaps first.
+        if (canvas.TextWidth(rest) > width) {
+            std::string tight;
+            for (std::size_t i = 0; i < rest.size(); ++i)
+                if (!(rest[i] == ' ' && tight.size() >= 2 && tight.back() == ' ' && tight[tight.size() - 2] == ' '))
+                    tight += rest[i];
+            rest = tight;
+        }
+        bool first = true;
+        for (;;) {
+            std::string line = first ? rest : "  " + rest;
+            if (canvas.TextWidth(line) <= width || line.size() <= 3) {
+                out.push_back(line);
+                break;
+            }
+            std::size_t fit = line.size();
+            while (fit > 1 && canvas.TextWidth(line.substr(0, fit)) > width) --fit;
+            std::size_t cut = line.rfind(' ', fit);
+            const std::size_t lead = first ? 0 : 2;
+            if (cut == std::string::npos || cut <= lead + line.find_first_not_of(' ', lead)) cut = fit;
+            out.push_back(line.substr(0, cut));
+            rest = line.substr(cut);
+            rest.erase(0, rest.find_first_not_of(' '));
+            if (rest.empty()) break;
+            first = false;
+        }
+    }
+    return out;
+}
+
 // The window's geometry of the diagram, put back after a page.
 struct SavedGeometry {
     std::int32_t W, H, x0, y0, Wp, Hp, penFactor;
@@ -94,17 +129,16 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
         for (const std::string& line : lines) widest = std::max(widest, canvas.TextWidth(line));
         lineHeight = std::max(1, canvas.TextHeight("Xg"));
     };
-    // The layout keeps room for the texts at a readable size; they take more where there is.
+    // The texts take at most a third of the page's width (landscape) or of its
+    // height (portrait); the diagram gets the rest. Long lines go on in the next.
     int widest = 0, lineHeight = 1;
     measure(kLayoutTextSize, widest, lineHeight);
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
-    // Texts at the right, or below: whichever leaves the larger diagram.
-    const int besideRoom = lines.empty() ? 0 : std::min(widest + margin, width / 2);
-    const int sideBeside = std::min(availH, (width - 2 * margin - profileGap - besideRoom) * 2 / profileParts);
-    const int belowRoom = lines.empty() ? 0 : std::min(textHeight + margin, availH / 2);
-    const int sideBelow = std::min(availH - belowRoom, (width - 2 * margin - profileGap) * 2 / profileParts);
-    const bool textsBelow = sideBelow > sideBeside;
-    const int side = std::max(10, textsBelow ? sideBelow : sideBeside);
+    const bool textsBelow = width <= height;
+    const int besideRoom = lines.empty() || textsBelow ? 0 : std::min(widest + margin, (width - 2 * margin) / 3);
+    const int belowRoom = lines.empty() || !textsBelow ? 0 : std::min(textHeight + margin, availH / 3);
+    const int side = std::max(10, std::min(availH - belowRoom,
+                                           (width - 2 * margin - profileGap - besideRoom) * 2 / profileParts));
     const int x0 = margin, y0 = headerHeight + margin;
     TTempDiagram& d = GlobalDiagram();
     const SavedGeometry saved(d);
@@ -173,20 +207,16 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     // at the smallest a line too long goes on in the next one.
     const int tx = textsBelow ? x0 : right, ty = textsBelow ? y0 + side + margin : y0;
     const int roomW = std::max(1, width - margin - tx), roomH = std::max(1, height - margin - ty);
-    int size = 11;
-    for (; size > kSmallestTextSize; --size) {
+    // The largest size from 11 points down at which the lines, wrapped at blanks
+    // to the room's width, fit its height.
+    std::vector<std::string> shown;
+    for (int size = 11; size >= kSmallestTextSize; --size) {
         measure(size, widest, lineHeight);
-        if (widest <= roomW && static_cast<int>(lines.size()) * lineHeight <= roomH) break;
+        shown = WrapLines(canvas, lines, roomW);
+        if (static_cast<int>(shown.size()) * lineHeight <= roomH) break;
     }
-    measure(size, widest, lineHeight);
     text.color = Rgb{0, 0, 0};
     canvas.SetFont(text);
-    std::vector<std::string> shown;
-    const std::string hundred(100, '0');
-    const int perLine = std::max(1, roomW * 100 / std::max(1, canvas.TextWidth(hundred)));
-    for (const std::string& line : lines)
-        for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(perLine))
-            shown.push_back(line.substr(at, static_cast<std::size_t>(perLine)));
     int lineY = ty;
     for (const std::string& line : shown) {
         if (lineY + lineHeight > height - margin) break;  // as far as the space reaches

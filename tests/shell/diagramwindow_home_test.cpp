@@ -160,6 +160,7 @@ TEST_F(DiagramWindowHome, OpensAtAUsableSizeRemembersItAndTheProfileAddsAShare) 
     EXPECT_TRUE(screen.contains(form.frameGeometry()));
     EXPECT_GE(form.Profile().width(), ProfileDockShare(before) * 3 / 4);
     EXPECT_NEAR(form.Picture().width(), picture.width(), 4);
+    form.grab().save(QString::fromStdString(nv::test::OutputPath("shell/diagram_window_profile.png")));
     form.Profile().close();
     QApplication::processEvents();
     EXPECT_EQ(form.width(), before);

@@ -328,14 +328,11 @@ TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
             shown += p.text;
         }
         // Every line of the texts is on the page, whole (a line too long goes on in the next).
-        for (const std::string& l : wanted) EXPECT_NE(shown.find(l.substr(0, 20)), std::string::npos) << what << ": " << l;
-        for (const std::string& l : wanted)
-            if (l.find("TotalTotals") != std::string::npos) {
-                std::string joined;
-                for (const Primitive& p : canvas.primitives)
-                    if (p.kind == Primitive::Kind::Text) joined += p.text;
-                EXPECT_NE(joined.find(l), std::string::npos) << what << ": " << l;
-            }
+        auto solid = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        for (const std::string& l : wanted) EXPECT_NE(solid(shown).find(solid(l)), std::string::npos) << what << ": " << l;
         // Diagram, profile and texts fill the page; the diagram takes the larger part.
         EXPECT_GT(rightmost, c.width * 3 / 4) << what;
         EXPECT_GT(diagramSide, std::min(c.width, c.height) / 2) << what;

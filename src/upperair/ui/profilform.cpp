@@ -188,6 +188,7 @@ void TProfilForm::Draw(Canvas& canvas, Rgb labelColour, double penFactor) {
     d.penFactor = std::max(1, static_cast<int>(penFactor + 0.5));
     DiagramDrawProfile(d, canvas, active_);
     setWindowTitle(Q(ProfileTitle(active_)));
+    dock_->setWindowTitle(windowTitle());  // the docked window shows its title on the dock's bar
     HelpBrowser() = ProfileHelpAnchor(active_);
 }
 
