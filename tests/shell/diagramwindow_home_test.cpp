@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -17,8 +20,10 @@
 
 #include "demo_window_fixture.h"
 #include "foundation/dcolor.h"
+#include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dtime.h"
+#include "foundation/ui/file_manager_form.h"
 #include "shell/metini.h"
 #include "shell/ui/metview.h"
 #include "shell/ui/upperairsetup.h"
@@ -241,6 +246,34 @@ TEST_F(DiagramWindowHome, ATempTermWithoutSoundingsSaysWhereTheNearestAre) {
     w.GetTERMIN(TMetViewForm::Sender::None);
     EXPECT_FALSE(w.statusBar()->currentMessage().contains("No soundings")) << w.statusBar()->currentMessage().toStdString();
     w.close();
+}
+
+// The selection's "Open file" picker starts in the folder of the TEMP file in use,
+// shows where it is, and reaches another TEMP file by the folder list or a typed path.
+TEST_F(DiagramWindowHome, TheSelectionsOpenFilePickerReachesAnotherTempFile) {
+    CurrentTerm().CurrentTempFile = "tlp\\1993\\03\\14\\1993031400.TLP";
+    TFileManagerForm picker(GetLangText(627), DateiNameOfPath(CurrentTerm().CurrentTempFile), false);
+    auto* drives = picker.findChild<QComboBox*>("DriveComboBox");
+    EXPECT_EQ(drives->currentText().toStdString(), Home() + "tlp/1993/03/14/");
+    // Up through the folders to the month of another file.
+    auto* dirs = picker.findChild<QListWidget*>("DirectoryListBox");
+    auto open = [&](const QString& name) {
+        const auto found = dirs->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        emit dirs->itemDoubleClicked(found.front());
+    };
+    open("..");
+    open("..");
+    EXPECT_TRUE(!dirs->findItems("05", Qt::MatchExactly).isEmpty());
+    open("05");
+    EXPECT_EQ(picker.CurrentDir(), Home() + "tlp/1993/05/");
+    // A typed path below the folder shown.
+    auto* edit = picker.findChild<QLineEdit*>("FileEdit");
+    ASSERT_TRUE(edit->isEnabled());
+    edit->setText("04/1993050400");
+    picker.findChild<QPushButton*>("OKBtn")->click();
+    ASSERT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(NativePath(picker.Chosen().Path()), Home() + "tlp/1993/05/04/1993050400.tlp");
 }
 
 }  // namespace
