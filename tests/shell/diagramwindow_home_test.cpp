@@ -39,18 +39,6 @@ namespace {
 
 const std::string kNorman = "72357 04.05.93 00 UTC NORMAN";
 
-// The texts of a language source ("number=text" lines, UTF-8), without accelerators.
-std::set<QString> SourceTexts(const char* file) {
-    std::ifstream in(std::string(NUBIVANE_SOURCE_DIR) + "/tools/lang/" + file);
-    std::set<QString> texts;
-    for (std::string line; std::getline(in, line);) {
-        const auto eq = line.find('=');
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && eq != std::string::npos)
-            texts.insert(QString::fromStdString(line.substr(eq + 1)).remove('&').trimmed());
-    }
-    return texts;
-}
-
 class DiagramWindowHome : public nv::test::DemoWindowTest {
 protected:
     void SetUp() override {
@@ -88,7 +76,7 @@ protected:
 };
 
 TEST_F(DiagramWindowHome, InEnglishNoCaptionIsGermanOrAComponentName) {
-    const std::set<QString> german = SourceTexts("de.txt"), english = SourceTexts("en.txt");
+    const std::set<QString> german = nv::test::LanguageSourceTexts("de.txt"), english = nv::test::LanguageSourceTexts("en.txt");
     ASSERT_EQ(Language().number, 2) << "the sample home is English";
     auto check = [&](QWidget* window) {
         int seen = 0;

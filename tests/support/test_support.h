@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <set>
 #include <string>
 
 namespace nv::test {
@@ -22,5 +23,9 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // The bytes of a gzip file holding bytes.
 std::string Gzip(const std::string& bytes);
+
+// The texts of a language source (tools/lang/<file>, "number=text" lines, UTF-8),
+// trimmed and without accelerator marks, as captions show them.
+std::set<QString> LanguageSourceTexts(const char* file);
 
 }  // namespace nv::test
