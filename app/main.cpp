@@ -29,7 +29,6 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/tlogpbatch.h"
-#include "shell/ui/tlogpprint.h"
 #include "shell/ui/upperairsetup.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/configdlg.h"
