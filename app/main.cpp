@@ -30,7 +30,7 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/tlogpbatch.h"
-#include "shell/ui/tlogpprint.h"
+#include "shell/ui/upperairsetup.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/configdlg.h"
 #include "transfer/ui/ftpdlg.h"
@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (keyword == "TLOGP") {
-        nv::InstallDiagramBatchPrinter();
         const int rc = nv::RunDiagramBatch();
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;

@@ -228,7 +228,7 @@ void SetDiagramColor(int i, Rgb c) {
 Rgb MixingRatioColor() { return gDiagram[kMixingRatioColorIndex]; }
 void ResetTlogpColors() {
     gDiagram[0] = C(128, 128, 128);
-    gDiagram[1] = C(255, 0, 0);
+    gDiagram[1] = C(255, 255, 0);  // apart from the red isotherms and the green adiabats
     gDiagram[2] = C(0, 0, 255);
     gDiagram[3] = C(0, 128, 0);
     gDiagram[4] = C(255, 0, 255);

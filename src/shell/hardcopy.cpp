@@ -113,10 +113,14 @@ void StampHardcopy(QImage& map, const std::string& stampLine, const std::string&
         p.setPen(Qt::black);
         p.drawText(x, y + fm.ascent(), t);
     };
-    if (!stampLine.empty()) textOnWhite(5, map.height() - th, platform::FromCp1252(stampLine));
+    const QString stamp = platform::FromCp1252(stampLine);
+    if (!stampLine.empty()) textOnWhite(5, map.height() - th, stamp);
     if (!countText.empty()) {
         const QString c = platform::FromCp1252(countText);
-        textOnWhite(map.width() - 5 - fm.horizontalAdvance(c), map.height() - th, c);
+        const int x = map.width() - 5 - fm.horizontalAdvance(c);
+        // A long stamp keeps its end: the count moves up a line instead of covering it.
+        const bool overlaps = !stampLine.empty() && 5 + fm.horizontalAdvance(stamp) + 10 > x;
+        textOnWhite(x, map.height() - th * (overlaps ? 2 : 1), c);
     }
     QFont small("Arial");
     small.setPixelSize(10 * 96 / 72);

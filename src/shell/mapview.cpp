@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 #include "archive/stations.h"
@@ -235,6 +236,21 @@ void MapView::LoadTermFileAs(const std::string& file) {
     }
 }
 
+std::string MapView::NoSoundingsNotice() const {
+    const TDateTime term = CurrentTerm().TermDateTime;
+    const DateiName pattern = PathRecord(WorkingTempPattern());
+    // An hour at a time, a year back and up to now; the term's own file has none.
+    auto nearest = [&](int dir) {
+        TDateTime date = term;
+        DateiName found;
+        const TDateTime end = dir > 0 ? std::max(NowUTC(), term) : term - 365;
+        if (!FindDatedFile(date, pattern, found, end, dir)) return std::string("-");
+        return DateTimeToDDMMYYYYhhnn(date) + " UTC";
+    };
+    return " " + GetLangText(6310) + " " + DateTimeToDDMMYYYYhhnn(term) + " UTC.  " + GetLangText(6311) + " " +
+           nearest(-1) + "  /  " + nearest(1);
+}
+
 std::string MapView::Header() const {
     switch (dataMode) {
         case 1: return GetLangText(574) + " : " + MapParamCaption(surfaceCode);
@@ -248,6 +264,7 @@ std::string MapView::Header() const {
 
 bool MapView::RefreshMap() {
     countCaption.clear();
+    noSoundings = false;
     if (freshImage.isNull()) RedrawAndStoreMap(true, false);
     QImage temp = (zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage).copy();
     bool plotted = false;
@@ -276,6 +293,7 @@ bool MapView::RefreshMap() {
         const TermModel& tm = CurrentTerm();
         plotted = DrawTempMap(m, canvas, CurrentMap(), static_cast<int>(Background().ToBgr()), upperAirCode,
                               TempMapKey(tm.TermDateTime, tm.ShowFileMN));
+        noSoundings = !plotted || m.ReadCount == 0;
         if (plotted) {
             countCaption = TempMapCountText(m);
             countColour = TempMapCountColour(m);

@@ -42,6 +42,7 @@ public:
     std::string countCaption;  // OBSCountPanel
     Rgb countColour{0x80, 0x80, 0x80};
     std::string speciCaption;
+    bool noSoundings = false;  // the last TEMP map found no sounding of the term
 
     // The picture of the stored map window size with the polygon background.
     void DrawMap();
@@ -68,6 +69,9 @@ public:
     bool RefreshMap();
     // The caption body for the data mode ("Bodenbeobachtungen : Luftdruck ...").
     std::string Header() const;
+    // The status line for a TEMP term without soundings: that there are none
+    // and the nearest earlier and later terms whose TEMP files exist (cp1252).
+    std::string NoSoundingsNotice() const;
     // The map's background colour (the sea colour of a picture map).
     Rgb Background() const;
 

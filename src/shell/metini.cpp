@@ -28,6 +28,7 @@
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
+#include "upperair/ttemps.h"
 
 namespace nv {
 
@@ -523,7 +524,7 @@ std::vector<IniSectionTable> BuildTables() {
         IniSectionTable l{"[TLOGP]", {}};
         l.rows.push_back(Int("startkey", "1002", [](ProgramSettings& s) -> int& { return s.startkeyUpperAir; }));
         l.rows.push_back(Contains_(Colour("Diagram_Color", "808080", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(0); }), "diagram_colo"));
-        l.rows.push_back(Contains_(Colour("Temp_Color", "FF0000", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(1); }), "temp_colo"));
+        l.rows.push_back(Contains_(Colour("Temp_Color", "FFFF00", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(1); }), "temp_colo"));
         l.rows.push_back(Contains_(Colour("Temp1_Color", "0000FF", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(2); }), "temp1_colo"));
         l.rows.push_back(Contains_(Colour("Temp2_Color", "008000", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(3); }), "temp2_colo"));
         l.rows.push_back(Contains_(Colour("Temp3_Color", "FF00FF", [](ProgramSettings&) -> Rgb& { return DiagramColorRef(4); }), "temp3_colo"));
@@ -1103,6 +1104,8 @@ void SetDefaultSettings() {
 
 void LoadSettings() {
     LoadSettingsAt(0);
+    // The diagram window and the diagram batch start on the configured kind and limits.
+    ResetDiagramState();
 }
 
 bool SaveSettings() {

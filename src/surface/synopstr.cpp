@@ -382,7 +382,7 @@ std::string SurfaceCaption(int code) {
         case 5002: return Simple(L(1002) + " " + L(1053), TempUnit());
         case 5003: return Simple(L(1002) + " 5 cm ", TempUnit());
         case 5004: return Simple(L(1011), TempUnit());
-        case 5005: return L(1021) + " / °Celsius";
+        case 5005: return L(1021) + " / \xB0" "Celsius";
         case 5006: return Simple(L(1091), TempUnit());
         case 5007: return Simple(L(1092), TempUnit());
         case 5008: return L(1095);
@@ -390,11 +390,11 @@ std::string SurfaceCaption(int code) {
         case 5012: return Simple((ExtremePeriodWord() == "15h-" ? "15h-" : "12h-") + L(1016) + " 5 cm ", TempUnit());
         case 5025: return L(1062);
         case 5026: return L(1063);
-        case 5027: return L(1064) + " 1.2°C / ";
+        case 5027: return L(1064) + " 1.2\xB0" "C / ";
         case 5037: return Simple(L(1010), TempUnit()) + " +5cm / -5cm ";
         case 5038: return Simple(L(1050), TempUnit());
         case 5039: return L(1048) + " " + L(1049) + " / cm ( _ )";
-        case 5040: return L(1047) + " / °Celsius +2m ... -2m ";
+        case 5040: return L(1047) + " / \xB0" "Celsius +2m ... -2m ";
         case 5041: return L(1054) + " / Kelvin";
         case 5042: return Simple(L(1022) + " 5cm - 2m ", TempDiffUnit());
         case 5043: return Simple(L(1061), TempUnit());
@@ -518,13 +518,13 @@ std::string UpperAirParamCaption(int code) {
     if (code == 221 || code == 231 || code == 241) level = L(1180) + "  / SFC";
     else if ((code >= 222 && code <= 228) || (code >= 232 && code <= 235) || (code >= 242 && code <= 245)) {
         switch (last) {
-            case 2: level = "925 hPa (ISA 79 gpm 13°C)"; break;
-            case 3: level = "850 hPa/FL050 (ISA 146 gpdm 5°C)"; break;
-            case 4: level = "700 hPa/FL100 (ISA 295 gpdm -5°C)"; break;
-            case 5: level = "500 hPa/FL180 (ISA 558 gpdm -21°C)"; break;
-            case 6: level = "300 hPa/FL300 (ISA 916 gpdm -45°C)"; break;
-            case 7: level = "250 hPa/FL340 (ISA 1038 gpdm -52°C)"; break;
-            case 8: level = "200 hPa/FL390 (ISA 1178 gpdm -56°C)"; break;
+            case 2: level = "925 hPa (ISA 79 gpm 13\xB0" "C)"; break;
+            case 3: level = "850 hPa/FL050 (ISA 146 gpdm 5\xB0" "C)"; break;
+            case 4: level = "700 hPa/FL100 (ISA 295 gpdm -5\xB0" "C)"; break;
+            case 5: level = "500 hPa/FL180 (ISA 558 gpdm -21\xB0" "C)"; break;
+            case 6: level = "300 hPa/FL300 (ISA 916 gpdm -45\xB0" "C)"; break;
+            case 7: level = "250 hPa/FL340 (ISA 1038 gpdm -52\xB0" "C)"; break;
+            case 8: level = "200 hPa/FL390 (ISA 1178 gpdm -56\xB0" "C)"; break;
             default: break;
         }
     } else if (UpperAirWindLevel >= 1) {
@@ -671,7 +671,7 @@ std::vector<Line> LegendLines(int code, int& headText) {
         }
         case 5002:
             out.push_back({L(1254), def});
-            lines({"  °Celsius °Fahrenheit", "      >= 25     >=  85", "   20 .. 24   68 .. 76", "   15 .. 19   59 .. 67",
+            lines({"  \xB0" "Celsius \xB0" "Fahrenheit", "      >= 25     >=  85", "   20 .. 24   68 .. 76", "   15 .. 19   59 .. 67",
                    "   10 .. 14   50 .. 58", "    5 ..  9   41 .. 49", "    0 ..  4   33 .. 40", "   -5 .. -0   23 .. 32",
                    "      < - 5       < 22", "   F = 32 + (9/5) * C  "},
                   {def, ColorScaleMinus19To35(27), ColorScaleMinus19To35(22), ColorScaleMinus19To35(17),
@@ -679,8 +679,8 @@ std::vector<Line> LegendLines(int code, int& headText) {
                    ColorScaleMinus19To35(-2), ColorScaleMinus19To35(-10), def});
             return out;
         case 5005:
-            lines({"   >= 30 °C", "27 .. 29 °C", "25 .. 26 °C", "20 .. 24 °C", "15 .. 19 °C", "10 .. 14 °C", " 5 ..  9 °C",
-                   " 0 ..  4 °C", "     < 0 °C"},
+            lines({"   >= 30 \xB0" "C", "27 .. 29 \xB0" "C", "25 .. 26 \xB0" "C", "20 .. 24 \xB0" "C", "15 .. 19 \xB0" "C", "10 .. 14 \xB0" "C", " 5 ..  9 \xB0" "C",
+                   " 0 ..  4 \xB0" "C", "     < 0 \xB0" "C"},
                   {ColorScale5To30(31), ColorScale5To30(28), ColorScale5To30(25.5), ColorScale5To30(22),
                    ColorScale5To30(17), ColorScale5To30(12), ColorScale5To30(7), ColorScale5To30(2), ColorScale5To30(-3)});
             return out;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSize>
 
 #include <algorithm>
 #include <fstream>
@@ -261,6 +262,23 @@ DiagramBatchHooks& BatchHooks() {
     return hooks;
 }
 
+namespace {
+QSize& PictureSizeStore() {
+    static QSize size;
+    return size;
+}
+}  // namespace
+
+void SetDiagramPictureSize(int width, int height) { PictureSizeStore() = QSize(width, height); }
+
+bool DiagramPictureSize(int& width, int& height) {
+    const QSize s = PictureSizeStore();
+    if (s.width() <= 0 || s.height() <= 0) return false;
+    width = s.width();
+    height = s.height();
+    return true;
+}
+
 DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     DiagramBatchResult result;
     TDisplayForm& out = DisplayForm();
@@ -276,13 +294,7 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     TTempDiagram& diagram = GlobalDiagram();
     std::set<std::string> missing;  // keys of this run that were not found
     int width = kBatchPictureWidth, height = kBatchPictureHeight;
-    if (BatchHooks().PictureSize) {
-        int w = 0, h = 0;
-        if (BatchHooks().PictureSize(w, h) && w > 0 && h > 0) {
-            width = w;
-            height = h;
-        }
-    }
+    DiagramPictureSize(width, height);
 
     for (const std::string& raw : lines) {
         DiagramClearSoundings(diagram);

@@ -64,17 +64,20 @@ int BatchSelectionItem(int code);
 // The profile of a "-V" value; 0 for none.
 int BatchProfile(const std::string& v);
 
-// What the batch needs from the program around it. The printer routines are
-// installed by the program; without them nothing is printed (and the job fails).
+// The printer lies above this layer (print support is a window library): the
+// program sets both at start-up.
 struct DiagramBatchHooks {
     // Prints one page: draw(canvas, width, height) fills it. False when nothing was printed.
     std::function<bool(const std::function<void(Canvas&, int, int)>& draw)> PrintPage;
     // Prints text lines on the text printer.
     std::function<bool(const std::vector<std::string>& lines)> PrintText;
-    // The picture size of the diagram window once it was shown; false when it never was.
-    std::function<bool(int& width, int& height)> PictureSize;
 };
 DiagramBatchHooks& BatchHooks();
+
+// The size of the diagram window's picture, recorded at each of its drawings;
+// false while the window was never drawn.
+void SetDiagramPictureSize(int width, int height);
+bool DiagramPictureSize(int& width, int& height);
 
 // Picture size when the diagram window was never shown.
 inline constexpr int kBatchPictureWidth = 1024, kBatchPictureHeight = 768;

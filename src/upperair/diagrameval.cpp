@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
 #include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
@@ -16,32 +17,32 @@ namespace nv {
 namespace {
 
 constexpr std::array<TEvaluationInfo, 26> kEvaluations{{
-    {7, "", "profile.htm#tdif"},
-    {15, "Schichtwolkenanalyse", "tlprofile.htm#top"},
-    {100, "", ""},
-    {101, "", ""},
-    {102, "", ""},
-    {131, "Maximumtemperatur nach GOLD", "tlevaluate.htm#tmax"},
-    {132, "Thermik", "tlconvect.htm#thermik"},
-    {133, "Nullgradgrenzen", "tlevaluate.htm#frz"},
-    {134, "", "tlevaluate.htm#tadv"},
-    {135, "Inversionen", "tlevaluate.htm#inv"},
-    {136, "", "tlconvect.htm#lift"},
-    {138, "Schneefallgrenze", "tlevaluate.htm#snow"},
-    {141, "Maximale vertikale Windscherung", "profile.htm#shear"},
-    {142, "H\xF6henwinde / Temperaturen / Scherung / Advektion", "tlevaluate.htm#wind"},
-    {146, "Liste aller Messwerte", "tlevaluate.htm#list"},
-    {147, "Liste abgeleiteter Gr\xF6\xDF" "en", "tlevaluate.htm#plus"},
-    {151, "Cumulus-Konvektion", "tlconvect.htm#cumulus"},
-    {152, "Freie Konvektion", "tlconvect.htm#freeconv"},
-    {153, "Labilit\xE4ts-Indices", "tlconvect.htm#indices"},
-    {154, "Spitzenb\xF6\x65n bei Downrush", ""},
-    {155, "Wolkenbeobachtung", "tlevaluate.htm#cloud"},
-    {156, "", ""},
-    {157, "Nebelpunkt nach SAUNDERS", "tlevaluate.htm#fogfrm"},
-    {158, "", "tlevaluate.htm#fogslv"},
-    {166, "", "tlconvect.htm#freeconv"},
-    {0, "", ""},  // end
+    {7, 6230, false, "profile.htm#tdif"},
+    {15, 6251, true, "tlprofile.htm#top"},
+    {100, 6206, false, ""},
+    {101, 0, false, ""},
+    {102, 0, false, ""},
+    {131, 6231, true, "tlevaluate.htm#tmax"},
+    {132, 6232, true, "tlconvect.htm#thermik"},
+    {133, 6233, true, "tlevaluate.htm#frz"},
+    {134, 6234, false, "tlevaluate.htm#tadv"},
+    {135, 6235, true, "tlevaluate.htm#inv"},
+    {136, 6236, false, "tlconvect.htm#lift"},
+    {138, 6237, true, "tlevaluate.htm#snow"},
+    {141, 6238, true, "profile.htm#shear"},
+    {142, 6239, true, "tlevaluate.htm#wind"},
+    {146, 6240, true, "tlevaluate.htm#list"},
+    {147, 6241, true, "tlevaluate.htm#plus"},
+    {151, 6242, true, "tlconvect.htm#cumulus"},
+    {152, 6243, true, "tlconvect.htm#freeconv"},
+    {153, 6244, true, "tlconvect.htm#indices"},
+    {154, 6245, true, ""},
+    {155, 6246, true, "tlevaluate.htm#cloud"},
+    {156, 6247, false, ""},
+    {157, 6248, true, "tlevaluate.htm#fogfrm"},
+    {158, 6249, false, "tlevaluate.htm#fogslv"},
+    {166, 6250, false, "tlconvect.htm#freeconv"},
+    {0, 0, false, ""},  // end
 }};
 
 constexpr int kWrite = 0;  // text mode of the report routines
@@ -84,6 +85,16 @@ const TEvaluationInfo* FindEvaluation(int code) {
     return nullptr;
 }
 
+int EvaluationCaptionText(int code) {
+    const TEvaluationInfo* info = FindEvaluation(code);
+    return info ? info->caption : 0;
+}
+
+std::string EvaluationTitle(int code) {
+    const TEvaluationInfo* info = FindEvaluation(code);
+    return info && info->titled ? GetLangText(info->caption) : std::string();
+}
+
 EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& profile) {
     const std::vector<TTemp*> held = HeldSoundings();
     if (held.empty()) return EvaluationAction::None;
@@ -91,14 +102,21 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
     const int mode = writeText ? kWrite : kSilent;
     const TEvaluationInfo* info = FindEvaluation(code);
     if (!info) {
-        if (writeText) DisplayForm().StoreText(kUnsupportedEvaluation, 0);
+        if (writeText) DisplayForm().StoreText(GetLangText(kUnsupportedEvaluationText), 0);
         return EvaluationAction::Unsupported;
     }
-    if (writeText && info->title[0] != '\0') WriteTitleLine(info->title);
+    if (writeText && info->titled) WriteTitleLine(EvaluationTitle(code));
     if (info->anchor[0] != '\0') HelpBrowser() = info->anchor;
     // The LFC and the pure text sections always write: in a silent run they are left out.
     auto lfc = [&](TTemp& t) {
         if (writeText) LfcText(t, canvas, 1);
+    };
+    // Every held sounding in turn; each block after the first is headed by its sounding.
+    auto eachHeld = [&](auto fn) {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (writeText && i > 0) WriteTitleLine(held[i]->Header);
+            fn(*held[i]);
+        }
     };
     switch (code) {
     case 7:
@@ -135,27 +153,25 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         if (writeText) SunshineText(cur, mode);
         break;
     case 133:
-        for (TTemp* t : held) FreezingLevelsText(*t, mode);
+        eachHeld([&](TTemp& t) { FreezingLevelsText(t, mode); });
         break;
     case 134:
         if (DiagramSoundingCount() < 3) DiagramAdvectionSounding(GlobalDiagram());
         break;
     case 135:
-        if (writeText)
-            for (TTemp* t : held) LapseRateText(*t);
+        if (writeText) eachHeld([](TTemp& t) { LapseRateText(t); });
         break;
     case 136:
         return EvaluationAction::LiftPanel;
     case 138:
-        for (TTemp* t : held) IcingLevelsText(*t, mode);
+        eachHeld([&](TTemp& t) { IcingLevelsText(t, mode); });
         break;
     case 141:
-        for (TTemp* t : held) WindShearText(*t, mode);
+        eachHeld([&](TTemp& t) { WindShearText(t, mode); });
         profile = 4;
         return EvaluationAction::Profile;
     case 142:
-        if (writeText)
-            for (TTemp* t : held) LevelTableText(*t);
+        if (writeText) eachHeld([](TTemp& t) { LevelTableText(t); });
         break;
     case 146:
         if (writeText) FullLevelTableText(cur, 0);
@@ -167,16 +183,13 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         lfc(cur);
         break;
     case 153:
-        if (writeText)
-            for (TTemp* t : held) StabilityIndicesText(*t, mode);
+        if (writeText) eachHeld([&](TTemp& t) { StabilityIndicesText(t, mode); });
         break;
     case 154:
-        if (writeText)
-            for (TTemp* t : held) MaxWindText(*t);
+        if (writeText) eachHeld([](TTemp& t) { MaxWindText(t); });
         break;
     case 155:
-        if (writeText)
-            for (TTemp* t : held) SunshineText(*t, mode);
+        if (writeText) eachHeld([&](TTemp& t) { SunshineText(t, mode); });
         break;
     case 156:
         DrawFreezingLevels(cur, canvas, 0, 8);

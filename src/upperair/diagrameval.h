@@ -20,11 +20,16 @@ inline constexpr std::size_t kMaxEvaluations = 10;
 
 struct TEvaluationInfo {
     int code;
-    const char* title;   // empty: no title line
+    int caption;         // language text of the menu item; 0: none
+    bool titled;         // the caption is also the title of the output
     const char* anchor;  // empty: help unchanged
 };
 // The table entry of code; nullptr for a code the dispatcher does not know.
 const TEvaluationInfo* FindEvaluation(int code);
+// Language text of the code's menu item; 0 for none.
+int EvaluationCaptionText(int code);
+// Title of the code's output (cp1252); empty when it has none.
+std::string EvaluationTitle(int code);
 
 // What the window must do besides writing and drawing.
 enum class EvaluationAction { None, Profile, ConvectionPanel, LiftPanel, FogPanel, MarkLfc, Unsupported };
@@ -40,7 +45,7 @@ int DiagramSoundingCount();
 int DiagramCurrentSlot();
 TTemp* DiagramSoundingAt(int slot);
 
-// The text of a code that is not supported.
-inline constexpr const char* kUnsupportedEvaluation = "Auswahl leider noch nicht unterst\xFCtzt";
+// Language text of a code that is not supported.
+inline constexpr int kUnsupportedEvaluationText = 6267;
 
 }  // namespace nv

@@ -16,6 +16,8 @@ namespace nv {
 namespace {
 
 constexpr int kMaxPictureSide = 1600;
+constexpr int kSmallestTextSize = 6;
+constexpr int kLayoutTextSize = 8;
 
 // The picture at (x, y) in w x h pixels of the page.
 void Place(Canvas& canvas, int x, int y, int w, int h, const QImage& picture) {
@@ -39,6 +41,41 @@ void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPag
     DiagramDrawSoundingCurves(d, canvas, pen, background);
     if (page.icao) DiagramDrawIcaoAtmosphere(d, canvas);
     if (page.contrail) DiagramDrawContrailLines(d, canvas);
+}
+
+// Lines cut to the width at the last blank (or anywhere in a word longer than
+// the width); a continued line is indented by two blanks.
+std::vector<std::string> WrapLines(Canvas& canvas, const std::vector<std::string>& lines, int width) {
+    std::vector<std::string> out;
+    for (std::string rest : lines) {
+        // A line that cannot keep its columns gives up the wide gaps first.
+        if (canvas.TextWidth(rest) > width) {
+            std::string tight;
+            for (std::size_t i = 0; i < rest.size(); ++i)
+                if (!(rest[i] == ' ' && tight.size() >= 2 && tight.back() == ' ' && tight[tight.size() - 2] == ' '))
+                    tight += rest[i];
+            rest = tight;
+        }
+        bool first = true;
+        for (;;) {
+            std::string line = first ? rest : "  " + rest;
+            if (canvas.TextWidth(line) <= width || line.size() <= 3) {
+                out.push_back(line);
+                break;
+            }
+            std::size_t fit = line.size();
+            while (fit > 1 && canvas.TextWidth(line.substr(0, fit)) > width) --fit;
+            std::size_t cut = line.rfind(' ', fit);
+            const std::size_t lead = first ? 0 : 2;
+            if (cut == std::string::npos || cut <= lead + line.find_first_not_of(' ', lead)) cut = fit;
+            out.push_back(line.substr(0, cut));
+            rest = line.substr(cut);
+            rest.erase(0, rest.find_first_not_of(' '));
+            if (rest.empty()) break;
+            first = false;
+        }
+    }
+    return out;
 }
 
 // The window's geometry of the diagram, put back after a page.
@@ -73,10 +110,35 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     canvas.FillRect(0, 0, width, height);
     const int margin = std::max(10, width / 40);
     const int headerHeight = std::max(30, height / 12);
-    // Landscape: the texts go to the right; portrait: below the diagram.
-    const int across = pageMode == 2 ? (width - 3 * margin) * 2 / 3 : width - 2 * margin;
-    const int textRoom = width > height ? width / 4 : 0;
-    const int side = std::max(10, std::min(across - textRoom, height - headerHeight - 2 * margin));
+    const int availH = std::max(10, height - headerHeight - 2 * margin);
+    const bool withProfile = pageMode == 2 && page.profileVisible;
+    // The profile is half as wide as the diagram.
+    const int profileParts = withProfile ? 3 : 2;  // diagram 2 parts, profile 1
+    const int profileGap = withProfile ? margin : 0;
+
+    // The output window's lines beside or below the diagram: every line must show whole.
+    std::vector<std::string> lines;
+    for (const std::string& line : page.texts)
+        if (line.size() >= 2 && line[0] != '#') lines.push_back(line);
+    FontSpec text;
+    text.name = "Courier New";
+    auto measure = [&](int size, int& widest, int& lineHeight) {
+        text.size = size;
+        canvas.SetFont(text);
+        widest = 0;
+        for (const std::string& line : lines) widest = std::max(widest, canvas.TextWidth(line));
+        lineHeight = std::max(1, canvas.TextHeight("Xg"));
+    };
+    // The texts take at most a third of the page's width (landscape) or of its
+    // height (portrait); the diagram gets the rest. Long lines go on in the next.
+    int widest = 0, lineHeight = 1;
+    measure(kLayoutTextSize, widest, lineHeight);
+    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+    const bool textsBelow = width <= height;
+    const int besideRoom = lines.empty() || textsBelow ? 0 : std::min(widest + margin, (width - 2 * margin) / 3);
+    const int belowRoom = lines.empty() || !textsBelow ? 0 : std::min(textHeight + margin, availH / 3);
+    const int side = std::max(10, std::min(availH - belowRoom,
+                                           (width - 2 * margin - profileGap - besideRoom) * 2 / profileParts));
     const int x0 = margin, y0 = headerHeight + margin;
     TTempDiagram& d = GlobalDiagram();
     const SavedGeometry saved(d);
@@ -102,8 +164,8 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     }
     Place(canvas, x0, y0, side, side, body);
     int right = x0 + side + margin;
-    if (pageMode == 2 && page.profileVisible) {
-        const int pw = std::max(10, std::min(side / 2, width - right - margin));
+    if (withProfile) {
+        const int pw = std::max(10, side / 2);
         const int picW = std::max(10, pw * bodySide / side);
         QImage profile(picW, bodySide, QImage::Format_RGB32);
         profile.fill(fill);
@@ -117,6 +179,14 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
             DiagramDrawProfile(d, profileCanvas, page.profile);
         }
         Place(canvas, right, y0, pw, side, profile);
+        // The profile's title just above it.
+        FontSpec title;
+        title.name = DiagramFontName().empty() ? "Arial" : DiagramFontName();
+        title.size = 8 + FontGrowth(std::max(width, height)) / 2;
+        title.color = mono ? Rgb{0, 0, 0} : LabelFontColor();
+        canvas.SetFont(title);
+        canvas.SetTextTransparent(true);
+        canvas.TextOut(right, y0 - canvas.TextHeight("Xg") - 2, ProfileTitle(page.profile));
         right += pw + margin;
     }
     // Slot headers in their colours above the diagram.
@@ -133,23 +203,25 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
         canvas.TextOut(x0, y, t->Header);
         y += canvas.TextHeight("Xg") + 2;
     }
-    // The output window's lines beside the diagram, as far as they fit.
-    FontSpec text;
-    text.name = "Courier New";
-    text.size = 11;
-    canvas.SetFont(text);
-    const int lineHeight = std::max(1, canvas.TextHeight("Xg"));
-    int tx = right, ty = y0;
-    // No room beside: below, unless there is none below either (a landscape picture).
-    if (right + 20 * lineHeight > width - margin && y0 + side + margin + lineHeight <= height - margin) {
-        tx = x0;
-        ty = y0 + side + margin;
+    // The texts in the largest size from 11 points down that lets every line fit;
+    // at the smallest a line too long goes on in the next one.
+    const int tx = textsBelow ? x0 : right, ty = textsBelow ? y0 + side + margin : y0;
+    const int roomW = std::max(1, width - margin - tx), roomH = std::max(1, height - margin - ty);
+    // The largest size from 11 points down at which the lines, wrapped at blanks
+    // to the room's width, fit its height.
+    std::vector<std::string> shown;
+    for (int size = 11; size >= kSmallestTextSize; --size) {
+        measure(size, widest, lineHeight);
+        shown = WrapLines(canvas, lines, roomW);
+        if (static_cast<int>(shown.size()) * lineHeight <= roomH) break;
     }
-    for (const std::string& line : page.texts) {
-        if (line.size() < 2 || line[0] == '#') continue;
-        if (ty + lineHeight > height - margin) break;
-        canvas.TextOut(tx, ty, line);
-        ty += lineHeight;
+    text.color = Rgb{0, 0, 0};
+    canvas.SetFont(text);
+    int lineY = ty;
+    for (const std::string& line : shown) {
+        if (lineY + lineHeight > height - margin) break;  // as far as the space reaches
+        canvas.TextOut(tx, lineY, line);
+        lineY += lineHeight;
     }
     // The product name at the bottom right on a white box.
     FontSpec small;

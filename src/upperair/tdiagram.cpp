@@ -12,6 +12,7 @@
 #include "surface/dmeticon.h"
 #include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
+#include "upperair/tempselect.h"
 #include "upperair/treport.h"
 #include "upperair/tstability.h"
 
@@ -46,27 +47,6 @@ void AddPoint(const TTempDiagram& d, std::vector<Point>& pts, double t, double p
 bool Drawable(const TTempDiagram& d) { return d.W > 0 && d.H > 0; }
 
 }  // namespace
-
-DiagramHooks DefaultDiagramHooks() {
-    DiagramHooks h;
-    h.WindShearAt = [](const TTemp& t, int i) { return WindShearAt(t, i); };
-    h.WindShearLayerWidth = [](const TTemp& t, int i) { return WindShearLayerWidth(t, i); };
-    h.RichardsonNumber = [](const TTemp& t, int level, int width, double shear) {
-        return RichardsonNumber(t, level, width, shear);
-    };
-    h.PrecipitableWater = [](const TTemp& t) { return PrecipitableWater(t); };
-    h.SoundingAnalysisReport = [](TTemp& t, int kind, int header, int marked) {
-        SoundingAnalysisReport(t, kind, header, marked);
-    };
-    h.DrawFreezingLevels = [](TTemp& t, Canvas& c, int mode, double size) { DrawFreezingLevels(t, &c, mode, size); };
-    h.CloudLayersText = [](TTemp& t, int mode) { CloudLayersText(t, mode); };
-    return h;
-}
-
-DiagramHooks& TDiagramHooks() {
-    static DiagramHooks hooks = DefaultDiagramHooks();
-    return hooks;
-}
 
 TTempDiagram& GlobalDiagram() {
     static TTempDiagram d = [] {
@@ -422,7 +402,7 @@ std::vector<double> ClimbingPressures() {
 }  // namespace
 
 void DiagramDrawIsoplethAtPoint(TTempDiagram& d, Canvas& c, std::int32_t x, std::int32_t y, int mode,
-                                bool fromSounding) {
+                                bool fromSounding, PsychroSample* sample) {
     DiagramComputeScales(d);
     if (!Drawable(d)) return;
     double t = 0, p = 0, td = -999.0;
@@ -442,7 +422,7 @@ void DiagramDrawIsoplethAtPoint(TTempDiagram& d, Canvas& c, std::int32_t x, std:
         case 0: {
             DrawDot(c, x, y, 3, MixingRatioColor());
             DrawDot(c, x, y, 1, DiagramColor(kDiagramBackground));
-            if (TDiagramHooks().SetPsychroData) TDiagramHooks().SetPsychroData(t, p, td);
+            if (sample) *sample = PsychroSample{true, t, p, td};
             break;
         }
         case 1: {
@@ -549,7 +529,7 @@ bool DiagramAddTemp(TTempDiagram& d, const std::string& header, const std::strin
     }
     ++d.count;
     d.current = d.count;
-    if (d.W >= 200 && TDiagramHooks().AddToSelectList) TDiagramHooks().AddToSelectList(header);
+    if (d.W >= 200) ListDiagramSounding(header);
     return true;
 }
 
@@ -560,7 +540,7 @@ bool DiagramLoadNew(TTempDiagram& d, const std::string& header) {
     DiagramInit(d, 0, 0, 100, 100);
     if (!DiagramLoadTemp(d, header)) return false;
     DiagramComputeScales(d);
-    if (TDiagramHooks().SoundingAnalysisReport) TDiagramHooks().SoundingAnalysisReport(DiagramSlot(d, d.current), 0, 1, 0);
+    SoundingAnalysisReport(DiagramSlot(d, d.current), 0, 1, 0);
     return true;
 }
 
@@ -572,7 +552,7 @@ void DiagramClearSoundings(TTempDiagram& d) {
 
 void DiagramReset(TTempDiagram& d) {
     DiagramClearSoundings(d);
-    if (!DiagramIsSmall(d) && TDiagramHooks().ClearSelectList) TDiagramHooks().ClearSelectList();
+    if (!DiagramIsSmall(d)) DiagramSelectEntries().clear();
 }
 
 void DiagramSetCurrent(TTempDiagram& d, int slot) {

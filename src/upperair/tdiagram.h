@@ -7,7 +7,6 @@
 // mini diagrams and the diagram batch share it.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,25 +33,6 @@ struct TTempDiagram {
     // Rubber band of the zoom.
     Point bandStart, bandCorner;
 };
-
-// Calls into routines that live elsewhere: the diagram window and the sounding
-// selection window (unset until they exist: nothing happens), and the stability,
-// cloud and report routines (installed from the start; tests put stand-ins there).
-struct DiagramHooks {
-    std::function<void(const std::string& header)> AddToSelectList;
-    std::function<void()> ClearSelectList;
-    std::function<void(double t, double p, double td)> SetPsychroData;
-    // Wind shear (kt per 1000 ft, 9999 none) at wind level i and the half width k of its layer.
-    std::function<double(const TTemp&, int i)> WindShearAt;
-    std::function<int(const TTemp&, int i)> WindShearLayerWidth;
-    std::function<double(const TTemp&, int level, int width, double shear)> RichardsonNumber;
-    std::function<double(const TTemp&)> PrecipitableWater;
-    std::function<void(TTemp&, int kind, int header, int marked)> SoundingAnalysisReport;
-    std::function<void(TTemp&, Canvas&, int mode, double size)> DrawFreezingLevels;
-    std::function<void(TTemp&, int mode)> CloudLayersText;
-};
-DiagramHooks& TDiagramHooks();
-DiagramHooks DefaultDiagramHooks();
 
 // The one diagram of the program: origin (0, 0), 639 x 479 at start.
 TTempDiagram& GlobalDiagram();
@@ -98,10 +78,15 @@ void DiagramDrawHeightScale(TTempDiagram& d, Canvas& c, int scaleX);
 void DiagramDrawAxisLabels(TTempDiagram& d, Canvas& c, Rgb labelColour, int scaleX);
 void DiagramDrawIcaoAtmosphere(TTempDiagram& d, Canvas& c);
 void DiagramDrawContrailLines(TTempDiagram& d, Canvas& c);
+// The point of a psychrometer mark, for the window's humidity panel.
+struct PsychroSample {
+    bool set = false;
+    double t = 0, p = 0, td = -999.0;
+};
 // Mode 0 psychrometer mark, 1 dry adiabat, 2 moist adiabat, 3 saturation
 // mixing ratio, 4 isotherm, 5 isobar through the point.
 void DiagramDrawIsoplethAtPoint(TTempDiagram& d, Canvas& c, std::int32_t x, std::int32_t y, int mode,
-                                bool fromSounding);
+                                bool fromSounding, PsychroSample* sample = nullptr);
 
 // ---- Slots ----------------------------------------------------------------------------
 

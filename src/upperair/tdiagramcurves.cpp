@@ -2,8 +2,10 @@
 // advection sounding, and the vertical profiles of the diagram.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/dcolor.h"
+#include "foundation/dlingua.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
@@ -11,7 +13,11 @@
 #include "foundation/shellservices.h"
 #include "surface/dmeticon.h"
 #include "upperair/tconvect.h"
+#include "upperair/tclouds.h"
 #include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
+#include "upperair/treport.h"
+#include "upperair/tstability.h"
 
 namespace nv {
 
@@ -246,8 +252,8 @@ void DiagramCopyToBitmap(TTempDiagram& d, QImage& image) {
         DiagramDrawSoundingCurves(d, c, 1, bg);
         if (HeldSlot(d, d.current)) {
             TTemp& t = DiagramSlot(d, d.current);
-            if (TDiagramHooks().DrawFreezingLevels) TDiagramHooks().DrawFreezingLevels(t, c, 3, 8.0);
-            if (TDiagramHooks().CloudLayersText) TDiagramHooks().CloudLayersText(t, 3);
+            DrawFreezingLevels(t, &c, 3, 8.0);
+            CloudLayersText(t, 3);
             ThunderstormForecast(t, &c, 3, 2);
             DiagramStratusAnalysis(d, c);
             c.SetFont(DiagramFont(8, SoundingColor(d, d.current)));
@@ -293,7 +299,7 @@ void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header) {
     t.Header = header.substr(0, 74);
     ComputeSoundingHeights(t);
     ++d.count;
-    if (TDiagramHooks().AddToSelectList) TDiagramHooks().AddToSelectList(t.Header);
+    ListDiagramSounding(t.Header);
 }
 
 }  // namespace
@@ -391,31 +397,33 @@ void ProfilePen(TTempDiagram& d, Canvas& c, int curve, Rgb colour) {
 namespace {
 
 struct ProfileAxis {
-    const char* title;
     const char* unit;
     int curves, vmin, tick, ticks, vrange;
 };
 
 const ProfileAxis kProfiles[kProfileCount] = {
-    {"Windgeschwindigkeit / kt", "[kt]", 1, 0, 10, 16, 170},
-    {"Windrichtung", "", 1, 0, 45, 7, 360},
-    {"U / V -Komponente / m/s", "[m/s]", 2, -50, 10, 9, 100},
-    {"Vert.Windscherung / kt/hft", "[kt/kft]", 1, 0, 1, 19, 20},
-    {"Vert.Temp.Grad. / K/100m", "[K/100m]", 1, -2, 1, 6, 7},
-    {"Richardsonzahl", "", 1, -1, 1, 10, 11},
-    {"Temperaturdifferenz / K", "", 1, -10, 1, 19, 20},
-    {"Spread / \xB0" "C", "[\xB0" "C]", 1, 0, 5, 5, 30},
-    {"Rel.Feu. \xFC" "ber Wasser/Eis / %", "[%]", 2, 0, 20, 5, 103},
-    {"T feucht / \xB0" "C", "[\xB0" "C]", 1, -20, 5, 7, 40},
-    {"Mix.rat./Sat.M.R. / g/kg", "[g/kg]", 2, 0, 1, 9, 10},
-    {"Virtuellzuschlag / K/10", "[K/10]", 1, 0, 3, 9, 30},
-    {"Tpot/Tpspot/Tpspot,sat /\xB0" "C", "[\xB0" "C]", 3, 0, 10, 5, 60},
-    {"Tpot, Teqpot,Teqpot_sat /\xB0" "C", "[\xB0" "C]", 3, 0, 10, 5, 60},
-    {"Schichtwolken", "", 0, 0, 0, 0, 0},
-    {"Brechungsindex dry/wet", "", 2, 100, 50, 4, 260},
-    {"Mod.-Brechungsindex dry/wet", "", 2, 200, 50, 3, 200},
-    {"Schallgeschwindigkeit / m/s", "[m/s]", 1, 280, 10, 7, 80},
+    {"[kt]", 1, 0, 10, 16, 170},
+    {"", 1, 0, 45, 7, 360},
+    {"[m/s]", 2, -50, 10, 9, 100},
+    {"[kt/kft]", 1, 0, 1, 19, 20},
+    {"[K/100m]", 1, -2, 1, 6, 7},
+    {"", 1, -1, 1, 10, 11},
+    {"", 1, -10, 1, 19, 20},
+    {"[\xB0" "C]", 1, 0, 5, 5, 30},
+    {"[%]", 2, 0, 20, 5, 103},
+    {"[\xB0" "C]", 1, -20, 5, 7, 40},
+    {"[g/kg]", 2, 0, 1, 9, 10},
+    {"[K/10]", 1, 0, 3, 9, 30},
+    {"[\xB0" "C]", 3, 0, 10, 5, 60},
+    {"[\xB0" "C]", 3, 0, 10, 5, 60},
+    {"", 0, 0, 0, 0, 0},
+    {"", 2, 100, 50, 4, 260},
+    {"", 2, 200, 50, 3, 200},
+    {"[m/s]", 1, 280, 10, 7, 80},
 };
+
+// Titles of profiles 1..18 are consecutive language texts.
+constexpr int kProfileTitleText = 6280;
 
 const char* const kCompass[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
@@ -450,14 +458,22 @@ void AddValueLine(TTempDiagram& d, int slot, double p, const std::vector<double>
     d.valueListFilled = true;
 }
 
+// The grid's grey, or a darker one where the background is that grey itself.
+Rgb GridColour() {
+    const Rgb bg = DiagramColor(kDiagramBackground);
+    const auto near = [](int v) { return std::abs(v - 128) < 48; };
+    return near(bg.r) && near(bg.g) && near(bg.b) ? Rgb{64, 64, 64} : Rgb{128, 128, 128};
+}
+
 void DrawValueGrid(TTempDiagram& d, Canvas& c, const ProfileAxis& ax) {
     const int th = c.TextHeight("1");
     SetFontColour(c, LabelFontColor());
+    int labelEnd = std::numeric_limits<int>::min();  // right end of the last tick label
     for (int i = 1; i <= d.profileTicks; ++i) {
         const double v = d.profileVmin + static_cast<double>(i) * d.profileTick;
         std::int32_t x, y;
         ProfileValueToScreen(d, v, Upper(), x, y);
-        c.SetPen(Rgb{128, 128, 128}, 1, PenStyle::Solid);
+        c.SetPen(GridColour(), 1, PenStyle::Solid);
         c.Line(x, d.y0 + d.Hp, x, d.y0);
         std::string text;
         if (d.profileTick == 45)
@@ -466,7 +482,12 @@ void DrawValueGrid(TTempDiagram& d, Canvas& c, const ProfileAxis& ax) {
             text = "00";
         else
             text = (d.profileVmin < 0 && v > 0 ? "+" : "") + FormatFixed(v, 0);
-        DrawTextLabel(c, x, d.y0 + 1, text, 1, 0, -1);
+        // A narrow profile labels only the ticks whose label clears the last one.
+        const int half = c.TextWidth(text) / 2;
+        if (x - half > labelEnd + c.TextWidth(" ")) {
+            DrawTextLabel(c, x, d.y0 + 1, text, 1, 0, -1);
+            labelEnd = x + half;
+        }
         if (i == d.profileTicks && ax.unit[0] != '\0') DrawTextLabel(c, x, d.y0 + 1 + th, ax.unit, 1, 0, -1);
     }
 }
@@ -493,7 +514,7 @@ double FirstLevelSatRatio(const TTempDiagram& d) {
 
 }  // namespace
 
-std::string ProfileTitle(int no) { return no >= 1 && no <= kProfileCount ? kProfiles[no - 1].title : ""; }
+std::string ProfileTitle(int no) { return no >= 1 && no <= kProfileCount ? GetLangText(kProfileTitleText + no - 1) : ""; }
 
 bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
     if (no < 1 || no > kProfileCount) return false;
@@ -501,6 +522,7 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
     d.valueListFilled = false;
     DiagramComputeScales(d);
     if (no == 15) {
+        if (d.Wp > 0 && d.Hp > 0) DrawProfileIsobars(d, c);
         DiagramStratusAnalysis(d, c);
         return true;
     }
@@ -541,7 +563,8 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
         switch (no) {
             case 1:
             case 2:
-            case 3:
+            case 3: {
+                double lastDir = -1;
                 for (int i = 1; i <= t.WindCount; ++i) {
                     const double p = GetWindLevelPressure(t, i), dd = GetWindLevelDir(t, i), ff = GetWindLevelSpeed(t, i);
                     if (ff >= 9999 || dd > 360) {
@@ -549,21 +572,28 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                         continue;
                     }
                     if (no == 1) add(p, {ff});
-                    if (no == 2) add(p, {dd});
+                    if (no == 2) {
+                        // A turn across north is no line across the whole width.
+                        if (lastDir >= 0 && std::fabs(dd - lastDir) > 180)
+                            for (auto& cv : curves) cv.Gap();
+                        add(p, {dd});
+                        lastDir = dd;
+                    }
                     if (no == 3)
                         add(p, {ff * 0.5147 * std::sin(dd * kDegToRad), ff * 0.5147 * std::cos(dd * kDegToRad)});
                 }
                 break;
+            }
             case 4:
             case 6:
                 for (int i = 1; i <= t.WindCount; ++i) {
-                    const double shear = TDiagramHooks().WindShearAt ? TDiagramHooks().WindShearAt(t, i) : 9999.0;
-                    const int width = TDiagramHooks().WindShearLayerWidth ? TDiagramHooks().WindShearLayerWidth(t, i) : 0;
+                    const double shear = WindShearAt(t, i);
+                    const int width = WindShearLayerWidth(t, i);
                     const int lo = width > 0 ? i - width : i - 1, hi = width > 0 ? i + width : i;
                     if (lo < 1 || hi > t.WindCount || !Usable(shear)) continue;
                     double v = shear;
                     if (no == 6) {
-                        v = TDiagramHooks().RichardsonNumber ? TDiagramHooks().RichardsonNumber(t, i, width, shear) : 9999.0;
+                        v = RichardsonNumber(t, i, width, shear);
                         if (!Usable(v)) continue;
                     }
                     curves[0].Bar(d, v, GetWindLevelPressure(t, lo), GetWindLevelPressure(t, hi));
@@ -658,9 +688,7 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
         }
         if (no == 11) {
             WriteTitleLine(t.Header);
-            if (TDiagramHooks().PrecipitableWater)
-                SoundingTextBlue("Gesamtwasserdampfgehalt PW " + FormatFixed(TDiagramHooks().PrecipitableWater(t), 1) +
-                                 " mm/qm");
+            SoundingTextBlue("Gesamtwasserdampfgehalt PW " + FormatFixed(PrecipitableWater(t), 1) + " mm/qm");
         }
         const Rgb colour = SoundingColor(d, k);
         for (std::size_t j = 0; j < curves.size(); ++j) {
@@ -678,7 +706,7 @@ void DiagramStratusAnalysis(TTempDiagram& d, Canvas& c) {
     const int width = d.W;
     for (int k = 1; k <= std::min(d.count, 3); ++k) {
         TTemp& t = DiagramSlot(d, k);
-        if (TDiagramHooks().CloudLayersText) TDiagramHooks().CloudLayersText(t, 1);
+        CloudLayersText(t, 1);
         int x1, x2;
         if (!small) {
             const int w = c.TextWidth("00000000000");

@@ -61,30 +61,8 @@ void DrawSmallDiagram(Canvas& canvas, const TTemp& t, int x, int y, int size, bo
 
 }  // namespace
 
-TempMapHooks DefaultTempMapHooks() {
-    TempMapHooks h;
-    h.drawPreview = DrawSmallDiagram;
-    h.drawIcon402 = [](Canvas& c, int x, int y) { DrawIcon(IconTable(), c, 402, 0, -1, "T", y, x); };
-    h.showSunMoon = [](const TTemp& t) { ShowSunMoonForSounding(t); };
-    h.stationInfoLine = [](const std::string& id) { return GetStationInfoLineById(id); };
-    h.evaluateInNewDiagram = [](const std::string& header) {
-        // a diagram of its own: the diagram window keeps what it holds
-        TTempDiagram d;
-        const bool loaded = DiagramLoadNew(d, header);
-        DiagramClearSoundings(d);
-        return loaded ? 1 : 0;
-    };
-    h.CreateHeaderList = [] {
-        TTempFile f;
-        std::vector<std::string> headers;
-        TempHeaderList(f, headers);
-        return ReduceDateTimeList(headers, "");
-    };
-    return h;
-}
-
 TempMapHooks& TempMapHookTable() {
-    static TempMapHooks h = DefaultTempMapHooks();
+    static TempMapHooks h;
     return h;
 }
 
@@ -406,7 +384,7 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             return;
         }
         case 1023:
-            if (TempMapHookTable().drawIcon402) TempMapHookTable().drawIcon402(c, x, y);
+            DrawIcon(IconTable(), c, 402, 0, -1, "T", y, x);
             return;
         case 1024: TextAtLatLon(c, frame, ElevationText(t, feet), p2, lon, lat, bg); return;
         default: break;
@@ -488,11 +466,11 @@ Rgb TempMapCountColour(const TTempMap& m) {
 }
 
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
-    if (TempMapHookTable().drawPreview) TempMapHookTable().drawPreview(canvas, t, x, y, m.PreviewSize, false);
+    DrawSmallDiagram(canvas, t, x, y, m.PreviewSize, false);
 }
 
 void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
-    if (TempMapHookTable().drawPreview) TempMapHookTable().drawPreview(canvas, t, x, y, m.PreviewSize, true);
+    DrawSmallDiagram(canvas, t, x, y, m.PreviewSize, true);
 }
 
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y) {
@@ -525,9 +503,8 @@ std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int
     m.SelectedHeader = h;
     const std::string id = h.substr(0, 5);
     const bool digits = id.size() == 5 && std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    if (h.find("Ship") != std::string::npos || !digits || !TempMapHookTable().stationInfoLine)
-        return h.size() > 22 ? h.substr(22) : "";
-    return TempMapHookTable().stationInfoLine(id);
+    if (h.find("Ship") != std::string::npos || !digits) return h.size() > 22 ? h.substr(22) : "";
+    return GetStationInfoLineById(id);
 }
 
 bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
@@ -646,13 +623,17 @@ bool AddSelectedTempToDiagram(TTempMap& m) {
 
 int EvaluateSelectedTemp(TTempMap& m) {
     const std::string h = TempMapSelectedName(m);
-    if (h.empty() || !TempMapHookTable().evaluateInNewDiagram) return 0;
-    return TempMapHookTable().evaluateInNewDiagram(h);
+    if (h.empty()) return 0;
+    // a diagram of its own: the diagram window keeps what it holds
+    TTempDiagram d;
+    const bool loaded = DiagramLoadNew(d, h);
+    DiagramClearSoundings(d);
+    return loaded ? 1 : 0;
 }
 
 void SunMoonForSelectedTemp(TTempMap& m) {
     TTemp t;
-    if (ReadSelectedTemp(m, t) && TempMapHookTable().showSunMoon) TempMapHookTable().showSunMoon(t);
+    if (ReadSelectedTemp(m, t)) ShowSunMoonForSounding(t);
 }
 
 }  // namespace nv

@@ -38,22 +38,11 @@ struct TTempMap {
 
 TTempMap& TheTempMap();
 
-// Routines the map calls. All but addToDiagram are set from the start (tests
-// may put stand-ins there); addToDiagram needs the diagram window, which the
-// main window installs.
+// The diagram window lies above this layer; the program sets this at start-up.
 struct TempMapHooks {
-    std::function<void(Canvas&, const TTemp&, int x, int y, int size, bool framed)> drawPreview;
-    std::function<void(Canvas&, int x, int y)> drawIcon402;
     std::function<bool(const std::string& header)> addToDiagram;
-    std::function<int(const std::string& header)> evaluateInNewDiagram;
-    std::function<void(const TTemp&)> showSunMoon;
-    std::function<std::string(const std::string& id)> stationInfoLine;
-    // The sounding selection's date entries of CurrentTempFile ("dd.mm.yy hh UTC  (n)"),
-    // which the main window's TEMP time box lists.
-    std::function<std::vector<std::string>()> CreateHeaderList;
 };
 TempMapHooks& TempMapHookTable();
-TempMapHooks DefaultTempMapHooks();
 
 // ---- List primitives -------------------------------------------------------------------------
 void TempMapInit(TTempMap& m);

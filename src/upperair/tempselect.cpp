@@ -140,6 +140,21 @@ void GetSelectedHeader(const std::vector<std::string>& list, int i, std::string&
     if (e.size() > kSelectHeaderWidth) path = TrimTrailing(e.substr(kSelectHeaderWidth));
 }
 
+std::vector<std::string>& DiagramSelectEntries() {
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+void ListDiagramSounding(const std::string& header) {
+    auto& entries = DiagramSelectEntries();
+    for (int i = 1; i <= static_cast<int>(entries.size()); ++i) {
+        std::string h, path;
+        GetSelectedHeader(entries, i, h, path);
+        if (h == header) return;
+    }
+    AddToSelectList(entries, header, CurrentTerm().CurrentTempFile);
+}
+
 void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst) {
     if (!header.empty()) dst << "Temp " << header << "\r\n";
     std::string line;

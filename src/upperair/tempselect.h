@@ -36,6 +36,12 @@ bool AddToSelectList(std::vector<std::string>& list, const std::string& header, 
 // Header and path of entry i (1-based); both empty out of range.
 void GetSelectedHeader(const std::vector<std::string>& list, int i, std::string& header, std::string& path);
 
+// The soundings chosen for the diagram in this session: deleting a slot reloads the diagram from them.
+std::vector<std::string>& DiagramSelectEntries();
+// A sounding the diagram took from elsewhere (the map, the series) joins the selection once,
+// with the TEMP file in use.
+void ListDiagramSounding(const std::string& header);
+
 // Writes "Temp " + header when one is given, then the lines of src up to and
 // including the first line beginning "9999".
 void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst);

@@ -8,6 +8,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "upperair/tdiagram.h"
@@ -52,7 +53,12 @@ double IndexValue(IndexText fn, TTemp& t, std::string& text) {
     return end == text.c_str() ? kMiss : v;
 }
 
-std::string Cell(double v, int decimals) { return Missing(v) ? std::string(5, ' ') : Real2Str(v, 5, decimals); }
+// Table columns: the widest value ("-21.5", "325/13") and blanks between neighbours.
+constexpr int kColumn = 7;
+
+std::string Blank() { return std::string(kColumn, ' '); }
+std::string Right(const std::string& text) { return PadLeftChar(text, ' ', kColumn).substr(0, kColumn); }
+std::string Cell(double v, int decimals) { return Missing(v) ? Blank() : Real2Str(v, kColumn, decimals); }
 
 std::string Caption(const std::string& text) { return PadRightBlank(text, 18).substr(0, 18); }
 
@@ -163,31 +169,29 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
         if (!LoadEntry(entry, t)) continue;
         int y, m, d, h, n, sec, ms;
         DecodeDateTime(t.DateTime, y, m, d, h, n, sec, ms);
-        rows[0] += d != lastDay ? Int2Str(d, 5) : std::string(5, ' ');
+        rows[0] += d != lastDay ? Int2Str(d, kColumn) : Blank();
         lastDay = d;
-        rows[1] += Int2Str(h, 5);
-        rows[2] += "-----";
+        rows[1] += Int2Str(h, kColumn);
+        rows[2] += std::string(kColumn, '-');
         rows[3] += Cell(t.TropopausePressure, 0);
-        rows[4] += t.MaxWindDir == 9999 ? std::string(5, ' ') : Int2Str(t.MaxWindDir, 5);
-        rows[5] += t.MaxWindSpeed == 9999 ? std::string(5, ' ') : Int2Str(t.MaxWindSpeed, 5);
-        rows[6] += t.StdHeight[3] > 0 && !Missing(t.StdHeight[3]) ? Real2Str(t.StdHeight[3] / 10.0, 5, 0)
-                                                                   : std::string(5, ' ');
+        rows[4] += t.MaxWindDir == 9999 ? Blank() : Int2Str(t.MaxWindDir, kColumn);
+        rows[5] += t.MaxWindSpeed == 9999 ? Blank() : Int2Str(t.MaxWindSpeed, kColumn);
+        rows[6] += t.StdHeight[3] > 0 && !Missing(t.StdHeight[3]) ? Real2Str(t.StdHeight[3] / 10.0, kColumn, 0) : Blank();
         rows[7] += Cell(t.StdT[4], 1);
         rows[8] += Cell(t.StdT[2], 1);
         rows[9] += Cell(t.SurfaceT, 1);
         extra[0] += Cell(t.SurfacePressure, 0);
         if (t.SurfaceSpeed == 9999 || t.SurfaceSpeed < 1)
-            extra[1] += "    C";
+            extra[1] += Right("C");
         else
-            extra[1] += PadLeftChar(Int2StrPad(t.SurfaceDir, '0', 3) + "/" + std::to_string(t.SurfaceSpeed), ' ', 5)
-                            .substr(0, 5);
+            extra[1] += Right(Int2StrPad(t.SurfaceDir, '0', 3) + "/" + std::to_string(t.SurfaceSpeed));
         std::string text;
         IndexValue(TotalTotalsText, t, text);
-        rows[10] += PadLeftChar(text, ' ', 5).substr(0, 5);
+        rows[10] += Right(text);
         IndexValue(CapeClass, t, text);
-        rows[11] += PadLeftChar(text, ' ', 5).substr(0, 5);
+        rows[11] += Right(text);
         IndexValue(Tpspot850Text, t, text);
-        rows[12] += PadLeftChar(text, ' ', 5).substr(0, 5);
+        rows[12] += Right(text);
     }
     rows.insert(rows.begin() + 10, extra.begin(), extra.end());
     if (s.Entries.empty()) rows.push_back(GetLangText(548));
@@ -243,7 +247,7 @@ void DrawTempTimeSeries(const TTempTimeSeries& s, Canvas& canvas, int width, int
     static const char* const names[8] = {"T SFC", "T 850", "T 500", "Totals", "CAPE", "Tpsp 850", "G 500", "SFC"};
     static const Rgb colours[8] = {{200, 0, 0}, {0, 140, 0}, {0, 0, 200}, {128, 0, 128}, {200, 100, 0},
                                    {0, 128, 128}, {100, 60, 0}, {0, 0, 0}};
-    const int left = 70, right = width - 20, top = 10, bottom = height - 30;
+    const int left = 70, right = width - 20, top = 10, bottom = height - 44;
     const int ph = (bottom - top) / static_cast<int>(panels.size());
     const double t0 = times.front(), t1 = times.back();
     auto xOf = [&](double t) {
@@ -270,16 +274,24 @@ void DrawTempTimeSeries(const TTempTimeSeries& s, Canvas& canvas, int width, int
         for (int c : p.curves) {
             canvas.SetPen(colours[c], 2);
             std::vector<Point> line;
+            // A value without neighbours still shows: as a dot.
+            auto flush = [&] {
+                if (line.size() > 1) canvas.Polyline(line);
+                if (line.size() == 1) {
+                    canvas.SetBrush(colours[c], BrushStyle::Solid);
+                    canvas.Ellipse(line[0].x - 3, line[0].y - 3, line[0].x + 4, line[0].y + 4);
+                }
+                line.clear();
+            };
             for (std::size_t k = 0; k < times.size(); ++k) {
                 const double v = values[static_cast<std::size_t>(c)][k];
                 if (Missing(v)) {  // the pen lifts
-                    if (line.size() > 1) canvas.Polyline(line);
-                    line.clear();
+                    flush();
                     continue;
                 }
                 line.push_back(Point{xOf(times[k]), yOf(v)});
             }
-            if (line.size() > 1) canvas.Polyline(line);
+            flush();
             FontSpec f = font;
             f.color = colours[c];
             canvas.SetFont(f);
@@ -288,16 +300,27 @@ void DrawTempTimeSeries(const TTempTimeSeries& s, Canvas& canvas, int width, int
             canvas.SetFont(font);
         }
     }
+    // Time axis: the hour at each sounding, the date below where the day changes.
     canvas.SetPen(Rgb{0, 0, 0}, 1);
-    int lastX = -1000;
+    const int line = canvas.TextHeight("0") + 2;
+    int lastX = -1000, lastDay = -1, lastDateEnd = -1000;
     for (TDateTime t : times) {
         const int x = xOf(t);
         if (x - lastX < 30) continue;
         lastX = x;
         canvas.Line(x, bottom - 4, x, bottom);
-        canvas.TextOut(x - 8, bottom + 2, TimeToHHNN(t).substr(0, 2));
+        const std::string hour = TimeToHHNN(t).substr(0, 2);
+        canvas.TextOut(x - canvas.TextWidth(hour) / 2, bottom + 2, hour);
+        const int day = static_cast<int>(std::floor(t));
+        const std::string date = DateTimeToDDMMYYhhnnss(t).substr(0, 5);
+        const int dx = x - canvas.TextWidth(date) / 2;
+        if (day != lastDay && dx > lastDateEnd) {
+            canvas.TextOut(dx, bottom + 2 + line, date);
+            lastDateEnd = dx + canvas.TextWidth(date) + 4;
+            lastDay = day;
+        }
     }
-    canvas.TextOut(right - 24, bottom + 14, "UTC");
+    canvas.TextOut(4, bottom + 2, "UTC");
 }
 
 bool SelectTempListEntry(const std::vector<std::string>& list, int n) {

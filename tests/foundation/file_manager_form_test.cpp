@@ -60,7 +60,7 @@ QStringList Shown(const TFileManagerForm& form) {
 TEST_F(Picker, ListsDatedNamesAndPicksAFile) {
     TFileManagerForm form("Archiv", DateiName{"DCB\\", "*", ".DCB"}, false);
     EXPECT_EQ(Shown(form), (QStringList{"Notes", "THU 04.03.04 08:00:00 UTC", "THU 04.03.04 07:00:00 UTC"}));
-    EXPECT_FALSE(form.findChild<QLineEdit*>("FileEdit")->isEnabled()) << "names are typed only when saving";
+    EXPECT_TRUE(form.findChild<QLineEdit*>("FileEdit")->isEnabled()) << "an open picker takes a typed name too";
     auto* list = form.findChild<QListWidget*>("ListBox");
     emit list->itemClicked(list->item(1));
     EXPECT_EQ(form.findChild<QLineEdit*>("FileEdit")->text(), "2004030408");

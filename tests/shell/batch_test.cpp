@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -129,6 +131,24 @@ TEST(Hardcopy, StampsLeaveTheirMarks) {
     for (int y = 270; y < 295; ++y)
         for (int x = 6; x < 150; ++x) dark += qGray(map.pixel(x, y)) < 100;
     EXPECT_GT(dark, 50);  // the stamp line
+}
+
+TEST(Hardcopy, ALongStampKeepsItsEndAndTheCountMovesUp) {
+    // An upper-air caption as long as the map is wide, degree sign included.
+    const std::string stamp = "SUN 14.03.1993 00:00 UTC  500 hPa/FL180 (ISA 558 gpdm -21\xB0" "C)";
+    const auto stamped = [&](const std::string& count) {
+        QImage map(700, 300, QImage::Format_RGB32);
+        map.fill(qRgb(200, 230, 255));
+        StampHardcopy(map, stamp, count, "Nubivane", qRgb(200, 230, 255));
+        return map;
+    };
+    const QImage alone = stamped(""), counted = stamped(" 64/97 ");
+    QFont big("Arial");
+    big.setPixelSize(20 * 96 / 72);
+    const int th = QFontMetrics(big).height();
+    // The stamp's line is the same with and without the count; the count sits above it.
+    EXPECT_EQ(alone.copy(0, 300 - th, 700, th), counted.copy(0, 300 - th, 700, th));
+    EXPECT_NE(alone.copy(0, 300 - 2 * th, 700, th), counted.copy(0, 300 - 2 * th, 700, th));
 }
 
 TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -199,10 +199,15 @@ TEST_F(DiagramBatchRun, RefusedBlockedAndEmptyRuns) {
 // In the program's own process: counts, the printer path and the watchdog.
 class DiagramBatchInProcess : public nv::test::DemoWindowTest {
 protected:
+    void SetUp() override {
+        nv::test::DemoWindowTest::SetUp();
+        systemPrinter_ = BatchPrinterTarget();
+    }
     void TearDown() override {
-        BatchHooks() = DiagramBatchHooks{};
+        BatchPrinterTarget() = systemPrinter_;
         nv::test::DemoWindowTest::TearDown();
     }
+    std::function<bool(QPrinter&, const char*)> systemPrinter_;
     std::string Home() const { return (tmp.path() + "/home").toStdString(); }
     DiagramBatchResult Plot(const std::string& jobFile, const std::string& commandLine = {}) {
         DiagramBatchSetup s;
@@ -252,20 +257,17 @@ TEST_F(DiagramBatchInProcess, AMissingSoundingIsSearchedOnce) {
 }
 
 TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
-    const std::string pdf = tmp.path().toStdString() + "/page.pdf";
-    BatchHooks().PrintPage = [&](const std::function<void(Canvas&, int, int)>& draw) {
-        QPdfWriter writer(QString::fromStdString(pdf));
-        return PrintDiagramBatchPage(writer, draw);
-    };
-    std::vector<std::string> printed;
-    BatchHooks().PrintText = [&](const std::vector<std::string>& lines) {
-        printed = lines;
+    // The printer is a PDF file per print.
+    const std::string pdf = tmp.path().toStdString() + "/page.pdf", textPdf = tmp.path().toStdString() + "/text.pdf";
+    BatchPrinterTarget() = [&](QPrinter& printer, const char* what) {
+        printer.setOutputFileName(QString::fromStdString(std::string(what) == "text" ? textPdf : pdf));
         return true;
     };
     const DiagramBatchResult r = Plot("", " -X tlogp -I 1993050400.tlp -S 72357 -K 5 -O printout -P PRINTER");
     EXPECT_EQ(r.failed, 0);
-    ASSERT_FALSE(printed.empty());
-    EXPECT_EQ(printed.front(), "72357 04.05.93 00 UTC  OK");
+    auto text = platform::RunProgram("pdftotext", {"-layout", textPdf, "-"}, 30000);
+    ASSERT_TRUE(text.started && text.exitCode == 0) << text.err;
+    EXPECT_NE(text.out.find("72357 04.05.93 00 UTC"), std::string::npos) << text.out;
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Home() + "/out/printout.out")));
     EXPECT_TRUE(QDir(QString::fromStdString(Home() + "/out")).entryList({"t1m2p3*"}).isEmpty());
     EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/tlogp.log")).find("Diagramm ---> printer"), std::string::npos);
@@ -294,7 +296,7 @@ TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
     EXPECT_EQ(coloured, 0);
 
     // Without a printer the job fails and says so.
-    BatchHooks().PrintPage = nullptr;
+    BatchPrinterTarget() = [](QPrinter&, const char*) { return false; };
     const DiagramBatchResult none = Plot("", " -X tlogp -I 1993050400.tlp -S 72357 -P PRINTER");
     EXPECT_EQ(none.failed, 1);
     EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/tlogp.log")).find("Diagramm: no printout"), std::string::npos);

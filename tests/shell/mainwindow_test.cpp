@@ -543,18 +543,6 @@ TEST_F(MainWindowTest, ControlsFollowTheButtonRulesAfterARefresh) {
 
 namespace {
 
-// The texts of a language source ("number=text" lines, UTF-8).
-std::set<QString> SourceTexts(const char* file) {
-    std::ifstream in(std::string(NUBIVANE_SOURCE_DIR) + "/tools/lang/" + file);
-    std::set<QString> texts;
-    for (std::string line; std::getline(in, line);) {
-        const auto eq = line.find('=');
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && eq != std::string::npos)
-            texts.insert(QString::fromStdString(line.substr(eq + 1)).trimmed());
-    }
-    return texts;
-}
-
 // Every caption a window shows: menus and their items, buttons, group boxes,
 // labels and the window title.
 std::vector<QString> Captions(QWidget* root) {
@@ -571,7 +559,7 @@ std::vector<QString> Captions(QWidget* root) {
 }  // namespace
 
 TEST_F(MainWindowTest, InEnglishNoCaptionIsGerman) {
-    const std::set<QString> german = SourceTexts("de.txt"), english = SourceTexts("en.txt");
+    const std::set<QString> german = nv::test::LanguageSourceTexts("de.txt"), english = nv::test::LanguageSourceTexts("en.txt");
     ASSERT_GT(german.size(), 500u);
     ASSERT_EQ(Language().number, 2) << "the sample home is English";
     TMetViewForm w;

@@ -234,7 +234,7 @@ TEST_F(Ini, SectionAndKeyDispatch) {
     EXPECT_EQ(s.iconColor, -1);
     EXPECT_EQ(DiagramColor(0), (Rgb{0, 0, 255}));
     EXPECT_EQ(DiagramColor(2), (Rgb{0, 255, 0}));
-    EXPECT_EQ(DiagramColor(1), (Rgb{255, 0, 0}));
+    EXPECT_EQ(DiagramColor(1), (Rgb{255, 255, 0}));  // the default: apart from the red isotherms
     EXPECT_EQ(s.fm12.climfiles, 31);
     EXPECT_EQ(s.fm12.do_not_decode_older_than, 999);
     EXPECT_EQ(s.fm12.urls, (std::vector<std::string>{"http://Example.org/A", "http://example.org/b"}));

@@ -28,10 +28,6 @@ namespace {
 
 class TempWindowTest : public nv::test::DemoWindowTest {
 protected:
-    void TearDown() override {
-        TempMapHookTable() = DefaultTempMapHooks();
-        DemoWindowTest::TearDown();
-    }
     // The window on the upper-air map of 14 March 1993, 00 UTC, as an observation.
     void ShowTempTerm(TMetViewForm& w) {
         w.show();
@@ -69,19 +65,11 @@ bool Checked(TMetViewForm& w, const char* name) {
 }  // namespace
 
 TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTheArchive) {
-    // The sounding selection's date list of each file (a second term, off the hour, in the March file).
-    TempMapHookTable().CreateHeaderList = [] {
-        const std::string& f = CurrentTerm().CurrentTempFile;
-        if (f.find("1993031400") != std::string::npos)
-            return std::vector<std::string>{"14.03.93 00 UTC  (97)", "14.03.93 00:30 UTC  (2)"};
-        if (f.find("1993012000") != std::string::npos) return std::vector<std::string>{"20.01.93 00 UTC  (1)"};
-        return std::vector<std::string>{};
-    };
     TMetViewForm w;
     ShowTempTerm(w);
     w.GetTERMIN(TMetViewForm::Sender::None);
-    ASSERT_EQ(w.TempTimeBox->count(), 2);
-    EXPECT_TRUE(w.TempTimeBoxPanel->isVisible());
+    // The sounding selection's date list of the file: its 97 soundings of 00 UTC.
+    ASSERT_EQ(w.TempTimeBox->count(), 1);
     EXPECT_FALSE(w.SynopTimePanel->isVisible());
     EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
     EXPECT_EQ(platform::ToCp1252(w.TempTimeBox->item(0)->text()),
@@ -90,35 +78,28 @@ TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTh
     EXPECT_GT(TheTempMap().Count(), 0);
 
     // An entry of the box loads its term.
-    w.TempTimeBox->setCurrentRow(1);
+    w.TempTimeBox->setCurrentRow(0);
     w.GetTERMIN(TMetViewForm::Sender::TempTimeBox);
-    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140030");
-    EXPECT_EQ(w.TempTimeBox->currentRow(), 1);
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
+    EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
 
     // Auto steps walk the box, then the archive's next existing TEMP file.
     w.TimeScrollMNClick(0);
-    EXPECT_TRUE(w.TempTimeBoxPanel->isVisible());
-    EXPECT_EQ(w.TempTimeBox->currentRow(), 1);
-    w.decTimeBtn->click();
-    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
     w.decTimeBtn->click();
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199301200000");
     EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993012000"), std::string::npos);
     EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993012000"), std::string::npos);  // the SYNOP file follows
     EXPECT_EQ(TheTempMap().Count(), 1);  // a new file: the station list starts afresh
-    w.incTimeBtn->click();
-    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
-    EXPECT_GT(TheTempMap().Count(), 0);
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
-
-    // Without the date list the steps go from file to file.
-    TempMapHookTable().CreateHeaderList = nullptr;
-    for (const char* key : {"199301200000", "199303140000", "199305040000"}) {
-        (std::string(key) == "199301200000" ? w.decTimeBtn : w.incTimeBtn)->click();
+    ASSERT_EQ(w.TempTimeBox->count(), 1);
+    EXPECT_NE(platform::ToCp1252(w.TempTimeBox->item(0)->text()).find("20.01.93 00 UTC  (1)"), std::string::npos);
+    for (const auto& [button, key] : {std::pair{w.incTimeBtn, "199303140000"}, std::pair{w.incTimeBtn, "199305040000"},
+                                      std::pair{w.decTimeBtn, "199303140000"}}) {
+        button->click();
         EXPECT_EQ(Key(CurrentTerm().TermDateTime), key);
-        EXPECT_EQ(w.TempTimeBox->count(), 0);
+        EXPECT_EQ(w.TempTimeBox->count(), 1) << key;
     }
-    EXPECT_EQ(TheTempMap().Count(), 1);
+    EXPECT_GT(TheTempMap().Count(), 1);
+    EXPECT_EQ(CurrentMapView().dataMode, 3);
     w.close();
 }
 
@@ -234,16 +215,8 @@ TEST_F(TempWindowTest, LevelWindAndHeightButtonsRechooseAndRedraw) {
 }
 
 TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
-    TMetViewForm w;  // installs the diagram window's routine first
-    std::vector<std::string> added, evaluated;
-    TempMapHookTable().addToDiagram = [&](const std::string& h) {
-        added.push_back(h);
-        return true;
-    };
-    TempMapHookTable().evaluateInNewDiagram = [&](const std::string& h) {
-        evaluated.push_back(h);
-        return 1;
-    };
+    TMetViewForm w;
+    DiagramReset(GlobalDiagram());
     ShowTempTerm(w);
     ASSERT_GT(TheTempMap().Count(), 1);
     const TTempMapRecord second = TheTempMap().Entries[1];
@@ -253,19 +226,30 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     ASSERT_EQ(TempMapSelectedName(TheTempMap()), second.Header);
 
+    // Both items hand the sounding to the diagram window, which shows it.
     QMenu* menu = w.TempTimeSeriesMenu;
     menu->findChild<QAction*>("DiagramAppendMN")->trigger();
     EXPECT_EQ(GlobalDiagram().addOption, 1);
+    EXPECT_TRUE(DiagramForm().isVisible());
     menu->findChild<QAction*>("DiagramExchangeMN")->trigger();
     EXPECT_EQ(GlobalDiagram().addOption, 0);
+    ASSERT_EQ(GlobalDiagram().count, 2);
+    EXPECT_EQ(DiagramSlot(GlobalDiagram(), 1).Header, second.Header);
+    EXPECT_EQ(DiagramSlot(GlobalDiagram(), 2).Header, second.Header);
+    // The evaluation writes the sounding's report and leaves the window's diagram alone.
+    DisplayForm().Reset();
     menu->findChild<QAction*>("TempEvalMN")->trigger();
-    EXPECT_EQ(added, (std::vector<std::string>{second.Header, second.Header}));
-    EXPECT_EQ(evaluated, std::vector<std::string>{second.Header});
+    ASSERT_FALSE(DisplayForm().MemoLines().empty());
+    EXPECT_EQ(DisplayForm().MemoLines().front(), second.Header);
+    EXPECT_EQ(GlobalDiagram().count, 2);
 
     // Nothing picked: nothing is passed on.
     name = TempMapNearestStation(TheTempMap(), CurrentMap(), -500, -500);
+    DisplayForm().Reset();
     menu->findChild<QAction*>("TempEvalMN")->trigger();
-    EXPECT_EQ(evaluated.size(), 1u);
+    EXPECT_TRUE(DisplayForm().MemoLines().empty());
+    DiagramForm().close();
+    DiagramReset(GlobalDiagram());
     w.close();
 }
 

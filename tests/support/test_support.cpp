@@ -7,6 +7,9 @@
 
 #include <zlib.h>
 
+#include <cctype>
+#include <fstream>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +107,17 @@ std::string Gzip(const std::string& bytes) {
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return out;
+}
+
+std::set<QString> LanguageSourceTexts(const char* file) {
+    std::ifstream in(std::string(NUBIVANE_SOURCE_DIR) + "/tools/lang/" + file);
+    std::set<QString> texts;
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && eq != std::string::npos)
+            texts.insert(QString::fromStdString(line.substr(eq + 1)).remove('&').trimmed());
+    }
+    return texts;
 }
 
 }  // namespace nv::test

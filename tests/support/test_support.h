@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,9 @@ bool AppenderEnded(int pid, bool& ok);
 
 // The bytes of a gzip file holding bytes.
 std::string Gzip(const std::string& bytes);
+
+// The texts of a language source (tools/lang/<file>, "number=text" lines, UTF-8),
+// trimmed and without accelerator marks, as captions show them.
+std::set<QString> LanguageSourceTexts(const char* file);
 
 }  // namespace nv::test

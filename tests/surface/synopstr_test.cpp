@@ -184,7 +184,8 @@ TEST(MapCaptions, LeadingBlankUnitsAndMslNote) {
     EXPECT_EQ(UpperAirParamCaption(161), "TotalTotals");
     UpperAirWindLevel = 500;
     EXPECT_EQ(UpperAirParamCaption(161), "TotalTotals, 500 hPa Wind");
-    EXPECT_NE(UpperAirParamCaption(223).find("850 hPa/FL050 (ISA 146 gpdm 5°C)"), std::string::npos);
+    // cp1252 like every caption: one byte for the degree sign
+    EXPECT_NE(UpperAirParamCaption(223).find("850 hPa/FL050 (ISA 146 gpdm 5\xB0" "C)"), std::string::npos);
     UpperAirWindLevel = 0;
 }
 

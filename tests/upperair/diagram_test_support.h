@@ -11,6 +11,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/shellservices.h"
 #include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
 #include "upperair/ttemps.h"
 
 namespace nv::test {
@@ -73,11 +74,11 @@ protected:
         Settings().dryAdiabats = true;
         Settings().wetAdiabats = true;
         Settings().windNumeric = false;
-        TDiagramHooks() = DiagramHooks{};
+        DiagramSelectEntries().clear();
     }
     void TearDown() override {
+        DiagramSelectEntries().clear();
         saved_->Restore();
-        TDiagramHooks() = DefaultDiagramHooks();
     }
     static TTempDiagram Diagram(int kind, int W, int H, double lower, double upper, int x0 = 0, int y0 = 0) {
         DiagramState().lowerPressure = lower;

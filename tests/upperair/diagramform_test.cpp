@@ -18,6 +18,7 @@
 #include "foundation/meteor.h"
 #include "gif/ui/convertform.h"
 #include "platform/canvas.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
 #include "upperair/humidity.h"
@@ -26,6 +27,8 @@
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
 #include "upperair/tdiagram.h"
+#include <algorithm>
+#include "upperair/treport.h"
 #include "upperair/diagrampage.h"
 #include "upperair/tempselect.h"
 #include "upperair/ui/diagramform.h"
@@ -61,7 +64,6 @@ protected:
     void TearDown() override {
         DiagramReset(GlobalDiagram());
         DiagramInit(GlobalDiagram(), 0, 0, 479, 639);  // the size the program starts with
-        TDiagramHooks() = DefaultDiagramHooks();
         DiagramSetSize(GlobalDiagram(), 0, 0);
         TTempSelectForm::SelectEntries().clear();
         saved_->Restore();
@@ -130,7 +132,6 @@ TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
 }
 
 TEST_F(DiagramWindowTest, SoundingsAddedElsewhereJoinTheSelectionOnce) {
-    TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
     DiagramInit(GlobalDiagram(), 0, 0, 479, 639);
     Hold(kNorman, MayFile());
     Hold(kNormanJanuary, JanuaryFile());
@@ -208,6 +209,9 @@ TEST_F(DiagramWindowTest, ConvectionPanelInteractiveDirectInBatch) {
 }
 
 TEST_F(DiagramWindowTest, DispatcherTitlesAndAnchors) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
+    platform::SetHomeDirectory({});
     struct Case { int code; const char* title; const char* anchor; };
     for (const Case& c : {Case{7, "", "profile.htm#tdif"}, Case{133, "Nullgradgrenzen", "tlevaluate.htm#frz"},
                           Case{141, "Maximale vertikale Windscherung", "profile.htm#shear"},
@@ -216,9 +220,10 @@ TEST_F(DiagramWindowTest, DispatcherTitlesAndAnchors) {
                           Case{158, "", "tlevaluate.htm#fogslv"}}) {
         const TEvaluationInfo* info = FindEvaluation(c.code);
         ASSERT_NE(info, nullptr) << c.code;
-        EXPECT_STREQ(info->title, c.title);
+        EXPECT_EQ(EvaluationTitle(c.code), c.title);
         EXPECT_STREQ(info->anchor, c.anchor);
     }
+    Language() = TLanguage{};
     EXPECT_EQ(FindEvaluation(999), nullptr);
     TTempSelection sel;
     for (int i = 0; i < 12; ++i) sel.Add(100 + i);
@@ -271,6 +276,109 @@ TEST_F(DiagramWindowTest, PageBitmapColourAndMonochrome) {
     // a write that cannot succeed leaves nothing
     const std::string bad = dir.path().toStdString() + "/missing/dir/page.bmp";
     EXPECT_FALSE(DiagramPageToFile(bad, 100, 100, 1, TDiagramPage{}));
+}
+
+// The page of the diagram batch with its texts ("-K 5", the stability indices).
+TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
+    platform::SetHomeDirectory({});
+    Hold(kNorman, MayFile());
+    DisplayForm().Reset();
+    SoundingAnalysisReport(*DiagramSoundingAt(1), 5, 1, 1);
+    Language() = TLanguage{};
+    TDiagramPage page;
+    page.unattended = true;
+    page.texts = DisplayForm().MemoLines();
+    std::vector<std::string> wanted;
+    for (const std::string& l : page.texts)
+        if (l.size() >= 2 && l[0] != '#') wanted.push_back(l);
+    ASSERT_GT(wanted.size(), 5u);
+    const bool indices = std::any_of(wanted.begin(), wanted.end(),
+                                     [](const std::string& l) { return l.find("TotalTotals") != std::string::npos; });
+    ASSERT_TRUE(indices);
+    struct Case {
+        int width, height, pageMode;
+        bool profile;
+    };
+    for (const Case& c : {Case{1024, 768, 1, false}, Case{768, 1024, 1, false}, Case{1024, 768, 2, true},
+                          Case{600, 450, 1, false}}) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+        page.profileVisible = c.profile;
+        page.profile = 4;
+        RecordingCanvas canvas(c.width, c.height);
+        DiagramPageDraw(canvas, c.height, 2, c.pageMode, c.width, page);
+        std::string shown;
+        int rightmost = 0, diagramSide = 0;
+        bool titled = false;
+        for (const Primitive& p : canvas.primitives) {
+            if (p.kind == Primitive::Kind::Image) {
+                rightmost = std::max(rightmost, p.points[1].x);
+                if (diagramSide == 0) diagramSide = p.points[1].x - p.points[0].x;
+            }
+            if (p.kind != Primitive::Kind::Text) continue;
+            titled = titled || p.text == ProfileTitle(4);
+            RecordingCanvas metric(1, 1);
+            metric.SetFont(p.font);
+            if (p.points[0].y > 40) rightmost = std::max(rightmost, p.points[0].x + metric.TextWidth(p.text));
+            // Nothing runs over the page's edges.
+            EXPECT_GE(p.points[0].x, 0) << what << " " << p.text;
+            EXPECT_LE(p.points[0].x + metric.TextWidth(p.text), c.width) << what << " " << p.text;
+            EXPECT_LE(p.points[0].y + metric.TextHeight(p.text), c.height) << what << " " << p.text;
+            shown += p.text;
+        }
+        // Every line of the texts is on the page, whole (a line too long goes on in the next).
+        auto solid = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        for (const std::string& l : wanted) EXPECT_NE(solid(shown).find(solid(l)), std::string::npos) << what << ": " << l;
+        // Diagram, profile and texts fill the page; the diagram takes the larger part.
+        EXPECT_GT(rightmost, c.width * 3 / 4) << what;
+        EXPECT_GT(diagramSide, std::min(c.width, c.height) / 2) << what;
+        EXPECT_EQ(titled, c.profile) << what;
+    }
+}
+
+// A narrow profile keeps its tick labels apart; a grey background keeps its grid.
+TEST_F(DiagramWindowTest, NarrowProfileLabelsStayApartAndTheGridShows) {
+    Hold(kNorman, MayFile());
+    TTempDiagram& d = GlobalDiagram();
+    DiagramSetRange(d, 150, 600);
+    DiagramSetSize(d, 150, 600);
+    DiagramColorRef(kDiagramBackground) = Rgb{128, 128, 128};
+    RecordingCanvas c(150, 600);
+    ASSERT_TRUE(DiagramDrawProfile(d, c, 1));
+    std::vector<std::pair<int, int>> spans;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text && p.points[0].y <= 2) {
+            RecordingCanvas metric(1, 1);
+            metric.SetFont(p.font);
+            spans.emplace_back(p.points[0].x, p.points[0].x + metric.TextWidth(p.text));
+        }
+    ASSERT_GE(spans.size(), 3u);
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_GT(spans[i].first, spans[i - 1].second);
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Line && p.points[0].x == p.points[1].x) {
+            EXPECT_NE(p.pen.color, (Rgb{128, 128, 128}));
+        }
+}
+
+// A wind turning across north leaves a gap, not a line across the profile.
+TEST_F(DiagramWindowTest, WindDirectionAcrossNorthIsNoLineAcross) {
+    TTemp t = test::MakeSounding({{1000, 10, 5}, {500, -20, -30}}, {{1000, 350, 10}, {900, 10, 12}, {800, 20, 15}});
+    TTempDiagram& d = GlobalDiagram();
+    DiagramSlot(d, 1) = t;
+    d.count = d.current = 1;
+    DiagramSetRange(d, 360, 600);
+    DiagramSetSize(d, 360, 600);
+    RecordingCanvas c(360, 600);
+    ASSERT_TRUE(DiagramDrawProfile(d, c, 2));
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Polyline)
+            for (std::size_t i = 1; i < p.points.size(); ++i)
+                EXPECT_LT(std::abs(p.points[i].x - p.points[i - 1].x), 180) << "a segment across the width";
 }
 
 TEST_F(DiagramWindowTest, ProfileActivationAnchorsAndTextColumns) {
@@ -377,18 +485,6 @@ TEST_F(DiagramWindowTest, SettingItemsSwitchAndSave) {
     EXPECT_EQ(Settings().tlogpFontName, "DejaVu Sans");
     EXPECT_EQ(Settings().tlogpFontSize, 11);
     platform::SetCurrentPrompter(nullptr);
-    int savedProfile = 0;
-    DiagramWindowRoutines().saveSettings = [&](int profile) {
-        savedProfile = profile;
-        return true;
-    };
-    form.Profile().ActivateHidden(7);
-    form.SetKind(2);
-    trigger("ConfigMN");
-    EXPECT_EQ(savedProfile, 7);
-    EXPECT_EQ(Settings().diagram_type, 2);
-    DiagramWindowRoutines() = DiagramWindowHooks{};
-    EXPECT_FALSE(form.SaveConfig());  // no settings file service: nothing saved
 }
 
 TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {

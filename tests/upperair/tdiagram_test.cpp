@@ -10,6 +10,7 @@
 #include "diagram_reference.h"
 #include "diagram_test_support.h"
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "foundation/meteor.h"
 #include "foundation/shellservices.h"
 #include "upperair/tdiagram.h"
@@ -338,10 +339,11 @@ TEST_F(DiagramTest, IsoplethModes) {
     EXPECT_EQ(c.primitives[0].points, (std::vector<Point>{{1, y}, {1000, y}}));
     EXPECT_NEAR(std::stod(LabelText(c)), 700, 2);
     c.Clear();
-    double seen = 0;
-    TDiagramHooks().SetPsychroData = [&](double, double p, double) { seen = p; };
-    DiagramDrawIsoplethAtPoint(d, c, x, y, 0, false);
-    EXPECT_NEAR(seen, 700, 2);
+    PsychroSample sample;
+    DiagramDrawIsoplethAtPoint(d, c, x, y, 0, false, &sample);
+    ASSERT_TRUE(sample.set);
+    EXPECT_NEAR(sample.p, 700, 2);
+    EXPECT_EQ(sample.td, -999.0);
 }
 
 // ---- Zoom and slots ------------------------------------------------------------------------
@@ -372,10 +374,7 @@ TEST_F(DiagramTest, RubberBandZoom) {
 }
 
 TEST_F(DiagramTest, SlotsFromTheDemoFile) {
-    std::vector<std::string> listed;
-    int cleared = 0;
-    TDiagramHooks().AddToSelectList = [&](const std::string& h) { listed.push_back(h); };
-    TDiagramHooks().ClearSelectList = [&] { ++cleared; };
+    const std::vector<std::string>& listed = DiagramSelectEntries();
     UseDemoFile("1993/05/04/1993050400.tlp");
     TTempDiagram d = Diagram(1, 639, 479, 1050, 100);
     EXPECT_FALSE(DiagramHasCurrent(d));
@@ -388,7 +387,7 @@ TEST_F(DiagramTest, SlotsFromTheDemoFile) {
         EXPECT_EQ(d.current, i);
     }
     EXPECT_FALSE(DiagramLoadTemp(d, "72357"));  // three held
-    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed.size(), 1u);  // the same sounding is listed once
     EXPECT_EQ(DiagramCurrentHeader(d).substr(0, 5), "72357");
     double lat = 0, lon = 0, elev = 0;
     DiagramCurrentPosition(d, lat, lon, elev);
@@ -398,19 +397,21 @@ TEST_F(DiagramTest, SlotsFromTheDemoFile) {
     EXPECT_EQ(d.current, 2);
     DiagramReset(d);
     EXPECT_EQ(d.count, 0);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(listed.empty());
     EXPECT_EQ(DiagramSlot(d, 1).LevelCount, 0);
     // A small diagram neither lists nor clears the list.
+    ASSERT_TRUE(DiagramLoadTemp(d, "72357"));
     TTempDiagram small = Diagram(1, 100, 100, 1050, 100);
     ASSERT_TRUE(DiagramLoadTemp(small, "72357"));
     DiagramReset(small);
-    EXPECT_EQ(listed.size(), 3u);
-    EXPECT_EQ(cleared, 1);
-    int reports = 0;
-    TDiagramHooks().SoundingAnalysisReport = [&](TTemp&, int kind, int, int) { reports += kind == 0; };
+    EXPECT_EQ(listed.size(), 1u);
+    // A new diagram writes the sounding's complete report.
+    DisplayForm().Reset();
     ASSERT_TRUE(DiagramLoadNew(small, "72357"));
     EXPECT_EQ(small.W, 100);
-    EXPECT_EQ(reports, 1);
+    const std::vector<std::string> report = DisplayForm().MemoLines();
+    ASSERT_GT(report.size(), 10u);
+    EXPECT_EQ(report.front(), DiagramSlot(small, 1).Header);
     EXPECT_NE(DiagramSlot(small, 1).DiagramScale, 0.0);
 }
 

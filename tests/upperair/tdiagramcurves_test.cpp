@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "surface/dmeticon.h"
 #include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
 
 namespace nv {
 namespace {
@@ -237,13 +238,15 @@ TEST_F(DiagramTest, LiftedSounding) {
     // 700 hPa is dry, 900 hPa saturated; the lift peaks at 700 hPa with 50 hPa.
     const TTemp t = MakeSounding({{1000, 20, 19.5}, {900, 15, 15}, {700, 5, 5 - 99}, {500, -15, -40}}, {{1000, 200, 10}});
     TTempDiagram d = Hold({t}, 1);
-    std::vector<std::string> listed;
-    TDiagramHooks().AddToSelectList = [&](const std::string& h) { listed.push_back(h); };
+    DiagramSelectEntries().clear();
     ASSERT_TRUE(DiagramLiftSounding(d, 50, 700));
     ASSERT_EQ(d.count, 2);
     const TTemp& l = DiagramSlot(d, 2);
     EXPECT_EQ(l.Header.substr(0, 5), "50hPa");
-    EXPECT_EQ(listed, std::vector<std::string>{l.Header});
+    std::string listed, path;
+    GetSelectedHeader(DiagramSelectEntries(), 1, listed, path);
+    EXPECT_EQ(DiagramSelectEntries().size(), 1u);
+    EXPECT_EQ(listed, l.Header);
     EXPECT_EQ(l.WindCount, 1);
     ASSERT_EQ(l.LevelCount, 4);
     // The dry level goes up the dry adiabat; its dew point stays missing.
@@ -429,14 +432,13 @@ TEST_F(ProfileTest, MixingRatioRangeAndRefractivityEnd) {
 }
 
 TEST_F(ProfileTest, StratusClassesAndFreezing) {
-    TDiagramHooks().CloudLayersText = [](TTemp& t, int) {
-        if (t.CloudLayerCount > 0) return;
-        for (const auto& [p, cls] : std::vector<std::pair<int, int>>{{850, 1}, {600, 2}, {400, 3}, {700, 0}}) {
-            AppendLevelValue(1, t.CloudA, p);
-            AppendLevelValue(1, t.CloudB, cls);
-        }
-        t.CloudLayerCount = 4;
-    };
+    // Layers diagnosed before are kept by the cloud diagnosis.
+    TTemp& t = DiagramSlot(d_, 1);
+    for (const auto& [p, cls] : std::vector<std::pair<int, int>>{{850, 1}, {600, 2}, {400, 3}, {700, 0}}) {
+        AppendLevelValue(1, t.CloudA, p);
+        AppendLevelValue(1, t.CloudB, cls);
+    }
+    t.CloudLayerCount = 4;
     RecordingCanvas c(600, 600);
     ASSERT_TRUE(DiagramDrawProfile(d_, c, 15));
     const auto& list = d_.valueLists[0];
@@ -445,7 +447,14 @@ TEST_F(ProfileTest, StratusClassesAndFreezing) {
     EXPECT_EQ(list[1].substr(23), " BKN FRZ");  // -4.2 degC at 600 hPa
     EXPECT_EQ(list[2].substr(23), " OVC");      // -26.7 degC is too cold
     EXPECT_EQ(list[3].substr(23), " CLR");
-    const auto lines = Of(c, Primitive::Kind::Line);
+    // The isobars run across the profile; the cloud lines are short.
+    std::vector<const Primitive*> lines;
+    int isobars = 0;
+    for (const Primitive* l : Of(c, Primitive::Kind::Line)) {
+        if (std::abs(l->points[1].x - l->points[0].x) >= 500) ++isobars;
+        else lines.push_back(l);
+    }
+    EXPECT_GT(isobars, 5);
     ASSERT_EQ(lines.size(), 3u + 2u);
     EXPECT_EQ(lines[0]->pen.style, PenStyle::Dot);
     EXPECT_EQ(lines[2]->pen.color, FreezingColor());

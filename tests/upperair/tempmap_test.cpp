@@ -16,6 +16,7 @@
 #include "foundation/shellservices.h"
 #include "support/test_support.h"
 #include "surface/map_test_frame.h"
+#include "archive/stations.h"
 #include "upperair/tempmap.h"
 
 namespace nv {
@@ -261,16 +262,26 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     TempMapAppend(map_, "10001 14.03.93 00 UTC ALPHA", 50, 10);
     TempMapAppend(map_, "Ship 14.03.93 00 UTC  DUTCH VESSEL", 40, 10);
     TempMapAppend(map_, "10003 14.03.93 00 UTC ALPHA TWO", 30, 10);
+    // A station of the catalogue is named from it, a ship from its header.
+    TStationCatalogue& catalogue = StationCatalogue();
+    const auto savedStations = catalogue.records;
+    TStationRecord alpha;
+    alpha.used = 1;
+    alpha.number = 100010;
+    alpha.name = "ALPHA AIRFIELD";
+    catalogue.records = {alpha};
     int x = 0, y = 0;
     frame_.LatLon2XY(x, y, 10, 50);
-    // a station's hover text is its catalogue line
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 3, y + 4), GetStationInfoLineById("10001"));
+    const std::string line = TempMapNearestStation(map_, frame_, x + 3, y + 4);
+    EXPECT_NE(line.find("10001"), std::string::npos) << line;
+    EXPECT_NE(line.find("ALPHA AIRFIELD"), std::string::npos) << line;
     EXPECT_EQ(map_.SelectedIndex, 1);
     EXPECT_EQ(TempMapSelectedName(map_), "10001 14.03.93 00 UTC ALPHA");
     EXPECT_EQ(TempMapNearestStation(map_, frame_, x + 9, y + 12), "");  // 15 px away
     EXPECT_EQ(map_.SelectedIndex, 0);
     frame_.LatLon2XY(x, y, 10, 40);
-    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");  // a ship: the header's name
+    EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");
+    catalogue.records = savedStations;
 
     int shown = 0;
     EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, [&](double, double) { ++shown; }));

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "foundation/dtime.h"
@@ -92,13 +93,17 @@ TEST_F(SeriesFixture, TableShowsDayOnlyWhereItChangesAndGaps) {
     CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 5) + 0.5);
     const std::vector<std::string> rows = TempTimeSeriesTable(s);
     ASSERT_GE(rows.size(), 10u);
-    EXPECT_EQ(rows[0].substr(18, 10), "    1     ");  // day 1 at 00 and 12
-    EXPECT_EQ(rows[0].substr(28, 5), "    2");
-    EXPECT_EQ(rows[1].substr(18, 10), "    0   12");
-    for (const std::string& r : rows) EXPECT_EQ(r.size(), 18u + 5u * s.Entries.size()) << r;
+    EXPECT_EQ(rows[0].substr(18, 14), "      1       ");  // day 1 at 00 and 12
+    EXPECT_EQ(rows[0].substr(32, 7), "      2");
+    EXPECT_EQ(rows[1].substr(18, 14), "      0     12");
+    for (const std::string& r : rows) EXPECT_EQ(r.size(), 18u + 7u * s.Entries.size()) << r;
     // T 500 of the 00 UTC sounding of day 3 is missing: blank cell
-    EXPECT_EQ(rows[7].substr(18 + 5 * 4, 5), "     ");
-    EXPECT_EQ(rows[7].substr(18 + 5 * 5, 5), "-23.0");
+    EXPECT_EQ(rows[7].substr(18 + 7 * 4, 7), "       ");
+    EXPECT_EQ(rows[7].substr(18 + 7 * 5, 7), "  -23.0");
+    // Neighbouring values keep a blank between them, winds included.
+    for (std::size_t row : {7u, 8u, 9u, 11u})
+        for (std::size_t col = 0; col < s.Entries.size(); ++col)
+            EXPECT_EQ(rows[row][18 + 7 * col], ' ') << rows[row];
     std::vector<TDateTime> times;
     const auto values = TempTimeSeriesValues(s, times);
     EXPECT_EQ(values[2][4], 9999.0);
@@ -109,6 +114,28 @@ TEST_F(SeriesFixture, TableShowsDayOnlyWhereItChangesAndGaps) {
     for (const Primitive& p : canvas.primitives)
         if (p.kind == Primitive::Kind::Polyline && p.pen.color == Rgb{0, 0, 200}) ++t500Lines;
     EXPECT_EQ(t500Lines, 2);
+}
+
+TEST_F(SeriesFixture, TimeAxisCarriesDatesAndOneSoundingStillShows) {
+    // Hours at every sounding, the date where the day changes, and "UTC".
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 3) + 0.5);
+    RecordingCanvas canvas(800, 600);
+    DrawTempTimeSeries(s, canvas, 800, 600);
+    std::set<std::string> below;
+    for (const Primitive& p : canvas.primitives)
+        if (p.kind == Primitive::Kind::Text && p.points[0].y > 600 - 44) below.insert(p.text);
+    for (const char* label : {"UTC", "01.01", "02.01", "03.01", "00", "12"}) EXPECT_TRUE(below.count(label)) << label;
+
+    // One sounding: every value a dot, no empty chart.
+    TTempTimeSeries one;
+    CollectTempTimeSeries(one, "10410", EncodeDate(1993, 1, 4) + 0.5, EncodeDate(1993, 1, 4) + 0.6);
+    ASSERT_EQ(one.Entries.size(), 1u);
+    canvas.Clear();
+    DrawTempTimeSeries(one, canvas, 800, 600);
+    int dots = 0;
+    for (const Primitive& p : canvas.primitives) dots += p.kind == Primitive::Kind::Ellipse;
+    EXPECT_GE(dots, 5);  // temperatures, 500 hPa height and surface pressure at least
 }
 
 TEST_F(SeriesFixture, EmptyPeriodGivesStartRangesAndNoChart) {
@@ -131,7 +158,7 @@ TEST_F(SeriesFixture, SeriesWindowShowsTableOrChartOnItsOwn) {
     ASSERT_TRUE(ShowTempTimeSeries(0, "10410 05.01.93 12 UTC ESSEN", end));
     TDisplayForm& out = TempSeriesOutput();
     ASSERT_GE(out.MemoLines().size(), 10u);
-    EXPECT_EQ(out.MemoLines()[0].size(), 18u + 5u * 10u);  // every sounding of the five days
+    EXPECT_EQ(out.MemoLines()[0].size(), 18u + 7u * 10u);  // every sounding of the five days
     ASSERT_TRUE(ShowTempTimeSeries(1, "10410 05.01.93 12 UTC ESSEN", end));
     ASSERT_FALSE(out.Page().isNull());
     int inked = 0;

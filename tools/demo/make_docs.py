@@ -406,7 +406,10 @@ PAGES = [
        "oder über dem letzten Niveau bleibt leer (liegt ein Niveau genau auf der Fläche, gilt es). Zeilen einer "
        "TEMP-Datei, die sich nicht lesen lassen (ein unlesbares Wort, „/“ als Temperatur, mehr als 1000 Zeilen "
        "eines Abschnitts), werden übersprungen, der Rest des Aufstiegs wird gelesen; Niveaus außer der Reihe "
-       "werden nach dem Druck sortiert. Beides steht mit Datei und Zeile im Protokoll.",
+       "werden nach dem Druck sortiert. Beides steht mit Datei und Zeile im Protokoll. "
+       "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
+       "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
+       "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
        "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
@@ -415,7 +418,10 @@ PAGES = [
        "above the last level stays empty (a level exactly at the pressure counts). Lines of a TEMP file that "
        "cannot be read (an unreadable word, \"/\" as temperature, more than 1000 lines in a section) are "
        "skipped and the rest of the sounding is read; levels out of order are sorted by pressure. Both are "
-       "written to the log with file and line.", 1905, 461, 462, 364, 1903, 363),
+       "written to the log with file and line. "
+       "At a term without soundings the status line says so and names the nearest earlier and later "
+       "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
+       "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
      [("gold", ("Segelflugwetter", "Gliding weather"),
        ("Die nach der GOLD-Methode vorhergesagte Höchsttemperatur und die Auslösetemperatur der Konvektion; "
         "liegt die Höchsttemperatur darüber, erscheint sie in einer anderen Farbe; dazu die Konvektionsbemerkung.",
@@ -467,75 +473,94 @@ PAGES = [
       ("serie", ("Reihe", "Series"),
        L("„{0}“ zeichnet dieselbe Reihe als Diagramme übereinander mit gemeinsamer Zeitachse (UTC): "
          "Temperaturen am Boden, in 850 und 500 hPa und die Höchsttemperatur, Total-Totals, CAPE, "
-         "pseudopotentielle Temperatur 850 hPa, Höhe der 500-hPa-Fläche und Luftdruck. Fehlende Aufstiege "
-         "lassen eine Lücke.",
+         "pseudopotentielle Temperatur 850 hPa, Höhe der 500-hPa-Fläche und Luftdruck. Die Zeitachse "
+         "nennt die Stunde jedes Aufstiegs und darunter das Datum, wo der Tag wechselt. Fehlende Aufstiege "
+         "lassen eine Lücke; ein Aufstieg ohne Nachbarn erscheint als Punkt.",
          "\"{0}\" draws the same series as charts one above the other with a common time axis (UTC): "
          "temperatures at the surface, at 850 and 500 hPa and the maximum temperature, Total-Totals, CAPE, "
-         "pseudo-potential temperature at 850 hPa, height of the 500 hPa level and pressure. Missing soundings "
-         "leave a gap.", 462), False)]),
+         "pseudo-potential temperature at 850 hPa, height of the 500 hPa level and pressure. The time axis gives "
+         "the hour of each sounding and, below it, the date where the day changes. Missing soundings leave a "
+         "gap; a sounding without neighbours shows as a dot.", 462), False)]),
     ("tldiagram.htm", ("Thermodynamisches Diagramm", "Thermodynamic diagram"),
      L("Das Diagrammfenster zeichnet bis zu drei Aufstiege als SkewT-logP- oder Stüve-Diagramm mit Wind, "
        "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Es öffnet "
-       "sich mit „{0}“ im Menü Datei und aus dem Kontextmenü der Höhenkarte („{1}“, „{2}“). Menü „Temp“: "
-       "„{3}“, „{4}“ (Auswahl nach „{5}“ oder „{6}“, höchstens drei Aufstiege), „Temp Listing“ (Text des "
-       "Aufstiegs), „Temp sichern“, „Temp Vorgänger“ (die vorigen Aufstiege derselben Station), „Temp "
-       "Auswertung“ (die ganze Auswertung), „Drucken“, „Einstellungen sichern“ und „Hodograph“. Menü "
-       "„Diagramm“: „Kondensstreifen“, „ICAO-Atmosphäre“, „SkewT-logP“, „Stüve“, „{7}“, „{8}“, „{9}“, „{10}“, "
-       "„{11}“, „{12}“, „{13}“, „{14}“, „{15}“, „{16}“, „Hintergrundfarbe“ und „Neu zeichnen“. Die Knöpfe am "
-       "Rand: + vergrößert einen mit der Maus aufgezogenen Ausschnitt, - zeigt wieder alles, R zeichnet neu, "
-       "S sichert die Einstellungen, A fügt neue Aufstiege hinzu, X tauscht sie aus, P zeigt die "
-       "Vertikalprofile, D druckt, B zeigt die Bemerkungen des Aufstiegs (mit „Sichern“ in die TEMP-Datei "
-       "zurückgeschrieben; schreibt gerade ein anderes Programm in die Datei, sagt eine Meldung das, die "
-       "Bemerkungen bleiben stehen und lassen sich einige Sekunden später sichern), das Zahlenfeld stellt die Fenstergröße von 50 bis 100 % ein. Die Kopfzeilen der "
-       "Aufstiege stehen oben in ihren Farben: ein Klick macht einen Aufstieg zum aktuellen, ein Doppelklick "
-       "oder „Temp löschen“ im Kontextmenü entfernt ihn, „Farbe ändern“ wählt seine Farbe. Die Statuszeile "
-       "zeigt Druck, Höhe bzw. Flugfläche und Temperatur am Mauszeiger. Die rechte Maustaste im Diagramm "
-       "zeichnet durch den Punkt eine Trockenadiabate, Feuchtadiabate, Linie gleichen Sättigungsmischungs"
-       "verhältnisses, Isotherme oder Isobare; „Feuchteparameter“ öffnet das Feld „Feuchtegrößen berechnen“, "
-       "das aus Temperatur, Druck und Taupunkt, relativer Feuchte oder Feuchttemperatur die Feuchtegrößen "
-       "ausgibt.",
+       "sich mit „{0}“ im Menü Datei und aus dem Kontextmenü der Höhenkarte („{1}“, „{2}“). Menü „{17}“: "
+       "„{3}“, „{4}“ (Auswahl nach „{5}“ oder „{6}“, höchstens drei Aufstiege; ihre Dateiauswahl beginnt im "
+       "Ordner der TEMP-Datei in Gebrauch, zeigt diesen Ordner oben an und nimmt einen getippten Namen oder "
+       "einen Pfad darunter, etwa „05/04/1993050400“), „{18}“ (Text des Aufstiegs), „{19}“, „{20}“ (die "
+       "vorigen Aufstiege derselben Station), „{21}“ (die ganze Auswertung), „{22}“, „{23}“ und „{24}“. "
+       "Menü „{25}“: die Auswertungen des Aufstiegs; jede schreibt ihren Text unter ihrem Titel, bei "
+       "mehreren Aufstiegen steht über jedem Block sein Aufstieg. Menü „{26}“: „{27}“, „{28}“, „{29}“, "
+       "„{30}“, „{7}“, „{8}“, „{9}“, „{10}“, „{11}“, „{12}“, „{13}“, „{14}“, „{15}“, „{16}“, „{31}“ und "
+       "„{32}“. Das Fenster öffnet sich in dem Anteil der Bildschirmhöhe, den die Diagrammgröße "
+       "(„diagram_relsize“) angibt, mit einem Diagramm so breit wie hoch, soweit der Bildschirm reicht; es "
+       "behält die Größe, die man ihm gibt, das Zahlenfeld stellt sie neu ein. Es beginnt mit den "
+       "Druckgrenzen der Einstellungen („lower_pressure“, „upper_pressure“). Die Vertikalprofile docken rechts "
+       "an und verbreitern das Fenster um einen festen Anteil, statt das Diagramm schmaler zu machen. Die "
+       "Knöpfe am Rand: + vergrößert einen mit der Maus aufgezogenen Ausschnitt, - zeigt wieder alles, R "
+       "zeichnet neu, S sichert die Einstellungen, A fügt neue Aufstiege hinzu, X tauscht sie aus, P zeigt die "
+       "Vertikalprofile, D druckt, B zeigt die Bemerkungen des Aufstiegs (mit „{33}“ in die TEMP-Datei "
+       "zurückgeschrieben; schreibt gerade ein anderes Programm in die Datei, sagt eine Meldung das, "
+       "die Bemerkungen bleiben stehen und lassen sich einige Sekunden später sichern); jeder Knopf nennt seine Aufgabe, wenn die Maus auf ihm ruht; das Zahlenfeld "
+       "stellt die Fenstergröße von 50 bis 100 % ein. Die Kopfzeilen der Aufstiege stehen oben in ihren "
+       "Farben: ein Klick macht einen Aufstieg zum aktuellen, ein Doppelklick oder „{34}“ im Kontextmenü "
+       "entfernt ihn, „{35}“ wählt seine Farbe. Die Statuszeile zeigt Druck, Höhe bzw. Flugfläche und "
+       "Temperatur am Mauszeiger. Die rechte Maustaste im Diagramm zeichnet durch den Punkt eine "
+       "Trockenadiabate, Feuchtadiabate, Linie gleichen Sättigungsmischungsverhältnisses, Isotherme oder "
+       "Isobare; „{36}“ öffnet das Feld „{37}“, das aus Temperatur, Druck und Taupunkt, relativer Feuchte "
+       "oder Feuchttemperatur die Feuchtegrößen ausgibt.",
        "The diagram window draws up to three soundings as a SkewT-logP or Stüve diagram with wind, adiabats, "
        "mixing ratio and, when switched on, the ICAO atmosphere and contrail curves. It opens with \"{0}\" in "
-       "the File menu and from the pop-up menu of the upper-air map (\"{1}\", \"{2}\"). Menu \"Temp\": \"{3}\", "
-       "\"{4}\" (selection by \"{5}\" or \"{6}\", at most three soundings), \"Temp Listing\" (text of the "
-       "sounding), \"Temp sichern\" (save), \"Temp Vorgänger\" (the previous soundings of the same station), "
-       "\"Temp Auswertung\" (the whole evaluation), \"Drucken\" (print), \"Einstellungen sichern\" (save the "
-       "settings) and \"Hodograph\". Menu \"Diagramm\": \"Kondensstreifen\" (contrails), \"ICAO-Atmosphäre\", "
-       "\"SkewT-logP\", \"Stüve\", \"{7}\", \"{8}\", \"{9}\", \"{10}\", \"{11}\", \"{12}\", \"{13}\", \"{14}\", "
-       "\"{15}\", \"{16}\", \"Hintergrundfarbe\" (background colour) and \"Neu zeichnen\" (redraw). The buttons "
-       "at the edge: + enlarges a section dragged with the mouse, - shows everything again, R redraws, S saves "
-       "the settings, A adds new soundings, X exchanges them, P shows the vertical profiles, D prints, B shows "
-       "the remarks of the sounding (written back to the TEMP file with \"Sichern\"; while another program is "
+       "the File menu and from the pop-up menu of the upper-air map (\"{1}\", \"{2}\"). Menu \"{17}\": "
+       "\"{3}\", \"{4}\" (selection by \"{5}\" or \"{6}\", at most three soundings; its file picker starts "
+       "in the folder of the TEMP file in use, shows that folder at the top and takes a typed name or a path "
+       "below it, such as \"05/04/1993050400\"), \"{18}\" (text of the sounding), \"{19}\", \"{20}\" (the "
+       "previous soundings of the same station), \"{21}\", \"{22}\", \"{23}\" and \"{24}\". Menu "
+       "\"{25}\": the evaluations of the sounding; each writes its text under its own title, and with several "
+       "soundings each block is headed by its sounding. Menu \"{26}\": \"{27}\", \"{28}\", \"{29}\", "
+       "\"{30}\", \"{7}\", \"{8}\", \"{9}\", \"{10}\", \"{11}\", \"{12}\", \"{13}\", \"{14}\", "
+       "\"{15}\", \"{16}\", \"{31}\" and \"{32}\". The window opens at the share of the screen height set "
+       "by the diagram size (\"diagram_relsize\"), with the diagram as wide as it is tall where the screen "
+       "allows; it keeps the size you give it, and the number box sets it anew. It starts with the pressure "
+       "limits of the settings (\"lower_pressure\", \"upper_pressure\"). The vertical profiles dock at its "
+       "right and widen the window by a fixed share instead of narrowing the diagram. The buttons at the "
+       "edge: + enlarges a section dragged with the mouse, - shows everything again, R redraws, S saves the "
+       "settings, A adds new soundings, X exchanges them, P shows the vertical profiles, D prints, B shows the "
+       "remarks of the sounding (written back to the TEMP file with \"{33}\"; while another program is "
        "writing the file a message says so, the remarks stay in the panel and can be saved a few seconds "
-       "later), the number box sets the "
-       "window size from 50 to 100 %. The headers of the soundings are at the top in their colours: a click "
-       "makes a sounding the current one, a double click or \"Temp löschen\" in the pop-up menu removes it, "
-       "\"Farbe ändern\" chooses its colour. The status line shows pressure, height or flight level and "
-       "temperature at the mouse pointer. The right mouse button in the diagram draws a dry adiabat, moist "
-       "adiabat, line of equal saturation mixing ratio, isotherm or isobar through the point; "
-       "\"Feuchteparameter\" opens the panel \"Feuchtegrößen berechnen\", which gives the humidity values from "
+       "later); each button names its action "
+       "when the mouse rests on it; the number box sets the window size from 50 to 100 %. The headers of the "
+       "soundings are at the top in their colours: a click makes a sounding the current one, a double click "
+       "or \"{34}\" in the pop-up menu removes it, \"{35}\" chooses its colour. The status line shows "
+       "pressure, height or flight level and temperature at the mouse pointer. The right mouse button in the "
+       "diagram draws a dry adiabat, moist adiabat, line of equal saturation mixing ratio, isotherm or isobar "
+       "through the point; \"{36}\" opens the panel \"{37}\", which gives the humidity values from "
        "temperature, pressure and dew point, relative humidity or wet-bulb temperature.",
-       362, 364, 1903, 125, 618, 621, 622, 2050, 2051, 2052, 2053, 2054, 2055, 2056, 2057, 2058, 2059),
+       362, 364, 1903, 125, 618, 621, 622, 2050, 2051, 2052, 2053, 2054, 2055, 2056, 2057, 2058, 2059,
+       6200, 6203, 6204, 6205, 6206, 6207, 6208, 6209, 6201, 6202, 6210, 6211, 6212, 6213, 6214, 6215, 6258,
+       6217, 6218, 6220, 6259),
      [("print", ("Drucken", "Printing"),
-       ("„Drucken“ im Menü „Temp“ oder der Knopf D öffnet die Druckangaben: „Hardcopy“ gibt das Bild des "
-        "Fensters aus, „Neu zeichnen“ zeichnet das Diagramm für die Seite neu, farbig („alle“) oder schwarz "
-        "auf weiß („S/W“); Ziel ist „Datei (.bmp)“, „Datei (.gif)“, „Drucker“ oder „Vorschau“; dazu die "
-        "Strichstärke. Bei einer Datei schlägt das Programm die Kopfzeile des Aufstiegs als Namen im "
-        "Bilderordner vor. Auf der Seite stehen das Diagramm, die Kopfzeilen in ihren Farben und, wenn das "
-        "Profilfenster offen ist, das Profil rechts daneben.",
-        "\"Drucken\" in the \"Temp\" menu or the button D opens the print options: \"Hardcopy\" outputs the "
-        "window's picture, \"Neu zeichnen\" draws the diagram anew for the page, in colour (\"alle\") or black "
-        "on white (\"S/W\"); the destination is \"Datei (.bmp)\", \"Datei (.gif)\", \"Drucker\" (printer) or "
-        "\"Vorschau\" (preview); and the pen width. For a file the program proposes the sounding's header as "
-        "name in the picture folder. The page holds the diagram, the headers in their colours and, when the "
-        "profile window is open, the profile at its right."), False)]),
+       L("„{0}“ im Menü „{1}“ oder der Knopf D öffnet die Druckangaben: „{2}“ gibt das Bild des Fensters "
+         "aus, „{3}“ zeichnet das Diagramm für die Seite neu, farbig („{4}“) oder schwarz auf weiß („{5}“); "
+         "Ziel ist „{6}“, „{7}“, „{8}“ oder „{9}“; dazu die Strichstärke. Bei einer Datei schlägt das Programm "
+         "die Kopfzeile des Aufstiegs als Namen im Bilderordner vor. Auf der Seite stehen das Diagramm, die "
+         "Kopfzeilen in ihren Farben und, wenn das Profilfenster offen ist, das Profil rechts daneben mit "
+         "seinem Titel. Die Texte der Ausgabe stehen neben oder unter dem Diagramm; eine zu lange Zeile geht in "
+         "der nächsten weiter, so dass jeder Wert zu sehen ist.",
+         "\"{0}\" in the \"{1}\" menu or the button D opens the print options: \"{2}\" outputs the window's "
+         "picture, \"{3}\" draws the diagram anew for the page, in \"{4}\" or \"{5}\"; the destination is "
+         "\"{6}\", \"{7}\", \"{8}\" or \"{9}\"; and the pen width. For a file the program proposes the "
+         "sounding's header as name in the picture folder. The page holds the diagram, the headers in their "
+         "colours and, when the profile window is open, the profile at its right with its title. The output's "
+         "texts stand beside or below the diagram; a line too long goes on in the next, so that every value "
+         "shows.", 6207, 6200, 6261, 6215, 6262, 6263, 6264, 6265, 6266, 130), False)]),
     ("tlevaluate.htm", ("Auswertung des Aufstiegs", "Sounding evaluation"),
      L("Das Menü „Auswertung“ des Diagrammfensters wertet den aktuellen Aufstieg aus; das Ergebnis erscheint "
        "in einem Ausgabefenster mit der Kopfzeile des Aufstiegs, manche Punkte zeichnen zusätzlich ins "
        "Diagramm. „{0}“ im Kontextmenü der Höhenkarte und „Temp Auswertung“ im Menü „Temp“ geben die ganze "
        "Auswertung: Sonnenschein, Nullgradgrenzen, Wolkenschichten, LFC, Gewitter- und Konvektionsvorhersage, "
        "Indizes und Böen bei Downrush.",
-       "The menu \"Auswertung\" (evaluation) of the diagram window evaluates the current sounding; the result "
+       "The menu \"Evaluation\" of the diagram window evaluates the current sounding; the result "
        "appears in an output window headed by the sounding's header, some items also draw into the diagram. "
        "\"{0}\" in the upper-air map's pop-up menu and \"Temp Auswertung\" in the \"Temp\" menu give the whole "
        "evaluation: sunshine, freezing levels, cloud layers, LFC, thunderstorm and convection forecast, indices "
@@ -543,69 +568,69 @@ PAGES = [
      [("wind", ("Wind", "Wind"),
        ("„Höhenwinde / Temperaturen / Scherung / Advektion“ listet für jeden Aufstieg im Diagramm die Flächen "
         "mit Wind, Temperatur, Windscherung und Temperaturadvektion.",
-        "\"Höhenwinde / Temperaturen / Scherung / Advektion\" lists for every sounding in the diagram the levels "
+        "\"Upper winds / temperatures / shear / advection\" lists for every sounding in the diagram the levels "
         "with wind, temperature, wind shear and temperature advection."), False),
       ("tmax", ("Höchsttemperatur", "Maximum temperature"),
        ("„Maximumtemperatur nach GOLD“ fragt im Feld „Konvektion“ nach Mischungshöhe, Sonnenschein, "
         "Schichtwolken und Taupunkt am Boden und gibt dann Nullgradgrenzen, Gewitter- und "
         "Konvektionsvorhersage mit der erwarteten Höchsttemperatur und den Sonnenschein aus.",
-        "\"Maximumtemperatur nach GOLD\" asks in the panel \"Konvektion\" for mixing height, sunshine, "
+        "\"Maximum temperature (GOLD)\" asks in the panel \"Convection\" for mixing height, sunshine, "
         "stratiform cloud and surface dew point and then gives the freezing levels, the thunderstorm and "
         "convection forecast with the expected maximum temperature, and the sunshine."), False),
       ("tadv", ("Temperaturadvektion", "Temperature advection"),
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
         "thermischen Advektion ins Diagramm.",
-        "\"Temperaturadvektion\" draws the thermal-advection sounding derived from the change of wind with "
+        "\"Temperature advection\" draws the thermal-advection sounding derived from the change of wind with "
         "height into the diagram."), False),
       ("snow", ("Schnee", "Snow"),
        ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Vereisungs- und Schneefallhöhen aus.",
-        "\"Schneefallgrenze\" gives the icing and snowfall levels of every sounding in the diagram."), False),
+        "\"Snowfall level\" gives the icing and snowfall levels of every sounding in the diagram."), False),
       ("plus", ("Zusatzangaben", "Additional values"),
        ("„Liste abgeleiteter Größen“ listet alle Messflächen mit den daraus berechneten Größen.",
-        "\"Liste abgeleiteter Größen\" lists all measured levels with the quantities computed from them."),
+        "\"List of derived quantities\" lists all measured levels with the quantities computed from them."),
        False),
       ("list", ("Liste", "List"),
        ("„Liste aller Messwerte“ listet alle Messflächen des Aufstiegs mit ihren Werten.",
-        "\"Liste aller Messwerte\" lists all measured levels of the sounding with their values."), False),
+        "\"List of all measured values\" lists all measured levels of the sounding with their values."), False),
       ("inv", ("Inversionen", "Inversions"),
        ("„Inversionen“ gibt die Temperaturgradienten der Schichten jedes Aufstiegs im Diagramm aus und zeigt "
         "so Inversionen und Isothermien.",
-        "\"Inversionen\" gives the lapse rates of the layers of every sounding in the diagram and so shows "
+        "\"Inversions\" gives the lapse rates of the layers of every sounding in the diagram and so shows "
         "inversions and isothermal layers."), False),
       ("frz", ("Gefrieren", "Freezing"),
        ("„Nullgradgrenzen“ gibt die Nullgradgrenzen jedes Aufstiegs im Diagramm aus; „Nullgradgrenzen "
         "zeichnen“ markiert sie im Diagramm.",
-        "\"Nullgradgrenzen\" gives the freezing levels of every sounding in the diagram; \"Nullgradgrenzen "
-        "zeichnen\" marks them in the diagram."), False),
+        "\"Freezing levels\" gives the freezing levels of every sounding in the diagram; \"Draw freezing levels\" "
+        "marks them in the diagram."), False),
       ("fogslv", ("Nebelauflösung", "Fog clearance"), None, False),
       ("fogfrm", ("Nebelbildung", "Fog formation"),
        ("„Nebelpunkt nach SAUNDERS“ zeichnet die Kurve, aus der der Nebelpunkt abgelesen wird, ins Diagramm.",
-        "\"Nebelpunkt nach SAUNDERS\" draws the curve from which the fog point is read into the diagram."),
+        "\"Fog point (SAUNDERS)\" draws the curve from which the fog point is read into the diagram."),
        False),
       ("cloud", ("Wolken", "Cloud"),
        ("„Wolkenbeobachtung“ gibt für jeden Aufstieg im Diagramm die aus ihm zu erwartende Bewölkung und den "
         "Sonnenschein aus.",
-        "\"Wolkenbeobachtung\" gives for every sounding in the diagram the cloud to be expected from it and "
+        "\"Cloud observation\" gives for every sounding in the diagram the cloud to be expected from it and "
         "the sunshine."), False)]),
     ("tlconvect.htm", ("Konvektion", "Convection"),
      ("Die Konvektionspunkte im Menü „Auswertung“ des Diagrammfensters verfolgen ein Luftpaket vom Boden aus "
       "und geben Kondensationsniveau, Niveau der freien Konvektion (LFC), CAPE und Gewittervorhersage aus.",
-      "The convection items in the \"Auswertung\" menu of the diagram window follow a parcel from the ground "
+      "The convection items in the \"Evaluation\" menu of the diagram window follow a parcel from the ground "
       "and give the condensation level, the level of free convection (LFC), CAPE and the thunderstorm "
       "forecast."),
      [("freeconv", ("Freie Konvektion", "Free convection"),
        ("„Freie Konvektion“ bestimmt das LFC und zeichnet den Weg des Luftpakets. „LFC manuell“ zeichnet die "
         "Nullgradgrenzen und bittet „Markiere LFC mit Mausklick“; vom angeklickten Punkt aus wird die freie "
         "Konvektion berechnet.",
-        "\"Freie Konvektion\" finds the LFC and draws the path of the parcel. \"LFC manuell\" draws the "
-        "freezing levels and asks \"Markiere LFC mit Mausklick\" (mark the LFC with a click); free convection "
+        "\"Free convection\" finds the LFC and draws the path of the parcel. \"LFC by hand\" draws the "
+        "freezing levels and asks \"Mark the LFC with a mouse click\"; free convection "
         "is computed from the point clicked."), False),
       ("thermik", ("Thermik", "Thermals"),
        ("„Thermik“ fragt im Feld „Konvektion“ nach Mischungshöhe, Sonnenschein, Schichtwolken und Taupunkt und "
         "gibt Nullgradgrenzen, LFC, Gewitter- und Konvektionsvorhersage und den Sonnenschein aus. Die "
         "Klassenzeilen („FROESTL-…“) nennen ihre Spalten: Gewitter/Schauer, Entfernung (bei höchstens -4 °C in "
         "850 hPa die Winterspalte), Niederschlag, Hagelgröße und Böen.",
-        "\"Thermik\" asks in the panel \"Konvektion\" for mixing height, sunshine, stratiform cloud and dew "
+        "\"Thermals\" asks in the panel \"Convection\" for mixing height, sunshine, stratiform cloud and dew "
         "point and gives the freezing levels, LFC, thunderstorm and convection forecast and the sunshine. The "
         "class rows (\"FROESTL-…\") name their columns: thunderstorm/shower, distance (the winter column when "
         "850 hPa is at -4 °C or colder), precipitation, hail size and gusts."),
@@ -613,16 +638,16 @@ PAGES = [
       ("lift", ("Hebung", "Lifting"),
        ("„Hebung“ öffnet das Feld „Hebung“ und bittet „Markiere Niveau des Hebungsmaximums“; mit Amplitude und "
         "Niveau der größten Hebung zeichnet OK den gehobenen Aufstieg.",
-        "\"Hebung\" opens the panel \"Hebung\" and asks \"Markiere Niveau des Hebungsmaximums\" (mark the level "
-        "of maximum lift); with the amplitude and the level of maximum lift OK draws the lifted sounding."),
+        "\"Lifting\" opens the panel \"Lifting\" and asks \"Mark the level of the greatest lift\"; "
+        "with the amplitude and the level of maximum lift OK draws the lifted sounding."),
        False),
       ("indices", ("Indizes", "Indices"),
        ("„Labilitäts-Indices“ gibt die Stabilitätsindizes jedes Aufstiegs im Diagramm aus.",
-        "\"Labilitäts-Indices\" gives the stability indices of every sounding in the diagram."), False),
+        "\"Stability indices\" gives the stability indices of every sounding in the diagram."), False),
       ("cumulus", ("Cumulus", "Cumulus"),
        ("„Cumulus-Konvektion“ fragt im Feld „Konvektion“ nach den Angaben des Tages und gibt Nullgradgrenzen, "
         "LFC, Gewittervorhersage und Sonnenschein aus.",
-        "\"Cumulus-Konvektion\" asks in the panel \"Konvektion\" for the day's values and gives the freezing "
+        "\"Cumulus convection\" asks in the panel \"Convection\" for the day's values and gives the freezing "
         "levels, LFC, thunderstorm forecast and sunshine."), False)]),
     ("tlprofile.htm", ("Profile", "Profiles"),
      L("Das Fenster „{0}“ steht rechts neben dem Diagrammfenster (Knopf P oder „{1}“ im Menü „Diagramm“) und "
@@ -667,16 +692,16 @@ PAGES = [
         "the layers is read from them."), False)]),
     ("profile.htm", ("Windprofil", "Wind profile"),
      L("Profile des Profilfensters, die das Menü „Auswertung“ des Diagrammfensters aufruft.",
-       "Profiles of the profile window that the \"Auswertung\" menu of the diagram window calls.", 650),
+       "Profiles of the profile window that the \"Evaluation\" menu of the diagram window calls.", 650),
      [("tdif", ("Temperaturdifferenz", "Temperature difference"),
        L("„Temperaturdifferenz“ im Menü „Auswertung“ zeigt im Profilfenster das Profil „{0}“ der Aufstiege im "
          "Diagramm.",
-         "\"Temperaturdifferenz\" in the \"Auswertung\" menu shows the profile \"{0}\" of the soundings in the "
+         "\"Temperature difference\" in the \"Evaluation\" menu shows the profile \"{0}\" of the soundings in the "
          "diagram in the profile window.", 638), False),
       ("shear", ("Scherung", "Shear"),
        L("„Maximale vertikale Windscherung“ gibt für jeden Aufstieg im Diagramm die größte Windscherung mit "
          "ihrer Höhe aus und zeigt im Profilfenster das Profil „{0}“.",
-         "\"Maximale vertikale Windscherung\" gives for every sounding in the diagram the largest wind shear "
+         "\"Maximum vertical wind shear\" gives for every sounding in the diagram the largest wind shear "
          "with its height and shows the profile \"{0}\" in the profile window.", 635), False)]),
     ("lxtemp.htm", ("Aufstiege im Vergleich", "Soundings compared"),
      ("Das Profilfenster legt die Profile aller Aufstiege im Diagramm (bis zu drei) in ihren Farben "

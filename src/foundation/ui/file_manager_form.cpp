@@ -65,7 +65,9 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     listBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fileEdit_ = new QLineEdit(this);
     fileEdit_->setObjectName("FileEdit");
-    fileEdit_->setEnabled(saveMode);
+    // Open mode takes a typed name too, or a path under the folder shown: another
+    // folder of the archive is reached without walking the list.
+    fileEdit_->setEnabled(true);
     okBtn_ = new QPushButton("OK", this);
     okBtn_->setObjectName("OKBtn");
     okBtn_->setDefault(true);
@@ -142,6 +144,11 @@ std::string TFileManagerForm::Mask() const {
 void TFileManagerForm::ChangeDir(const std::string& nativeDir) {
     if (!QFileInfo(Q(nativeDir)).isDir()) return;
     dir_ = WithSlash(QDir::cleanPath(Q(nativeDir)).toStdString());
+    // The folder shown heads the drive box, so the user sees where the list is.
+    if (driveComboBox_->property("folderRow").toBool()) driveComboBox_->removeItem(0);
+    driveComboBox_->insertItem(0, Q(dir_));
+    driveComboBox_->setProperty("folderRow", true);
+    driveComboBox_->setCurrentIndex(0);
     directoryListBox_->clear();
     if (dir_ != "/") directoryListBox_->addItem("..");
     for (const QString& d : QDir(Q(dir_)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
@@ -196,6 +203,17 @@ void TFileManagerForm::Refill() {
 
 void TFileManagerForm::OKBtnClick() {
     std::string name = platform::ToCp1252(fileEdit_->text());
+    // A typed folder part ("tlp/1993/05/04/1993050400") is opened first, under the folder shown.
+    const std::size_t sep = name.find_last_of("/\\");
+    if (!saveMode_ && sep != std::string::npos) {
+        std::string folder = name.substr(0, sep);
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const QString target = QDir(Q(dir_)).absoluteFilePath(Q(folder));
+        if (!QFileInfo(target).isDir()) return;
+        ChangeDir(target.toStdString());
+        name = name.substr(sep + 1);
+        fileEdit_->setText(platform::FromCp1252(name));
+    }
     LowerCaseDE(name);
     std::string ext = rec_.ext;
     LowerCaseDE(ext);

@@ -1160,6 +1160,14 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
+    // A TEMP term without soundings says so, and where the nearest ones are.
+    if ((View().dataMode == 3 || View().dataMode == 4) && View().noSoundings) {
+        statusBar()->showMessage(Q(View().NoSoundingsNotice()));
+        noSoundingsShown_ = true;
+    } else if (noSoundingsShown_) {
+        statusBar()->clearMessage();
+        noSoundingsShown_ = false;
+    }
     CheckNowBtn();
     InitButtons();
     ShowImage();

@@ -405,6 +405,7 @@ private:
     void LoadTerm();
     TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
+    bool noSoundingsShown_ = false;  // the status line tells of a TEMP term without soundings
     bool selecting_ = false;
     bool panning_ = false;
     bool navDrawing_ = false;

@@ -20,7 +20,11 @@
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "surface/plotcells.h"
+#include "shell/ui/tlogpprint.h"
+#include "shell/ui/upperairsetup.h"
+#include "upperair/diagrambatch.h"
 #include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
 #include "upperair/tempmap.h"
 #include "upperair/temptimeseries.h"
 #include "upperair/ui/diagramform.h"
@@ -52,10 +56,6 @@ void SetTempSources() {
 void ShowDiagramWindow() {
     SetTempSources();
     TDiagramForm::TempPrintSettings() = Program().tempPrint;
-    DiagramWindowRoutines().saveSettings = [](int profile) {
-        Program().profil = profile;
-        return SaveSettings();
-    };
     DiagramForm().show();
     DiagramForm().FormShow();
 }
@@ -74,6 +74,24 @@ bool AddToDiagramWindow(const std::string& header) {
 
 }  // namespace
 
+void InstallUpperAirWindowRoutines() {
+    DiagramWindowRoutines().saveSettings = [](int profile) {
+        Program().profil = profile;
+        return SaveSettings();
+    };
+    TempMapHookTable().addToDiagram = AddToDiagramWindow;
+    InstallDiagramBatchPrinter();
+}
+
+std::vector<std::string> MissingUpperAirWindowRoutines() {
+    std::vector<std::string> missing;
+    if (!DiagramWindowRoutines().saveSettings) missing.emplace_back("DiagramWindowHooks::saveSettings");
+    if (!TempMapHookTable().addToDiagram) missing.emplace_back("TempMapHooks::addToDiagram");
+    if (!BatchHooks().PrintPage) missing.emplace_back("DiagramBatchHooks::PrintPage");
+    if (!BatchHooks().PrintText) missing.emplace_back("DiagramBatchHooks::PrintText");
+    return missing;
+}
+
 void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 
 void TMetViewForm::TempTimeSeriesMenuClick(int item) {
@@ -83,7 +101,6 @@ void TMetViewForm::TempTimeSeriesMenuClick(int item) {
 }
 
 void TMetViewForm::BuildUpperAirControls() {
-    TempMapHookTable().addToDiagram = AddToDiagramWindow;
     connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
 
     // The file items of the other data kinds follow the SYNOP item.
@@ -128,8 +145,12 @@ bool TMetViewForm::UpdateTempTimeBox(int index) {
         tempBoxFile_ = file;
     }
     TempTimeBox->clear();
-    if (TempMapHookTable().CreateHeaderList)
-        for (const std::string& entry : TempMapHookTable().CreateHeaderList()) TempTimeBox->addItem(Q(entry));
+    {
+        TTempFile f;
+        std::vector<std::string> headers;
+        TempHeaderList(f, headers);
+        for (const std::string& entry : ReduceDateTimeList(headers, "")) TempTimeBox->addItem(Q(entry));
+    }
     const int n = TempTimeBox->count();
     if (index >= 0 && n > 0) {
         TempTimeBox->setCurrentRow(index == 999 ? n - 1 : std::min(index, n - 1));

@@ -18,7 +18,9 @@ namespace nv {
 namespace {
 
 std::string CaptionOf(const ParamItem& item) {
-    const int n = MenuTextNumber(item.objectName, TextRole::Caption);
+    // Upper-air items whose language text serves as their hint take it as caption as well.
+    int n = MenuTextNumber(item.objectName, TextRole::Caption);
+    if (n <= 0 && item.family == ParamFamily::UpperAirItem) n = MenuTextNumber(item.objectName, TextRole::Hint);
     std::string text = n > 0 ? GetLangText(n) : std::string();
     if (text.empty() || text == "nil") {
         if (item.family == ParamFamily::SurfaceItem && item.rule == CodeRule::Fixed)

@@ -12,6 +12,7 @@
 #include "shell/ui/configdlg.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/metview.h"
+#include "shell/ui/upperairsetup.h"
 #include "surface/ui/latlondlg.h"
 #include "upperair/tconvect.h"
 #include "upperair/tsoundtext.h"
@@ -79,12 +80,14 @@ void InstallUpwardHooks() {
     SettingsHookTable().firstStartDialog = FirstStartDialog;
     InstallSoundingReportWindows();
     ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
+    InstallUpperAirWindowRoutines();
 }
 
 std::vector<std::string> UnsetUpwardHooks() {
     std::vector<std::string> unset;
     for (const UpwardHook& h : UpwardHooks())
         if (!h.isSet()) unset.emplace_back(h.name);
+    for (std::string& name : MissingUpperAirWindowRoutines()) unset.push_back(std::move(name));
     return unset;
 }
 

@@ -15,16 +15,19 @@ namespace nv {
 
 namespace {
 
-// Nobody is there to choose: the default printer or nothing.
-bool DefaultPrinterReady(QPrinter& printer, const char* what) {
-    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
-        BatchLog(std::string("no printer for the ") + what);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+std::function<bool(QPrinter&, const char*)>& BatchPrinterTarget() {
+    // Nobody is there to choose: the default printer or nothing.
+    static std::function<bool(QPrinter&, const char*)> target = [](QPrinter& printer, const char* what) {
+        if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
+            BatchLog(std::string("no printer for the ") + what);
+            return false;
+        }
+        return true;
+    };
+    return target;
+}
 
 bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(Canvas&, int, int)>& draw) {
     QPainter painter;
@@ -42,7 +45,7 @@ bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(C
 void InstallDiagramBatchPrinter() {
     BatchHooks().PrintPage = [](const std::function<void(Canvas&, int, int)>& draw) {
         QPrinter printer(QPrinter::HighResolution);
-        if (!DefaultPrinterReady(printer, "diagram")) return false;
+        if (!BatchPrinterTarget()(printer, "diagram")) return false;
         printer.setPageOrientation(Program().tempPrint.Orientation == 2 ? QPageLayout::Landscape
                                                                         : QPageLayout::Portrait);
         BatchLog("printing the diagram on " + platform::ToCp1252(printer.printerName()));
@@ -50,7 +53,7 @@ void InstallDiagramBatchPrinter() {
     };
     BatchHooks().PrintText = [](const std::vector<std::string>& lines) {
         QPrinter printer(QPrinter::HighResolution);
-        if (!DefaultPrinterReady(printer, "text")) return false;
+        if (!BatchPrinterTarget()(printer, "text")) return false;
         return PrintLines(printer, lines, TextPrintSettings());
     };
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace nv {
 
@@ -13,5 +14,8 @@ class Canvas;
 bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(Canvas&, int, int)>& draw);
 // Installs the printing hooks of the diagram batch.
 void InstallDiagramBatchPrinter();
+// Readies the printer of a batch print ("diagram" or "text"); false: no printer.
+// The default takes the system's default printer; tests point it at a PDF file.
+std::function<bool(QPrinter&, const char* what)>& BatchPrinterTarget();
 
 }  // namespace nv

@@ -37,6 +37,7 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
+#include "upperair/diagrambatch.h"
 #include "upperair/humidity.h"
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
@@ -56,40 +57,18 @@ Rgb RgbOf(std::uint32_t rgb) {
     return Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
 }
 
-QSize ScreenSizeOf(const QWidget* w) {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry().size() : QSize(1280, 1024);
-}
-
 struct MenuItem {
     const char* name;
-    const char* caption;
-    int code;  // evaluation code; 0 = none
+    int code;  // evaluation code; its caption is the evaluation's title text
 };
 
 constexpr MenuItem kEvaluationItems[] = {
-    {"TDifferenzMN", "Temperaturdifferenz", 7},
-    {"TGoldMN", "Maximumtemperatur nach GOLD", 131},
-    {"ThermikMN", "Thermik", 132},
-    {"TFRZLevelMN", "Nullgradgrenzen", 133},
-    {"TAdvektionMN", "Temperaturadvektion", 134},
-    {"TInversionMN", "Inversionen", 135},
-    {"LiftMN", "Hebung", 136},
-    {"TSnowLevelMN", "Schneefallgrenze", 138},
-    {"WindShearMN", "Maximale vertikale Windscherung", 141},
-    {"WindflaechenMN", "H\xF6henwinde / Temperaturen / Scherung / Advektion", 142},
-    {"AllLevelsMN", "Liste aller Messwerte", 146},
-    {"AllLevelsplusMN", "Liste abgeleiteter Gr\xF6\xDF" "en", 147},
-    {"CumulusMN", "Cumulus-Konvektion", 151},
-    {"FreeConvectionMN", "Freie Konvektion", 152},
-    {"GewitterMN", "Labilit\xE4ts-Indices", 153},
-    {"MaxBoeMN", "Spitzenb\xF6\x65n bei Downrush", 154},
-    {"WCloudObsMN", "Wolkenbeobachtung", 155},
-    {"WIcingMN", "Nullgradgrenzen zeichnen", 156},
-    {"WFogFormMN", "Nebelpunkt nach SAUNDERS", 157},
-    {"WFogDissMN", "Nebelaufl\xF6sung", 158},
-    {"LFCmanuellMN", "LFC manuell", 166},
-    {"WStratusMN", "Schichtwolkenanalyse", 15},
+    {"TDifferenzMN", 7},   {"TGoldMN", 131},        {"ThermikMN", 132},       {"TFRZLevelMN", 133},
+    {"TAdvektionMN", 134}, {"TInversionMN", 135},   {"LiftMN", 136},          {"TSnowLevelMN", 138},
+    {"WindShearMN", 141},  {"WindflaechenMN", 142}, {"AllLevelsMN", 146},     {"AllLevelsplusMN", 147},
+    {"CumulusMN", 151},    {"FreeConvectionMN", 152}, {"GewitterMN", 153},    {"MaxBoeMN", 154},
+    {"WCloudObsMN", 155},  {"WIcingMN", 156},       {"WFogFormMN", 157},      {"WFogDissMN", 158},
+    {"LFCmanuellMN", 166}, {"WStratusMN", 15},
 };
 }  // namespace
 
@@ -120,7 +99,7 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     auto label = [&](const char* name) {
         auto* l = new QLabel(Image);
         l->setObjectName(name);
-        l->setToolTip("Klick rechts --> Menu");
+        l->setToolTip(Text(6219));
         l->installEventFilter(this);
         return l;
     };
@@ -155,10 +134,16 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     addTempBtn->setCheckable(true);
     xchgTempBtn->setCheckable(true);
     xchgTempBtn->setChecked(true);
+    // The letters are short; what they do is in the language table.
+    const std::pair<QToolButton*, int> tips[] = {{ZoomInBtn, 124},   {RefreshBtn, 6215}, {SaveCFGBtn, 6208},
+                                                 {addTempBtn, 364},  {xchgTempBtn, 1903}, {ProfileBtn, 2059},
+                                                 {PrintBtn, 6260},   {HelpBtn, 6216},    {RemarkBtn, 6257}};
+    for (const auto& [button, text] : tips) button->setToolTip(Text(text));
     RelSizeBtn = new QSpinBox(SpeedButtonPanel);
     RelSizeBtn->setObjectName("RelSizeBtn");
     RelSizeBtn->setRange(50, 100);
     RelSizeBtn->setSingleStep(10);
+    RelSizeBtn->setToolTip(Text(759));
     tools->addWidget(RelSizeBtn);
     BuildPanels();
     tools->addStretch(1);
@@ -188,7 +173,9 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     connect(RefreshBtn, &QToolButton::clicked, this, [this] { DrawDiagram(); });
     connect(SaveCFGBtn, &QToolButton::clicked, this, [this] { SaveConfig(); });
     connect(RelSizeBtn, &QSpinBox::valueChanged, this, [this](int v) {
-        if (v != relSize_) SetRelSize(v);
+        if (v == relSize_) return;
+        SetRelSize(v);
+        FitToScreen();
     });
     connect(addTempBtn, &QToolButton::clicked, this, [this] {
         addTempBtn->setChecked(true);
@@ -242,18 +229,24 @@ void TDiagramForm::BuildPanels() {
         return s;
     };
     // Convection: mixing height %, insolation %, stratiform clouds, surface dew point.
-    ConvectionPanel = panel("ConvectionPanel", "Konvektion");
+    ConvectionPanel = panel("ConvectionPanel", Text(6255));
     {
         auto* l = new QVBoxLayout(ConvectionPanel);
         auto* mix = spin(ConvectionPanel, "MixingEdit", 0, 100, 10);
         auto* sun = spin(ConvectionPanel, "SunEdit", 0, 100, 100);
-        auto* strat = new QCheckBox("Schichtwolken", ConvectionPanel);
+        auto* strat = new QCheckBox(Text(6256), ConvectionPanel);
         strat->setObjectName("StratusBox");
         auto* dew = spin(ConvectionPanel, "DewEdit", -60, 40, 0);
         dew->setDecimals(1);
         auto* ok = new QPushButton("OK", ConvectionPanel);
         ok->setObjectName("ConvectionOK");
-        for (QWidget* w : std::initializer_list<QWidget*>{mix, sun, strat, dew, ok}) l->addWidget(w);
+        l->addWidget(new QLabel(Text(6268), ConvectionPanel));
+        l->addWidget(mix);
+        l->addWidget(new QLabel(Text(6269), ConvectionPanel));
+        l->addWidget(sun);
+        l->addWidget(strat);
+        l->addWidget(new QLabel(Text(6270), ConvectionPanel));
+        for (QWidget* w : std::initializer_list<QWidget*>{dew, ok}) l->addWidget(w);
         connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
             if (TTemp* t = DiagramSoundingAt(DiagramCurrentSlot())) {
                 t->MixingHeightPercent = mix->value();
@@ -274,7 +267,9 @@ void TDiagramForm::BuildPanels() {
         auto* top = spin(FogPanel, "FogTopEdit", 100, 1100, 1000);
         auto* ok = new QPushButton("OK", FogPanel);
         ok->setObjectName("FogOK");
+        l->addWidget(new QLabel(Text(6271), FogPanel));
         l->addWidget(vis);
+        l->addWidget(new QLabel(Text(6272), FogPanel));
         l->addWidget(top);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this, vis, top] {
@@ -285,18 +280,20 @@ void TDiagramForm::BuildPanels() {
             out.Reset();
             WriteTitleLine(GetLangText(133));
             out.StoreText(Real2Str(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
-            out.StoreText(kUnsupportedEvaluation, 0);
+            out.StoreText(GetLangText(kUnsupportedEvaluationText), 0);
             if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
         });
     }
-    LiftPanel = panel("LiftPanel", "Hebung");
+    LiftPanel = panel("LiftPanel", Text(EvaluationCaptionText(136)));
     {
         auto* l = new QVBoxLayout(LiftPanel);
         auto* amp = spin(LiftPanel, "AmplitudeEdit", 0, 500, 0);
         auto* lvl = spin(LiftPanel, "LiftLevelEdit", 100, 1100, 700);
         auto* ok = new QPushButton("OK", LiftPanel);
         ok->setObjectName("LiftOK");
+        l->addWidget(new QLabel(Text(6273), LiftPanel));
         l->addWidget(amp);
+        l->addWidget(new QLabel(Text(6274), LiftPanel));
         l->addWidget(lvl);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this, amp, lvl] {
@@ -309,12 +306,12 @@ void TDiagramForm::BuildPanels() {
             DrawDiagram();
         });
     }
-    RemarkPanel = panel("RemarkPanel", "Bemerkungen");
+    RemarkPanel = panel("RemarkPanel", Text(6257));
     {
         auto* l = new QVBoxLayout(RemarkPanel);
         RemarkEdit = new QPlainTextEdit(RemarkPanel);
         RemarkEdit->setObjectName("RemarkEdit");
-        auto* save = new QPushButton("Sichern", RemarkPanel);
+        auto* save = new QPushButton(Text(6258), RemarkPanel);
         save->setObjectName("RemarkSaveBtn");
         l->addWidget(RemarkEdit);
         l->addWidget(save);
@@ -324,7 +321,7 @@ void TDiagramForm::BuildPanels() {
             SaveRemarks(lines);
         });
     }
-    PsychroPanel = panel("PsychroPanel", "Feuchtegr\u00f6\u00dfen berechnen");
+    PsychroPanel = panel("PsychroPanel", Text(6259));
     {
         auto* l = new QVBoxLayout(PsychroPanel);
         auto* box = new QGroupBox(PsychroPanel);
@@ -346,7 +343,7 @@ void TDiagramForm::BuildPanels() {
         auto* group = new QGroupBox(PsychroPanel);
         group->setObjectName("PsychroGroup");
         auto* gl = new QVBoxLayout(group);
-        const QString captions[] = {Text(155) + " (T > 0°C)", Text(155) + " (T < 0°C)", Text(156)};
+        const QString captions[] = {Text(155) + QString::fromUtf8(" (T > 0°C)"), Text(155) + QString::fromUtf8(" (T < 0°C)"), Text(156)};
         for (int i = 0; i < 3; ++i) {
             auto* r = new QRadioButton(captions[i], group);
             r->setObjectName(QString("PsychroConst%1").arg(i + 1));
@@ -354,31 +351,33 @@ void TDiagramForm::BuildPanels() {
         }
         group->findChild<QRadioButton*>("PsychroConst1")->setChecked(true);
         l->addWidget(group);
-        auto* ok = new QPushButton(QString::fromUtf8("Feuchtegrößen berechnen"), PsychroPanel);
+        auto* ok = new QPushButton(Text(6259), PsychroPanel);
         ok->setObjectName("PsychroOK");
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this] { Feuchtegroessen(); });
     }
-    PrintOptionBox = panel("PrintOptionBox", "Drucken");
+    PrintOptionBox = panel("PrintOptionBox", Text(6260));
     {
         auto* l = new QVBoxLayout(PrintOptionBox);
         auto* mode = new QComboBox(PrintOptionBox);
         mode->setObjectName("PrintModeBox");
-        mode->addItems({"Hardcopy", "Neu zeichnen"});
+        mode->addItems({Text(6261), Text(6215)});
         auto* colour = new QComboBox(PrintOptionBox);
         colour->setObjectName("PrintColorBox");
-        colour->addItems({"alle", "S/W"});
+        colour->addItems({Text(6262), Text(6263)});
         colour->setEnabled(false);
         auto* dest = new QComboBox(PrintOptionBox);
         dest->setObjectName("PrintDestBox");
-        dest->addItems({"Datei (.bmp)", "Datei (.gif)", "Drucker", "Vorschau"});
+        dest->addItems({Text(6264), Text(6265), Text(6266), Text(130)});
         dest->setCurrentIndex(printOptions.destination);
         auto* pen = new QSpinBox(PrintOptionBox);
         pen->setObjectName("PenWidthEdit");
         pen->setRange(1, 10);
         auto* ok = new QPushButton("OK", PrintOptionBox);
         ok->setObjectName("PrintOK");
-        for (QWidget* w : std::initializer_list<QWidget*>{mode, colour, dest, pen, ok}) l->addWidget(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{mode, colour, dest}) l->addWidget(w);
+        l->addWidget(new QLabel(Text(6275), PrintOptionBox));
+        for (QWidget* w : std::initializer_list<QWidget*>{pen, ok}) l->addWidget(w);
         connect(mode, &QComboBox::currentIndexChanged, this, [colour](int i) { colour->setEnabled(i == 1); });
         connect(ok, &QPushButton::clicked, this, [this, mode, colour, dest, pen] {
             printOptions.redraw = mode->currentIndex() == 1;
@@ -397,7 +396,7 @@ void TDiagramForm::BuildMenus() {
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    QMenu* file = menuBar()->addMenu("&Temp");
+    QMenu* file = menuBar()->addMenu(Text(6200));
     add(file, "OpenTlpMN", Text(125), [this] {
         DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
         if (!FileSelectDialog(GetLangText(125), rec)) return;
@@ -410,7 +409,7 @@ void TDiagramForm::BuildMenus() {
         TempSelectForm().exec();
         DrawDiagram();
     });
-    add(file, "ListMN", "Temp &Listing", [] {
+    add(file, "ListMN", Text(6203), [] {
         TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
         if (!t) return;
         TTempFile f;
@@ -418,7 +417,7 @@ void TDiagramForm::BuildMenus() {
         TempFileReadSounding(f, t->Header, t->FileName.Path());
         CurrentTerm().CurrentTempFile = saved;
     });
-    add(file, "SaveMN", "Temp &sichern", [] {
+    add(file, "SaveMN", Text(6204), [] {
         DateiName rec;
         if (FileSaveDialog(GetLangText(611), rec) != 0) return;
         const std::string saved = CurrentTerm().CurrentTempFile;
@@ -430,33 +429,33 @@ void TDiagramForm::BuildMenus() {
             }
         CurrentTerm().CurrentTempFile = saved;
     });
-    add(file, "VorTempsMN", "Temp &Vorg\u00e4nger", [this] { VorTemps(); });
-    add(file, "AuswertungMN", "Temp &Auswertung", [this] { Evaluate(100); });
-    add(file, "PrintMN", "&Drucken", [this] { PrintOptionBox->show(); });
-    add(file, "ConfigMN", "Einstellungen sichern", [this] { SaveConfig(); });
-    add(file, "HodoMN", "Hodograph", [this] { HodoGraph(); });
-    QMenu* eval = menuBar()->addMenu("&Auswertung");
+    add(file, "VorTempsMN", Text(6205), [this] { VorTemps(); });
+    add(file, "AuswertungMN", Text(6206), [this] { Evaluate(100); });
+    add(file, "PrintMN", Text(6207), [this] { PrintOptionBox->show(); });
+    add(file, "ConfigMN", Text(6208), [this] { SaveConfig(); });
+    add(file, "HodoMN", Text(6209), [this] { HodoGraph(); });
+    QMenu* eval = menuBar()->addMenu(Text(6201));
     for (const MenuItem& item : kEvaluationItems) {
         const int code = item.code;
-        add(eval, item.name, Q(item.caption), [this, code] { Evaluate(code); });
+        add(eval, item.name, Text(EvaluationCaptionText(code)), [this, code] { Evaluate(code); });
     }
-    QMenu* view = menuBar()->addMenu("&Diagramm");
+    QMenu* view = menuBar()->addMenu(Text(6202));
     auto check = [&](const char* name, const QString& text, bool on, auto fn) {
         QAction* a = add(view, name, text, fn);
         a->setCheckable(true);
         a->setChecked(on);
         return a;
     };
-    check("ContrailMN", "Kondensstreifen", false, [this](bool on) {
+    check("ContrailMN", Text(6210), false, [this](bool on) {
         contrail_ = on;
         DrawDiagram();
     });
-    check("ICAOMN", "ICAO-Atmosph\u00e4re", false, [this](bool on) {
+    check("ICAOMN", Text(6211), false, [this](bool on) {
         icao_ = on;
         DrawDiagram();
     });
-    QAction* skew = check("SkewTMN", "SkewT-logP", true, [this] { SetKind(1); });
-    QAction* stueve = check("StueveMN", "St\u00fcve", false, [this] { SetKind(2); });
+    QAction* skew = check("SkewTMN", Text(6212), true, [this] { SetKind(1); });
+    QAction* stueve = check("StueveMN", Text(6213), false, [this] { SetKind(2); });
     auto* kinds = new QActionGroup(this);
     kinds->addAction(skew);
     kinds->addAction(stueve);
@@ -505,35 +504,33 @@ void TDiagramForm::BuildMenus() {
         DrawDiagram();
     });
     add(view, "ProfileMN", Text(2059), [this] { Profile().FormShow(); });
-    add(view, "ColorMN", "Hintergrundfarbe", [this] {
+    add(view, "ColorMN", Text(6214), [this] {
         std::uint32_t rgb = 0;
         if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
         DiagramColorSet saved;
         SetDiagramColors(saved, RgbOf(rgb));
         DrawDiagram();
     });
-    add(view, "RefreshMN", "Neu zeichnen", [this] { DrawDiagram(); });
+    add(view, "RefreshMN", Text(6215), [this] { DrawDiagram(); });
     QMenu* help = menuBar()->addMenu("&?");
-    add(help, "HelpMN", "Hilfe", [] {
+    add(help, "HelpMN", Text(6216), [] {
         std::string a;
         ShowHelpPage(a, "tldiagram.htm", false);
     });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    const char* isopleths[] = {"Feuchteparameter", "Trockenadiabate", "Feuchtadiabate", "S\u00e4tt.Mischungsv.",
-                               "Isotherme", "Isobare"};
     for (int mode = 0; mode < 6; ++mode) {
-        QAction* a = PopupMenu1->addAction(QString::fromUtf8(isopleths[mode]));
+        QAction* a = PopupMenu1->addAction(Text(6220 + mode));
         a->setObjectName(QString("Isopleth%1MN").arg(mode));
         connect(a, &QAction::triggered, this, [this, mode] { DrawIsopleth(mode); });
     }
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
-    QAction* del = PopupMenu2->addAction("Temp l\u00f6schen");
+    QAction* del = PopupMenu2->addAction(Text(6217));
     del->setObjectName("DeleteMN");
     connect(del, &QAction::triggered, this, [this] { DeleteSlot(popupSlot_); });
-    QAction* col = PopupMenu2->addAction("Farbe \u00e4ndern");
+    QAction* col = PopupMenu2->addAction(Text(6218));
     col->setObjectName("TempColorMN");
     connect(col, &QAction::triggered, this, [this] {
         std::uint32_t rgb = 0;
@@ -558,6 +555,11 @@ void TDiagramForm::FormShow(const std::string& mode) {
     kind_ = Settings().diagram_type == 2 ? 2 : 1;
     SyncSettingItems();
     SetRelSize(relSize_);
+    // The first show picks the size; later shows keep what the user made of it.
+    if (!unattended_ && !sized_) {
+        sized_ = true;
+        FitToScreen();
+    }
     const bool batch = batchMode_ == "tlogpd";
     addTempBtn->setVisible(!batch);
     xchgTempBtn->setVisible(!batch);
@@ -621,18 +623,9 @@ void TDiagramForm::VorTemps() {
     if (entries.size() > 3) entries.erase(entries.begin(), entries.end() - 3);
     const std::string savedFile = CurrentTerm().CurrentTempFile;
     DiagramClearSoundings(GlobalDiagram());
-    auto& selected = TTempSelectForm::SelectEntries();
-    selected.clear();
-    DiagramHooks& hooks = TDiagramHooks();
-    const auto add = hooks.AddToSelectList;
-    hooks.AddToSelectList = nullptr;  // the entries are listed here with their own paths
-    for (int i = 1; i <= static_cast<int>(entries.size()); ++i)
-        if (SelectTempListEntry(entries, i)) {
-            const std::string& e = entries[static_cast<std::size_t>(i - 1)];
-            const std::size_t blank = e.find(' ');
-            AddToSelectList(selected, e.substr(blank + 1), e.substr(0, blank));
-        }
-    hooks.AddToSelectList = add;
+    DiagramSelectEntries().clear();
+    // Each load lists its sounding with the file it came from.
+    for (int i = 1; i <= static_cast<int>(entries.size()); ++i) SelectTempListEntry(entries, i);
     CurrentTerm().CurrentTempFile = savedFile;
     DrawDiagram();
 }
@@ -646,7 +639,29 @@ void TDiagramForm::SetRelSize(int v) {
     DrawDiagram();
 }
 
-void TDiagramForm::StepRelSize(int delta) { SetRelSize(relSize_ + delta); }
+void TDiagramForm::StepRelSize(int delta) {
+    SetRelSize(relSize_ + delta);
+    FitToScreen();
+}
+
+void TDiagramForm::FitToScreen() {
+    if (unattended_) return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    // The frame is known once the window is shown; before, a usual title bar.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(8, 32);
+    const int height = std::max(200, avail.height() * relSize_ / 100 - frame.height());
+    const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    const int tools = SpeedButtonPanel->sizeHint().width();
+    // The picture square where the screen allows, never wider than tall.
+    const int side = std::max(100, height - chrome);
+    const int width = std::min(side + tools, avail.width() - frame.width());
+    const bool docked = profile_ && profile_->isVisible();
+    resize(width, height);
+    if (!isVisible()) move(avail.topLeft());
+    if (docked) profile_->FormShow();
+    DrawDiagram();
+}
 
 void TDiagramForm::SetKind(int kind) {
     kind_ = kind == 2 ? 2 : 1;
@@ -655,8 +670,6 @@ void TDiagramForm::SetKind(int kind) {
 }
 
 void TDiagramForm::DrawDiagram() {
-    const QSize screen = ScreenSizeOf(this);
-    if (!unattended_) resize(width(), screen.height() / 100 * relSize_);
     // A window not shown has no layout yet: then the size comes from the window's own.
     int w = width() - SpeedButtonPanel->sizeHint().width();
     int h = height() - statusBar()->sizeHint().height() - menuBar()->sizeHint().height();
@@ -668,6 +681,7 @@ void TDiagramForm::DrawDiagram() {
     w = std::max(50, w);
     h = std::max(50, h);
     drawnSize_ = QSize(w, h);
+    if (!unattended_) SetDiagramPictureSize(w, h);
     image_ = QImage(w, h, QImage::Format_RGB32);
     image_.fill(ToQ(DiagramColor(kDiagramBackground)));
     {
@@ -729,16 +743,14 @@ void TDiagramForm::DeleteSlot(int slot) {
 }
 
 void TDiagramForm::DrawIsopleth(int mode) {
-    // The psychrometer mark hands its sample to this window's humidity panel.
-    DiagramHooks& hooks = TDiagramHooks();
-    const auto saved = hooks.SetPsychroData;
-    hooks.SetPsychroData = [this](double t, double p, double td) { SetPsychroData(t, p, td, 0); };
+    PsychroSample sample;
     {
         ImageCanvas canvas(&image_);
-        DiagramDrawIsoplethAtPoint(GlobalDiagram(), canvas, click_.x(), click_.y(), mode, held_);
+        DiagramDrawIsoplethAtPoint(GlobalDiagram(), canvas, click_.x(), click_.y(), mode, held_, &sample);
     }
-    hooks.SetPsychroData = saved;
     Image->setPixmap(QPixmap::fromImage(image_));
+    // The psychrometer mark hands its sample to the humidity panel.
+    if (sample.set) SetPsychroData(sample.t, sample.p, sample.td, 0);
 }
 
 void TDiagramForm::ZoomBand(QPoint a, QPoint b) {
@@ -800,7 +812,7 @@ bool TDiagramForm::eventFilter(QObject* o, QEvent* e) {
                     if (TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot())) {
                         ImageCanvas canvas(&image_);
                         DisplayForm().Reset();
-                        WriteTitleLine("Freie Konvektion");
+                        WriteTitleLine(EvaluationTitle(152));
                         double top = 0;
                         ParcelAscent(*cur, &canvas, 0, pr, t, 1, top, true);
                         CapeText(*cur, 1);
@@ -885,7 +897,7 @@ void TDiagramForm::RunEvaluations(bool writeText) {
             out.Reset();
             if (const TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot())) WriteTitleLine(cur->Header);
         }
-        title = info ? info->title : "";
+        title = EvaluationTitle(code);
         int profile = 0;
         EvaluationAction action;
         {
@@ -909,7 +921,7 @@ void TDiagramForm::RunEvaluations(bool writeText) {
             break;
         case EvaluationAction::MarkLfc:
             markLfc_ = true;
-            HinweisShow("Markiere LFC mit Mausklick");
+            HinweisShow(GetLangText(6252));
             break;
         default:
             break;
@@ -922,11 +934,11 @@ void TDiagramForm::RunEvaluations(bool writeText) {
 void TDiagramForm::ShowConvectionPanel() { ConvectionPanel->show(); }
 void TDiagramForm::ShowFogPanel() {
     FogPanel->show();
-    HinweisShow("Markiere Nebelobergrenze");
+    HinweisShow(GetLangText(6253));
 }
 void TDiagramForm::ShowLiftPanel() {
     LiftPanel->show();
-    HinweisShow("Markiere Niveau des Hebungsmaximums");
+    HinweisShow(GetLangText(6254));
 }
 
 void TDiagramForm::HinweisShow(const std::string& text) {
@@ -1122,10 +1134,7 @@ DiagramWindowHooks& DiagramWindowRoutines() {
 }
 
 TDiagramForm& DiagramForm() {
-    static TDiagramForm* form = [] {
-        TTempSelectForm::InstallDiagramHooks(TDiagramHooks());
-        return new TDiagramForm;
-    }();
+    static TDiagramForm* form = new TDiagramForm;
     return *form;
 }
 

@@ -66,6 +66,9 @@ public:
     int RelSize() const { return relSize_; }
     void SetRelSize(int v);
     void StepRelSize(int delta);
+    // Window size from "diagram_relsize": that share of the screen's height and
+    // a picture as wide as tall where the screen allows.
+    void FitToScreen();
     int Kind() const { return kind_; }
     void SetKind(int kind);
     TTempSelection& Selection() { return selection_; }
@@ -123,6 +126,7 @@ private:
     int diagramFontSize_ = 8;
     QSize drawnSize_;
     bool redrawQueued_ = false;
+    bool sized_ = false;
     int kind_ = 1;
     bool zoomArmed_ = false, bandActive_ = false, held_ = false, markLfc_ = false;
     bool contrail_ = false, icao_ = false;
@@ -135,8 +139,8 @@ private:
     double fogVisibility_ = 1000, fogTop_ = 9999, liftAmplitude_ = 0, liftLevel_ = 9999;
 };
 
-// What the diagram window reaches in the shell: saving the settings file with
-// the window's profile; unset, nothing is saved.
+// The settings file belongs to the shell above this layer: the program sets
+// this at start-up.
 struct DiagramWindowHooks {
     std::function<bool(int profile)> saveSettings;
 };

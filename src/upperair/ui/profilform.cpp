@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "foundation/dcolor.h"
@@ -38,6 +39,8 @@ constexpr ProfileItem kItems[kProfileCount] = {
     {"pseudMN", 13}, {"aequiMN", 14}, {"stratusMN", 15}, {"refraMN", 16}, {"refradryMN", 17}, {"sonicMN", 18},
 };
 }  // namespace
+
+int ProfileDockShare(int diagramWidth) { return std::max(160, diagramWidth * 2 / 5); }
 
 std::string ProfileHelpAnchor(int n) {
     if (n >= 1 && n <= 5) return "tlprofile.htm";
@@ -133,15 +136,23 @@ void TProfilForm::ActivateHidden(int n) {
 }
 
 void TProfilForm::Adjust() {
-    if (!diagram_->isVisible()) return;
+    if (!diagram_->isVisible() || !dock_->isVisible()) return;
     const QScreen* s = diagram_->screen() ? diagram_->screen() : QGuiApplication::primaryScreen();
-    const QSize screen = s ? s->geometry().size() : QSize(1280, 1024);
-    const int preferred = std::max(100, screen.width() - screen.height());
-    diagram_->resizeDocks({dock_}, {preferred}, Qt::Horizontal);
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const int share = ProfileDockShare(diagramPart_);
+    const int frameWidth = diagram_->frameGeometry().width() - diagram_->width();
+    const int separator = diagram_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, diagram_);
+    const int width = std::min(avail.width() - frameWidth, diagramPart_ + share + separator);
+    if (diagram_->width() != width) diagram_->resize(width, diagram_->height());
+    // Both parts on the screen: the window moves left when the dock would leave it.
+    const QRect frame = diagram_->frameGeometry();
+    if (frame.right() > avail.right()) diagram_->move(std::max(avail.left(), diagram_->x() - (frame.right() - avail.right())), diagram_->y());
+    diagram_->resizeDocks({dock_}, {share}, Qt::Horizontal);
 }
 
 void TProfilForm::FormShow() {
     setWindowTitle(Text(650));
+    if (!dock_->isVisible()) diagramPart_ = diagram_->width();
     dock_->show();
     show();
     Adjust();
@@ -177,6 +188,7 @@ void TProfilForm::Draw(Canvas& canvas, Rgb labelColour, double penFactor) {
     d.penFactor = std::max(1, static_cast<int>(penFactor + 0.5));
     DiagramDrawProfile(d, canvas, active_);
     setWindowTitle(Q(ProfileTitle(active_)));
+    dock_->setWindowTitle(windowTitle());  // the docked window shows its title on the dock's bar
     HelpBrowser() = ProfileHelpAnchor(active_);
 }
 
@@ -224,6 +236,11 @@ bool TProfilForm::eventFilter(QObject* o, QEvent* e) {
 void TProfilForm::closeEvent(QCloseEvent* e) {
     if (DisplayForm().View() && DisplayForm().View()->Visible()) DisplayForm().CloseBtnClick();
     visibleFlag_ = false;
+    // The window gives the dock's share back.
+    if (dock_->isVisible() && diagramPart_ > 0 && diagram_->isVisible()) {
+        dock_->hide();
+        diagram_->resize(diagramPart_, diagram_->height());
+    }
     dock_->hide();
     if (auto* b = diagram_->findChild<QWidget*>("ProfileBtn"))
         if (auto* tb = qobject_cast<QAbstractButton*>(b)) tb->setChecked(false);

@@ -15,6 +15,8 @@ namespace nv {
 
 class TDiagramForm;
 
+// Width of the docked profile beside a diagram window of diagramWidth pixels.
+int ProfileDockShare(int diagramWidth);
 // Help anchor of profile n (1..18); empty otherwise.
 std::string ProfileHelpAnchor(int n);
 // The value lists side by side: one row per line index from the highest down
@@ -28,6 +30,8 @@ public:
     explicit TProfilForm(TDiagramForm* diagram);
 
     void ActivateHidden(int n);
+    // Docks at the diagram's right: the window grows by a fixed share of the
+    // diagram's width (within the screen) instead of giving up its own.
     void Adjust();
     void FormShow();
     void Draw(Canvas& canvas, Rgb labelColour, double penFactor);
@@ -46,6 +50,7 @@ protected:
 private:
     TDiagramForm* diagram_;
     QDockWidget* dock_;
+    int diagramPart_ = 0;  // width of the diagram's part while the dock is open
     QLabel* Image;
     QLabel* StatusPanel;
     QImage image_;

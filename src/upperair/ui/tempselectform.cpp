@@ -35,25 +35,7 @@ void Fill(QListWidget* list, const std::vector<std::string>& entries) {
 }
 }  // namespace
 
-std::vector<std::string>& TTempSelectForm::SelectEntries() {
-    static std::vector<std::string> entries;
-    return entries;
-}
-
-void TTempSelectForm::InstallDiagramHooks(DiagramHooks& hooks) {
-    // A sounding the diagram takes from elsewhere (the map, the series) joins the
-    // selection once, so that deleting a slot reloads it too.
-    hooks.AddToSelectList = [](const std::string& header) {
-        auto& entries = SelectEntries();
-        for (int i = 1; i <= static_cast<int>(entries.size()); ++i) {
-            std::string h, path;
-            nv::GetSelectedHeader(entries, i, h, path);
-            if (h == header) return;
-        }
-        nv::AddToSelectList(entries, header, CurrentTerm().CurrentTempFile);
-    };
-    hooks.ClearSelectList = [] { SelectEntries().clear(); };
-}
+std::vector<std::string>& TTempSelectForm::SelectEntries() { return DiagramSelectEntries(); }
 
 std::vector<std::string>& TTempSelectForm::RecentEntries() {
     static std::vector<std::string> entries;
@@ -210,16 +192,12 @@ void TTempSelectForm::SyncSelectList() { Fill(SelectList, selection_); }
 void TTempSelectForm::AllSelectedTempsToDiagram() {
     TTempDiagram& d = GlobalDiagram();
     DiagramClearSoundings(d);
-    // The list is what is being loaded: it must not grow meanwhile.
-    DiagramHooks& hooks = TDiagramHooks();
-    const auto add = hooks.AddToSelectList;
-    hooks.AddToSelectList = nullptr;
+    // The headers loaded are the list's own, so the list does not grow meanwhile.
     for (int i = 1; i <= static_cast<int>(selection_.size()); ++i) {
         std::string header, path;
         GetSelectedHeader(i, header, path);
         DiagramAddTemp(d, header, path);
     }
-    hooks.AddToSelectList = add;
     if (d.count > 0) DiagramSetCurrent(d, 1);
 }
 

@@ -13,8 +13,6 @@ class QGroupBox;
 
 namespace nv {
 
-struct DiagramHooks;
-
 class TTempSelectForm : public QDialog {
     Q_OBJECT
 public:
@@ -42,8 +40,6 @@ public:
 
     // The selection entries of the session (the diagram deletes a slot through them).
     static std::vector<std::string>& SelectEntries();
-    // Sets the diagram's selection hooks to this list.
-    static void InstallDiagramHooks(DiagramHooks& hooks);
     static std::vector<std::string>& RecentEntries();
 
 protected:
