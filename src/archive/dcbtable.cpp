@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
@@ -81,19 +83,28 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     const std::int32_t rs = h.recordSize;
     const std::int64_t count64 = size >= kDcbHeaderSize ? (size - kDcbHeaderSize) / rs : 0;
     const std::int32_t count = count64 > 0x7fffffff ? 0x7fffffff : static_cast<std::int32_t>(count64);
-    // The whole file in one read; records appended meanwhile wait for the next load.
-    std::string data(static_cast<std::size_t>(count) * static_cast<std::size_t>(rs), '\0');
-    if (!dcb_detail::ReadBytes(fd, data.data(), data.size(), kDcbHeaderSize, got)) got = 0;
-    ::close(fd);
-    const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
-    table.entries.reserve(table.entries.size() + static_cast<std::size_t>(whole));
-    for (std::int32_t n = 1; n <= whole; ++n) {
-        std::memcpy(h.record.data(), data.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rs),
-                    static_cast<std::size_t>(rs));
-        DcbDecodeHeader(h);
-        if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) continue;
-        DcbStationTableAdd(table, n, h.record, DcbDisplayClass(h, filter));
+    // Records appended meanwhile wait for the next load. The file is read in
+    // slices through one small buffer: a buffer of the whole file would be
+    // fresh memory on every load, and its page faults cost more than the copy.
+    constexpr std::int32_t kSlice = 512;
+    std::vector<unsigned char> slice(static_cast<std::size_t>(kSlice) * static_cast<std::size_t>(rs));
+    table.entries.reserve(table.entries.size() + static_cast<std::size_t>(count));
+    for (std::int32_t start = 0; start < count; start += kSlice) {
+        const std::int32_t want = std::min(kSlice, count - start);
+        if (!dcb_detail::ReadBytes(fd, slice.data(), static_cast<std::size_t>(want) * static_cast<std::size_t>(rs),
+                                   kDcbHeaderSize + static_cast<std::int64_t>(start) * rs, got))
+            break;
+        const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
+        for (std::int32_t k = 0; k < whole; ++k) {
+            std::memcpy(h.record.data(), slice.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(rs),
+                        static_cast<std::size_t>(rs));
+            DcbDecodeHeader(h);
+            if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) continue;
+            DcbStationTableAdd(table, start + k + 1, h.record, DcbDisplayClass(h, filter));
+        }
+        if (whole < want) break;
     }
+    ::close(fd);
     h.count = count;
     return count > 0;
 }
