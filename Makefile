@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build programs bench test run clean
 
 all: build
 
@@ -21,13 +21,21 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
-build: configure
+# The program, its tools and the test programs.
+programs: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# The benchmark programs (bench/), run by hand.
+bench: programs
+	@if grep -q '^NUBIVANE_BENCH:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt && [ -f $(BUILD_DIR)/bench/Makefile ]; then \
+	  cmake --build $(BUILD_DIR) -j $(JOBS) --target nubivane_bench; fi
+
+build: programs bench
+
+test: programs
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: programs
 	NUBIVANE_HOME="$(CURDIR)/demo" $(BUILD_DIR)/app/nubivane -T 199303121200
 
 clean:

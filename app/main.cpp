@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,6 +54,11 @@ std::string BatchKeywordOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures and files of a few megabytes are allocated and freed again and
+    // again: freed memory stays with the process instead of coming back as
+    // fresh pages, whose faults cost more than the work done in them.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::string batchKeyword = BatchKeywordOf(argc, argv);
     const bool batch = !batchKeyword.empty();
     // The documentation run shows a window for a reader.

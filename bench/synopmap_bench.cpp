@@ -1,6 +1,6 @@
 // The surface plotter on a synthetic term of 30000 reports over the world
-// background at 1920x1080: station names, wind, sea-level pressure and a
-// comparison code (which loads a second term file on every drawing); and the
+// background at 1920x1080: one code of every group of the parameter menu, among
+// them a comparison code (which loads a second term file on every drawing); and the
 // weather, cloud and station-kind symbols with the demo icon set, on the
 // synthetic term and on the demo term (12 March 1993, 12 UTC, North America); and the
 // hover path of one mouse move over the synthetic term.
@@ -142,9 +142,26 @@ QImage& Background() {
     return image;
 }
 
+// The demo icon set, its picture index built in a copy of its directory.
+void LoadDemoIcons() {
+    static QTemporaryDir copy;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QDir from(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn");
+    for (const QString& f : from.entryList(QDir::Files)) QFile::copy(from.filePath(f), copy.filePath(f));
+    nv::IconTableLoad(nv::IconTable(), copy.filePath("small.icb").toStdString());
+    nv::IconTableLoadIndexed(copy.path().toStdString());
+    nv::OBSPlotter().PictureIndex = copy.filePath("ww.idx").toStdString();
+    nv::WwRankingRead(nv::WwRanking(), "no ranking file");
+}
+
+// Every drawing with the demo icon set loaded, as the program loads its icon sets at
+// start: a report without a value draws icon 0.
 void Plot(benchmark::State& state) {
     const auto code = static_cast<std::uint16_t>(state.range(0));
     const bool clustered = state.range(1) != 0;
+    LoadDemoIcons();
     Setup(clustered);
     nv::InitBaseColors();
     nv::Rgb old;
@@ -164,9 +181,11 @@ void Plot(benchmark::State& state) {
     state.counters["inMap"] = p.LastTotal;
 }
 
-// Station names, wind, sea-level pressure, and the comparison code 5044.
+// One code of each group of the parameter menu (station names, sea state, wind, sea-level
+// pressure, temperature and the comparison code 5044, aviation, weather, forecast
+// probabilities, precipitation) and the combined codes.
 BENCHMARK(Plot)
-    ->ArgsProduct({{1001, 3001, 4011, 5044}, {0, 1}})
+    ->ArgsProduct({{1001, 2011, 3001, 4011, 5001, 5044, 6001, 7001, 8001, 9001, 4016, 5006, 7002, 7020}, {0, 1}})
     ->ArgNames({"code", "clustered"})
     ->Unit(benchmark::kMillisecond);
 
@@ -176,7 +195,7 @@ void PlotAllOverlapping(benchmark::State& state) {
     Plot(state);
     nv::Settings().overlapping = false;
 }
-BENCHMARK(PlotAllOverlapping)->ArgsProduct({{1001, 3001, 4011}, {0}})->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
+BENCHMARK(PlotAllOverlapping)->ArgsProduct({{1001, 3001, 4011, 5044, 7002}, {0}})->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
 
 // The plotter with the uniform term loaded (by one drawing).
 nv::TOBSPlotter& LoadedPlotter() {
@@ -237,26 +256,9 @@ void GtsStatistics200(benchmark::State& state) {
     for (auto _ : state) nv::GTSStatistics(p, ranges);
 }
 BENCHMARK(GtsStatistics200)->Unit(benchmark::kMillisecond);
-// The demo icon set, its picture index built in a copy of its directory.
-void LoadDemoIcons() {
-    static QTemporaryDir copy;
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const QDir from(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn");
-    for (const QString& f : from.entryList(QDir::Files)) QFile::copy(from.filePath(f), copy.filePath(f));
-    nv::IconTableLoad(nv::IconTable(), copy.filePath("small.icb").toStdString());
-    nv::IconTableLoadIndexed(copy.path().toStdString());
-    nv::OBSPlotter().PictureIndex = copy.filePath("ww.idx").toStdString();
-    nv::WwRankingRead(nv::WwRanking(), "no ranking file");
-}
-
 // Weather (7005), pictures (7007), cloud types (7015, 7016), further weather (7024),
 // ground (9007) and station kinds (1023) on the synthetic term.
-void PlotSymbols(benchmark::State& state) {
-    LoadDemoIcons();
-    Plot(state);
-}
+void PlotSymbols(benchmark::State& state) { Plot(state); }
 BENCHMARK(PlotSymbols)
     ->ArgsProduct({{7005, 7007, 7015, 7016, 7024, 9007, 1023}, {0}})
     ->ArgNames({"code", "clustered"})

@@ -409,8 +409,12 @@ void CarryOverLateRecords(int oldFd, const Snapshot& snap, const std::string& pa
     });
 }
 
+// An empty file is not truncated: ext4 takes a truncation to zero for a
+// rewrite in place and writes the file out at its close.
 bool WriteAllAt0(int fd, const std::string& out) {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0 && WriteAllFd(fd, out.data(), out.size());
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    if (SizeOf(fd) != 0 && ::ftruncate(fd, 0) != 0) return false;
+    return WriteAllFd(fd, out.data(), out.size());
 }
 
 std::string DcbHeaderBytes(std::uint8_t flags) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
@@ -109,6 +111,7 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
             add(n);
         }
     }
+    ::close(fd);
     h.count = count;
     return count > 0;
 }

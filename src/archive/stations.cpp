@@ -14,6 +14,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -269,6 +270,99 @@ std::string CatalogueDirectory() {
     return p == std::string::npos ? std::string("WMO\\") : file.substr(0, p + 1);
 }
 
+namespace {
+
+// Version of the catalogue's cache: raise it with every change of TStationRecord or the parser.
+constexpr std::uint32_t kCatalogueCacheVersion = 1;
+
+std::string CatalogueCachePayload(const TStationCatalogue& catalogue, const std::vector<std::string>& wigos) {
+    platform::CacheWriter w;
+    w.U32(static_cast<std::uint32_t>(catalogue.records.size()));
+    for (const TStationRecord& r : catalogue.records) {
+        w.U32(r.used);
+        w.I32(r.number);
+        w.I32(r.secondaryNumber);
+        w.I32(r.optionalNumber);
+        w.Str(r.locator);
+        w.Str(r.iatCode);
+        w.Str(r.orgCode);
+        w.Str(r.country);
+        w.F64(r.latitude);
+        w.F64(r.longitude);
+        w.I32(r.notation);
+        w.I32(r.height);
+        w.I32(r.elevation);
+        w.U32(r.kind);
+        w.U32(r.value);
+        w.Str(r.name);
+        w.Str(r.flags);
+    }
+    for (const auto* list : {&catalogue.messages, &wigos}) {
+        w.U32(static_cast<std::uint32_t>(list->size()));
+        for (const std::string& line : *list) w.Str(line);
+    }
+    return w.Bytes();
+}
+
+bool ReadCataloguePayload(const std::string& payload, TStationCatalogue& catalogue, std::vector<std::string>& wigos) {
+    platform::CacheReader r(payload);
+    const std::uint32_t n = r.U32();
+    if (n > payload.size()) return false;
+    catalogue.records.resize(n);
+    for (TStationRecord& s : catalogue.records) {
+        s.used = static_cast<std::uint8_t>(r.U32());
+        s.number = r.I32();
+        s.secondaryNumber = r.I32();
+        s.optionalNumber = r.I32();
+        s.locator = r.Str();
+        s.iatCode = r.Str();
+        s.orgCode = r.Str();
+        s.country = r.Str();
+        s.latitude = r.F64();
+        s.longitude = r.F64();
+        s.notation = r.I32();
+        s.height = r.I32();
+        s.elevation = static_cast<std::int16_t>(r.I32());
+        s.kind = static_cast<std::uint8_t>(r.U32());
+        s.value = static_cast<std::uint8_t>(r.U32());
+        s.name = r.Str();
+        s.flags = r.Str();
+        if (!r.Ok()) return false;
+    }
+    for (auto* list : {&catalogue.messages, &wigos}) {
+        const std::uint32_t count = r.U32();
+        if (!r.Ok() || count > payload.size()) return false;
+        list->resize(count);
+        for (std::string& line : *list) line = r.Str();
+    }
+    return r.AtEnd();
+}
+
+// Records in number order, the skipped lines and the WIGOS index lines of the catalogue's text.
+void ParseCatalogue(const std::string& path, const std::string& bytes, TStationCatalogue& catalogue,
+                    std::vector<std::string>& wigos) {
+    std::vector<std::string> lines;
+    SplitLines(bytes.data(), bytes.size(), lines);
+    std::sort(lines.begin(), lines.end());
+    const std::string fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    for (const auto& line : lines) {
+        if (Trim(line).empty() || TrimLeft(line)[0] == '#' || IsHeaderLine(line) || IsTrailerLine(line)) continue;
+        TStationRecord r;
+        std::string lastToken;
+        std::string why;
+        if (!ParseStationLine(line, r, lastToken, why)) {
+            catalogue.messages.push_back(fileName + ": line skipped (" + why + "): " + Shorten(line));
+            continue;
+        }
+        if (r.secondaryNumber > 0) wigos.push_back(r.orgCode + lastToken + " " + StationIdText6(r));
+        catalogue.records.push_back(std::move(r));
+    }
+    std::stable_sort(catalogue.records.begin(), catalogue.records.end(),
+                     [](const TStationRecord& a, const TStationRecord& b) { return a.number < b.number; });
+}
+
+}  // namespace
+
 bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) {
     g_wigosIndex.clear();
     catalogue.records.clear();
@@ -277,28 +371,23 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
     catalogue.lastFound = 0;
     InitStationRecord(catalogue.empty);
     const std::string path = platform::ResolvePath(fileName);
-    std::vector<std::string> lines;
-    if (!FileExists(path) || !ReadLines(path, lines)) {
+    std::string bytes;
+    if (!FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
         platform::CurrentPrompter().Message(path + " existiert nicht!", platform::MessageKind::Error);
         return false;
     }
-    std::sort(lines.begin(), lines.end());
-    for (const auto& line : lines) {
-        if (Trim(line).empty() || TrimLeft(line)[0] == '#' || IsHeaderLine(line) || IsTrailerLine(line)) continue;
-        TStationRecord r;
-        std::string lastToken;
-        std::string why;
-        if (!ParseStationLine(line, r, lastToken, why)) {
-            catalogue.messages.push_back(QFileInfo(QString::fromStdString(path)).fileName().toStdString() +
-                                         ": line skipped (" + why + "): " + Shorten(line));
-            LogLine(catalogue.messages.back());
-            continue;
-        }
-        if (r.secondaryNumber > 0) g_wigosIndex.push_back(r.orgCode + lastToken + " " + StationIdText6(r));
-        catalogue.records.push_back(std::move(r));
+    // The parsed catalogue from its cache beside the file, while that matches the file.
+    std::string payload;
+    if (!platform::ReadFileCache(path, "stations", kCatalogueCacheVersion, bytes, payload) ||
+        !ReadCataloguePayload(payload, catalogue, g_wigosIndex)) {
+        catalogue.records.clear();
+        catalogue.messages.clear();
+        g_wigosIndex.clear();
+        ParseCatalogue(path, bytes, catalogue, g_wigosIndex);
+        platform::WriteFileCache(path, "stations", kCatalogueCacheVersion, bytes,
+                                 CatalogueCachePayload(catalogue, g_wigosIndex));
     }
-    std::stable_sort(catalogue.records.begin(), catalogue.records.end(),
-                     [](const TStationRecord& a, const TStationRecord& b) { return a.number < b.number; });
+    for (const std::string& message : catalogue.messages) LogLine(message);
     for (std::size_t i = 0; i < catalogue.records.size(); ++i) {
         const std::string& loc = catalogue.records[i].locator;
         if (loc != "----" && !Trim(loc).empty())

@@ -1,5 +1,7 @@
 #include "archive/textlines.h"
 
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,19 +13,22 @@ bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines) {
     QFile f(QString::fromStdString(nativePath));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray all = f.readAll();
-    std::string cur;
-    for (const char c : all) {
-        if (c == '\n') {
-            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-    if (!cur.empty()) lines.push_back(cur);
+    SplitLines(all.constData(), static_cast<std::size_t>(all.size()), lines);
     return true;
+}
+
+void SplitLines(const char* data, std::size_t size, std::vector<std::string>& lines) {
+    lines.clear();
+    std::size_t start = 0;
+    while (start < size) {
+        const void* nl = std::memchr(data + start, '\n', size - start);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : size;
+        std::size_t len = end - start;
+        if (len > 0 && data[start + len - 1] == '\r') --len;
+        // a last line without its line end counts only when it holds something
+        if (nl || len > 0) lines.emplace_back(data + start, len);
+        start = end + 1;
+    }
 }
 
 bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines) {

@@ -14,6 +14,8 @@ using nv::Upper;
 
 // Lines of a file without their line ends; false when the file cannot be read.
 bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines);
+// The lines of a file's bytes, as ReadLines gives them.
+void SplitLines(const char* data, std::size_t size, std::vector<std::string>& lines);
 // Writes lines ending in CR LF through a temporary file and a rename.
 bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines);
 

@@ -39,10 +39,15 @@ bool LoadGifOrBmp(const std::string& path, QImage& picture) {
 
 bool ConvertBmpToGif(const std::string& path) {
     const std::string bmp = platform::ResolvePath(path + ".bmp");
-    const std::string gif = platform::ResolvePath(path + ".gif");
-    if (!GifCodec().encode) throw GifError("GIF codec not available: " + gif);
+    if (!GifCodec().encode) throw GifError("GIF codec not available: " + platform::ResolvePath(path + ".gif"));
     QImage picture;
     if (!picture.load(QString::fromStdString(bmp), "BMP")) throw GifError("cannot read bitmap " + bmp);
+    return ConvertPictureToGif(picture, path);
+}
+
+bool ConvertPictureToGif(const QImage& picture, const std::string& path) {
+    const std::string gif = platform::ResolvePath(path + ".gif");
+    if (!GifCodec().encode) throw GifError("GIF codec not available: " + gif);
     auto convert = [&](const std::function<void(int)>& progress) {
         return GifCodec().encode(picture, gif, progress);
     };

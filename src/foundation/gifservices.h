@@ -40,5 +40,7 @@ bool LoadGifOrBmp(const std::string& path, QImage& picture);
 // False when the user closed the conversion window; throws GifError when the
 // bitmap cannot be read or the GIF cannot be written.
 bool ConvertBmpToGif(const std::string& path);
+// The same conversion from a picture in memory to path + ".gif".
+bool ConvertPictureToGif(const QImage& picture, const std::string& path);
 
 }  // namespace nv

@@ -91,7 +91,43 @@ ImageCanvas::ImageCanvas(int width, int height, Rgb background)
     owned_.setDotsPerMeterY(3780);
 }
 
+struct ImageCanvas::TextCache {
+    FontSpec spec;  // its colour is not part of the key
+    QFont font;
+    QFontMetrics metrics{QFont()};
+    bool measured = false;
+    std::string lastText;
+    int lastWidth = 0;
+};
+
 ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
+
+ImageCanvas::TextCache& ImageCanvas::Text() const {
+    const auto sameShape = [](const FontSpec& a, const FontSpec& b) {
+        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+               a.strikeOut == b.strikeOut && a.name == b.name;
+    };
+    if (!text_) text_ = std::make_unique<TextCache>();
+    TextCache& c = *text_;
+    if (!c.measured || !sameShape(c.spec, font_)) {
+        c.spec = font_;
+        c.font = ToQFont(font_);
+        c.metrics = QFontMetrics(c.font);
+        c.measured = true;
+        c.lastText.clear();
+        c.lastWidth = c.metrics.horizontalAdvance(QString());
+    }
+    return c;
+}
+
+int ImageCanvas::CachedWidth(const QString& text, const std::string& cp1252) const {
+    TextCache& c = Text();
+    if (c.lastText != cp1252) {
+        c.lastWidth = c.metrics.horizontalAdvance(text);
+        c.lastText = cp1252;
+    }
+    return c.lastWidth;
+}
 
 ImageCanvas::~ImageCanvas() = default;
 
@@ -161,21 +197,20 @@ Rgb ImageCanvas::GetPixel(int x, int y) const {
 
 void ImageCanvas::TextOut(int x, int y, const std::string& cp1252) {
     QPainter p(image_);
-    const QFont font = ToQFont(font_);
-    p.setFont(font);
+    const TextCache& c = Text();
+    p.setFont(c.font);
     const QString text = platform::FromCp1252(cp1252);
-    const QFontMetrics fm(font);
     if (!textTransparent_)
-        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(brush_.color));
+        p.fillRect(QRect(x, y, CachedWidth(text, cp1252), c.metrics.height()), ToQColor(brush_.color));
     p.setPen(ToQColor(font_.color));
-    p.drawText(x, y + fm.ascent(), text);
+    p.drawText(x, y + c.metrics.ascent(), text);
 }
 
 int ImageCanvas::TextWidth(const std::string& cp1252) const {
-    return QFontMetrics(ToQFont(font_)).horizontalAdvance(platform::FromCp1252(cp1252));
+    return CachedWidth(platform::FromCp1252(cp1252), cp1252);
 }
 
-int ImageCanvas::TextHeight(const std::string&) const { return QFontMetrics(ToQFont(font_)).height(); }
+int ImageCanvas::TextHeight(const std::string&) const { return Text().metrics.height(); }
 
 void ImageCanvas::DrawImage(int x, int y, const QImage& image) {
     QPainter p(image_);

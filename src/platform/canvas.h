@@ -140,9 +140,15 @@ public:
     const QImage& Image() const { return *image_; }
 
 private:
+    struct TextCache;
     void Prepare(QPainter& p, bool withPen, bool withBrush) const;
+    // The Qt font of the current font and the width of the text measured last:
+    // a map draws thousands of texts in one font, most of them measured first.
+    TextCache& Text() const;
+    int CachedWidth(const QString& text, const std::string& cp1252) const;
     QImage owned_;
     QImage* image_;
+    mutable std::unique_ptr<TextCache> text_;
 };
 
 // A canvas over a painter someone else holds open (a printer page, a PDF).

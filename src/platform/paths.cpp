@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <cctype>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace nv::platform {
 
@@ -84,6 +87,19 @@ std::string ResolvePath(const std::string& programPath) {
     }
     const bool trailingSlash = !rest.isEmpty() && rest.endsWith('/');
     const QStringList parts = rest.split('/', Qt::SkipEmptyParts);
+    // A path that exists as written is its own answer (every component is an
+    // exact match): one look instead of one per component.
+    {
+        QString direct = base;
+        for (const QString& part : parts) {
+            if (!direct.endsWith('/')) direct += '/';
+            direct += part;
+        }
+        if (trailingSlash && !direct.endsWith('/')) direct += '/';
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(direct);
+        if (!parts.isEmpty() && ::stat(native.constData(), &st) == 0) return direct.toStdString();
+    }
     QString current = base;
     bool exists = QFileInfo(current).isDir();
     for (const QString& part : parts) {

@@ -385,6 +385,19 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         const auto dot = base.find_last_of('.');
         if (dot != std::string::npos && dot > base.find_last_of('/')) base.erase(dot);
     }
+    if (destination == kHardcopyGif && picture.format() == QImage::Format_RGB32) {
+        // The picture goes to the encoder as it is: a bitmap written and read
+        // back would hold the same pixels.
+        bool converted = false;
+        std::string why = "Cannot write " + base + ".gif";
+        try {
+            converted = ConvertPictureToGif(picture, base);
+        } catch (const GifError& e) {
+            why += std::string(" (") + e.what() + ")";
+        }
+        if (!converted) return fail(why);
+        return base + ".gif";
+    }
     const std::string bmp = base + ".bmp";
     if (!picture.save(QString::fromStdString(bmp), "BMP")) {
         QFile::remove(QString::fromStdString(bmp));

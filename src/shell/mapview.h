@@ -46,8 +46,9 @@ public:
 
     // The picture of the stored map window size with the polygon background.
     void DrawMap();
-    void StoreMap() { freshImage = image.copy(); }
-    void StoreZoomMap() { zoomImage = image.copy(); }
+    // shared: the next drawing into image detaches it
+    void StoreMap() { freshImage = image; }
+    void StoreZoomMap() { zoomImage = image; }
     void RedrawAndStoreMap(bool force, bool zoom);
     // Fills the current DCB file for the term and makes the plotter reload it
     // when the file changed.

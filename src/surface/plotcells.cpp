@@ -119,7 +119,8 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
 void SynopTimeList(TOBSPlotter& p, bool reload) {
     p.TermList.clear();
     if (reload) {
-        DcbStationTableFree(p.TermTable);
+        // the memory stays for the new load: fresh pages would cost more than the reading
+        DcbStationTableClear(p.TermTable);
         p.Reader.count = 0;
         p.PlotPositions.InitPlotList();
         std::string file = CurrentTerm().CurrentSynopFile;
@@ -188,7 +189,8 @@ void LoadMainTermTable(TOBSPlotter& p) {
 }
 
 void FreeCompareTable(TOBSPlotter& p) {
-    DcbStationTableFree(p.CompareTable);
+    // emptied, its memory kept for the next comparison code's load
+    DcbStationTableClear(p.CompareTable);
     p.CompareIndex.clear();
 }
 

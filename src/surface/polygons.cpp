@@ -15,6 +15,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "surface/dmeticon.h"
@@ -156,6 +157,60 @@ BlnData ParseBln(const std::string& bytes) {
     return d;
 }
 
+namespace {
+
+// Version of the polygon cache: raise it with every change of BlnData or the parser.
+constexpr std::uint32_t kBlnCacheVersion = 1;
+
+std::string BlnPayload(const BlnData& d) {
+    platform::CacheWriter w;
+    w.U32(d.usable ? 1 : 0);
+    for (double v : {d.west, d.east, d.north, d.south}) w.F64(v);
+    w.I32(d.detail);
+    w.U32(static_cast<std::uint32_t>(d.records.size()));
+    for (const BlnPolyline& r : d.records) {
+        w.I32(r.code);
+        w.I32(r.firstLine);
+        w.Doubles(r.lonLat);
+    }
+    w.U32(static_cast<std::uint32_t>(d.problems.size()));
+    for (const std::string& p : d.problems) w.Str(p);
+    return w.Bytes();
+}
+
+bool ReadBlnPayload(const std::string& payload, BlnData& d) {
+    platform::CacheReader r(payload);
+    d.usable = r.U32() != 0;
+    for (double* v : {&d.west, &d.east, &d.north, &d.south}) *v = r.F64();
+    d.detail = r.I32();
+    const std::uint32_t n = r.U32();
+    if (!r.Ok() || n > payload.size()) return false;
+    d.records.resize(n);
+    for (BlnPolyline& rec : d.records) {
+        rec.code = r.I32();
+        rec.firstLine = r.I32();
+        rec.lonLat = r.Doubles();
+        if (!r.Ok()) return false;
+    }
+    const std::uint32_t problems = r.U32();
+    if (!r.Ok() || problems > payload.size()) return false;
+    d.problems.resize(problems);
+    for (std::string& p : d.problems) p = r.Str();
+    return r.AtEnd();
+}
+
+// The parsed file from its cache beside it while that matches, else parsed and cached.
+BlnData ParseBlnCached(const std::string& path, const std::string& bytes) {
+    std::string payload;
+    BlnData d;
+    if (platform::ReadFileCache(path, "bln", kBlnCacheVersion, bytes, payload) && ReadBlnPayload(payload, d)) return d;
+    d = ParseBln(bytes);
+    platform::WriteFileCache(path, "bln", kBlnCacheVersion, bytes, BlnPayload(d));
+    return d;
+}
+
+}  // namespace
+
 std::shared_ptr<const BlnData> LoadBlnFile(const std::string& path) {
     struct Entry {
         fs::file_time_type time;
@@ -174,10 +229,9 @@ std::shared_ptr<const BlnData> LoadBlnFile(const std::string& path) {
         const auto it = cache.find(path);
         if (it != cache.end() && it->second.time == time && it->second.size == size) return it->second.data;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto data = std::make_shared<const BlnData>(ParseBln(bytes));
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
+    auto data = std::make_shared<const BlnData>(ParseBlnCached(path, bytes));
     std::lock_guard<std::mutex> lock(mutex);
     cache[path] = Entry{time, size, data};
     return data;

@@ -1,0 +1,194 @@
+#include "platform/filecache.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <bit>
+#include <cstring>
+
+namespace nv::platform {
+
+// Numbers are copied as the machine holds them; the cache is written little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr char kMagic[8] = {'N', 'V', 'C', 'A', 'C', 'H', 'E', '1'};
+
+std::uint32_t Crc(const char* data, std::size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt chunk = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::string CachePath(const std::string& sourcePath) { return sourcePath + ".cache"; }
+
+// Size and modification time (nanoseconds) of the source, written into the header.
+bool SourceStamp(const std::string& sourcePath, std::uint64_t& size, std::uint64_t& mtime) {
+    struct stat st {};
+    if (::stat(sourcePath.c_str(), &st) != 0) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    mtime = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+
+std::string Header(std::string_view kind, std::uint32_t version, std::uint64_t size, std::uint64_t mtime,
+                   std::uint32_t sourceCrc, const std::string& payload) {
+    CacheWriter w;
+    w.Str(std::string_view(kMagic, sizeof kMagic));
+    w.Str(kind);
+    w.U32(version);
+    w.U32(static_cast<std::uint32_t>(size));
+    w.U32(static_cast<std::uint32_t>(size >> 32));
+    w.U32(static_cast<std::uint32_t>(mtime));
+    w.U32(static_cast<std::uint32_t>(mtime >> 32));
+    w.U32(sourceCrc);
+    w.U32(static_cast<std::uint32_t>(payload.size()));
+    w.U32(Crc(payload.data(), payload.size()));
+    return w.Bytes();
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (r < 0) {
+                ok = false;
+                break;
+            }
+            if (r == 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        bytes.resize(got);
+        // a file that grew meanwhile is read to its end
+        char more[4096];
+        for (ssize_t r; ok && (r = ::read(fd, more, sizeof more)) != 0;) {
+            if (r < 0) ok = false;
+            else bytes.append(more, static_cast<std::size_t>(r));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
+                   const std::string& sourceBytes, std::string& payload) {
+    payload.clear();
+    std::uint64_t size = 0, mtime = 0;
+    if (!SourceStamp(sourcePath, size, mtime) || size != sourceBytes.size()) return false;
+    std::string cache;
+    if (!ReadWholeFile(CachePath(sourcePath), cache)) return false;
+    const std::string expected = Header(kind, version, size, mtime, Crc(sourceBytes.data(), sourceBytes.size()), {});
+    // the header up to the payload's size and checksum must be what this source gives
+    const std::size_t fixed = expected.size() - 8;
+    if (cache.size() < expected.size() || cache.compare(0, fixed, expected, 0, fixed) != 0) return false;
+    CacheReader tail(std::string_view(cache).substr(fixed, 8));
+    const std::uint32_t payloadSize = tail.U32(), payloadCrc = tail.U32();
+    if (cache.size() - expected.size() != payloadSize) return false;
+    const char* data = cache.data() + expected.size();
+    if (Crc(data, payloadSize) != payloadCrc) return false;
+    payload.assign(data, payloadSize);
+    return true;
+}
+
+void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
+                    const std::string& sourceBytes, const std::string& payload) {
+    std::uint64_t size = 0, mtime = 0;
+    if (!SourceStamp(sourcePath, size, mtime) || size != sourceBytes.size()) return;
+    const std::string header = Header(kind, version, size, mtime, Crc(sourceBytes.data(), sourceBytes.size()), payload);
+    QSaveFile f(QString::fromStdString(CachePath(sourcePath)));
+    if (!f.open(QIODevice::WriteOnly)) return;
+    if (f.write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size()) ||
+        f.write(payload.data(), static_cast<qint64>(payload.size())) != static_cast<qint64>(payload.size())) {
+        f.cancelWriting();
+        return;
+    }
+    f.commit();
+}
+
+void CacheWriter::U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void CacheWriter::F64(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    U32(static_cast<std::uint32_t>(bits));
+    U32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+void CacheWriter::Str(std::string_view s) {
+    U32(static_cast<std::uint32_t>(s.size()));
+    out_.append(s.data(), s.size());
+}
+
+void CacheWriter::Doubles(const std::vector<double>& v) {
+    U32(static_cast<std::uint32_t>(v.size()));
+    const std::size_t at = out_.size();
+    out_.resize(at + v.size() * sizeof(double));
+    if (!v.empty()) std::memcpy(out_.data() + at, v.data(), v.size() * sizeof(double));
+}
+
+std::vector<double> CacheReader::Doubles() {
+    const std::uint32_t n = U32();
+    if (!ok_ || (in_.size() - pos_) / sizeof(double) < n) {
+        ok_ = false;
+        return {};
+    }
+    std::vector<double> v(n);
+    if (n > 0) std::memcpy(v.data(), in_.data() + pos_, n * sizeof(double));
+    pos_ += n * sizeof(double);
+    return v;
+}
+
+std::uint32_t CacheReader::U32() {
+    if (!ok_ || in_.size() - pos_ < 4) {
+        ok_ = false;
+        return 0;
+    }
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return v;
+}
+
+double CacheReader::F64() {
+    const std::uint64_t lo = U32();
+    const std::uint64_t hi = U32();
+    const std::uint64_t bits = lo | (hi << 32);
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+std::string CacheReader::Str() {
+    const std::uint32_t n = U32();
+    if (!ok_ || in_.size() - pos_ < n) {
+        ok_ = false;
+        return {};
+    }
+    std::string s(in_.substr(pos_, n));
+    pos_ += n;
+    return s;
+}
+
+}  // namespace nv::platform

@@ -1,0 +1,56 @@
+#pragma once
+// A binary cache of what was parsed from a source file, kept beside it as
+// "<source>.cache". It is used only while it matches the source byte for byte
+// (size, modification time and checksum of the source, and its own format
+// version and checksum); otherwise the caller parses anew and writes it again
+// (through a temporary file and a rename, so that no reader sees half of it).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nv::platform {
+
+// The whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
+
+// The payload cached for source (whose content is sourceBytes), or false.
+bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
+                   const std::string& sourceBytes, std::string& payload);
+// Best effort: a directory that cannot take the file leaves no cache.
+void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
+                    const std::string& sourceBytes, const std::string& payload);
+
+// Fields of a payload, little-endian, strings with their length.
+class CacheWriter {
+public:
+    void U32(std::uint32_t v);
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void F64(double v);
+    void Str(std::string_view s);
+    void Doubles(const std::vector<double>& v);
+    const std::string& Bytes() const { return out_; }
+
+private:
+    std::string out_;
+};
+
+class CacheReader {
+public:
+    explicit CacheReader(std::string_view in) : in_(in) {}
+    std::uint32_t U32();
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    double F64();
+    std::string Str();
+    std::vector<double> Doubles();
+    // False once a read ran past the end.
+    bool Ok() const { return ok_; }
+    bool AtEnd() const { return ok_ && pos_ == in_.size(); }
+
+private:
+    std::string_view in_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace nv::platform
