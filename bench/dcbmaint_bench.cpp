@@ -3,6 +3,7 @@
 // the same files.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "archive/fdcbutil.h"
 #include "foundation/shellservices.h"
 #include "platform/process.h"
+
+#include "bench_main.h"
 
 namespace {
 
@@ -114,4 +117,4 @@ BENCHMARK(BM_YearOfHourlyFiles)->UseManualTime()->Iterations(1)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

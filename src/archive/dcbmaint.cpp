@@ -10,6 +10,9 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -201,9 +204,65 @@ class Fd {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
   private:
     int fd_ = -1;
+};
+
+// Closes the descriptors of files that a rename has replaced. The last close
+// of such a file frees its blocks, which waits for the disk where the file
+// system discards them; a few threads do that beside the work, so that a run
+// over many files is not paced by it. The queue is short: a full one waits.
+class ReplacedFileCloser {
+  public:
+    static ReplacedFileCloser& Instance() {
+        static ReplacedFileCloser closer;
+        return closer;
+    }
+    void Close(int fd) {
+        if (fd < 0) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (threads_.empty())
+            for (int k = 0; k < kThreads; ++k) threads_.emplace_back([this] { Run(); });
+        roomy_.wait(lock, [this] { return pending_.size() < kQueue; });
+        pending_.push_back(fd);
+        ready_.notify_one();
+    }
+    ~ReplacedFileCloser() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+  private:
+    static constexpr int kThreads = 4;
+    static constexpr std::size_t kQueue = 64;
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+            if (pending_.empty()) return;  // stopping, nothing left
+            const int fd = pending_.front();
+            pending_.pop_front();
+            roomy_.notify_one();
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable ready_, roomy_;
+    std::deque<int> pending_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
 };
 
 bool PreadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
@@ -627,7 +686,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         if (keepScratch) ::unlink(scrPath.c_str());
         return false;
     }
-    fd.Close();  // releases the whole-file lock of the old file
+    ReplacedFileCloser::Instance().Close(fd.Release());  // and with it the whole-file lock of the old file
     if (!Settings().savebackup) DeleteOldScratchFiles(DcbLockName(path).dir, started.st_mtim);
     return true;
 }
@@ -727,7 +786,7 @@ void DcbSortFile(const std::string& fileName) {
         }
     }
     out.Close();
-    if (PutInPlace(work, path)) fd.Close();
+    if (PutInPlace(work, path)) ReplacedFileCloser::Instance().Close(fd.Release());
 }
 
 // --- raw message file -------------------------------------------------------
@@ -819,7 +878,7 @@ void ObsArchiveSort(const std::string& fileName) {
     if (!WriteAllFd(out.get(), sorted.data(), sorted.size())) return giveUp();
     ::fchmod(out.get(), st.st_mode & 07777);
     out.Close();
-    if (PutInPlace(work, path)) fd.Close();
+    if (PutInPlace(work, path)) ReplacedFileCloser::Instance().Close(fd.Release());
 }
 
 }  // namespace nv
