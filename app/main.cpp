@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "foundation/ui/file_manager_form.h"
 #include "gif/ui/convertform.h"
 #include "platform/cp1252.h"
+#include "platform/process.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/batch.h"
@@ -54,11 +53,7 @@ std::string BatchKeywordOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pictures and files of a few megabytes are allocated and freed again and
-    // again: freed memory stays with the process instead of coming back as
-    // fresh pages, whose faults cost more than the work done in them.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    nv::platform::KeepFreedMemory();
     const std::string batchKeyword = BatchKeywordOf(argc, argv);
     const bool batch = !batchKeyword.empty();
     // The documentation run shows a window for a reader.

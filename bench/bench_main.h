@@ -1,6 +1,6 @@
 #pragma once
-// The main() of a benchmark program: a Qt application without a screen, then
-// Google Benchmark.
+// The main() of a benchmark program: the program's memory setting, a Qt
+// application without a screen, then Google Benchmark.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,8 +20,11 @@ inline void AgeFile(const std::string& path) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+#include "platform/process.h"
+
 template <class App>
 int RunBenchmarks(int argc, char** argv) {
+    nv::platform::KeepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     App app(argc, argv);
     benchmark::Initialize(&argc, argv);

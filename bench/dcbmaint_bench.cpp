@@ -3,6 +3,7 @@
 // the same files.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
@@ -16,6 +17,8 @@
 #include "bench_main.h"
 #include "foundation/shellservices.h"
 #include "platform/process.h"
+
+#include "bench_main.h"
 
 namespace {
 
@@ -116,4 +119,4 @@ BENCHMARK(BM_YearOfHourlyFiles)->UseManualTime()->Iterations(1)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -57,6 +59,11 @@ bool StartProgramDetached(const std::string& program, const std::vector<std::str
 DetachedStarter& DetachedStarterHook() {
     static DetachedStarter h;
     return h;
+}
+
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 }  // namespace nv::platform

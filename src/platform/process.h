@@ -32,4 +32,10 @@ using DetachedStarter = std::function<bool(const std::string& program, const std
                                            const std::string& workingDir)>;
 DetachedStarter& DetachedStarterHook();
 
+// Freed memory stays with the process instead of going back to the system: the
+// program allocates and frees pictures and files of some megabytes again and
+// again, and fresh pages (or shrinking the heap under other threads) cost more
+// than the work done in them. Called once at the start of main().
+void KeepFreedMemory();
+
 }  // namespace nv::platform
