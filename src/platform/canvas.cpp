@@ -92,7 +92,7 @@ ImageCanvas::ImageCanvas(int width, int height, Rgb background)
 }
 
 struct ImageCanvas::TextCache {
-    FontSpec spec;  // its colour is not part of the key
+    FontSpec shape;  // its colour is not part of the key
     QFont font;
     QFontMetrics metrics{QFont()};
     bool measured = false;
@@ -109,8 +109,8 @@ ImageCanvas::TextCache& ImageCanvas::Text() const {
     };
     if (!text_) text_ = std::make_unique<TextCache>();
     TextCache& c = *text_;
-    if (!c.measured || !sameShape(c.spec, font_)) {
-        c.spec = font_;
+    if (!c.measured || !sameShape(c.shape, font_)) {
+        c.shape = font_;
         c.font = ToQFont(font_);
         c.metrics = QFontMetrics(c.font);
         c.measured = true;
