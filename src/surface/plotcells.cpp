@@ -22,6 +22,7 @@ bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 void BuildCompareIndex(TOBSPlotter& p) {
     p.CompareIndex.clear();
+    p.CompareIndex.reserve(static_cast<std::size_t>(p.CompareTable.count));
     TOBSbuffer b;
     for (std::int32_t i = 1; i <= p.CompareTable.count; ++i) {
         DcbSetRecord(b, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
@@ -155,9 +156,14 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
     if (fileDate >= 30000 && fileDate < kDcbLastDay + 1.0) {
         TOBSbuffer b;
         b.buoyTimeShift = p.Reader.buoyTimeShift;
+        // most reports of a term share their time: its key is made once
+        double lastTime = -1.0;
+        std::string key;
         for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
             DcbSetRecord(b, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
-            const std::string key = DateTimeToYYYYMMDDhhnn(GetAssignedDate(b.dateTime + DcbBuoyOffset(b)));
+            const double when = b.dateTime + DcbBuoyOffset(b);
+            if (i == 1 || when != lastTime) key = DateTimeToYYYYMMDDhhnn(GetAssignedDate(when));
+            lastTime = when;
             auto it = counts.find(key);
             if (it != counts.end()) ++it->second;
             else if (counts.size() < 24) counts.emplace(key, 1);
