@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -199,7 +200,18 @@ class Closers {
         std::unique_lock<std::mutex> lock(mutex_);
         roomy_.wait(lock, [&] { return queue_.size() < kMaxPendingTails; });
         queue_.push_back(fd);
-        if (threads_.size() < kCloserThreads && queue_.size() > idle_) threads_.emplace_back([this] { Work(); });
+        if (threads_.size() < kCloserThreads && queue_.size() > idle_) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) {  // no thread to hand it to
+                    queue_.pop_back();
+                    lock.unlock();
+                    ::close(fd);
+                    return;
+                }
+            }
+        }
         ready_.notify_one();
     }
     // Every handed descriptor closed, the threads ended.
