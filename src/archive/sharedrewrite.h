@@ -61,8 +61,9 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
 // A run over many files, for its thread's life: the carry-over looks at a
 // replaced file once at once and once more after a short pause; within a
 // batch that second look waits while the run goes on with the next files and
-// is done once its pause has passed, at the latest when the batch ends. An
-// inner batch joins the outer one.
+// is done once its pause has passed, at the latest when the batch ends (the
+// old file stays open and locked until then), and the old files are closed
+// beside the run. An inner batch joins the outer one.
 class LateTailBatch {
   public:
     LateTailBatch();
