@@ -38,7 +38,6 @@
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
-#include "upperair/ui/reportwindows.h"
 
 namespace {
 
