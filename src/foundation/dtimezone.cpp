@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
@@ -63,7 +64,7 @@ void InitTimeZone(TTimeZone& tz, const std::string& name) {
         tz.offset = system.standardTimeOffset(now) / kSecondsPerDay;
         tz.zoneName = platform::ToCp1252(system.displayName(now, QTimeZone::LongName));
     }
-    if (tz.zoneName.empty()) tz.zoneName = DateText(1446);
+    if (tz.zoneName.empty()) tz.zoneName = GetLangText(1446);
     tz.clockMode = std::fabs(tz.offset) > 0.001 ? 1 : 0;
 }
 
