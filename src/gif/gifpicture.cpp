@@ -1,13 +1,15 @@
 #include "gif/gifpicture.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <map>
 
-#include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
-#include "gif/gifpainter.h"
-#include "platform/paths.h"
 
 namespace nv::gif {
 
@@ -18,11 +20,6 @@ void PutWord(ByteStream& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-// Rounded row * 100 / height, halves away from zero.
-int MulDivPercent(int num, int den) {
-    if (den <= 0) return 0;
-    return static_cast<int>((static_cast<long long>(num) * 200 + den) / (2LL * den));
-}
 
 constexpr int kHashSize = 8192;  // a power of two: the probe is a mask, not a division
 constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
@@ -60,7 +57,7 @@ private:
 // Packs codes least significant bit first and cuts the bytes into sub-blocks.
 class TGIFWriter {
 public:
-    explicit TGIFWriter(ByteStream& out) : out_(out) {}
+    TGIFWriter(ByteStream& out, const ByteSink& sink) : out_(out), sink_(sink) {}
     void PutCode(int code, int width) {
         acc_ |= static_cast<std::uint32_t>(code) << bits_;
         bits_ += width;
@@ -87,8 +84,11 @@ private:
         out_.push_back(static_cast<std::uint8_t>(fill_));
         out_.insert(out_.end(), block_.begin(), block_.begin() + fill_);
         fill_ = 0;
+        if (sink_ && out_.size() >= kDrainBytes) sink_(out_);
     }
+    static constexpr std::size_t kDrainBytes = 1 << 16;
     ByteStream& out_;
+    const ByteSink& sink_;
     std::array<std::uint8_t, 255> block_{};
     int fill_ = 0;
     std::uint32_t acc_ = 0;
@@ -252,82 +252,14 @@ void TGIFSubImage::SetHeight(int h) {
     GrowScreen();
 }
 
-void TGIFSubImage::Assign(const QImage& source) {
-    Clear();
-    if (source.isNull() || source.width() == 0 || source.height() == 0) return;
-    if (source.width() > 0xFFFF || source.height() > 0xFFFF) throw GIFException("Invalid image dimensions");
-    SetWidth(source.width());
-    SetHeight(source.height());
-
-    QImage work;
-    if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
-        source.format() == QImage::Format_MonoLSB) {
-        work = source;
-    } else {
-        const GifDefaults& s = image_ ? image_->Settings : DefaultGifSettings();
-        work = ReduceColors(source, s.ReductionMode, s.DitherKind, s.PaletteBits, nullptr);
-        if (work.isNull()) return;  // no such mode or ditherer: the sub-image stays empty
-    }
-
-    if (image_) image_->Progress(ProgressStage::Starting, 0, "Converting...");
-    try {
-        const bool indexed = work.format() == QImage::Format_Indexed8 || work.format() == QImage::Format_Mono ||
-                             work.format() == QImage::Format_MonoLSB;
-        if (indexed) {
-            const QList<QRgb> table = work.colorTable();
-            for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
-                ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
-                                       static_cast<std::uint8_t>(qBlue(table[i]))});
-        } else {
-            work = work.convertToFormat(QImage::Format_RGB32);
-        }
-        // The 8 most recent colours and their indices save most searches of a 24-bit picture.
-        std::array<std::pair<QRgb, int>, 8> ring;
-        ring.fill({0, -1});
-        int ringHead = 0;
-        const int w = width_;
-        const int h = height_;
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* dst = Data.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-            if (work.format() == QImage::Format_Indexed8) {
-                const uchar* src = work.constScanLine(y);
-                std::copy(src, src + w, dst);
-            } else if (indexed) {
-                for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>(work.pixelIndex(x, y));
-            } else {
-                const QRgb* src = reinterpret_cast<const QRgb*>(work.constScanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    const QRgb p = src[x] & 0xFFFFFF;
-                    int index = -1;
-                    for (int k = 0; k < 8 && index < 0; ++k) {
-                        const auto& e = ring[static_cast<size_t>((ringHead + 8 - k) & 7)];
-                        if (e.second >= 0 && e.first == p) index = e.second;
-                    }
-                    if (index < 0) {
-                        const TGIFColor c{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                                          static_cast<std::uint8_t>(qBlue(p))};
-                        index = ColorMap.IndexOf(c);
-                        if (index < 0) index = ColorMap.Add(c);
-                        ringHead = (ringHead + 1) & 7;
-                        ring[static_cast<size_t>(ringHead)] = {p, index};
-                    }
-                    dst[x] = static_cast<std::uint8_t>(index);
-                }
-            }
-            if (image_ && y % 32 == 0) image_->Progress(ProgressStage::Running, MulDivPercent(y, h), "Converting...");
-        }
-    } catch (...) {
-        if (image_) image_->Progress(ProgressStage::Ending, 0, "Converting...");
-        throw;
-    }
-    if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
-}
 
 int TGIFSubImage::Version() const {
     return (ColorMap.Sorted() || ExtensionCount() > 0) ? 2 : 1;
 }
 
-void TGIFSubImage::SaveToStream(ByteStream& out) {
+void TGIFSubImage::SaveToStream(ByteStream& out) { SaveToStream(out, {}); }
+
+void TGIFSubImage::SaveToStream(ByteStream& out, const ByteSink& sink) {
     for (const auto& ext : Extensions) ext->SaveToStream(out);
     if (Empty()) return;
     if (ColorMap.Count() > 0)
@@ -364,15 +296,16 @@ void TGIFSubImage::SaveToStream(ByteStream& out) {
             for (int y = kStart[pass]; y < height_; y += kStep[pass])
                 ordered.insert(ordered.end(), Data.begin() + static_cast<long>(y) * width_,
                                Data.begin() + static_cast<long>(y + 1) * width_);
-        encode(ordered.data(), ordered.size(), minCodeSize, n, out);
+        encode(ordered.data(), ordered.size(), minCodeSize, n, out, sink);
     } else {
-        encode(Data.data(), Data.size(), minCodeSize, n, out);
+        encode(Data.data(), Data.size(), minCodeSize, n, out, sink);
     }
 }
 
-void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out) {
+void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink) {
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
-    TGIFWriter writer(out);
+    TGIFWriter writer(out, sink);
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
     int nextFree = clearCode + 2;
@@ -426,12 +359,13 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
 
 // ---- Run-length encoder ------------------------------------------------------------------
 
-void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out) {
+void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink) {
     if (colorCount < 256)
         for (std::size_t i = 0; i < count; ++i)
             if (pixels[i] >= colorCount) throw GIFException("Color not in color table");
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
-    TGIFWriter packer(out);
+    TGIFWriter packer(out, sink);
     const int clear = 1 << minCodeSize;
     int width = minCodeSize + 1;
     int nextFree = clear + 2;
@@ -483,11 +417,10 @@ int CubeLevel(int component) {
     return (std::clamp(component, 0, 255) + 25) / 51;
 }
 
-QImage ReduceToColorCube(const QImage& source) { return ReduceColors(source, 6, 0, 8, nullptr); }
-
 TGifPicture::TGifPicture() : Settings(DefaultGifSettings()), Header(this) {}
 
-TGifPicture::~TGifPicture() { StopPainters(); }
+// Each painter stops when it is destroyed.
+TGifPicture::~TGifPicture() = default;
 
 void TGifPicture::SetWidth(int w) {
     for (const auto& sub : Images)
@@ -507,13 +440,6 @@ void TGifPicture::Clear() {
     Changed();
 }
 
-void TGifPicture::Assign(const QImage* source) {
-    Clear();
-    if (!source) return;
-    auto sub = std::make_unique<TGIFSubImage>(this);
-    Images.push_back(std::move(sub));
-    Images.back()->Assign(*source);
-}
 
 int TGifPicture::Version() const {
     int v = 0;
@@ -525,13 +451,13 @@ void TGifPicture::Progress(ProgressStage stage, int percent, const std::string& 
     if (OnProgress) OnProgress(stage, percent, msg);
 }
 
-void TGifPicture::SaveToStream(ByteStream& out) {
+void TGifPicture::SaveToStream(ByteStream& out, const ByteSink& sink) {
     Progress(ProgressStage::Starting, 0, "Saving...");
     try {
         Header.SaveToStream(out);
         const int n = static_cast<int>(Images.size());
         for (int i = 0; i < n; ++i) {
-            Images[static_cast<size_t>(i)]->SaveToStream(out);
+            Images[static_cast<size_t>(i)]->SaveToStream(out, sink);
             Progress(ProgressStage::Running, (i + 1) * 100 / n, "Saving...");
         }
         TGIFTrailer trailer(this);
@@ -543,31 +469,69 @@ void TGifPicture::SaveToStream(ByteStream& out) {
     Progress(ProgressStage::Ending, 100, "Saving...");
 }
 
-void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress) {
-    TGifPicture gif;
-    gif.OnProgress = progress;
-    gif.Assign(&image);
-    // Room for the worst case (noise codes to about 1.4 bytes a pixel): the stream never
-    // moves while it grows, and pages it does not use are never touched.
-    ByteStream bytes;
-    bytes.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 3 / 2 + 4096);
-    gif.SaveToStream(bytes);
-    // A failure leaves no partial file: the new picture replaces the old one only when complete.
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) throw GIFException("Cannot create " + path);
-    if (f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !f.commit())
-        throw GIFException("Cannot write " + path);
+
+namespace {
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
 }
 
-void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const ProgressEvent& progress) {
-    const std::string bmp = platform::ResolvePath(nameWithoutExtension + ".bmp");
-    QImage image;
-    if (!image.load(QString::fromStdString(bmp), "BMP")) throw GIFException("Cannot read bitmap " + bmp);
-    const std::string bmpResolved = bmp;
-    const std::string gifPath = bmpResolved.substr(0, bmpResolved.size() - 4) + ".gif";
-    SaveImageAsGif(image, gifPath, progress);
+// A temporary file beside the target that is removed unless it was renamed into place.
+class TTempFile {
+public:
+    explicit TTempFile(const std::string& target) {
+        static std::atomic<unsigned> serial{0};
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            name_ = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+            fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        // A replaced picture keeps the permissions it had.
+        struct stat st{};
+        if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+    }
+    ~TTempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    int Fd() const { return fd_; }
+    bool CloseAndRename(const std::string& target) {
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!closed || ::rename(name_.c_str(), target.c_str()) != 0) return false;
+        name_.clear();
+        return true;
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+void TGifPicture::SaveToFile(const std::string& nativePath) {
+    TTempFile file(nativePath);
+    if (file.Fd() < 0) throw GIFException("Cannot create " + nativePath);
+    bool ok = true;
+    auto drain = [&](ByteStream& bytes) {
+        ok = ok && WriteAll(file.Fd(), bytes.data(), bytes.size());
+        bytes.clear();
+    };
+    ByteStream bytes;
+    bytes.reserve(2 << 16);
+    SaveToStream(bytes, drain);
+    drain(bytes);
+    if (!ok || !file.CloseAndRename(nativePath)) throw GIFException("Cannot write " + nativePath);
 }
 
 }  // namespace nv::gif

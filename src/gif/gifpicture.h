@@ -3,8 +3,6 @@
 // reduced to a palette of at most 256 colours, stored as one sub-image and
 // written as GIF87a/GIF89a with LZW compression; GIF data are read back into
 // the same model with their extension blocks.
-#include <QImage>
-#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,6 +10,14 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// Qt's picture types appear here only by name: code that uses the codec on raw
+// indices compiles and links without any Qt library.
+class QImage;
+class QRect;
+template <typename T>
+class QList;
+using QRgb = unsigned int;
 
 namespace nv {
 class Canvas;
@@ -40,6 +46,9 @@ struct GifDefaults {
 const GifDefaults& DefaultGifSettings();
 
 using ByteStream = std::vector<std::uint8_t>;
+// Takes the bytes written so far out of a stream (to a file) and clears it, so that a
+// long code stream needs no buffer of its own size. Unset: everything stays in the stream.
+using ByteSink = std::function<void(ByteStream&)>;
 
 // Bytes being read, with a position that a failed load puts back.
 class GifInputStream {
@@ -105,7 +114,7 @@ public:
     void ImportPalette(const QList<QRgb>& palette);
     // A device-independent bitmap's table: blue, green, red, reserved per entry.
     void ImportDIBColors(const std::uint8_t* table, int count);
-    QList<QRgb> ExportPalette() const { return ColorTable(); }
+    QList<QRgb> ExportPalette() const;
     // Sorts the entries by falling use in the pixels of the map's images,
     // remaps those pixels and drops the entries no pixel uses.
     void Optimize();
@@ -228,6 +237,7 @@ public:
     void Assign(const QImage& source);
     int Version() const override;
     void SaveToStream(ByteStream& out) override;
+    void SaveToStream(ByteStream& out, const ByteSink& sink);
     // Extensions, descriptor, local map and image data; the sub-image is cleared first.
     void LoadFromStream(GifInputStream& in);
     // The pixels as an 8-bit picture with the colour table in use; a transparent
@@ -282,7 +292,10 @@ public:
     void StopPainters();
     ~TGifPicture();
     int Version() const;
-    void SaveToStream(ByteStream& out);
+    void SaveToStream(ByteStream& out, const ByteSink& sink = {});
+    // Writes the GIF data in chunks to a temporary file beside the target and renames
+    // it over the target only when complete; errors raise GIFException.
+    void SaveToFile(const std::string& nativePath);
     // Reads GIF data; a failure raises GIFException and puts the stream back.
     void LoadFromStream(GifInputStream& in);
     void LoadFromFile(const std::string& nativePath);
@@ -290,7 +303,7 @@ public:
     // The drawing bitmap: the first sub-image, or a screen-sized picture with it
     // drawn at its place; null without sub-images. Cached until Changed().
     QImage Bitmap() const;
-    void Changed() { bitmap_ = QImage(); }
+    void Changed() { bitmap_.reset(); }
     // Paints the first frame into the rectangle, scaled from the logical screen.
     void Draw(Canvas& canvas, const QRect& rect);
 
@@ -298,9 +311,11 @@ public:
     std::uint64_t decodedPixels_ = 0;
 
 private:
-    mutable QImage bitmap_;
+    // Behind shared pointers, whose deleters live where the objects are made, so that
+    // reading and writing raw indices needs no Qt picture library.
+    mutable std::shared_ptr<const QImage> bitmap_;
     bool drawing_ = false;
-    std::vector<std::unique_ptr<TGIFPainter>> painters_;
+    std::vector<std::shared_ptr<TGIFPainter>> painters_;
 };
 
 // Frames larger than this, or files with more pixels in all, are refused
@@ -318,11 +333,13 @@ QImage ReduceToColorCube(const QImage& source);
 int CubeLevel(int component);
 
 // A code stream of runs without string compression that any GIF decoder reads.
-void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out);
+void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink = {});
 
 // LZW-compresses pixels (already in output order) with the given minimum code
 // size and packs them into data sub-blocks, terminator included.
-void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out);
+void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink = {});
 
 // Loads name + ".bmp", converts it and writes name + ".gif" beside it (replacing
 // an older one atomically). Errors raise GIFException; the ".bmp" stays.

@@ -1,13 +1,14 @@
 // Reading GIF data into the picture model, the LZW decoder and the drawing bitmap.
-#include <QFile>
-#include <QPainter>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
-#include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
-#include "gif/gifpainter.h"
 #include "gif/gifpicture.h"
-#include "platform/canvas.h"
 
 namespace nv::gif {
 
@@ -116,12 +117,6 @@ void TGIFColorMap::LoadFromStream(GifInputStream& in, int count) {
     for (int i = 0; i < count; ++i) Add(TGIFColor{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
 }
 
-QList<QRgb> TGIFColorMap::ColorTable() const {
-    QList<QRgb> t;
-    t.reserve(Count());
-    for (const TGIFColor& c : colors_) t.append(qRgb(c.r, c.g, c.b));
-    return t;
-}
 
 void TGIFHeader::LoadFromStream(GifInputStream& in) {
     const std::size_t start = in.Position();
@@ -376,129 +371,37 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
 }
 
 void TGifPicture::LoadFromFile(const std::string& nativePath) {
-    QFile f(QString::fromStdString(nativePath));
-    if (!f.open(QIODevice::ReadOnly)) throw GIFException("Cannot open " + nativePath);
-    // The file is read where it lies (mapped) instead of being copied whole first.
-    const qint64 size = f.size();
-    if (const uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
-        GifInputStream in(mapped, static_cast<std::size_t>(size));
-        LoadFromStream(in);
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw GIFException("Cannot open " + nativePath);
+    struct stat st{};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    // A file is read where it lies, mapped in one step, instead of being copied first.
+    void* mapped = regular ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        ::close(fd);
+        GifInputStream in(static_cast<const std::uint8_t*>(mapped), size);
+        try {
+            LoadFromStream(in);
+        } catch (...) {
+            ::munmap(mapped, size);
+            throw;
+        }
+        ::munmap(mapped, size);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    GifInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    // Anything that cannot be mapped (a pipe, an empty file) is read to its end.
+    ByteStream bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    GifInputStream in(bytes);
     LoadFromStream(in);
-}
-
-QImage DecodeGifFile(const std::string& nativePath) {
-    TGifPicture gif;
-    gif.LoadFromFile(nativePath);
-    const QImage bmp = gif.Bitmap();
-    if (bmp.isNull()) throw GIFException("No image in " + nativePath);
-    return bmp;
-}
-
-// ---- Drawing bitmap ------------------------------------------------------------
-
-QImage TGIFSubImage::Bitmap() const {
-    if (Empty()) return QImage();
-    const TGIFColorMap& map = ActiveColorMap();
-    if (map.Count() == 0) throw GIFException("No global or local color table defined");
-    const TGifPicture* pic = image_;
-    if (pic) pic->Progress(ProgressStage::Starting, 0, "Rendering...");
-    QImage bmp(width_, height_, QImage::Format_Indexed8);
-    if (bmp.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
-    const int transparent = TransparentIndex();
-    const std::uint16_t flags = pic ? pic->Settings.DrawFlags : DefaultGifSettings().DrawFlags;
-    const bool cubeRoad = (flags & 0x0200) && (!(flags & 0x0400) || PaletteDisplay());
-
-    bool used = false;
-    if (!cubeRoad) {
-        // Indices beyond the table show black, as its zero padding would.
-        QList<QRgb> table = map.ColorTable();
-        while (table.size() < 256) table.append(qRgb(0, 0, 0));
-        const std::size_t w = static_cast<std::size_t>(width_);
-        for (int y = 0; y < height_; ++y) {
-            const std::uint8_t* src = Data.data() + static_cast<std::size_t>(y) * w;
-            std::memcpy(bmp.scanLine(y), src, w);
-            if (transparent >= 0 && !used && std::memchr(src, transparent, w)) used = true;
-            if (pic && y % 32 == 0) pic->Progress(ProgressStage::Running, MulDiv(y, 100, height_), "Rendering...");
-        }
-        // The mask is kept only when some pixel is transparent.
-        if (used) table[transparent] = qRgba(qRed(table[transparent]), qGreen(table[transparent]), qBlue(table[transparent]), 0);
-        bmp.setColorTable(table);
-    } else {
-        bmp = DitherToColorCube(*this);
-    }
-    if (pic) pic->Progress(ProgressStage::Ending, 100, "Rendering...");
-    return bmp;
-}
-
-QImage TGifPicture::Bitmap() const {
-    if (Images.empty()) return QImage();
-    if (!bitmap_.isNull()) return bitmap_;
-    const TGIFSubImage& first = *Images.front();
-    if (first.Width() == Header.Width && first.Height() == Header.Height) {
-        bitmap_ = first.Bitmap();
-    } else {
-        QImage screen(Header.Width, Header.Height, QImage::Format_RGB32);
-        if (screen.isNull() && Header.Width > 0 && Header.Height > 0)
-            throw GIFException("Failed to allocate memory for GIF DIB");
-        screen.fill(Qt::white);  // the default brush
-        const QImage frame = first.Bitmap();
-        if (!screen.isNull() && !frame.isNull()) {
-            QPainter p(&screen);
-            p.drawImage(first.Left, first.Top, frame);
-        }
-        bitmap_ = screen;
-    }
-    return bitmap_;
-}
-
-void TGifPicture::StopPainters() {
-    for (auto& p : painters_) p->Stop();
-    painters_.clear();
-}
-
-void TGifPicture::Draw(Canvas& canvas, const QRect& rect) {
-    if (drawing_ || Images.empty()) return;
-    if (Images.size() > 1 && (Settings.DrawFlags & 0x0004)) {
-        if (!bitmap_.isNull() && !(Settings.DrawFlags & 0x0040)) {
-            if (Settings.DrawFlags & 0x0100) {
-                for (int y = rect.top(); y <= rect.bottom(); y += bitmap_.height())
-                    for (int x = rect.left(); x <= rect.right(); x += bitmap_.width()) canvas.DrawImage(x, y, bitmap_);
-            } else {
-                canvas.StretchDraw(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1, bitmap_);
-            }
-            return;
-        }
-        // The same place again changes nothing; another place stops the running painter.
-        for (const auto& p : painters_)
-            if (p->Running() && &p->Target() == &canvas && p->Rect() == rect) return;
-        StopPainters();
-        painters_.push_back(std::make_unique<TGIFPainter>(*this, canvas, rect, PainterScheduler));
-        painters_.back()->Start();
-        return;
-    }
-    drawing_ = true;
-    try {
-        const TGIFSubImage& first = *Images.front();
-        QImage frame = first.Bitmap();
-        if (!frame.isNull()) {
-            if (!(Settings.DrawFlags & 0x0002)) frame = frame.convertToFormat(QImage::Format_RGB32);
-            const double sx = Header.Width > 0 ? static_cast<double>(rect.width()) / Header.Width : 1.0;
-            const double sy = Header.Height > 0 ? static_cast<double>(rect.height()) / Header.Height : 1.0;
-            const int x1 = rect.left() + static_cast<int>(first.Left * sx);
-            const int y1 = rect.top() + static_cast<int>(first.Top * sy);
-            const int x2 = rect.left() + static_cast<int>((first.Left + first.Width()) * sx);
-            const int y2 = rect.top() + static_cast<int>((first.Top + first.Height()) * sy);
-            canvas.StretchDraw(x1, y1, x2, y2, frame);
-        }
-    } catch (...) {
-        drawing_ = false;
-        throw;
-    }
-    drawing_ = false;
 }
 
 }  // namespace nv::gif
