@@ -40,8 +40,7 @@ int Encode(const char* inPath, int w, int h, const char* outPath) {
     nv::gif::TGifPicture gif;
     gif.Images.push_back(std::make_unique<nv::gif::TGIFSubImage>(&gif));
     nv::gif::TGIFSubImage& sub = *gif.Images.back();
-    sub.SetWidth(w);
-    sub.SetHeight(h);
+    sub.SetSize(w, h);
     std::uint8_t palette[768];
     // The pixels go straight into the sub-image.
     if (!ReadAll(fd, palette, sizeof palette) || !ReadAll(fd, sub.Data.data(), sub.Data.size())) return 1;
@@ -55,7 +54,7 @@ int Decode(const char* inPath, const char* outPath) {
     nv::gif::TGifPicture gif;
     gif.LoadFromFile(inPath);
     if (gif.Images.empty()) return 1;
-    const std::vector<std::uint8_t>& data = gif.Images[0]->Data;
+    const nv::gif::PixelBuffer& data = gif.Images[0]->Data;
     const int fd = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return 1;
     const bool ok = WriteAll(fd, data.data(), data.size());

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 
 #include "gif/colorreduce.h"
@@ -56,8 +57,7 @@ void TGIFSubImage::Assign(const QImage& source) {
     Clear();
     if (source.isNull() || source.width() == 0 || source.height() == 0) return;
     if (source.width() > 0xFFFF || source.height() > 0xFFFF) throw GIFException("Invalid image dimensions");
-    SetWidth(source.width());
-    SetHeight(source.height());
+    SetSize(source.width(), source.height());
 
     QImage work;
     if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
@@ -66,9 +66,13 @@ void TGIFSubImage::Assign(const QImage& source) {
     } else {
         const GifDefaults& s = image_ ? image_->Settings : DefaultGifSettings();
         work = ReduceColors(source, s.ReductionMode, s.DitherKind, s.PaletteBits, nullptr);
-        if (work.isNull()) return;  // no such mode or ditherer: the sub-image stays empty
+        if (work.isNull()) {  // no such mode or ditherer: the pixels stay 0
+            std::fill(Data.begin(), Data.end(), 0);
+            return;
+        }
     }
 
+    std::size_t done = 0;  // pixels written; a failure leaves the rest 0
     if (image_) image_->Progress(ProgressStage::Starting, 0, "Converting...");
     try {
         const bool indexed = work.format() == QImage::Format_Indexed8 || work.format() == QImage::Format_Mono ||
@@ -114,9 +118,11 @@ void TGIFSubImage::Assign(const QImage& source) {
                     dst[x] = static_cast<std::uint8_t>(index);
                 }
             }
+            done += static_cast<std::size_t>(w);
             if (image_ && y % 32 == 0) image_->Progress(ProgressStage::Running, MulDivPercent(y, h), "Converting...");
         }
     } catch (...) {
+        std::fill(Data.begin() + static_cast<std::ptrdiff_t>(done), Data.end(), 0);
         if (image_) image_->Progress(ProgressStage::Ending, 0, "Converting...");
         throw;
     }

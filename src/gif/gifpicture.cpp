@@ -243,6 +243,16 @@ void TGIFSubImage::SetWidth(int w) {
     GrowScreen();
 }
 
+void TGIFSubImage::SetSize(int w, int h) {
+    if (w < 0 || w > 0xFFFF || h < 0 || h > 0xFFFF) throw GIFException("Invalid image dimensions");
+    width_ = w;
+    GrowScreen();
+    height_ = h;
+    Data.clear();
+    Data.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    GrowScreen();
+}
+
 void TGIFSubImage::SetHeight(int h) {
     if (h < 0 || h > 0xFFFF) throw GIFException("Invalid image dimensions");
     if (h != height_) {

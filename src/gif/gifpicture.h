@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Qt's picture types appear here only by name: code that uses the codec on raw
@@ -46,6 +48,29 @@ struct GifDefaults {
 const GifDefaults& DefaultGifSettings();
 
 using ByteStream = std::vector<std::uint8_t>;
+
+// Leaves new elements of a vector uninitialised when no value is given: a frame's
+// pixels are all written by the decoder or the import, and zeroing megabytes first
+// costs about as much as decoding them.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 // Takes the bytes written so far out of a stream (to a file) and clears it, so that a
 // long code stream needs no buffer of its own size. Unset: everything stays in the stream.
 using ByteSink = std::function<void(ByteStream&)>;
@@ -206,7 +231,7 @@ public:
     std::uint16_t Left = 0, Top = 0;
     std::uint8_t Packed = 0;
     TGIFLocalColorMap ColorMap;
-    std::vector<std::uint8_t> Data;  // colour indices, rows top-down, Width bytes a row
+    PixelBuffer Data;  // colour indices, rows top-down, Width bytes a row
     TGIFExtensionList Extensions;
     TGIFGraphicControlExtension* GraphicControlExtension = nullptr;  // the first one, owned by Extensions
 
@@ -214,6 +239,8 @@ public:
     int Height() const { return height_; }
     void SetWidth(int w);
     void SetHeight(int h);
+    // Both at once for a caller that writes every pixel next: the pixels are left unset.
+    void SetSize(int w, int h);
     bool Empty() const { return Data.empty() || width_ == 0 || height_ == 0; }
     bool Interlaced() const { return (Packed & 0x40) != 0; }
     int ExtensionCount() const { return static_cast<int>(Extensions.size()); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,11 +25,13 @@ int MulDiv(long long a, long long b, long long c) {
 }
 
 // The string table of one image: every code knows its prefix, its last byte,
-// its first byte and its length, so a string is written straight into the
-// pixels from its end, without a stack.
+// its first byte, its length and where its string already stands in the output
+// (the previous code's string and one more byte), so that a long string is
+// copied from there instead of being walked back through its prefixes.
 struct LzwEntry {
     std::uint16_t prefix, length;
     std::uint8_t suffix, first;
+    std::uint32_t at;
 };
 struct LzwTable {
     LzwEntry e[4096];
@@ -190,6 +193,106 @@ void TGIFSubImage::LoadFromStream(GifInputStream& in) {
     Decode(in);
 }
 
+namespace {
+
+// Decodes the code stream into [out, end); out is left behind the last pixel written.
+void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, std::uint8_t* const begin,
+               std::uint8_t*& out, std::uint8_t* const end) {
+    auto table = std::make_unique<LzwTable>();
+    const int clear = 1 << minCodeSize;
+    const int endCode = clear + 1;
+    LzwEntry* const t = table->e;
+    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{static_cast<std::uint16_t>(i), 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+    int nextFree = clear + 2;
+    int width = minCodeSize + 1;
+    int limit = 1 << width;
+    int prev = -1;  // -1: the next code comes right after a clear
+    std::uint32_t prevAt = 0;  // where the string of prev starts in the output
+
+    std::uint64_t acc = 0;
+    int bits = 0;
+
+    while (out < end) {
+        if (bits < width) {
+            std::uint8_t byte;
+            while (bits <= 56 && blocks.Next(byte)) {
+                acc |= static_cast<std::uint64_t>(byte) << bits;
+                bits += 8;
+            }
+            if (bits < width) {
+                if (bits == 0) item.Warning(1, "Decoder bit buffer under-run");
+                break;
+            }
+        }
+        const int c = static_cast<int>(acc & ((1u << width) - 1));
+        acc >>= width;
+        bits -= width;
+
+        if (c == clear) {
+            nextFree = clear + 2;
+            width = minCodeSize + 1;
+            limit = 1 << width;
+            prev = -1;
+            continue;
+        }
+        if (c == endCode) break;
+        const auto at = static_cast<std::uint32_t>(out - begin);
+        if (prev < 0) {
+            if (c > clear) {
+                item.Warning(1, "Invalid GIF data");
+                break;
+            }
+            *out++ = static_cast<std::uint8_t>(c);
+            prev = c;
+            prevAt = at;
+            continue;
+        }
+        if (c > nextFree || (c == nextFree && nextFree >= 4096)) {
+            item.Warning(1, "Invalid GIF data");
+            break;
+        }
+        if (nextFree < 4096) {
+            if (prev == nextFree) throw GIFException("Circular decoder table entry");
+            const LzwEntry& pe = t[prev];
+            t[nextFree] = LzwEntry{static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(pe.length + 1),
+                                   c == nextFree ? pe.first : t[c].first, pe.first, prevAt};
+            if (++nextFree >= limit && limit <= 4095) {
+                limit <<= 1;
+                ++width;
+            }
+        }
+        prev = c;
+        prevAt = at;
+        const LzwEntry& e = t[c];
+        const std::size_t len = e.length;
+        if (len == 1) {
+            *out++ = e.suffix;
+            continue;
+        }
+        // All but the last byte stand in the output already, wholly before out.
+        const std::uint8_t* const src = begin + e.at;
+        const auto room = static_cast<std::size_t>(end - out);
+        if (len <= 16 && room >= 16) {
+            // One fixed-size copy; what it writes beyond the string is overwritten later.
+            std::uint8_t tmp[16];
+            std::memcpy(tmp, src, 16);
+            std::memcpy(out, tmp, 16);
+            out[len - 1] = e.suffix;
+            out += len;
+        } else if (room >= len) {
+            std::memcpy(out, src, len - 1);
+            out[len - 1] = e.suffix;
+            out += len;
+        } else {
+            // The last string reaches beyond the image: keep what fits.
+            std::memcpy(out, src, room);
+            out = end;
+        }
+    }
+}
+
+}  // namespace
+
 void TGIFSubImage::Decode(GifInputStream& in) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
     if (pixels > kMaxFramePixels) throw GIFException("Image too large");
@@ -206,116 +309,33 @@ void TGIFSubImage::Decode(GifInputStream& in) {
         }
         fill = GraphicControlExtension->TransparentColorIndex;
     }
-    Data.assign(static_cast<std::size_t>(pixels), static_cast<std::uint8_t>(fill));
-
-    const int minCodeSize = in.ReadByte();
-    if (minCodeSize < 0) return;
-    if (minCodeSize > 11) throw GIFException("Invalid GIF data");
-
-    SubBlockReader blocks(in, *this);
-    if (pixels == 0) {
-        blocks.Finish();
-        return;
-    }
+    // Every pixel is written once: by the decoder, or with the fill colour where the data end early.
+    Data.clear();
+    Data.resize(static_cast<std::size_t>(pixels));
 
     // An interlaced image is decoded in pass order and its rows put in place afterwards.
     const bool interlaced = Interlaced() && height_ > 1;
-    std::vector<std::uint8_t> passOrder;
-    if (interlaced) passOrder.assign(static_cast<std::size_t>(pixels), static_cast<std::uint8_t>(fill));
+    PixelBuffer passOrder;
+    if (interlaced) passOrder.resize(static_cast<std::size_t>(pixels));
     std::uint8_t* const begin = interlaced ? passOrder.data() : Data.data();
     std::uint8_t* const end = begin + pixels;
     std::uint8_t* out = begin;
+    struct FillRest {
+        std::uint8_t*& from;
+        std::uint8_t* to;
+        std::uint8_t value;
+        ~FillRest() { std::fill(from, to, value); }
+    };
 
-    auto table = std::make_unique<LzwTable>();
-    const int clear = 1 << minCodeSize;
-    const int endCode = clear + 1;
-    LzwEntry* const t = table->e;
-    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{static_cast<std::uint16_t>(i), 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
-    int nextFree = clear + 2;
-    int width = minCodeSize + 1;
-    int limit = 1 << width;
-    int prev = -1;  // -1: the next code comes right after a clear
-
-    std::uint64_t acc = 0;
-    int bits = 0;
-
-    while (out < end) {
-        if (bits < width) {
-            std::uint8_t byte;
-            while (bits <= 56 && blocks.Next(byte)) {
-                acc |= static_cast<std::uint64_t>(byte) << bits;
-                bits += 8;
-            }
-            if (bits < width) {
-                if (bits == 0) Warning(1, "Decoder bit buffer under-run");
-                break;
-            }
-        }
-        const int c = static_cast<int>(acc & ((1u << width) - 1));
-        acc >>= width;
-        bits -= width;
-
-        if (c == clear) {
-            nextFree = clear + 2;
-            width = minCodeSize + 1;
-            limit = 1 << width;
-            prev = -1;
-            continue;
-        }
-        if (c == endCode) break;
-        if (prev < 0) {
-            if (c > clear) {
-                Warning(1, "Invalid GIF data");
-                break;
-            }
-            *out++ = static_cast<std::uint8_t>(c);
-            prev = c;
-            continue;
-        }
-        if (c > nextFree || (c == nextFree && nextFree >= 4096)) {
-            Warning(1, "Invalid GIF data");
-            break;
-        }
-        if (nextFree < 4096) {
-            if (prev == nextFree) throw GIFException("Circular decoder table entry");
-            const LzwEntry& pe = t[prev];
-            t[nextFree] = LzwEntry{static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(pe.length + 1),
-                                   c == nextFree ? pe.first : t[c].first, pe.first};
-            if (++nextFree >= limit && limit <= 4095) {
-                limit <<= 1;
-                ++width;
-            }
-        }
-        prev = c;
-        const int len = t[c].length;
-        if (len == 1) {
-            *out++ = t[c].suffix;
-            continue;
-        }
-        if (end - out >= len) {
-            std::uint8_t* p = out + len - 1;
-            int k = c;
-            while (p > out) {
-                *p-- = t[k].suffix;
-                k = t[k].prefix;
-            }
-            *p = t[k].suffix;
-            out += len;
-        } else {
-            // The last string reaches beyond the image: keep what fits.
-            std::uint8_t tmp[4096];
-            int k = c;
-            for (int i = len - 1; i >= 0; --i) {
-                tmp[i] = t[k].suffix;
-                k = t[k].prefix;
-            }
-            const std::size_t room = static_cast<std::size_t>(end - out);
-            std::memcpy(out, tmp, room);
-            out = end;
-        }
+    {
+        FillRest rest{out, end, static_cast<std::uint8_t>(fill)};
+        const int minCodeSize = in.ReadByte();
+        if (minCodeSize < 0) return;
+        if (minCodeSize > 11) throw GIFException("Invalid GIF data");
+        SubBlockReader blocks(in, *this);
+        if (pixels > 0) DecodeLzw(blocks, *this, minCodeSize, begin, out, end);
+        blocks.Finish();
     }
-
-    blocks.Finish();
 
     if (interlaced) {
         static const int kStart[4] = {0, 4, 2, 1};
