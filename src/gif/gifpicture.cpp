@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "gif/gifextensions.h"
@@ -53,6 +54,64 @@ public:
 private:
     std::array<std::uint32_t, kHashSize> slots_;
 };
+
+// The strings of one repeated index (v, vv, vvv, ...) that the string table holds.
+// The table keeps every prefix of its strings, so from v^k a run of r more v's
+// ends at v^min(k + r, longest): a flat area is crossed in one step instead of
+// one table lookup per pixel.
+class TRunStrings {
+public:
+    explicit TRunStrings(int clearCode) : codes_(new std::uint16_t[256 * kStride]) {
+        length_.fill(0);
+        for (int v = 0; v < 256; ++v) codes_[static_cast<std::size_t>(v) * kStride + 1] = static_cast<std::uint16_t>(v);
+        for (int v = 0; v < std::min(clearCode, 256); ++v) {
+            length_[static_cast<std::size_t>(v)] = 1;
+            colour_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(v);
+        }
+        Reset();
+    }
+    // After a clear only the single indices are left.
+    void Reset() { longest_.fill(1); }
+    // Length of the run string code stands for, 0 when it is none.
+    int Length(int code) const { return length_[static_cast<std::size_t>(code)]; }
+    int Colour(int code) const { return colour_[static_cast<std::size_t>(code)]; }
+    int Longest(int v) const { return longest_[static_cast<std::size_t>(v)]; }
+    int Code(int v, int length) const { return codes_[static_cast<std::size_t>(v) * kStride + static_cast<std::size_t>(length)]; }
+    // Code was added to the table as prefix followed by c.
+    void Added(int prefix, int c, int code) {
+        const std::size_t p = static_cast<std::size_t>(prefix);
+        if (length_[p] > 0 && colour_[p] == c) {
+            const int n = length_[p] + 1;
+            length_[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(n);
+            colour_[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(c);
+            codes_[static_cast<std::size_t>(c) * kStride + static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(code);
+            longest_[static_cast<std::size_t>(c)] = n;
+        } else {
+            length_[static_cast<std::size_t>(code)] = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kStride = 4097;
+    std::array<std::uint16_t, 4096> length_;
+    std::array<std::uint8_t, 4096> colour_{};
+    std::array<int, 256> longest_;
+    std::unique_ptr<std::uint16_t[]> codes_;  // per index, its run strings by length; only those up to longest are set
+};
+
+// How many of the first max bytes at p equal v (eight at a time).
+std::size_t RunLength(const std::uint8_t* p, std::size_t max, int v) {
+    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<std::uint8_t>(v);
+    std::size_t n = 0;
+    while (n + 8 <= max) {
+        std::uint64_t word;
+        std::memcpy(&word, p + n, 8);
+        if (word != pattern) break;
+        n += 8;
+    }
+    while (n < max && p[n] == v) ++n;
+    return n;
+}
 
 // Packs codes least significant bit first and cuts the bytes into sub-blocks.
 class TGIFWriter {
@@ -341,9 +400,20 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
 
     putCode(clearCode);
     if (count > 0) {
+        TRunStrings runs(clearCode);
         int prefix = pixels[0];
-        for (std::size_t i = 1; i < count; ++i) {
+        std::size_t i = 1;
+        while (i < count) {
             const int c = pixels[i];
+            const int k = runs.Length(prefix);
+            if (k > 0 && runs.Colour(prefix) == c && runs.Longest(c) > k) {
+                const std::size_t r =
+                    RunLength(pixels + i, std::min(static_cast<std::size_t>(runs.Longest(c) - k), count - i), c);
+                prefix = runs.Code(c, k + static_cast<int>(r));
+                i += r;
+                continue;
+            }
+            ++i;
             const std::uint32_t key = (static_cast<std::uint32_t>(prefix) << 8) + static_cast<std::uint32_t>(c);
             int slot = 0;
             const int code = table.Lookup(key, slot);
@@ -352,14 +422,16 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
                 continue;
             }
             putCode(prefix);
-            prefix = c;
             if (nextFree < 4095) {
-                table.Insert(slot, key, nextFree++);
+                table.Insert(slot, key, nextFree);
+                runs.Added(prefix, c, nextFree++);
             } else {
                 putCode(clearCode);
                 table.Clear();
+                runs.Reset();
                 nextFree = clearCode + 2;
             }
+            prefix = c;
         }
         putCode(prefix);
     }
