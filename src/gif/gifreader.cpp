@@ -69,6 +69,26 @@ public:
         byte = *p_++;
         return true;
     }
+    // Tops the bit buffer up from the current block, eight bytes in one load while
+    // the block has them. The buffer's bits above count stay zero or hold the
+    // stream's own next bits.
+    void Refill(std::uint64_t& acc, int& count) {
+        if (left_ >= 8) {
+            std::uint64_t word = 0;
+            for (int i = 7; i >= 0; --i) word = (word << 8) | p_[i];
+            const int take = (64 - count) >> 3;
+            acc |= word << count;
+            p_ += take;
+            left_ -= take;
+            count += take * 8;
+            return;
+        }
+        std::uint8_t byte;
+        while (count <= 56 && Next(byte)) {
+            acc |= static_cast<std::uint64_t>(byte) << count;
+            count += 8;
+        }
+    }
     // Skips what is left up to the terminator and moves the stream behind it.
     void Finish() {
         p_ += left_;
@@ -214,11 +234,7 @@ void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, st
 
     while (out < end) {
         if (bits < width) {
-            std::uint8_t byte;
-            while (bits <= 56 && blocks.Next(byte)) {
-                acc |= static_cast<std::uint64_t>(byte) << bits;
-                bits += 8;
-            }
+            blocks.Refill(acc, bits);
             if (bits < width) {
                 if (bits == 0) item.Warning(1, "Decoder bit buffer under-run");
                 break;
