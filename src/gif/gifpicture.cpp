@@ -117,17 +117,23 @@ std::size_t RunLength(const std::uint8_t* p, std::size_t max, int v) {
 class TGIFWriter {
 public:
     TGIFWriter(ByteStream& out, const ByteSink& sink) : out_(out), sink_(sink) {}
+    // Whole bytes leave four at a time.
     void PutCode(int code, int width) {
-        acc_ |= static_cast<std::uint32_t>(code) << bits_;
+        acc_ |= static_cast<std::uint64_t>(code) << bits_;
         bits_ += width;
-        while (bits_ >= 8) {
-            PutByte(static_cast<std::uint8_t>(acc_ & 0xFF));
-            acc_ >>= 8;
-            bits_ -= 8;
+        if (bits_ < 32) return;
+        if (fill_ <= 251) {
+            for (int i = 0; i < 4; ++i) block_[static_cast<size_t>(fill_ + i)] = static_cast<std::uint8_t>(acc_ >> (8 * i));
+            fill_ += 4;
+            if (fill_ == 255) FlushBlock();
+        } else {
+            for (int i = 0; i < 4; ++i) PutByte(static_cast<std::uint8_t>(acc_ >> (8 * i)));
         }
+        acc_ >>= 32;
+        bits_ -= 32;
     }
     void Finish() {
-        if (bits_ > 0) PutByte(static_cast<std::uint8_t>(acc_ & 0xFF));
+        for (; bits_ > 0; bits_ -= 8, acc_ >>= 8) PutByte(static_cast<std::uint8_t>(acc_ & 0xFF));
         acc_ = 0;
         bits_ = 0;
         if (fill_ > 0) FlushBlock();
@@ -150,7 +156,7 @@ private:
     const ByteSink& sink_;
     std::array<std::uint8_t, 255> block_{};
     int fill_ = 0;
-    std::uint32_t acc_ = 0;
+    std::uint64_t acc_ = 0;
     int bits_ = 0;
 };
 
