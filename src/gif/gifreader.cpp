@@ -24,14 +24,13 @@ int MulDiv(long long a, long long b, long long c) {
     return static_cast<int>((a * b + c / 2) / c);
 }
 
-// The string table of one image: every code knows its prefix, its last byte,
-// its first byte, its length and where its string already stands in the output
-// (the previous code's string and one more byte), so that a long string is
-// copied from there instead of being walked back through its prefixes.
+// The string table of one image: every code knows its last byte, its first
+// byte, its length and where its string already stands in the output (the
+// previous code's string and one more byte), so that it is copied from there.
 struct LzwEntry {
-    std::uint16_t prefix, length;
-    std::uint8_t suffix, first;
     std::uint32_t at;
+    std::uint16_t length;
+    std::uint8_t suffix, first;
 };
 struct LzwTable {
     LzwEntry e[4096];
@@ -222,7 +221,7 @@ void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, st
     const int clear = 1 << minCodeSize;
     const int endCode = clear + 1;
     LzwEntry* const t = table->e;
-    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{static_cast<std::uint16_t>(i), 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
     int nextFree = clear + 2;
     int width = minCodeSize + 1;
     int limit = 1 << width;
@@ -270,8 +269,8 @@ void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, st
         if (nextFree < 4096) {
             if (prev == nextFree) throw GIFException("Circular decoder table entry");
             const LzwEntry& pe = t[prev];
-            t[nextFree] = LzwEntry{static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(pe.length + 1),
-                                   c == nextFree ? pe.first : t[c].first, pe.first, prevAt};
+            t[nextFree] = LzwEntry{prevAt, static_cast<std::uint16_t>(pe.length + 1), c == nextFree ? pe.first : t[c].first,
+                                   pe.first};
             if (++nextFree >= limit && limit <= 4095) {
                 limit <<= 1;
                 ++width;
