@@ -1,13 +1,16 @@
 #include "gif/gifpicture.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <map>
 
 #include "gif/gifextensions.h"
@@ -161,6 +164,22 @@ private:
 };
 
 }  // namespace
+
+void* AllocatePixels(std::size_t bytes) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (bytes < 2 * kHugePage) {
+        void* p = std::malloc(bytes > 0 ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+    ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it stays a plain block
+    return p;
+}
+
+void FreePixels(void* p) noexcept { std::free(p); }
 
 const GifDefaults& DefaultGifSettings() {
     static const GifDefaults d;

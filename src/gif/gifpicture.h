@@ -49,11 +49,17 @@ const GifDefaults& DefaultGifSettings();
 
 using ByteStream = std::vector<std::uint8_t>;
 
+// Memory for many pixels: a large block is asked for in huge pages, so that
+// touching it costs a few page faults instead of one per 4 KiB.
+void* AllocatePixels(std::size_t bytes);
+void FreePixels(void* p) noexcept;
+
 // Leaves new elements of a vector uninitialised when no value is given: a frame's
 // pixels are all written by the decoder or the import, and zeroing megabytes first
 // costs about as much as decoding them.
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
     template <typename U>
     struct rebind {
         using other = UninitialisedAllocator<U>;
@@ -61,6 +67,8 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <typename U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { FreePixels(p); }
     template <typename U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
