@@ -42,8 +42,24 @@ const QImage& MapPicture() {
     return img;
 }
 
+// The 8-bit pictures both encoders are handed: 0 the reduced map-like picture, 1 noise
+// (every index random, the table clears often).
+const QImage& IndexedPicture(int kind) {
+    static const QImage pictures[2] = {nv::gif::ReduceToColorCube(MapPicture()), [] {
+                                           QImage noise = nv::gif::ReduceToColorCube(MapPicture());
+                                           QRandomGenerator rng(5);
+                                           for (int y = 0; y < noise.height(); ++y) {
+                                               uchar* row = noise.scanLine(y);
+                                               for (int x = 0; x < noise.width(); ++x) row[x] = static_cast<uchar>(rng.bounded(256));
+                                           }
+                                           return noise;
+                                       }()};
+    return pictures[kind];
+}
+
+// Handed the same 8-bit picture as giflib below; the reduction has rows of its own.
 void BM_NubivaneGif(benchmark::State& state) {
-    const QImage& img = MapPicture();
+    const QImage& img = IndexedPicture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         nv::gif::TGifPicture gif;
         gif.Assign(&img);
@@ -54,7 +70,7 @@ void BM_NubivaneGif(benchmark::State& state) {
         state.counters["bytes"] = static_cast<double>(out.size());
     }
 }
-BENCHMARK(BM_NubivaneGif)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NubivaneGif)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef NUBIVANE_HAVE_GIFLIB
 int WriteToVector(GifFileType* f, const GifByteType* data, int len) {
@@ -65,7 +81,7 @@ int WriteToVector(GifFileType* f, const GifByteType* data, int len) {
 
 // giflib gets the same reduced 8-bit picture, so both encode identical pixels.
 void BM_Giflib(benchmark::State& state) {
-    const QImage reduced = nv::gif::ReduceToColorCube(MapPicture());
+    const QImage& reduced = IndexedPicture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<unsigned char> out;
         out.reserve(1 << 22);
@@ -87,11 +103,11 @@ void BM_Giflib(benchmark::State& state) {
         state.counters["bytes"] = static_cast<double>(out.size());
     }
 }
-BENCHMARK(BM_Giflib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Giflib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Our LZW encoder alone on the same reduced pixels, like for like with giflib.
 void BM_NubivaneLzwOnly(benchmark::State& state) {
-    const QImage reduced = nv::gif::ReduceToColorCube(MapPicture());
+    const QImage& reduced = IndexedPicture(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < reduced.height(); ++y)
         pixels.insert(pixels.end(), reduced.constScanLine(y), reduced.constScanLine(y) + reduced.width());
@@ -103,7 +119,7 @@ void BM_NubivaneLzwOnly(benchmark::State& state) {
         state.counters["bytes"] = static_cast<double>(out.size());
     }
 }
-BENCHMARK(BM_NubivaneLzwOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NubivaneLzwOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
 // ---- Decoding ----------------------------------------------------------------------

@@ -1,22 +1,11 @@
-// Colour-map operations, copying and optimising pictures, the run-length
-// encoder and the clipboard.
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+// Colour-map operations, copying and optimising pictures.
 #include <algorithm>
 #include <numeric>
 
 #include "gif/gifextensions.h"
-#include "gif/gifpainter.h"
 #include "gif/gifpicture.h"
 
 namespace nv::gif {
-
-namespace {
-
-constexpr const char* kGifMime = "image/gif";
-
-}  // namespace
 
 // ---- Colour maps -------------------------------------------------------------------
 
@@ -45,12 +34,6 @@ TGIFColor TGIFColorMap::Color(int index) const {
     return colors_[static_cast<size_t>(index)];
 }
 
-void TGIFColorMap::ImportPalette(const QList<QRgb>& palette) {
-    Clear();
-    for (int i = 0; i < palette.size() && i < 256; ++i)
-        Add(TGIFColor{static_cast<std::uint8_t>(qRed(palette[i])), static_cast<std::uint8_t>(qGreen(palette[i])),
-                      static_cast<std::uint8_t>(qBlue(palette[i]))});
-}
 
 void TGIFColorMap::ImportDIBColors(const std::uint8_t* table, int count) {
     Clear();
@@ -188,39 +171,5 @@ void TGifPicture::Optimize() {
     Progress(ProgressStage::Ending, 100, "Optimizing...");
 }
 
-// ---- Clipboard -----------------------------------------------------------------------
-
-void TGifPicture::SaveToClipboard() {
-    ByteStream bytes;
-    SaveToStream(bytes);
-    QClipboard* clip = QGuiApplication::clipboard();
-    if (!clip) throw GIFException("Failed to store GIF on clipboard");
-    auto* mime = new QMimeData;
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    mime->setData(kGifMime, data);
-    mime->setData(kGifFormatName, data);
-    if (!Images.empty()) mime->setImageData(Bitmap());
-    clip->setMimeData(mime);
-    const QMimeData* back = clip->mimeData();
-    if (!back || !back->hasFormat(kGifMime)) throw GIFException("Failed to store GIF on clipboard");
-}
-
-bool TGifPicture::LoadFromClipboard() {
-    QClipboard* clip = QGuiApplication::clipboard();
-    const QMimeData* mime = clip ? clip->mimeData() : nullptr;
-    if (!mime) return false;
-    if (mime->hasFormat(kGifMime) || mime->hasFormat(kGifFormatName)) {
-        const QByteArray data = mime->data(mime->hasFormat(kGifMime) ? kGifMime : kGifFormatName);
-        GifInputStream in(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
-        LoadFromStream(in);
-        return true;
-    }
-    if (mime->hasImage()) {
-        const QImage img = qvariant_cast<QImage>(mime->imageData());
-        Assign(&img);
-        return true;
-    }
-    return false;
-}
 
 }  // namespace nv::gif

@@ -1,13 +1,19 @@
 #include "gif/gifpicture.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <map>
 
-#include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
-#include "gif/gifpainter.h"
-#include "platform/paths.h"
 
 namespace nv::gif {
 
@@ -18,11 +24,6 @@ void PutWord(ByteStream& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-// Rounded row * 100 / height, halves away from zero.
-int MulDivPercent(int num, int den) {
-    if (den <= 0) return 0;
-    return static_cast<int>((static_cast<long long>(num) * 200 + den) / (2LL * den));
-}
 
 constexpr int kHashSize = 8192;  // a power of two: the probe is a mask, not a division
 constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
@@ -57,21 +58,85 @@ private:
     std::array<std::uint32_t, kHashSize> slots_;
 };
 
+// The strings of one repeated index (v, vv, vvv, ...) that the string table holds.
+// The table keeps every prefix of its strings, so from v^k a run of r more v's
+// ends at v^min(k + r, longest): a flat area is crossed in one step instead of
+// one table lookup per pixel.
+class TRunStrings {
+public:
+    explicit TRunStrings(int clearCode) : codes_(new std::uint16_t[256 * kStride]) {
+        length_.fill(0);
+        for (int v = 0; v < 256; ++v) codes_[static_cast<std::size_t>(v) * kStride + 1] = static_cast<std::uint16_t>(v);
+        for (int v = 0; v < std::min(clearCode, 256); ++v) {
+            length_[static_cast<std::size_t>(v)] = 1;
+            colour_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(v);
+        }
+        Reset();
+    }
+    // After a clear only the single indices are left.
+    void Reset() { longest_.fill(1); }
+    // Length of the run string code stands for, 0 when it is none.
+    int Length(int code) const { return length_[static_cast<std::size_t>(code)]; }
+    int Colour(int code) const { return colour_[static_cast<std::size_t>(code)]; }
+    int Longest(int v) const { return longest_[static_cast<std::size_t>(v)]; }
+    int Code(int v, int length) const { return codes_[static_cast<std::size_t>(v) * kStride + static_cast<std::size_t>(length)]; }
+    // Code was added to the table as prefix followed by c.
+    void Added(int prefix, int c, int code) {
+        const std::size_t p = static_cast<std::size_t>(prefix);
+        if (length_[p] > 0 && colour_[p] == c) {
+            const int n = length_[p] + 1;
+            length_[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(n);
+            colour_[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(c);
+            codes_[static_cast<std::size_t>(c) * kStride + static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(code);
+            longest_[static_cast<std::size_t>(c)] = n;
+        } else {
+            length_[static_cast<std::size_t>(code)] = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kStride = 4097;
+    std::array<std::uint16_t, 4096> length_;
+    std::array<std::uint8_t, 4096> colour_{};
+    std::array<int, 256> longest_;
+    std::unique_ptr<std::uint16_t[]> codes_;  // per index, its run strings by length; only those up to longest are set
+};
+
+// How many of the first max bytes at p equal v (eight at a time).
+std::size_t RunLength(const std::uint8_t* p, std::size_t max, int v) {
+    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<std::uint8_t>(v);
+    std::size_t n = 0;
+    while (n + 8 <= max) {
+        std::uint64_t word;
+        std::memcpy(&word, p + n, 8);
+        if (word != pattern) break;
+        n += 8;
+    }
+    while (n < max && p[n] == v) ++n;
+    return n;
+}
+
 // Packs codes least significant bit first and cuts the bytes into sub-blocks.
 class TGIFWriter {
 public:
-    explicit TGIFWriter(ByteStream& out) : out_(out) {}
+    TGIFWriter(ByteStream& out, const ByteSink& sink) : out_(out), sink_(sink) {}
+    // Whole bytes leave four at a time.
     void PutCode(int code, int width) {
-        acc_ |= static_cast<std::uint32_t>(code) << bits_;
+        acc_ |= static_cast<std::uint64_t>(code) << bits_;
         bits_ += width;
-        while (bits_ >= 8) {
-            PutByte(static_cast<std::uint8_t>(acc_ & 0xFF));
-            acc_ >>= 8;
-            bits_ -= 8;
+        if (bits_ < 32) return;
+        if (fill_ <= 251) {
+            for (int i = 0; i < 4; ++i) block_[static_cast<size_t>(fill_ + i)] = static_cast<std::uint8_t>(acc_ >> (8 * i));
+            fill_ += 4;
+            if (fill_ == 255) FlushBlock();
+        } else {
+            for (int i = 0; i < 4; ++i) PutByte(static_cast<std::uint8_t>(acc_ >> (8 * i)));
         }
+        acc_ >>= 32;
+        bits_ -= 32;
     }
     void Finish() {
-        if (bits_ > 0) PutByte(static_cast<std::uint8_t>(acc_ & 0xFF));
+        for (; bits_ > 0; bits_ -= 8, acc_ >>= 8) PutByte(static_cast<std::uint8_t>(acc_ & 0xFF));
         acc_ = 0;
         bits_ = 0;
         if (fill_ > 0) FlushBlock();
@@ -87,15 +152,34 @@ private:
         out_.push_back(static_cast<std::uint8_t>(fill_));
         out_.insert(out_.end(), block_.begin(), block_.begin() + fill_);
         fill_ = 0;
+        if (sink_ && out_.size() >= kDrainBytes) sink_(out_);
     }
+    static constexpr std::size_t kDrainBytes = 1 << 16;
     ByteStream& out_;
+    const ByteSink& sink_;
     std::array<std::uint8_t, 255> block_{};
     int fill_ = 0;
-    std::uint32_t acc_ = 0;
+    std::uint64_t acc_ = 0;
     int bits_ = 0;
 };
 
 }  // namespace
+
+void* AllocatePixels(std::size_t bytes) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (bytes < 2 * kHugePage) {
+        void* p = std::malloc(bytes > 0 ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+    ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it stays a plain block
+    return p;
+}
+
+void FreePixels(void* p) noexcept { std::free(p); }
 
 const GifDefaults& DefaultGifSettings() {
     static const GifDefaults d;
@@ -243,6 +327,16 @@ void TGIFSubImage::SetWidth(int w) {
     GrowScreen();
 }
 
+void TGIFSubImage::SetSize(int w, int h) {
+    if (w < 0 || w > 0xFFFF || h < 0 || h > 0xFFFF) throw GIFException("Invalid image dimensions");
+    width_ = w;
+    GrowScreen();
+    height_ = h;
+    Data.clear();
+    Data.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    GrowScreen();
+}
+
 void TGIFSubImage::SetHeight(int h) {
     if (h < 0 || h > 0xFFFF) throw GIFException("Invalid image dimensions");
     if (h != height_) {
@@ -252,82 +346,14 @@ void TGIFSubImage::SetHeight(int h) {
     GrowScreen();
 }
 
-void TGIFSubImage::Assign(const QImage& source) {
-    Clear();
-    if (source.isNull() || source.width() == 0 || source.height() == 0) return;
-    if (source.width() > 0xFFFF || source.height() > 0xFFFF) throw GIFException("Invalid image dimensions");
-    SetWidth(source.width());
-    SetHeight(source.height());
-
-    QImage work;
-    if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
-        source.format() == QImage::Format_MonoLSB) {
-        work = source;
-    } else {
-        const GifDefaults& s = image_ ? image_->Settings : DefaultGifSettings();
-        work = ReduceColors(source, s.ReductionMode, s.DitherKind, s.PaletteBits, nullptr);
-        if (work.isNull()) return;  // no such mode or ditherer: the sub-image stays empty
-    }
-
-    if (image_) image_->Progress(ProgressStage::Starting, 0, "Converting...");
-    try {
-        const bool indexed = work.format() == QImage::Format_Indexed8 || work.format() == QImage::Format_Mono ||
-                             work.format() == QImage::Format_MonoLSB;
-        if (indexed) {
-            const QList<QRgb> table = work.colorTable();
-            for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
-                ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
-                                       static_cast<std::uint8_t>(qBlue(table[i]))});
-        } else {
-            work = work.convertToFormat(QImage::Format_RGB32);
-        }
-        // The 8 most recent colours and their indices save most searches of a 24-bit picture.
-        std::array<std::pair<QRgb, int>, 8> ring;
-        ring.fill({0, -1});
-        int ringHead = 0;
-        const int w = width_;
-        const int h = height_;
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* dst = Data.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-            if (work.format() == QImage::Format_Indexed8) {
-                const uchar* src = work.constScanLine(y);
-                std::copy(src, src + w, dst);
-            } else if (indexed) {
-                for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>(work.pixelIndex(x, y));
-            } else {
-                const QRgb* src = reinterpret_cast<const QRgb*>(work.constScanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    const QRgb p = src[x] & 0xFFFFFF;
-                    int index = -1;
-                    for (int k = 0; k < 8 && index < 0; ++k) {
-                        const auto& e = ring[static_cast<size_t>((ringHead + 8 - k) & 7)];
-                        if (e.second >= 0 && e.first == p) index = e.second;
-                    }
-                    if (index < 0) {
-                        const TGIFColor c{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                                          static_cast<std::uint8_t>(qBlue(p))};
-                        index = ColorMap.IndexOf(c);
-                        if (index < 0) index = ColorMap.Add(c);
-                        ringHead = (ringHead + 1) & 7;
-                        ring[static_cast<size_t>(ringHead)] = {p, index};
-                    }
-                    dst[x] = static_cast<std::uint8_t>(index);
-                }
-            }
-            if (image_ && y % 32 == 0) image_->Progress(ProgressStage::Running, MulDivPercent(y, h), "Converting...");
-        }
-    } catch (...) {
-        if (image_) image_->Progress(ProgressStage::Ending, 0, "Converting...");
-        throw;
-    }
-    if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
-}
 
 int TGIFSubImage::Version() const {
     return (ColorMap.Sorted() || ExtensionCount() > 0) ? 2 : 1;
 }
 
-void TGIFSubImage::SaveToStream(ByteStream& out) {
+void TGIFSubImage::SaveToStream(ByteStream& out) { SaveToStream(out, {}); }
+
+void TGIFSubImage::SaveToStream(ByteStream& out, const ByteSink& sink) {
     for (const auto& ext : Extensions) ext->SaveToStream(out);
     if (Empty()) return;
     if (ColorMap.Count() > 0)
@@ -364,15 +390,16 @@ void TGIFSubImage::SaveToStream(ByteStream& out) {
             for (int y = kStart[pass]; y < height_; y += kStep[pass])
                 ordered.insert(ordered.end(), Data.begin() + static_cast<long>(y) * width_,
                                Data.begin() + static_cast<long>(y + 1) * width_);
-        encode(ordered.data(), ordered.size(), minCodeSize, n, out);
+        encode(ordered.data(), ordered.size(), minCodeSize, n, out, sink);
     } else {
-        encode(Data.data(), Data.size(), minCodeSize, n, out);
+        encode(Data.data(), Data.size(), minCodeSize, n, out, sink);
     }
 }
 
-void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out) {
+void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink) {
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
-    TGIFWriter writer(out);
+    TGIFWriter writer(out, sink);
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
     int nextFree = clearCode + 2;
@@ -398,9 +425,20 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
 
     putCode(clearCode);
     if (count > 0) {
+        TRunStrings runs(clearCode);
         int prefix = pixels[0];
-        for (std::size_t i = 1; i < count; ++i) {
+        std::size_t i = 1;
+        while (i < count) {
             const int c = pixels[i];
+            const int k = runs.Length(prefix);
+            if (k > 0 && runs.Colour(prefix) == c && runs.Longest(c) > k) {
+                const std::size_t r =
+                    RunLength(pixels + i, std::min(static_cast<std::size_t>(runs.Longest(c) - k), count - i), c);
+                prefix = runs.Code(c, k + static_cast<int>(r));
+                i += r;
+                continue;
+            }
+            ++i;
             const std::uint32_t key = (static_cast<std::uint32_t>(prefix) << 8) + static_cast<std::uint32_t>(c);
             int slot = 0;
             const int code = table.Lookup(key, slot);
@@ -409,14 +447,16 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
                 continue;
             }
             putCode(prefix);
-            prefix = c;
             if (nextFree < 4095) {
-                table.Insert(slot, key, nextFree++);
+                table.Insert(slot, key, nextFree);
+                runs.Added(prefix, c, nextFree++);
             } else {
                 putCode(clearCode);
                 table.Clear();
+                runs.Reset();
                 nextFree = clearCode + 2;
             }
+            prefix = c;
         }
         putCode(prefix);
     }
@@ -426,12 +466,13 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
 
 // ---- Run-length encoder ------------------------------------------------------------------
 
-void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out) {
+void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink) {
     if (colorCount < 256)
         for (std::size_t i = 0; i < count; ++i)
             if (pixels[i] >= colorCount) throw GIFException("Color not in color table");
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
-    TGIFWriter packer(out);
+    TGIFWriter packer(out, sink);
     const int clear = 1 << minCodeSize;
     int width = minCodeSize + 1;
     int nextFree = clear + 2;
@@ -483,11 +524,10 @@ int CubeLevel(int component) {
     return (std::clamp(component, 0, 255) + 25) / 51;
 }
 
-QImage ReduceToColorCube(const QImage& source) { return ReduceColors(source, 6, 0, 8, nullptr); }
-
 TGifPicture::TGifPicture() : Settings(DefaultGifSettings()), Header(this) {}
 
-TGifPicture::~TGifPicture() { StopPainters(); }
+// Each painter stops when it is destroyed.
+TGifPicture::~TGifPicture() = default;
 
 void TGifPicture::SetWidth(int w) {
     for (const auto& sub : Images)
@@ -507,13 +547,6 @@ void TGifPicture::Clear() {
     Changed();
 }
 
-void TGifPicture::Assign(const QImage* source) {
-    Clear();
-    if (!source) return;
-    auto sub = std::make_unique<TGIFSubImage>(this);
-    Images.push_back(std::move(sub));
-    Images.back()->Assign(*source);
-}
 
 int TGifPicture::Version() const {
     int v = 0;
@@ -525,13 +558,13 @@ void TGifPicture::Progress(ProgressStage stage, int percent, const std::string& 
     if (OnProgress) OnProgress(stage, percent, msg);
 }
 
-void TGifPicture::SaveToStream(ByteStream& out) {
+void TGifPicture::SaveToStream(ByteStream& out, const ByteSink& sink) {
     Progress(ProgressStage::Starting, 0, "Saving...");
     try {
         Header.SaveToStream(out);
         const int n = static_cast<int>(Images.size());
         for (int i = 0; i < n; ++i) {
-            Images[static_cast<size_t>(i)]->SaveToStream(out);
+            Images[static_cast<size_t>(i)]->SaveToStream(out, sink);
             Progress(ProgressStage::Running, (i + 1) * 100 / n, "Saving...");
         }
         TGIFTrailer trailer(this);
@@ -543,31 +576,69 @@ void TGifPicture::SaveToStream(ByteStream& out) {
     Progress(ProgressStage::Ending, 100, "Saving...");
 }
 
-void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress) {
-    TGifPicture gif;
-    gif.OnProgress = progress;
-    gif.Assign(&image);
-    // Room for the worst case (noise codes to about 1.4 bytes a pixel): the stream never
-    // moves while it grows, and pages it does not use are never touched.
-    ByteStream bytes;
-    bytes.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 3 / 2 + 4096);
-    gif.SaveToStream(bytes);
-    // A failure leaves no partial file: the new picture replaces the old one only when complete.
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) throw GIFException("Cannot create " + path);
-    if (f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !f.commit())
-        throw GIFException("Cannot write " + path);
+
+namespace {
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
 }
 
-void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const ProgressEvent& progress) {
-    const std::string bmp = platform::ResolvePath(nameWithoutExtension + ".bmp");
-    QImage image;
-    if (!image.load(QString::fromStdString(bmp), "BMP")) throw GIFException("Cannot read bitmap " + bmp);
-    const std::string bmpResolved = bmp;
-    const std::string gifPath = bmpResolved.substr(0, bmpResolved.size() - 4) + ".gif";
-    SaveImageAsGif(image, gifPath, progress);
+// A temporary file beside the target that is removed unless it was renamed into place.
+class TTempFile {
+public:
+    explicit TTempFile(const std::string& target) {
+        static std::atomic<unsigned> serial{0};
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            name_ = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+            fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        // A replaced picture keeps the permissions it had.
+        struct stat st{};
+        if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+    }
+    ~TTempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    int Fd() const { return fd_; }
+    bool CloseAndRename(const std::string& target) {
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!closed || ::rename(name_.c_str(), target.c_str()) != 0) return false;
+        name_.clear();
+        return true;
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+void TGifPicture::SaveToFile(const std::string& nativePath) {
+    TTempFile file(nativePath);
+    if (file.Fd() < 0) throw GIFException("Cannot create " + nativePath);
+    bool ok = true;
+    auto drain = [&](ByteStream& bytes) {
+        ok = ok && WriteAll(file.Fd(), bytes.data(), bytes.size());
+        bytes.clear();
+    };
+    ByteStream bytes;
+    bytes.reserve(2 << 16);
+    SaveToStream(bytes, drain);
+    drain(bytes);
+    if (!ok || !file.CloseAndRename(nativePath)) throw GIFException("Cannot write " + nativePath);
 }
 
 }  // namespace nv::gif

@@ -3,15 +3,23 @@
 // reduced to a palette of at most 256 colours, stored as one sub-image and
 // written as GIF87a/GIF89a with LZW compression; GIF data are read back into
 // the same model with their extension blocks.
-#include <QImage>
-#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Qt's picture types appear here only by name: code that uses the codec on raw
+// indices compiles and links without any Qt library.
+class QImage;
+class QRect;
+template <typename T>
+class QList;
+using QRgb = unsigned int;
 
 namespace nv {
 class Canvas;
@@ -40,6 +48,40 @@ struct GifDefaults {
 const GifDefaults& DefaultGifSettings();
 
 using ByteStream = std::vector<std::uint8_t>;
+
+// Memory for many pixels: a large block is asked for in huge pages, so that
+// touching it costs a few page faults instead of one per 4 KiB.
+void* AllocatePixels(std::size_t bytes);
+void FreePixels(void* p) noexcept;
+
+// Leaves new elements of a vector uninitialised when no value is given: a frame's
+// pixels are all written by the decoder or the import, and zeroing megabytes first
+// costs about as much as decoding them.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { FreePixels(p); }
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+// Takes the bytes written so far out of a stream (to a file) and clears it, so that a
+// long code stream needs no buffer of its own size. Unset: everything stays in the stream.
+using ByteSink = std::function<void(ByteStream&)>;
 
 // Bytes being read, with a position that a failed load puts back.
 class GifInputStream {
@@ -105,7 +147,7 @@ public:
     void ImportPalette(const QList<QRgb>& palette);
     // A device-independent bitmap's table: blue, green, red, reserved per entry.
     void ImportDIBColors(const std::uint8_t* table, int count);
-    QList<QRgb> ExportPalette() const { return ColorTable(); }
+    QList<QRgb> ExportPalette() const;
     // Sorts the entries by falling use in the pixels of the map's images,
     // remaps those pixels and drops the entries no pixel uses.
     void Optimize();
@@ -197,7 +239,7 @@ public:
     std::uint16_t Left = 0, Top = 0;
     std::uint8_t Packed = 0;
     TGIFLocalColorMap ColorMap;
-    std::vector<std::uint8_t> Data;  // colour indices, rows top-down, Width bytes a row
+    PixelBuffer Data;  // colour indices, rows top-down, Width bytes a row
     TGIFExtensionList Extensions;
     TGIFGraphicControlExtension* GraphicControlExtension = nullptr;  // the first one, owned by Extensions
 
@@ -205,6 +247,8 @@ public:
     int Height() const { return height_; }
     void SetWidth(int w);
     void SetHeight(int h);
+    // Both at once for a caller that writes every pixel next: the pixels are left unset.
+    void SetSize(int w, int h);
     bool Empty() const { return Data.empty() || width_ == 0 || height_ == 0; }
     bool Interlaced() const { return (Packed & 0x40) != 0; }
     int ExtensionCount() const { return static_cast<int>(Extensions.size()); }
@@ -228,6 +272,7 @@ public:
     void Assign(const QImage& source);
     int Version() const override;
     void SaveToStream(ByteStream& out) override;
+    void SaveToStream(ByteStream& out, const ByteSink& sink);
     // Extensions, descriptor, local map and image data; the sub-image is cleared first.
     void LoadFromStream(GifInputStream& in);
     // The pixels as an 8-bit picture with the colour table in use; a transparent
@@ -282,7 +327,10 @@ public:
     void StopPainters();
     ~TGifPicture();
     int Version() const;
-    void SaveToStream(ByteStream& out);
+    void SaveToStream(ByteStream& out, const ByteSink& sink = {});
+    // Writes the GIF data in chunks to a temporary file beside the target and renames
+    // it over the target only when complete; errors raise GIFException.
+    void SaveToFile(const std::string& nativePath);
     // Reads GIF data; a failure raises GIFException and puts the stream back.
     void LoadFromStream(GifInputStream& in);
     void LoadFromFile(const std::string& nativePath);
@@ -290,7 +338,7 @@ public:
     // The drawing bitmap: the first sub-image, or a screen-sized picture with it
     // drawn at its place; null without sub-images. Cached until Changed().
     QImage Bitmap() const;
-    void Changed() { bitmap_ = QImage(); }
+    void Changed() { bitmap_.reset(); }
     // Paints the first frame into the rectangle, scaled from the logical screen.
     void Draw(Canvas& canvas, const QRect& rect);
 
@@ -298,9 +346,11 @@ public:
     std::uint64_t decodedPixels_ = 0;
 
 private:
-    mutable QImage bitmap_;
+    // Behind shared pointers, whose deleters live where the objects are made, so that
+    // reading and writing raw indices needs no Qt picture library.
+    mutable std::shared_ptr<const QImage> bitmap_;
     bool drawing_ = false;
-    std::vector<std::unique_ptr<TGIFPainter>> painters_;
+    std::vector<std::shared_ptr<TGIFPainter>> painters_;
 };
 
 // Frames larger than this, or files with more pixels in all, are refused
@@ -318,11 +368,13 @@ QImage ReduceToColorCube(const QImage& source);
 int CubeLevel(int component);
 
 // A code stream of runs without string compression that any GIF decoder reads.
-void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out);
+void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink = {});
 
 // LZW-compresses pixels (already in output order) with the given minimum code
 // size and packs them into data sub-blocks, terminator included.
-void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out);
+void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
+               const ByteSink& sink = {});
 
 // Loads name + ".bmp", converts it and writes name + ".gif" beside it (replacing
 // an older one atomically). Errors raise GIFException; the ".bmp" stays.

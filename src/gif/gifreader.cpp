@@ -1,13 +1,15 @@
 // Reading GIF data into the picture model, the LZW decoder and the drawing bitmap.
-#include <QFile>
-#include <QPainter>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
-#include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
-#include "gif/gifpainter.h"
 #include "gif/gifpicture.h"
-#include "platform/canvas.h"
 
 namespace nv::gif {
 
@@ -22,11 +24,12 @@ int MulDiv(long long a, long long b, long long c) {
     return static_cast<int>((a * b + c / 2) / c);
 }
 
-// The string table of one image: every code knows its prefix, its last byte,
-// its first byte and its length, so a string is written straight into the
-// pixels from its end, without a stack.
+// The string table of one image: every code knows its last byte, its first
+// byte, its length and where its string already stands in the output (the
+// previous code's string and one more byte), so that it is copied from there.
 struct LzwEntry {
-    std::uint16_t prefix, length;
+    std::uint32_t at;
+    std::uint16_t length;
     std::uint8_t suffix, first;
 };
 struct LzwTable {
@@ -64,6 +67,26 @@ public:
         --left_;
         byte = *p_++;
         return true;
+    }
+    // Tops the bit buffer up from the current block, eight bytes in one load while
+    // the block has them. The buffer's bits above count stay zero or hold the
+    // stream's own next bits.
+    void Refill(std::uint64_t& acc, int& count) {
+        if (left_ >= 8) {
+            std::uint64_t word = 0;
+            for (int i = 7; i >= 0; --i) word = (word << 8) | p_[i];
+            const int take = (64 - count) >> 3;
+            acc |= word << count;
+            p_ += take;
+            left_ -= take;
+            count += take * 8;
+            return;
+        }
+        std::uint8_t byte;
+        while (count <= 56 && Next(byte)) {
+            acc |= static_cast<std::uint64_t>(byte) << count;
+            count += 8;
+        }
     }
     // Skips what is left up to the terminator and moves the stream behind it.
     void Finish() {
@@ -116,12 +139,6 @@ void TGIFColorMap::LoadFromStream(GifInputStream& in, int count) {
     for (int i = 0; i < count; ++i) Add(TGIFColor{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
 }
 
-QList<QRgb> TGIFColorMap::ColorTable() const {
-    QList<QRgb> t;
-    t.reserve(Count());
-    for (const TGIFColor& c : colors_) t.append(qRgb(c.r, c.g, c.b));
-    return t;
-}
 
 void TGIFHeader::LoadFromStream(GifInputStream& in) {
     const std::size_t start = in.Position();
@@ -195,6 +212,102 @@ void TGIFSubImage::LoadFromStream(GifInputStream& in) {
     Decode(in);
 }
 
+namespace {
+
+// Decodes the code stream into [out, end); out is left behind the last pixel written.
+void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, std::uint8_t* const begin,
+               std::uint8_t*& out, std::uint8_t* const end) {
+    auto table = std::make_unique<LzwTable>();
+    const int clear = 1 << minCodeSize;
+    const int endCode = clear + 1;
+    LzwEntry* const t = table->e;
+    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+    int nextFree = clear + 2;
+    int width = minCodeSize + 1;
+    int limit = 1 << width;
+    int prev = -1;  // -1: the next code comes right after a clear
+    std::uint32_t prevAt = 0;  // where the string of prev starts in the output
+
+    std::uint64_t acc = 0;
+    int bits = 0;
+
+    while (out < end) {
+        if (bits < width) {
+            blocks.Refill(acc, bits);
+            if (bits < width) {
+                if (bits == 0) item.Warning(1, "Decoder bit buffer under-run");
+                break;
+            }
+        }
+        const int c = static_cast<int>(acc & ((1u << width) - 1));
+        acc >>= width;
+        bits -= width;
+
+        if (c == clear) {
+            nextFree = clear + 2;
+            width = minCodeSize + 1;
+            limit = 1 << width;
+            prev = -1;
+            continue;
+        }
+        if (c == endCode) break;
+        const auto at = static_cast<std::uint32_t>(out - begin);
+        if (prev < 0) {
+            if (c > clear) {
+                item.Warning(1, "Invalid GIF data");
+                break;
+            }
+            *out++ = static_cast<std::uint8_t>(c);
+            prev = c;
+            prevAt = at;
+            continue;
+        }
+        if (c > nextFree || (c == nextFree && nextFree >= 4096)) {
+            item.Warning(1, "Invalid GIF data");
+            break;
+        }
+        if (nextFree < 4096) {
+            if (prev == nextFree) throw GIFException("Circular decoder table entry");
+            const LzwEntry& pe = t[prev];
+            t[nextFree] = LzwEntry{prevAt, static_cast<std::uint16_t>(pe.length + 1), c == nextFree ? pe.first : t[c].first,
+                                   pe.first};
+            if (++nextFree >= limit && limit <= 4095) {
+                limit <<= 1;
+                ++width;
+            }
+        }
+        prev = c;
+        prevAt = at;
+        const LzwEntry& e = t[c];
+        const std::size_t len = e.length;
+        if (len == 1) {
+            *out++ = e.suffix;
+            continue;
+        }
+        // All but the last byte stand in the output already, wholly before out.
+        const std::uint8_t* const src = begin + e.at;
+        const auto room = static_cast<std::size_t>(end - out);
+        if (len <= 16 && room >= 16) {
+            // One fixed-size copy; what it writes beyond the string is overwritten later.
+            std::uint8_t tmp[16];
+            std::memcpy(tmp, src, 16);
+            std::memcpy(out, tmp, 16);
+            out[len - 1] = e.suffix;
+            out += len;
+        } else if (room >= len) {
+            std::memcpy(out, src, len - 1);
+            out[len - 1] = e.suffix;
+            out += len;
+        } else {
+            // The last string reaches beyond the image: keep what fits.
+            std::memcpy(out, src, room);
+            out = end;
+        }
+    }
+}
+
+}  // namespace
+
 void TGIFSubImage::Decode(GifInputStream& in) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
     if (pixels > kMaxFramePixels) throw GIFException("Image too large");
@@ -211,116 +324,33 @@ void TGIFSubImage::Decode(GifInputStream& in) {
         }
         fill = GraphicControlExtension->TransparentColorIndex;
     }
-    Data.assign(static_cast<std::size_t>(pixels), static_cast<std::uint8_t>(fill));
-
-    const int minCodeSize = in.ReadByte();
-    if (minCodeSize < 0) return;
-    if (minCodeSize > 11) throw GIFException("Invalid GIF data");
-
-    SubBlockReader blocks(in, *this);
-    if (pixels == 0) {
-        blocks.Finish();
-        return;
-    }
+    // Every pixel is written once: by the decoder, or with the fill colour where the data end early.
+    Data.clear();
+    Data.resize(static_cast<std::size_t>(pixels));
 
     // An interlaced image is decoded in pass order and its rows put in place afterwards.
     const bool interlaced = Interlaced() && height_ > 1;
-    std::vector<std::uint8_t> passOrder;
-    if (interlaced) passOrder.assign(static_cast<std::size_t>(pixels), static_cast<std::uint8_t>(fill));
+    PixelBuffer passOrder;
+    if (interlaced) passOrder.resize(static_cast<std::size_t>(pixels));
     std::uint8_t* const begin = interlaced ? passOrder.data() : Data.data();
     std::uint8_t* const end = begin + pixels;
     std::uint8_t* out = begin;
+    struct FillRest {
+        std::uint8_t*& from;
+        std::uint8_t* to;
+        std::uint8_t value;
+        ~FillRest() { std::fill(from, to, value); }
+    };
 
-    auto table = std::make_unique<LzwTable>();
-    const int clear = 1 << minCodeSize;
-    const int endCode = clear + 1;
-    LzwEntry* const t = table->e;
-    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{static_cast<std::uint16_t>(i), 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
-    int nextFree = clear + 2;
-    int width = minCodeSize + 1;
-    int limit = 1 << width;
-    int prev = -1;  // -1: the next code comes right after a clear
-
-    std::uint64_t acc = 0;
-    int bits = 0;
-
-    while (out < end) {
-        if (bits < width) {
-            std::uint8_t byte;
-            while (bits <= 56 && blocks.Next(byte)) {
-                acc |= static_cast<std::uint64_t>(byte) << bits;
-                bits += 8;
-            }
-            if (bits < width) {
-                if (bits == 0) Warning(1, "Decoder bit buffer under-run");
-                break;
-            }
-        }
-        const int c = static_cast<int>(acc & ((1u << width) - 1));
-        acc >>= width;
-        bits -= width;
-
-        if (c == clear) {
-            nextFree = clear + 2;
-            width = minCodeSize + 1;
-            limit = 1 << width;
-            prev = -1;
-            continue;
-        }
-        if (c == endCode) break;
-        if (prev < 0) {
-            if (c > clear) {
-                Warning(1, "Invalid GIF data");
-                break;
-            }
-            *out++ = static_cast<std::uint8_t>(c);
-            prev = c;
-            continue;
-        }
-        if (c > nextFree || (c == nextFree && nextFree >= 4096)) {
-            Warning(1, "Invalid GIF data");
-            break;
-        }
-        if (nextFree < 4096) {
-            if (prev == nextFree) throw GIFException("Circular decoder table entry");
-            const LzwEntry& pe = t[prev];
-            t[nextFree] = LzwEntry{static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(pe.length + 1),
-                                   c == nextFree ? pe.first : t[c].first, pe.first};
-            if (++nextFree >= limit && limit <= 4095) {
-                limit <<= 1;
-                ++width;
-            }
-        }
-        prev = c;
-        const int len = t[c].length;
-        if (len == 1) {
-            *out++ = t[c].suffix;
-            continue;
-        }
-        if (end - out >= len) {
-            std::uint8_t* p = out + len - 1;
-            int k = c;
-            while (p > out) {
-                *p-- = t[k].suffix;
-                k = t[k].prefix;
-            }
-            *p = t[k].suffix;
-            out += len;
-        } else {
-            // The last string reaches beyond the image: keep what fits.
-            std::uint8_t tmp[4096];
-            int k = c;
-            for (int i = len - 1; i >= 0; --i) {
-                tmp[i] = t[k].suffix;
-                k = t[k].prefix;
-            }
-            const std::size_t room = static_cast<std::size_t>(end - out);
-            std::memcpy(out, tmp, room);
-            out = end;
-        }
+    {
+        FillRest rest{out, end, static_cast<std::uint8_t>(fill)};
+        const int minCodeSize = in.ReadByte();
+        if (minCodeSize < 0) return;
+        if (minCodeSize > 11) throw GIFException("Invalid GIF data");
+        SubBlockReader blocks(in, *this);
+        if (pixels > 0) DecodeLzw(blocks, *this, minCodeSize, begin, out, end);
+        blocks.Finish();
     }
-
-    blocks.Finish();
 
     if (interlaced) {
         static const int kStart[4] = {0, 4, 2, 1};
@@ -376,129 +406,37 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
 }
 
 void TGifPicture::LoadFromFile(const std::string& nativePath) {
-    QFile f(QString::fromStdString(nativePath));
-    if (!f.open(QIODevice::ReadOnly)) throw GIFException("Cannot open " + nativePath);
-    // The file is read where it lies (mapped) instead of being copied whole first.
-    const qint64 size = f.size();
-    if (const uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
-        GifInputStream in(mapped, static_cast<std::size_t>(size));
-        LoadFromStream(in);
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw GIFException("Cannot open " + nativePath);
+    struct stat st{};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    // A file is read where it lies, mapped in one step, instead of being copied first.
+    void* mapped = regular ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        ::close(fd);
+        GifInputStream in(static_cast<const std::uint8_t*>(mapped), size);
+        try {
+            LoadFromStream(in);
+        } catch (...) {
+            ::munmap(mapped, size);
+            throw;
+        }
+        ::munmap(mapped, size);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    GifInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    // Anything that cannot be mapped (a pipe, an empty file) is read to its end.
+    ByteStream bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    GifInputStream in(bytes);
     LoadFromStream(in);
-}
-
-QImage DecodeGifFile(const std::string& nativePath) {
-    TGifPicture gif;
-    gif.LoadFromFile(nativePath);
-    const QImage bmp = gif.Bitmap();
-    if (bmp.isNull()) throw GIFException("No image in " + nativePath);
-    return bmp;
-}
-
-// ---- Drawing bitmap ------------------------------------------------------------
-
-QImage TGIFSubImage::Bitmap() const {
-    if (Empty()) return QImage();
-    const TGIFColorMap& map = ActiveColorMap();
-    if (map.Count() == 0) throw GIFException("No global or local color table defined");
-    const TGifPicture* pic = image_;
-    if (pic) pic->Progress(ProgressStage::Starting, 0, "Rendering...");
-    QImage bmp(width_, height_, QImage::Format_Indexed8);
-    if (bmp.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
-    const int transparent = TransparentIndex();
-    const std::uint16_t flags = pic ? pic->Settings.DrawFlags : DefaultGifSettings().DrawFlags;
-    const bool cubeRoad = (flags & 0x0200) && (!(flags & 0x0400) || PaletteDisplay());
-
-    bool used = false;
-    if (!cubeRoad) {
-        // Indices beyond the table show black, as its zero padding would.
-        QList<QRgb> table = map.ColorTable();
-        while (table.size() < 256) table.append(qRgb(0, 0, 0));
-        const std::size_t w = static_cast<std::size_t>(width_);
-        for (int y = 0; y < height_; ++y) {
-            const std::uint8_t* src = Data.data() + static_cast<std::size_t>(y) * w;
-            std::memcpy(bmp.scanLine(y), src, w);
-            if (transparent >= 0 && !used && std::memchr(src, transparent, w)) used = true;
-            if (pic && y % 32 == 0) pic->Progress(ProgressStage::Running, MulDiv(y, 100, height_), "Rendering...");
-        }
-        // The mask is kept only when some pixel is transparent.
-        if (used) table[transparent] = qRgba(qRed(table[transparent]), qGreen(table[transparent]), qBlue(table[transparent]), 0);
-        bmp.setColorTable(table);
-    } else {
-        bmp = DitherToColorCube(*this);
-    }
-    if (pic) pic->Progress(ProgressStage::Ending, 100, "Rendering...");
-    return bmp;
-}
-
-QImage TGifPicture::Bitmap() const {
-    if (Images.empty()) return QImage();
-    if (!bitmap_.isNull()) return bitmap_;
-    const TGIFSubImage& first = *Images.front();
-    if (first.Width() == Header.Width && first.Height() == Header.Height) {
-        bitmap_ = first.Bitmap();
-    } else {
-        QImage screen(Header.Width, Header.Height, QImage::Format_RGB32);
-        if (screen.isNull() && Header.Width > 0 && Header.Height > 0)
-            throw GIFException("Failed to allocate memory for GIF DIB");
-        screen.fill(Qt::white);  // the default brush
-        const QImage frame = first.Bitmap();
-        if (!screen.isNull() && !frame.isNull()) {
-            QPainter p(&screen);
-            p.drawImage(first.Left, first.Top, frame);
-        }
-        bitmap_ = screen;
-    }
-    return bitmap_;
-}
-
-void TGifPicture::StopPainters() {
-    for (auto& p : painters_) p->Stop();
-    painters_.clear();
-}
-
-void TGifPicture::Draw(Canvas& canvas, const QRect& rect) {
-    if (drawing_ || Images.empty()) return;
-    if (Images.size() > 1 && (Settings.DrawFlags & 0x0004)) {
-        if (!bitmap_.isNull() && !(Settings.DrawFlags & 0x0040)) {
-            if (Settings.DrawFlags & 0x0100) {
-                for (int y = rect.top(); y <= rect.bottom(); y += bitmap_.height())
-                    for (int x = rect.left(); x <= rect.right(); x += bitmap_.width()) canvas.DrawImage(x, y, bitmap_);
-            } else {
-                canvas.StretchDraw(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1, bitmap_);
-            }
-            return;
-        }
-        // The same place again changes nothing; another place stops the running painter.
-        for (const auto& p : painters_)
-            if (p->Running() && &p->Target() == &canvas && p->Rect() == rect) return;
-        StopPainters();
-        painters_.push_back(std::make_unique<TGIFPainter>(*this, canvas, rect, PainterScheduler));
-        painters_.back()->Start();
-        return;
-    }
-    drawing_ = true;
-    try {
-        const TGIFSubImage& first = *Images.front();
-        QImage frame = first.Bitmap();
-        if (!frame.isNull()) {
-            if (!(Settings.DrawFlags & 0x0002)) frame = frame.convertToFormat(QImage::Format_RGB32);
-            const double sx = Header.Width > 0 ? static_cast<double>(rect.width()) / Header.Width : 1.0;
-            const double sy = Header.Height > 0 ? static_cast<double>(rect.height()) / Header.Height : 1.0;
-            const int x1 = rect.left() + static_cast<int>(first.Left * sx);
-            const int y1 = rect.top() + static_cast<int>(first.Top * sy);
-            const int x2 = rect.left() + static_cast<int>((first.Left + first.Width()) * sx);
-            const int y2 = rect.top() + static_cast<int>((first.Top + first.Height()) * sy);
-            canvas.StretchDraw(x1, y1, x2, y2, frame);
-        }
-    } catch (...) {
-        drawing_ = false;
-        throw;
-    }
-    drawing_ = false;
 }
 
 }  // namespace nv::gif

@@ -228,7 +228,7 @@ TEST(GifReader, OddButValidLayoutsAreAccepted) {
     QImage img(6, 4, QImage::Format_RGB32);
     img.fill(qRgb(255, 0, 0));
     const ByteStream plain = Encode(img);
-    const std::vector<std::uint8_t> pixels = Load(plain).gif->Images[0]->Data;
+    const PixelBuffer pixels = Load(plain).gif->Images[0]->Data;
 
     struct Case {
         const char* name;
@@ -296,7 +296,7 @@ TEST(GifReader, BadDataFailsOrWarnsAndPutsTheStreamBack) {
     struct Warn {
         const char* name;
         std::vector<std::uint8_t> lzw;  // code size 2, then one sub-block
-        std::vector<std::uint8_t> pixels;
+        PixelBuffer pixels;
         bool warns;
     } warns[] = {
         // clear (4), 1, then 7: beyond the next free code 6

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -191,6 +192,45 @@ TEST(GifWriter, FailedWriteLeavesNoPartialFile) {
     EXPECT_THROW(SaveImageAsGif(img, path), GIFException);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     EXPECT_THROW(ConvertBmpFileToGif((tmp.path() + "/nothing").toStdString()), GIFException);
+}
+
+// Raw indices to a file and back through the codec's file routines: long runs of
+// one index and noise that fills and clears the table, in both row orders. A write
+// that fails keeps the old file and leaves nothing beside it.
+TEST(GifWriter, FileRoundTripKeepsPixelsAndAFailedWriteKeepsTheOldFile) {
+    QTemporaryDir tmp;
+    const std::string path = (tmp.path() + "/pic.gif").toStdString();
+    QRandomGenerator rng(11);
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced);
+        TGifPicture gif;
+        gif.Images.push_back(std::make_unique<TGIFSubImage>(&gif));
+        TGIFSubImage& sub = *gif.Images.back();
+        sub.SetSize(640, 480);
+        for (int i = 0; i < 256; ++i)
+            gif.Header.ColorMap.Add(TGIFColor{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                sub.Data[static_cast<size_t>(y * 640 + x)] =
+                    static_cast<uint8_t>(y < 240 ? (x / 200 + y / 60) % 3 : static_cast<int>(rng.bounded(256)));
+        if (interlaced) sub.Packed |= 0x40;
+        gif.SaveToFile(path);
+        TGifPicture back;
+        back.LoadFromFile(path);
+        ASSERT_EQ(back.Images.size(), 1u);
+        EXPECT_EQ(back.Images[0]->Interlaced(), interlaced);
+        EXPECT_TRUE(back.Images[0]->Data == sub.Data);
+    }
+    const std::string before = nv::test::ReadFileBytes(path);
+    TGifPicture bad;
+    bad.Images.push_back(std::make_unique<TGIFSubImage>(&bad));
+    bad.Images[0]->SetWidth(300);
+    bad.Images[0]->SetHeight(300);
+    for (int i = 0; i < 4; ++i) bad.Images[0]->ColorMap.Add(TGIFColor{static_cast<uint8_t>(i), 0, 0});
+    bad.Images[0]->Data.back() = 9;  // beyond the 4 colours
+    EXPECT_THROW(bad.SaveToFile(path), GIFException);
+    EXPECT_EQ(nv::test::ReadFileBytes(path), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pic.gif"});
 }
 
 #include "foundation/gifservices.h"
