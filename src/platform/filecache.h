@@ -42,6 +42,8 @@ public:
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     double F64();
     std::string Str();
+    // A string's bytes inside the payload, valid while the payload is.
+    std::string_view View();
     std::vector<double> Doubles();
     // False once a read ran past the end.
     bool Ok() const { return ok_; }
