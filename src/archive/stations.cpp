@@ -400,19 +400,21 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
     catalogue.lastFound = 0;
     InitStationRecord(catalogue.empty);
     const std::string path = platform::ResolvePath(fileName);
-    std::string bytes;
-    if (!FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
+    const auto missing = [&path] {
         platform::CurrentPrompter().Message(path + " existiert nicht!", platform::MessageKind::Error);
         return false;
-    }
+    };
+    if (!FileExists(path)) return missing();
     // The parsed catalogue from its cache beside the file, while that matches the file.
     std::string payload;
-    if (!platform::ReadFileCache(path, "stations", kCatalogueCacheVersion, bytes, payload) ||
+    if (!platform::ReadFileCache(path, "stations", kCatalogueCacheVersion, payload) ||
         !ReadCataloguePayload(payload, catalogue, g_wigosIndex)) {
         catalogue.records.clear();
         catalogue.locators.clear();
         catalogue.messages.clear();
         g_wigosIndex.clear();
+        std::string bytes;
+        if (!platform::ReadWholeFile(path, bytes)) return missing();
         ParseCatalogue(path, bytes, catalogue, g_wigosIndex);
         BuildLocatorIndex(catalogue);
         platform::WriteFileCache(path, "stations", kCatalogueCacheVersion, bytes,

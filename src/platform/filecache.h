@@ -14,9 +14,8 @@ namespace nv::platform {
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 
-// The payload cached for source (whose content is sourceBytes), or false.
-bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
-                   const std::string& sourceBytes, std::string& payload);
+// The payload cached for the source file as it is now, or false.
+bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version, std::string& payload);
 // Best effort: a directory that cannot take the file leaves no cache.
 void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
                     const std::string& sourceBytes, const std::string& payload);

@@ -506,6 +506,10 @@ int RunMapBatch() {
         if (!BatchPrinter() || !BatchPrinter()(view)) return finish("no printout of the map");
         return finish({});
     }
+    // No map is drawn again in this run: the stored backgrounds give their
+    // memory to the stamped copy of the picture.
+    view.freshImage = QImage();
+    view.zoomImage = QImage();
     std::string failure;
     if (MapImageCopy(view, destination, true, &failure).empty())
         return finish(failure.empty() ? "no hardcopy written" : failure);
