@@ -23,9 +23,7 @@
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/batch.h"
-#include "shell/mapprint.h"
 #include "shell/mapview.h"
-#include "shell/ui/printoption.h"
 #include "shell/ui/programsetup.h"
 #include "shell/metini.h"
 #include "shell/sethelpers.h"
@@ -38,7 +36,6 @@
 #include "shell/ui/metview.h"
 #include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
-#include "upperair/ui/reportwindows.h"
 
 namespace {
 
@@ -68,7 +65,6 @@ int main(int argc, char** argv) {
     nv::SetProgramParameters(params);
     nv::ProgramName = "NUBIVANE";
     nv::LoadLanguage(nv::Language(), nv::ProgramName, 1);
-    nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
     nv::InitSettingsUnit();
     nv::InstallUpwardHooks();
     struct CodecGuard {
@@ -103,9 +99,6 @@ int main(int argc, char** argv) {
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (keyword == "SYNOP") {
-        nv::BatchPrinter() = [](nv::MapView& view) {
-            return !nv::PrintMap(view, nv::SettingsPrintChoice(), true).empty();
-        };
         const int rc = nv::RunMapBatch();
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;

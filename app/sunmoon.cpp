@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
     nv::SetProgramParameters(params);
     // The language tables are the main program's.
     nv::LoadLanguage(nv::Language(), "NUBIVANE", 1);
-    nv::SetDateTextSource([](int n) { return nv::GetLangText(n); });
     nv::SetDateLanguage(nv::Language().number);
     nv::InstallUpwardHooks();
     if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(); !unset.empty()) {

@@ -14,6 +14,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/fdcbutil.h"
+#include "archive/sharedrewrite.h"
 #include "bench_main.h"
 #include "foundation/shellservices.h"
 #include "platform/process.h"
@@ -110,7 +111,10 @@ void BM_YearOfHourlyFiles(benchmark::State& state) {
         copySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         nv::platform::RunProgram("sync", {}, 600000);
         const auto t1 = std::chrono::steady_clock::now();
-        for (const std::string& f : files) benchmark::DoNotOptimize(nv::DcbRemoveDuplicates(f));
+        {
+            nv::LateTailBatch batch;
+            for (const std::string& f : files) benchmark::DoNotOptimize(nv::DcbRemoveDuplicates(f));
+        }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
     }
     state.counters["cp_seconds"] = copySeconds;

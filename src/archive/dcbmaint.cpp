@@ -572,6 +572,7 @@ void SetDcbRenamePause(std::function<void()> pause) { g_renamePause = std::move(
 // --- duplicates removal -----------------------------------------------------
 
 bool DcbRemoveDuplicates(const std::string& fileName) {
+    FinishDueLateTails();
     if (Settings().archive_after_decoding) ObsArchiveSort(fileName);
     const std::string path = platform::ResolvePath(fileName);
     LockFileGuard lock(path);
@@ -706,6 +707,7 @@ std::string UniqueWorkName(const std::string& path, const char* tag, int& fd) {
 }  // namespace
 
 void DcbSortFile(const std::string& fileName) {
+    FinishDueLateTails();
     {
         TOBSbuffer probe;
         const bool ok = DcbOpenRead(probe, fileName);

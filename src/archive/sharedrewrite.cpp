@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <cerrno>
@@ -12,7 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
@@ -128,43 +132,177 @@ bool RewriteMustWait(int fd, const std::string& nativePath) {
     return true;
 }
 
+namespace {
+
+// One look at the old file: carries over the whole units appended after
+// from. False when the tail could not be read or written (no further look).
+bool LookForLateTail(int oldFd, std::int64_t& from, const std::string& nativePath, std::int64_t headerSize,
+                     std::int64_t unit, const std::function<void(int fd)>& onAppended, std::int64_t& carried) {
+    const std::int64_t size = SizeOf(oldFd);
+    if (size <= from) return true;
+    std::int64_t to = size;
+    if (unit > 1) to = headerSize + (size - headerSize) / unit * unit;
+    if (to <= from) return true;
+    std::string tail(static_cast<std::size_t>(to - from), '\0');
+    std::size_t got = 0;
+    while (got < tail.size()) {
+        const ssize_t r = ::pread(oldFd, tail.data() + got, tail.size() - got,
+                                  static_cast<off_t>(from + static_cast<std::int64_t>(got)));
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    if (got != tail.size()) return false;
+    FileHandle out(DcbOpenLocked(nativePath));
+    const std::int64_t end = out.get() >= 0 ? SizeOf(out.get()) : -1;
+    if (end < 0 || !WriteAllAt(out.get(), tail.data(), tail.size(), end)) {
+        DecodeLog("data appended during the rewrite could not be carried over (" + std::to_string(tail.size()) +
+                  " bytes) : " + nativePath);
+        return false;
+    }
+    if (onAppended) onAppended(out.get());
+    out.Close();
+    NoteOwnRewrite(nativePath);
+    carried += static_cast<std::int64_t>(tail.size());
+    from = to;
+    return true;
+}
+
+void LogCarried(std::int64_t carried, const std::string& nativePath) {
+    if (carried > 0)
+        DecodeLog("data appended during the rewrite carried over (" + std::to_string(carried) + " bytes) : " +
+                  nativePath);
+}
+
+// A replaced file whose second look is still to come. The descriptor is a
+// duplicate of the old file's, so its whole-file lock is held until then.
+struct PendingTail {
+    int fd = -1;
+    std::int64_t from = 0;
+    std::int64_t carried = 0;
+    std::string path;
+    std::int64_t headerSize = 0;
+    std::int64_t unit = 1;
+    std::function<void(int fd)> onAppended;
+    std::chrono::steady_clock::time_point due;
+};
+
+// Open descriptors a run keeps at most; when full, the oldest is finished first.
+constexpr std::size_t kMaxPendingTails = 256;
+constexpr std::size_t kCloserThreads = 16;
+
+// The last close of a replaced file frees its blocks; where the file system
+// discards freed blocks that waits for the device, file by file. A batch
+// hands those closes to a few threads so that the waits overlap.
+class Closers {
+  public:
+    ~Closers() { Drain(); }
+    void Close(int fd) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        roomy_.wait(lock, [&] { return queue_.size() < kMaxPendingTails; });
+        queue_.push_back(fd);
+        if (threads_.size() < kCloserThreads && queue_.size() > idle_) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) {  // no thread to hand it to
+                    queue_.pop_back();
+                    lock.unlock();
+                    ::close(fd);
+                    return;
+                }
+            }
+        }
+        ready_.notify_one();
+    }
+    // Every handed descriptor closed, the threads ended.
+    void Drain() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        stop_ = false;
+        idle_ = 0;
+    }
+
+  private:
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            --idle_;
+            if (queue_.empty()) return;
+            const int fd = queue_.front();
+            queue_.pop_front();
+            roomy_.notify_one();
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_, roomy_;
+    std::deque<int> queue_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stop_ = false;
+};
+
+struct TailBatchState {
+    int depth = 0;
+    std::deque<PendingTail> pending;  // in the order of their due times
+    Closers closers;
+};
+thread_local TailBatchState t_batch;
+
+void FinishOldestTail() {
+    PendingTail p = std::move(t_batch.pending.front());
+    t_batch.pending.pop_front();
+    std::this_thread::sleep_until(p.due);
+    LookForLateTail(p.fd, p.from, p.path, p.headerSize, p.unit, p.onAppended, p.carried);
+    LogCarried(p.carried, p.path);
+    t_batch.closers.Close(p.fd);
+}
+
+}  // namespace
+
+LateTailBatch::LateTailBatch() { ++t_batch.depth; }
+
+LateTailBatch::~LateTailBatch() {
+    if (--t_batch.depth > 0) return;
+    while (!t_batch.pending.empty()) FinishOldestTail();
+    t_batch.closers.Drain();
+}
+
+void FinishDueLateTails() {
+    if (t_batch.pending.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    while (!t_batch.pending.empty() && t_batch.pending.front().due <= now) FinishOldestTail();
+}
+
 std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::string& nativePath,
                                std::int64_t headerSize, std::int64_t unit,
                                const std::function<void(int fd)>& onAppended) {
     std::int64_t carried = 0;
     std::int64_t from = readSize;
-    for (int look = 0; look < 2; ++look) {
-        if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kLateAppendPauseMs));
-        const std::int64_t size = SizeOf(oldFd);
-        if (size <= from) continue;
-        std::int64_t to = size;
-        if (unit > 1) to = headerSize + (size - headerSize) / unit * unit;
-        if (to <= from) continue;
-        std::string tail(static_cast<std::size_t>(to - from), '\0');
-        std::size_t got = 0;
-        while (got < tail.size()) {
-            const ssize_t r = ::pread(oldFd, tail.data() + got, tail.size() - got,
-                                      static_cast<off_t>(from + static_cast<std::int64_t>(got)));
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
+    if (LookForLateTail(oldFd, from, nativePath, headerSize, unit, onAppended, carried)) {
+        const int kept = t_batch.depth > 0 ? ::fcntl(oldFd, F_DUPFD_CLOEXEC, 0) : -1;
+        if (kept >= 0) {
+            FinishDueLateTails();
+            if (t_batch.pending.size() >= kMaxPendingTails) FinishOldestTail();
+            t_batch.pending.push_back({kept, from, carried, nativePath, headerSize, unit, onAppended,
+                                       std::chrono::steady_clock::now() +
+                                           std::chrono::milliseconds(kLateAppendPauseMs)});
+            return carried;
         }
-        if (got != tail.size()) break;
-        FileHandle out(DcbOpenLocked(nativePath));
-        const std::int64_t end = out.get() >= 0 ? SizeOf(out.get()) : -1;
-        if (end < 0 || !WriteAllAt(out.get(), tail.data(), tail.size(), end)) {
-            DecodeLog("data appended during the rewrite could not be carried over (" +
-                      std::to_string(tail.size()) + " bytes) : " + nativePath);
-            break;
-        }
-        if (onAppended) onAppended(out.get());
-        out.Close();
-        NoteOwnRewrite(nativePath);
-        carried += static_cast<std::int64_t>(tail.size());
-        from = to;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLateAppendPauseMs));
+        LookForLateTail(oldFd, from, nativePath, headerSize, unit, onAppended, carried);
     }
-    if (carried > 0)
-        DecodeLog("data appended during the rewrite carried over (" + std::to_string(carried) + " bytes) : " +
-                  nativePath);
+    LogCarried(carried, nativePath);
     return carried;
 }
 

@@ -53,10 +53,26 @@ void NoteOwnRewrite(const std::string& nativePath);
 // old file, of which readSize bytes went into the new one: appends to the new
 // file what was appended to the old one since (whole units of unit bytes
 // after headerSize only). onAppended runs on the new file's descriptor after
-// an append. Gives the number of bytes carried over.
+// an append. Gives the number of bytes carried over (so far, within a batch).
 std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::string& nativePath,
                                std::int64_t headerSize = 0, std::int64_t unit = 1,
                                const std::function<void(int fd)>& onAppended = {});
+
+// A run over many files, for its thread's life: the carry-over looks at a
+// replaced file once at once and once more after a short pause; within a
+// batch that second look waits while the run goes on with the next files and
+// is done once its pause has passed, at the latest when the batch ends (the
+// old file stays open and locked until then), and the old files are closed
+// beside the run. An inner batch joins the outer one.
+class LateTailBatch {
+  public:
+    LateTailBatch();
+    ~LateTailBatch();
+    LateTailBatch(const LateTailBatch&) = delete;
+    LateTailBatch& operator=(const LateTailBatch&) = delete;
+};
+// Within a batch: the second looks whose pause has passed.
+void FinishDueLateTails();
 
 // New contents of a file from its whole contents; false leaves the file as it
 // is. May be called again when the file changed while the work was done.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/dtime.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -49,6 +50,8 @@ bool OpenLanguage(TLanguage& lang, const std::string& baseName, int n) {
     lang.open = true;
     lang.changed = n != lang.number;
     lang.number = static_cast<std::uint8_t>(n);
+    // Month and weekday names follow the program's language.
+    if (&lang == &Language()) SetDateLanguage(n);
     return true;
 }
 

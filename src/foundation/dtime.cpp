@@ -19,7 +19,6 @@ namespace nv {
 namespace {
 
 int g_language = 1;
-std::function<std::string(int)> g_textSource;
 
 constexpr std::array<int, 13> kDaysOfMonth = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr std::array<int, 13> kDaysBefore = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -183,12 +182,6 @@ void SetDateLanguage(int languageNumber) {
 }
 int DateLanguage() {
     return g_language;
-}
-void SetDateTextSource(std::function<std::string(int)> source) {
-    g_textSource = std::move(source);
-}
-std::string DateText(int number) {
-    return g_textSource ? g_textSource(number) : std::string("nil");
 }
 
 // ---- encoding ----------------------------------------------------------------

@@ -21,10 +21,6 @@ inline constexpr double kSecondsPerDay = 86400.0;
 // language table sets it when it loads a language. 1 (German) at start.
 void SetDateLanguage(int languageNumber);
 int DateLanguage();
-// Source of numbered language texts for the time-zone labels and dialog.
-// Without a source every text is "nil", as with an unopened language table.
-void SetDateTextSource(std::function<std::string(int)> source);
-std::string DateText(int number);
 
 // ---- encoding and decoding ---------------------------------------------
 // Day number of a calendar date (no checks; callers validate first).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
@@ -67,7 +68,7 @@ std::string SystemZoneName() {
     const QTimeZone system = QTimeZone::systemTimeZone();
     if (system.isValid())
         name = platform::ToCp1252(system.displayName(platform::CurrentClock().NowUtc(), QTimeZone::LongName));
-    return name.empty() ? DateText(1446) : name;
+    return name.empty() ? GetLangText(1446) : name;
 }
 
 void LoadTimeZoneIni(TTimeZone& tz) {

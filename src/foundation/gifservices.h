@@ -14,6 +14,7 @@ class GifError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The codec lives in the GIF layer above this one; the program's set-up routine registers it.
 struct GifCodecHooks {
     // Decodes the GIF file at a native path; throws GifError when it cannot.
     std::function<QImage(const std::string& nativePath)> decode;

@@ -113,8 +113,8 @@ MapView& CurrentMapView();
 // Returns false with a message when the polygon map is missing.
 bool PrepareMap(std::string& message);
 
-// Prints the map in a batch run without any dialog; installed by the program
-// (printing needs the window library). False when nothing was printed.
+// Prints the map in a batch run without any dialog; printing needs the window
+// library, so the program's set-up routine sets it. False when nothing was printed.
 std::function<bool(MapView&)>& BatchPrinter();
 
 // The unattended map hardcopy of the "synop" keyword. Returns the process exit code.

@@ -690,19 +690,4 @@ void StepSizeSpin(SizeSpinState& s, int mode, int surfaceCode, int upperAirCode,
     }
 }
 
-GaugeState GaugeFor(int position, int maximum) {
-    if (position < 1) return {};
-    return {true, position, maximum};
-}
-
-void InstallProgressGauge(std::function<void(const GaugeState&)> gauge) {
-    if (!gauge) {
-        Hooks().progress = nullptr;
-        return;
-    }
-    Hooks().progress = [gauge = std::move(gauge)](int position, int maximum) {
-        gauge(GaugeFor(position, maximum));
-    };
-}
-
 }  // namespace nv

@@ -3,7 +3,6 @@
 // display settings, by the Qt object name of the control, with the code or
 // the value it stands for. The main window and the tests share this table;
 // the functions below compute what a click yields without touching a window.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,13 +196,5 @@ void StepSizeSpin(SizeSpinState& s, int dataMode, int surfaceCode, int upperAirC
 // Next size on the font ladder 8..48; a size off the ladder moves to its neighbour.
 int FontLadderStep(int size, bool up);
 
-// Progress gauge of the window: shown for position 1 or more. InstallProgressGauge puts the
-// window's gauge behind the foundation's Progress.
-struct GaugeState {
-    bool visible = false;
-    int position = 0, maximum = 0;
-};
-GaugeState GaugeFor(int position, int maximum);
-void InstallProgressGauge(std::function<void(const GaugeState&)> gauge);
 
 }  // namespace nv

@@ -8,6 +8,7 @@
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
+#include "archive/sharedrewrite.h"
 #include "archive/textlines.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
@@ -264,6 +265,8 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
     TOBSbuffer h;
     bool forecastDone = false;
     const TDateTime limit = start - kDateSlack;
+    // The files are cleaned one after the other: no pause per file.
+    LateTailBatch lateTails;
     for (;;) {
         ProcessPendingMessages();
         if (TestAndClearAbort()) break;

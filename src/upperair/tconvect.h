@@ -13,7 +13,7 @@ namespace nv {
 class Canvas;
 
 // The [GENERAL] "sound" switch belongs to the shell's settings, above this
-// layer: the settings unit's start-up (InitSettingsUnit) sets it once.
+// layer: the program's set-up routine sets it once.
 struct ConvectionHooks {
     std::function<bool()> soundOn;
 };

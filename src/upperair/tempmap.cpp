@@ -61,11 +61,6 @@ void DrawSmallDiagram(Canvas& canvas, const TTemp& t, int x, int y, int size, bo
 
 }  // namespace
 
-TempMapHooks& TempMapHookTable() {
-    static TempMapHooks h;
-    return h;
-}
-
 // ---- List primitives -------------------------------------------------------------------------
 
 void TempMapInit(TTempMap& m) {
@@ -616,11 +611,6 @@ bool ReadSelectedTemp(const TTempMap& m, TTemp& t) {
     return ok;
 }
 
-bool AddSelectedTempToDiagram(TTempMap& m) {
-    const std::string h = TempMapSelectedName(m);
-    return !h.empty() && TempMapHookTable().addToDiagram && TempMapHookTable().addToDiagram(h);
-}
-
 int EvaluateSelectedTemp(TTempMap& m) {
     const std::string h = TempMapSelectedName(m);
     if (h.empty()) return 0;
@@ -629,11 +619,6 @@ int EvaluateSelectedTemp(TTempMap& m) {
     const bool loaded = DiagramLoadNew(d, h);
     DiagramClearSoundings(d);
     return loaded ? 1 : 0;
-}
-
-void SunMoonForSelectedTemp(TTempMap& m) {
-    TTemp t;
-    if (ReadSelectedTemp(m, t)) ShowSunMoonForSounding(t);
 }
 
 }  // namespace nv

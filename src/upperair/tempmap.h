@@ -38,12 +38,6 @@ struct TTempMap {
 
 TTempMap& TheTempMap();
 
-// The diagram window lies above this layer; the program sets this at start-up.
-struct TempMapHooks {
-    std::function<bool(const std::string& header)> addToDiagram;
-};
-TempMapHooks& TempMapHookTable();
-
 // ---- List primitives -------------------------------------------------------------------------
 void TempMapInit(TTempMap& m);
 void TempMapClear(TTempMap& m);
@@ -112,8 +106,6 @@ bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& n
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& target, bool append, std::string& error);
 bool ReadSelectedTemp(const TTempMap& m, TTemp& t);
-bool AddSelectedTempToDiagram(TTempMap& m);
 int EvaluateSelectedTemp(TTempMap& m);
-void SunMoonForSelectedTemp(TTempMap& m);
 
 }  // namespace nv

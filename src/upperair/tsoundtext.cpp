@@ -71,11 +71,6 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 }  // namespace
 
-SoundingReportHooks& ReportHooks() {
-    static SoundingReportHooks hooks;
-    return hooks;
-}
-
 // ---- Lapse rates ----------------------------------------------------------------------------
 
 void LapseRateText(const TTemp& t) {
@@ -490,8 +485,5 @@ void SunshineDurationText(const TTemp& t, int mode) {
     }
 }
 
-void ShowSunMoonForSounding(const TTemp& t) {
-    if (ReportHooks().showSunMoonDialog) ReportHooks().showSunMoonDialog(t.Name, t.DateTime, t.Lat, t.Lon);
-}
 
 }  // namespace nv

@@ -12,13 +12,6 @@ namespace nv {
 
 class Canvas;
 
-// The sun-and-moon window lies in a window library this core cannot link, so
-// the program's start-up (InstallSoundingReportWindows) sets it here once.
-struct SoundingReportHooks {
-    std::function<void(const std::string& name, double date, double lat, double lon)> showSunMoonDialog;
-};
-SoundingReportHooks& ReportHooks();
-
 void LapseRateText(const TTemp& t);
 
 // The strongest shear (kt/kft) of the counted layers whose bottom lies above
@@ -45,6 +38,5 @@ void LfcText(TTemp& t, Canvas* canvas, int mode);
 
 void SunshineText(const TTemp& t, int mode);
 void SunshineDurationText(const TTemp& t, int mode);
-void ShowSunMoonForSounding(const TTemp& t);
 
 }  // namespace nv

@@ -18,7 +18,9 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/dcbtable.h"
+#include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
+#include "archive/sharedrewrite.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
@@ -360,6 +362,40 @@ TEST_F(DcbMaintTest, AppendingClearsTheCleanAndSortedFlags) {
     const std::string out = test::ReadFileBytes(f);
     EXPECT_EQ(static_cast<unsigned char>(out[4]), 0x10);
     EXPECT_EQ(RecordsOf(out).size(), 5u);
+}
+
+// A run over several files: a decoder that opened each file before it was
+// replaced appends to the old file while the run goes on with the next ones.
+// The record ends up in the new file (its flags cleared) and is logged.
+TEST_F(DcbMaintTest, BatchCarriesOverWhatWasAppendedToAReplacedFile) {
+    const std::string log = Path("decode.log");
+    SetDecodeLogFile(log);
+    std::string late = RecordsOf(Fixture("norepeat.dcb")).at(0);
+    late.replace(5, 7, "LATE1  ");
+    const std::vector<std::string> names = {"a.dcb", "b.dcb", "c.dcb"};
+    std::vector<int> decoders;
+    for (const std::string& n : names) {
+        decoders.push_back(::open(Put("random.dcb", n).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        ASSERT_GE(decoders.back(), 0);
+    }
+    {
+        LateTailBatch batch;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            EXPECT_TRUE(DcbRemoveDuplicates(Path(names[k])));
+            EXPECT_EQ(::write(decoders[k], late.data(), late.size()), static_cast<ssize_t>(late.size()));
+            ::close(decoders[k]);
+        }
+    }
+    std::string expected = Fixture("random.expect_new") + late;
+    expected[4] = static_cast<char>(expected[4] & ~0xC0);
+    const std::string logged = test::ReadFileBytes(log);
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(test::ReadFileBytes(Path(n)), expected);
+        EXPECT_NE(logged.find("carried over (" + std::to_string(kRs) + " bytes) : ..\\" + n), std::string::npos);
+    }
+    EXPECT_EQ(Files(), QStringList({"a.dcb", "b.dcb", "c.dcb", "decode.log"}));
+    SetDecodeLogFile({});
 }
 
 // Forked appenders add uniquely named records while the remover and the

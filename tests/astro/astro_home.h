@@ -23,10 +23,8 @@ public:
         platform::SetHomeDirectory(path);
         InitProgramGlobals(path + "/" + program);
         LoadLanguage(Language(), "NUBIVANE", language);
-        SetDateTextSource([](int n) { return GetLangText(n); });
     }
     ~AstroHome() {
-        SetDateTextSource({});
         platform::SetHomeDirectory({});
         CloseLanguageFiles(Language());
     }

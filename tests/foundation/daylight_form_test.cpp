@@ -6,13 +6,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 using namespace nv;
@@ -34,18 +39,26 @@ T* Child(QWidget& w, const char* name) {
     return c;
 }
 
-// Texts of the language table as "#<number>", so that the captions can be told apart.
-struct NumberedTexts {
-    NumberedTexts() {
-        SetDateTextSource([](int n) { return "#" + std::to_string(n); });
+// The German language table of the build, in a home of its own.
+struct GermanTexts {
+    GermanTexts() {
+        for (const char* f : {"NUBIVANE.De1", "NUBIVANE.De2"})
+            QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + f, dir.path() + "/" + f);
+        platform::SetHomeDirectory(dir.path().toStdString());
+        InitProgramGlobals(dir.path().toStdString() + "/nubivane");
+        EXPECT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
     }
-    ~NumberedTexts() { SetDateTextSource({}); }
+    ~GermanTexts() {
+        CloseLanguageFiles(Language());
+        platform::SetHomeDirectory({});
+    }
+    QTemporaryDir dir;
 };
 
 }  // namespace
 
 TEST(DayLightForm, ShowsTheRecordAndGivesBackTheEdits) {
-    NumberedTexts texts;
+    GermanTexts texts;
     TTimeZone tz = Berlin();
     tz.beginSunday = 2;
     tz.beginHour = 7;
@@ -54,7 +67,10 @@ TEST(DayLightForm, ShowsTheRecordAndGivesBackTheEdits) {
 
     EXPECT_TRUE(Child<QCheckBox>(form, "SommerzeitBox")->isChecked());
     EXPECT_EQ(Child<QComboBox>(form, "Sunday1Box")->currentIndex(), 1);
-    EXPECT_EQ(Child<QComboBox>(form, "Sunday1Box")->itemText(4), "#1461");
+    EXPECT_EQ(Child<QComboBox>(form, "Sunday1Box")->itemText(4), "letzten");
+    EXPECT_EQ(Child<QGroupBox>(form, "DSTBox")->title(), "Sommerzeit");
+    EXPECT_EQ(Child<QCheckBox>(form, "SommerzeitBox")->text(), "Sommerzeit verwenden");
+    EXPECT_EQ(Child<QGroupBox>(form, "TimeZoneBox")->title(), "Zeitzone");
     EXPECT_EQ(Child<QComboBox>(form, "Month1Box")->currentIndex(), 2);
     EXPECT_EQ(Child<QComboBox>(form, "Month2Box")->currentIndex(), 10);
     EXPECT_EQ(Child<QSpinBox>(form, "UTC1Edit")->text(), "07");
@@ -80,19 +96,19 @@ TEST(DayLightForm, ShowsTheRecordAndGivesBackTheEdits) {
 }
 
 TEST(DayLightForm, StatusPanelsFollowTheEdits) {
-    NumberedTexts texts;
+    GermanTexts texts;
     platform::FixedClock clock(QDateTime(QDate(2004, 7, 15), QTime(10, 20), Qt::UTC));
     platform::SetCurrentClock(&clock);
     TDayLightForm form(Berlin());
     const QString pc = QString::fromStdString(TimeToHHNN(GetNow()));
     // the PC clock runs UTC: local time is UTC + 1 h + 1 h daylight saving
-    EXPECT_EQ(form.PanelText(0), "  #1455 " + pc);
-    EXPECT_EQ(form.PanelText(1), "  #1456 " + QString::fromStdString(TimeToHHNN(GetNow() + 2 / 24.0)));
+    EXPECT_EQ(form.PanelText(0), "  Rechneruhr " + pc);
+    EXPECT_EQ(form.PanelText(1), "  Ortszeit " + QString::fromStdString(TimeToHHNN(GetNow() + 2 / 24.0)));
     EXPECT_EQ(form.PanelText(2), " UTC " + pc);
     Child<QCheckBox>(form, "SommerzeitBox")->setChecked(false);
-    EXPECT_EQ(form.PanelText(1), "  #1456 " + QString::fromStdString(TimeToHHNN(GetNow() + 1 / 24.0)));
+    EXPECT_EQ(form.PanelText(1), "  Ortszeit " + QString::fromStdString(TimeToHHNN(GetNow() + 1 / 24.0)));
     Child<QDoubleSpinBox>(form, "ZoneSpin")->setValue(-5);
-    EXPECT_EQ(form.PanelText(1), "  #1456 " + QString::fromStdString(TimeToHHNN(GetNow() - 5 / 24.0)));
+    EXPECT_EQ(form.PanelText(1), "  Ortszeit " + QString::fromStdString(TimeToHHNN(GetNow() - 5 / 24.0)));
     platform::SetCurrentClock(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "foundation/dlingua.h"
+#include "foundation/dtime.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
 
@@ -101,6 +102,24 @@ TEST_F(Lingua, LookupAndFallback) {
     Put("NUBIVANE.De2", Int32(1) + Int32(1));
     ASSERT_TRUE(LoadLanguage(lang, "NUBIVANE", 1));
     EXPECT_EQ(GetLangText(lang, 1), "H");
+}
+
+TEST_F(Lingua, TheProgramsLanguageNamesTheDays) {
+    const int saved = DateLanguage();
+    const TLanguage before = Language();
+    PutTable("En", {"Hello"});
+    PutTable("De", {"Hallo"});
+    const TDateTime sunday = EncodeDate(2026, 12, 13);
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    EXPECT_EQ(DayName(1, 3, sunday), "SUN");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
+    EXPECT_EQ(DayName(1, 3, sunday), "SON");
+    // Another table leaves the program's names alone.
+    TLanguage other;
+    ASSERT_TRUE(LoadLanguage(other, "NUBIVANE", 2));
+    EXPECT_EQ(DayName(0, 0, sunday), "Sonntag");
+    Language() = before;
+    SetDateLanguage(saved);
 }
 
 TEST_F(Lingua, CorruptTablesGiveEmptyTexts) {

@@ -29,6 +29,7 @@
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
+#include "platform/httpfetch.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -71,8 +72,6 @@ protected:
     }
     void TearDown() override {
         RemoveConfigDialog();
-        SwirlcastAvailableHook() = nullptr;
-        SwirlcastAddressHook() = nullptr;
         SetProgramParameters({});
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);
@@ -222,7 +221,7 @@ TEST_F(ConfigDlgTest, PathButtonsMakeDatedPatterns) {
     EXPECT_EQ(dlg->TLPFileEdit->text().toStdString(), Program().TLP_file);
 }
 
-TEST_F(ConfigDlgTest, BitmapPageWithoutMapAndSwirlcastWithoutService) {
+TEST_F(ConfigDlgTest, BitmapPageWithoutMapAndSwirlcastButton) {
     dlg->FormShow();
     const int index = MapList().index;
     dlg->PageControl->setCurrentWidget(dlg->BitMapPage);
@@ -232,17 +231,18 @@ TEST_F(ConfigDlgTest, BitmapPageWithoutMapAndSwirlcastWithoutService) {
     EXPECT_EQ(prompter.messages[0], GetLangText(840));
     EXPECT_EQ(MapList().index, index);
 
+    // The download service needs HTTPS: without it the servers stay and a note says why.
     const QString server = dlg->DCBServerEdit->text();
     dlg->SwirlcastBtnClick();
-    EXPECT_EQ(prompter.messages.back(), GetLangText(857));
-    EXPECT_EQ(dlg->DCBServerEdit->text(), server);
-
-    SwirlcastAvailableHook() = [] { return true; };
-    SwirlcastAddressHook() = [] { return std::string("https://example.invalid/sc/"); };
-    dlg->SwirlcastBtnClick();
-    EXPECT_EQ(dlg->DCBServerEdit->text(), "https://example.invalid/sc/_dcb/");
-    EXPECT_EQ(dlg->TLPServerEdit->text(), "https://example.invalid/sc/_tlp/");
-    EXPECT_EQ(dlg->FCSServerEdit->text(), "https://example.invalid/sc/_mos/");
+    if (!platform::HttpsSupported()) {
+        EXPECT_EQ(prompter.messages.back(), GetLangText(857));
+        EXPECT_EQ(dlg->DCBServerEdit->text(), server);
+        return;
+    }
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(dlg->DCBServerEdit->text(), "https://swirlcast.nubivane.example/_dcb/");
+    EXPECT_EQ(dlg->TLPServerEdit->text(), "https://swirlcast.nubivane.example/_tlp/");
+    EXPECT_EQ(dlg->FCSServerEdit->text(), "https://swirlcast.nubivane.example/_mos/");
 }
 
 TEST_F(ConfigDlgTest, SelectMapPageShowsThePageOfTheMapKind) {

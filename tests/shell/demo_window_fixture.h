@@ -3,11 +3,17 @@
 // a fixed clock half an hour later and scripted answers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QTimer>
 
+#include <memory>
+#include <string>
+
+#include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
 #include "foundation/dstring.h"
@@ -46,6 +52,24 @@ protected:
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);
         platform::SetHomeDirectory({});
+    }
+    // What the sun-and-moon window that the next command opens shows; the window is then closed.
+    struct SunMoonShown {
+        bool opened = false;
+        std::string name;
+        double date = 0, latitude = 0, longitude = 0;
+    };
+    static std::shared_ptr<SunMoonShown> CatchSunMoonWindow() {
+        auto shown = std::make_shared<SunMoonShown>();
+        QTimer::singleShot(0, [shown] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TSunMoonForm*>(w); f && f->isVisible()) {
+                    *shown = {true, f->name, f->date, f->latitude, f->longitude};
+                    f->reject();
+                    return;
+                }
+        });
+        return shown;
     }
     QTemporaryDir tmp;
     platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};

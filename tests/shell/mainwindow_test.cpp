@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -146,6 +147,20 @@ TEST_F(MainWindowTest, DataModeFollowsTheTermAgainstNowPlusThirtyMinutes) {
     w.close();
 }
 
+// Long loops of the lower layers report to the window's gauge: shown from position 1 on.
+TEST_F(MainWindowTest, ProgressShowsTheGaugeFromPositionOne) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Progress(5, 100);
+    EXPECT_TRUE(w.Gauge->isVisible());
+    EXPECT_EQ(w.Gauge->value(), 5);
+    EXPECT_EQ(w.Gauge->maximum(), 100);
+    Progress(0, 100);
+    EXPECT_FALSE(w.Gauge->isVisible());
+    w.close();
+}
+
 TEST_F(MainWindowTest, StepRequestedWhileATermDrawsRunsAfterIt) {
     TMetViewForm w;
     w.show();
@@ -225,42 +240,50 @@ TEST_F(MainWindowTest, OpeningAFileByHand) {
     w.close();
 }
 
+// The automatic update against server folders: paused while the window is not
+// active; then the last three hours of surface files and the last twelve of
+// soundings come, and the term shown is drawn again from its fetched file.
 TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
+    const std::string home = (tmp.path() + "/home/").toStdString();
+    const std::string dcb = home + "dcb/1993/03/12/", server = (tmp.path() + "/server/").toStdString(),
+                      tempServer = (tmp.path() + "/tserver/").toStdString();
+    QDir().mkpath(QString::fromStdString(server));
+    QDir().mkpath(QString::fromStdString(tempServer));
+    // Larger server copies: the term's own file and one of 08 UTC; a sounding of 08 UTC.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dcb + "1993031213.dcb"),
+                            QString::fromStdString(server + "1993031212.DCB")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dcb + "1993031212.dcb"),
+                            QString::fromStdString(server + "1993031208.DCB")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(home + "tlp/1993/03/14/1993031400.tlp"),
+                            QString::fromStdString(tempServer + "1993031208.TLP")));
+    auto size = [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).size(); };
+    const qint64 termSize = size(dcb + "1993031212.dcb"), eightSize = size(dcb + "1993031208.dcb");
+    auto fetchedTemp = [&] { return size(NativePath("TLP\\1993\\03\\12\\1993031208.TLP")); };
+
     TMetViewForm w;
     w.show();
     w.FormShow();
-    struct Call {
-        std::string server;
-        double from, to;
-    };
-    std::vector<Call> calls;
-    Hooks().fetchServerFiles = [&](std::string& current, const std::string&, const std::string& server, int, int,
-                                   double from, double to) {
-        calls.push_back({server, from, to});
-        if (server != "SERVER\\") return false;
-        current = "DCB\\1993\\03\\12\\1993031212.DCB";
-        return true;
-    };
-    Settings().DCB_server = "SERVER\\";
+    const QImage before = CurrentMapView().image.copy();
+    Settings().DCB_server = server;
+    Program().TLP_server = tempServer;
     Program().auto_update = 1;
     w.UpdateOFF();  // paused while the window is not active
     clock.AdvanceSeconds(61);
     w.TimerTimer();
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(size(dcb + "1993031212.dcb"), termSize);
+    EXPECT_EQ(fetchedTemp(), 0);
     EXPECT_TRUE(w.updategauge->isVisible());
+    EXPECT_EQ(CurrentMapView().image, before);
+
     w.UpdateON();
     clock.AdvanceSeconds(61);
-    const double lastBefore = w.LastUpdateTime;
     w.TimerTimer();
-    Hooks().fetchServerFiles = nullptr;
-    ASSERT_EQ(calls.size(), 2u);
-    const double now = NowUTC();
-    EXPECT_EQ(calls[0].server, "SERVER\\");
-    EXPECT_NEAR(calls[0].from, now - 0.125, 1e-9);
-    EXPECT_NEAR(calls[1].from, now - 0.5, 1e-9);
-    EXPECT_NEAR(calls[1].to, now, 1e-9);
-    // Something came: the term was loaded again.
-    EXPECT_GT(w.LastUpdateTime, lastBefore);
+    EXPECT_EQ(size(dcb + "1993031212.dcb"), size(server + "1993031212.DCB"));
+    EXPECT_EQ(size(dcb + "1993031208.dcb"), eightSize) << "older than three hours";
+    EXPECT_EQ(fetchedTemp(), size(tempServer + "1993031208.TLP"));
+    // Something came: the term was loaded again from its new file.
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303121200");
+    EXPECT_NE(CurrentMapView().image, before);
     w.close();
 }
 

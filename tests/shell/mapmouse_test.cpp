@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +40,13 @@
 #include "foundation/dtimezone.h"
 #include "surface/stationtools.h"
 #include "foundation/display.h"
+#include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "platform/canvas.h"
 #include "surface/meteogram.h"
 #include "surface/synopsta.h"
 #include <QAction>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -62,24 +65,12 @@ namespace {
 
 QString T(int n) { return platform::FromCp1252(GetLangText(n)); }
 
-struct SearchCall {
-    bool retry;
-    std::string text;
-    int action;
-};
-
 class SearchDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ProgramName = "NUBIVANE";
         LoadLanguage(Language(), ProgramName, 2);
-        Hooks().beginStationSearch = [this](bool retry, const std::string& text, int action) {
-            calls.push_back({retry, text, action});
-        };
     }
-    void TearDown() override { Hooks().beginStationSearch = nullptr; }
-    void Enter() { QTest::keyClick(dlg.SearchEdit, Qt::Key_Return); }
-    std::vector<SearchCall> calls;
     TSearchDlg dlg;
 };
 
@@ -94,36 +85,6 @@ TEST_F(SearchDlgTest, CaptionsComeFromTheLanguageTexts) {
     EXPECT_EQ(dlg.RetryBtn->text(), T(911));
     EXPECT_TRUE(dlg.SearchBtn->isEnabled());
     EXPECT_FALSE(dlg.RetryBtn->isEnabled());
-}
-
-TEST_F(SearchDlgTest, EnterSearchesThenContinuesAndAnyChangeStartsAgain) {
-    dlg.show();
-    QTest::keyClicks(dlg.SearchEdit, "berlin");
-    Enter();
-    Enter();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_FALSE(calls[0].retry);
-    EXPECT_TRUE(calls[1].retry);
-    EXPECT_EQ(calls[1].text, "berlin");
-    EXPECT_FALSE(dlg.SearchBtn->isEnabled());
-    EXPECT_TRUE(dlg.RetryBtn->isEnabled());
-
-    // Another action: "Suchen" again.
-    dlg.AnzeigeGroup.items[2]->click();
-    EXPECT_TRUE(dlg.SearchBtn->isEnabled());
-    EXPECT_FALSE(dlg.RetryBtn->isEnabled());
-
-    // A class clears the text; typing afterwards clears the class.
-    dlg.RadioGroup.items[4]->click();
-    EXPECT_TRUE(dlg.SearchEdit->text().isEmpty());
-    dlg.SearchBtn->click();
-    EXPECT_EQ(calls.back().text, "+");
-    EXPECT_EQ(calls.back().action, 2);
-    QTest::keyClicks(dlg.SearchEdit, "EDDF");
-    EXPECT_EQ(dlg.RadioGroup.ItemIndex(), -1);
-    Enter();
-    EXPECT_EQ(calls.back().text, "EDDF");
-    EXPECT_FALSE(calls.back().retry);
 }
 
 TEST_F(SearchDlgTest, ClassMarkers) {
@@ -383,14 +344,42 @@ TDisplayWindow* ShownSeriesWindow() {
     return nullptr;
 }
 
+// Answers the period dialog of a series as a person would: the scripted answers
+// in turn (true: OK); a dialog nobody expected is a failure and is cancelled.
+class PeriodAnswers : public QObject {
+public:
+    PeriodAnswers() { qApp->installEventFilter(this); }
+    ~PeriodAnswers() override { qApp->removeEventFilter(this); }
+    std::deque<std::function<bool(TTimeIntSpinForm&)>> answers;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* f = e->type() == QEvent::Show ? qobject_cast<TTimeIntSpinForm*>(o) : nullptr;
+        if (!f) return false;
+        QTimer::singleShot(0, f, [this, f] {
+            if (answers.empty()) {
+                ADD_FAILURE() << "a period was asked";
+                f->reject();
+                return;
+            }
+            const auto answer = std::move(answers.front());
+            answers.pop_front();
+            if (answer(*f))
+                f->accept();
+            else
+                f->reject();
+        });
+        return false;
+    }
+};
+
+std::string Key(TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); }
+
 TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
     TMetViewForm w;
     Open(w);
     Program().timeseries_dir = 0;  // the diagrams end at the term
-    w.AskSeriesInterval = [](TDateTime&, TDateTime&) {
-        ADD_FAILURE() << "a dated term file asks for no period";
-        return false;
-    };
+    PeriodAnswers period;  // a dated term file asks for no period
     // Nothing selected: nothing happens.
     SetSelectedObs(OBSPlotter(), 0);
     EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
@@ -441,12 +430,13 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
     }
 
     // The listing over the period the user chose: its first and last report lie inside it.
-    w.AskSeriesInterval = [&](TDateTime& from, TDateTime& to) {
-        EXPECT_DOUBLE_EQ(to, term);
-        from = term - 0.25;
+    period.answers.push_back([&](TTimeIntSpinForm& f) {
+        EXPECT_EQ(Key(QDateTimeToDays(f.EndEdit->dateTime())), Key(term));
+        f.StartEdit->setDateTime(DaysToQDateTimeUtc(term - 0.25));
         return true;
-    };
+    });
     trigger("TSAlphanumMN");
+    EXPECT_TRUE(period.answers.empty());
     TDisplayWindow* listing = ShownSeriesWindow();
     ASSERT_NE(listing, nullptr);
     EXPECT_EQ(HelpBrowser(), "synstation.htm#tabelle");
@@ -460,8 +450,9 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
     EXPECT_TRUE(listing->Memo->isVisible());
     listing->close();
     // A cancelled period ends the command.
-    w.AskSeriesInterval = [](TDateTime&, TDateTime&) { return false; };
+    period.answers.push_back([](TTimeIntSpinForm&) { return false; });
     EXPECT_FALSE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSAlphanumMN)));
+    EXPECT_TRUE(period.answers.empty());
     EXPECT_EQ(ShownSeriesWindow(), nullptr);
 
     // The film waits for its paging buttons: the next page, then stop. The presses wait
@@ -555,6 +546,46 @@ TEST_F(MapMouseTest, CtrlDragMovesTheMapAtHalfTheMouseSpeed) {
     const int after = h->value();
     send(QEvent::MouseMove, press, Qt::NoModifier);
     EXPECT_EQ(h->value(), after);
+}
+
+// The window's search dialog: Enter searches, Enter again goes on from the find;
+// another action or a station class starts a new search.
+TEST_F(MapMouseTest, SearchDialogSearchesThenContinuesAndAnyChangeStartsAgain) {
+    TMetViewForm w;
+    Open(w);
+    TSearchDlg& dlg = *w.SearchDialog;
+    dlg.show();
+    auto enter = [&] { QTest::keyClick(dlg.SearchEdit, Qt::Key_Return); };
+    QTest::keyClicks(dlg.SearchEdit, "kord");
+    enter();
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(w.CursorImage->isVisible());
+    const QPoint ord = At("72530");
+    EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
+    EXPECT_FALSE(dlg.SearchBtn->isEnabled());
+    EXPECT_TRUE(dlg.RetryBtn->isEnabled());
+    enter();  // goes on: there is no second O'Hare
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(564));
+
+    // Another action: "Suchen" again.
+    dlg.AnzeigeGroup.items[2]->click();
+    EXPECT_TRUE(dlg.SearchBtn->isEnabled());
+    EXPECT_FALSE(dlg.RetryBtn->isEnabled());
+    dlg.AnzeigeGroup.items[0]->click();
+
+    // A class clears the text and finds a station of its kind.
+    dlg.RadioGroup.items[5]->click();
+    EXPECT_TRUE(dlg.SearchEdit->text().isEmpty());
+    dlg.SearchBtn->click();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(DcbIsKind6or7(OBSPlotter().Reader));
+    // Typing afterwards clears the class and searches anew.
+    QTest::keyClicks(dlg.SearchEdit, "kord");
+    EXPECT_EQ(dlg.RadioGroup.ItemIndex(), -1);
+    enter();
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
 }
 
 TEST_F(MapMouseTest, SearchFailuresSayWhy) {
@@ -685,28 +716,24 @@ TEST_F(MapMouseTest, WindModeNeedsASurfaceMapAndNamesItsKind) {
 TEST_F(MapMouseTest, SunAndMoonOfTheMousePointAndOfTheSelectedStation) {
     TMetViewForm w;
     Open(w);
-    struct Call {
-        std::string name;
-        double date, lat, lon;
-    };
-    std::vector<Call> calls;
-    w.SunMoonDialog = [&](const std::string& n, double d, double lat, double lon) { calls.push_back({n, d, lat, lon}); };
     const QPoint ord = At("72530");
     w.ClickX = ord.x();
     w.ClickY = ord.y();
+    auto point = CatchSunMoonWindow();
     w.SonneundMondMNClick("SunMoon2MN");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, "[mouse position]");
+    ASSERT_TRUE(point->opened);
+    EXPECT_EQ(point->name, "[mouse position]");
     const TStationRecord st = FindStationByIdOrName(StationCatalogue(), "72530");
-    EXPECT_NEAR(calls[0].lat, st.latitude, 0.5);
+    EXPECT_NEAR(point->latitude, st.latitude, 0.5);
 
     Send(w, QEvent::MouseMove, ord, Qt::NoButton);
     Send(w, QEvent::MouseButtonPress, ord, Qt::LeftButton);
     Send(w, QEvent::MouseButtonRelease, ord, Qt::LeftButton);
+    auto station = CatchSunMoonWindow();
     w.SonneundMondMNClick("SunMoonMN");
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].name, st.name);
-    EXPECT_DOUBLE_EQ(calls[1].lat, st.latitude);
-    EXPECT_DOUBLE_EQ(calls[1].lon, st.longitude);
-    EXPECT_DOUBLE_EQ(calls[1].date, CurrentTerm().TermDateTime);
+    ASSERT_TRUE(station->opened);
+    EXPECT_EQ(station->name, st.name);
+    EXPECT_DOUBLE_EQ(station->latitude, st.latitude);
+    EXPECT_DOUBLE_EQ(station->longitude, st.longitude);
+    EXPECT_DOUBLE_EQ(station->date, CurrentTerm().TermDateTime);
 }

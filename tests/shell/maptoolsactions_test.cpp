@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -183,10 +185,19 @@ TEST_F(MapToolsWindowTest, PrintHeaderFullScreenLogoAndDiskSpace) {
     w.PrintHdrBtnClick();
     EXPECT_EQ(Program().mapPrintHeader, "+");
 
-    QImage shown;
-    w.FullScreen = [&](const QImage& picture) { shown = picture; };
+    // The map over the whole screen until a click.
+    bool fullScreen = false, closedByClick = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!f || f->objectName() != "ScreenForm") return;
+        fullScreen = f->geometry() == QGuiApplication::primaryScreen()->geometry();
+        QTest::mouseClick(f, Qt::LeftButton);
+        closedByClick = !f->isVisible();
+        if (!closedByClick) f->reject();
+    });
     w.VollbildMNClick();
-    EXPECT_EQ(shown, w.View().image);
+    EXPECT_TRUE(fullScreen);
+    EXPECT_TRUE(closedByClick);
 
     QWidget logo;
     logo.show();
@@ -277,8 +288,6 @@ TEST_F(MapToolsWindowTest, IsoFileIsWrittenBesideTheTermFileAndShown) {
 TEST_F(MapToolsWindowTest, StationItemsKeepTheClickedStationAndDeleteCopiesFindsTheCopy) {
     TMetViewForm w;
     Open(w);
-    std::vector<std::pair<std::string, double>> sunMoon;
-    w.SunMoonDialog = [&](const std::string& name, double date, double, double) { sunMoon.push_back({name, date}); };
     const TStationRecord fortDodge = FindStationByIdOrName(StationCatalogue(), "72549");
     const QPoint fod = At("72549"), ord = At("72530");
     // A right click on Fort Dodge; on its way to a menu the pointer crosses O'Hare
@@ -293,10 +302,11 @@ TEST_F(MapToolsWindowTest, StationItemsKeepTheClickedStationAndDeleteCopiesFinds
         Send(w, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
     };
     clickFortDodge();
+    auto sunMoon = CatchSunMoonWindow();
     Item(w.ToolsMenu, "SunMoonMN")->trigger();
-    ASSERT_EQ(sunMoon.size(), 1u);
-    EXPECT_EQ(sunMoon[0].first, fortDodge.name);
-    EXPECT_DOUBLE_EQ(sunMoon[0].second, CurrentTerm().TermDateTime);
+    ASSERT_TRUE(sunMoon->opened);
+    EXPECT_EQ(sunMoon->name, fortDodge.name);
+    EXPECT_DOUBLE_EQ(sunMoon->date, CurrentTerm().TermDateTime);
 
     // Report to the clipboard: the copy beside the term file, the report's text on the clipboard.
     QApplication::clipboard()->clear();

@@ -297,19 +297,6 @@ TEST(ParamTable, SizeSpinStepsWhatTheMapShows) {
     EXPECT_EQ(s.fontSize, font);
 }
 
-TEST(ParamTable, ProgressGaugeHidesForPositionZero) {
-    std::vector<GaugeState> seen;
-    InstallProgressGauge([&seen](const GaugeState& g) { seen.push_back(g); });
-    Progress(0, 100);
-    Progress(5, 100);
-    InstallProgressGauge(nullptr);
-    Progress(6, 100);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_FALSE(seen[0].visible);
-    EXPECT_TRUE(seen[1].visible);
-    EXPECT_EQ(seen[1].position, 5);
-    EXPECT_EQ(seen[1].maximum, 100);
-}
 
 }  // namespace
 }  // namespace nv

@@ -158,7 +158,6 @@ TEST_F(Helpers, StartUpHandsTheSoundSwitchToTheThunderstormAlarm) {
         EXPECT_EQ(ConvectionSettingsHooks().soundOn(), on);
     }
     Program().sound = true;
-    Hooks().forecastSourceDir = nullptr;
 }
 
 TEST_F(Helpers, ReportAgeFilter) {

@@ -243,6 +243,15 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     EXPECT_EQ(DisplayForm().MemoLines().front(), second.Header);
     EXPECT_EQ(GlobalDiagram().count, 2);
 
+    // The sun and moon of the sounding's place and time.
+    auto sunMoon = CatchSunMoonWindow();
+    w.SonneundMondMNClick("SunMoonTMN");
+    ASSERT_TRUE(sunMoon->opened);
+    EXPECT_FALSE(sunMoon->name.empty());
+    EXPECT_NEAR(sunMoon->latitude, second.Lat, 0.01);
+    EXPECT_NEAR(sunMoon->longitude, second.Lon, 0.01);
+    EXPECT_EQ(Key(sunMoon->date), "199303140000");
+
     // Nothing picked: nothing is passed on.
     name = TempMapNearestStation(TheTempMap(), CurrentMap(), -500, -500);
     DisplayForm().Reset();
@@ -325,7 +334,8 @@ TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox)
     // a fourth asks; No keeps the three, Yes starts again with the new one
     prompter.answers = {platform::Answer::No};
     append->trigger();
-    EXPECT_EQ(prompter.questions.size(), 1u);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], GetLangText(6800));
     EXPECT_EQ(GlobalDiagram().count, 3);
     prompter.answers = {platform::Answer::Yes};
     append->trigger();

@@ -25,7 +25,6 @@
 #include "upperair/treport.h"
 #include "upperair/tsoundtext.h"
 #include "upperair/ttemps.h"
-#include "upperair/ui/reportwindows.h"
 
 namespace nv {
 namespace {
@@ -118,29 +117,6 @@ TEST(CloudLayers, KindLetters) {
     EXPECT_FALSE(CloudKindAt('S', 5, -10));
     EXPECT_FALSE(CloudKindAt('X', 5, 5));
     EXPECT_TRUE(CloudKindAt('O', -20, -21.8));  // saturated over ice
-}
-
-TEST(SoundingTexts, SunMoonWindowOfTheStation) {
-    TTemp t = ReadFixture("report_small.tlp");
-    InstallSoundingReportWindows();
-    std::string name;
-    double date = 0, lat = 0, lon = 0;
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<TSunMoonForm*>(w); f && f->isVisible()) {
-                opened = true;
-                name = f->name, date = f->date, lat = f->latitude, lon = f->longitude;
-                f->reject();
-                return;
-            }
-    });
-    ShowSunMoonForSounding(t);
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(name, "SMALL");
-    EXPECT_EQ(date, t.DateTime);
-    EXPECT_EQ(lat, 50.0);
-    EXPECT_EQ(lon, 10.0);
 }
 
 TEST(FreeConvection, MetPyLfc) {

@@ -108,13 +108,13 @@ UI = {
 PAGES = [
     ("general.htm", ("Allgemeines", "General"),
      ("Einstellungen, die für das ganze Programm gelten.", "Settings that hold for the whole program."),
-     [("timezone", (DE[1447], EN[1447]),
+     [("timezone", (DE[1451], EN[1451]),
        ("Das Fenster „%s“ legt die Ortszeit fest: Beginn und Ende der Sommerzeit (Sonntag, Monat, Stunde in UTC), "
         "die Zeitzone und ihren Abstand zu UTC. Die Statuszeile zeigt die Uhrzeit des Rechners, die eingestellte "
-        "Ortszeit und UTC." % DE[1447],
+        "Ortszeit und UTC." % DE[1451],
         "The window \"%s\" sets the local time: start and end of daylight saving time (Sunday, month, hour in "
         "UTC), the time zone and its offset from UTC. The status line shows the computer's clock, the local time "
-        "set and UTC." % EN[1447]), False)]),
+        "set and UTC." % EN[1451]), False)]),
     ("settings.htm", ("Einstellungen", "Settings"),
      ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "

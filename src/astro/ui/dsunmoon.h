@@ -19,7 +19,8 @@ class QTimer;
 
 namespace nv {
 
-// Services of other windows, installed by their owners; unset they do nothing.
+// The position dialog belongs to the surface layer's windows above this one; the
+// program's set-up routine sets it once.
 struct TAstroHooks {
     // Edits a position and its name; true on OK.
     std::function<bool(double& latitude, double& longitude, std::string& name)> dlgLatLon;

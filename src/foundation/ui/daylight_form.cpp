@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "foundation/dlingua.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
@@ -21,7 +22,7 @@ namespace nv {
 namespace {
 
 QString Text(int number) {
-    return platform::FromCp1252(DateText(number));
+    return platform::FromCp1252(GetLangText(number));
 }
 
 // Hour field showing two digits ("03").

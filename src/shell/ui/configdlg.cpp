@@ -32,6 +32,7 @@
 #include "platform/sound.h"
 #include "shell/iconsetup.h"
 #include "shell/metini.h"
+#include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/printoption.h"
 #include "surface/climate.h"
@@ -1091,11 +1092,11 @@ void TConfigDlg::DataBtnClick(QPushButton* sender) {
 void TConfigDlg::DeleteOldBtnClick() { DeleteOldLocalData(DeleteTimeBox->value()); }
 
 void TConfigDlg::SwirlcastBtnClick() {
-    if (!SwirlcastAvailableHook() || !SwirlcastAvailableHook()() || !SwirlcastAddressHook()) {
+    if (!serversync::SwirlcastAvailable()) {
         platform::CurrentPrompter().Message(T(857), platform::MessageKind::Information);
         return;
     }
-    std::string base = SwirlcastAddressHook()();
+    std::string base = serversync::SwirlcastServiceUrl();
     if (!base.empty() && base.back() == '/') base.pop_back();
     DCBServerEdit->setText(Q(base + "/_dcb/"));
     TLPServerEdit->setText(Q(base + "/_tlp/"));
@@ -1139,16 +1140,6 @@ bool SelectMapPage(bool chooseDirectory) {
     const bool ok = d->Execute(bitmap ? d->BitMapPage : d->PolygonePage);
     Program().autosave = d->AutoSaveBox->isChecked();
     return ok;
-}
-
-std::function<bool()>& SwirlcastAvailableHook() {
-    static std::function<bool()> h;
-    return h;
-}
-
-std::function<std::string()>& SwirlcastAddressHook() {
-    static std::function<std::string()> h;
-    return h;
 }
 
 }  // namespace nv

@@ -2,7 +2,6 @@
 // The settings dialog: its pages edit the program settings; OK takes them
 // back, Cancel restores what the dialog changed at once.
 #include <QDialog>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -159,10 +158,5 @@ bool FirstStartDialog();
 // picture map the boundary folder is asked for instead. autosave follows the
 // dialog's box. True for OK (or a chosen folder).
 bool SelectMapPage(bool chooseDirectory);
-
-// Whether the download service can be reached; unset: it cannot.
-std::function<bool()>& SwirlcastAvailableHook();
-// Base address of the download service (ends in "/").
-std::function<std::string()>& SwirlcastAddressHook();
 
 }  // namespace nv

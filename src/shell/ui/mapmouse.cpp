@@ -141,7 +141,7 @@ void TMetViewForm::BuildMapInteraction() {
     TempTimeSeriesMenu->setObjectName("TempTimeSeriesMenu");
     item(TempTimeSeriesMenu, "TempTableMN", [this] { TempTimeSeriesMenuClick(0); });
     item(TempTimeSeriesMenu, "TempSeriesMN", [this] { TempTimeSeriesMenuClick(1); });
-    item(TempTimeSeriesMenu, "DiagramAppendMN", [] { AddSelectedTempToDiagram(TheTempMap()); });
+    item(TempTimeSeriesMenu, "DiagramAppendMN", [this] { AddSelectedTempToDiagram(); });
     item(TempTimeSeriesMenu, "SunMoonTMN", [this] { SonneundMondMNClick("SunMoonTMN"); });
     CursorPanelMenu = new QMenu(this);
     CursorPanelMenu->setObjectName("CursorPanelMenu");
@@ -212,7 +212,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         } else if (climate) {
             if (!ClimateStationInfo(ClimateData(), x, y).empty()) ShowClimateData();
         } else if (TempMode(mode)) {
-            AddSelectedTempToDiagram(TheTempMap());
+            AddSelectedTempToDiagram();
         } else {
             ShowStationImage(5);
         }
@@ -565,7 +565,7 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     } else if (TempMode(mode)) {
         found = TempMapFindStation(TheTempMap(), CurrentMap(), id, retry, TheTempMap().SearchInMapOnly,
                                    [this](double lat, double lon) { ShiftScrollbars(lat, lon); });
-        if (found && action == 3) SunMoonForSelectedTemp(TheTempMap());
+        if (found && action == 3) SunMoonForSelectedTemp();
         if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (mode == 1 || mode == 2) {
         TOBSPlotter& p = OBSPlotter();
@@ -693,14 +693,9 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     file = file.substr(0, file.find('.'));
     const bool dated = !file.empty() && std::all_of(file.begin(), file.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!dated || which == SeriesItem::TSAlphanumMN) {
-        auto ask = AskSeriesInterval;
-        if (!ask)
-            ask = [](TDateTime& from, TDateTime& to) {
-                int step = 0;
-                return IsInteractive() && DlgTimeInterval(from, to, step, false);
-            };
         if (which == SeriesItem::TSAlphanumMN) period.from = term - std::max(1.0, Settings().timeseries_past);
-        if (!ask(period.from, period.to)) return false;
+        int step = 0;
+        if (!IsInteractive() || !DlgTimeInterval(period.from, period.to, step, false)) return false;
     }
     // The series counts its length in whole days for the diagrams, in hours of the step otherwise.
     int days = 0;

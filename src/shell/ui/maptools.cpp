@@ -72,10 +72,6 @@ TDateTime NowOrTerm() {
 }  // namespace
 
 void TMetViewForm::BuildMapTools() {
-    SunMoonDialog = [](const std::string& name, double date, double lat, double lon) {
-        ShowSunMoonDialog(name, date, lat, lon);
-    };
-
     NavPanel = new QWidget(this);
     NavPanel->setObjectName("NavPanel");
     NavPanel->setAutoFillBackground(true);
@@ -277,13 +273,13 @@ void TMetViewForm::SonneundMondMNClick(const char* item) {
     if (name == "SunMoon2MN") {
         double lon = 0, lat = 0;
         CurrentMap().XY2LatLon(lon, lat, ClickX, ClickY);
-        SunMoonDialog("[mouse position]", QDateTimeToDays(platform::CurrentClock().NowUtc()), lat, lon);
+        ShowSunMoonDialog("[mouse position]", QDateTimeToDays(platform::CurrentClock().NowUtc()), lat, lon);
         return;
     }
     if (name == "SunMoonMN" || name == "SunMoonTMN") {
         const int mode = View().dataMode;
         if (mode == 3 || mode == 4) {
-            SunMoonForSelectedTemp(TheTempMap());
+            SunMoonForSelectedTemp();
             return;
         }
         TOBSPlotter& p = OBSPlotter();
@@ -300,11 +296,11 @@ void TMetViewForm::SonneundMondMNClick(const char* item) {
             } else {
                 title = p.Reader.identifier + " " + title;
             }
-            SunMoonDialog(title, NowOrTerm(), lat, lon);
+            ShowSunMoonDialog(title, NowOrTerm(), lat, lon);
             return;
         }
     }
-    SunMoonDialog("", 0, 0, 0);
+    ShowSunMoonDialog("", 0, 0, 0);
 }
 
 }  // namespace nv

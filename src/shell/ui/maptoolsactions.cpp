@@ -100,8 +100,6 @@ void RunPolygonFileTool(BlnToolResult (*tool)(const std::string& path)) {
 }  // namespace
 
 void TMetViewForm::BuildToolButtons() {
-    FullScreen = [](const QImage& picture) { ShowImageFullScreen(picture); };
-
     auto* grid = new QGridLayout;
     grid->setSpacing(1);
     SelBtn = SmallButton(SpeedButtonPanel, "SelBtn", "Sel", true);
@@ -345,7 +343,7 @@ void TMetViewForm::DiskSpaceBtnClick() {
 }
 
 void TMetViewForm::VollbildMNClick() {
-    if (!View().image.isNull() && FullScreen) FullScreen(View().image);
+    if (!View().image.isNull()) ShowImageFullScreen(View().image);
 }
 
 void TMetViewForm::MeridianMNClick() {

@@ -137,15 +137,6 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
     SetPendingMessagesProcessed(true);
-    SwirlcastAvailableHook() = serversync::SwirlcastAvailable;
-    SwirlcastAddressHook() = serversync::SwirlcastServiceUrl;
-    // Station series read the archive the window works on and size their pictures by it.
-    SeriesSettings().dcbPattern = [this] { return View().WorkingSynopPattern(); };
-    SeriesSettings().mainWindowSize = [this](int& w, int& h) {
-        w = width();
-        h = height();
-        return true;
-    };
 
     // Creation: the term starts at the current UTC hour.
     CurrentTerm().TermDateTime = std::floor(NowUTC() * 24 + 1e-9) / 24;
@@ -159,10 +150,6 @@ TMetViewForm::~TMetViewForm() {
     RemoveAboutBox();
     if (currentForm == this) currentForm = nullptr;
     SetPendingMessagesProcessed(false);
-    SwirlcastAvailableHook() = nullptr;
-    SwirlcastAddressHook() = nullptr;
-    SeriesSettings().dcbPattern = nullptr;
-    SeriesSettings().mainWindowSize = nullptr;
 }
 
 MapView& TMetViewForm::View() { return CurrentMapView(); }
@@ -861,8 +848,8 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     const TDateTime now = NowUTC();
     const bool synopMode = view.dataMode == 1 || view.dataMode == 2;
     auto fetch = [&](double from, double to, int hourStep) {
-        return FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(), Settings().DCB_server, 0, hourStep,
-                                from, to);
+        return serversync::FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(),
+                                            Settings().DCB_server, 0, hourStep, from, to);
     };
     try {
         if (!TempTermRequest(sender)) switch (sender) {
@@ -988,7 +975,8 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                         ForecastSource fcs;
                         fcs.pattern = Settings().fcs_file;
                         const std::string before = tm.CurrentSynopFile;
-                        FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ForecastSourceDir(fcs), 0, hourStep, from, to);
+                        serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern,
+                                                     ConfiguredForecastSourceDir(fcs), 0, hourStep, from, to);
                         came = tm.CurrentSynopFile != before;
                     } else {
                         tm.TermDateTime = now;
@@ -1325,9 +1313,11 @@ void TMetViewForm::TimerTimer() {
     // The window answers while the files come; a term asked for meanwhile waits for the fetch.
     busy_ = true;
     std::string synop = tm.CurrentSynopFile;
-    const bool synopCame = FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1, now - 0.125, now);
+    const bool synopCame = serversync::FetchServerFiles(synop, View().WorkingSynopPattern(),
+                                                        Settings().DCB_server, 0, 1, now - 0.125, now);
     std::string temp = tm.CurrentTempFile;
-    const bool tempCame = FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+    const bool tempCame =
+        serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
     busy_ = false;
     if (pending_) {
         const Sender next = *pending_;

@@ -324,12 +324,6 @@ public:
                 *BDY3Btn = nullptr, *HiddenFunctionsBtn = nullptr, *PrintHdrBtn = nullptr, *BreakBtn = nullptr;
     QMenu* HiddenFunctionsMenu = nullptr;
     QPointer<QWidget> LogoWindow;
-    // The full-screen picture; tests put a stand-in here.
-    std::function<void(const QImage& picture)> FullScreen;
-    // The sun-and-moon window; tests put a stand-in here.
-    std::function<void(const std::string& name, double date, double latitude, double longitude)> SunMoonDialog;
-    // The period of a series from an undated file; the interval dialog unless a test sets it.
-    std::function<bool(TDateTime& from, TDateTime& to)> AskSeriesInterval;
 
     // The upper-air side (metviewtemp.cpp): the TEMP time box, the term
     // requests of the TEMP modes, the level and upper-wind buttons and the
@@ -350,6 +344,10 @@ public:
     void TempEvalMNClick();
     // append: DiagramAppendMN; else its sister DiagramExchangeMN.
     void DiagramappendMNClick(bool append);
+    // The map's selected sounding into the diagram window, three at most.
+    bool AddSelectedTempToDiagram();
+    // The sun-and-moon window of the map's selected sounding.
+    void SunMoonForSelectedTemp();
     void DiagramMNClick();
     QWidget* TempTimeBoxPanel = nullptr;
     QListWidget* TempTimeBox = nullptr;

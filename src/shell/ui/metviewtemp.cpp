@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtimezone.h"
 #include "foundation/shellservices.h"
@@ -16,6 +17,7 @@
 #include "platform/prompter.h"
 #include "shell/metini.h"
 #include "shell/paramtable.h"
+#include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
@@ -63,8 +65,8 @@ void ShowDiagramWindow() {
 // The map's selected sounding into the diagram window, three at most.
 bool AddToDiagramWindow(const std::string& header) {
     TTempDiagram& d = GlobalDiagram();
-    if (d.count >= 3 && platform::CurrentPrompter().Ask("Maximal 3 Temps! Diagram \xFC" "berschreiben?",
-                                                         platform::Answer::No) == platform::Answer::Yes)
+    if (d.count >= 3 &&
+        platform::CurrentPrompter().Ask(GetLangText(6800), platform::Answer::No) == platform::Answer::Yes)
         DiagramReset(d);
     DiagramForm().hide();
     if (!DiagramLoadTemp(d, header)) return false;
@@ -79,14 +81,12 @@ void InstallUpperAirWindowRoutines() {
         Program().profil = profile;
         return SaveSettings();
     };
-    TempMapHookTable().addToDiagram = AddToDiagramWindow;
     InstallDiagramBatchPrinter();
 }
 
 std::vector<std::string> MissingUpperAirWindowRoutines() {
     std::vector<std::string> missing;
     if (!DiagramWindowRoutines().saveSettings) missing.emplace_back("DiagramWindowHooks::saveSettings");
-    if (!TempMapHookTable().addToDiagram) missing.emplace_back("TempMapHooks::addToDiagram");
     if (!BatchHooks().PrintPage) missing.emplace_back("DiagramBatchHooks::PrintPage");
     if (!BatchHooks().PrintText) missing.emplace_back("DiagramBatchHooks::PrintText");
     return missing;
@@ -254,7 +254,8 @@ bool TMetViewForm::TempTermRequest(Sender sender) {
 
 void TMetViewForm::FetchTempPeriod(double from, double to, int hourStep) {
     std::string file = CurrentTerm().CurrentTempFile;
-    if (FetchServerFiles(file, View().WorkingTempPattern(), Program().TLP_server, 0, hourStep, from, to))
+    if (serversync::FetchServerFiles(file, View().WorkingTempPattern(), Program().TLP_server, 0, hourStep,
+                                     from, to))
         UpdateTempTimeBox(-1);
 }
 
@@ -301,7 +302,17 @@ void TMetViewForm::TempEvalMNClick() { EvaluateSelectedTemp(TheTempMap()); }
 
 void TMetViewForm::DiagramappendMNClick(bool append) {
     DiagramSetOption(GlobalDiagram(), append ? 1 : 0);
-    AddSelectedTempToDiagram(TheTempMap());
+    AddSelectedTempToDiagram();
+}
+
+void TMetViewForm::SunMoonForSelectedTemp() {
+    TTemp t;
+    if (ReadSelectedTemp(TheTempMap(), t)) ShowSunMoonDialog(t.Name, t.DateTime, t.Lat, t.Lon);
+}
+
+bool TMetViewForm::AddSelectedTempToDiagram() {
+    const std::string header = TempMapSelectedName(TheTempMap());
+    return !header.empty() && AddToDiagramWindow(header);
 }
 
 }  // namespace nv

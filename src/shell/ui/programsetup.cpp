@@ -6,17 +6,20 @@
 #include "foundation/gifservices.h"
 #include "foundation/shellservices.h"
 #include "gif/ui/convertform.h"
+#include "shell/mapprint.h"
+#include "shell/mapview.h"
 #include "shell/metini.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/metview.h"
+#include "shell/ui/printoption.h"
 #include "shell/ui/upperairsetup.h"
+#include "surface/synopsta.h"
 #include "surface/ui/latlondlg.h"
 #include "upperair/tconvect.h"
 #include "upperair/tsoundtext.h"
-#include "upperair/ui/reportwindows.h"
 
 namespace nv {
 
@@ -32,7 +35,6 @@ static_assert(sizeof(TAstroHooks) == 1 * sizeof(std::function<void()>));
 static_assert(sizeof(GifCodecHooks) == 3 * sizeof(std::function<void()>));
 static_assert(sizeof(ShellHooks) == 7 * sizeof(std::function<void()>));
 static_assert(sizeof(SettingsHooks) == 1 * sizeof(std::function<void()>));
-static_assert(sizeof(SoundingReportHooks) == 1 * sizeof(std::function<void()>));
 static_assert(sizeof(ConvectionHooks) == 1 * sizeof(std::function<void()>));
 
 // Every upward hook of the program: one line per entry.
@@ -50,8 +52,10 @@ const std::vector<UpwardHook>& UpwardHooks() {
         {"ShellHooks.docFormActive", [] { return bool(Hooks().docFormActive); }},
         {"ShellHooks.showHelpPage", [] { return bool(Hooks().showHelpPage); }},
         {"SettingsHooks.firstStartDialog", [] { return bool(SettingsHookTable().firstStartDialog); }},
-        {"SoundingReportHooks.showSunMoonDialog", [] { return bool(ReportHooks().showSunMoonDialog); }},
         {"ConvectionHooks.soundOn", [] { return bool(ConvectionSettingsHooks().soundOn); }},
+        {"BatchPrinter", [] { return bool(BatchPrinter()); }},
+        {"SeriesOptions.dcbPattern", [] { return bool(SeriesSettings().dcbPattern); }},
+        {"SeriesOptions.mainWindowSize", [] { return bool(SeriesSettings().mainWindowSize); }},
     };
     return hooks;
 }
@@ -74,11 +78,23 @@ void InstallUpwardHooks() {
         if (TMetViewForm* f = TMetViewForm::Current()) f->BeginStationSearch(retry, text, action);
     };
     h.fetchServerFiles = serversync::FetchServerFiles;
+    BatchPrinter() = [](MapView& view) { return !PrintMap(view, SettingsPrintChoice(), true).empty(); };
+    // Station series read the archive the main window works on and size their pictures by it.
+    SeriesSettings().dcbPattern = [] {
+        TMetViewForm* f = TMetViewForm::Current();
+        return f ? f->View().WorkingSynopPattern() : std::string();
+    };
+    SeriesSettings().mainWindowSize = [](int& w, int& h) {
+        TMetViewForm* f = TMetViewForm::Current();
+        if (!f) return false;
+        w = f->width();
+        h = f->height();
+        return true;
+    };
     h.forecastSourceDir = ConfiguredForecastSourceDir;
     h.docFormActive = DocFormExists;
     h.showHelpPage = ShowDocPage;
     SettingsHookTable().firstStartDialog = FirstStartDialog;
-    InstallSoundingReportWindows();
     ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
     InstallUpperAirWindowRoutines();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The routines of the upper-air side that lower layers reach through their
-// hook tables: the diagram window, the settings file and the batch printer.
+// hook tables: the settings file and the batch printer.
 #include <string>
 #include <vector>
 
