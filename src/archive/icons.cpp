@@ -207,7 +207,12 @@ void IconTableLoadIndexed(const std::string& directory) {
         QString target = base + ".idx";
         for (const QString& other : dir.entryList(QDir::Files))
             if (other.compare(target, Qt::CaseInsensitive) == 0) target = other;
-        SaveAtomically(dir.filePath(target).toStdString(), idx);
+        // An index that already holds these records stays as it is: most runs
+        // find the one of their last start.
+        const std::string path = dir.filePath(target).toStdString();
+        std::string before;
+        if (ReadAll(path, before) && before == idx) continue;
+        SaveAtomically(path, idx);
     }
 }
 

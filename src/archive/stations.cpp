@@ -272,8 +272,8 @@ std::string CatalogueDirectory() {
 
 namespace {
 
-// Version of the catalogue's cache: raise it with every change of TStationRecord or the parser.
-constexpr std::uint32_t kCatalogueCacheVersion = 1;
+// Version of the catalogue's cache: raise it with every change of TStationRecord, the parser or the locator index.
+constexpr std::uint32_t kCatalogueCacheVersion = 2;
 
 std::string CatalogueCachePayload(const TStationCatalogue& catalogue, const std::vector<std::string>& wigos) {
     platform::CacheWriter w;
@@ -297,6 +297,11 @@ std::string CatalogueCachePayload(const TStationCatalogue& catalogue, const std:
         w.Str(r.name);
         w.Str(r.flags);
     }
+    w.U32(static_cast<std::uint32_t>(catalogue.locators.size()));
+    for (const TLocatorEntry& l : catalogue.locators) {
+        w.Str(l.locator);
+        w.I32(l.record);
+    }
     for (const auto* list : {&catalogue.messages, &wigos}) {
         w.U32(static_cast<std::uint32_t>(list->size()));
         for (const std::string& line : *list) w.Str(line);
@@ -304,38 +309,62 @@ std::string CatalogueCachePayload(const TStationCatalogue& catalogue, const std:
     return w.Bytes();
 }
 
-bool ReadCataloguePayload(const std::string& payload, TStationCatalogue& catalogue, std::vector<std::string>& wigos) {
+bool ReadCataloguePayload(std::string_view payload, TStationCatalogue& catalogue, std::vector<std::string>& wigos) {
     platform::CacheReader r(payload);
     const std::uint32_t n = r.U32();
-    if (n > payload.size()) return false;
-    catalogue.records.resize(n);
-    for (TStationRecord& s : catalogue.records) {
-        s.used = static_cast<std::uint8_t>(r.U32());
-        s.number = r.I32();
-        s.secondaryNumber = r.I32();
-        s.optionalNumber = r.I32();
-        s.locator = r.Str();
-        s.iatCode = r.Str();
-        s.orgCode = r.Str();
-        s.country = r.Str();
-        s.latitude = r.F64();
-        s.longitude = r.F64();
-        s.notation = r.I32();
-        s.height = r.I32();
-        s.elevation = static_cast<std::int16_t>(r.I32());
-        s.kind = static_cast<std::uint8_t>(r.U32());
-        s.value = static_cast<std::uint8_t>(r.U32());
-        s.name = r.Str();
-        s.flags = r.Str();
+    if (!r.Ok() || n > payload.size()) return false;
+    catalogue.records.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // Each field straight from the payload (braced lists read left to right):
+        // no record is first filled with defaults and then overwritten.
+        catalogue.records.push_back(TStationRecord{
+            .used = static_cast<std::uint8_t>(r.U32()),
+            .number = r.I32(),
+            .secondaryNumber = r.I32(),
+            .optionalNumber = r.I32(),
+            .locator = std::string(r.View()),
+            .iatCode = std::string(r.View()),
+            .orgCode = std::string(r.View()),
+            .country = std::string(r.View()),
+            .latitude = r.F64(),
+            .longitude = r.F64(),
+            .notation = r.I32(),
+            .height = r.I32(),
+            .elevation = static_cast<std::int16_t>(r.I32()),
+            .kind = static_cast<std::uint8_t>(r.U32()),
+            .value = static_cast<std::uint8_t>(r.U32()),
+            .name = std::string(r.View()),
+            .flags = std::string(r.View()),
+        });
         if (!r.Ok()) return false;
+    }
+    const std::uint32_t locators = r.U32();
+    if (!r.Ok() || locators > n) return false;
+    catalogue.locators.reserve(locators);
+    for (std::uint32_t i = 0; i < locators; ++i) {
+        std::string locator(r.View());
+        const std::int32_t record = r.I32();
+        if (!r.Ok() || record < 1 || static_cast<std::uint32_t>(record) > n) return false;
+        catalogue.locators.push_back({std::move(locator), record});
     }
     for (auto* list : {&catalogue.messages, &wigos}) {
         const std::uint32_t count = r.U32();
         if (!r.Ok() || count > payload.size()) return false;
         list->resize(count);
-        for (std::string& line : *list) line = r.Str();
+        for (std::string& line : *list) line = r.View();
     }
     return r.AtEnd();
+}
+
+// The locator index of the records: upper case, sorted by locator.
+void BuildLocatorIndex(TStationCatalogue& catalogue) {
+    for (std::size_t i = 0; i < catalogue.records.size(); ++i) {
+        const std::string& loc = catalogue.records[i].locator;
+        if (loc != "----" && !Trim(loc).empty())
+            catalogue.locators.push_back({Upper(loc), static_cast<std::int32_t>(i + 1)});
+    }
+    std::stable_sort(catalogue.locators.begin(), catalogue.locators.end(),
+                     [](const TLocatorEntry& a, const TLocatorEntry& b) { return a.locator < b.locator; });
 }
 
 // Records in number order, the skipped lines and the WIGOS index lines of the catalogue's text.
@@ -371,30 +400,27 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
     catalogue.lastFound = 0;
     InitStationRecord(catalogue.empty);
     const std::string path = platform::ResolvePath(fileName);
-    std::string bytes;
-    if (!FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
+    const auto missing = [&path] {
         platform::CurrentPrompter().Message(path + " existiert nicht!", platform::MessageKind::Error);
         return false;
-    }
+    };
+    if (!FileExists(path)) return missing();
     // The parsed catalogue from its cache beside the file, while that matches the file.
     std::string payload;
-    if (!platform::ReadFileCache(path, "stations", kCatalogueCacheVersion, bytes, payload) ||
+    if (!platform::ReadFileCache(path, "stations", kCatalogueCacheVersion, payload) ||
         !ReadCataloguePayload(payload, catalogue, g_wigosIndex)) {
         catalogue.records.clear();
+        catalogue.locators.clear();
         catalogue.messages.clear();
         g_wigosIndex.clear();
+        std::string bytes;
+        if (!platform::ReadWholeFile(path, bytes)) return missing();
         ParseCatalogue(path, bytes, catalogue, g_wigosIndex);
+        BuildLocatorIndex(catalogue);
         platform::WriteFileCache(path, "stations", kCatalogueCacheVersion, bytes,
                                  CatalogueCachePayload(catalogue, g_wigosIndex));
     }
     for (const std::string& message : catalogue.messages) LogLine(message);
-    for (std::size_t i = 0; i < catalogue.records.size(); ++i) {
-        const std::string& loc = catalogue.records[i].locator;
-        if (loc != "----" && !Trim(loc).empty())
-            catalogue.locators.push_back({Upper(loc), static_cast<std::int32_t>(i + 1)});
-    }
-    std::stable_sort(catalogue.locators.begin(), catalogue.locators.end(),
-                     [](const TLocatorEntry& a, const TLocatorEntry& b) { return a.locator < b.locator; });
     if (!g_wigosIndex.empty()) {
         std::sort(g_wigosIndex.begin(), g_wigosIndex.end());
         WriteLinesAtomic(CatalogueFile("WIGOS_Index.lst"), g_wigosIndex);

@@ -59,13 +59,16 @@ void InitTimeZone(TTimeZone& tz, const std::string& name) {
     tz = TTimeZone{};
     tz.iniFile = platform::ResolvePath(name + ".ini");
     const QTimeZone system = QTimeZone::systemTimeZone();
-    if (system.isValid()) {
-        const QDateTime now = platform::CurrentClock().NowUtc();
-        tz.offset = system.standardTimeOffset(now) / kSecondsPerDay;
-        tz.zoneName = platform::ToCp1252(system.displayName(now, QTimeZone::LongName));
-    }
-    if (tz.zoneName.empty()) tz.zoneName = GetLangText(1446);
+    if (system.isValid()) tz.offset = system.standardTimeOffset(platform::CurrentClock().NowUtc()) / kSecondsPerDay;
     tz.clockMode = std::fabs(tz.offset) > 0.001 ? 1 : 0;
+}
+
+std::string SystemZoneName() {
+    std::string name;
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    if (system.isValid())
+        name = platform::ToCp1252(system.displayName(platform::CurrentClock().NowUtc(), QTimeZone::LongName));
+    return name.empty() ? GetLangText(1446) : name;
 }
 
 void LoadTimeZoneIni(TTimeZone& tz) {

@@ -10,7 +10,6 @@
 namespace nv {
 
 struct TTimeZone {
-    std::string zoneName;  // the system's zone name, cp1252
     double offset = 0;     // local minus UTC in days
     int beginSunday = 5;   // 1..3 first..third, 4 second-to-last, 5 last Sunday
     int endSunday = 5;
@@ -27,8 +26,11 @@ struct TTimeZone {
 // initialised on first use.
 TTimeZone& GlobalTimeZone();
 
-// Defaults, the system's zone name and standard offset, INI path HomeDir + name + ".ini".
+// Defaults, the system's standard offset, INI path HomeDir + name + ".ini".
 void InitTimeZone(TTimeZone& tz, const std::string& name);
+// The system's zone name, cp1252; asked only where it is shown (its look-up
+// loads the zone names of every language).
+std::string SystemZoneName();
 // Reads the INI file; a file that cannot be opened is written with the current values.
 void LoadTimeZoneIni(TTimeZone& tz);
 // Reads the program record's file again.

@@ -9,7 +9,9 @@
 #include <zlib.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace nv::platform {
 
@@ -90,23 +92,65 @@ bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
     return ok;
 }
 
-bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
-                   const std::string& sourceBytes, std::string& payload) {
+namespace {
+
+// Size, time and checksum of the source, read in pieces: a run that finds its
+// cache never holds the source's text. The stamp is taken before and after the
+// reading, so the checksum is that of the content the stamp names.
+bool SourceChecksum(const std::string& sourcePath, std::uint64_t& size, std::uint64_t& mtime, std::uint32_t& crc) {
+    const int fd = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat before {}, after {};
+    bool ok = ::fstat(fd, &before) == 0;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    std::uint64_t total = 0;
+    constexpr std::size_t kPiece = 1 << 16;
+    const auto piece = std::make_unique<char[]>(kPiece);
+    while (ok) {
+        const ssize_t r = ::read(fd, piece.get(), kPiece);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            ok = r == 0;
+            break;
+        }
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(piece.get()), static_cast<uInt>(r));
+        total += static_cast<std::uint64_t>(r);
+    }
+    ok = ok && ::fstat(fd, &after) == 0 && total == static_cast<std::uint64_t>(before.st_size) &&
+         after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+         after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+    ::close(fd);
+    size = total;
+    mtime = static_cast<std::uint64_t>(before.st_mtim.tv_sec) * 1000000000ull +
+            static_cast<std::uint64_t>(before.st_mtim.tv_nsec);
+    crc = static_cast<std::uint32_t>(sum);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version, std::string& payload) {
     payload.clear();
     std::uint64_t size = 0, mtime = 0;
-    if (!SourceStamp(sourcePath, size, mtime) || size != sourceBytes.size()) return false;
-    std::string cache;
+    std::uint32_t sourceCrc = 0;
+    if (!SourceChecksum(sourcePath, size, mtime, sourceCrc)) return false;
+    // The file is read into the payload's own string and its header dropped
+    // there: no second copy of a large payload.
+    std::string& cache = payload;
     if (!ReadWholeFile(CachePath(sourcePath), cache)) return false;
-    const std::string expected = Header(kind, version, size, mtime, Crc(sourceBytes.data(), sourceBytes.size()), {});
+    const std::string expected = Header(kind, version, size, mtime, sourceCrc, {});
     // the header up to the payload's size and checksum must be what this source gives
     const std::size_t fixed = expected.size() - 8;
-    if (cache.size() < expected.size() || cache.compare(0, fixed, expected, 0, fixed) != 0) return false;
+    const auto refuse = [&payload] {
+        payload.clear();
+        return false;
+    };
+    if (cache.size() < expected.size() || cache.compare(0, fixed, expected, 0, fixed) != 0) return refuse();
     CacheReader tail(std::string_view(cache).substr(fixed, 8));
     const std::uint32_t payloadSize = tail.U32(), payloadCrc = tail.U32();
-    if (cache.size() - expected.size() != payloadSize) return false;
-    const char* data = cache.data() + expected.size();
-    if (Crc(data, payloadSize) != payloadCrc) return false;
-    payload.assign(data, payloadSize);
+    if (cache.size() - expected.size() != payloadSize) return refuse();
+    if (Crc(cache.data() + expected.size(), payloadSize) != payloadCrc) return refuse();
+    cache.erase(0, expected.size());
     return true;
 }
 
@@ -166,29 +210,33 @@ std::uint32_t CacheReader::U32() {
         return 0;
     }
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in_[pos_ + i])) << (8 * i);
+    std::memcpy(&v, in_.data() + pos_, sizeof v);
     pos_ += 4;
     return v;
 }
 
 double CacheReader::F64() {
-    const std::uint64_t lo = U32();
-    const std::uint64_t hi = U32();
-    const std::uint64_t bits = lo | (hi << 32);
+    if (!ok_ || in_.size() - pos_ < sizeof(double)) {
+        ok_ = false;
+        return 0;
+    }
     double v = 0;
-    std::memcpy(&v, &bits, sizeof v);
+    std::memcpy(&v, in_.data() + pos_, sizeof v);
+    pos_ += sizeof v;
     return v;
 }
 
-std::string CacheReader::Str() {
+std::string_view CacheReader::View() {
     const std::uint32_t n = U32();
     if (!ok_ || in_.size() - pos_ < n) {
         ok_ = false;
         return {};
     }
-    std::string s(in_.substr(pos_, n));
+    const std::string_view s = in_.substr(pos_, n);
     pos_ += n;
     return s;
 }
+
+std::string CacheReader::Str() { return std::string(View()); }
 
 }  // namespace nv::platform

@@ -14,9 +14,8 @@ namespace nv::platform {
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 
-// The payload cached for source (whose content is sourceBytes), or false.
-bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
-                   const std::string& sourceBytes, std::string& payload);
+// The payload cached for the source file as it is now, or false.
+bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version, std::string& payload);
 // Best effort: a directory that cannot take the file leaves no cache.
 void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
                     const std::string& sourceBytes, const std::string& payload);
@@ -42,6 +41,8 @@ public:
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     double F64();
     std::string Str();
+    // A string's bytes inside the payload, valid while the payload is.
+    std::string_view View();
     std::vector<double> Doubles();
     // False once a read ran past the end.
     bool Ok() const { return ok_; }

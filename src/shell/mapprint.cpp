@@ -145,13 +145,16 @@ MapPrintChoice SettingsPrintChoice() {
 }
 
 QImage StampedMapPicture(const MapView& view, bool batch, std::string* title) {
+    return StampMapPicture(view.image.copy(), view, batch, title);
+}
+
+QImage StampMapPicture(QImage picture, const MapView& view, bool batch, std::string* title) {
     std::string options = Program().mapPrintHeader;
     if (batch) options += "+";
     const bool local = options.find('#') != std::string::npos;
     const std::string t = HardcopyTitle(SwitchValue("Legend"), view.caption);
     const std::string stamp =
         HardcopyStampLine(CurrentTerm().TermDateTime, view.dataMode, local, options.find('+') != std::string::npos, t);
-    QImage picture = view.image.copy();
     const Rgb bg = view.Background();
     StampHardcopy(picture, stamp, view.countCaption, GetProductName(), qRgb(bg.r, bg.g, bg.b));
     if (title) *title = t;

@@ -29,6 +29,8 @@ MapPrintChoice SettingsPrintChoice();
 // The picture of the hardcopy: the map shown with logo, stamp line, count
 // text, product name and frame. title receives the hardcopy title.
 QImage StampedMapPicture(const MapView& view, bool batch, std::string* title = nullptr);
+// The same stamp on a picture of the view handed over.
+QImage StampMapPicture(QImage picture, const MapView& view, bool batch, std::string* title = nullptr);
 
 // The screen picture stretched over the page width, keeping its aspect (over
 // the page height instead when it would not fit); for black and white the

@@ -266,7 +266,16 @@ bool MapView::RefreshMap() {
     countCaption.clear();
     noSoundings = false;
     if (freshImage.isNull()) RedrawAndStoreMap(true, false);
-    QImage temp = (zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage).copy();
+    QImage& background = zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage;
+    QImage temp;
+    if (drawnOnce) {
+        // the picture lets go of it too, so that the plot draws without a copy
+        image = QImage();
+        temp = std::move(background);
+        background = QImage();
+    } else {
+        temp = background.copy();
+    }
     bool plotted = false;
     int markedCount = 0;
     const bool deviation = (dataMode == 1 || dataMode == 2) && (surfaceCode == 5050 || surfaceCode == 5051);
@@ -362,7 +371,8 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
     };
     if (destination != kHardcopyBmp && destination != kHardcopyGif) return {};
     std::string title;
-    const QImage picture = StampedMapPicture(view, batch, &title);
+    const QImage picture = view.drawnOnce ? StampMapPicture(std::move(view.image), view, batch, &title)
+                                          : StampedMapPicture(view, batch, &title);
     const std::string name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(ClimateData().Month, 0, 0, 2),
                                               SwitchValue("D"), SwitchValue("H"), title);
     // A run for highs or lows keeps their hit list next to the picture; the ranking ends here.
@@ -465,6 +475,8 @@ int RunMapBatch() {
         SetClimateMonth(ClimateData(), tm.TermDateTime);
     }
     view.DrawBackground();
+    // A ranking plots the map a second time on the same background.
+    view.drawnOnce = !(sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None);
     bool plotted = view.RefreshMap();
     const std::string termText = DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14);
     // An observation map that shows no station is no map: a file without a report

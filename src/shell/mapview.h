@@ -43,6 +43,10 @@ public:
     Rgb countColour{0x80, 0x80, 0x80};
     std::string speciCaption;
     bool noSoundings = false;  // the last TEMP map found no sounding of the term
+    // The map is drawn once and written, then the program ends: the plot takes
+    // the stored background instead of a copy, and the stamp goes onto the
+    // picture itself.
+    bool drawnOnce = false;
 
     // The picture of the stored map window size with the polygon background.
     void DrawMap();

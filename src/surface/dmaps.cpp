@@ -46,6 +46,12 @@ void MapFrame::SetBoundsOnly(double west, double east, double north, double sout
     east_ = east;
     north_ = north;
     south_ = south;
+    StretchBounds();
+}
+
+void MapFrame::StretchBounds() {
+    mercatorSouth_ = MercatorY(south_);
+    mercatorNorth_ = MercatorY(north_);
 }
 
 void MapFrame::SetProjection(int p) {
@@ -58,6 +64,7 @@ void MapFrame::SetProjection(int p) {
         south_ = defaults_.south;
         refEast_ = east_;
         lonSpan_ = east_ - west_;
+        StretchBounds();
     }
     latSpan_ = south_ - north_;
     R_ = 360000.0 / (6.28318 * lonSpan_);
@@ -110,7 +117,7 @@ void MapFrame::LatLon2XY(int& x, int& y, double longitude, double latitude) cons
         case kMercator: {
             // the pole lies at infinity; with pi = 3.14159 the formula would give a finite, wrong row
             if (std::fabs(latitude) >= 90) return;
-            const double ms = MercatorY(south_), mn = MercatorY(north_);
+            const double ms = mercatorSouth_, mn = mercatorNorth_;
             fy = (1 - (MercatorY(latitude) - ms) / (mn - ms)) * height_;
             fx = (longitude - west_) * width_ / (east_ - west_);
             break;
@@ -139,7 +146,7 @@ void MapFrame::LatLon2XY(int& x, int& y, double longitude, double latitude) cons
 void MapFrame::XY2LatLon(double& longitude, double& latitude, int x, int y) const {
     switch (projection_) {
         case kMercator: {
-            const double ms = MercatorY(south_), mn = MercatorY(north_);
+            const double ms = mercatorSouth_, mn = mercatorNorth_;
             const double m = ms + (1 - static_cast<double>(y) / height_) * (mn - ms);
             latitude = MercatorLat(m);
             longitude = (east_ - west_) * x / width_ + west_;

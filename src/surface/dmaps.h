@@ -17,6 +17,10 @@ struct MapBounds {
     bool operator==(const MapBounds&) const = default;
 };
 
+// Mercator stretch of a latitude and its inverse (radians of the program's pi).
+double MercatorY(double latitude);
+double MercatorLat(double m);
+
 class MapFrame {
 public:
     MapFrame();
@@ -86,8 +90,12 @@ public:
     int y0() const { return y0_; }
 
 private:
+    void StretchBounds();
+
     int projection_ = kPlatt;
     double west_ = 999, east_ = 999, north_ = 999, south_ = 999;
+    // Mercator stretch of south_ and north_, kept with them: every projected point needs both.
+    double mercatorSouth_ = MercatorY(999), mercatorNorth_ = MercatorY(999);
     double refEast_ = 999;
     double centre_ = 0;
     int width_ = 1024, height_ = 768;
@@ -109,9 +117,5 @@ private:
 
 // The map frame of the run.
 MapFrame& CurrentMap();
-
-// Mercator stretch of a latitude and its inverse (radians of the program's pi).
-double MercatorY(double latitude);
-double MercatorLat(double m);
 
 }  // namespace nv

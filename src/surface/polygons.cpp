@@ -199,14 +199,18 @@ bool ReadBlnPayload(const std::string& payload, BlnData& d) {
     return r.AtEnd();
 }
 
-// The parsed file from its cache beside it while that matches, else parsed and cached.
-BlnData ParseBlnCached(const std::string& path, const std::string& bytes) {
+// The parsed file from its cache beside it while that matches, else parsed and
+// cached; null when the file cannot be read.
+std::shared_ptr<const BlnData> ParseBlnCached(const std::string& path) {
     std::string payload;
     BlnData d;
-    if (platform::ReadFileCache(path, "bln", kBlnCacheVersion, bytes, payload) && ReadBlnPayload(payload, d)) return d;
-    d = ParseBln(bytes);
-    platform::WriteFileCache(path, "bln", kBlnCacheVersion, bytes, BlnPayload(d));
-    return d;
+    if (platform::ReadFileCache(path, "bln", kBlnCacheVersion, payload) && ReadBlnPayload(payload, d))
+        return std::make_shared<const BlnData>(std::move(d));
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
+    auto parsed = std::make_shared<const BlnData>(ParseBln(bytes));
+    platform::WriteFileCache(path, "bln", kBlnCacheVersion, bytes, BlnPayload(*parsed));
+    return parsed;
 }
 
 }  // namespace
@@ -229,9 +233,8 @@ std::shared_ptr<const BlnData> LoadBlnFile(const std::string& path) {
         const auto it = cache.find(path);
         if (it != cache.end() && it->second.time == time && it->second.size == size) return it->second.data;
     }
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
-    auto data = std::make_shared<const BlnData>(ParseBlnCached(path, bytes));
+    auto data = ParseBlnCached(path);
+    if (!data) return nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     cache[path] = Entry{time, size, data};
     return data;

@@ -395,6 +395,26 @@ TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
     EXPECT_GT(DarkPixels(page, QRect(page.width() - m - 3, m + 5, 4, page.height() / 8)), 0);
 }
 
+// A batch map plots on its stored background and is stamped in place; the
+// window plots on a copy and stamps a copy. Both write the same picture, and a
+// plot after the batch's one draws its background anew.
+TEST_F(MapPrintTest, AMapDrawnOnceWritesTheWindowsPicture) {
+    const auto write = [&] {
+        std::string failure;
+        const std::string bmp = MapImageCopy(view, kHardcopyBmp, true, &failure);
+        EXPECT_FALSE(bmp.empty()) << failure;
+        return nv::test::ReadFileBytes(bmp);
+    };
+    const std::string window = write();
+    ASSERT_FALSE(window.empty());
+    view.drawnOnce = true;
+    view.RefreshMap();
+    EXPECT_EQ(write(), window);
+    view.drawnOnce = false;
+    view.RefreshMap();
+    EXPECT_EQ(write(), window);
+}
+
 TEST_F(MapPrintTest, UpperAirMapPrintedToPdfPlotsTheSoundingsOfTheTerm) {
     // The 500 hPa map of 14 March 1993, 00 UTC, on an A4 page; once more without its TEMP file.
     CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);

@@ -64,7 +64,7 @@ QSpinBox* HourEdit(QWidget* parent, const char* name, int value) {
 
 TDayLightForm::TDayLightForm(const TTimeZone& tz, QWidget* parent) : QDialog(parent), tz_(tz) {
     setObjectName("DayLightForm");
-    setWindowTitle(" " + platform::FromCp1252(GlobalTimeZone().zoneName));
+    setWindowTitle(" " + platform::FromCp1252(SystemZoneName()));
 
     dstBox_ = new QGroupBox(Text(1447), this);
     dstBox_->setObjectName("DSTBox");
