@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QTime>
 #include <QTimer>
 
@@ -71,7 +70,7 @@ protected:
         });
         return shown;
     }
-    QTemporaryDir tmp;
+    TempDir tmp;
     platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
     platform::ScriptedPrompter prompter;
 };

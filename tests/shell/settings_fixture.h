@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <string>
 
 #include "foundation/dstring.h"
@@ -14,6 +13,7 @@
 #include "shell/metini.h"
 #include "surface/dmaps.h"
 #include "surface/polygons.h"
+#include "support/test_support.h"
 
 namespace nv::test {
 
@@ -48,7 +48,7 @@ protected:
     // Native path of a file under the test's home directory.
     std::string Native(const std::string& rel) const { return root_ + rel; }
 
-    QTemporaryDir home_;
+    TempDir home_;
     std::string root_;
     platform::ScriptedPrompter prompter_;
     platform::FixedClock clock_{QDateTime(QDate(2024, 3, 15), QTime(12, 30), Qt::UTC)};

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cctype>
 #include <fstream>
 
@@ -118,6 +119,19 @@ std::set<QString> LanguageSourceTexts(const char* file) {
             texts.insert(QString::fromStdString(line.substr(eq + 1)).remove('&').trimmed());
     }
     return texts;
+}
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> serial{0};
+    const QString base = QDir::tempPath() + "/nv-" + QString::number(::getpid()) + "-";
+    for (int attempt = 0; attempt < 1000 && path_.isEmpty(); ++attempt) {
+        const QString candidate = base + QString::number(serial++);
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0700) == 0) path_ = candidate;
+    }
+}
+
+TempDir::~TempDir() {
+    if (!path_.isEmpty()) QDir(path_).removeRecursively();
 }
 
 }  // namespace nv::test

@@ -38,6 +38,21 @@ bool AppenderSucceeded(int pid);
 // True once the child has ended (its status then goes to ok).
 bool AppenderEnded(int pid, bool& ok);
 
+// A temporary directory whose name holds no letters: archive path patterns
+// fill YY, MM, DD and HH wherever they stand, also in a home directory's name.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    bool isValid() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+};
+
 // The bytes of a gzip file holding bytes.
 std::string Gzip(const std::string& bytes);
 
