@@ -112,6 +112,8 @@ protected:
     Point penPos_;
 };
 
+struct ShapedText;
+
 // A canvas that paints into a QImage it owns or borrows.
 class ImageCanvas final : public Canvas {
 public:
@@ -145,7 +147,7 @@ private:
     // The Qt font of the current font and the width of the text measured last:
     // a map draws thousands of texts in one font, most of them measured first.
     TextCache& Text() const;
-    int CachedWidth(const QString& text, const std::string& cp1252) const;
+    const ShapedText& Shaped(const std::string& cp1252, bool drawing) const;
     QImage owned_;
     QImage* image_;
     mutable std::unique_ptr<TextCache> text_;
