@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/cp1252.h"
@@ -176,6 +177,25 @@ const ShapedText& ImageCanvas::Shaped(const std::string& cp1252, bool drawing) c
 
 ImageCanvas::~ImageCanvas() = default;
 
+void ImageCanvas::BeginBatch() { ++batch_; }
+
+void ImageCanvas::EndBatch() {
+    if (batch_ > 0 && --batch_ == 0) held_.reset();
+}
+
+QPainter& ImageCanvas::Painter(std::optional<QPainter>& local) {
+    if (batch_ == 0) return local.emplace(image_);
+    // Begun again when the image was shared or replaced meanwhile: a copy taken
+    // during the batch keeps what it showed, like between separate painters.
+    if (!held_ || !image_->isDetached() || image_->constBits() != heldBits_) {
+        held_.reset();
+        held_ = std::make_unique<QPainter>(image_);
+        heldBits_ = image_->constBits();
+    }
+    held_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return *held_;
+}
+
 int ImageCanvas::Width() const { return image_->width(); }
 int ImageCanvas::Height() const { return image_->height(); }
 
@@ -184,45 +204,52 @@ void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) const {
 }
 
 void ImageCanvas::Line(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, false);
     p.drawLine(x1, y1, x2, y2);
 }
 
 void ImageCanvas::Polyline(const std::vector<Point>& pts) {
     if (pts.size() < 2) return;
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, false);
     p.drawPolyline(ToQPolygon(pts));
 }
 
 void ImageCanvas::Polygon(const std::vector<Point>& pts) {
     if (pts.size() < 2) return;
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, true);
     p.drawPolygon(ToQPolygon(pts));
 }
 
 void ImageCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, true);
     p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
 void ImageCanvas::FillRect(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.setCompositionMode(ToQt(pen_.mode));
     p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
 }
 
 void ImageCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, true);
     p.drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx / 2.0, ry / 2.0);
 }
 
 void ImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.setRenderHint(QPainter::Antialiasing, false);
     Prepare(p, true, true);
     p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
@@ -241,7 +268,8 @@ Rgb ImageCanvas::GetPixel(int x, int y) const {
 }
 
 void ImageCanvas::TextOut(int x, int y, const std::string& cp1252) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     const TextCache& c = Text();
     const ShapedText& s = Shaped(cp1252, true);
     if (!textTransparent_) p.fillRect(QRect(x, y, s.width, c.metrics.height()), ToQColor(brush_.color));
@@ -260,13 +288,15 @@ int ImageCanvas::TextWidth(const std::string& cp1252) const { return Shaped(cp12
 int ImageCanvas::TextHeight(const std::string&) const { return Text().metrics.height(); }
 
 void ImageCanvas::DrawImage(int x, int y, const QImage& image) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.setCompositionMode(ToQt(pen_.mode));
     p.drawImage(x, y, image);
 }
 
 void ImageCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), image);
 }
 
