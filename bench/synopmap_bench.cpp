@@ -190,7 +190,6 @@ void Plot(benchmark::State& state) {
     nv::Rgb old;
     nv::SetColorScheme(old, nv::Rgb{255, 255, 255});
     QImage image = Background();
-    nv::ImageCanvas canvas(&image);
     nv::TOBSPlotter& p = nv::OBSPlotter();
     p.LastCode = 0;  // load this term
     // the forecast percentages are drawn in the forecast mode, where model forecasts count
@@ -201,6 +200,7 @@ void Plot(benchmark::State& state) {
         state.PauseTiming();
         image = Background();
         state.ResumeTiming();
+        nv::ImageCanvas canvas(&image);  // a new one for every drawing, as the map window makes it
         nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
     }
     nv::Settings().datamode = mode;
@@ -313,7 +313,6 @@ void PlotDemoSymbols(benchmark::State& state) {
     QImage blank(1920, 1080, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QImage image = blank;
-    nv::ImageCanvas canvas(&image);
     nv::TOBSPlotter& p = nv::OBSPlotter();
     p.LastCode = 0;
     int marked = 0;
@@ -321,6 +320,7 @@ void PlotDemoSymbols(benchmark::State& state) {
         state.PauseTiming();
         image = blank;
         state.ResumeTiming();
+        nv::ImageCanvas canvas(&image);
         nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
     }
     state.counters["plotted"] = p.LastPlotted;
