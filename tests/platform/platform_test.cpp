@@ -159,38 +159,30 @@ TEST(CanvasTest, RepeatedTextPaintsLikeTheFirst) {
 
 // One painter over many primitives; a copy taken in between keeps what it showed.
 TEST(CanvasTest, BatchPaintsLikeSeparatePaintersAndLeavesCopiesAlone) {
-    ImageCanvas c(40, 30, Rgb{255, 255, 255});
-    c.SetPen(Rgb{0, 0, 0});
-    QImage before;
-    {
-        const CanvasBatch batch(c);
+    const auto paint = [](ImageCanvas& c, QImage* between) {
+        c.SetPen(Rgb{0, 0, 0});
         c.Line(0, 5, 39, 5);
-        before = c.Image();
+        if (between) *between = c.Image();
         c.SetPen(Rgb{255, 0, 0});
         c.SetPenMode(RasterOp::Xor);
         c.Line(0, 10, 39, 10);
         c.SetPenMode(RasterOp::Copy);
         c.SetFont(FontSpec{"DejaVu Sans", 12});
         c.TextOut(0, 12, "W");
+    };
+    ImageCanvas c(40, 30, Rgb{255, 255, 255});
+    QImage before;
+    {
+        const CanvasBatch batch(c);
+        paint(c, &before);
     }
     EXPECT_EQ(c.GetPixel(20, 5), (Rgb{0, 0, 0}));
     EXPECT_EQ(c.GetPixel(20, 10), (Rgb{0, 255, 255}));  // red xor white
     EXPECT_EQ(before.pixel(20, 5), qRgb(0, 0, 0));
     EXPECT_EQ(before.pixel(20, 10), qRgb(255, 255, 255));
-    QImage separate(40, 30, QImage::Format_RGB32);
-    {
-        ImageCanvas s(40, 30, Rgb{255, 255, 255});
-        s.SetPen(Rgb{0, 0, 0});
-        s.Line(0, 5, 39, 5);
-        s.SetPen(Rgb{255, 0, 0});
-        s.SetPenMode(RasterOp::Xor);
-        s.Line(0, 10, 39, 10);
-        s.SetPenMode(RasterOp::Copy);
-        s.SetFont(FontSpec{"DejaVu Sans", 12});
-        s.TextOut(0, 12, "W");
-        separate = s.Image();
-    }
-    EXPECT_EQ(c.Image(), separate);
+    ImageCanvas separate(40, 30, Rgb{255, 255, 255});
+    paint(separate, nullptr);
+    EXPECT_EQ(c.Image(), separate.Image());
 }
 
 TEST(ProcessTest, ArgumentsAreNotInterpretedByAShell) {
