@@ -1,5 +1,5 @@
 // The surface plotter on a synthetic term of 30000 reports over the world
-// background at 1920x1080: one code of every group of the parameter menu, among
+// background at 1920x1080, every group with values: one code of every group of the parameter menu, among
 // them a comparison code (which loads a second term file on every drawing); and the
 // weather, cloud and station-kind symbols with the demo icon set, on the
 // synthetic term and on the demo term (12 March 1993, 12 UTC, North America); and the
@@ -94,6 +94,29 @@ Term& MakeTerm(bool clustered) {
             o.cloud.code = static_cast<std::int16_t>(100 + i % 9);
             o.cloud.cloudTypes = {static_cast<std::int16_t>(i % 10), static_cast<std::int16_t>(i % 9),
                                   static_cast<std::int16_t>(i % 8)};
+            // visibility and a cloud layer (aviation), precipitation, ground state and
+            // forecast percentages (of the model forecasts among the reports); every tenth
+            // report a ship with waves and swell
+            o.cloud.visibility = 0.2 + (i % 150) / 10.0;
+            o.cloud.layers[0] = nv::TCloudLayer{static_cast<std::uint8_t>(1 + i % 8), static_cast<std::uint8_t>(i % 10),
+                                                static_cast<std::int16_t>(1 + i % 120)};
+            o.group12Words.fill(static_cast<std::int16_t>(i % 300));
+            o.group12Bytes[0] = 6;
+            o.group13Bytes[1] = static_cast<std::int8_t>(i % 10);
+            o.specialBytes.fill(static_cast<std::uint8_t>(i % 101));
+            if (i % 10 == 7) {
+                o.kindDigit = 9;
+                o.recordMarker = 'M';
+                o.leadTime = 12;
+            }
+            if (i % 10 == 5) {
+                o.kindDigit = 2;
+                o.ship = true;
+                o.station.name = "S" + std::to_string(i);
+                o.marineValues = {static_cast<std::int16_t>(1 + i % 60), static_cast<std::int16_t>(3 + i % 12),
+                                  static_cast<std::int16_t>(1 + i % 36), static_cast<std::int16_t>(1 + i % 45),
+                                  static_cast<std::int16_t>(5 + i % 10), 9999, 9999, 9999, 9999, 9999};
+            }
             nv::DcbEncodeObs(w, o);
             if (when == term) {
                 nv::TStationRecord s;
@@ -167,16 +190,20 @@ void Plot(benchmark::State& state) {
     nv::Rgb old;
     nv::SetColorScheme(old, nv::Rgb{255, 255, 255});
     QImage image = Background();
-    nv::ImageCanvas canvas(&image);
     nv::TOBSPlotter& p = nv::OBSPlotter();
     p.LastCode = 0;  // load this term
+    // the forecast percentages are drawn in the forecast mode, where model forecasts count
+    const int mode = nv::Settings().datamode;
+    if (code / 1000 == 8) nv::Settings().datamode = 2;
     int marked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         image = Background();
         state.ResumeTiming();
+        nv::ImageCanvas canvas(&image);  // a new one for every drawing, as the map window makes it
         nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
     }
+    nv::Settings().datamode = mode;
     state.counters["plotted"] = p.LastPlotted;
     state.counters["inMap"] = p.LastTotal;
 }
@@ -286,7 +313,6 @@ void PlotDemoSymbols(benchmark::State& state) {
     QImage blank(1920, 1080, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QImage image = blank;
-    nv::ImageCanvas canvas(&image);
     nv::TOBSPlotter& p = nv::OBSPlotter();
     p.LastCode = 0;
     int marked = 0;
@@ -294,6 +320,7 @@ void PlotDemoSymbols(benchmark::State& state) {
         state.PauseTiming();
         image = blank;
         state.ResumeTiming();
+        nv::ImageCanvas canvas(&image);
         nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
     }
     state.counters["plotted"] = p.LastPlotted;

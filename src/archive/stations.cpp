@@ -508,29 +508,37 @@ const TStationRecord* FindStationByNumber(const TStationCatalogue& catalogue, in
     return &*it;
 }
 
-TStationRecord FindStation(TStationCatalogue& catalogue, const std::string& id) {
+namespace {
+// The catalogue record of an identifier, or null; a given `miss` then holds what was looked for.
+const TStationRecord* LookUpStation(TStationCatalogue& catalogue, const std::string& id, TStationRecord* miss) {
     std::string s = Trim(id);
-    TStationRecord result;
     if (s.size() > 4 && IsAllDigits(s)) {
         if (s.size() == 5) s += "0";
         long long n = 0;
         if (s.size() > 9 || !LeadingInt(s, n)) n = 0;
-        if (n <= 9999) return result;
+        if (n <= 9999) return nullptr;
         if (const TStationRecord* r = FindStationByNumber(catalogue, static_cast<int>(n))) {
             catalogue.lastFound = static_cast<int>(r - catalogue.records.data()) + 1;
-            return *r;
+            return r;
         }
-        result.number = static_cast<std::int32_t>(n);
-        return result;
+        if (miss) miss->number = static_cast<std::int32_t>(n);
+        return nullptr;
     }
     const std::string key = Upper(s.substr(0, 4));
     auto it = std::lower_bound(catalogue.locators.begin(), catalogue.locators.end(), key,
                                [](const TLocatorEntry& e, const std::string& k) { return e.locator < k; });
     if (it != catalogue.locators.end() && it->locator == key) {
         catalogue.lastFound = it->record;
-        return catalogue.Record(it->record);
+        return &catalogue.Record(it->record);
     }
-    result.locator = s.substr(0, 4);
+    if (miss) miss->locator = s.substr(0, 4);
+    return nullptr;
+}
+}  // namespace
+
+TStationRecord FindStation(TStationCatalogue& catalogue, const std::string& id) {
+    TStationRecord result;
+    if (const TStationRecord* r = LookUpStation(catalogue, id, &result)) return *r;
     return result;
 }
 
@@ -704,9 +712,13 @@ std::string GetStationSubCodeById(const std::string& id) {
 std::string GetStationRawNameById(const std::string& id) { return ById(id).name; }
 std::string GetStationIdText6ById(const std::string& id) { return StationIdText6(ById(id)); }
 std::string GetStationNameById(const std::string& id) { return StationNameText(ById(id)); }
-char GetStationFlagById(const std::string& id, int letter) { return Flag(ById(id), letter); }
-bool IsStationKindBById(const std::string& id) { return Flag(ById(id), 2) == 'B'; }
-bool IsStationKindRById(const std::string& id) { return Flag(ById(id), 3) == 'R'; }
+// A flag asks many times per map: the record is not copied.
+char GetStationFlagById(const std::string& id, int letter) {
+    const TStationRecord* r = LookUpStation(StationCatalogue(), id, nullptr);
+    return Flag(r ? *r : TStationRecord{}, letter);
+}
+bool IsStationKindBById(const std::string& id) { return GetStationFlagById(id, 2) == 'B'; }
+bool IsStationKindRById(const std::string& id) { return GetStationFlagById(id, 3) == 'R'; }
 std::string GetStationDescriptionById(const std::string& id) { return StationDescription(ById(id)); }
 std::string GetStationInfoLineById(const std::string& id) { return StationInfoLine(ById(id)); }
 

@@ -2,8 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/cp1252.h"
 
@@ -91,13 +97,23 @@ ImageCanvas::ImageCanvas(int width, int height, Rgb background)
     owned_.setDotsPerMeterY(3780);
 }
 
+// A text shaped once in the current font: its width and its glyphs placed on the
+// baseline. Decorated fonts and control characters keep the painter's own text path.
+struct ShapedText {
+    int width = 0;
+    int drawn = 0;
+    int plain = -1;  // unknown until it is laid out
+    bool glyphs = false;
+    QList<QGlyphRun> runs;
+};
+
 struct ImageCanvas::TextCache {
     FontSpec shape;  // its colour is not part of the key
     QFont font;
     QFontMetrics metrics{QFont()};
     bool measured = false;
-    std::string lastText;
-    int lastWidth = 0;
+    // A map repeats the same few hundred values thousands of times; names are bounded by the catalogue.
+    std::unordered_map<std::string, ShapedText> shaped;
 };
 
 ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
@@ -114,22 +130,71 @@ ImageCanvas::TextCache& ImageCanvas::Text() const {
         c.font = ToQFont(font_);
         c.metrics = QFontMetrics(c.font);
         c.measured = true;
-        c.lastText.clear();
-        c.lastWidth = c.metrics.horizontalAdvance(QString());
+        c.shaped.clear();
     }
     return c;
 }
 
-int ImageCanvas::CachedWidth(const QString& text, const std::string& cp1252) const {
+const ShapedText& ImageCanvas::Shaped(const std::string& cp1252, bool drawing) const {
     TextCache& c = Text();
-    if (c.lastText != cp1252) {
-        c.lastWidth = c.metrics.horizontalAdvance(text);
-        c.lastText = cp1252;
+    auto it = c.shaped.find(cp1252);
+    if (it == c.shaped.end()) {
+        if (c.shaped.size() >= 65536) c.shaped.clear();
+        it = c.shaped.emplace(cp1252, ShapedText{}).first;
+        it->second.width = c.metrics.horizontalAdvance(platform::FromCp1252(cp1252));
+        return it->second;
     }
-    return c.lastWidth;
+    ShapedText& s = it->second;
+    // laid out for drawing when drawn a second time: a text met once is cheaper drawn by the painter
+    if (!drawing || s.glyphs || s.plain == 0) return s;
+    ++s.drawn;
+    if (s.drawn < 2) return s;
+    const QString text = platform::FromCp1252(cp1252);
+    const bool plain = !c.font.underline() && !c.font.strikeOut() && !c.font.overline() && !text.isEmpty() &&
+                       std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20; });
+    if (!plain) {
+        s.plain = 0;
+        return s;
+    }
+    QTextLayout layout(text, c.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    s.runs = layout.glyphRuns();
+    // glyph positions from the top of the line to the baseline
+    const double ascent = line.ascent();
+    for (QGlyphRun& run : s.runs) {
+        QList<QPointF> at = run.positions();
+        for (QPointF& q : at) q.ry() -= ascent;
+        run.setPositions(at);
+    }
+    s.glyphs = true;
+    return s;
 }
 
 ImageCanvas::~ImageCanvas() = default;
+
+void ImageCanvas::BeginBatch() { ++batch_; }
+
+void ImageCanvas::EndBatch() {
+    if (batch_ > 0 && --batch_ == 0) held_.reset();
+}
+
+QPainter& ImageCanvas::Painter(std::optional<QPainter>& local) {
+    if (batch_ == 0) return local.emplace(image_);
+    // Begun again when the image was shared or replaced meanwhile: a copy taken
+    // during the batch keeps what it showed, like between separate painters.
+    if (!held_ || !image_->isDetached() || image_->constBits() != heldBits_) {
+        held_.reset();
+        held_ = std::make_unique<QPainter>(image_);
+        heldBits_ = image_->constBits();
+    }
+    held_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return *held_;
+}
 
 int ImageCanvas::Width() const { return image_->width(); }
 int ImageCanvas::Height() const { return image_->height(); }
@@ -139,45 +204,52 @@ void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) const {
 }
 
 void ImageCanvas::Line(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, false);
     p.drawLine(x1, y1, x2, y2);
 }
 
 void ImageCanvas::Polyline(const std::vector<Point>& pts) {
     if (pts.size() < 2) return;
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, false);
     p.drawPolyline(ToQPolygon(pts));
 }
 
 void ImageCanvas::Polygon(const std::vector<Point>& pts) {
     if (pts.size() < 2) return;
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, true);
     p.drawPolygon(ToQPolygon(pts));
 }
 
 void ImageCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, true);
     p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
 void ImageCanvas::FillRect(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.setCompositionMode(ToQt(pen_.mode));
     p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
 }
 
 void ImageCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     Prepare(p, true, true);
     p.drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx / 2.0, ry / 2.0);
 }
 
 void ImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.setRenderHint(QPainter::Antialiasing, false);
     Prepare(p, true, true);
     p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
@@ -196,30 +268,35 @@ Rgb ImageCanvas::GetPixel(int x, int y) const {
 }
 
 void ImageCanvas::TextOut(int x, int y, const std::string& cp1252) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     const TextCache& c = Text();
-    p.setFont(c.font);
-    const QString text = platform::FromCp1252(cp1252);
-    if (!textTransparent_)
-        p.fillRect(QRect(x, y, CachedWidth(text, cp1252), c.metrics.height()), ToQColor(brush_.color));
+    const ShapedText& s = Shaped(cp1252, true);
+    if (!textTransparent_) p.fillRect(QRect(x, y, s.width, c.metrics.height()), ToQColor(brush_.color));
     p.setPen(ToQColor(font_.color));
-    p.drawText(x, y + c.metrics.ascent(), text);
+    const QPointF baseline(x, y + c.metrics.ascent());
+    if (s.glyphs) {
+        for (const QGlyphRun& run : s.runs) p.drawGlyphRun(baseline, run);
+        return;
+    }
+    p.setFont(c.font);
+    p.drawText(baseline, platform::FromCp1252(cp1252));
 }
 
-int ImageCanvas::TextWidth(const std::string& cp1252) const {
-    return CachedWidth(platform::FromCp1252(cp1252), cp1252);
-}
+int ImageCanvas::TextWidth(const std::string& cp1252) const { return Shaped(cp1252, false).width; }
 
 int ImageCanvas::TextHeight(const std::string&) const { return Text().metrics.height(); }
 
 void ImageCanvas::DrawImage(int x, int y, const QImage& image) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.setCompositionMode(ToQt(pen_.mode));
     p.drawImage(x, y, image);
 }
 
 void ImageCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) {
-    QPainter p(image_);
+    std::optional<QPainter> local;
+    QPainter& p = Painter(local);
     p.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), image);
 }
 

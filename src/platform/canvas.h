@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,10 @@ public:
     virtual int TextHeight(const std::string& cp1252) const = 0;
     virtual void DrawImage(int x, int y, const QImage& image) = 0;
     virtual void StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) = 0;
+    // Thousands of primitives in a row (a map's stations): a canvas may keep its
+    // painter open from the first to the last. Pairs nest.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 
 protected:
     PenSpec pen_;
@@ -111,6 +116,8 @@ protected:
     bool textTransparent_ = true;
     Point penPos_;
 };
+
+struct ShapedText;
 
 // A canvas that paints into a QImage it owns or borrows.
 class ImageCanvas final : public Canvas {
@@ -135,6 +142,8 @@ public:
     int TextHeight(const std::string& cp1252) const override;
     void DrawImage(int x, int y, const QImage& image) override;
     void StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) override;
+    void BeginBatch() override;
+    void EndBatch() override;
 
     QImage& Image() { return *image_; }
     const QImage& Image() const { return *image_; }
@@ -145,10 +154,24 @@ private:
     // The Qt font of the current font and the width of the text measured last:
     // a map draws thousands of texts in one font, most of them measured first.
     TextCache& Text() const;
-    int CachedWidth(const QString& text, const std::string& cp1252) const;
+    const ShapedText& Shaped(const std::string& cp1252, bool drawing) const;
+    // The painter of a primitive: the batch's, or `local` begun on the image.
+    QPainter& Painter(std::optional<QPainter>& local);
     QImage owned_;
     QImage* image_;
     mutable std::unique_ptr<TextCache> text_;
+    int batch_ = 0;
+    std::unique_ptr<QPainter> held_;
+    const uchar* heldBits_ = nullptr;
+};
+
+// Keeps a canvas's painter open for its scope.
+struct CanvasBatch {
+    explicit CanvasBatch(Canvas& c) : canvas(c) { canvas.BeginBatch(); }
+    ~CanvasBatch() { canvas.EndBatch(); }
+    CanvasBatch(const CanvasBatch&) = delete;
+    CanvasBatch& operator=(const CanvasBatch&) = delete;
+    Canvas& canvas;
 };
 
 // A canvas over a painter someone else holds open (a printer page, a PDF).

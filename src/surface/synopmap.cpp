@@ -390,6 +390,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     const bool minuteOffset = WindowSwitches().minuteOffset;
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
     SetIconScale();
+    const CanvasBatch batch(canvas);
 
     int plotted = 0, stepCounter = 0;
     bool aborted = false;

@@ -137,6 +137,54 @@ TEST(CanvasTest, ImageCanvasPaints) {
     EXPECT_EQ((Rgb{1, 2, 3}).ToBgr(), 0x030201u);
 }
 
+// A text drawn again comes from its kept glyphs: the same pixels as the first drawing,
+// in every font the map uses, opaque or transparent, decorated or not.
+TEST(CanvasTest, RepeatedTextPaintsLikeTheFirst) {
+    for (const bool opaque : {false, true})
+        for (const bool underline : {false, true}) {
+            ImageCanvas c(200, 3 * 30, Rgb{200, 220, 240});
+            FontSpec f{"DejaVu Sans", 9};
+            f.color = Rgb{10, 20, 30};
+            f.underline = underline;
+            c.SetFont(f);
+            c.SetBrush(Rgb{250, 250, 0});
+            c.SetTextTransparent(!opaque);
+            for (int row = 0; row < 3; ++row) c.TextOut(3, row * 30 + 2, "1013.5 -12 Wg\xE4");
+            const QImage& img = c.Image();
+            for (int row = 1; row < 3; ++row)
+                EXPECT_EQ(img.copy(0, row * 30, 200, 30), img.copy(0, 0, 200, 30))
+                    << "row " << row << (opaque ? " opaque" : " transparent") << (underline ? " underlined" : "");
+        }
+}
+
+// One painter over many primitives; a copy taken in between keeps what it showed.
+TEST(CanvasTest, BatchPaintsLikeSeparatePaintersAndLeavesCopiesAlone) {
+    const auto paint = [](ImageCanvas& c, QImage* between) {
+        c.SetPen(Rgb{0, 0, 0});
+        c.Line(0, 5, 39, 5);
+        if (between) *between = c.Image();
+        c.SetPen(Rgb{255, 0, 0});
+        c.SetPenMode(RasterOp::Xor);
+        c.Line(0, 10, 39, 10);
+        c.SetPenMode(RasterOp::Copy);
+        c.SetFont(FontSpec{"DejaVu Sans", 12});
+        c.TextOut(0, 12, "W");
+    };
+    ImageCanvas c(40, 30, Rgb{255, 255, 255});
+    QImage before;
+    {
+        const CanvasBatch batch(c);
+        paint(c, &before);
+    }
+    EXPECT_EQ(c.GetPixel(20, 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(c.GetPixel(20, 10), (Rgb{0, 255, 255}));  // red xor white
+    EXPECT_EQ(before.pixel(20, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(before.pixel(20, 10), qRgb(255, 255, 255));
+    ImageCanvas separate(40, 30, Rgb{255, 255, 255});
+    paint(separate, nullptr);
+    EXPECT_EQ(c.Image(), separate.Image());
+}
+
 TEST(ProcessTest, ArgumentsAreNotInterpretedByAShell) {
     ProcessResult r = RunProgram("/bin/echo", {"a;b", "$HOME", "*"}, 5000);
     ASSERT_TRUE(r.started);
