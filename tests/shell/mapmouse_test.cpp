@@ -373,8 +373,6 @@ protected:
     }
 };
 
-std::string Key(TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); }
-
 TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
     TMetViewForm w;
     Open(w);
@@ -431,7 +429,7 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
 
     // The listing over the period the user chose: its first and last report lie inside it.
     period.answers.push_back([&](TTimeIntSpinForm& f) {
-        EXPECT_EQ(Key(QDateTimeToDays(f.EndEdit->dateTime())), Key(term));
+        EXPECT_EQ(DateTimeToYYYYMMDDhhnn(QDateTimeToDays(f.EndEdit->dateTime())), DateTimeToYYYYMMDDhhnn(term));
         f.StartEdit->setDateTime(DaysToQDateTimeUtc(term - 0.25));
         return true;
     });
