@@ -111,8 +111,7 @@ struct StationDraw {
     bool marked = false;  // the report carried the deleted mark
 
     void Icon(int x, int y, int icon, bool mountain, int colourValue) {
-        if (p.DrawIcon) p.DrawIcon(canvas, x, y, icon, mountain, colourValue);
-        else DrawIcon(IconTable(), canvas, icon, mountain ? 1 : 0, colourValue, "", y, x);
+        DrawIcon(IconTable(), canvas, icon, mountain ? 1 : 0, colourValue, "", y, x);
     }
     void CloudSymbol(int x, int y, bool all, bool withPresent) {
         const TCloud& c = p.Reader.cloud;

@@ -3,7 +3,6 @@
 // for one map-parameter code, in class order so that the important stations
 // keep their places, and counts what it plotted.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,9 +31,6 @@ struct SynopMapLabels {
     double forecastRunTime = 0.0;  // run time of a forecast file (0 = none seen)
 };
 
-// Draws an icon of the icon set; the program installs the real one.
-using IconPainter = std::function<void(Canvas& canvas, int x, int y, int icon, bool mountainMark, int colourValue)>;
-
 struct TOBSPlotter {
     PlotPosList PlotPositions;
     char ForecastMarker = '0';
@@ -56,7 +52,6 @@ struct TOBSPlotter {
     std::string CurrentFile;  // path of the term file last loaded
     bool Busy = false;        // a drawing is running; a second request is refused
     int LastPlotted = 0, LastTotal = 0, LastSpeci = 0;
-    IconPainter DrawIcon;      // empty: the icon table
     std::string PictureIndex;  // ".idx" of the picture set of code 7007; empty: none
 };
 

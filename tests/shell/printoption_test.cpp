@@ -14,10 +14,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "archive/dcbcontents.h"
+#include "archive/fdcbutil.h"
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
+#include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -32,6 +38,7 @@
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "surface/mapdefs.h"
+#include "surface/obsparam.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
@@ -128,6 +135,42 @@ PdfFacts ReadPdf(const QString& pdf) {
 QImage RenderPdf(const QString& pdf, const QString& prefix) {
     Run("pdftoppm", {"-r", "30", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
     return QImage(prefix + ".png");
+}
+
+// A part of the first page at 300 dpi (the page's own pixels), crisp.
+QImage RenderCrop(const QString& pdf, const QString& prefix, const QRect& r) {
+    Run("pdftoppm", {"-r", "300", "-aa", "no", "-aaVector", "no", "-png", "-f", "1", "-l", "1", "-singlefile", "-x",
+                     QString::number(r.x()), "-y", QString::number(r.y()), "-W", QString::number(r.width()), "-H",
+                     QString::number(r.height()), pdf, prefix});
+    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of the drawing through seed (within 3 pixels of it): the pixels of a
+// that differ from b, or with b null those that are not white, joined to it.
+QRect InkThrough(const QImage& a, const QImage& b, QPoint seed) {
+    const auto ink = [&](int x, int y) {
+        if (!a.rect().contains(x, y)) return false;
+        return b.isNull() ? qGray(a.pixel(x, y)) < 200 : a.pixel(x, y) != b.pixel(x, y);
+    };
+    std::vector<QPoint> todo;
+    for (int d = 0; d <= 3 && todo.empty(); ++d)
+        for (int y = seed.y() - d; y <= seed.y() + d && todo.empty(); ++y)
+            for (int x = seed.x() - d; x <= seed.x() + d && todo.empty(); ++x)
+                if (ink(x, y)) todo.push_back({x, y});
+    std::vector<bool> seen(static_cast<std::size_t>(a.width() * a.height()));
+    QRect box;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        const auto at = static_cast<std::size_t>(p.y() * a.width() + p.x());
+        if (seen[at]) continue;
+        seen[at] = true;
+        box |= QRect(p, QSize(1, 1));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ink(p.x() + dx, p.y() + dy)) todo.push_back({p.x() + dx, p.y() + dy});
+    }
+    return box;
 }
 
 int DarkPixels(const QImage& image, QRect area = {}) {
@@ -338,18 +381,23 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     writer.setResolution(300);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    // Weather symbols: the icon painter sees the scales of the page.
-    view.surfaceCode = 7005;
-    double barbDuring = 0, arrowDuring = 0;
-    OBSPlotter().DrawIcon = [&](Canvas&, int, int, int, bool, int) {
-        barbDuring = GetSymbolScale(SymbolScaleKind::Barb);
-        arrowDuring = GetSymbolScale(SymbolScaleKind::Arrow);
-    };
+    // Wind barbs only; the same page once more without them shows the barbs apart.
+    view.surfaceCode = 3003;
     {
         QPainter painter(&writer);
         PrinterDraw(view, painter, writer.width(), writer.height(), 300, MapPrintChoice{true, false, false});
     }
-    OBSPlotter().DrawIcon = nullptr;
+    const std::vector<FeldTyp> stations = OBSPlotter().PlotPositions.nodes();  // in page pixels
+    const QString bare = tmp.path() + "/bare.pdf";
+    {
+        QPdfWriter plain(bare);
+        plain.setResolution(300);
+        plain.setPageSize(QPageSize(QPageSize::A4));
+        plain.setPageMargins(QMarginsF(0, 0, 0, 0));
+        view.surfaceCode = 7007;  // no picture set: nothing at the stations
+        QPainter painter(&plain);
+        PrinterDraw(view, painter, plain.width(), plain.height(), 300, MapPrintChoice{true, false, false});
+    }
     const PdfFacts facts = ReadPdf(pdf);
     EXPECT_EQ(facts.pages, 1);
     EXPECT_LT(facts.width, facts.height);
@@ -360,8 +408,49 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     EXPECT_GT(DarkPixels(page, QRect(m + 3, m + 3, page.width() - 2 * m - 6, page.width() / 2)), 100);
     EXPECT_EQ(DarkPixels(page, QRect(0, 0, m - 2, page.height())), 0);
     EXPECT_EQ(DarkPixels(page, QRect(page.width() - m + 2, 0, m - 2, page.height())), 0);
-    EXPECT_NEAR(barbDuring, writer.width() * 2.54 / 20 / 96, 1e-9);
-    EXPECT_NEAR(arrowDuring, 1.5 * barbDuring, 1e-9);
+
+    // The barb of the station farthest from its neighbours, on the page and drawn
+    // alone at the scale the page asks for: the same size and place.
+    const int margin = writer.width() / 20;
+    const QRect inside(margin, margin, writer.width() - 2 * margin, writer.width() / 2);
+    const FeldTyp* lone = nullptr;
+    double loneGap = 0;
+    for (const FeldTyp& a : stations) {
+        if (!inside.contains(a.x, a.y)) continue;
+        double gap = 1e9;
+        for (const FeldTyp& b : stations)
+            if (&a != &b) gap = std::min(gap, std::hypot(a.x - b.x, a.y - b.y));
+        if (gap > loneGap) loneGap = gap, lone = &a;
+    }
+    ASSERT_NE(lone, nullptr);
+    TOBSPlotter& plotter = OBSPlotter();
+    DcbSetRecord(plotter.Reader, plotter.TermTable.entries[static_cast<std::size_t>(lone->value - 1)].record, 0);
+    int dot = 0, dir = 0, speed = 0, iconNumber = 0, mark = 0, colour = -1;
+    double value = 0, second = 0;
+    ASSERT_TRUE(ObsParamValue(plotter, 3003, dot, dir, speed, iconNumber, value, second, mark, colour));
+    ASSERT_GE(speed, 1);
+    const double lat = DcbGetLatitude(plotter.Reader), lon = DcbGetLongitude(plotter.Reader);
+    const double factor = writer.width() * 2.54 / 20 / 96;
+    QImage alone(400, 400, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+        ImageCanvas c(&alone);
+        c.SetFont(MapFontFromSettings());
+        SetSymbolScale(SymbolScaleKind::Barb, factor);
+        DrawWindBarb(c, Rgb{0, 0, 0}, 200, 200, dir + frame.RotationOffset(lat, lon), speed, lat);
+        RestoreSymbolScale(SymbolScaleKind::Barb);
+    }
+    const QRect expected = InkThrough(alone, QImage(), {200, 200}).translated(-200, -200);
+    ASSERT_GT(expected.width(), 20);
+    const int half = std::max({-expected.left(), expected.right(), -expected.top(), expected.bottom()}) + 5;
+    const QRect crop(lone->x - half, lone->y - half, 2 * half + 1, 2 * half + 1);
+    const QImage withBarbs = RenderCrop(pdf, tmp.path() + "/barbs", crop);
+    const QImage without = RenderCrop(bare, tmp.path() + "/bare", crop);
+    const QRect drawn = InkThrough(withBarbs, without, {half, half}).translated(-half, -half);
+    EXPECT_NEAR(drawn.left(), expected.left(), 2);
+    EXPECT_NEAR(drawn.top(), expected.top(), 2);
+    EXPECT_NEAR(drawn.right(), expected.right(), 2);
+    EXPECT_NEAR(drawn.bottom(), expected.bottom(), 2);
 
     EXPECT_DOUBLE_EQ(GetSymbolScale(SymbolScaleKind::Barb), 1.0);
     EXPECT_DOUBLE_EQ(GetSymbolScale(SymbolScaleKind::Arrow), 1.0);
