@@ -85,7 +85,9 @@ TEST_F(DiagramWindowHome, InEnglishNoCaptionIsGermanOrAComponentName) {
             ++seen;
             EXPECT_FALSE(german.count(caption) && !english.count(caption)) << "German caption: " << caption.toStdString();
             EXPECT_FALSE(caption.endsWith("MN") || caption.endsWith("Btn")) << "component name: " << caption.toStdString();
-            if (!name.isEmpty()) EXPECT_NE(caption, name);
+            if (!name.isEmpty()) {
+                EXPECT_NE(caption, name);
+            }
         }
         return seen;
     };

@@ -375,10 +375,11 @@ TEST_F(DiagramWindowTest, WindDirectionAcrossNorthIsNoLineAcross) {
     DiagramSetSize(d, 360, 600);
     RecordingCanvas c(360, 600);
     ASSERT_TRUE(DiagramDrawProfile(d, c, 2));
-    for (const Primitive& p : c.primitives)
-        if (p.kind == Primitive::Kind::Polyline)
-            for (std::size_t i = 1; i < p.points.size(); ++i)
-                EXPECT_LT(std::abs(p.points[i].x - p.points[i - 1].x), 180) << "a segment across the width";
+    for (const Primitive& p : c.primitives) {
+        if (p.kind != Primitive::Kind::Polyline) continue;
+        for (std::size_t i = 1; i < p.points.size(); ++i)
+            EXPECT_LT(std::abs(p.points[i].x - p.points[i - 1].x), 180) << "a segment across the width";
+    }
 }
 
 TEST_F(DiagramWindowTest, ProfileActivationAnchorsAndTextColumns) {

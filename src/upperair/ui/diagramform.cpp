@@ -892,7 +892,6 @@ void TDiagramForm::RunEvaluations(bool writeText) {
     TDisplayForm& out = DisplayForm();
     std::string title;
     for (int code : selection_.codes) {
-        const TEvaluationInfo* info = FindEvaluation(code);
         if (writeText) {
             out.Reset();
             if (const TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot())) WriteTitleLine(cur->Header);
