@@ -714,8 +714,9 @@ std::string GetStationIdText6ById(const std::string& id) { return StationIdText6
 std::string GetStationNameById(const std::string& id) { return StationNameText(ById(id)); }
 // A flag asks many times per map: the record is not copied.
 char GetStationFlagById(const std::string& id, int letter) {
+    static const TStationRecord kNone{};
     const TStationRecord* r = LookUpStation(StationCatalogue(), id, nullptr);
-    return Flag(r ? *r : TStationRecord{}, letter);
+    return Flag(r ? *r : kNone, letter);
 }
 bool IsStationKindBById(const std::string& id) { return GetStationFlagById(id, 2) == 'B'; }
 bool IsStationKindRById(const std::string& id) { return GetStationFlagById(id, 3) == 'R'; }
