@@ -386,28 +386,41 @@ void DrawIcon(const TIconTable& t, Canvas& canvas, int n, int frameRequest, int 
         }
     };
     const int s = std::max(1, t.scale);
-    for (int c = 0; c < kIconSide; ++c) {
+    if (bits && s == 1 && x - 7 >= 0 && y - 7 >= 0 && x - 7 + kIconSide <= width && y - 7 + kIconSide <= height) {
+        // wholly inside the picture: row by row, without a check per pixel
+        QRgb rgb[5] = {};
+        for (std::size_t v = 1; v <= 4; ++v) rgb[v] = qRgb(ink[v].r, ink[v].g, ink[v].b);
         for (int r = 0; r < kIconSide; ++r) {
-            const int v = rec[static_cast<std::size_t>(4 + c * kIconSide + r)];
-            if (v < 1 || v > 4) continue;
-            const Rgb& ink_v = ink[static_cast<std::size_t>(v)];
-            if (s == 1) {
-                put(x + c - 7, y + r - 7, ink_v);
-                continue;
+            QRgb* line = reinterpret_cast<QRgb*>(bits + (y + r - 7) * bytesPerLine) + (x - 7);
+            for (int c = 0; c < kIconSide; ++c) {
+                const int v = rec[static_cast<std::size_t>(4 + c * kIconSide + r)];
+                if (v >= 1 && v <= 4) line[c] = rgb[v];
             }
-            int x0, y0, side;
-            if (s == 2) {
-                x0 = x + 2 * (c - 7) - 1;
-                y0 = y + 2 * (r - 7) - 1;
-                side = 2;
-            } else {
-                const int half = s / 2;
-                x0 = x + s * (c - 7) - half;
-                y0 = y + s * (r - 7) - half;
-                side = 2 * half + 1;
+        }
+    } else {
+        for (int c = 0; c < kIconSide; ++c) {
+            for (int r = 0; r < kIconSide; ++r) {
+                const int v = rec[static_cast<std::size_t>(4 + c * kIconSide + r)];
+                if (v < 1 || v > 4) continue;
+                const Rgb& ink_v = ink[static_cast<std::size_t>(v)];
+                if (s == 1) {
+                    put(x + c - 7, y + r - 7, ink_v);
+                    continue;
+                }
+                int x0, y0, side;
+                if (s == 2) {
+                    x0 = x + 2 * (c - 7) - 1;
+                    y0 = y + 2 * (r - 7) - 1;
+                    side = 2;
+                } else {
+                    const int half = s / 2;
+                    x0 = x + s * (c - 7) - half;
+                    y0 = y + s * (r - 7) - half;
+                    side = 2 * half + 1;
+                }
+                for (int dy = 0; dy < side; ++dy)
+                    for (int dx = 0; dx < side; ++dx) put(x0 + dx, y0 + dy, ink_v);
             }
-            for (int dy = 0; dy < side; ++dy)
-                for (int dx = 0; dx < side; ++dx) put(x0 + dx, y0 + dy, ink_v);
         }
     }
     if ((t.frameFlags & frameRequest) == 0 || (n >= 299 && n <= 320)) return;

@@ -502,9 +502,26 @@ const std::vector<std::string>& WigosIndexList() { return g_wigosIndex; }
 
 const TStationRecord* FindStationByNumber(const TStationCatalogue& catalogue, int number) {
     if (number < 1 || number > 999998) return nullptr;
-    auto it = std::lower_bound(catalogue.records.begin(), catalogue.records.end(), number,
+    const std::vector<TStationRecord>& records = catalogue.records;
+    std::vector<std::int32_t>& numbers = catalogue.numbers;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (numbers.size() != records.size()) {
+            numbers.resize(records.size());
+            for (std::size_t i = 0; i < records.size(); ++i) numbers[i] = records[i].number;
+        }
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+        const std::size_t k = static_cast<std::size_t>(at - numbers.begin());
+        // a hit is checked against the records themselves: an index left behind by a
+        // change of the records is rebuilt once
+        if (k < records.size() && records[k].number == number && (k == 0 || records[k - 1].number < number))
+            return &records[k];
+        if (attempt == 0 && at != numbers.end() && *at == number) numbers.clear();
+        else break;
+    }
+    // not in the index: the records decide
+    auto it = std::lower_bound(records.begin(), records.end(), number,
                                [](const TStationRecord& r, int n) { return r.number < n; });
-    if (it == catalogue.records.end() || it->number != number) return nullptr;
+    if (it == records.end() || it->number != number) return nullptr;
     return &*it;
 }
 
@@ -714,8 +731,9 @@ std::string GetStationIdText6ById(const std::string& id) { return StationIdText6
 std::string GetStationNameById(const std::string& id) { return StationNameText(ById(id)); }
 // A flag asks many times per map: the record is not copied.
 char GetStationFlagById(const std::string& id, int letter) {
+    static const TStationRecord kNone{};
     const TStationRecord* r = LookUpStation(StationCatalogue(), id, nullptr);
-    return Flag(r ? *r : TStationRecord{}, letter);
+    return Flag(r ? *r : kNone, letter);
 }
 bool IsStationKindBById(const std::string& id) { return GetStationFlagById(id, 2) == 'B'; }
 bool IsStationKindRById(const std::string& id) { return GetStationFlagById(id, 3) == 'R'; }

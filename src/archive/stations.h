@@ -42,6 +42,9 @@ struct TStationCatalogue {
     std::vector<TLocatorEntry> locators;
     TStationRecord empty;                 // what failed lookups return
     int lastFound = 0;                    // record number of the last hit, 0 for none
+    // The record numbers side by side, so that a lookup by number searches a few pages,
+    // not the whole records; rebuilt whenever it no longer matches the records.
+    mutable std::vector<std::int32_t> numbers;
     std::vector<std::string> messages;    // lines skipped or refused by the last load
 
     int Count() const { return static_cast<int>(records.size()); }

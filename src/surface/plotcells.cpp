@@ -1,5 +1,7 @@
 #include "surface/plotcells.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 
@@ -27,6 +29,39 @@ void BuildCompareIndex(TOBSPlotter& p) {
     for (std::int32_t i = 1; i <= p.CompareTable.count; ++i) {
         DcbSetRecord(b, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
         p.CompareIndex[b.identifier].push_back(i);
+    }
+}
+
+// The file as it is now; an empty path when it cannot be seen.
+TableSource SourceOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    auto ns = [](const timespec& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(t.tv_nsec);
+    };
+    return {path, static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim),
+            ns(st.st_ctim), Settings().killdubs};
+}
+
+// The comparison table of the file: the kept one when the file is unchanged, else read
+// anew (and kept when the file did not change during the read).
+void LoadComparisonFile(TOBSPlotter& p, const std::string& path) {
+    FreeCompareTable(p);
+    TOBSPlotter::KeptCompare& kept = p.CompareKept;
+    const TableSource before = SourceOf(path);
+    if (!before.path.empty() && kept.filled && kept.source == before) {
+        std::swap(p.CompareTable, kept.table);
+        std::swap(p.CompareIndex, kept.index);
+        kept.filled = false;
+        p.CompareFromKept = true;
+        return;
+    }
+    TOBSbuffer h;
+    DcbLoadStationTable(p.CompareTable, h, path, true);
+    BuildCompareIndex(p);
+    if (!before.path.empty() && SourceOf(path) == before) {
+        kept.source = before;
+        p.CompareFromKept = true;
     }
 }
 
@@ -120,17 +155,26 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
 void SynopTimeList(TOBSPlotter& p, bool reload) {
     p.TermList.clear();
     if (reload) {
-        // the memory stays for the new load: fresh pages would cost more than the reading
-        DcbStationTableClear(p.TermTable);
         p.Reader.count = 0;
         p.PlotPositions.InitPlotList();
         std::string file = CurrentTerm().CurrentSynopFile;
         if (file.empty()) file = TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime);
         p.CurrentFile = file;
-        TOBSbuffer h;
-        if (!DcbLoadStationTable(p.TermTable, h, file, true)) return;
+        const TableSource before = SourceOf(file);
+        if (!before.path.empty() && p.TermSource == before && p.TermTable.count > 0) {
+            // the file is as it was read: what a new read would give, its marks dropped
+            for (TDcbStationEntry& e : p.TermTable.entries) e.marked = 0;
+        } else {
+            // the memory stays for the new load: fresh pages would cost more than the reading
+            p.TermSource = {};
+            DcbStationTableClear(p.TermTable);
+            TOBSbuffer h;
+            if (!DcbLoadStationTable(p.TermTable, h, file, true)) return;
+            p.TermBuoyTimeShift = h.buoyTimeShift;
+            if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
+        }
         p.Reader.count = p.TermTable.count;
-        p.Reader.buoyTimeShift = h.buoyTimeShift;
+        p.Reader.buoyTimeShift = p.TermBuoyTimeShift;
     }
     const double step = Settings().timestep;
     const std::string pattern = Settings().DCB_file;
@@ -180,21 +224,21 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
 
 void LoadCompareTermTable(TOBSPlotter& p, double periodDays) {
     if (periodDays <= 0.0001) periodDays = 1.0;
-    FreeCompareTable(p);
-    const double term = CurrentTerm().TermDateTime - periodDays;
-    TOBSbuffer h;
-    DcbLoadStationTable(p.CompareTable, h, TermFilePath(Settings().DCB_file, term), true);
-    BuildCompareIndex(p);
+    LoadComparisonFile(p, TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime - periodDays));
 }
 
 void LoadMainTermTable(TOBSPlotter& p) {
-    FreeCompareTable(p);
-    TOBSbuffer h;
-    DcbLoadStationTable(p.CompareTable, h, TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime), true);
-    BuildCompareIndex(p);
+    LoadComparisonFile(p, TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
 }
 
 void FreeCompareTable(TOBSPlotter& p) {
+    if (p.CompareFromKept) {
+        // handed back to the keeper; what it held before is emptied below
+        std::swap(p.CompareTable, p.CompareKept.table);
+        std::swap(p.CompareIndex, p.CompareKept.index);
+        p.CompareKept.filled = true;
+        p.CompareFromKept = false;
+    }
     // emptied, its memory kept for the next comparison code's load
     DcbStationTableClear(p.CompareTable);
     p.CompareIndex.clear();

@@ -76,6 +76,7 @@ void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& spe
 
 void FreeSynopMap(TOBSPlotter& p) {
     DcbStationTableFree(p.TermTable);
+    p.TermSource = {};
     p.Reader.count = 0;
 }
 

@@ -31,6 +31,15 @@ struct SynopMapLabels {
     double forecastRunTime = 0.0;  // run time of a forecast file (0 = none seen)
 };
 
+// What tells whether a table's file is still the one that was read: the same path,
+// inode, size, modification and change time, read with the same duplicate setting.
+struct TableSource {
+    std::string path;
+    std::uint64_t inode = 0, size = 0, mtime = 0, ctime = 0;
+    bool killdubs = false;
+    bool operator==(const TableSource&) const = default;
+};
+
 struct TOBSPlotter {
     PlotPosList PlotPositions;
     char ForecastMarker = '0';
@@ -38,9 +47,21 @@ struct TOBSPlotter {
     std::vector<std::string> TermList;
     TOBSbuffer Reader;
     TDcbStationTable TermTable;
+    TableSource TermSource;  // the file TermTable was read from; empty path: none or changed during the read
+    bool TermBuoyTimeShift = false;
     TDcbStationTable CompareTable;
     // identifier -> CompareTable indices in table order; the first is the one a lookup takes
     std::unordered_map<std::string, std::vector<std::int32_t>> CompareIndex;
+    // The comparison term last read from its file, kept for the next drawing while
+    // the file is unchanged.
+    struct KeptCompare {
+        TableSource source;
+        TDcbStationTable table;
+        std::unordered_map<std::string, std::vector<std::int32_t>> index;
+        bool filled = false;
+    };
+    KeptCompare CompareKept;
+    bool CompareFromKept = false;  // CompareTable holds what CompareKept describes
     TSelection Selection;
     std::uint16_t LastCode = 1;
     std::int32_t SearchCursor = 0;

@@ -273,6 +273,24 @@ TEST_F(CatalogueTest, SavingInventsNoKindOrCountry) {
     EXPECT_EQ(r->country, "---");
 }
 
+// Lookups by number follow the records when they change after a lookup.
+TEST_F(CatalogueTest, LookupByNumberFollowsChangedRecords) {
+    TStationCatalogue c;
+    TStationRecord a, b;
+    a.number = 100010;
+    b.number = 100030;
+    c.records = {a, b};
+    ASSERT_NE(FindStationByNumber(c, 100030), nullptr);
+    c.records[1].number = 100040;  // changed in place: same count
+    EXPECT_EQ(FindStationByNumber(c, 100030), nullptr);
+    EXPECT_EQ(FindStationByNumber(c, 100040), &c.records[1]);
+    c.records[0].number = 100040;  // two records, one number: the first wins
+    EXPECT_EQ(FindStationByNumber(c, 100040), &c.records[0]);
+    b.number = 100050;
+    c.records.push_back(b);
+    EXPECT_EQ(FindStationByNumber(c, 100050), &c.records[2]);
+}
+
 TEST_F(CatalogueTest, LargeCatalogueKeepsEveryStationAndLocator) {
     // more stations than the old record limit and more locators than the old index limit
     std::string text = StationHeaderLine("01.01.26 00:00:00") + "\n";

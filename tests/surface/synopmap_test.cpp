@@ -195,6 +195,18 @@ TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     Draw(plotter, 5044);
     EXPECT_EQ(plotter.LastCode, 0);
     EXPECT_EQ(plotter.CompareTable.count, 0);
+
+    // the reload after a comparison code: an unchanged file drops the marks as a read
+    // would, a changed one is read again
+    DcbStationTableToggleMark(plotter.TermTable, 1);
+    Draw(plotter, 5044);
+    d = Draw(plotter, 1001);
+    EXPECT_EQ(d.marked, 0);
+    EXPECT_EQ(d.texts, std::vector<std::string>{"ONE"});
+    fx.AddStation(test::CatalogueStation(10002, 45, 5, "TWO"));
+    fx.WriteTerm({test::FixtureObs(10001, 50, 2), test::FixtureObs(10002, 45, 5)});
+    Draw(plotter, 5044);
+    EXPECT_EQ(Draw(plotter, 1001).texts.size(), 2u);
 }
 
 TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawingAndAbortStops) {
@@ -492,17 +504,32 @@ TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
     Settings().killdubs = false;  // both copies stay in the table
     TObs old = test::FixtureObs(10001, 50, 2);
     old.dateTime -= 1.0;
-    TOBSbuffer w;
-    ASSERT_TRUE(DcbOpenWrite(w, dir.path().toStdString() + "/2025123112.dcb", false));
-    DcbEncodeObs(w, old);
-    DcbEncodeObs(w, old);
-    DcbClose(w);
+    const std::string file = dir.path().toStdString() + "/2025123112.dcb";
+    auto write = [&](int copies) {
+        QFile::remove(QString::fromStdString(file));
+        TOBSbuffer w;
+        ASSERT_TRUE(DcbOpenWrite(w, file, false));
+        for (int i = 0; i < copies; ++i) DcbEncodeObs(w, old);
+        DcbClose(w);
+    };
+    write(2);
     LoadCompareTermTable(plotter, 0.0);  // a period of 0 means one day
     ASSERT_EQ(plotter.CompareTable.count, 2);
     EXPECT_EQ(CompareTableFind(plotter, "10001"), 1);
     EXPECT_EQ(CompareTableFind(plotter, "10002"), 0);
     FreeCompareTable(plotter);
     EXPECT_EQ(CompareTableFind(plotter, "10001"), 0);
+    // kept for the next load while the file is unchanged, read again once it changed
+    LoadCompareTermTable(plotter, 0.0);
+    EXPECT_EQ(plotter.CompareTable.count, 2);
+    EXPECT_EQ(CompareTableFind(plotter, "10001"), 1);
+    FreeCompareTable(plotter);
+    for (const int copies : {3, 1}) {
+        write(copies);
+        LoadCompareTermTable(plotter, 0.0);
+        EXPECT_EQ(plotter.CompareTable.count, copies);
+        FreeCompareTable(plotter);
+    }
 }
 
 TEST(PlotCells, SizesByCodeAndSettings) {
