@@ -16,6 +16,7 @@
 #include "foundation/dfiles.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "archive_home_fixture.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -41,30 +42,18 @@ std::string Built(void (*append)(TOBSbuffer&)) {
     return std::string(reinterpret_cast<const char*>(h.record.data()), static_cast<std::size_t>(h.recordSize));
 }
 
-class DcbFileTest : public ::testing::Test {
+class DcbFileTest : public test::ArchiveHomeTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        platform::SetHomeDirectory(dir.path().toStdString() + "/");
-        platform::SetCurrentPrompter(&prompter);
-        FileLockAge = 0;
-    }
     void TearDown() override {
-        platform::SetCurrentPrompter(nullptr);
-        platform::SetHomeDirectory("");
-        FileLockAge = 0;
+        ArchiveHomeTest::TearDown();
         SetDcbRetryPause({});
     }
-    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
     std::string CopyFixture(const std::string& name) {
         const std::string to = Path(name);
         EXPECT_TRUE(test::WriteFileBytes(to, test::ReadFileBytes(test::DataPath("dcb/" + name))));
         return to;
     }
     std::string Log() const { return test::ReadFileBytes(DecodeLogFile()); }
-
-    QTemporaryDir dir;
-    platform::ScriptedPrompter prompter;
 };
 
 TEST_F(DcbFileTest, WordsLongsAndDatesDecodeByTheirRules) {

@@ -27,6 +27,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "support/message_passes.h"
+#include "archive_home_fixture.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -46,25 +47,17 @@ std::string IdOf(const std::string& record) {
     return id;
 }
 
-class DcbMaintTest : public ::testing::Test {
+class DcbMaintTest : public test::ArchiveHomeTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        platform::SetHomeDirectory(dir.path().toStdString() + "/");
-        platform::SetCurrentPrompter(&prompter);
-        FileLockAge = 0;
-        saved = Settings();
+        ArchiveHomeTest::SetUp();
         SetDcbRenamePause([] {});
     }
     void TearDown() override {
-        Settings() = saved;
-        platform::SetCurrentPrompter(nullptr);
-        platform::SetHomeDirectory("");
-        FileLockAge = 0;
+        ArchiveHomeTest::TearDown();
         SetDcbRenamePause({});
         AbortFlag = false;
     }
-    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
     static std::string Fixture(const std::string& name) { return test::ReadFileBytes(test::DataPath("dcbmaint/" + name)); }
     std::string Put(const std::string& fixture, const std::string& as = "2026010112.dcb") {
         const std::string to = Path(as);
@@ -73,10 +66,6 @@ class DcbMaintTest : public ::testing::Test {
     }
     bool Exists(const std::string& name) const { return QFileInfo::exists(QString::fromStdString(Path(name))); }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
-    QTemporaryDir dir;
-    platform::ScriptedPrompter prompter;
-    ShellSettings saved;
 };
 
 // Every case of the remover against the files the reference merge wrote.

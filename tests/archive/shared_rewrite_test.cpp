@@ -24,6 +24,7 @@
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "archive_home_fixture.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -38,27 +39,19 @@ int SoakRecords() {
     return n && std::atoi(n) > 0 ? std::atoi(n) : 300;
 }
 
-class SharedRewriteTest : public ::testing::Test {
+class SharedRewriteTest : public test::ArchiveHomeTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        platform::SetHomeDirectory(dir.path().toStdString() + "/");
-        platform::SetCurrentPrompter(&prompter);
-        FileLockAge = 0;
-        saved = Settings();
+        ArchiveHomeTest::SetUp();
         log = Path("decode.log");
         SetDecodeLogFile(log);
         SetDcbRenamePause([] {});
     }
     void TearDown() override {
-        Settings() = saved;
         SetDecodeLogFile({});
         SetDcbRenamePause({});
-        platform::SetCurrentPrompter(nullptr);
-        platform::SetHomeDirectory("");
-        FileLockAge = 0;
+        ArchiveHomeTest::TearDown();
     }
-    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
     // The directory without the decode log.
     QStringList Files() const {
         QStringList l = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -72,9 +65,6 @@ class SharedRewriteTest : public ::testing::Test {
         ::close(fd);
     }
 
-    QTemporaryDir dir;
-    platform::ScriptedPrompter prompter;
-    ShellSettings saved;
     std::string log;
 };
 

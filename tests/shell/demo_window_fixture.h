@@ -25,6 +25,8 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/programsetup.h"
+#include "surface/dmaps.h"
+#include "surface/dnav.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
 
@@ -58,6 +60,14 @@ protected:
         std::string name;
         double date = 0, latitude = 0, longitude = 0;
     };
+    // Great-circle distance between two points of the map on screen.
+    static double MapDistance(QPoint a, QPoint b) {
+        double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, d = 0, course = 0;
+        CurrentMap().XY2LatLon(lon1, lat1, a.x(), a.y());
+        CurrentMap().XY2LatLon(lon2, lat2, b.x(), b.y());
+        GreatCircle(d, course, lat1, lon1, lat2, lon2);
+        return d;
+    }
     static std::shared_ptr<SunMoonShown> CatchSunMoonWindow() {
         auto shown = std::make_shared<SunMoonShown>();
         QTimer::singleShot(0, [shown] {

@@ -679,11 +679,7 @@ TEST_F(MapMouseTest, DistanceLineShowsDistanceAndTravelTimeWithoutTouchingTheMap
     Send(w, QEvent::MouseMove, a + QPoint(30, 10), Qt::LeftButton);
     Send(w, QEvent::MouseMove, b, Qt::LeftButton);
     Send(w, QEvent::MouseButtonRelease, b, Qt::LeftButton);
-    double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, d = 0, course = 0;
-    CurrentMap().XY2LatLon(lon1, lat1, a.x(), a.y());
-    CurrentMap().XY2LatLon(lon2, lat2, b.x(), b.y());
-    GreatCircle(d, course, lat1, lon1, lat2, lon2);
-    const NavLabelText want = FormatNavLabel(d, 12, 2, CurrentTerm().TermDateTime);
+    const NavLabelText want = FormatNavLabel(MapDistance(a, b), 12, 2, CurrentTerm().TermDateTime);
     EXPECT_EQ(w.NavLabel->text().toStdString(), want.Line());
     EXPECT_EQ(w.NavDateLabel->text().toStdString(), want.date);
     EXPECT_TRUE(w.NavLabel->font().bold());

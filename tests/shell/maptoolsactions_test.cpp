@@ -346,11 +346,7 @@ TEST_F(MapToolsWindowTest, DistancePanelLiesInsideTheWindowShowsTheDistanceAndCl
         Send(w, QEvent::MouseButtonPress, a, Qt::LeftButton);
         Send(w, QEvent::MouseMove, b, Qt::LeftButton);
         Send(w, QEvent::MouseButtonRelease, b, Qt::LeftButton);
-        double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, d = 0, course = 0;
-        CurrentMap().XY2LatLon(lon1, lat1, a.x(), a.y());
-        CurrentMap().XY2LatLon(lon2, lat2, b.x(), b.y());
-        GreatCircle(d, course, lat1, lon1, lat2, lon2);
-        const NavLabelText want = FormatNavLabel(d, SpeedToKnots(w.SpeedSpin->value(), UnitSettings().windUnit), 0,
+        const NavLabelText want = FormatNavLabel(MapDistance(a, b), SpeedToKnots(w.SpeedSpin->value(), UnitSettings().windUnit), 0,
                                                  CurrentTerm().TermDateTime);
         EXPECT_EQ(w.NavLabel->text().toStdString(), want.Line());
         EXPECT_TRUE(w.NavLabel->isVisible());

@@ -1,0 +1,38 @@
+#pragma once
+// A temporary home for archive files, a scripted prompter, no lock files, and
+// the settings as they were before the test.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+
+#include "foundation/dfiles.h"
+#include "foundation/shellservices.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+
+namespace nv::test {
+
+class ArchiveHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        platform::SetHomeDirectory(dir.path().toStdString() + "/");
+        platform::SetCurrentPrompter(&prompter);
+        FileLockAge = 0;
+        saved = Settings();
+    }
+    void TearDown() override {
+        Settings() = saved;
+        platform::SetCurrentPrompter(nullptr);
+        platform::SetHomeDirectory("");
+        FileLockAge = 0;
+    }
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+    QTemporaryDir dir;
+    platform::ScriptedPrompter prompter;
+    ShellSettings saved;
+};
+
+}  // namespace nv::test
