@@ -103,6 +103,7 @@ void BM_YearOfHourlyFiles(benchmark::State& state) {
     }
     nv::Settings().savebackup = false;
     double copySeconds = 0.0;
+    double closedSeconds = 0.0;
     // Both start with no dirty pages, so that neither pays for the other's writeback.
     for (auto _ : state) {
         nv::platform::RunProgram("sync", {}, 600000);
@@ -111,13 +112,14 @@ void BM_YearOfHourlyFiles(benchmark::State& state) {
         copySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         nv::platform::RunProgram("sync", {}, 600000);
         const auto t1 = std::chrono::steady_clock::now();
-        {
-            nv::LateTailBatch batch;
-            for (const std::string& f : files) benchmark::DoNotOptimize(nv::DcbRemoveDuplicates(f));
-        }
+        benchmark::DoNotOptimize(nv::DcbRemoveDuplicatesOfFiles(files));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
+        // The old files' blocks are freed beside what comes next; how long that takes.
+        nv::WaitForReplacedFilesClosed();
+        closedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     }
     state.counters["cp_seconds"] = copySeconds;
+    state.counters["old_closed_seconds"] = closedSeconds;
 }
 BENCHMARK(BM_YearOfHourlyFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,10 @@
 #include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "archive/decodelog.h"
 #include "archive/sharedrewrite.h"
@@ -275,6 +278,24 @@ void DeleteOldScratchFiles(const std::string& dir, const struct timespec& start)
     }
 }
 
+// Within a batch a folder is swept once: with the setting off the run
+// leaves no scratch files of its own.
+bool SweptInThisBatch(const std::string& dir) {
+    thread_local std::uint64_t batch = 0;
+    thread_local std::unordered_set<std::string> swept;
+    const std::uint64_t id = CurrentLateTailBatch();
+    if (id == 0) return false;
+    if (id != batch) {
+        batch = id;
+        swept.clear();
+    }
+    return !swept.insert(dir).second;
+}
+
+// Files from which a run shares the work between threads, and the threads.
+constexpr std::size_t kSharedFromFiles = 8;
+constexpr std::size_t kMaxWorkers = 4;
+
 // What a file held when it was last read: its size and its whole records,
 // back to back.
 struct Snapshot {
@@ -317,46 +338,67 @@ int RawWordAt(const unsigned char* r) {
 // (a file mostly holds one day).
 class DateKeys {
   public:
-    std::string Of(const unsigned char* r) {
+    // Writes the 12 characters at out.
+    void Into(const unsigned char* r, char* out) {
         const int days = RawWordAt(r) + 32767;
         const int minutes = RawWordAt(r + 2);
-        if (days < 0 || minutes < 0 || minutes >= 1440) return DateTimeToYYYYMMDDhhnn(days + minutes / 1440.0);
+        if (days < 0 || minutes < 0 || minutes >= 1440) {
+            const std::string text = DateTimeToYYYYMMDDhhnn(days + minutes / 1440.0);
+            std::memcpy(out, text.data(), 12);
+            return;
+        }
         if (days != day_) {
             day_ = days;
-            text_ = DateTimeToYYYYMMDDhhnn(days).substr(0, 8);
+            std::memcpy(text_, DateTimeToYYYYMMDDhhnn(days).data(), 8);
         }
-        std::string key = text_;
+        std::memcpy(out, text_, 8);
         const int hh = minutes / 60;
         const int nn = minutes % 60;
-        key += static_cast<char>('0' + hh / 10);
-        key += static_cast<char>('0' + hh % 10);
-        key += static_cast<char>('0' + nn / 10);
-        key += static_cast<char>('0' + nn % 10);
+        out[8] = static_cast<char>('0' + hh / 10);
+        out[9] = static_cast<char>('0' + hh % 10);
+        out[10] = static_cast<char>('0' + nn / 10);
+        out[11] = static_cast<char>('0' + nn % 10);
+    }
+    std::string Of(const unsigned char* r) {
+        std::string key(12, '\0');
+        Into(r, key.data());
         return key;
     }
 
   private:
     int day_ = -1;
-    std::string text_;
+    char text_[8] = {};
 };
 
 // Group 3 without trailing blanks, as the header decode gives it.
-void AppendIdentifier(std::string& key, const unsigned char* r) {
-    int n = 7;
+std::size_t IdentifierLength(const unsigned char* r) {
+    std::size_t n = 7;
     while (n > 0 && (r[5 + n - 1] == ' ' || r[5 + n - 1] == 0)) --n;
-    key.append(reinterpret_cast<const char*>(r + 5), static_cast<std::size_t>(n));
+    return n;
 }
 
-std::string KeyOf(const unsigned char* r, DateKeys& dates) {
-    std::string key = dates.Of(r);
-    AppendIdentifier(key, r);
-    if ((r[14] & 0x20) != 0) key += "BUOY";
-    return key;
+void AppendIdentifier(std::string& key, const unsigned char* r) {
+    key.append(reinterpret_cast<const char*>(r + 5), IdentifierLength(r));
+}
+
+// The duplicate key: date, identifier and "BUOY" for a record with that flag.
+constexpr std::size_t kKeyRoom = 12 + 7 + 4;
+std::string_view KeyInto(const unsigned char* r, DateKeys& dates, char (&key)[kKeyRoom]) {
+    dates.Into(r, key);
+    const std::size_t id = IdentifierLength(r);
+    std::memcpy(key + 12, r + 5, id);
+    std::size_t n = 12 + id;
+    if ((r[14] & 0x20) != 0) {
+        std::memcpy(key + n, "BUOY", 4);
+        n += 4;
+    }
+    return {key, n};
 }
 
 std::string KeyOf(const unsigned char* r) {
     DateKeys dates;
-    return KeyOf(r, dates);
+    char key[kKeyRoom];
+    return std::string(KeyInto(r, dates, key));
 }
 
 bool TornTail(std::int64_t size) { return size >= kDcbHeaderSize && (size - kDcbHeaderSize) % kRecordSize != 0; }
@@ -440,13 +482,13 @@ Deduped RemoveDuplicatesOf(const Snapshot& snap) {
     Deduped out;
     const std::size_t n = snap.Count();
     TRecPointerList keys;
-    keys.nodes.reserve(n);
-    keys.first.reserve(n);
+    RecPointerReserve(keys, n, kKeyRoom);
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs;  // (number in kept, number in dropped)
     DateKeys dates;
     for (std::size_t i = n; i-- > 0;) {
         const unsigned char* r = snap.Record(i);
-        const std::string key = KeyOf(r, dates);
+        char room[kKeyRoom];
+        const std::string_view key = KeyInto(r, dates, room);
         const std::int32_t j = RecPointerFind(key, keys);
         if (j == 0) {
             out.kept.push_back(static_cast<std::int32_t>(i));
@@ -523,20 +565,68 @@ bool PutInPlace(const std::string& work, const std::string& path) {
 
 // --- key list ---------------------------------------------------------------
 
-void RecPointerAdd(TRecPointerList& list, const std::string& key, std::int32_t recordNumber) {
-    list.nodes.push_back({key, recordNumber});
-    list.first.emplace(key, recordNumber);
+namespace {
+
+std::size_t KeyHash(std::string_view key) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-std::int32_t RecPointerFind(const std::string& key, const TRecPointerList& list) {
-    const auto it = list.first.find(key);
-    return it == list.first.end() ? 0 : it->second;
+void Reindex(TRecPointerList& list, std::size_t slots) {
+    list.index.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t k = 0; k < list.nodes.size(); ++k) {
+        const std::string_view key = list.Key(list.nodes[k]);
+        std::size_t at = KeyHash(key) & mask;
+        while (list.index[at] != 0 && list.Key(list.nodes[static_cast<std::size_t>(list.index[at] - 1)]) != key)
+            at = (at + 1) & mask;
+        if (list.index[at] == 0) list.index[at] = static_cast<std::int32_t>(k + 1);
+    }
+}
+
+}  // namespace
+
+void RecPointerReserve(TRecPointerList& list, std::size_t n, std::size_t keyLength) {
+    list.nodes.reserve(n);
+    list.keys.reserve(n * keyLength);
+    std::size_t slots = 16;
+    while (slots < 2 * n) slots *= 2;
+    if (slots > list.index.size()) Reindex(list, slots);
+}
+
+void RecPointerAdd(TRecPointerList& list, std::string_view key, std::int32_t recordNumber) {
+    if (2 * (list.nodes.size() + 1) > list.index.size()) Reindex(list, std::max<std::size_t>(16, list.index.size() * 2));
+    list.nodes.push_back({static_cast<std::uint32_t>(list.keys.size()), static_cast<std::uint32_t>(key.size()),
+                          recordNumber});
+    list.keys.append(key);
+    const std::size_t mask = list.index.size() - 1;
+    std::size_t at = KeyHash(key) & mask;
+    while (list.index[at] != 0) {
+        // a later node of a known key is kept in the list but not indexed
+        if (list.Key(list.nodes[static_cast<std::size_t>(list.index[at] - 1)]) == key) return;
+        at = (at + 1) & mask;
+    }
+    list.index[at] = static_cast<std::int32_t>(list.nodes.size());
+}
+
+std::int32_t RecPointerFind(std::string_view key, const TRecPointerList& list) {
+    if (list.index.empty()) return 0;
+    const std::size_t mask = list.index.size() - 1;
+    for (std::size_t at = KeyHash(key) & mask; list.index[at] != 0; at = (at + 1) & mask) {
+        const TRecPointer& node = list.nodes[static_cast<std::size_t>(list.index[at] - 1)];
+        if (list.Key(node) == key) return node.recordNumber;
+    }
+    return 0;
 }
 
 void RecPointerFree(TRecPointerList& list) {
     list.nodes.clear();
     list.nodes.shrink_to_fit();
-    list.first.clear();
+    list.keys.clear();
+    list.keys.shrink_to_fit();
+    list.index.clear();
+    list.index.shrink_to_fit();
 }
 
 std::string DcbDuplicateKey(const TOBSbuffer& h) { return KeyOf(h.record.data()); }
@@ -639,8 +729,81 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     }
     CarryOverLateRecords(fd.get(), snap, path);
     fd.Close();  // releases the whole-file lock of the old file
-    if (!Settings().savebackup) DeleteOldScratchFiles(DcbLockName(path).dir, started.st_mtim);
+    if (!Settings().savebackup) {
+        const std::string dir = DcbLockName(path).dir;
+        if (!SweptInThisBatch(dir)) DeleteOldScratchFiles(dir, started.st_mtim);
+    }
     return true;
+}
+
+std::size_t DcbRemoveDuplicatesOfFiles(const std::vector<std::string>& files,
+                                       const std::function<bool(std::size_t done)>& goOn) {
+    const std::size_t n = files.size();
+    const std::size_t workers =
+        FileLockAge >= 1 || n < kSharedFromFiles
+            ? 0
+            : std::min<std::size_t>({kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()), n});
+    if (workers <= 1) {
+        LateTailBatch batch;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (goOn && !goOn(k)) return k;
+            DcbRemoveDuplicates(files[k]);
+        }
+        return n;
+    }
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t done = 0, ended = 0;
+    std::exception_ptr failure;
+    auto work = [&] {
+        try {
+            LateTailBatch batch;  // its end takes the last looks and closes
+            while (!stop) {
+                const std::size_t k = next++;
+                if (k >= n) break;
+                DcbRemoveDuplicates(files[k]);
+                std::lock_guard<std::mutex> guard(mutex);
+                ++done;
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (!failure) failure = std::current_exception();
+            stop = true;
+        }
+        std::lock_guard<std::mutex> guard(mutex);
+        ++ended;
+        changed.notify_one();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (std::size_t k = 0; k < workers; ++k) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            if (threads.empty()) throw;
+            std::lock_guard<std::mutex> guard(mutex);
+            ended += workers - threads.size();  // fewer threads share the work
+            break;
+        }
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (ended < workers) {
+            changed.wait_for(lock, std::chrono::milliseconds(50));
+            if (!goOn || stop) continue;
+            const std::size_t sofar = done;
+            lock.unlock();
+            const bool go = goOn(sofar);
+            lock.lock();
+            if (!go) stop = true;
+        }
+    }
+    for (std::thread& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return std::min(next.load(), n);
 }
 
 std::vector<DcbKeptRecord> DcbDeduplicateRecords(const std::string& records) {

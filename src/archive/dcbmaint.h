@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,22 +16,30 @@
 
 namespace nv {
 
-// One node of the key list of a run: key and record number in ".new".
+// One node of the key list of a run: where its key stands in the list's
+// text, and its record number in ".new".
 struct TRecPointer {
-    std::string key;
+    std::uint32_t keyStart = 0;
+    std::uint32_t keyLength = 0;
     std::int32_t recordNumber = 0;
 };
 
-// The key list in insertion order, with an index for the lookup (the first
-// node of a key wins).
+// The key list in insertion order, with an open-addressing index for the
+// lookup (the first node of a key wins). Keys are kept back to back in one
+// text, so that a file of many records costs a few allocations, not several
+// per record.
 struct TRecPointerList {
     std::vector<TRecPointer> nodes;
-    std::unordered_map<std::string, std::int32_t> first;
+    std::string keys;
+    std::vector<std::int32_t> index;  // node number + 1, 0 for a free slot
+    std::string_view Key(const TRecPointer& node) const { return {keys.data() + node.keyStart, node.keyLength}; }
 };
 
-void RecPointerAdd(TRecPointerList& list, const std::string& key, std::int32_t recordNumber);
+// Room for n keys of about keyLength characters without growing.
+void RecPointerReserve(TRecPointerList& list, std::size_t n, std::size_t keyLength);
+void RecPointerAdd(TRecPointerList& list, std::string_view key, std::int32_t recordNumber);
 // Record number of the first node with that key, 0 when none.
-std::int32_t RecPointerFind(const std::string& key, const TRecPointerList& list);
+std::int32_t RecPointerFind(std::string_view key, const TRecPointerList& list);
 void RecPointerFree(TRecPointerList& list);
 
 // Key of the record in the handle: "yyyymmddhhnn", identifier, "BUOY" for a
@@ -51,6 +60,15 @@ void DcbFillMissing(const TOBSbuffer& source, TOBSbuffer& target);
 // lock files off a file that changed in the last few seconds is left for a
 // later call (the decode log says so).
 bool DcbRemoveDuplicates(const std::string& fileName);
+
+// DcbRemoveDuplicates for each file, the files taken in their order. With
+// lock files off (a lock file wait may ask the user) and many files, a few
+// threads share the work. goOn, if given, runs on the calling thread every
+// little while with the number of files done so far; false stops the run
+// once the files at work are done. Gives the number of files from the front
+// that were done: all of them unless the run was stopped.
+std::size_t DcbRemoveDuplicatesOfFiles(const std::vector<std::string>& files,
+                                       const std::function<bool(std::size_t done)>& goOn = {});
 
 // A record as the remover keeps it, with the number (1-based) of the record
 // of the file it stands for.

@@ -1,9 +1,11 @@
 #include "archive/sharedrewrite.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -186,19 +188,33 @@ struct PendingTail {
     std::chrono::steady_clock::time_point due;
 };
 
-// Open descriptors a run keeps at most; when full, the oldest is finished first.
+// Replaced files whose second look is still to come, per run at most; when
+// full, the oldest is finished first.
 constexpr std::size_t kMaxPendingTails = 256;
 constexpr std::size_t kCloserThreads = 16;
 
 // The last close of a replaced file frees its blocks; where the file system
-// discards freed blocks that waits for the device, file by file. A batch
-// hands those closes to a few threads so that the waits overlap.
+// discards freed blocks that waits for the device, file by file. Those
+// closes are handed to a few threads, so that the waits overlap and a run
+// does not wait for them: they may go on after it. Only when too many old
+// files are open (a share of the descriptors the process may have) does a
+// run wait for room.
 class Closers {
   public:
+    Closers() {
+        struct rlimit limit {};
+        const rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+        room_ = static_cast<std::size_t>(std::clamp<rlim_t>(soft / 2, 64, 16384));
+    }
     ~Closers() { Drain(); }
     void Close(int fd) {
+        // Our own appenders may wait for the old file's lock: free it now.
+        struct flock unlock {};
+        unlock.l_type = F_UNLCK;
+        unlock.l_whence = SEEK_SET;
+        ::fcntl(fd, F_OFD_SETLK, &unlock);
         std::unique_lock<std::mutex> lock(mutex_);
-        roomy_.wait(lock, [&] { return queue_.size() < kMaxPendingTails; });
+        roomy_.wait(lock, [&] { return queue_.size() < room_; });
         queue_.push_back(fd);
         if (threads_.size() < kCloserThreads && queue_.size() > idle_) {
             try {
@@ -226,6 +242,11 @@ class Closers {
         stop_ = false;
         idle_ = 0;
     }
+    // Every descriptor handed so far closed; the threads stay.
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        roomy_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
+    }
 
   private:
     void Work() {
@@ -237,10 +258,12 @@ class Closers {
             if (queue_.empty()) return;
             const int fd = queue_.front();
             queue_.pop_front();
-            roomy_.notify_one();
+            ++busy_;
             lock.unlock();
             ::close(fd);
             lock.lock();
+            --busy_;
+            roomy_.notify_all();
         }
     }
 
@@ -248,14 +271,23 @@ class Closers {
     std::condition_variable ready_, roomy_;
     std::deque<int> queue_;
     std::vector<std::thread> threads_;
+    std::size_t room_ = 64;
     std::size_t idle_ = 0;
+    std::size_t busy_ = 0;
     bool stop_ = false;
 };
 
+Closers& OldFileClosers() {
+    static Closers closers;
+    return closers;
+}
+
+std::atomic<std::uint64_t> g_batchCount{0};
+
 struct TailBatchState {
     int depth = 0;
+    std::uint64_t id = 0;
     std::deque<PendingTail> pending;  // in the order of their due times
-    Closers closers;
 };
 thread_local TailBatchState t_batch;
 
@@ -265,18 +297,23 @@ void FinishOldestTail() {
     std::this_thread::sleep_until(p.due);
     LookForLateTail(p.fd, p.from, p.path, p.headerSize, p.unit, p.onAppended, p.carried);
     LogCarried(p.carried, p.path);
-    t_batch.closers.Close(p.fd);
+    OldFileClosers().Close(p.fd);
 }
 
 }  // namespace
 
-LateTailBatch::LateTailBatch() { ++t_batch.depth; }
+LateTailBatch::LateTailBatch() {
+    if (t_batch.depth++ == 0) t_batch.id = ++g_batchCount;
+}
+
+std::uint64_t CurrentLateTailBatch() { return t_batch.depth > 0 ? t_batch.id : 0; }
 
 LateTailBatch::~LateTailBatch() {
     if (--t_batch.depth > 0) return;
     while (!t_batch.pending.empty()) FinishOldestTail();
-    t_batch.closers.Drain();
 }
+
+void WaitForReplacedFilesClosed() { OldFileClosers().Wait(); }
 
 void FinishDueLateTails() {
     if (t_batch.pending.empty()) return;

@@ -62,8 +62,9 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
 // replaced file once at once and once more after a short pause; within a
 // batch that second look waits while the run goes on with the next files and
 // is done once its pause has passed, at the latest when the batch ends (the
-// old file stays open and locked until then), and the old files are closed
-// beside the run. An inner batch joins the outer one.
+// old file stays open and locked until then). The old files are then closed
+// beside the run, which may end before the last of them is closed (freeing
+// their blocks can wait for the device). An inner batch joins the outer one.
 class LateTailBatch {
   public:
     LateTailBatch();
@@ -71,6 +72,11 @@ class LateTailBatch {
     LateTailBatch(const LateTailBatch&) = delete;
     LateTailBatch& operator=(const LateTailBatch&) = delete;
 };
+// A number of the calling thread's outermost batch, another for each; 0
+// outside a batch.
+std::uint64_t CurrentLateTailBatch();
+// Returns once every old file a batch handed over is closed.
+void WaitForReplacedFilesClosed();
 // Within a batch: the second looks whose pause has passed.
 void FinishDueLateTails();
 

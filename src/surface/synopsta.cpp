@@ -8,7 +8,6 @@
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
-#include "archive/sharedrewrite.h"
 #include "archive/textlines.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
@@ -262,15 +261,49 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
         file = termFile;
     }
 
-    TOBSbuffer h;
+    // The files of the period, newest first.
+    std::vector<std::string> files{file};
     bool forecastDone = false;
     const TDateTime limit = start - kDateSlack;
-    // The files are cleaned one after the other: no pause per file.
-    LateTailBatch lateTails;
-    for (;;) {
+    while (dated) {
+        // The next older file of the period.
+        DateiName found;
+        bool ok = false;
+        const bool archiveHour = date < now && dataMode == 1;
+        if (!forecastDone && !archiveHour) {
+            // In data mode 1 the forecast source only serves the hours after now.
+            const TDateTime fcsLimit = dataMode == 1 ? std::max(limit, now) : limit;
+            ok = FindDatedFile(date, fcsPattern, found, fcsLimit, -1) && date >= fcsLimit;
+            if (!ok) {
+                forecastDone = true;
+                // the archive from the hour of now, or from the end of a past period
+                date = std::min(end, now + kHour);
+                ok = FindDatedFile(date, dcbPattern, found, limit, -1);
+            }
+        } else {
+            ok = FindDatedFile(date, dcbPattern, found, limit, -1);
+        }
+        if (!ok || date < limit) break;
+        files.push_back(found.Path());
+    }
+
+    // Duplicates go first, on a few threads when there are many files. After
+    // an abort the files cleaned by then are read.
+    std::size_t ready = files.size();
+    if (Settings().killdubs) {
+        ready = DcbRemoveDuplicatesOfFiles(files, [&](std::size_t done) {
+            ProcessPendingMessages();
+            Progress(static_cast<int>(done), static_cast<int>(files.size()));
+            return !TestAndClearAbort();
+        });
+        Progress(0, 0);
+    }
+
+    TOBSbuffer h;
+    for (std::size_t k = 0; k < ready; ++k) {
+        const std::string& file = files[k];
         ProcessPendingMessages();
         if (TestAndClearAbort()) break;
-        if (Settings().killdubs) DcbRemoveDuplicates(file);
         if (DcbOpenRead(h, file)) {
             std::int32_t first = 1, last = h.count;
             if (!dated || SeriesLocateStation(h, identifier, first, last)) {
@@ -305,27 +338,6 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
             }
             DcbClose(h);
         }
-        if (!dated) break;
-
-        // The next older file of the period.
-        DateiName found;
-        bool ok = false;
-        const bool archiveHour = date < now && dataMode == 1;
-        if (!forecastDone && !archiveHour) {
-            // In data mode 1 the forecast source only serves the hours after now.
-            const TDateTime fcsLimit = dataMode == 1 ? std::max(limit, now) : limit;
-            ok = FindDatedFile(date, fcsPattern, found, fcsLimit, -1) && date >= fcsLimit;
-            if (!ok) {
-                forecastDone = true;
-                // the archive from the hour of now, or from the end of a past period
-                date = std::min(end, now + kHour);
-                ok = FindDatedFile(date, dcbPattern, found, limit, -1);
-            }
-        } else {
-            ok = FindDatedFile(date, dcbPattern, found, limit, -1);
-        }
-        if (!ok || date < limit) break;
-        file = found.Path();
     }
     Progress(0, 0);
 

@@ -387,6 +387,60 @@ TEST_F(DcbMaintTest, BatchCarriesOverWhatWasAppendedToAReplacedFile) {
     SetDecodeLogFile({});
 }
 
+// Many files at once: with lock files off a few threads share them, with
+// lock files on they go one by one; each file ends as the remover alone
+// makes it. The old files' locks are free when the run returns, and every
+// old file is closed once the closers are done.
+TEST_F(DcbMaintTest, ManyFilesAreEachCleanedAsAlone) {
+    const auto openFiles = [] { return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size(); };
+    for (const int lockAge : {0, 60}) {
+        SCOPED_TRACE(lockAge);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        FileLockAge = lockAge;
+        std::vector<std::string> files;
+        for (int k = 0; k < 24; ++k) files.push_back(Put("random.dcb", std::to_string(2026010100 + k) + ".dcb"));
+        const FileHandle earlier(::open(files.front().c_str(), O_RDONLY | O_CLOEXEC));  // a reader of the old file
+        ASSERT_GE(earlier.get(), 0);
+        const int before = openFiles();
+        EXPECT_EQ(DcbRemoveDuplicatesOfFiles(files), files.size());
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(earlier.get(), F_OFD_SETLK, &lock), 0) << "old file still locked";
+        WaitForReplacedFilesClosed();
+        EXPECT_EQ(openFiles(), before);
+        for (const std::string& f : files) EXPECT_EQ(test::ReadFileBytes(f), Fixture("random.expect_new")) << f;
+        EXPECT_EQ(Files().size(), files.size());  // no work file left
+    }
+}
+
+// A stop asked for on the first look: the files from the front that were
+// done are clean, the others untouched.
+TEST_F(DcbMaintTest, StoppedRunCleansAFrontOfTheFiles) {
+    std::vector<std::string> files;
+    for (int k = 0; k < 40; ++k) files.push_back(Put("random.dcb", std::to_string(2026010100 + k) + ".dcb"));
+    const std::size_t done = DcbRemoveDuplicatesOfFiles(files, [](std::size_t) { return false; });
+    ASSERT_LE(done, files.size());
+    for (std::size_t k = 0; k < files.size(); ++k)
+        EXPECT_EQ(test::ReadFileBytes(files[k]), Fixture(k < done ? "random.expect_new" : "random.dcb")) << k;
+}
+
+// The key list: the first node of a key wins, across growth of the index.
+TEST(RecPointerList, FirstNodeOfAKeyWinsAsTheListGrows) {
+    TRecPointerList list;
+    for (int k = 0; k < 3000; ++k) RecPointerAdd(list, "202601011200" + std::to_string(k), k + 1);
+    RecPointerAdd(list, "2026010112007", 9999);
+    RecPointerAdd(list, "", 4242);
+    for (int k = 0; k < 3000; ++k) ASSERT_EQ(RecPointerFind("202601011200" + std::to_string(k), list), k + 1);
+    EXPECT_EQ(RecPointerFind("", list), 4242);
+    EXPECT_EQ(RecPointerFind("20260101120", list), 0);
+    EXPECT_EQ(RecPointerFind("2026010112003000", list), 0);
+    EXPECT_EQ(list.nodes.size(), 3002u);
+    RecPointerFree(list);
+    EXPECT_EQ(RecPointerFind("2026010112007", list), 0);
+}
+
 // Forked appenders add uniquely named records while the remover and the
 // sorter rewrite the file again and again and a reader opens it in a loop.
 class DcbMaintConcurrencyTest : public DcbMaintTest, public ::testing::WithParamInterface<int> {};

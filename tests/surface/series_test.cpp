@@ -324,6 +324,37 @@ TEST_F(SeriesTest, AbortKeepsWhatWasCollected) {
     EXPECT_EQ(Stamps(StationSeries()), (std::vector<std::string>{"202602011200", "202602011100"}));
 }
 
+// Many unclean files: they are cleaned first (on a few threads); an abort
+// then reads just the files cleaned by then, the newest ones.
+TEST_F(SeriesTest, KilldubsOverManyFilesReadsWhatWasCleaned) {
+    Settings().killdubs = true;
+    for (const int abortAt : {0, 1}) {
+        SCOPED_TRACE(abortAt);
+        std::vector<std::string> files;  // newest first
+        for (int h = 0; h < 48; ++h) {
+            const TDateTime t = At(2026, 2, 1, 12) - h / 24.0;
+            files.push_back(Write(t, {Obs(10001, 3, t, 10 * h), Obs(10001, 3, t, 10 * h)}, false));
+        }
+        std::unique_ptr<test::AbortAtMessagePass> esc;
+        if (abortAt > 0) esc = std::make_unique<test::AbortAtMessagePass>(abortAt);
+        const bool any = Build("10001", 1, At(2026, 2, 1, 12), 2);
+        esc.reset();
+        TestAndClearAbort();
+        const std::vector<std::string> read = any ? Stamps(StationSeries()) : std::vector<std::string>{};
+        if (abortAt == 0) {
+            EXPECT_EQ(read.size(), files.size());
+        }
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            TOBSbuffer h;
+            ASSERT_TRUE(DcbOpenRead(h, files[k]));
+            const bool wasRead = k < read.size() && read[k] == Stamp(At(2026, 2, 1, 12) - k / 24.0);
+            EXPECT_EQ(h.duplicatesRemoved, wasRead) << k;
+            EXPECT_EQ(h.count, wasRead ? 1 : 2) << k;
+            DcbClose(h);
+        }
+    }
+}
+
 TEST_F(SeriesTest, SingleFileIsReadWhole) {
     Write(At(2026, 2, 1, 6), {Obs(10001, 3, At(2026, 2, 1, 6)), Obs(10001, 3, At(2026, 1, 1, 6))});
     const std::string single = root_ + "dcb/ship.dcb";

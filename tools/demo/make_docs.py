@@ -363,14 +363,18 @@ PAGES = [
          "„{5}“ führt zurück. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt. Hat eine "
          "Flugplatzmeldung keinen Luftdruck auf Meeresniveau, steht der QNH an seiner Stelle: Tabelle und Liste "
          "kennzeichnen ihn mit „Q“ und einem Hinweis am Ende, das Meteogramm schreibt „QNH“ über seine "
-         "Druckskala.",
+         "Druckskala. Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
+         "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich); der Fortschrittsbalken "
+         "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
          "meteogram over the item's span: 1 to 24 days, or the last 6 or 8 hours with every report. Behind the "
          "meteogram the window keeps the parameter table (one row per element, one column per report): the "
          "button \"Text\" or the item \"{4}\" of the window's pop-up menu shows it, \"{5}\" goes back. When the "
          "file is not named by date, the period is asked for. Where an airport report has no sea-level "
          "pressure, the altimeter setting (QNH) takes its place: the table and the listing mark it with a "
-         "\"Q\" and a note at the end, the meteogram writes \"QNH\" above its pressure scale.",
+         "\"Q\" and a note at the end, the meteogram writes \"QNH\" above its pressure scale. Hourly files of the period that still hold "
+         "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once); the "
+         "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
          453, 457, 458, 459, 658, 659), False),
       ("tabelle", ("Tabelle", "Table"),
        L("„{0}“ fragt nach dem Zeitraum und listet die Meldungen der Station, eine Zeile je Meldung: Wind, "
