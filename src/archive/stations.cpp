@@ -423,7 +423,11 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
     for (const std::string& message : catalogue.messages) LogLine(message);
     if (!g_wigosIndex.empty()) {
         std::sort(g_wigosIndex.begin(), g_wigosIndex.end());
-        WriteLinesAtomic(CatalogueFile("WIGOS_Index.lst"), g_wigosIndex);
+        // Written only when it changed, not on every load.
+        const std::string indexPath = CatalogueFile("WIGOS_Index.lst");
+        std::string text, old;
+        for (const std::string& line : g_wigosIndex) text += line + "\r\n";
+        if (!platform::ReadWholeFile(indexPath, old) || old != text) WriteLinesAtomic(indexPath, g_wigosIndex);
     }
     return !catalogue.locators.empty();
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,22 @@ TEST_F(CatalogueTest, FieldsOfEveryKindOfLine) {
     EXPECT_EQ(w.name, "Wigos Station");
     ASSERT_EQ(WigosIndexList().size(), 1u);
     EXPECT_EQ(WigosIndexList()[0], "20012345678 012340");
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(Home("wmo/WIGOS_Index.lst"))));
+    // written once, not again on a load that finds it as it would write it
+    const QString index = QString::fromStdString(Home("wmo/WIGOS_Index.lst"));
+    ASSERT_TRUE(QFile::exists(index));
+    EXPECT_EQ(test::ReadFileBytes(Home("wmo/WIGOS_Index.lst")), "20012345678 012340\r\n");
+    ASSERT_TRUE(test::WriteFileBytes(Home("wmo/WIGOS_Index.lst"), "20012345678 012340\r\n"));
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(Home("wmo/WIGOS_Index.lst").c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode();
+    TStationCatalogue again;
+    ASSERT_TRUE(LoadStationList(again, "WMO\\STATIONS.WMO"));
+    EXPECT_EQ(inode(), before);  // a rewrite renames a new file in
+    ASSERT_TRUE(test::WriteFileBytes(Home("wmo/WIGOS_Index.lst"), "stale\r\n"));
+    ASSERT_TRUE(LoadStationList(again, "WMO\\STATIONS.WMO"));
+    EXPECT_EQ(test::ReadFileBytes(Home("wmo/WIGOS_Index.lst")), "20012345678 012340\r\n");
 }
 
 TEST_F(CatalogueTest, LookupsByNumberLocatorAndName) {
