@@ -339,6 +339,7 @@ TEST_F(IconTest, CloudSymbolsStandAroundTheStation) {
 TEST_F(IconTest, MarkedReportsAreGreyAndTheOverrideComesBack) {
     TIconTable& t = IconTable();
     t.loaded = true;
+    t.icons[345] = {};  // a set loaded by an earlier test may still be in the table
     t.icons[345][0] = 10;
     t.icons[345][4 + 7 * 15 + 7] = 1;
     IconTableSelect(t, static_cast<int>(Rgb{1, 2, 3}.ToBgr()));
