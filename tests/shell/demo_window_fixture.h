@@ -27,10 +27,18 @@
 #include "shell/ui/programsetup.h"
 #include "surface/dmaps.h"
 #include "surface/dnav.h"
+#include "surface/mapdefs.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
 
 namespace nv::test {
+
+// The map chosen and drawn by a test stays in the process otherwise.
+inline void ForgetMap() {
+    SetMapIndex(MapList(), 0);
+    CurrentMapView() = MapView{};
+    CurrentMap() = MapFrame{};
+}
 
 class DemoWindowTest : public ::testing::Test {
 protected:
@@ -49,6 +57,10 @@ protected:
         OBSPlotter().LastCode = 0;
     }
     void TearDown() override {
+        ForgetMap();
+        // Windows the program keeps (a series window, say) would be found by the next test.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->hide();
         SetProgramParameters({});
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);

@@ -123,6 +123,7 @@ protected:
         InitProgramGlobals((home + "/nubivane").toStdString());
         ProgramName = "NUBIVANE";
         LoadLanguage(Language(), ProgramName, 1);
+        Language().number = 1;  // the home has no language files: an earlier test's choice would stay
         HelpBrowser().clear();
         InstallUpwardHooks();  // as the program does at start
     }
@@ -143,7 +144,7 @@ TEST_F(DocFormTest, HelpPageOpensTheWelcomeLinkToTheSectionAndBrowsesBackAndFort
     ShowHelpPage(anchor, "synmap.htm#druck", false);
     TDocForm* doc = DocForm();
     ASSERT_TRUE(doc->isVisible());
-    EXPECT_EQ(Shown(doc), home + "/doc/welcome.htm");
+    EXPECT_EQ(Shown(doc).toStdString(), (home + "/doc/welcome.htm").toStdString());
     EXPECT_TRUE(doc->Browser->toHtml().contains("Hilfethema."));
     EXPECT_TRUE(QFile::exists(home + "/doc/keywords.htm"));
     EXPECT_FALSE(doc->GoBackBtn->isEnabled());

@@ -41,6 +41,7 @@
 #include "surface/obsparam.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "demo_window_fixture.h"
 #include "test_support.h"
 #include "upperair/tempmap.h"
 
@@ -75,6 +76,7 @@ protected:
     }
     void TearDown() override {
         PrinterDialogHook() = savedChooser;
+        nv::test::ForgetMap();
         SetProgramParameters({});
         platform::SetCurrentPrompter(nullptr);
         platform::SetCurrentClock(nullptr);
