@@ -111,7 +111,6 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
             add(n);
         }
     }
-    ::close(fd);
     h.count = count;
     return count > 0;
 }
