@@ -344,12 +344,14 @@ void TGIFSubImage::Decode(GifInputStream& in) {
 
     {
         FillRest rest{out, end, static_cast<std::uint8_t>(fill)};
+        // Data that end before the code size leave the whole frame to the fill.
         const int minCodeSize = in.ReadByte();
-        if (minCodeSize < 0) return;
         if (minCodeSize > 11) throw GIFException("Invalid GIF data");
-        SubBlockReader blocks(in, *this);
-        if (pixels > 0) DecodeLzw(blocks, *this, minCodeSize, begin, out, end);
-        blocks.Finish();
+        if (minCodeSize >= 0) {
+            SubBlockReader blocks(in, *this);
+            if (pixels > 0) DecodeLzw(blocks, *this, minCodeSize, begin, out, end);
+            blocks.Finish();
+        }
     }
 
     if (interlaced) {

@@ -319,6 +319,21 @@ TEST(GifReader, BadDataFailsOrWarnsAndPutsTheStreamBack) {
     }
 }
 
+// A frame whose data end right after its descriptor is all fill (here the
+// transparent index), interlaced or not.
+TEST(GifReader, FrameCutAfterItsDescriptorIsAllFill) {
+    for (const std::uint8_t interlace : {std::uint8_t{0x40}, std::uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(interlace));
+        const ByteStream b = {'G', 'I', 'F', '8', '9', 'a', 64, 0, 64, 0, 0x81, 0, 0,  // 64 x 64, 4 colours
+                              0, 0, 0, 255, 255, 255, 9, 9, 9, 80, 80, 80,
+                              0x21, 0xF9, 4, 0x01, 0, 0, 3, 0,  // transparent index 3
+                              ',', 0, 0, 0, 0, 64, 0, 64, 0, interlace};
+        const Loaded l = Load(b);
+        ASSERT_EQ(l.gif->Images.size(), 1u);
+        EXPECT_EQ(l.gif->Images[0]->Data, PixelBuffer(64 * 64, 3));
+    }
+}
+
 // Every fixture cut at every length loads, warns or raises GIFException, never more.
 TEST(GifReader, TruncatedFixturesNeverCrash) {
     QDirIterator it(QString::fromStdString(kGifDir), {"*.gif"});
