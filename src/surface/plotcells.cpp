@@ -11,6 +11,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/paths.h"
 
 namespace nv {
 
@@ -32,10 +33,10 @@ void BuildCompareIndex(TOBSPlotter& p) {
     }
 }
 
-// The file as it is now; an empty path when it cannot be seen.
+// The file as it is now (the one the loader opens); an empty path when it cannot be seen.
 TableSource SourceOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::stat(platform::ResolvePath(path).c_str(), &st) != 0) return {};
     auto ns = [](const timespec& t) {
         return static_cast<std::uint64_t>(t.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(t.tv_nsec);
     };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/dcbcontents.h"
+#include "platform/paths.h"
 #include "archive/icons.h"
 #include "archive/mwetter.h"
 #include "foundation/shellservices.h"
@@ -496,6 +497,19 @@ TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
     fx.WriteTerm({a}, "2070063012.dcb");
     SynopTimeList(plotter, true);
     EXPECT_EQ(plotter.TermList, std::vector<std::string>{"30.06.70 12:00 (1)"});
+}
+
+// A term file named as the settings name it, under the home: the table read is
+// kept for the next redraw like one named by its full path.
+TEST_F(SynopMapTest, TermFileUnderTheHomeIsKeptForTheNextRedraw) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
+    const std::string path = fx.WriteTerm({test::FixtureObs(10001, 50, 2)}, "2026010112.dcb");
+    platform::SetHomeDirectory(path.substr(0, path.rfind('/') + 1));
+    CurrentTerm().CurrentSynopFile = "\\2026010112.dcb";
+    SynopTimeList(plotter, true);
+    EXPECT_EQ(plotter.Reader.count, 1);
+    EXPECT_FALSE(plotter.TermSource.path.empty());
+    platform::SetHomeDirectory({});
 }
 
 TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
