@@ -92,8 +92,10 @@ void InitSettingsUnit() {
 
 std::string ConfiguredForecastSourceDir(const ForecastSource& source) {
     const ProgramSettings& s = Program();
+    // A source named by its files alone (no server) is the configured one of those files.
     for (const TForecastSource* f : {&s.surfaceForecast, &s.upperAirForecast})
-        if (f->server == source.server) return ForecastSourceDir(*f);
+        if (source.server.empty() ? f->pattern == source.pattern : f->server == source.server)
+            return ForecastSourceDir(*f);
     TForecastSource other;
     other.server = source.server;
     other.pattern = source.pattern;

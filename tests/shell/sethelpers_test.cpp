@@ -202,3 +202,24 @@ TEST_F(Helpers, SmallQueries) {
 }
 
 }  // namespace
+
+// A forecast source named by its files alone is the configured source of those
+// files, whichever other source has no server.
+TEST_F(Helpers, ForecastSourceWithoutServerIsTheOneOfItsFiles) {
+    TForecastSource& surface = Program().surfaceForecast;
+    TForecastSource& upper = Program().upperAirForecast;
+    surface.name = "MOS";
+    surface.server = "\\fcs_server";
+    surface.pattern = "fcs\\YYYYMMDDHH.mos";
+    upper.name = "TLP";
+    upper.server.clear();
+    upper.pattern = "fct\\YYYYMMDDHH.tlp";
+    ForecastSource source;
+    source.pattern = surface.pattern;
+    EXPECT_EQ(ConfiguredForecastSourceDir(source), ForecastSourceDir(surface));
+    source.pattern = upper.pattern;
+    EXPECT_EQ(ConfiguredForecastSourceDir(source), ForecastSourceDir(upper));
+    ForecastSource byServer;
+    byServer.server = surface.server;
+    EXPECT_EQ(ConfiguredForecastSourceDir(byServer), ForecastSourceDir(surface));
+}
