@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "archive/decodelog.h"
+#include "archive/fdio.h"
 #include "archive/sharedrewrite.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -198,38 +199,6 @@ class LockFileGuard {
 
 using Fd = FileHandle;
 
-bool PreadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
-    got = 0;
-    auto* p = static_cast<char*>(buf);
-    while (got < n) {
-        const ssize_t r = ::pread(fd, p + got, n - got, offset + static_cast<std::int64_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAllFd(int fd, const void* buf, std::size_t n) {
-    const auto* p = static_cast<const char*>(buf);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::write(fd, p + done, n - done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-std::int64_t SizeOf(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
-}
-
 // Creates a work file exclusively. A leftover older than ten minutes is
 // removed first; a fresh one belongs to another run (EEXIST).
 int CreateWorkFile(const std::string& path) {
@@ -318,7 +287,7 @@ bool ReadRecords(int fd, Snapshot& snap) {
     const std::int64_t n = (snap.size - kDcbHeaderSize) / kRecordSize;
     snap.data.resize(static_cast<std::size_t>(n) * kRecordSize);
     std::size_t got = 0;
-    if (!PreadAll(fd, snap.data.data(), snap.data.size(), kDcbHeaderSize, got)) return false;
+    if (!fdio::PreadAll(fd, snap.data.data(), snap.data.size(), kDcbHeaderSize, got)) return false;
     snap.data.resize(got / kRecordSize * kRecordSize);
     return true;
 }
@@ -419,7 +388,7 @@ bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
     std::int64_t last = -1;
     int settled = 0;
     for (int round = 0; round < kTornRounds; ++round) {
-        const std::int64_t size = SizeOf(fd);
+        const std::int64_t size = fdio::SizeOf(fd);
         if (size < 0) return false;
         if (TornTail(size)) {
             settled = size == last ? settled + 1 : 0;
@@ -436,7 +405,7 @@ bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
         changed = changed || fresh.data != snap.data;
         snap = std::move(fresh);
         if (!TornTail(size)) return true;
-        return SizeOf(fd) == size;
+        return fdio::SizeOf(fd) == size;
     }
     DecodeLog("file still growing, left as it is : " + path);
     return false;
@@ -452,14 +421,6 @@ void CarryOverLateRecords(int oldFd, const Snapshot& snap, const std::string& pa
         flags = static_cast<unsigned char>(flags & ~(kDcbFlagDuplicatesRemoved | kDcbFlagSorted));
         if (::pwrite(fd, &flags, 1, 4) != 1) DecodeLog("header flags not cleared");
     });
-}
-
-// An empty file is not truncated: ext4 takes a truncation to zero for a
-// rewrite in place and writes the file out at its close.
-bool WriteAllAt0(int fd, const std::string& out) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-    if (SizeOf(fd) != 0 && ::ftruncate(fd, 0) != 0) return false;
-    return WriteAllFd(fd, out.data(), out.size());
 }
 
 std::string DcbHeaderBytes(std::uint8_t flags) {
@@ -540,7 +501,7 @@ std::string RecordsFile(const Snapshot& snap, const std::vector<std::int32_t>& n
 // file with records.
 bool ReadHeader(int fd, unsigned char (&header)[kDcbHeaderSize]) {
     std::size_t got = 0;
-    if (!PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header) return false;
+    if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header) return false;
     return std::memcmp(header, "DCB", 3) == 0 && header[3] == kDcbDefaultKind;
 }
 
@@ -706,7 +667,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
         if (changed || round == 0) {
             if (changed) result = RemoveDuplicatesOf(snap);
-            if (!WriteAllAt0(newFd.get(), KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift)))
+            if (!fdio::ReplaceContents(newFd.get(), KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift)))
                 return giveUp();
         }
     }
@@ -715,7 +676,7 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     const bool keepScratch = Settings().savebackup && !result.dropped.empty();
     if (keepScratch) {
         Fd scrFd(::open(scrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (scrFd.get() < 0 || !WriteAllAt0(scrFd.get(), RecordsFile(snap, result.dropped, buoyShift))) {
+        if (scrFd.get() < 0 || !fdio::ReplaceContents(scrFd.get(), RecordsFile(snap, result.dropped, buoyShift))) {
             DecodeLog("work file not written : " + scrPath);
             scrFd.Close();
             ::unlink(scrPath.c_str());
@@ -912,7 +873,7 @@ void DcbSortFile(const std::string& fileName) {
         if (changed || round == 0) {
             const std::uint8_t flags =
                 kDcbFlagDuplicatesRemoved | kDcbFlagSorted | (header[4] & kDcbFlagBuoyTimeShift);
-            if (!WriteAllAt0(out.get(), RecordsFile(snap, order, flags))) return giveUp();
+            if (!fdio::ReplaceContents(out.get(), RecordsFile(snap, order, flags))) return giveUp();
         }
     }
     out.Close();

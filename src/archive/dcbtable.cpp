@@ -11,6 +11,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/decodelog.h"
+#include "archive/fdio.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 
@@ -19,7 +20,6 @@ namespace nv {
 namespace dcb_detail {
 bool UnpackGz(const std::string& path, std::string& error);
 void TakeHeader(TOBSbuffer& h, const unsigned char* header);
-bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got);
 }  // namespace dcb_detail
 
 namespace {
@@ -54,7 +54,7 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     h.lastError.clear();
     unsigned char header[kDcbHeaderSize];
     std::size_t got = 0;
-    if (!dcb_detail::ReadBytes(fd, header, sizeof header, 0, got) || got < sizeof header ||
+    if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header ||
         std::memcmp(header, "DCB", 3) != 0) {
         ::close(fd);
         h.lastError = "not a DCB file : " + path;
@@ -85,7 +85,7 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     const std::int32_t count = count64 > 0x7fffffff ? 0x7fffffff : static_cast<std::int32_t>(count64);
     // The whole file in one read; records appended meanwhile wait for the next load.
     std::string data(static_cast<std::size_t>(count) * static_cast<std::size_t>(rs), '\0');
-    if (!dcb_detail::ReadBytes(fd, data.data(), data.size(), kDcbHeaderSize, got)) got = 0;
+    if (!fdio::PreadAll(fd, data.data(), data.size(), kDcbHeaderSize, got)) got = 0;
     ::close(fd);
     const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
     data.resize(static_cast<std::size_t>(whole) * static_cast<std::size_t>(rs));

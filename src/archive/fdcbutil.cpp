@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "archive/decodelog.h"
+#include "archive/fdio.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -83,29 +84,6 @@ std::int32_t CountOf(std::int64_t size, std::int32_t recordSize) {
     return n > 0x7fffffff ? 0x7fffffff : static_cast<std::int32_t>(n);
 }
 
-bool ReadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
-    got = 0;
-    auto* p = static_cast<char*>(buf);
-    while (got < n) {
-        const ssize_t r = ::pread(fd, p + got, n - got, offset + static_cast<std::int64_t>(got));
-        if (r < 0) return false;
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset) {
-    const auto* p = static_cast<const char*>(buf);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pwrite(fd, p + done, n - done, offset + static_cast<std::int64_t>(done));
-        if (r <= 0) return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
 void CloseStream(TOBSbuffer& h) {
     if (h.stream >= 0) ::close(h.stream);
     h.stream = -1;
@@ -136,9 +114,6 @@ std::function<void()> g_retryPause;
 namespace dcb_detail {
 bool UnpackGz(const std::string& path, std::string& error) { return UnpackGzTwin(path, error); }
 void TakeHeader(TOBSbuffer& h, const unsigned char* header) { TakeHeaderFlags(h, header); }
-bool ReadBytes(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got) {
-    return ReadAll(fd, buf, n, offset, got);
-}
 }  // namespace dcb_detail
 
 DateiName DcbLockName(const std::string& nativePath) {
@@ -247,7 +222,7 @@ bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName) {
     h.open = true;
     unsigned char header[kDcbHeaderSize];
     std::size_t got = 0;
-    if (!ReadAll(fd, header, sizeof header, 0, got) || got < sizeof header || std::memcmp(header, "DCB", 3) != 0) {
+    if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header || std::memcmp(header, "DCB", 3) != 0) {
         Fail(h, "not a DCB file", false);
         CloseStream(h);
         UnlockDcb(h);
@@ -310,7 +285,7 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
         if (fd < 0) return retry(1706, "DCB file cannot be opened", 1707, "DCB file could not be opened");
         unsigned char header[kDcbHeaderSize];
         std::size_t got = 0;
-        if (!ReadAll(fd, header, sizeof header, 0, got) || got < 4 || std::memcmp(header, "DCB", 3) != 0 ||
+        if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < 4 || std::memcmp(header, "DCB", 3) != 0 ||
             header[3] != h.recordKind) {
             ::close(fd);
             h.openRetries = 0;
@@ -347,7 +322,7 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     h.stream = fd;
     h.open = true;
     const unsigned char header[kDcbHeaderSize] = {'D', 'C', 'B', h.recordKind, h.flagByte};
-    if (!WriteAll(fd, header, sizeof header, 0)) {
+    if (!fdio::PwriteAll(fd, header, sizeof header, 0)) {
         CloseStream(h);
         h.openRetries = 0;
         Fail(h, Text(1710, "DCB file could not be created"), IsInteractive());
@@ -373,7 +348,7 @@ void DcbWriteFlagsAndClose(TOBSbuffer& h) {
     const std::uint8_t flags = (h.duplicatesRemoved ? 0x80 : 0) | (h.sorted ? 0x40 : 0) | (h.flag20 ? 0x20 : 0) |
                                (h.buoyTimeShift ? 0x10 : 0);
     h.flagByte = flags;
-    WriteAll(h.stream, &flags, 1, 4);
+    fdio::PwriteAll(h.stream, &flags, 1, 4);
     DcbClose(h);
 }
 
@@ -397,7 +372,7 @@ bool DcbReadRecord(TOBSbuffer& h, std::int32_t i, int full) {
                                                               static_cast<std::int64_t>(kReadAheadBytes));
         h.readAhead.resize(kReadAheadBytes);
         std::size_t got = 0;
-        if (!ReadAll(h.stream, h.readAhead.data(), kReadAheadBytes, from, got)) got = 0;
+        if (!fdio::PreadAll(h.stream, h.readAhead.data(), kReadAheadBytes, from, got)) got = 0;
         h.readAhead.resize(got);
         h.readAheadOffset = from;
     }
@@ -421,12 +396,12 @@ void DcbSetRecord(TOBSbuffer& h, const DcbRecord& record, int full) {
 bool DcbWriteRecord(TOBSbuffer& h, std::int32_t i) {
     if (!h.open || i < 0 || h.recordSize <= 0 || h.recordSize > kDcbRecordBytes) return false;
     if (h.clearFlagsOnWrite) {
-        if (!WriteAll(h.stream, &h.flagByte, 1, 4)) return false;
+        if (!fdio::PwriteAll(h.stream, &h.flagByte, 1, 4)) return false;
         h.clearFlagsOnWrite = false;
     }
     DcbSeekRecord(h, i);
     h.readAhead.clear();
-    if (!WriteAll(h.stream, h.record.data(), static_cast<std::size_t>(h.recordSize), h.position)) return false;
+    if (!fdio::PwriteAll(h.stream, h.record.data(), static_cast<std::size_t>(h.recordSize), h.position)) return false;
     h.position += h.recordSize;
     return true;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "archive/decodelog.h"
+#include "archive/fdio.h"
 #include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -43,35 +44,9 @@ bool ReadWhole(int fd, struct stat& st, std::string& text) {
     if (::fstat(fd, &st) != 0) return false;
     text.assign(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t r = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return false;
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
+    if (!fdio::PreadAll(fd, text.data(), text.size(), 0, got)) return false;
     text.resize(got);
     return true;
-}
-
-bool WriteAllAt(int fd, const char* p, std::size_t n, std::int64_t offset) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-bool Replace(int fd, const std::string& out) {
-    return ::ftruncate(fd, 0) == 0 && WriteAllAt(fd, out.data(), out.size(), 0);
-}
-
-std::int64_t SizeOf(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 // A work file beside path that no other run uses.
@@ -140,23 +115,17 @@ namespace {
 // from. False when the tail could not be read or written (no further look).
 bool LookForLateTail(int oldFd, std::int64_t& from, const std::string& nativePath, std::int64_t headerSize,
                      std::int64_t unit, const std::function<void(int fd)>& onAppended, std::int64_t& carried) {
-    const std::int64_t size = SizeOf(oldFd);
+    const std::int64_t size = fdio::SizeOf(oldFd);
     if (size <= from) return true;
     std::int64_t to = size;
     if (unit > 1) to = headerSize + (size - headerSize) / unit * unit;
     if (to <= from) return true;
     std::string tail(static_cast<std::size_t>(to - from), '\0');
     std::size_t got = 0;
-    while (got < tail.size()) {
-        const ssize_t r = ::pread(oldFd, tail.data() + got, tail.size() - got,
-                                  static_cast<off_t>(from + static_cast<std::int64_t>(got)));
-        if (r <= 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    if (got != tail.size()) return false;
-    FileHandle out(DcbOpenLocked(nativePath));
-    const std::int64_t end = out.get() >= 0 ? SizeOf(out.get()) : -1;
-    if (end < 0 || !WriteAllAt(out.get(), tail.data(), tail.size(), end)) {
+    const bool read = fdio::PreadAll(oldFd, tail.data(), tail.size(), from, got) && got == tail.size();
+    FileHandle out(read ? DcbOpenLocked(nativePath) : -1);
+    const std::int64_t end = out.get() >= 0 ? fdio::SizeOf(out.get()) : -1;
+    if (end < 0 || !fdio::PwriteAll(out.get(), tail.data(), tail.size(), end)) {
         DecodeLog("data appended during the rewrite could not be carried over (" + std::to_string(tail.size()) +
                   " bytes) : " + nativePath);
         return false;
@@ -383,7 +352,7 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
         ::unlink(work.c_str());
         return r;
     };
-    if (!Replace(w.get(), out)) return giveUp(RewriteResult::Failed);
+    if (!fdio::ReplaceContents(w.get(), out)) return giveUp(RewriteResult::Failed);
     // Whatever another process wrote meanwhile goes into the new contents.
     for (int round = 0;; ++round) {
         struct stat now {};
@@ -395,7 +364,7 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
         }
         if (!ReadWhole(fd.get(), seen, text)) return giveUp(RewriteResult::Failed);
         if (!transform(text, out)) return giveUp(RewriteResult::Unchanged);
-        if (!Replace(w.get(), out)) return giveUp(RewriteResult::Failed);
+        if (!fdio::ReplaceContents(w.get(), out)) return giveUp(RewriteResult::Failed);
     }
     ::fchmod(w.get(), seen.st_mode & 07777);
     w.Close();
