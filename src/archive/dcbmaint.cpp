@@ -529,7 +529,7 @@ bool PutInPlace(const std::string& work, const std::string& path) {
 namespace {
 
 std::size_t KeyHash(std::string_view key) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
     for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
@@ -713,6 +713,7 @@ std::size_t DcbRemoveDuplicatesOfFiles(const std::vector<std::string>& files,
         return n;
     }
 
+    if (goOn && !goOn(0)) return 0;  // as the one-by-one run: a stop asked for before any file
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;
@@ -757,8 +758,15 @@ std::size_t DcbRemoveDuplicatesOfFiles(const std::vector<std::string>& files,
             if (!goOn || stop) continue;
             const std::size_t sofar = done;
             lock.unlock();
-            const bool go = goOn(sofar);
+            bool go = false;
+            std::exception_ptr thrown;
+            try {
+                go = goOn(sofar);
+            } catch (...) {  // the threads end first
+                thrown = std::current_exception();
+            }
             lock.lock();
+            if (thrown && !failure) failure = thrown;
             if (!go) stop = true;
         }
     }

@@ -3,6 +3,7 @@
 // demo archive against a table computed from the observation table.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -330,6 +331,8 @@ TEST_F(SeriesTest, KilldubsOverManyFilesReadsWhatWasCleaned) {
     Settings().killdubs = true;
     for (const int abortAt : {0, 1}) {
         SCOPED_TRACE(abortAt);
+        QDir(QString::fromStdString(root_ + "dcb")).removeRecursively();  // new files, not appended ones
+        ForceDirs(root_ + "dcb");
         std::vector<std::string> files;  // newest first
         for (int h = 0; h < 48; ++h) {
             const TDateTime t = At(2026, 2, 1, 12) - h / 24.0;
