@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
     nv::SetProgramParameters(params);
     nv::ProgramName = "NUBIVANE";
-    nv::LoadLanguage(nv::Language(), nv::ProgramName, 1);
-    nv::InitSettingsUnit();
+    nv::InitSettingsUnit();  // loads the first language
+
     nv::InstallUpwardHooks();
     struct CodecGuard {
         ~CodecGuard() { nv::gif::UnregisterGifCodec(); }
@@ -94,7 +94,6 @@ int main(int argc, char** argv) {
     if (!batch) nv::transfer::InstallFtpWindow();
 
     nv::LoadStartupSettings();
-    nv::SetDateLanguage(nv::Language().number);
 
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

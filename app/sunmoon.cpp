@@ -10,7 +10,6 @@
 #include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "foundation/dtime.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/ui/programsetup.h"
@@ -23,7 +22,6 @@ int main(int argc, char** argv) {
     nv::SetProgramParameters(params);
     // The language tables are the main program's.
     nv::LoadLanguage(nv::Language(), "NUBIVANE", 1);
-    nv::SetDateLanguage(nv::Language().number);
     nv::InstallUpwardHooks();
     if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(); !unset.empty()) {
         std::fprintf(stderr, "sunmoon: start-up incomplete, not set: %s\n", unset.front().c_str());

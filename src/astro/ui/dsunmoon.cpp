@@ -206,7 +206,6 @@ void TSunMoonForm::FormShow(bool realShow) {
     if (standAlone_) {
         LanguageLabel->show();
         LoadLanguage(Language(), "NUBIVANE", Language().number);
-        SetDateLanguage(Language().number);
         LanguageLabel->setText(Language().number == 1 ? "--> English" : "--> Deutsch");
     }
     SaveBtn->setEnabled(name != kMousePositionName);
