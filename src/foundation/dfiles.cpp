@@ -761,6 +761,25 @@ void DeleteFilesByMask(const std::string& mask) {
         QFile::remove(dir.filePath(f));
 }
 
+bool WriteFileByRename(const std::string& nativePath, const std::string& content) {
+    const std::string temp = nativePath + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < content.size();) {
+        const ssize_t r = ::write(fd, content.data() + done, content.size() - done);
+        if (r < 0 && errno == EINTR) continue;
+        written = r > 0;
+        if (written) done += static_cast<std::size_t>(r);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), nativePath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool RenameFileLogged(const std::string& oldPath, const std::string& newPath) {
     if (IsEmptyFile(oldPath) || Upper(oldPath) == Upper(newPath)) return false;
     const std::string from = NativePath(oldPath);

@@ -119,6 +119,10 @@ bool OpenTextAppend(std::ofstream& f, const std::string& path);
 bool IsEmptyFile(const std::string& path);
 bool DeleteFileLogged(const std::string& path);
 void DeleteFilesByMask(const std::string& mask);
+// Writes content beside nativePath and renames it there: a reader sees the old
+// file or the new one whole. No wait for the disk. False (nothing left behind)
+// when that failed.
+bool WriteFileByRename(const std::string& nativePath, const std::string& content);
 // Atomic rename that replaces newPath; false for an empty source or equal names.
 bool RenameFileLogged(const std::string& oldPath, const std::string& newPath);
 bool RenameIfExists(const std::string& oldPath, const std::string& newPath);

@@ -52,21 +52,6 @@ public:
 private:
     int fd_;
 };
-// The busy file marks a running batch and holds no data worth keeping: it is
-// written beside its place and renamed there, without waiting for the disk
-// (after a crash a stale one ages out anyway).
-bool WriteBusyFile(const std::string& path, const std::string& content) {
-    const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 std::string BusyFilePath() { return platform::ResolvePath("nubivane.bsy"); }
@@ -103,7 +88,9 @@ bool TerminateAutoexecution() {
     }
     // No busy file, an unreadable one or a stale one: this run writes it anew,
     // replacing it in one step so that no reader sees half a line.
-    if (WriteBusyFile(path, line + "\n")) {
+    // The busy file marks a running batch and holds no data worth keeping: no
+    // wait for the disk (after a crash a stale one ages out anyway).
+    if (WriteFileByRename(path, line + "\n")) {
         std::lock_guard<std::mutex> guard(g_busyMutex);
         g_busyLine = line;
     }

@@ -76,17 +76,7 @@ std::string WithSeparator(std::string dir) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content) {
-    const std::string native = FileExists(path) ? NativePath(path) : NewNativePath(path);
-    const std::string temp = native + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), native.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileByRename(FileExists(path) ? NativePath(path) : NewNativePath(path), content);
 }
 
 void EmptyFolder(const std::string& folder) {
