@@ -18,6 +18,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -55,14 +56,6 @@ std::string WithExt(const std::string& fileName, const std::string& ext) {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-bool ReadAll(const std::string& native, std::string& out) {
-    QFile f(Q(native));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray b = f.readAll();
-    out.assign(b.constData(), static_cast<std::size_t>(b.size()));
-    return true;
-}
 
 bool SaveAtomically(const std::string& native, const std::string& bytes) {
     QSaveFile f(Q(native));
@@ -112,7 +105,7 @@ bool IconTableLoad(TIconTable& t, const std::string& fileName) {
     const std::string name = WithExt(fileName, ".ICB");
     std::string bytes;
     const std::string native = NativePath(name);
-    if (!ReadAll(native, bytes)) return false;
+    if (!platform::ReadWholeFile(native, bytes)) return false;
     if (bytes.size() < static_cast<std::size_t>(kIconCount) * kIconRecordSize) return false;
     for (int n = 0; n < kIconCount; ++n)
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(n) * kIconRecordSize, kIconRecordSize,
@@ -131,7 +124,7 @@ bool IconFileLoadICA(const std::string& fileName) {
         if (native.empty() || !QFileInfo(Q(native)).isFile()) return false;
     }
     std::string text;
-    if (!ReadAll(native, text)) return false;
+    if (!platform::ReadWholeFile(native, text)) return false;
     std::string out(static_cast<std::size_t>(kIconCount) * kIconRecordSize, '\0');
     const std::vector<std::string> lines = SplitLines(text);
     std::size_t i = 0;
@@ -185,7 +178,7 @@ void IconTableLoadIndexed(const std::string& directory) {
     for (const QString& e : dir.entryList(QDir::Files)) {
         if (!e.endsWith(".ibm", Qt::CaseInsensitive)) continue;
         std::string text;
-        if (!ReadAll(dir.filePath(e).toStdString(), text)) continue;
+        if (!platform::ReadWholeFile(dir.filePath(e).toStdString(), text)) continue;
         std::string idx;
         for (int k = 0; k < kBitmapIconCount; ++k) idx += std::string("\x08        ", kIdxRecordSize);
         for (const std::string& line : SplitLines(text)) {
@@ -210,9 +203,7 @@ void IconTableLoadIndexed(const std::string& directory) {
         // An index that already holds these records stays as it is: most runs
         // find the one of their last start.
         const std::string path = dir.filePath(target).toStdString();
-        std::string before;
-        if (ReadAll(path, before) && before == idx) continue;
-        SaveAtomically(path, idx);
+        platform::WriteFileIfChanged(path, idx);
     }
 }
 
@@ -453,7 +444,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 std::map<int, std::string> CatalogueTexts(const std::string& programPath) {
     std::map<int, std::string> texts;
     std::string bytes;
-    if (!ReadAll(platform::ResolvePath(programPath), bytes)) return texts;
+    if (!platform::ReadWholeFile(platform::ResolvePath(programPath), bytes)) return texts;
     for (const std::string& line : SplitLines(bytes)) {
         std::size_t i = 0;
         while (i < line.size() && line[i] == ' ') ++i;

@@ -425,9 +425,9 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
         std::sort(g_wigosIndex.begin(), g_wigosIndex.end());
         // Written only when it changed, not on every load.
         const std::string indexPath = CatalogueFile("WIGOS_Index.lst");
-        std::string text, old;
+        std::string text;
         for (const std::string& line : g_wigosIndex) text += line + "\r\n";
-        if (!platform::ReadWholeFile(indexPath, old) || old != text) WriteLinesAtomic(indexPath, g_wigosIndex);
+        platform::WriteFileIfChanged(indexPath, text);
     }
     return !catalogue.locators.empty();
 }

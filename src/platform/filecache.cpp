@@ -73,6 +73,7 @@ bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
         std::size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (r < 0 && errno == EINTR) continue;
             if (r < 0) {
                 ok = false;
                 break;
@@ -152,6 +153,18 @@ bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::ui
     if (Crc(cache.data() + expected.size(), payloadSize) != payloadCrc) return refuse();
     cache.erase(0, expected.size());
     return true;
+}
+
+bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes) {
+    std::string before;
+    if (ReadWholeFile(nativePath, before) && before == bytes) return true;
+    QSaveFile f(QString::fromStdString(nativePath));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 
 void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,

@@ -13,6 +13,9 @@ namespace nv::platform {
 
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
+// The file holds bytes afterwards: written through a temporary file and a
+// rename, or left as it is when it holds them already. False when writing failed.
+bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes);
 
 // The payload cached for the source file as it is now, or false.
 bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version, std::string& payload);
