@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <fstream>
@@ -56,16 +55,6 @@ std::string WithExt(const std::string& fileName, const std::string& ext) {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-bool SaveAtomically(const std::string& native, const std::string& bytes) {
-    QSaveFile f(Q(native));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -169,7 +158,7 @@ bool IconFileLoadICA(const std::string& fileName) {
             break;
         }
     }
-    return SaveAtomically(target, out);
+    return platform::SaveFileAtomically(target, out);
 }
 
 void IconTableLoadIndexed(const std::string& directory) {

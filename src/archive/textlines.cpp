@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "platform/filecache.h"
 
 namespace nv::textlines {
 
@@ -32,18 +32,12 @@ void SplitLines(const char* data, std::size_t size, std::vector<std::string>& li
 }
 
 bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines) {
-    QSaveFile f(QString::fromStdString(nativePath));
-    if (!f.open(QIODevice::WriteOnly)) return false;
     std::string all;
     for (const auto& l : lines) {
         all += l;
         all += "\r\n";
     }
-    if (f.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return platform::SaveFileAtomically(nativePath, all);
 }
 
 std::string TrimLeft(const std::string& s) {

@@ -157,7 +157,10 @@ bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::ui
 
 bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes) {
     std::string before;
-    if (ReadWholeFile(nativePath, before) && before == bytes) return true;
+    return (ReadWholeFile(nativePath, before) && before == bytes) || SaveFileAtomically(nativePath, bytes);
+}
+
+bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes) {
     QSaveFile f(QString::fromStdString(nativePath));
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {

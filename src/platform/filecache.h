@@ -13,8 +13,11 @@ namespace nv::platform {
 
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
-// The file holds bytes afterwards: written through a temporary file and a
-// rename, or left as it is when it holds them already. False when writing failed.
+// Writes the file through a temporary file and a rename: a reader sees the old
+// contents or the new ones whole. False (the old file kept) when that failed.
+bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes);
+// The file holds bytes afterwards: saved as above, or left as it is when it
+// holds them already. False when writing failed.
 bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes);
 
 // The payload cached for the source file as it is now, or false.

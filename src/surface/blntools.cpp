@@ -1,10 +1,10 @@
 #include "surface/blntools.h"
 
-#include <QSaveFile>
 #include <cmath>
 #include <filesystem>
 
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 
 namespace nv {
 
@@ -91,16 +91,6 @@ bool SamePath(const std::string& a, const std::string& b) {
     return fs::equivalent(a, b, ec) || fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 // Reads and parses; false (with the reason) when the file is no polygon file.
 bool ReadSource(const std::string& path, BlnData& data, BlnToolResult& r) {
     const auto parsed = LoadBlnFile(path);
@@ -122,7 +112,7 @@ bool WriteTarget(const std::string& source, const std::string& target, const std
         r.error = "target is the source: " + target;
         return false;
     }
-    if (!WriteAtomically(target, text)) {
+    if (!platform::SaveFileAtomically(target, text)) {
         r.error = "cannot write " + target;
         return false;
     }
