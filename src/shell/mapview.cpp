@@ -16,6 +16,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/gifservices.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/batch.h"
@@ -409,10 +410,9 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         return base + ".gif";
     }
     const std::string bmp = base + ".bmp";
-    if (!picture.save(QString::fromStdString(bmp), "BMP")) {
-        QFile::remove(QString::fromStdString(bmp));
-        return fail("Cannot write " + bmp);
-    }
+    std::string notSaved;
+    if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))
+        return fail("Cannot write " + bmp + " (" + notSaved + ")");
     if (destination == kHardcopyBmp) return bmp;
     bool converted = false;
     std::string why = "Cannot write " + base + ".gif";
@@ -446,6 +446,8 @@ int RunMapBatch() {
         BatchKeyword.clear();
         return failure.empty() ? kBatchDone : kBatchFailed;
     };
+    // Half-written pictures of runs that were killed go (one batch runs at a time).
+    platform::RemoveLeftoversOfDeadRuns(NewNativePath(Program().hardcopyDir));
     MapView& view = CurrentMapView();
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);
@@ -481,13 +483,17 @@ int RunMapBatch() {
     const std::string termText = DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14);
     // An observation map that shows no station is no map: a file without a report
     // of the term's time, or a code no report of the term has a value for.
+    // A term file that could not be read says why (its path is in the line already).
+    std::string problem = OBSPlotter().LoadProblem;
+    if (const std::size_t at = problem.rfind(" : "); at != std::string::npos) problem.erase(at);
+    const std::string because = problem.empty() ? std::string() : " (" + problem + ")";
     std::string empty;
     const bool observations = (view.dataMode == 1 || view.dataMode == 2) && view.surfaceCode != 5050 &&
                               view.surfaceCode != 5051;
     if (plotted && observations) {
         const TOBSPlotter& p = OBSPlotter();
         if (p.LastTotal == 0)
-            empty = "no observations for " + termText + " in " + platform::ResolvePath(tm.CurrentSynopFile);
+            empty = "no observations for " + termText + " in " + platform::ResolvePath(tm.CurrentSynopFile) + because;
         else if (p.LastPlotted == 0)
             empty = "no value of code " + std::to_string(view.surfaceCode) + " for " + termText;
     }
@@ -510,7 +516,7 @@ int RunMapBatch() {
         const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
         const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
                             QFileInfo::exists(QString::fromStdString(file + ".gz"));
-        return finish((exists ? "no observations for " : "no data file for ") + termText + " in " + file);
+        return finish((exists ? "no observations for " : "no data file for ") + termText + " in " + file + because);
     }
     if (!empty.empty()) return finish(empty);
     if (!unranked.empty()) return finish(unranked);
