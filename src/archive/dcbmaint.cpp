@@ -620,7 +620,9 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         return false;
     }
     if ((header[4] & kDcbFlagDuplicatesRemoved) != 0) {
-        WorkFile::RemoveLeftover(WithExt(path, ".new"));  // a run killed after the swap
+        // a run killed after the swap
+        WorkFile::RemoveLeftover(WithExt(path, ".new"));
+        WorkFile::RemoveLeftover(path + ".old");
         return false;
     }
     // No other process writes the file from here on; our own appenders wait.
@@ -823,7 +825,10 @@ void DcbSortFile(const std::string& fileName) {
         const bool flagged = probe.duplicatesRemoved;
         DcbClose(probe);
         if (skip) {
-            if (ok && probe.sorted) WorkFile::RemoveLeftover(WithExt(platform::ResolvePath(fileName), ".srt"));
+            if (ok && probe.sorted) {
+                WorkFile::RemoveLeftover(WithExt(platform::ResolvePath(fileName), ".srt"));
+                WorkFile::RemoveLeftover(platform::ResolvePath(fileName) + ".old");
+            }
             return;
         }
         if (Settings().killdubs && !flagged) DcbRemoveDuplicates(fileName);

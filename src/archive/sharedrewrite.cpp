@@ -354,11 +354,6 @@ void LogNoLease(const std::string& nativePath, int why) {
               "): outside writers cannot be ruled out : " + nativePath);
 }
 
-// The names' files trade places in one step.
-bool Exchange(const std::string& a, const std::string& b) {
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
@@ -432,7 +427,7 @@ bool WorkFile::Finish(mode_t mode) {
         errno = EBADF;
         return false;
     }
-    bool ok = ::fchmod(writeFd_, mode & 07777) == 0 && ::fdatasync(writeFd_) == 0;
+    bool ok = ::fchmod(writeFd_, mode & 07777) == 0;
     int e = errno;
     if (::close(writeFd_) != 0 && ok) {
         ok = false;
@@ -511,37 +506,53 @@ RewriteGuard::Swap RewriteGuard::Replace(WorkFile& work, const std::function<boo
             if (newLeased) ::fcntl(work.ReadFd(), F_SETLEASE, F_UNLCK);
         }
     } letGo{*this, work, newLeased};
+    // The old file's second name while the new one takes its place, so that
+    // it can get its name back.
+    const std::string kept = path_ + ".old";
     for (int attempt = 1;; ++attempt) {
-        struct stat held {}, named {};
+        struct stat held {}, named {}, left {};
         if (!leased_) return Swap::PutOff;
         if (::fstat(fd_, &held) != 0 || ::lstat(path_.c_str(), &named) != 0 || !SameFile(held, named)) {
             DecodeLog("rewrite put off, the file was replaced meanwhile : " + path_);
             return Swap::PutOff;
         }
-        // The lease is looked at after the swap: a writer that opened the old
-        // file at any time before, also in the instant of the swap, is seen.
-        if (Exchange(work.Path(), path_)) {
-            if (Unwritten()) {
-                ::unlink(work.Path().c_str());  // the old file's name
+        bool linked = ::link(path_.c_str(), kept.c_str()) == 0;
+        if (!linked && errno == EEXIST) {
+            // a killed run's: a second name of this file, or of a file replaced since
+            if (::lstat(kept.c_str(), &left) == 0 && SameFile(left, held))
+                ::unlink(kept.c_str());
+            else
+                WorkFile::RemoveLeftover(kept);
+            linked = ::link(path_.c_str(), kept.c_str()) == 0;
+        }
+        int e = 0;
+        if (linked) {
+            // A plain rename over the file: journalling file systems write the
+            // new file's data before the rename becomes lasting.
+            if (::rename(work.Path().c_str(), path_.c_str()) == 0) {
                 work.Placed();
-                NoteOwnRewrite(path_);
+                // The lease is looked at after the rename: a writer that opened
+                // the old file at any time before, also in the instant of the
+                // rename, is seen.
+                if (Unwritten()) {
+                    ::unlink(kept.c_str());
+                    NoteOwnRewrite(path_);
+                    return Swap::Done;
+                }
+                if (::rename(kept.c_str(), path_.c_str()) == 0) {
+                    if (newWritten) *newWritten = newLeased && !LeaseHeld(work.ReadFd());
+                    DecodeLog("rewrite put off, the file was opened for writing : " + path_);
+                    return Swap::PutOff;
+                }
+                // It cannot go back: what reaches the old file is carried over.
+                ::unlink(kept.c_str());
+                DecodeLog("the file was opened for writing as it was replaced : " + path_);
                 return Swap::Done;
             }
-            // A writer opened the old file: it gets its name back.
-            if (Exchange(work.Path(), path_)) {
-                if (newWritten) *newWritten = newLeased && !LeaseHeld(work.ReadFd());
-                DecodeLog("rewrite put off, the file was opened for writing : " + path_);
-                return Swap::PutOff;
-            }
-            // It cannot go back: what reaches the old file is carried over.
-            ::unlink(work.Path().c_str());
-            work.Placed();
-            DecodeLog("the file was opened for writing as it was replaced : " + path_);
-            return Swap::Done;
-        }
-        int e = errno;
-        // No swap in one step on this file system: a rename, checked just before.
-        if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) {
+            e = errno;
+            ::unlink(kept.c_str());
+        } else {
+            // No second name to be had here: a rename, checked just before.
             if (!Unwritten()) {
                 DecodeLog("rewrite put off, the file was opened for writing : " + path_);
                 return Swap::PutOff;
@@ -595,6 +606,7 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
     if (!ReadWhole(guard.Fd(), seen, text)) return RewriteResult::Failed;
     if (!transform(text, out)) {
         WorkFile::RemoveLeftover(nativePath + ".rw");
+        WorkFile::RemoveLeftover(nativePath + ".old");
         return RewriteResult::Unchanged;
     }
 

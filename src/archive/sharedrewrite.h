@@ -104,8 +104,8 @@ class WorkFile {
     bool Create(const std::string& nativePath);
     // The file then holds exactly bytes.
     bool Write(const std::string& bytes);
-    // The contents are whole: with mode's permissions, on the device, and no
-    // descriptor left open for writing. False (errno set) when that failed.
+    // The contents are whole: with mode's permissions and no descriptor left
+    // open for writing. False (errno set) when that failed.
     bool Finish(mode_t mode);
     const std::string& Path() const { return path_; }
     // Open for reading while the object lives; holds the lock.
@@ -155,8 +155,9 @@ class RewriteGuard {
         PutOff,  // a writer came: the file keeps (or got back) its name, logged
         Failed   // the work file could not take the name (logged)
     };
-    // Puts the finished work file in place of the file, in one step, and
-    // lets writers go on. again, if given, is asked after a failed attempt
+    // Puts the finished work file in place of the file, in one rename (the
+    // old file keeps a second name "<file>.old" meanwhile), and lets writers
+    // go on. again, if given, is asked after a failed attempt
     // (1, 2, ...) whether to try once more. When a writer opened the new file
     // just as it had to go back, newWritten is set: what reached it belongs
     // to the file and is for the caller to carry over from work.ReadFd().

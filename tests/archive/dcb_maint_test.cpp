@@ -176,12 +176,19 @@ TEST_F(DcbMaintTest, AWorkFileOfARunAtWorkLeavesTheFileAloneOneOfAKilledRunIsTak
     EXPECT_NE(test::ReadFileBytes(log).find("work file of an ended run taken over"), std::string::npos);
     EXPECT_FALSE(Exists("2026010112.new"));
 
-    // Killed after the swap: the new file is in place, the work file's name
-    // holds the old one. The next look at the file removes it.
-    ASSERT_TRUE(test::WriteFileBytes(work, Fixture("identical.dcb")));
+    // Killed later on: the work file whole and the old file's second name
+    // made; or the new file in place and the old one under its second name.
+    // The next run finishes the work at once.
+    ASSERT_TRUE(test::WriteQuietFile(f, Fixture("identical.dcb")));
+    ASSERT_TRUE(test::WriteFileBytes(work, Fixture("identical.expect_new")));
+    ASSERT_EQ(::link(f.c_str(), (f + ".old").c_str()), 0);
+    EXPECT_TRUE(DcbRemoveDuplicates(f));
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
+    EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "decode.log"}));
+    ASSERT_TRUE(test::WriteFileBytes(f + ".old", Fixture("identical.dcb")));
     EXPECT_FALSE(DcbRemoveDuplicates(f));  // nothing more to do
     EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
-    EXPECT_FALSE(Exists("2026010112.new"));
+    EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "decode.log"}));
     // The same for the sorter's and the text rewrite's work files.
     ASSERT_TRUE(test::WriteFileBytes(Path("2026010112.srt"), Fixture("identical.dcb")));
     DcbSortFile(f);
