@@ -404,7 +404,7 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         try {
             converted = ConvertPictureToGif(picture, base);
         } catch (const GifError& e) {
-            why += std::string(" (") + e.what() + ")";
+            why = e.what();  // names the file and the reason
         }
         if (!converted) return fail(why);
         return base + ".gif";
