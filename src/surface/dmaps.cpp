@@ -100,12 +100,25 @@ void MapFrame::SetMapBounds(double west, double east, double north, double south
 }
 
 void MapFrame::NormalizeLon(double& longitude) const {
-    if (refEast_ > 180) {
+    if (refEast_ <= 180 || !std::isfinite(longitude)) return;
+    // A map over the date line takes every longitude within half a turn of its
+    // middle, so that one reaching beyond 0 degrees or beyond 360 is found too.
+    const double middle = (west_ + east_) / 2;
+    if (!(middle > -360 && middle < 540)) {
         if (longitude < 0)
             longitude += 360;
         else if (longitude > 180)
             longitude -= 360;
+        return;
     }
+    longitude -= 360 * std::floor((longitude - (middle - 180)) / 360);
+}
+
+double MapFrame::StereoFarBound(double nearBound, double latitude, double fraction) const {
+    const double s = hemisphere_ == -1 ? -1 : 1;
+    const double tNear = TanD((s * 90 - nearBound) / 2);
+    const double tFar = tNear + 1.2 / fraction * (TanD((s * 90 - latitude) / 2) - tNear);
+    return s * 90 - 2 * std::atan(tFar) / kDegToRad;
 }
 
 void MapFrame::LatLon2XY(int& x, int& y, double longitude, double latitude) const {
@@ -208,6 +221,9 @@ const char* MapFrame::ProjectionName() const {
 std::string MapFrame::LatLonTimeText(int x, int y, const QDateTime& utc, const std::string& lmtLabel) const {
     double lon = 0, lat = 0;
     XY2LatLon(lon, lat, x, y);
+    // shown the usual way even on a map over the date line (190 is 170 W)
+    if (lon >= 180) lon -= 360;
+    if (lon < -180) lon += 360;
     const std::string text = PositionToStr(lat, lon);
     const std::int64_t ms = RoundHalfEven64(lon / 15.0 * 3600000.0, 0);
     const QDateTime local = utc.toUTC().addMSecs(ms);

@@ -39,7 +39,13 @@ public:
     void XY2LatLon(double& longitude, double& latitude, int x, int y) const;
     bool PointInMap(int x, int y, int margin) const;
     bool LatLonInMap(double longitude, double latitude) const;
+    // With a reference east beyond 180 (a map over the date line) a longitude is
+    // taken within half a turn of the map's middle; otherwise it stays as it is.
     void NormalizeLon(double& longitude) const;
+    // Stereographic section: the bound on the equator's side that puts a latitude of
+    // the centre meridian at the fraction of the map height (0.5 the middle, 1 the
+    // bottom edge) from the bound nearer the pole.
+    double StereoFarBound(double nearBound, double latitude, double fraction) const;
     int RotationOffset(double latitude, double longitude) const;
     const char* ProjectionName() const;
     // Status text of a pixel: position in the configured style, the local-mean-time

@@ -267,6 +267,7 @@ void TMetViewForm::ChangeDateMNClick() {
     frame.SetProjection(frame.projection());
     View().RedrawAndStoreMap(true, View().zoomLevel > 0);
     RefreshMap();
+    ShiftScrollbars(lat, RoundHalfEven(lon, 0));
 }
 
 void TMetViewForm::InsertTextMNClick(const char* item) {
