@@ -3,6 +3,7 @@
 // and the map that comes out of it.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>

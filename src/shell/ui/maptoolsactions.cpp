@@ -267,7 +267,7 @@ void TMetViewForm::ChangeDateMNClick() {
     frame.SetProjection(frame.projection());
     View().RedrawAndStoreMap(true, View().zoomLevel > 0);
     RefreshMap();
-    ShiftScrollbars(lat, RoundHalfEven(lon, 0));
+    ShiftScrollbars(lat, west + span / 2);
 }
 
 void TMetViewForm::InsertTextMNClick(const char* item) {
