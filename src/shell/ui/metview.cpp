@@ -917,11 +917,17 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                 if (tm.TermDateTime < now && !termUnknown_)
                     tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
                 std::string file = tm.CurrentSynopFile;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     UpdateSynopTimeBox(-1);
                     if (SynopTimeBox->count() > 1) ShowTimeBox();
+                    if (SynopTimeBox->count() == 0) {
+                        // A file without a report: the term stays, the map of the file says why it is empty.
+                        if (tm.TermDateTime == 0) tm.TermDateTime = before;
+                        RefreshMap();
+                    }
                 }
                 if (SynopTimeBox->count() == 1) LoadTerm();
                 break;
@@ -929,11 +935,15 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::OpenSynopMN: {
                 SetDataMode(1);
                 std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     lastOpenedSynop_ = file;
+                    // A name without a date: the term of the file's first report.
+                    termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     view.RedrawAndStoreMap(true, false);
                     UpdateSynopTimeBox(-1);
+                    if (tm.TermDateTime == 0) tm.TermDateTime = before;  // none either: the term stays
                     RefreshMap();
                 }
                 break;
@@ -1148,13 +1158,14 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
-    // A TEMP term without soundings says so, and where the nearest ones are.
-    if ((View().dataMode == 3 || View().dataMode == 4) && View().noSoundings) {
-        statusBar()->showMessage(Q(View().NoSoundingsNotice()));
-        noSoundingsShown_ = true;
-    } else if (noSoundingsShown_) {
+    // A map without values says why (a TEMP term without soundings also where the nearest ones are).
+    const std::string emptyNotice = View().EmptyMapNotice();
+    if (!emptyNotice.empty()) {
+        statusBar()->showMessage(Q(emptyNotice));
+        emptyNoticeShown_ = true;
+    } else if (emptyNoticeShown_) {
         statusBar()->clearMessage();
-        noSoundingsShown_ = false;
+        emptyNoticeShown_ = false;
     }
     CheckNowBtn();
     InitButtons();

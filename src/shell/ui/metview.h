@@ -403,7 +403,7 @@ private:
     void LoadTerm();
     TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
-    bool noSoundingsShown_ = false;  // the status line tells of a TEMP term without soundings
+    bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
     bool selecting_ = false;
     bool panning_ = false;
     bool navDrawing_ = false;
