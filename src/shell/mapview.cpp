@@ -170,19 +170,32 @@ bool MapView::NeighbourMap(int x, int y) {
     return true;
 }
 
-void MapView::DrawMap() {
-    TPolygones& poly = CurrentPolygons();
-    MapFrame& frame = CurrentMap();
+QSize MapView::PictureSize() const {
     int w = 0, h = 0;
-    GetMapWindowSize(poly, w, h);
+    GetMapWindowSize(CurrentPolygons(), w, h);
     if (w < 50 || h < 50) {
         w = 1024;
         h = 768;
     }
+    return {std::max(w, followSize.width()), std::max(h, followSize.height())};
+}
+
+void MapView::DrawMap() {
+    TPolygones& poly = CurrentPolygons();
+    MapFrame& frame = CurrentMap();
+    const QSize size = PictureSize();
+    const int w = size.width(), h = size.height();
     image = QImage(w, h, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
-    frame.SetMapSize(w, h);
+    if (!sizeKnown) {
+        // the bounds of the settings belong to the set size
+        int setW = 0, setH = 0;
+        GetMapWindowSize(poly, setW, setH);
+        frame.SetMapSize(setW < 50 || setH < 50 ? 1024 : setW, setW < 50 || setH < 50 ? 768 : setH);
+        sizeKnown = true;
+    }
+    frame.ResizeKeepingScale(w, h);
     const Rgb bg = poly.mapBackground;
     image.fill(QColor(bg.r, bg.g, bg.b));
     ImageCanvas canvas(&image);

@@ -68,6 +68,14 @@ public:
     // picture itself.
     bool drawnOnce = false;
 
+    // The least size of the polygon map's picture: the window's free space (none in
+    // a batch run). A larger window shows more of the map at the same scale.
+    QSize followSize;
+    // The map frame's size belongs to its bounds; false: the next drawing takes the
+    // set size as it is (after the settings were read).
+    bool sizeKnown = false;
+    // The set map size, or the window's free space where that is larger.
+    QSize PictureSize() const;
     // The picture of the stored map window size with the polygon background.
     void DrawMap();
     // shared: the next drawing into image detaches it

@@ -30,6 +30,10 @@ public:
     // Stores the bounds and picks the projection they imply (see .cpp).
     void SetMapBounds(double west, double east, double north, double south);
     void SetMapSize(int width, int height) { width_ = width; height_ = height; }
+    // A new pixel size at the same scale: the bounds (and those kept for undo) grow or
+    // shrink around the middle of the map; a stereographic section keeps its middle,
+    // a polar map its pole. Sizes or bounds not set yet only take the size.
+    void ResizeKeepingScale(int width, int height);
     void SetMapOffset(int x, int y) { offsetX_ = x; offsetY_ = y; }
     // Bounds taken when the longitude span degenerates (the polygon configuration's).
     void SetDefaultBounds(const MapBounds& b) { defaults_ = b; }

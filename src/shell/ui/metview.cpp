@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -133,6 +134,11 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setObjectName("LogoTimer");
     LogoTimer->setSingleShot(true);
     LogoTimer->setInterval(5000);
+    FollowTimer = new QTimer(this);
+    FollowTimer->setObjectName("FollowTimer");
+    FollowTimer->setSingleShot(true);
+    FollowTimer->setInterval(150);
+    connect(FollowTimer, &QTimer::timeout, this, &TMetViewForm::FollowWindow);
 
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
@@ -628,6 +634,11 @@ void TMetViewForm::FormShow() {
         ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing is loaded
     }
 
+    // The window's size and place of the settings; the map is drawn for its free space.
+    RestoreWindowGeometry();
+    if (layout()) layout()->activate();  // the free space of the new size now, not after the next events
+    view.sizeKnown = false;
+    view.followSize = MapSelected(MapList()) ? QSize() : ScrollBox->maximumViewportSize();
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
@@ -687,6 +698,7 @@ void TMetViewForm::FormShow() {
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     FirstShow = false;
+    FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
     if (sw.showHelp) HilfeMNClick(false);
 }
@@ -1274,6 +1286,28 @@ void TMetViewForm::SetHeader() {
 void TMetViewForm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     SetHeader();
+    if (!FirstShow) FollowTimer->start();
+}
+
+void TMetViewForm::FollowWindow() {
+    // A picture map keeps its picture; a polygon map fills the window's free space
+    // when that is larger than the set map size.
+    if (FirstShow || MapSelected(MapList())) return;
+    MapView& view = View();
+    view.followSize = ScrollBox->maximumViewportSize();
+    if (view.PictureSize() == view.image.size()) return;
+    view.RedrawAndStoreMap(true, view.zoomLevel >= 1);
+    RefreshMap();
+}
+
+void TMetViewForm::RestoreWindowGeometry() {
+    const TMapWindow& w = MapWindow();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (w.width > 0 && w.height > 0) resize(std::min(w.width, room.width()), std::min(w.height, room.height()));
+    const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
+    const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
+    move(left, top);
 }
 
 void TMetViewForm::CheckNowBtn() {

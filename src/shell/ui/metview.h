@@ -180,6 +180,11 @@ public:
     QMenu* SettingsMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
+    // Redraws the polygon map for the window's new size once the resizing rests.
+    QTimer* FollowTimer = nullptr;
+    void FollowWindow();
+    // The window's size and place of the map settings, within the screen.
+    void RestoreWindowGeometry();
     QToolButton* ZoomInBtn;
     QToolButton* ZoomOutBtn;
     QToolButton* AutoZoomBtn;
