@@ -136,19 +136,20 @@ TEST(Hardcopy, StampsLeaveTheirMarks) {
 TEST(Hardcopy, ALongStampKeepsItsEndAndTheCountMovesUp) {
     // An upper-air caption as long as the map is wide, degree sign included.
     const std::string stamp = "SUN 14.03.1993 00:00 UTC  500 hPa/FL180 (ISA 558 gpdm -21\xB0" "C)";
+    QFont big("Arial");
+    big.setPixelSize(20 * 96 / 72);
+    const int th = QFontMetrics(big).height();
+    const int width = QFontMetrics(big).horizontalAdvance(QString::fromLatin1(stamp.c_str())) + 10;
     const auto stamped = [&](const std::string& count) {
-        QImage map(700, 300, QImage::Format_RGB32);
+        QImage map(width, 300, QImage::Format_RGB32);
         map.fill(qRgb(200, 230, 255));
         StampHardcopy(map, stamp, count, "Nubivane", qRgb(200, 230, 255));
         return map;
     };
     const QImage alone = stamped(""), counted = stamped(" 64/97 ");
-    QFont big("Arial");
-    big.setPixelSize(20 * 96 / 72);
-    const int th = QFontMetrics(big).height();
     // The stamp's line is the same with and without the count; the count sits above it.
-    EXPECT_EQ(alone.copy(0, 300 - th, 700, th), counted.copy(0, 300 - th, 700, th));
-    EXPECT_NE(alone.copy(0, 300 - 2 * th, 700, th), counted.copy(0, 300 - 2 * th, 700, th));
+    EXPECT_EQ(alone.copy(0, 300 - th, width, th), counted.copy(0, 300 - th, width, th));
+    EXPECT_NE(alone.copy(0, 300 - 2 * th, width, th), counted.copy(0, 300 - 2 * th, width, th));
 }
 
 TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
