@@ -402,7 +402,7 @@ bool TCmCustomFtpClient::Store(const std::string& remote, const std::string& loc
     BytesTransferred = 0;
     abort_ = false;
     dataDone_ = replyDone_ = false;
-    sendAllowed_ = false;
+    sendAllowed_ = sendDone_ = false;
     SetState(fsStoring);
     const bool restart = mode > 2;
     if (restart) {
@@ -529,8 +529,9 @@ void TCmCustomFtpClient::SendData() {
     }
     // Before the server's 150, or (active mode) before the server connected:
     // the write notification of the data connection resumes here; the
-    // transfer timer ends a wait that never ends.
-    if (!sendAllowed_ || dataSocket_ < 0) return;
+    // transfer timer ends a wait that never ends. A notification that comes
+    // after the end is sent finds nothing to do (the side is shut once).
+    if (!sendAllowed_ || sendDone_ || dataSocket_ < 0) return;
     while (!file_->atEnd() && !abort_) {
         RearmTransferTimer();
         const qint64 n = file_->read(data_.data(), static_cast<qint64>(kBlock));
@@ -545,6 +546,7 @@ void TCmCustomFtpClient::SendData() {
         BytesTransferred += sent;
         PostStatus(7);
     }
+    sendDone_ = true;
     dataSock_.HalfClose(dataSocket_, 1);
 }
 

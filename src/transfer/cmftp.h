@@ -143,6 +143,7 @@ private:
     bool dataDone_ = false;   // the data connection ended (EOF)
     bool replyDone_ = false;  // 226 or 250 arrived
     bool sendAllowed_ = false;  // 125 or 150 arrived for a store
+    bool sendDone_ = false;     // the whole file is sent and the sending side shut
     bool discardReplies_ = false;  // the session is ended for a reply beyond every bound
     int64_t announced_ = -1;       // size the server (or the caller) gave for the download
     int64_t restartOffset_ = 0;

@@ -22,6 +22,10 @@ connections only, always on 127.0.0.1):
   upfail     STOR: takes a little of the data, then resets the data connection
   active150  STOR in active mode: 150 first, then the connection to the PORT address;
              prints "STORED <bytes>" when the data has arrived
+  lateack    STOR (passive or active): the data connection is made and its sending
+             side shut, then 150 and "READY" printed (a test that waits for it finds
+             the 150 and the data connection's notifications waiting in one go);
+             prints "STORED <bytes>" when the data has arrived
 """
 import socket
 import struct
@@ -135,7 +139,21 @@ def main():
             port_addr = ("%d.%d.%d.%d" % tuple(n[:4]), n[4] * 256 + n[5])
             send("200 ok\r\n")
         elif cmd == "STOR":
-            if mode == "active150":
+            if mode == "lateack":
+                d = data_conn()
+                d.shutdown(socket.SHUT_WR)  # a store's data flow one way only
+                send("150 go ahead\r\n")
+                print("READY", flush=True)
+                got = 0
+                while True:
+                    b = d.recv(65536)
+                    if not b:
+                        break
+                    got += len(b)
+                d.close()
+                print("STORED", got, flush=True)
+                send("226 done\r\n")
+            elif mode == "active150":
                 send("150 go ahead\r\n")
                 d = socket.create_connection(port_addr, timeout=30)
                 got = 0
