@@ -7,7 +7,9 @@
 #include <QEventLoop>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -78,7 +80,9 @@ TCmCustomFtpClient::TCmCustomFtpClient() {
     connectTimer_.setSingleShot(true);
     QObject::connect(&connectTimer_, &QTimer::timeout, [this] {
         SetState(fsClosed);
-        if (!destroying_ && OnFtpError) OnFtpError(this, -1, {});
+        if (!destroying_ && OnFtpError)
+            OnFtpError(this, -1, ServerAddress() + ":" + WsPort() + ": no login within " +
+                                     std::to_string((ConnectTimeout * 55 + 999) / 1000) + " s");
     });
     auto handler = [this](TCmSocket*, int s, int event, int error) { DataEvent(s, event, error); };
     dataSock_.OnWsAccept = [handler](TCmSocket* x, int s, const TSockAddr&) { handler(x, s, p::kSockAccept, 0); };
@@ -320,6 +324,15 @@ bool TCmCustomFtpClient::Status(const std::string& path) {
     return true;
 }
 
+namespace {
+// The stream error of a local file that cannot be opened: the run-time
+// library's code (3 path not found, 5 access denied) and the path with the cause.
+[[noreturn]] void LocalFileError(const char* what, const std::string& path, int err) {
+    const int code = err == ENOENT || err == ENOTDIR ? 3 : 5;
+    throw EInOutError(code, std::string(what) + " " + path + ": " + std::strerror(err));
+}
+}  // namespace
+
 bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool retrieving) {
     file_.reset();
     finalName_.clear();
@@ -328,11 +341,22 @@ bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool 
             // Written beside the target and renamed when complete: a failure leaves the old file.
             finalName_ = local;
             file_ = std::make_unique<QFile>(QString::fromStdString(local + ".nvpart"));
-            if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EInOutError(5, LibraryErrorText(5));
+            errno = 0;
+            if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                const int err = errno;
+                file_.reset();
+                finalName_.clear();
+                LocalFileError("cannot create", local, err);
+            }
             return true;
         }
         file_ = std::make_unique<QFile>(QString::fromStdString(local));
-        if (!file_->open(QIODevice::ReadWrite)) throw EInOutError(5, LibraryErrorText(5));
+        errno = 0;
+        if (!file_->open(QIODevice::ReadWrite)) {
+            const int err = errno;
+            file_.reset();
+            LocalFileError("cannot create", local, err);
+        }
         if (mode == 0) {
             file_->seek(file_->size());
         } else {
@@ -346,7 +370,12 @@ bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool 
         file_.reset();
         return false;
     }
-    if (!file_->open(QIODevice::ReadOnly)) throw EInOutError(5, LibraryErrorText(5));
+    errno = 0;
+    if (!file_->open(QIODevice::ReadOnly)) {
+        const int err = errno;
+        file_.reset();
+        LocalFileError("cannot open", local, err);
+    }
     FileLength = file_->size();
     if (mode > 2) {
         if (RestartAt < 0 || FileLength < RestartAt) RestartAt = 0;
@@ -487,10 +516,13 @@ void TCmCustomFtpClient::ConnectPassive(const std::string& reply) {
     PopAndSend();
 }
 
-int TCmCustomFtpClient::ReceiveData() {
+int TCmCustomFtpClient::ReceiveData(bool report) {
     if (dataSocket_ < 0) return 0;
+    auto receive = [&](char* buffer, long length) {
+        return report ? dataSock_.Receive(dataSocket_, buffer, length) : p::SocketReceive(dataSocket_, buffer, length);
+    };
     if (state_ == fsListing) {
-        const long n = dataSock_.Receive(dataSocket_, data_.data(), static_cast<long>(kBlock));
+        const long n = receive(data_.data(), static_cast<long>(kBlock));
         if (n > 0) {
             if (listing_.size() + static_cast<size_t>(n) > kMaxListing) {
                 abort_ = true;
@@ -505,7 +537,7 @@ int TCmCustomFtpClient::ReceiveData() {
     }
     if (state_ == fsRetrieving && file_ && !abort_) {
         if (transferTimer_ && TransferTimeout >= 1) RearmTransferTimer();
-        const long n = dataSock_.Receive(dataSocket_, data_.data(), static_cast<long>(kBlock));
+        const long n = receive(data_.data(), static_cast<long>(kBlock));
         if (n > 0) {
             if (file_->write(data_.data(), n) != n) {
                 abort_ = true;
@@ -519,7 +551,7 @@ int TCmCustomFtpClient::ReceiveData() {
         return static_cast<int>(n);
     }
     char sink[4096];
-    return static_cast<int>(dataSock_.Receive(dataSocket_, sink, sizeof sink));
+    return static_cast<int>(receive(sink, sizeof sink));
 }
 
 void TCmCustomFtpClient::SendData() {
@@ -632,8 +664,11 @@ void TCmCustomFtpClient::CloseSockets(bool drain) {
     if (dataSocket_ >= 0) {
         p::SocketSelectEvents(dataSocket_, 0, nullptr);
         p::SocketShutdown(dataSocket_, 1);
+        // What is still there is taken without a report: the transfer has ended
+        // (or failed, and said so); a data connection that never came up would
+        // only fail once more.
         if (drain && (state_ == fsListing || state_ == fsRetrieving)) {
-            while (ReceiveData() > 0) {
+            while (ReceiveData(false) > 0) {
             }
         }
         p::SocketShutdown(dataSocket_, 2);
@@ -700,7 +735,10 @@ void TCmCustomFtpClient::WsError(int error) {
         connectTimer_.stop();
         const std::string why = error == p::kWsaEconnrefused ? std::string("connection refused") : LibraryErrorText(error);
         PostError(error, ServerAddress() + ":" + WsPort() + ": " + why);
-        window_.Post(kCmClosePortMsg, 0, 0);
+        // Only the port closes: its disconnected notification reports the one status 0
+        // (a connection that never came up has nothing more to close).
+        if (Window()) Window()->Post(kCmClosePortMsg, 0, 0);
+        else window_.Post(kCmClosePortMsg, 0, 0);
     }
 }
 

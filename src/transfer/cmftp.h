@@ -108,7 +108,7 @@ private:
     void ConnectPassive(const std::string& reply);
     void CloseDataConnection(bool drain);
     void CloseSockets(bool drain);
-    int ReceiveData();
+    int ReceiveData(bool report = true);  // report: a socket error is the transfer's error
     void SendData();
     void DataEvent(int socket, int event, int error);
     void TransferFinished();

@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}},
                       FaultCase{"endless", {"s1", "s3", "e-1004", "s2", "s0"}},
                       FaultCase{"subneg", {"e-1004", "s0", "s0"}},
-                      Timed(FaultCase{"refused", {"e10061", "s0", "s0"}}, 1092, 0),
+                      Timed(FaultCase{"refused", {"e10061", "s0"}}, 1092, 0),
                       Store(FaultCase{"upfail", {"s1", "s3", "e10054"}}, 8 << 20, true),
                       Store(FaultCase{"active150", {"s1", "s3", "s8"}}, 300000, false)),
     [](const auto& info) { return std::string(info.param.mode); });
@@ -470,12 +470,17 @@ TEST(FtpClient, ConnectTimeOutWithAFullBacklog) {
     c.UserName = "user";
     c.ConnectTimeout = 10;
     std::vector<std::string> got;
+    std::string text;
     c.OnFtpStatus = [&](TCmCustomFtpClient*, TFtpStatusCode s, const std::string&) { got.push_back("s" + std::to_string(s)); };
-    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string& t) {
+        got.push_back("e" + std::to_string(e));
+        text = t;
+    };
     c.Login();
     WaitFor([&] { return !got.empty() && got.front() == "e-1"; }, 10000);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), "e-1");
+    EXPECT_EQ(text, "127.0.0.1:" + std::to_string(port) + ": no login within 1 s");  // said, not a bare code
     EXPECT_EQ(c.State(), fsClosed);
     for (int s : fillers) ::close(s);
     ::close(listener);
@@ -523,10 +528,18 @@ TEST_P(FtpLateAckTest, UploadEndsCompleteWhenTheWriteNotificationComesLate) {
     };
     c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
     ASSERT_TRUE(c.Login());
-    ASSERT_TRUE(WaitFor([&] { return !c.SentLines.empty() && c.SentLines.back().rfind("STOR ", 0) == 0; }));
+    // One pass of the event loop at a time, so that nothing after the STOR line is handled yet.
+    QElapsedTimer bound;
+    bound.start();
+    while (!(!c.SentLines.empty() && c.SentLines.back().rfind("STOR ", 0) == 0) && bound.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
+    ASSERT_EQ(c.SentLines.back().substr(0, 5), "STOR ");
     // The client does nothing until the server has done its part.
     QByteArray ready;
-    while (!ready.contains("READY") && peer.proc.waitForReadyRead(20000)) ready += peer.proc.readLine();
+    while (!ready.contains("READY") && (peer.proc.canReadLine() || peer.proc.waitForReadyRead(20000)))
+        ready += peer.proc.readLine();
     ASSERT_TRUE(ready.contains("READY")) << ready.toStdString();
     EXPECT_TRUE(WaitFor([&] { return got.size() >= 3 || (!got.empty() && got.back()[0] == 'e'); }));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
