@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,9 @@ namespace p = nv::platform;
 
 namespace {
 constexpr size_t kBlock = 32769;
+// Received data are taken in larger pieces: a download costs fewer system
+// calls and wake-ups than blocks of kBlock would (what is sent stays in kBlock pieces).
+constexpr size_t kReceiveBlock = size_t{256} << 10;
 constexpr size_t kMaxListing = size_t{16} << 20;
 constexpr size_t kMaxReplyLine = size_t{64} << 10;
 constexpr size_t kMaxReply = size_t{1} << 20;  // all lines of one multi-line reply
@@ -75,7 +79,7 @@ TCmCustomFtpClient::TCmCustomFtpClient() {
     SetWsPort("ftp");
     AutoOpen = false;
     PortOption = false;
-    data_.resize(kBlock);
+    data_.resize(std::max(kBlock, kReceiveBlock));
     window_.Proc = [this](uint32_t m, uintptr_t w, intptr_t l) { return ClientProc(m, w, l); };
     connectTimer_.setSingleShot(true);
     QObject::connect(&connectTimer_, &QTimer::timeout, [this] {
@@ -149,6 +153,12 @@ void TCmCustomFtpClient::PostError(int code, const std::string& text) {
 void TCmCustomFtpClient::PostStatus(TFtpStatusCode code, const std::string& info) {
     if (destroying_) return;
     if (code == 4 || code == 5 || code == 6 || code == 8) SetState(fsReady);
+    // Progress that is still waiting to be told covers the blocks after it too
+    // (the owner reads BytesTransferred when it comes).
+    if (code == 7) {
+        if (progressPosted_) return;
+        progressPosted_ = true;
+    }
     window_.Post(kFtpStatusMsg, code, CopyText(info, info.empty()));
 }
 
@@ -173,6 +183,7 @@ intptr_t TCmCustomFtpClient::ClientProc(uint32_t msg, uintptr_t wParam, intptr_t
     }
     case kFtpStatusMsg: {
         const std::string text = TakeText(lParam);
+        if (wParam == 7) progressPosted_ = false;
         if (OnFtpStatus) OnFtpStatus(this, static_cast<TFtpStatusCode>(wParam), text);
         break;
     }
@@ -522,7 +533,7 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
         return report ? dataSock_.Receive(dataSocket_, buffer, length) : p::SocketReceive(dataSocket_, buffer, length);
     };
     if (state_ == fsListing) {
-        const long n = receive(data_.data(), static_cast<long>(kBlock));
+        const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
             if (listing_.size() + static_cast<size_t>(n) > kMaxListing) {
                 abort_ = true;
@@ -537,7 +548,7 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
     }
     if (state_ == fsRetrieving && file_ && !abort_) {
         if (transferTimer_ && TransferTimeout >= 1) RearmTransferTimer();
-        const long n = receive(data_.data(), static_cast<long>(kBlock));
+        const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
             if (file_->write(data_.data(), n) != n) {
                 abort_ = true;
@@ -614,8 +625,8 @@ void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
         if (socket != dataSocket_) break;
         // Blocks that are already there are taken at once; one notification per
         // block would leave the loopback pipe idle between them.
-        for (int i = 0; i < 16 && socket == dataSocket_; ++i)
-            if (ReceiveData() < static_cast<int>(kBlock)) break;
+        for (int i = 0; i < 8 && socket == dataSocket_; ++i)
+            if (ReceiveData() < static_cast<int>(kReceiveBlock)) break;
         break;
     case p::kSockWrite:
         if (socket == dataSocket_ && state_ == fsStoring) SendData();

@@ -147,6 +147,7 @@ private:
     bool discardReplies_ = false;  // the session is ended for a reply beyond every bound
     int64_t announced_ = -1;       // size the server (or the caller) gave for the download
     int64_t restartOffset_ = 0;
+    bool progressPosted_ = false;  // a status 7 waits in the queue
     QEventLoop* logoutLoop_ = nullptr;
 };
 
