@@ -117,7 +117,7 @@ void DiagramDrawSoundingCurves(TTempDiagram& d, Canvas& c, int w, Rgb labelColou
             previousOk = ok;
         }
         // The forecast maximum; 9999 is how the reader stores "none".
-        if (t.SunValue3 != 99.0 && t.SunValue3 != 9999.0 && t.LevelCount > 0) {
+        if (t.SunValue3 != 99.0 && t.SunValue3 != 9999.0 && SoundingHasGround(t)) {
             std::int32_t x, y;
             DiagramValueToScreen(d, t.SunValue3, GetLevelPressure(t, 1), x, y);
             SetFontColour(c, colour);
@@ -465,8 +465,11 @@ Rgb GridColour() {
     return near(bg.r) && near(bg.g) && near(bg.b) ? Rgb{64, 64, 64} : Rgb{128, 128, 128};
 }
 
+// The tick labels stand at the top of the picture, also where the profile's
+// mapping starts above it (docked beside the diagram).
 void DrawValueGrid(TTempDiagram& d, Canvas& c, const ProfileAxis& ax) {
     const int th = c.TextHeight("1");
+    const int top = std::max(d.y0, 0);
     SetFontColour(c, LabelFontColor());
     int labelEnd = std::numeric_limits<int>::min();  // right end of the last tick label
     for (int i = 1; i <= d.profileTicks; ++i) {
@@ -485,10 +488,15 @@ void DrawValueGrid(TTempDiagram& d, Canvas& c, const ProfileAxis& ax) {
         // A narrow profile labels only the ticks whose label clears the last one.
         const int half = c.TextWidth(text) / 2;
         if (x - half > labelEnd + c.TextWidth(" ")) {
-            DrawTextLabel(c, x, d.y0 + 1, text, 1, 0, -1);
+            DrawTextLabel(c, x, top + 1, text, 1, 0, -1);
             labelEnd = x + half;
         }
-        if (i == d.profileTicks && ax.unit[0] != '\0') DrawTextLabel(c, x, d.y0 + 1 + th, ax.unit, 1, 0, -1);
+        // the unit under the last tick, moved in so that it is not cut at the right edge
+        if (i == d.profileTicks && ax.unit[0] != '\0') {
+            const int w = c.TextWidth(ax.unit);
+            const int cx = std::max(d.x0 + w / 2 + 1, std::min(x, d.x0 + d.Wp - w / 2 - 2));
+            DrawTextLabel(c, cx, top + 1 + th, ax.unit, 1, 0, -1);
+        }
     }
 }
 
@@ -506,6 +514,19 @@ void DrawProfileIsobars(TTempDiagram& d, Canvas& c) {
 
 // Values of the curves at one level; empty when the level has none.
 using LevelValues = std::vector<double>;
+
+// The precipitable water of slot k in its colour, one line per slot under the
+// tick labels; a sounding without its ground level says so.
+void DrawPrecipitableWater(TTempDiagram& d, Canvas& c, int k, int row) {
+    const TTemp& t = DiagramSlot(d, k);
+    const double pw = PrecipitableWater(t);
+    const std::string text = GetLangText(7111) + ": " +
+                             (pw < 9999.0 ? FormatFixed(pw, 1) + " mm" : GetLangText(7112));
+    const int th = c.TextHeight("1");
+    SetFontColour(c, SoundingColor(d, k));
+    DrawTextLabel(c, d.x0 + 2, std::max(d.y0, 0) + 3 + (2 + row) * th, text, 0, 0,
+                  static_cast<int>(d.LabelBackColor.ToBgr()));
+}
 
 double FirstLevelSatRatio(const TTempDiagram& d) {
     const TTemp& t = DiagramSlot(d, d.current);
@@ -547,6 +568,7 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
     DrawProfileIsobars(d, c);
 
     const std::vector<int> order = DiagramDrawOrder(d);
+    int row = 0;  // of the precipitable-water lines
     for (const int k : order) {
         TTemp& t = DiagramSlot(d, k);
         std::vector<ProfileCurve> curves(static_cast<std::size_t>(ax.curves));
@@ -686,16 +708,13 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                 }
                 break;
         }
-        if (no == 11) {
-            WriteTitleLine(t.Header);
-            SoundingTextBlue("Gesamtwasserdampfgehalt PW " + FormatFixed(PrecipitableWater(t), 1) + " mm/qm");
-        }
         const Rgb colour = SoundingColor(d, k);
         for (std::size_t j = 0; j < curves.size(); ++j) {
             ProfilePen(d, c, ax.curves == 1 ? 1 : static_cast<int>(j) + 1, colour);
             for (const auto& run : curves[j].runs)
                 if (run.size() >= 2) c.Polyline(run);
         }
+        if (no == 11) DrawPrecipitableWater(d, c, k, row++);
     }
     return true;
 }

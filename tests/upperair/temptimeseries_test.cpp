@@ -27,7 +27,7 @@ std::string Entry(const std::string& id, int day, int hour, double t500, bool wi
     std::snprintf(head, sizeof head, "%s %02d.01.93 %02d UTC ESSEN", id.c_str(), day, hour);
     std::snprintf(stamp, sizeof stamp, "199301%02d%02d00", day, hour);
     std::ostringstream s;
-    s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  150 " << stamp << "\r\n1111\r\n"
+    s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  100 " << stamp << "\r\n1111\r\n"
       << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 1500.0 " << -1.0 - day << " -5.0\r\n";
     if (with500) s << "500 5600.0 " << t500 << " -30.0\r\n400 7200.0 -35.0 -40.0\r\n";  // else ends at 850
     s << "9999\r\n";

@@ -207,6 +207,10 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
 
 TDiagramForm::~TDiagramForm() = default;
 
+QRect TDiagramForm::PictureScreenRect() const {
+    return QRect(Image->mapToGlobal(QPoint(0, 0)), Image->size());
+}
+
 TProfilForm& TDiagramForm::Profile() {
     if (!profile_) profile_ = new TProfilForm(this);
     return *profile_;

@@ -73,6 +73,8 @@ public:
     void SetKind(int kind);
     TTempSelection& Selection() { return selection_; }
     const QImage& Picture() const { return image_; }
+    // The diagram's picture on the screen (global coordinates).
+    QRect PictureScreenRect() const;
     TProfilForm& Profile();
     bool Unattended() const { return unattended_; }
     void SetUnattended(bool on) { unattended_ = on; }
