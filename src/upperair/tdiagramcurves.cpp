@@ -67,10 +67,50 @@ bool HeldSlot(const TTempDiagram& d, int k) { return k >= 1 && k <= std::min(d.c
 
 }  // namespace
 
-Rgb SoundingColor(const TTempDiagram& d, int slot) {
-    AdaptSoundingColours();
+namespace {
+
+int ColourDistance(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return static_cast<int>(std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db)));
+}
+
+// A sounding drawn in the colour of the adiabats, the curves under it, cannot
+// be told from them: such a colour is shown as the first of a few others that
+// stands apart from the background, the adiabats and the other soundings. The
+// setting itself stays as the user chose it.
+Rgb DistinctSoundingColour(Rgb wanted, const std::vector<Rgb>& others) {
+    constexpr int kApart = 48;
+    const Rgb lines[] = {DiagramColor(kDiagramBackground), DryAdiabatColor(), MoistAdiabatColor()};
+    const auto apart = [&](Rgb c) {
+        for (Rgb l : lines)
+            if (ColourDistance(c, l) < kApart) return false;
+        for (Rgb o : others)
+            if (ColourDistance(c, o) < kApart) return false;
+        return true;
+    };
+    // a black-and-white page draws everything in one colour on purpose
+    const bool mono = std::all_of(std::begin(lines) + 1, std::end(lines), [&](Rgb l) { return l == lines[1]; });
+    if (mono || apart(wanted)) return wanted;
+    const Rgb candidates[] = {{0, 160, 160}, {255, 128, 0}, {160, 0, 160}, {0, 0, 255}, {255, 0, 255},
+                              {0, 255, 255}, {128, 64, 0},  {255, 255, 255}, {0, 0, 0}};
+    for (Rgb c : candidates)
+        if (apart(c)) return c;
+    return wanted;
+}
+
+Rgb RawSoundingColour(const TTempDiagram& d, int slot) {
     if (slot == d.current) return DiagramColor(1);
     return DiagramColor(1 + std::clamp(slot, 1, 3));
+}
+
+}  // namespace
+
+Rgb SoundingColor(const TTempDiagram& d, int slot) {
+    AdaptSoundingColours();
+    // the slots before this one keep theirs; this one keeps apart from them
+    std::vector<Rgb> others;
+    for (int k = 1; k < std::clamp(slot, 1, 3); ++k) others.push_back(SoundingColor(d, k));
+    return DistinctSoundingColour(RawSoundingColour(d, slot), others);
 }
 
 std::vector<int> DiagramDrawOrder(const TTempDiagram& d) {
