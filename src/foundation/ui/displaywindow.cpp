@@ -224,6 +224,9 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     // needs, come on top of the page's size.
     int w = g.textMode ? g.memoWidth : g.clientWidth, h = g.clientHeight;
     if (!g.textMode) {
+        // the bars below the page as they are, not as the model guessed them
+        if (StatusBar->isVisibleTo(this)) h += StatusBar->sizeHint().height() - kDisplayStatusBarHeight;
+        if (ScrollPanel->isVisibleTo(this)) h += ScrollPanel->sizeHint().height() - kDisplayScrollPanelHeight;
         const int frame = 2 * ScrollBox->frameWidth();
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
         w += frame + (g.vScroll ? bar : 0);
