@@ -374,6 +374,50 @@ TEST_F(DiagramWindowTest, NarrowProfileLabelsStayApartAndTheGridShows) {
         }
 }
 
+// A profile's unit under its last tick stays inside the picture, on the narrow
+// profile of the batch page too; the mixing-ratio profile names each
+// sounding's precipitable water, or says that it lacks the ground for it.
+TEST_F(DiagramWindowTest, ProfileUnitsStayInsideAndPrecipitableWaterShows) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory({});
+    Hold(kNorman, MayFile());
+    TTempDiagram& d = GlobalDiagram();
+    for (int width : {120, 200, 360})
+        for (int no : {1, 3, 4, 5, 18}) {
+            DiagramSetRange(d, width, 600);
+            DiagramSetSize(d, width, 600);
+            RecordingCanvas c(width, 600);
+            ASSERT_TRUE(DiagramDrawProfile(d, c, no));
+            bool unit = false;
+            for (const Primitive& p : c.primitives) {
+                if (p.kind != Primitive::Kind::Text || p.text.empty() || p.text[0] != '[') continue;
+                unit = true;
+                RecordingCanvas metric(1, 1);
+                metric.SetFont(p.font);
+                EXPECT_GE(p.points[0].x, 0) << no << " " << width;
+                EXPECT_LE(p.points[0].x + metric.TextWidth(p.text), width) << no << " " << width << " " << p.text;
+            }
+            EXPECT_TRUE(unit) << no;
+        }
+    CurrentTerm().CurrentTempFile = MarchFile();
+    ASSERT_TRUE(DiagramLoadTemp(d, "71119 14.03.93 00 UTC EDMONTON"));  // no ground level
+    DisplayForm().Reset();
+    DiagramSetRange(d, 360, 600);
+    DiagramSetSize(d, 360, 600);
+    RecordingCanvas c(360, 600);
+    ASSERT_TRUE(DiagramDrawProfile(d, c, 11));
+    std::vector<std::string> water;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text && p.text.rfind("Precipitable water: ", 0) == 0) water.push_back(p.text);
+    ASSERT_EQ(water.size(), 2u);
+    EXPECT_NE(std::find_if(water.begin(), water.end(), [](const std::string& w) { return w.find(" mm") != std::string::npos; }),
+              water.end());
+    EXPECT_NE(std::find(water.begin(), water.end(), "Precipitable water: no ground level"), water.end());
+    EXPECT_TRUE(DisplayForm().MemoLines().empty());  // nothing goes to the output window
+    Language() = TLanguage{};
+}
+
 // A wind turning across north leaves a gap, not a line across the profile.
 TEST_F(DiagramWindowTest, WindDirectionAcrossNorthIsNoLineAcross) {
     TTemp t = test::MakeSounding({{1000, 10, 5}, {500, -20, -30}}, {{1000, 350, 10}, {900, 10, 12}, {800, 20, 15}});
