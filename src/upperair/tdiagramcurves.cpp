@@ -334,10 +334,15 @@ void CopySoundingHeader(TTemp& dst, const TTemp& src) {
 
 namespace {
 
-// The next free slot after a derived sounding was built into it.
-void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header) {
+// The next free slot after a derived sounding was built into it. Derived from
+// a sounding that lies aloft, its heights start at the source's height of its
+// first level, so that it lies aloft as well.
+void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header, const TTemp& source) {
     t.Header = header.substr(0, 74);
     ComputeSoundingHeights(t);
+    double z = 0;
+    if (!SoundingHasGround(source) && t.LevelCount > 0 && HeightAtPressure(source, z, GetLevelPressure(t, 1)))
+        for (std::int32_t& h : t.Height) h += RoundHalfEven(z - t.Elevation, 0);
     ++d.count;
     ListDiagramSounding(t.Header);
 }
@@ -387,7 +392,7 @@ bool DiagramLiftSounding(TTempDiagram& d, double dpMax, double pMax) {
     lifted.FileName.name = prefix + "\\" + lifted.FileName.name;
     TTemp& slot = DiagramSlot(d, d.count + 1);
     slot = std::move(lifted);
-    AdoptDerived(d, slot, prefix + src.Header);
+    AdoptDerived(d, slot, prefix + src.Header, src);
     return true;
 }
 
@@ -418,7 +423,7 @@ bool DiagramAdvectionSounding(TTempDiagram& d) {
     CopySoundingHeader(adv, src);
     TTemp& slot = DiagramSlot(d, d.count + 1);
     slot = std::move(adv);
-    AdoptDerived(d, slot, src.Header);
+    AdoptDerived(d, slot, src.Header, src);
     return true;
 }
 
