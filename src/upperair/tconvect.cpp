@@ -128,13 +128,15 @@ void WriteTitleLine(const std::string& text) {
     w.SetFontStyle(0);
 }
 
+std::string GroundMissingText(const TTemp& t) {
+    std::string text = GetLangText(7110);
+    if (t.LevelCount > 0) text += " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+    return text;
+}
+
 bool GroundMissing(const TTemp& t, int mode) {
     if (SoundingHasGround(t)) return false;
-    if (mode != 3) {
-        std::string text = GetLangText(7110);
-        if (t.LevelCount > 0) text += " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
-        DisplayForm().StoreText(text, kRed);
-    }
+    if (mode != 3) DisplayForm().StoreText(GroundMissingText(t), kRed);
     return true;
 }
 

@@ -235,9 +235,12 @@ void LevelTableText(const TTemp& t) {
         prev = row;
         havePrev = true;
     };
+    // Without its ground the sounding says nothing below its first level.
+    const bool ground = SoundingHasGround(t);
+    const double lowestFt = 3.2808 * LevelHeightM(t, 1);
     for (double ft : kRows)
-        if (ft > elevFt) writeRow(ft, false);
-    if (SoundingHasGround(t)) writeRow(elevFt, true);
+        if (ft > elevFt && (ground || ft >= lowestFt)) writeRow(ft, false);
+    if (ground) writeRow(elevFt, true);
 }
 
 // ---- Full level table -----------------------------------------------------------------------
@@ -435,7 +438,7 @@ void LfcText(TTemp& t, Canvas* canvas, int mode) {
     // the surface parcel needs the ground
     if (!SoundingHasGround(t)) {
         BoldLine(LevelLabel(Trim(GetLangText(1630))), kBlack);
-        GroundMissing(t, mode == 1 ? 0 : mode);
+        Append(GroundMissingText(t), kRed);
         return;
     }
     CondensationLevelText(t);

@@ -111,14 +111,15 @@ TEST_F(GroundlessTermRun, MapBatchDrawsNoGroundValue) {
 }
 
 // Edmonton's complete evaluation ("-K C"): no parcel, no heating forecast, no
-// thunderstorm class, no ground frost, no surface row; the sections say the
-// ground level is missing.
+// thunderstorm class, no ground frost, no surface row and no flight-level row
+// below its first level (500 hPa, FL178); the sections say the ground level is missing.
 TEST_F(GroundlessTermRun, DiagramBatchCompleteEvaluationPrintsNoGroundValue) {
     ASSERT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), demoTerm_));
     ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "71119", "-K", "C", "-O", "edmonton", "-P", "edmonton.gif"}), 0);
     const std::string text = test::ReadFileBytes((home_ + "/out/edmonton.out").toStdString());
     ASSERT_NE(text.find("71119 14.03.93 00 UTC"), std::string::npos) << text;
-    for (const char* ground : {"GND", "SFC", "LGT", "MOD", "SEV", "TS", "frost", "T max", "J/Kg", "LFC"})
+    for (const char* ground : {"GND", "SFC", "LGT", "MOD", "SEV", "TS", "frost", "T max", "J/Kg", "LFC", "FL140", "FL050",
+                               " 3000 "})
         EXPECT_EQ(text.find(ground), std::string::npos) << ground << "\n" << text;
     std::size_t said = 0;
     for (std::size_t p = text.find("No ground level: the sounding starts at 500 hPa"); p != std::string::npos;
