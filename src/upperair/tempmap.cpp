@@ -276,7 +276,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
     switch (code) {
         case 0: TextAtLatLon(c, frame, "T", p2, lon, lat, bg); return true;
         case 131: {
-            if (!SoundingHasGround(t)) return;  // no heating forecast without the ground
+            if (!SoundingHasGround(t)) return false;  // no heating forecast without the ground
             t.ConvectionRemark = "-";
             t.MixingHeightPercent = 10;
             ThunderstormForecast(t, nullptr, 3, 1);
@@ -354,7 +354,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         case 169: {
             if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return false;
             const double w = PrecipitableWater(t);
-            if (!Present(w)) return;
+            if (!Present(w)) return false;
             const Rgb col = StabilityClassColour(w);
             symbol(WholeText(w, 4), Bgr(col), ud, us);
             return true;
