@@ -10,6 +10,7 @@
 #include "archive/icons.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
+#include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -267,6 +268,10 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
     auto symbol = [&](const std::string& text, int colour, int dir, int speed) {
         StationSymbolAtLatLon(c, frame, lon, lat, text, dir, speed, colour, colour, bg);
     };
+    // whether a symbol shows anything: its text or a barb
+    auto shows = [](const std::string& text, int dir, int speed) {
+        return !Trim(text).empty() || (dir < 361 && speed > 0 && speed != 9999);
+    };
     auto rated = [&](void (*f)(const TTemp&, Rgb&, std::string&, std::string&)) {
         Rgb col = Slot(2);
         std::string rating, value;
@@ -304,13 +309,13 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             } else {
                 symbol(s, p2, ud, us);
             }
-            return true;
+            return shows(s, ud, us);
         }
         case 138: {
             IcingLevelsText(t, 3);
             const std::string s = TfLevelMapText(t, feet);
             symbol(s, Bgr(s == " SFC" ? Slot(12) : Slot(2)), ud, us);
-            return true;
+            return shows(s, ud, us);
         }
         case 139:
         case 140:
@@ -327,8 +332,12 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
                                  Bgr(shear >= 9.5 ? Slot(12) : Slot(2)), Bgr(Slot(15)), p2, bg);
             return true;
         }
-        case 143: symbol(TropopauseText(t), p2, t.MaxWindDir, t.MaxWindSpeed); return true;
-        case 144: symbol("", p2, t.MaxWindDir, t.MaxWindSpeed); return true;
+        case 143: {
+            const std::string s = TropopauseText(t);
+            symbol(s, p2, t.MaxWindDir, t.MaxWindSpeed);
+            return shows(s, t.MaxWindDir, t.MaxWindSpeed);
+        }
+        case 144: symbol("", p2, t.MaxWindDir, t.MaxWindSpeed); return shows("", t.MaxWindDir, t.MaxWindSpeed);
         case 161: rated(TotalTotalsText); return true;
         case 162: rated(KOIndexText); return true;
         case 163: rated(DarkowIndexText); return true;

@@ -127,12 +127,13 @@ TEST(HardcopyStamp, TheBatchMapKeepsItsWholeCaption) {
     env.insert("NUBIVANE_HOME", home);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    // The 500 hPa map: its caption is longer than the map is wide.
+    // A legend longer than the map is wide.
     p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane",
-            {"-X", "synop", "-K", "225", "-T", "199303140000", "-P", "GIF", "-D", "ua500"});
+            {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "long", "-Legend",
+             "Pressure reduced to mean sea level on the morning the storm of the century reached the east coast"});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), kBatchDone);
-    const QImage map(home + "/out/1993031400_ua500.gif");
+    const QImage map(home + "/out/1993031212_long.gif");
     ASSERT_FALSE(map.isNull());
     const int th = StampLineHeight();
     // Two lines of text at the bottom left, both on their white ground.
