@@ -635,6 +635,7 @@ void TMetViewForm::FormShow() {
         TPolygones& poly = CurrentPolygons();
         if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter(), "bln") || !PrepareMap(message)) {
             platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
+            startFailed_ = true;
             close();
             return;
         }
@@ -1547,7 +1548,7 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TMetViewForm::closeEvent(QCloseEvent* e) {
-    if (IsInteractive()) {
+    if (IsInteractive() && !startFailed_) {
         if (platform::CurrentPrompter().Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
             e->ignore();
             return;
