@@ -516,12 +516,16 @@ void TMetViewForm::AboutMNClick() {
 }
 
 void TMetViewForm::HilfeMNClick(bool contents) {
-    if (contents) HelpBrowser() = "welcome.htm";
-    std::string page = HelpBrowser();
+    // The contents leave the topic of the window alone for the next help.
+    std::string page = contents ? std::string("index.htm") : HelpBrowser();
     ShowHelpPage(page, "", false);
 }
 
 void TMetViewForm::ApplyLanguage() {
+    if (TDocForm* doc = DocForm()) {
+        doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
+        doc->ApplyLanguage();
+    }
     ApplyCaptions(this, ParamMenu);
     ApplyCaption(ParamMenu);
     RetitleParamMenus(ParamMenu);
