@@ -55,6 +55,12 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QTextEdit::NoWrap);
     Memo->setFont(QFont("Courier New", 10));
+    // The text page opens the window's own menu, as the picture does.
+    Memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, Memo->viewport()->mapTo(this, at));
+        contextMenuEvent(&e);
+    });
     layout->addWidget(Memo);
 
     ScrollPanel = new QWidget(this);
@@ -219,8 +225,20 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     setPalette(pal);
     Memo->setHorizontalScrollBarPolicy(g.hScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     Memo->setVerticalScrollBarPolicy(g.vScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    resize(std::max(g.textMode ? g.memoWidth : g.clientWidth, 120), std::max(g.clientHeight, 60));
+    QSize size(std::max(g.textMode ? g.memoWidth : g.clientWidth, 120), std::max(g.clientHeight, 60));
     const QSize screen = TDisplayForm::ScreenSize();
+    if (!g.textMode && !form.Page().isNull()) {
+        // A picture asked for whole gets the room of the scroll area's frame and
+        // of the bars under it as well (within the screen).
+        const int frame = 2 * ScrollBox->frameWidth();
+        int bars = 0;
+        if (!ScrollPanel->isHidden()) bars += ScrollPanel->sizeHint().height();
+        if (!StatusBar->isHidden()) bars += StatusBar->sizeHint().height();
+        if (!g.hScroll) size.setWidth(std::max(size.width(), form.Page().width() + frame));
+        if (!g.vScroll) size.setHeight(std::max(size.height(), form.Page().height() + frame + bars));
+        size = size.boundedTo(screen);
+    }
+    resize(size);
     int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;
     int top = g.top >= 0 ? g.top : (screen.height() - height()) / 2;
     // Keep the window inside the screen.
