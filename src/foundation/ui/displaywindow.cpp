@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -225,20 +226,20 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     setPalette(pal);
     Memo->setHorizontalScrollBarPolicy(g.hScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     Memo->setVerticalScrollBarPolicy(g.vScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    QSize size(std::max(g.textMode ? g.memoWidth : g.clientWidth, 120), std::max(g.clientHeight, 60));
-    const QSize screen = TDisplayForm::ScreenSize();
-    if (!g.textMode && !form.Page().isNull()) {
-        // A picture asked for whole gets the room of the scroll area's frame and
-        // of the bars under it as well (within the screen).
+    // The page shows whole: the scroll area's frame, and a scroll bar the page
+    // needs, come on top of the page's size.
+    int w = g.textMode ? g.memoWidth : g.clientWidth, h = g.clientHeight;
+    if (!g.textMode) {
+        // the bars below the page as they are, not as the model guessed them
+        if (StatusBar->isVisibleTo(this)) h += StatusBar->sizeHint().height() - kDisplayStatusBarHeight;
+        if (ScrollPanel->isVisibleTo(this)) h += ScrollPanel->sizeHint().height() - kDisplayScrollPanelHeight;
         const int frame = 2 * ScrollBox->frameWidth();
-        int bars = 0;
-        if (!ScrollPanel->isHidden()) bars += ScrollPanel->sizeHint().height();
-        if (!StatusBar->isHidden()) bars += StatusBar->sizeHint().height();
-        if (!g.hScroll) size.setWidth(std::max(size.width(), form.Page().width() + frame));
-        if (!g.vScroll) size.setHeight(std::max(size.height(), form.Page().height() + frame + bars));
-        size = size.boundedTo(screen);
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
+        w += frame + (g.vScroll ? bar : 0);
+        h += frame + (g.hScroll ? bar : 0);
     }
-    resize(size);
+    resize(std::max(w, 120), std::max(h, 60));
+    const QSize screen = TDisplayForm::ScreenSize();
     int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;
     int top = g.top >= 0 ? g.top : (screen.height() - height()) / 2;
     // Keep the window inside the screen.
