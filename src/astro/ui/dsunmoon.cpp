@@ -473,7 +473,7 @@ bool TSunMoonForm::ReadTrackFile(std::string& why) {
 
 void TSunMoonForm::Report(bool interactive, const std::string& text) {
     if (interactive) platform::CurrentPrompter().Message(text, platform::MessageKind::Warning);
-    else AppendLogLine("", "sunmoon: " + text, 1);
+    else AppendLogLine(LogFilePath(), "sunmoon: " + text, 1);  // the program's one log file
 }
 
 void TSunMoonForm::RunTrack(bool interactive) {
