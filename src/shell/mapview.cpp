@@ -593,6 +593,17 @@ int RunMapBatch() {
 
     const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
     if (destination == kHardcopyNone) return finish("no destination for -P " + SwitchValue("P"));
+    if (view.empty == MapView::Empty::NoFile || view.empty == MapView::Empty::NoReports) {
+        const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
+        const std::string twin = platform::ResolvePath(tm.CurrentSynopFile + ".gz");
+        if (!QFileInfo::exists(QString::fromStdString(file)) && QFileInfo::exists(QString::fromStdString(twin))) {
+            // The packed twin could not be unpacked when the term was loaded: say why.
+            std::string why;
+            if (!GunzipInto(twin, twin.substr(0, twin.size() - 3), why))
+                return finish("the data file for " + DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14) +
+                              " cannot be unpacked: " + why);
+        }
+    }
     if (!empty.empty()) return finish(empty);
     if (!plotted) return finish("nothing drawn for " + DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14));
     if (!unranked.empty()) return finish(unranked);

@@ -82,7 +82,9 @@ TOP = '<p><a href="#top"><img src="images/top.gif" width="16" height="16" alt="^
 UI = {
     "de": {
         "lang": "de", "contents": "Inhalt", "index": "Stichwortverzeichnis", "search":
-        "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen.",
+        "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen. Eine Suche "
+        "ohne Treffer sagt es. Aus einem wartenden Dialog aufgerufen, legt sich die Hilfe über ihn und ist "
+        "bedienbar, bis sie geschlossen wird.",
         "welcome": "Willkommen", "welcome_text":
         "Diese Seiten beschreiben, was Nubivane heute kann. Der folgende Verweis führt zum Hilfethema des Fensters, "
         "aus dem die Hilfe gerufen wurde:",
@@ -92,7 +94,9 @@ UI = {
     },
     "en": {
         "lang": "en", "contents": "Contents", "index": "Keyword index", "search":
-        "The full-text search is at the top right of the window: type the words and choose \"Search\".",
+        "The full-text search is at the top right of the window: type the words and choose \"Search\". A "
+        "search without a hit says so. Called from a dialog that waits, the help lies over it and can be used "
+        "until it is closed.",
         "welcome": "Welcome", "welcome_text":
         "These pages describe what Nubivane does today. The link below leads to the help topic of the window "
         "the help was called from:",
@@ -120,13 +124,17 @@ PAGES = [
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
       "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
       "gewählten Archivordner ohne Rückfrage, und erst nach dem Speichern meldet das Programm, dass die "
-      "Einstellungen gespeichert sind. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
+      "Einstellungen gespeichert sind; Abbrechen beendet das Programm, ohne etwas zu schreiben. Ein neues "
+      "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
+      "Programm seine eingebauten englischen Texte. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
       "auf den Ordnernamen wählt einen anderen Ordner. Schlüssel und Abschnitte der Einstellungsdatei, die das "
       "Programm nicht kennt, bleiben beim Speichern erhalten.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
       "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
-      "question, and only once the settings are saved does the program say so. The picture maps page lists "
+      "question, and only once the settings are saved does the program say so; Cancel ends the program "
+      "without writing anything. A new home directory receives the language tables that lie beside the "
+      "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
       "the maps of the picture map folder; a click on the folder name chooses another folder. Keys and "
       "sections of the settings file that the program does not know stay when it saves."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
@@ -154,7 +162,10 @@ PAGES = [
        "Stationssuche mit „{3}“. Ein Klick auf die Koordinaten ändert Ort und Namen, „{4}“ setzt das Datum auf "
        "heute, das Feld „{5}“ öffnet die Zeitzone des Fensters; daneben stehen die Zahl der Tage und die "
        "Achse des Bahndiagramms („{6}“ oder „{7}“). OK zeigt Tabelle und Diagramm in einem Ausgabefenster; "
-       "seine Blätterknöpfe gehen 1 oder 10 Tage vor und zurück. „{8}“ schreibt die Angaben in sunmoon.ini. "
+       "seine Blätterknöpfe gehen 1 oder 10 Tage vor und zurück. Für mehr als einen Tag steht je Tag eine "
+       "Zeile in der Tabelle: das Datum, Auf- und Untergang des Mondes, Auf- und Untergang der Sonne mit "
+       "Zeitzone und Tageslänge, dann Beginn und Ende der astronomischen, nautischen und bürgerlichen "
+       "Dämmerung, jede Spalte unter ihrem Titel. „{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
        "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
@@ -163,7 +174,10 @@ PAGES = [
        "\"{3}\". A click on the coordinates changes place and name, \"{4}\" sets the date to today, the box "
        "\"{5}\" opens the window's time zone; beside them are the number of days and the axis of the course "
        "diagram (\"{6}\" or \"{7}\"). OK shows the table and the diagram in an output window; its paging "
-       "buttons go 1 or 10 days back and forth. \"{8}\" writes the entries to sunmoon.ini. A click on the "
+       "buttons go 1 or 10 days back and forth. For more than one day the table has a line per day: the date, "
+       "rise and set of the Moon, rise and set of the Sun with its time zone and the day length, then the "
+       "begin and end of the astronomical, nautical and civil twilight, each column under its title. "
+       "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
        "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture.",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537), []),
@@ -395,8 +409,11 @@ PAGES = [
          "Spalte je Meldung): der Knopf „Text“ oder der Eintrag „{4}“ im Kontextmenü des Fensters zeigt sie, "
          "„{5}“ führt zurück. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt. Hat eine "
          "Flugplatzmeldung keinen Luftdruck auf Meeresniveau, steht der QNH an seiner Stelle: Tabelle und Liste "
-         "kennzeichnen ihn mit „Q“ und einem Hinweis am Ende, das Meteogramm schreibt „QNH“ über seine "
-         "Druckskala. Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
+         "kennzeichnen ihn mit „Q“ (in der Tabelle hinter seinen drei Ziffern) und einem Hinweis am Ende, das "
+         "Meteogramm schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
+         "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo mehr als eine Stunde (oder "
+         "ein Schritt der Zeitachse) zwischen zwei Werten liegt, und ein einzelner Wert steht als Punkt. "
+         "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
          "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
@@ -405,7 +422,10 @@ PAGES = [
          "button \"Text\" or the item \"{4}\" of the window's pop-up menu shows it, \"{5}\" goes back. When the "
          "file is not named by date, the period is asked for. Where an airport report has no sea-level "
          "pressure, the altimeter setting (QNH) takes its place: the table and the listing mark it with a "
-         "\"Q\" and a note at the end, the meteogram writes \"QNH\" above its pressure scale. Hourly files of the period that still hold "
+         "\"Q\" (in the table after its three digits) and a note at the end, the meteogram writes \"QNH\" "
+         "above its pressure scale. The meteogram joins the values of a curve also across reports that lack "
+         "the value; it breaks the curve only where more than an hour (or one step of the time axis) lies "
+         "between two values, and a single value stands as a dot. Hourly files of the period that still hold "
          "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
          453, 457, 458, 459, 658, 659), False),

@@ -56,6 +56,12 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QTextEdit::NoWrap);
     Memo->setFont(QFont("Courier New", 10));
+    // The text page opens the window's own menu, as the picture does.
+    Memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, Memo->viewport()->mapTo(this, at));
+        contextMenuEvent(&e);
+    });
     layout->addWidget(Memo);
 
     ScrollPanel = new QWidget(this);

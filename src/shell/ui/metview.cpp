@@ -522,12 +522,16 @@ void TMetViewForm::AboutMNClick() {
 }
 
 void TMetViewForm::HilfeMNClick(bool contents) {
-    if (contents) HelpBrowser() = "welcome.htm";
-    std::string page = HelpBrowser();
+    // The contents leave the topic of the window alone for the next help.
+    std::string page = contents ? std::string("index.htm") : HelpBrowser();
     ShowHelpPage(page, "", false);
 }
 
 void TMetViewForm::ApplyLanguage() {
+    if (TDocForm* doc = DocForm()) {
+        doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
+        doc->ApplyLanguage();
+    }
     ApplyCaptions(this, ParamMenu);
     ApplyCaption(ParamMenu);
     RetitleParamMenus(ParamMenu);
@@ -646,6 +650,7 @@ void TMetViewForm::FormShow() {
         TPolygones& poly = CurrentPolygons();
         if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter(), "bln") || !PrepareMap(message)) {
             platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
+            startFailed_ = true;
             close();
             return;
         }
@@ -1618,7 +1623,7 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TMetViewForm::closeEvent(QCloseEvent* e) {
-    if (IsInteractive()) {
+    if (IsInteractive() && !startFailed_) {
         if (platform::CurrentPrompter().Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
             e->ignore();
             return;
