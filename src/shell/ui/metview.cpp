@@ -1591,7 +1591,11 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
         const int entry = ExtremeListCurrent(list);
         if (entry > 0) {
             SetSelectedObs(OBSPlotter(), entry);
-            ShowStationImage(TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+            // The window shows the list (the station picture when the list has no lines), sized to it.
+            const std::string caption = ExtremeList().textCount > 0
+                                            ? GetLangText(593) + " : " + MapParamCaption(View().surfaceCode)
+                                            : GetLangText(594);
+            ShowStationImage(0, caption);
         }
     }
     ResetHitList();

@@ -1,0 +1,177 @@
+// The windows a forecaster opens from stations of the demo storm: the climate
+// diagram of the station clicked, output windows that show their whole text,
+// station markers, the hover panel, the map parameters their captions name and
+// the present weather of the report tables.
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "archive/dcbcontents.h"
+#include "archive/stations.h"
+#include "astro/ui/mfetch.h"
+#include "demo_window_fixture.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/ui/displaywindow.h"
+#include "platform/canvas.h"
+#include "platform/cp1252.h"
+#include "shell/mapinteract.h"
+#include "shell/ui/metview.h"
+#include "surface/climate.h"
+#include "surface/synopmap.h"
+#include "surface/synopstr.h"
+#include "surface/ui/searchdlg.h"
+#include "upperair/tdiagram.h"
+#include "upperair/ui/diagramform.h"
+
+using namespace nv;
+
+namespace {
+
+class StationWindowsTest : public nv::test::DemoWindowTest {
+protected:
+    void SetUp() override {
+        DemoWindowTest::SetUp();
+        Settings().overlapping = true;  // every station plotted
+        DisplayWindow();                // the output window the program creates at start
+    }
+    void TearDown() override {
+        DisplayWindow().close();
+        DemoWindowTest::TearDown();
+    }
+    std::string Home() const { return (tmp.path() + "/home/").toStdString(); }
+    // The map pixel of a station by its report of the term (stations without a
+    // WMO number are in the catalogue by name only).
+    static QPoint At(const std::string& id) {
+        const TOBSPlotter& p = OBSPlotter();
+        TOBSbuffer h;
+        for (const auto& e : p.TermTable.entries) {
+            DcbSetRecord(h, e.record, 1);
+            if (h.identifier != id) continue;
+            int x = 0, y = 0;
+            CurrentMap().LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
+            return {x, y};
+        }
+        ADD_FAILURE() << "no report of " << id;
+        return {};
+    }
+    static void Click(TMetViewForm& w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(p), w.Image->mapToGlobal(QPointF(p)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+            QApplication::sendEvent(w.Image, &e);
+        }
+    }
+    // A station under the pointer, as a user points at it: hover, then a left click.
+    static void ClickStation(TMetViewForm& w, const std::string& id) {
+        const QPoint p = At(id);
+        w.StationInfo(p.x(), p.y());
+        Click(w, p);
+    }
+    static void Open(TMetViewForm& w) {
+        w.show();
+        w.FormShow();
+    }
+};
+
+// The output window shows all it holds: the visible part of its memo or page is
+// as large as the text or picture.
+void ExpectWholeContent(TDisplayWindow& out) {
+    ASSERT_TRUE(out.isVisible());
+    QApplication::processEvents();
+    if (out.Model().TextMode()) {
+        const QSizeF text = out.Memo->document()->size();
+        EXPECT_GE(out.Memo->viewport()->width(), std::ceil(text.width())) << out.windowTitle().toStdString();
+        EXPECT_GE(out.Memo->viewport()->height(), std::ceil(text.height())) << out.windowTitle().toStdString();
+    } else {
+        EXPECT_GE(out.ScrollBox->viewport()->width(), out.Image->width()) << out.windowTitle().toStdString();
+        EXPECT_GE(out.ScrollBox->viewport()->height(), out.Image->height()) << out.windowTitle().toStdString();
+    }
+}
+
+TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
+    TMetViewForm w;
+    Open(w);
+    TDisplayWindow& out = DisplayWindow();
+
+    // The raw message of O'Hare, first without the decoder's file, then with it.
+    ClickStation(w, "72530");
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    out.close();
+    w.OriginalmeldungMNClick();
+    ASSERT_EQ(out.Model().MemoLines().size(), 1u);
+    EXPECT_EQ(out.Model().MemoLines()[0].rfind(GetLangText(7411), 0), 0u) << out.Model().MemoLines()[0];
+    // the file of the report's hour, named where the window says it looked
+    const std::string said = out.Model().MemoLines()[0];
+    ASSERT_NE(said.find("1993031212.OBS"), std::string::npos) << said;
+    const std::string obs = said.substr(said.find(Home()));
+    ExpectWholeContent(out);
+    {
+        std::ofstream f(obs, std::ios::binary);
+        f << "72531 something else\r\n"
+             "72530 AAXX 12121 72530 32970 82712 10044 20022 39953 40051 53012 60001 70211 86500 "
+             "333 10061 20033 55300 70000 84615 86640 555 11111 22222 33333 44444\r\n";
+    }
+    out.close();
+    w.OriginalmeldungMNClick();
+    const std::vector<std::string> raw = out.Model().MemoLines();
+    ASSERT_GE(raw.size(), 4u);
+    EXPECT_EQ(raw[0], "AAXX 12121");
+    EXPECT_EQ(raw[2].rfind("333 10061", 0), 0u) << raw[2];
+    ExpectWholeContent(out);
+    std::ofstream(obs, std::ios::binary) << "72531 only another station\r\n";
+    out.close();
+    w.OriginalmeldungMNClick();
+    ASSERT_EQ(out.Model().MemoLines().size(), 1u);
+    EXPECT_EQ(out.Model().MemoLines()[0].rfind(GetLangText(7412), 0), 0u) << out.Model().MemoLines()[0];
+
+    // The hit list brought back by its button after the user closed it.
+    w.HiBtn->click();
+    ASSERT_TRUE(w.HitListBtn->isVisibleTo(&w));
+    const std::vector<std::string> list = out.Model().MemoLines();
+    ASSERT_GT(list.size(), 10u);
+    out.close();
+    EXPECT_TRUE(out.Model().MemoLines().empty());
+    w.HitListBtn->click();
+    EXPECT_EQ(out.Model().MemoLines(), list);
+    EXPECT_EQ(platform::ToCp1252(out.windowTitle()), GetLangText(593) + " : " + MapParamCaption(4011));
+    ExpectWholeContent(out);
+    EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
+    out.close();
+
+    // The stability indices of a sounding in the diagram window.
+    DiagramReset(GlobalDiagram());
+    ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), "72357 04.05.93 00 UTC NORMAN", Home() + "tlp/1993/05/04/1993050400.tlp"));
+    {
+        TDiagramForm form;
+        form.show();
+        form.FormShow();
+        form.findChild<QAction*>("GewitterMN")->trigger();
+        ASSERT_GT(out.Model().Page().height(), 6 * out.Model().CanvasTH());
+        ExpectWholeContent(out);
+        out.close();
+        form.close();
+    }
+    DiagramReset(GlobalDiagram());
+}
+
+}  // namespace
