@@ -108,6 +108,41 @@ void ExpectWholeContent(TDisplayWindow& out) {
     }
 }
 
+TEST_F(StationWindowsTest, TheClimateDiagramIsOfTheStationClickedAfterASearch) {
+    TMetViewForm w;
+    Open(w);
+    // A search for Boston's climate shows Boston's ...
+    w.SearchBtnClick();
+    w.SearchDialog->AnzeigeGroup.items[2]->click();  // monthly means
+    w.SearchDialog->SearchEdit->setText("BOSTON");
+    w.SearchDialog->SearchBtn->click();
+    const TDisplayForm& out = DisplayForm();
+    ASSERT_FALSE(out.MemoLines().empty());
+    EXPECT_EQ(out.MemoLines().front().rfind("725090 BOS BOSTON", 0), 0u) << out.MemoLines().front();
+    w.SearchDialog->close();
+    DisplayWindow().close();
+
+    // ... then the climate map, where the click on Dallas shows Dallas, whatever the hover said last.
+    w.KlimaBtn->click();
+    ASSERT_EQ(w.View().dataMode, 5);
+    const QPoint boston = At("72509"), dallas = At("72259");
+    w.StationInfo(boston.x(), boston.y());
+    w.StationInfo(dallas.x(), dallas.y());
+    EXPECT_EQ(w.CursorText.rfind("722590 DFW DALLAS/FT WORTH", 0), 0u) << w.CursorText;
+    Click(w, dallas);
+    ASSERT_FALSE(out.MemoLines().empty());
+    EXPECT_EQ(out.MemoLines().front().rfind("722590 DFW DALLAS/FT WORTH", 0), 0u) << out.MemoLines().front();
+    EXPECT_TRUE(DisplayWindow().isVisible());
+    // The diagram on the page is titled with the same station.
+    RecordingCanvas diagram(900, 640);
+    DrawClimateDiagram(ClimateData(), diagram);
+    ASSERT_FALSE(diagram.primitives.empty());
+    bool titled = false;
+    for (const Primitive& p : diagram.primitives)
+        titled = titled || (p.kind == Primitive::Kind::Text && p.text.rfind("722590 DFW DALLAS/FT WORTH", 0) == 0);
+    EXPECT_TRUE(titled);
+}
+
 TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
     TMetViewForm w;
     Open(w);

@@ -585,9 +585,9 @@ void TMetViewForm::ChangeMonth(int step) {
 
 void TMetViewForm::ShowClimateData() {
     TClimateData& c = ClimateData();
-    // the station of the last search or of the last map click
-    if (c.Index < 0 && c.Record.Ident.empty()) return;
-    if (c.Index >= 0 && !ClimateReadRecord(c, c.Index)) return;
+    // The current record is the station of the last search or of the last map click;
+    // the search index stays where the search left it, for the next search.
+    if (c.Record.Ident.empty()) return;
     TDisplayForm& f = DisplayForm();
     f.Reset();
     ClimateTable(c);
