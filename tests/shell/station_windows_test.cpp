@@ -209,4 +209,92 @@ TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
     DiagramReset(GlobalDiagram());
 }
 
+TEST_F(StationWindowsTest, TheStationMarkerFollowsTheMapAndTheHoverPanelThePointer) {
+    TMetViewForm w;
+    Open(w);
+    // Corpus Christi's marker on the pressure map shows its pressure ...
+    ClickStation(w, "KNGP");
+    ASSERT_TRUE(w.CursorImage->isVisible());
+    const std::string pressure = w.CursorImageText;
+    EXPECT_EQ(pressure, "051");
+    // ... on the temperature and wind maps the value each of them draws, as a click there gives it.
+    for (int code : {5001, 3001}) {
+        SCOPED_TRACE(code);
+        w.SelectMapParameter(code);
+        ASSERT_TRUE(w.CursorImage->isVisible());
+        const std::string relabelled = w.CursorImageText;
+        EXPECT_NE(relabelled, pressure);
+        ClickStation(w, "KNGP");
+        EXPECT_EQ(relabelled, w.CursorImageText);
+    }
+    // The hover panel goes when the pointer leaves the map; the marker of the click stays.
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    w.DelayTimerTimer();
+    ASSERT_TRUE(w.CursorStatus->isVisible());
+    ASSERT_TRUE(w.DetailImage->isVisible());
+    ClickStation(w, "KNGP");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.Image, &leave);
+    EXPECT_FALSE(w.CursorStatus->isVisible());
+    EXPECT_FALSE(w.DetailImage->isVisible());
+    EXPECT_FALSE(w.DelayTimer->isActive());
+    EXPECT_TRUE(w.Image->toolTip().isEmpty());
+    EXPECT_TRUE(w.CursorImage->isVisible());
+
+    // Another term holds another report: the marker goes.
+    w.GetTERMIN(TMetViewForm::Sender::incTimeBtn);
+    EXPECT_FALSE(w.CursorImage->isVisible());
+
+}
+
+TEST_F(StationWindowsTest, CaptionsSayWhatTheItemsDo) {
+    TMetViewForm w;
+    Open(w);
+    // The wind barb items: the one "with speed" writes the speeds beside the barbs.
+    for (const char* name : {"FiederTLMN", "FFfiederMN"}) {
+        QAction* item = w.findChild<QAction*>(name);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        RecordingCanvas map(1024, 768);
+        int marked = 0;
+        ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked,
+                                 static_cast<std::uint16_t>(w.View().surfaceCode)));
+        int speeds = 0;
+        for (const Primitive& p : map.primitives) speeds += p.kind == Primitive::Kind::Text;
+        const bool withSpeed = item->text().contains("speed");
+        EXPECT_EQ(speeds > 100, withSpeed) << item->text().toStdString() << ": " << speeds << " texts";
+    }
+
+    // The wind-sea inputs carry their units.
+    FetchForm().show();
+    EXPECT_EQ(FetchForm().WindSpin->suffix(), " kt");
+    EXPECT_EQ(FetchForm().WinddauerSpin->suffix(), " h");
+    EXPECT_EQ(FetchForm().FetchSpin->suffix(), " km");
+    FetchForm().close();
+
+    // The follow-up question of "Save as picture map" asks for the map's name under the item's caption.
+    struct : platform::Prompter {
+        std::string caption, label;
+        void Message(const std::string&, platform::MessageKind) override {}
+        platform::Answer Ask(const std::string&, platform::Answer a, bool) override { return a; }
+        std::string ChooseFile(const std::string&, const std::string& dir, const std::string&, bool,
+                               const std::string&) override {
+            return dir + "/english.bmp";
+        }
+        std::string ChooseDirectory(const std::string&, const std::string&) override { return {}; }
+        std::string AskText(const std::string& c, const std::string& l, const std::string& value, bool& ok) override {
+            caption = c;
+            label = l;
+            ok = false;
+            return value;
+        }
+    } asked;
+    platform::SetCurrentPrompter(&asked);
+    w.findChild<QAction*>("SaveMapMN")->trigger();
+    platform::SetCurrentPrompter(&prompter);
+    EXPECT_EQ(asked.caption, "Save as picture map");
+    EXPECT_EQ(asked.label, "Name of the picture map in the map list:");
+}
+
 }  // namespace

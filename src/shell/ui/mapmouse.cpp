@@ -371,13 +371,8 @@ void TMetViewForm::StationInfo(int x, int y) {
     }
     CursorText = text;
     if (text.empty()) {
-        DelayTimer->stop();
-        CursorStatus->hide();
-        PreviewImage->hide();
-        DetailImage->hide();
+        HideHover();
         CursorImage->hide();
-        Image->setToolTip({});
-        CursorImage->setToolTip({});
     } else {
         int chars = 0, lines = 0;
         TextExtent(text, chars, lines);
@@ -432,6 +427,16 @@ void TMetViewForm::StationInfo(int x, int y) {
     }
 }
 
+void TMetViewForm::HideHover() {
+    CursorText.clear();
+    DelayTimer->stop();
+    CursorStatus->hide();
+    PreviewImage->hide();
+    DetailImage->hide();
+    Image->setToolTip({});
+    CursorImage->setToolTip({});
+}
+
 void TMetViewForm::PlacePictures(const QRect& panel) {
     // Both pictures stand above the status panel, on the map's visible part.
     PreviewImage->move(panel.left(), std::max(0, panel.top() - PreviewImage->height()));
@@ -475,6 +480,29 @@ void TMetViewForm::ShowCursorImage(int x, int y, const std::string& text) {
     CursorImage->setGeometry(x - w / 2, y - h / 2, w, h);
     CursorImage->show();
     CursorImage->raise();
+    CursorImageText = text;
+}
+
+void TMetViewForm::RelabelCursorImage() {
+    if (!CursorImage->isVisible()) return;
+    TOBSPlotter& p = OBSPlotter();
+    const int mode = View().dataMode;
+    const int i = SelectedEntry;
+    const bool listed = (mode == 1 || mode == 2) && !clickedRecord_.empty() && i >= 1 && i <= p.TermTable.count &&
+                        static_cast<std::size_t>(i) <= p.TermTable.entries.size() &&
+                        std::equal(clickedRecord_.begin(), clickedRecord_.end(),
+                                   p.TermTable.entries[static_cast<std::size_t>(i - 1)].record.begin(),
+                                   p.TermTable.entries[static_cast<std::size_t>(i - 1)].record.end());
+    std::string text;
+    int sx = 0, sy = 0;
+    if (listed) {
+        SetSelectedObs(p, i);
+        if (SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) {
+            ShowCursorImage(sx, sy, text);
+            return;
+        }
+    }
+    CursorImage->hide();
 }
 
 void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {

@@ -1137,6 +1137,7 @@ void TMetViewForm::RefreshMap() {
         ResetHitList();
     }
     View().RefreshMap();
+    RelabelCursorImage();
     QApplication::restoreOverrideCursor();
     HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
                                                                                                  : View().surfaceCode,
@@ -1410,6 +1411,7 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
                 MouseUp(me->pos().x(), me->pos().y(), me->button());
                 return true;
             }
+            case QEvent::Leave: HideHover(); break;
             default: break;
         }
     }
