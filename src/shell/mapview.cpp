@@ -262,6 +262,11 @@ std::string MapView::Header() const {
     }
 }
 
+std::string MapView::Caption() const {
+    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
+    return Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
+}
+
 bool MapView::RefreshMap() {
     countCaption.clear();
     noSoundings = false;
@@ -326,8 +331,7 @@ bool MapView::RefreshMap() {
         ImageCanvas canvas(&temp);
         DrawMapLabels(MapLabels(), CurrentMap(), canvas);
     }
-    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
-    caption = Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
+    caption = Caption();
     savedTerm = CurrentTerm().TermDateTime;
     image = temp;
     return plotted;

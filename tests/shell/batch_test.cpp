@@ -572,7 +572,7 @@ TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
             << Log();
         EXPECT_FALSE(QImage(home + "/out/" + name + ".gif", "GIF").isNull());
         const std::string out = Slurp(home + "/out/" + name + ".out");
-        EXPECT_EQ(out.rfind("Hitliste 12.03.93 12:00:00 UTC", 0), 0u) << out;
+        EXPECT_EQ(out.rfind("Hit list 12.03.93 12:00:00 UTC", 0), 0u) << out;  // the sample home is English
         const std::vector<double> values = RankedValues(out);
         ASSERT_EQ(values.size(), 20u) << out;  // hitlist_table= default
         EXPECT_GT(values.front(), 900.0);

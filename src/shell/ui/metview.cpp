@@ -531,6 +531,12 @@ void TMetViewForm::ApplyLanguage() {
     for (int i = 0; i < 5; ++i)
         if (const std::string t = GetLangText(719 + i); !t.empty())
             if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
+    // What the window built from texts before: the step hints and the caption of the map shown.
+    SetTimeScrollHint();
+    if (!View().caption.empty()) {
+        View().caption = View().Caption();
+        SetHeader();
+    }
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
