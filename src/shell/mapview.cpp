@@ -458,6 +458,9 @@ int RunMapBatch() {
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.termGiven && sw.term < 1.0)
         BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
+    if (sw.badPrecipPeriod)
+        BatchLog("-K " + SwitchValue("K") + ": \"" + *sw.badPrecipPeriod +
+                 "\" is no precipitation period (0, 1, 3, 6, 9, 12 or 24 hours): the period of the settings is used");
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
     if (sw.precipPeriod) {
         WindowSwitches().precipPeriod = *sw.precipPeriod;

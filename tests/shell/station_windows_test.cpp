@@ -297,4 +297,56 @@ TEST_F(StationWindowsTest, CaptionsSayWhatTheItemsDo) {
     EXPECT_EQ(asked.label, "Name of the picture map in the map list:");
 }
 
+TEST_F(StationWindowsTest, CloudCoverIsNoPresentWeather) {
+    TMetViewForm w;
+    Open(w);
+    // The station model: no cloud word where a station without pressure has no value.
+    w.SelectMapParameter(7001);
+    RecordingCanvas map(1024, 768);
+    int marked = 0;
+    ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked, 7001));
+    const std::set<std::string> coverWords{"SK", "FE", "SC", "BK", "OV", "VV", "NC", "OK"};
+    int texts = 0;
+    for (const Primitive& p : map.primitives)
+        if (p.kind == Primitive::Kind::Text) {
+            ++texts;
+            EXPECT_FALSE(coverWords.count(p.text)) << p.text;
+        }
+    EXPECT_GT(texts, 100);
+
+    // The table of the meteogram: Chicago/DuPage (broken cloud, no weather) has none,
+    // Corpus Christi its thunderstorm.
+    struct Case {
+        const char* station;
+        const char* weather;
+    };
+    for (const Case& c : {Case{"KDPA", ""}, Case{"KNGP", "95"}}) {
+        SCOPED_TRACE(c.station);
+        ClickStation(w, c.station);
+        ASSERT_TRUE(w.ShowSynopTimeSeries(static_cast<int>(SeriesItem::TSdia3mn)));
+        TDisplayWindow* series = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TDisplayWindow*>(top); d && d->isVisible() && &d->Model() != &DisplayForm())
+                series = d;
+        ASSERT_NE(series, nullptr);
+        const std::string label = GetLangText(926);
+        std::vector<std::string> cells;
+        for (const std::string& row : series->Model().MemoLines())
+            if (row.rfind(label.substr(0, 10), 0) == 0)
+                for (std::size_t at = 21; at + 6 <= row.size(); at += 6) cells.push_back(Trim(row.substr(at + 1, 5)));
+        ASSERT_FALSE(cells.empty());
+        for (const std::string& cell : cells) EXPECT_FALSE(coverWords.count(cell)) << cell;
+        EXPECT_NE(std::find(cells.begin(), cells.end(), std::string(c.weather)), cells.end());
+    }
+}
+
+TEST_F(StationWindowsTest, APrecipitationPeriodThatIsNoneIsToldInTheStatusLine) {
+    SetProgramParameters({"-T", "199303121200", "-K", "9001/x"});
+    TMetViewForm w;
+    Open(w);
+    EXPECT_EQ(w.View().surfaceCode, 9001);
+    const std::string said = platform::ToCp1252(w.statusBar()->currentMessage());
+    EXPECT_EQ(said, "-K 9001/x : " + GetLangText(7413));
+}
+
 }  // namespace

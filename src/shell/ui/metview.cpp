@@ -669,6 +669,8 @@ void TMetViewForm::FormShow() {
         WindowSwitches().precipClass = 1;
         WindowSwitches().allPrecipPeriods = false;
     }
+    std::string switchNotice;  // shown after the first drawing, which clears the status line
+    if (sw.badPrecipPeriod) switchNotice = "-K " + SwitchValue("K") + " : " + GetLangText(7413);
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
@@ -692,6 +694,7 @@ void TMetViewForm::FormShow() {
         HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+    if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
     InvisibleEdit->setFocus();
     if (sw.showHelp) HilfeMNClick(false);
