@@ -395,7 +395,9 @@ TEST_F(MapBatchRun, APrecipitationPeriodThatIsNoneIsLoggedAndTheSettingUsed) {
         const std::string log = Log();
         const std::size_t at = log.find(std::string("-K ") + c.code + ": \"");
         EXPECT_EQ(at != std::string::npos, c.told) << log;
-        if (c.told) EXPECT_NE(log.find("is no precipitation period", at), std::string::npos) << log;
+        if (c.told) {
+            EXPECT_NE(log.find("is no precipitation period", at), std::string::npos) << log;
+        }
     }
 }
 
