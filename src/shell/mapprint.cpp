@@ -326,7 +326,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
         prompter.Message("Cannot write " + target, platform::MessageKind::Error);
         return {};
     }
-    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, "BitMap", GetLangText(907))) return {};
+    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410))) return {};
     return target;
 }
 

@@ -322,6 +322,11 @@ std::string MapView::EmptyMapReason() const {
     return {};
 }
 
+std::string MapView::Caption() const {
+    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
+    return Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
+}
+
 bool MapView::RefreshMap() {
     countCaption.clear();
     noSoundings = false;
@@ -425,8 +430,7 @@ bool MapView::RefreshMap() {
         ImageCanvas canvas(&temp);
         DrawMapLabels(MapLabels(), CurrentMap(), canvas);
     }
-    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
-    caption = Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
+    caption = Caption();
     savedTerm = CurrentTerm().TermDateTime;
     image = temp;
     return plotted;
@@ -553,6 +557,9 @@ int RunMapBatch() {
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.termGiven && sw.term < 1.0)
         BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
+    if (sw.badPrecipPeriod)
+        BatchLog("-K " + SwitchValue("K") + ": \"" + *sw.badPrecipPeriod +
+                 "\" is no precipitation period (0, 1, 3, 6, 9, 12 or 24 hours): the period of the settings is used");
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
     if (sw.precipPeriod) {
         WindowSwitches().precipPeriod = *sw.precipPeriod;

@@ -102,6 +102,8 @@ public:
     bool RefreshMap();
     // The caption body for the data mode ("Bodenbeobachtungen : Luftdruck ...").
     std::string Header() const;
+    // The window caption: the header and the key of the map, in the current language.
+    std::string Caption() const;
     // The status line for a TEMP term without soundings: that there are none
     // and the nearest earlier and later terms whose TEMP files exist (cp1252).
     std::string NoSoundingsNotice() const;

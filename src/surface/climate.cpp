@@ -782,7 +782,7 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     const TClimateRecord& r = c.Record;
     const int W = cv.Width(), H = cv.Height();
     // The panel labels stand left of the frame: a long language text widens that margin.
-    const std::string rhLabel = Trim(L(975)), teqLabel = "T\xE4q/\xB0" "C", countLabel = Trim(L(977)),
+    const std::string rhLabel = Trim(L(975)), teqLabel = L(7404), countLabel = Trim(L(977)),
                       rrUnitLabel = "RR/" + PrecipUnitText(UnitSettings()), rrLabel = Trim(L(976)),
                       tLabel = "T/" + TempUnitShortText(UnitSettings());
     int labelWidth = 0;

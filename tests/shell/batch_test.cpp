@@ -389,6 +389,24 @@ TEST_F(MapBatchRun, AnUnreadableTermIsLoggedAndTheCurrentOneUsed) {
     EXPECT_NE(log.find("no data file for " + today), std::string::npos) << log;
 }
 
+TEST_F(MapBatchRun, APrecipitationPeriodThatIsNoneIsLoggedAndTheSettingUsed) {
+    const struct {
+        const char* code;
+        bool told;
+    } cases[] = {{"9001/x", true}, {"9002/5", true}, {"9002/6", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        Run({"-X", "synop", "-K", c.code, "-T", "199303121200", "-P", "BMP"});
+        const std::string log = Log();
+        const std::size_t at = log.find(std::string("-K ") + c.code + ": \"");
+        EXPECT_EQ(at != std::string::npos, c.told) << log;
+        if (c.told) {
+            EXPECT_NE(log.find("is no precipitation period", at), std::string::npos) << log;
+        }
+    }
+}
+
 TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
     struct {
         const char* what;
@@ -578,7 +596,7 @@ TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
             << Log();
         EXPECT_FALSE(QImage(home + "/out/" + name + ".gif", "GIF").isNull());
         const std::string out = Slurp(home + "/out/" + name + ".out");
-        EXPECT_EQ(out.rfind("Hitliste 12.03.93 12:00:00 UTC", 0), 0u) << out;
+        EXPECT_EQ(out.rfind("Hit list 12.03.93 12:00:00 UTC", 0), 0u) << out;  // the sample home is English
         const std::vector<double> values = RankedValues(out);
         ASSERT_EQ(values.size(), 20u) << out;  // hitlist_table= default
         EXPECT_GT(values.front(), 900.0);

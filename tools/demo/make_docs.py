@@ -351,8 +351,9 @@ PAGES = [
        "gezeigten Karte nach dem Wert des aktuellen Kartenparameters, höchste oder tiefste zuerst. Die Karte "
        "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“ listet die "
        "ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
-       "Stationen der Einstellungen. „Hit“ ({3}) zeigt das Stationsbild des aktuellen Eintrags und beendet die "
-       "Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, keine Untergrenze) werden nicht eingereiht. "
+       "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
+       "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
+       "keine Untergrenze) werden nicht eingereiht. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -360,7 +361,8 @@ PAGES = [
        "of the map shown by the value of the current map parameter, highest or lowest first. The map then "
        "shows only the first stations of the ranking; the output window \"{2} : parameter\" lists the first "
        "stations with their values. How many stations the map and the list show is set on the stations page "
-       "of the settings. \"Hit\" ({3}) shows the station picture of the current entry and ends the hit list. "
+       "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
+       "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
@@ -398,10 +400,14 @@ PAGES = [
     ("synstation.htm", ("Stationsdaten", "Station data"),
      ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
       "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
-      "den Meldungsreihen unter „%s“ und zu den Klimawerten." % cap(DE, 450),
+      "den Meldungsreihen unter „%s“ und zu den Klimawerten. Die rote Markierung der Station zeigt den Wert des "
+      "Kartenparameters und folgt einem Wechsel des Parameters; das Fenster der Originalmeldung ist so groß wie "
+      "ihr Text und sagt, wenn die Datei des Decoders oder die Meldung darin fehlt." % cap(DE, 450),
       "A click on a station of the surface map shows the station picture beside the map: the enlarged station "
       "plot and the report as text. The station's pop-up menu leads to the original report, to the report "
-      "series under \"%s\" and to the climate data." % cap(EN, 450)),
+      "series under \"%s\" and to the climate data. The red marker of the station shows the value of the map "
+      "parameter and follows a change of the parameter; the window of the original report is as large as its "
+      "text and says so when the decoder's file or the report in it is missing." % cap(EN, 450)),
      [("serie", ("Meldungsreihe", "Report series"),
        L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ öffnen ein eigenes Fenster mit dem Meteogramm "
          "der Station über die Spanne des Eintrags: 1 bis 24 Tage oder die letzten 6 oder 8 Stunden mit allen "
@@ -413,6 +419,7 @@ PAGES = [
          "Meteogramm schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
          "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo mehr als eine Stunde (oder "
          "ein Schritt der Zeitachse) zwischen zwei Werten liegt, und ein einzelner Wert steht als Punkt. "
+         "Die Zeile des Wetters nennt nur signifikantes Wetter; die Bedeckung hat ihre eigenen Zeilen. "
          "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
          "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
@@ -425,7 +432,8 @@ PAGES = [
          "\"Q\" (in the table after its three digits) and a note at the end, the meteogram writes \"QNH\" "
          "above its pressure scale. The meteogram joins the values of a curve also across reports that lack "
          "the value; it breaks the curve only where more than an hour (or one step of the time axis) lies "
-         "between two values, and a single value stands as a dot. Hourly files of the period that still hold "
+         "between two values, and a single value stands as a dot. The row of the present weather names "
+         "significant weather only; the cloud cover has rows of its own. Hourly files of the period that still hold "
          "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
          453, 457, 458, 459, 658, 659), False),

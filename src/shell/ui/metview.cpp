@@ -541,6 +541,12 @@ void TMetViewForm::ApplyLanguage() {
     for (int i = 0; i < 5; ++i)
         if (const std::string t = GetLangText(719 + i); !t.empty())
             if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
+    // What the window built from texts before: the step hints and the caption of the map shown.
+    SetTimeScrollHint();
+    if (!View().caption.empty()) {
+        View().caption = View().Caption();
+        SetHeader();
+    }
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
@@ -595,9 +601,9 @@ void TMetViewForm::ChangeMonth(int step) {
 
 void TMetViewForm::ShowClimateData() {
     TClimateData& c = ClimateData();
-    // the station of the last search or of the last map click
-    if (c.Index < 0 && c.Record.Ident.empty()) return;
-    if (c.Index >= 0 && !ClimateReadRecord(c, c.Index)) return;
+    // The current record is the station of the last search or of the last map click;
+    // the search index stays where the search left it, for the next search.
+    if (c.Record.Ident.empty()) return;
     TDisplayForm& f = DisplayForm();
     f.Reset();
     ClimateTable(c);
@@ -679,6 +685,8 @@ void TMetViewForm::FormShow() {
         WindowSwitches().precipClass = 1;
         WindowSwitches().allPrecipPeriods = false;
     }
+    std::string switchNotice;  // shown after the first drawing, which clears the status line
+    if (sw.badPrecipPeriod) switchNotice = "-K " + SwitchValue("K") + " : " + GetLangText(7413);
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
@@ -702,6 +710,7 @@ void TMetViewForm::FormShow() {
         HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+    if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
     FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
@@ -1186,6 +1195,7 @@ void TMetViewForm::RefreshMap() {
         ResetHitList();
     }
     View().RefreshMap();
+    RelabelCursorImage();
     QApplication::restoreOverrideCursor();
     HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
                                                                                                  : View().surfaceCode,
@@ -1486,6 +1496,7 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
                 MouseUp(me->pos().x(), me->pos().y(), me->button());
                 return true;
             }
+            case QEvent::Leave: HideHover(); break;
             default: break;
         }
     }
@@ -1667,7 +1678,11 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
         const int entry = ExtremeListCurrent(list);
         if (entry > 0) {
             SetSelectedObs(OBSPlotter(), entry);
-            ShowStationImage(TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+            // The window shows the list (the station picture when the list has no lines), sized to it.
+            const std::string caption = ExtremeList().textCount > 0
+                                            ? GetLangText(593) + " : " + MapParamCaption(View().surfaceCode)
+                                            : GetLangText(594);
+            ShowStationImage(0, caption);
         }
     }
     ResetHitList();

@@ -222,6 +222,12 @@ public:
     // caption empty: the station's name.
     bool ShowStationImage(int h, const std::string& caption);
     void ShowCursorImage(int x, int y, const std::string& text);
+    // After a redraw the station marker shows the value of the code drawn now, while
+    // the map still holds the clicked report; otherwise it goes.
+    void RelabelCursorImage();
+    // The pointer is on no station or left the map: the hover panel and its pictures go
+    // (the station marker of a click stays).
+    void HideHover();
     void CursorImageMouseDown(Qt::MouseButton button);
     void OriginalmeldungMNClick();
     // item: a report-series item; false when nothing was shown.
@@ -260,6 +266,7 @@ public:
     TSearchDlg* SearchDialog = nullptr;
     int DegreeDisplay = 0;
     std::string CursorText;  // the station text of the status panel
+    std::string CursorImageText;  // the label of the station marker
     std::string LastPreviewName;
     int SelectedEntry = 0;
     // Modes the map tools switch on: the distance line, the wind at a point and the
