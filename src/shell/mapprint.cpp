@@ -183,6 +183,7 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
     TPolygones& poly = CurrentPolygons();
     MapFrame& frame = CurrentMap();
     const double west = frame.west(), east = frame.east(), north = frame.north(), south = frame.south();
+    const int screenWidth = frame.width(), screenHeight = frame.height();
 
     PainterCanvas canvas(&painter, pageWidth, pageHeight, dpi);
     canvas.SetMonochrome(choice.mono);
@@ -271,6 +272,7 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
 
     // The screen map again.
     frame.SetMapOffset(0, 0);
+    frame.SetMapSize(screenWidth, screenHeight);  // the bounds belong to the screen's size
     frame.SetMapBounds(west, east, north, south);
     view.DrawMap();
     if (view.zoomLevel >= 1)

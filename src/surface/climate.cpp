@@ -642,6 +642,7 @@ bool LoadTermExtremes(int code, std::unordered_map<std::string, int>& values) {
 
 void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
     c.CountSet = false;
+    c.ValueCount = 0;
     if (!OpenClimateFile(c)) return;
     const bool deviation = code == 5050 || code == 5051;
     std::unordered_map<std::string, int> extremes;
@@ -758,7 +759,9 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
             }
             default: break;
         }
-        if (!text.empty()) TextOutCentred(canvas, x, y, text, static_cast<int>(colour.ToBgr()), background);
+        if (text.empty()) continue;
+        TextOutCentred(canvas, x, y, text, static_cast<int>(colour.ToBgr()), background);
+        ++c.ValueCount;
     }
     canvas.SetFont(baseFont);
     Progress(0, 0);

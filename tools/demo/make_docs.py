@@ -217,7 +217,40 @@ PAGES = [
       "und Kartenausschnitt stehen in der Statuszeile und den Menüs; der Parameter kommt aus dem Menü Parameter.",
       "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
       "section are in the status line and the menus; the parameter comes from the Parameter menu."),
-     [("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
+     [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
+       L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
+         "„{3}“ und „{4}“ an: die Karte wird um den angeklickten Punkt neu gezeichnet, er steht in der Mitte, und "
+         "sein Meridian wird der Mittelmeridian (auf der Polarkarte steht der Pol in der Mitte und der Punkt "
+         "senkrecht darunter). Eine Plattkarte, die die Polargebiete nicht erreicht, wird als Mercatorkarte "
+         "gezeichnet. Ein Rechteck, das danach aufgezogen wird, wird die neue Karte. „{5}“ führt zurück: zuerst "
+         "zur Karte vor dem Vergrößern, dann zur ganzen Polygonkarte. „{6}“ macht die angeklickte Länge zur "
+         "Mitte der Karte; reicht die Karte dann über 180 Grad, zeigt sie Küsten, Längenangaben und Stationen "
+         "auf beiden Seiten. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
+         "„{9}“), füllt die Karte es im selben Maßstab um dieselbe Mitte; die Einstellungen behalten Größe und "
+         "Lage des Fensters und den Ausschnitt der Karte in ihrer eingestellten Größe. Zeigt eine Karte keinen "
+         "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „Now“ nach dem Ende des Archivs), "
+         "keine lesbare Meldung in der Datei, keine Meldung des Termins auf der Karte oder kein Wert des "
+         "Kartenparameters bei Meldungen, Aufstiegen oder Klimastationen; ein Stapellauf schreibt dann kein "
+         "Bild, endet mit 1 und nennt den Grund im Stapelprotokoll. Auf einer gespeicherten Karte steht mit "
+         "„{7}“ der Titel der Karte hinter dem Datum; eine Zeile, die breiter als die Karte ist, wird an "
+         "Leerzeichen umbrochen, statt am rechten Rand abgeschnitten zu werden.",
+         "The map's pop-up menu (right mouse button beside the stations) offers \"{1}\", \"{2}\", \"{3}\" "
+         "and \"{4}\" under \"{0}\": the map is drawn anew around the point clicked, which stands in the "
+         "middle, and its meridian becomes the central meridian (on the polar map the pole is in the middle and "
+         "the point straight below it). A plate carrée that does not reach the polar regions is drawn as a "
+         "Mercator map. A rectangle dragged afterwards becomes the new map. \"{5}\" goes back: first to the map "
+         "before the zoom, then to the whole polygon map. \"{6}\" makes the longitude clicked the middle of the "
+         "map; when the map then reaches over 180 degrees, it shows coastlines, longitude labels and stations on "
+         "both sides. When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
+         "the map fills it at the same scale around the same middle; the settings keep the window's size and "
+         "place and the map's section at its set size. When a map shows no value, the status line says why: no "
+         "file for the term (for instance with \"Now\" after the end of the archive), no readable report in "
+         "the file, no report of the term on the map, or no value of the map parameter for reports, soundings "
+         "or climate stations; a batch run then writes no picture, ends with 1 and gives the reason in the "
+         "batch log. On a saved map \"{7}\" puts the map's title after the date; a line wider than the map "
+         "is broken at its blanks instead of being cut off at the right edge.",
+         407, 408, 409, 410, 411, 504, 402, 549, 722, 811), False),
+      ("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
                                           "Wave height and period from ship and buoy reports."), True),
       ("dsvs", ("Schiffskurs", "Ship's course"), ("Kurs und Fahrt der meldenden Schiffe.",
                                                    "Course and speed of the reporting ships."), True),

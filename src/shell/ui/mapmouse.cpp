@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "archive/dcbcontents.h"
 #include "archive/stations.h"
@@ -183,9 +184,6 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     const QPoint inView = Image->mapTo(ScrollBox->viewport(), QPoint(x, y));
     panX_ = inView.x();
     panY_ = inView.y();
-    double lon = 0, lat = 0;
-    CurrentMap().XY2LatLon(lon, lat, x, y);
-    CurrentMap().setHemisphere(lat < 0 ? -1 : 1);
     if ((modifiers & Qt::ControlModifier) && button == Qt::LeftButton) {
         panning_ = true;
         panStartH_ = ScrollBox->horizontalScrollBar()->value();
@@ -249,6 +247,8 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         return;
     }
     const MapFrame& f = CurrentMap();
+    double lon = 0, lat = 0;
+    f.XY2LatLon(lon, lat, x, y);
     CosmeticInputs in;
     in.projection = f.projection();
     in.latitude = lat;
@@ -659,8 +659,10 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
 void TMetViewForm::ShiftScrollbars(double latitude, double longitude) {
     MapFrame& f = CurrentMap();
     if (!f.LatLonInMap(longitude, latitude)) {
-        const MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
+        MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
+        if (b.east <= b.west) b.east += 360;  // over the date line
         f.SetBoundsOnly(b.west, b.east, b.north, b.south);
+        f.setReferenceEast(b.east);
         f.SetProjection(f.projection());
         if (!FirstShow) {
             View().RedrawAndStoreMap(true, false);
@@ -677,13 +679,12 @@ void TMetViewForm::ProjektionClick(int projection) {
     MapFrame& f = CurrentMap();
     double lon = 0, lat = 0;
     f.XY2LatLon(lon, lat, ClickX, ClickY);
-    f.setHemisphere(lat < 0 ? -1 : 1);
-    const MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, lat, lon);
-    f.SetBoundsOnly(b.west, b.east, b.north, b.south);
-    f.SetProjection(projection);
+    if (!std::isfinite(lon) || !std::isfinite(lat)) return;
+    CentreMapOn(f, projection, lat, lon);
     View().RedrawAndStoreMap(true, false);
     View().StoreZoomMap();
     RefreshMap();
+    ShiftScrollbars(lat, lon);  // the point in the middle of the view too
 }
 
 void TMetViewForm::UpdateCursorPanel(const std::string& text, bool bold) {

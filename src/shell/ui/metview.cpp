@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -133,6 +134,11 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setObjectName("LogoTimer");
     LogoTimer->setSingleShot(true);
     LogoTimer->setInterval(5000);
+    FollowTimer = new QTimer(this);
+    FollowTimer->setObjectName("FollowTimer");
+    FollowTimer->setSingleShot(true);
+    FollowTimer->setInterval(150);
+    connect(FollowTimer, &QTimer::timeout, this, &TMetViewForm::FollowWindow);
 
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
@@ -638,6 +644,11 @@ void TMetViewForm::FormShow() {
         ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing is loaded
     }
 
+    // The window's size and place of the settings; the map is drawn for its free space.
+    RestoreWindowGeometry();
+    if (layout()) layout()->activate();  // the free space of the new size now, not after the next events
+    view.sizeKnown = false;
+    view.followSize = MapSelected(MapList()) ? QSize() : ScrollBox->maximumViewportSize();
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
@@ -701,6 +712,7 @@ void TMetViewForm::FormShow() {
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
+    FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
     if (sw.showHelp) HilfeMNClick(false);
 }
@@ -953,11 +965,17 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                 if (tm.TermDateTime < now && !termUnknown_)
                     tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
                 std::string file = tm.CurrentSynopFile;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     UpdateSynopTimeBox(-1);
                     if (SynopTimeBox->count() > 1) ShowTimeBox();
+                    if (SynopTimeBox->count() == 0) {
+                        // A file without a report: the term stays, the map of the file says why it is empty.
+                        if (tm.TermDateTime == 0) tm.TermDateTime = before;
+                        RefreshMap();
+                    }
                 }
                 if (SynopTimeBox->count() == 1) LoadTerm();
                 break;
@@ -965,11 +983,15 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::OpenSynopMN: {
                 SetDataMode(1);
                 std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     lastOpenedSynop_ = file;
+                    // A name without a date: the term of the file's first report.
+                    termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     view.RedrawAndStoreMap(true, false);
                     UpdateSynopTimeBox(-1);
+                    if (tm.TermDateTime == 0) tm.TermDateTime = before;  // none either: the term stays
                     RefreshMap();
                 }
                 break;
@@ -1185,13 +1207,14 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
-    // A TEMP term without soundings says so, and where the nearest ones are.
-    if ((View().dataMode == 3 || View().dataMode == 4) && View().noSoundings) {
-        statusBar()->showMessage(Q(View().NoSoundingsNotice()));
-        noSoundingsShown_ = true;
-    } else if (noSoundingsShown_) {
+    // A map without values says why (a TEMP term without soundings also where the nearest ones are).
+    const std::string emptyNotice = View().EmptyMapNotice();
+    if (!emptyNotice.empty()) {
+        statusBar()->showMessage(Q(emptyNotice));
+        emptyNoticeShown_ = true;
+    } else if (emptyNoticeShown_) {
         statusBar()->clearMessage();
-        noSoundingsShown_ = false;
+        emptyNoticeShown_ = false;
     }
     CheckNowBtn();
     InitButtons();
@@ -1300,6 +1323,28 @@ void TMetViewForm::SetHeader() {
 void TMetViewForm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     SetHeader();
+    if (!FirstShow) FollowTimer->start();
+}
+
+void TMetViewForm::FollowWindow() {
+    // A picture map keeps its picture; a polygon map fills the window's free space
+    // when that is larger than the set map size.
+    if (FirstShow || MapSelected(MapList())) return;
+    MapView& view = View();
+    view.followSize = ScrollBox->maximumViewportSize();
+    if (view.PictureSize() == view.image.size()) return;
+    view.RedrawAndStoreMap(true, view.zoomLevel >= 1);
+    RefreshMap();
+}
+
+void TMetViewForm::RestoreWindowGeometry() {
+    const TMapWindow& w = MapWindow();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (w.width > 0 && w.height > 0) resize(std::min(w.width, room.width()), std::min(w.height, room.height()));
+    const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
+    const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
+    move(left, top);
 }
 
 void TMetViewForm::CheckNowBtn() {

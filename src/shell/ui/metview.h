@@ -180,6 +180,11 @@ public:
     QMenu* SettingsMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
+    // Redraws the polygon map for the window's new size once the resizing rests.
+    QTimer* FollowTimer = nullptr;
+    void FollowWindow();
+    // The window's size and place of the map settings, within the screen.
+    void RestoreWindowGeometry();
     QToolButton* ZoomInBtn;
     QToolButton* ZoomOutBtn;
     QToolButton* AutoZoomBtn;
@@ -412,7 +417,7 @@ private:
     void LoadTerm();
     TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
-    bool noSoundingsShown_ = false;  // the status line tells of a TEMP term without soundings
+    bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
     bool selecting_ = false;
     bool panning_ = false;
     bool navDrawing_ = false;
