@@ -23,10 +23,6 @@ namespace {
 
 QSize g_screenOverride;
 
-// Heights of the status bar and the paging panel when shown.
-constexpr int kStatusBarHeight = 20;
-constexpr int kScrollPanelHeight = 26;
-
 QColor ToQColor(std::uint32_t bgr) {
     const Rgb c = Rgb::FromBgr(bgr);
     return QColor(c.r, c.g, c.b);
@@ -225,14 +221,20 @@ void TDisplayForm::ShowMemo(int left, int top, int width, int height, const std:
 
     if (longestLine_ == 0)
         for (const std::string& l : memo_) longestLine_ = std::max(longestLine_, static_cast<int>(l.size()));
+    g.widthLimit = screen.width() * 9 / 10;
+    g.heightLimit = screen.height() / 2;
     if (width == 0) {
-        width = std::min(fs * longestLine_, screen.width() * 9 / 10);
+        width = std::min(fs * longestLine_, g.widthLimit);
         g.hScroll = false;
+        g.fitWidth = true;
     } else if (width < 2) {
         width = screen.width() * 4 / 5;
         g.hScroll = true;
     }
-    if (height < 2) height = memo_.empty() ? fs * 9 : fs * static_cast<int>(memo_.size()) * 2;
+    if (height < 2) {
+        height = memo_.empty() ? fs * 9 : fs * static_cast<int>(memo_.size()) * 2;
+        g.fitHeight = true;
+    }
     if (height > screen.height() / 2) {
         height = screen.height() / 2;
         g.vScroll = true;
@@ -241,8 +243,8 @@ void TDisplayForm::ShowMemo(int left, int top, int width, int height, const std:
     g.memoHeight = height;
     ApplyStatus(status1, status2);
     g.clientWidth = width;
-    g.clientHeight = height + (scrollPanel_ ? kScrollPanelHeight : 0) +
-                     ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kStatusBarHeight : 0);
+    g.clientHeight = height + (scrollPanel_ ? kDisplayScrollPanelHeight : 0) +
+                     ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kDisplayStatusBarHeight : 0);
     g.modal = scrollPanel_ || fractions;
     geometry_ = g;
     if (view_) view_->Show(*this, geometry_);
@@ -272,8 +274,10 @@ void TDisplayForm::init(int left, int top, std::uint32_t color, const std::strin
     int ch = clientHeight >= 1 ? clientHeight : bh;
     g.hScroll = cw < bw;
     g.vScroll = ch < bh;
-    ch += (scrollPanel_ ? kScrollPanelHeight : 0) +
-          ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kStatusBarHeight : 0);
+    g.viewWidth = std::min(cw, screen.width());
+    g.viewHeight = std::min(ch, screen.height());
+    ch += (scrollPanel_ ? kDisplayScrollPanelHeight : 0) +
+          ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kDisplayStatusBarHeight : 0);
     if (cw > screen.width()) {
         g.left = 0;
         cw = screen.width();

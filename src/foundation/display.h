@@ -33,6 +33,11 @@ enum PagingButton { pbHome = -2, pbLeft = -1, pbStop = 0, pbRight = 1, pbEnd = 2
 // Menu items that save or print.
 enum class DisplayItem { GrafikPrint, TextPrint, BMPSave, GIFSave, TextSave };
 
+// Heights the model sets aside for the status bar and the paging panel when
+// shown; the window puts its real bars in their place.
+inline constexpr int kDisplayStatusBarHeight = 20;
+inline constexpr int kDisplayScrollPanelHeight = 26;
+
 // Where and how the window should appear; filled by ShowMemo and init.
 struct DisplayGeometry {
     int left = -1, top = -1;  // negative: centred
@@ -41,6 +46,12 @@ struct DisplayGeometry {
     bool hScroll = false, vScroll = false;
     bool modal = false;
     bool textMode = true;
+    // Text mode: a side sized to the text, which the window measures in its own font
+    // (the model's figure is an estimate), at most the limit.
+    bool fitWidth = false, fitHeight = false;
+    int widthLimit = 0, heightLimit = 0;
+    // Graphics mode: the part of the client area that shows the page (without the panels).
+    int viewWidth = 0, viewHeight = 0;
 };
 
 class TDisplayForm;

@@ -14,6 +14,7 @@
 #include "archive/csvsettings.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtimezone.h"
@@ -25,6 +26,7 @@
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "shell/mapview.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
@@ -862,6 +864,11 @@ void LoadSettingsAt(int depth) {
     LoadTimeZoneIni();
 }
 
+bool& FirstStartDeclinedFlag() {
+    static bool declined = false;
+    return declined;
+}
+
 void MissingIniFile(int depth) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
@@ -876,7 +883,11 @@ void MissingIniFile(int depth) {
         chooseFile = prompter.Ask("NUBIVANE-" + GetLangText(845), platform::Answer::No) == platform::Answer::No;
     if (!chooseFile && ProductBuildFlag && SettingsHookTable().firstStartDialog) {
         s.autosave = true;
-        SettingsHookTable().firstStartDialog();
+        // Cancelled: nothing is written, and the program ends.
+        if (!SettingsHookTable().firstStartDialog()) {
+            FirstStartDeclinedFlag() = true;
+            return;
+        }
         if (SaveSettings()) {
             prompter.Message(GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844),
                              platform::MessageKind::Information);
@@ -901,6 +912,10 @@ void MissingIniFile(int depth) {
 
 void SetCurrentFromPattern(const std::string& pattern, DateiName& current) {
     DatedFileExists(PathRecord(pattern), current, NowUtcDays());
+}
+
+bool FirstStartDeclined() {
+    return FirstStartDeclinedFlag();
 }
 
 ProgramSettings& Program() {
@@ -1103,6 +1118,7 @@ void SetDefaultSettings() {
 }
 
 void LoadSettings() {
+    FirstStartDeclinedFlag() = false;
     LoadSettingsAt(0);
     // The diagram window and the diagram batch start on the configured kind and limits.
     ResetDiagramState();
@@ -1131,7 +1147,17 @@ bool SaveSettings() {
         out << "\n";
     }
     WriteDirectoriesSection(out);
-    WriteMapIniSection(out);
+    {
+        // The bounds as they are at the set map size: a larger window only shows more around them.
+        MapFrame atSetSize = CurrentMap();
+        if (CurrentMapView().sizeKnown && !MapSelected(MapList())) {
+            int w = 0, h = 0;
+            GetMapWindowSize(CurrentPolygons(), w, h);
+            if (w >= 50 && h >= 50) atSetSize.ResizeKeepingScale(w, h);
+        }
+        WriteMapIniSection(MapSettings{CurrentPolygons(), atSetSize, MapList(), MapWindow(), TDisplayForm::ScreenSize()},
+                           out);
+    }
     WriteSynopSection(out);
     WriteTlogpSection(out);
     out << "[EOI]\n";

@@ -551,11 +551,16 @@ void ClimateTable(const TClimateData& c) {
                       Real2Str(r.Elevation, 1, 0) + "m NN",
                   0);
     if (r.Synthetic) out.StoreText(GetLangText(6400), 0);
-    std::string head = L(969);
-    for (int m = 1; m <= 12; ++m) head += "  " + Upper(MonthName(m, 0, 3));
+    // Six places a column, so that values filling five ("-10.5") stay apart;
+    // the year's title is the end of text 969.
+    const std::string title = L(969);
+    std::string head = title.substr(0, std::min<std::size_t>(18, title.size()));
+    head.resize(18, ' ');
+    head += PadLeftChar(Trim(title.size() > 18 ? title.substr(18) : std::string()), ' ', 6);
+    for (int m = 1; m <= 12; ++m) head += "   " + Upper(MonthName(m, 0, 3));
     out.StoreText(head, 0);
     std::string rule(18, '-');
-    for (int i = 0; i < kClimateBlocks; ++i) rule += "-----";
+    for (int i = 0; i < kClimateBlocks; ++i) rule += "------";
     out.StoreText(rule, 0);
     struct Row {
         int text, field, decimals;
@@ -566,6 +571,7 @@ void ClimateTable(const TClimateData& c) {
                                {978, 8, 1, 1}, {979, 8, 0, 4}, {980, 9, 0, 0}};
     for (const Row& row : rows) {
         std::string line = L(row.text);
+        if (line.size() < 18) line.resize(18, ' ');
         for (int k = 0; k < kClimateBlocks; ++k) {
             const double v = Block(r, k)[static_cast<std::size_t>(row.field)];
             bool shown = true;
@@ -580,7 +586,7 @@ void ClimateTable(const TClimateData& c) {
                     shownValue = v * (k == 0 ? 365.25 : PeriodLengths()[static_cast<std::size_t>(k)]);
                     break;
             }
-            line += shown ? Real2Str(shownValue, 5, row.decimals) : std::string(5, ' ');
+            line += shown ? " " + Real2Str(shownValue, 5, row.decimals) : std::string(6, ' ');
         }
         out.StoreText(line, 0);
     }
@@ -654,6 +660,7 @@ bool LoadTermExtremes(int code, std::unordered_map<std::string, int>& values) {
 
 void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
     c.CountSet = false;
+    c.ValueCount = 0;
     if (!OpenClimateFile(c)) return;
     const bool deviation = code == 5050 || code == 5051;
     std::unordered_map<std::string, int> extremes;
@@ -770,7 +777,9 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
             }
             default: break;
         }
-        if (!text.empty()) TextOutCentred(canvas, x, y, text, static_cast<int>(colour.ToBgr()), background);
+        if (text.empty()) continue;
+        TextOutCentred(canvas, x, y, text, static_cast<int>(colour.ToBgr()), background);
+        ++c.ValueCount;
     }
     canvas.SetFont(baseFont);
     Progress(0, 0);
@@ -791,7 +800,7 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     const TClimateRecord& r = c.Record;
     const int W = cv.Width(), H = cv.Height();
     // The panel labels stand left of the frame: a long language text widens that margin.
-    const std::string rhLabel = Trim(L(975)), teqLabel = "T\xE4q/\xB0" "C", countLabel = Trim(L(977)),
+    const std::string rhLabel = Trim(L(975)), teqLabel = L(7404), countLabel = Trim(L(977)),
                       rrUnitLabel = "RR/" + PrecipUnitText(UnitSettings()), rrLabel = Trim(L(976)),
                       tLabel = "T/" + TempUnitShortText(UnitSettings());
     int labelWidth = 0;

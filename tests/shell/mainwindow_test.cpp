@@ -479,7 +479,7 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
         return v;
     };
     ASSERT_EQ(out.MemoLines().size(), 21u);
-    EXPECT_EQ(out.MemoLines()[0].rfind("Hitliste ", 0), 0u);
+    EXPECT_EQ(out.MemoLines()[0].rfind("Hit list ", 0), 0u);
     std::vector<double> v = values();
     EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
     const QImage lows = CurrentMapView().image.copy();
@@ -641,7 +641,14 @@ TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {
     DocForm()->close();
     EXPECT_FALSE(w.findChild<QToolButton*>("HelpBtn")->isHidden());
     w.findChild<QAction*>("HilfeInhaltMN")->trigger();
-    EXPECT_EQ(HelpBrowser(), "welcome.htm");
+    // The contents: the welcome page's topic link leads to them, not to the welcome
+    // page itself, and the map's topic stays for the next help.
+    EXPECT_EQ(HelpBrowser(), "synmap.htm#druck");
+    QFile contents(welcome);
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    const QByteArray text = contents.readAll();
+    EXPECT_TRUE(text.contains("<a href=\"index.htm\">")) << text.toStdString();
+    EXPECT_FALSE(text.contains("href=\"welcome.htm\""));
     DocForm()->close();
     w.close();
     HelpBrowser().clear();

@@ -317,7 +317,7 @@ TEST_F(BatchCannotWrite, AnUnreadableTermFileIsNamedWithItsReason) {
         }
         EXPECT_EQ(Run(home, synop), kBatchFailed);
         const std::string log = BatchLogText();
-        EXPECT_NE(log.find("no observations for 12.03.93 12:00 in " + term + " " + c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("no readable report in " + term + " " + c.reason), std::string::npos) << log;
     }
 }
 

@@ -92,6 +92,7 @@ int Dedup(const std::string& file) {
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/dedup.log";
     SetDecodeLogFile(log);
+    LoadLanguage(Language(), "NUBIVANE", 1);  // the log's words
     TSoundingList list;
     TTempMergeReport report;
     const bool ok = TempFileRemoveDuplicates(list, &report);
@@ -148,8 +149,6 @@ int Convection(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    // texts of the home directory's language table (NUBIVANE_HOME=demo has them)
-    LoadLanguage(Language(), "NUBIVANE", 1);
     const int mode = text ? 0 : 3;
     DisplayForm().Reset();
     FreezingLevelsText(t, mode);
@@ -201,7 +200,6 @@ int Report(const std::vector<std::string>& args) {
     }
     TTemp t;
     if (!ReadFirstSounding(args, t)) return 1;
-    LoadLanguage(Language(), "NUBIVANE", 1);
     DisplayForm().Reset();
     SoundingAnalysisReport(t, kind, header, marked);
     if (!out.empty()) {
@@ -219,6 +217,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The texts of the home directory's language table, else of the installed one,
+    // else the built-in English texts.
+    LoadLanguage(Language(), "NUBIVANE", 1);
     if (args.size() == 3 && args[0] == "levels") return Levels(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dedup") return Dedup(args[1]);
     if (args.size() >= 3 && args[0] == "convection") return Convection(args);

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -133,6 +134,11 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setObjectName("LogoTimer");
     LogoTimer->setSingleShot(true);
     LogoTimer->setInterval(5000);
+    FollowTimer = new QTimer(this);
+    FollowTimer->setObjectName("FollowTimer");
+    FollowTimer->setSingleShot(true);
+    FollowTimer->setInterval(150);
+    connect(FollowTimer, &QTimer::timeout, this, &TMetViewForm::FollowWindow);
 
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
@@ -516,12 +522,16 @@ void TMetViewForm::AboutMNClick() {
 }
 
 void TMetViewForm::HilfeMNClick(bool contents) {
-    if (contents) HelpBrowser() = "welcome.htm";
-    std::string page = HelpBrowser();
+    // The contents leave the topic of the window alone for the next help.
+    std::string page = contents ? std::string("index.htm") : HelpBrowser();
     ShowHelpPage(page, "", false);
 }
 
 void TMetViewForm::ApplyLanguage() {
+    if (TDocForm* doc = DocForm()) {
+        doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
+        doc->ApplyLanguage();
+    }
     ApplyCaptions(this, ParamMenu);
     ApplyCaption(ParamMenu);
     RetitleParamMenus(ParamMenu);
@@ -531,6 +541,12 @@ void TMetViewForm::ApplyLanguage() {
     for (int i = 0; i < 5; ++i)
         if (const std::string t = GetLangText(719 + i); !t.empty())
             if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
+    // What the window built from texts before: the step hints and the caption of the map shown.
+    SetTimeScrollHint();
+    if (!View().caption.empty()) {
+        View().caption = View().Caption();
+        SetHeader();
+    }
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
@@ -585,9 +601,9 @@ void TMetViewForm::ChangeMonth(int step) {
 
 void TMetViewForm::ShowClimateData() {
     TClimateData& c = ClimateData();
-    // the station of the last search or of the last map click
-    if (c.Index < 0 && c.Record.Ident.empty()) return;
-    if (c.Index >= 0 && !ClimateReadRecord(c, c.Index)) return;
+    // The current record is the station of the last search or of the last map click;
+    // the search index stays where the search left it, for the next search.
+    if (c.Record.Ident.empty()) return;
     TDisplayForm& f = DisplayForm();
     f.Reset();
     ClimateTable(c);
@@ -628,6 +644,11 @@ void TMetViewForm::FormShow() {
         ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing is loaded
     }
 
+    // The window's size and place of the settings; the map is drawn for its free space.
+    RestoreWindowGeometry();
+    if (layout()) layout()->activate();  // the free space of the new size now, not after the next events
+    view.sizeKnown = false;
+    view.followSize = MapSelected(MapList()) ? QSize() : ScrollBox->maximumViewportSize();
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
@@ -635,6 +656,7 @@ void TMetViewForm::FormShow() {
         TPolygones& poly = CurrentPolygons();
         if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter(), "bln") || !PrepareMap(message)) {
             platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
+            startFailed_ = true;
             close();
             return;
         }
@@ -663,6 +685,8 @@ void TMetViewForm::FormShow() {
         WindowSwitches().precipClass = 1;
         WindowSwitches().allPrecipPeriods = false;
     }
+    std::string switchNotice;  // shown after the first drawing, which clears the status line
+    if (sw.badPrecipPeriod) switchNotice = "-K " + SwitchValue("K") + " : " + GetLangText(7413);
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
@@ -686,7 +710,9 @@ void TMetViewForm::FormShow() {
         HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+    if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
+    FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
     if (sw.showHelp) HilfeMNClick(false);
 }
@@ -748,28 +774,47 @@ void TMetViewForm::LoadTerm() {
     const std::string first =
         TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now),
                      term + lead);
-    // The current files come from the servers first, so that what is drawn is complete.
-    if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
-        std::string synop = first;
-        serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
-        std::string temp = TermFilePath(Program().TLP_file, term);
-        serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
-    } else if (view.dataMode == 2 || view.dataMode == 4) {
-        // Forecast terms come from the forecast sources instead.
-        const TForecastSource& fcs = Program().surfaceForecast;
-        const TForecastSource& fct = Program().upperAirForecast;
-        std::string synop = TermFilePath(fcs.pattern, term + lead);
-        if (!fcs.server.empty()) serversync::SyncDataDirectory(synop, fcs.pattern, ForecastSourceDir(fcs), 0);
-        std::string temp = TermFilePath(fct.pattern, term);
-        if (!fct.server.empty()) serversync::SyncDataDirectory(temp, fct.pattern, ForecastSourceDir(fct), 0);
+    auto show = [&] {
+        view.LoadTermFileAs(first);
+        UpdateSynopTimeBox(-1);
+        UpdateTempTimeBox(-1);
+        ShowModeTimeBox();
+        RefreshMap();
+        view.LoadTermFileAs(
+            TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now), term));
+    };
+    // At start-up the archive's map comes first and the servers are asked with
+    // it on the screen (a silent server must not keep the window empty); it is
+    // drawn again when a file came. Otherwise the current files come from the
+    // servers first, so that what is drawn is complete.
+    const bool archiveFirst = FirstShow;
+    if (archiveFirst) show();
+    // What the servers may bring, as it was (size and time; a copy keeps the server's time).
+    auto stamp = [](const std::string& file) {
+        const QFileInfo f(QString::fromStdString(NativePath(file)));
+        return f.exists() ? std::make_pair(f.size(), f.lastModified()) : std::make_pair(qint64{-1}, QDateTime());
+    };
+    std::vector<std::pair<std::string, decltype(stamp(first))>> files;
+    auto sync = [&](std::string file, const std::string& filePattern, const std::string& server) {
+        if (server.empty()) return;
+        files.emplace_back(file, stamp(file));
+        serversync::SyncDataDirectory(file, filePattern, server, 0);
+    };
+    {
+        serversync::FetchScope fetch;  // one Esc, or a term asked for meanwhile, ends every pass
+        if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
+            sync(first, pattern, Settings().DCB_server);
+            sync(TermFilePath(Program().TLP_file, term), Program().TLP_file, Program().TLP_server);
+        } else if (view.dataMode == 2 || view.dataMode == 4) {
+            // Forecast terms come from the forecast sources instead.
+            const TForecastSource& fcs = Program().surfaceForecast;
+            const TForecastSource& fct = Program().upperAirForecast;
+            if (!fcs.server.empty()) sync(TermFilePath(fcs.pattern, term + lead), fcs.pattern, ForecastSourceDir(fcs));
+            if (!fct.server.empty()) sync(TermFilePath(fct.pattern, term), fct.pattern, ForecastSourceDir(fct));
+        }
     }
-    view.LoadTermFileAs(first);
-    UpdateSynopTimeBox(-1);
-    UpdateTempTimeBox(-1);
-    ShowModeTimeBox();
-    RefreshMap();
-    view.LoadTermFileAs(
-        TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now), term));
+    const bool came = std::any_of(files.begin(), files.end(), [&](const auto& f) { return stamp(f.first) != f.second; });
+    if (!archiveFirst || came) show();
 }
 
 bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
@@ -834,7 +879,10 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     // One term at a time. A user request that comes meanwhile is remembered
     // (the latest one) and runs when this one is done.
     if (busy_) {
-        if (sender != Sender::Timer) pending_ = sender;
+        if (sender != Sender::Timer) {
+            pending_ = sender;
+            serversync::InterruptFetch();  // the request need not wait for a download's time-out
+        }
         return;
     }
     busy_ = true;
@@ -917,11 +965,17 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                 if (tm.TermDateTime < now && !termUnknown_)
                     tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
                 std::string file = tm.CurrentSynopFile;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     UpdateSynopTimeBox(-1);
                     if (SynopTimeBox->count() > 1) ShowTimeBox();
+                    if (SynopTimeBox->count() == 0) {
+                        // A file without a report: the term stays, the map of the file says why it is empty.
+                        if (tm.TermDateTime == 0) tm.TermDateTime = before;
+                        RefreshMap();
+                    }
                 }
                 if (SynopTimeBox->count() == 1) LoadTerm();
                 break;
@@ -929,11 +983,15 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::OpenSynopMN: {
                 SetDataMode(1);
                 std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     lastOpenedSynop_ = file;
+                    // A name without a date: the term of the file's first report.
+                    termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     view.RedrawAndStoreMap(true, false);
                     UpdateSynopTimeBox(-1);
+                    if (tm.TermDateTime == 0) tm.TermDateTime = before;  // none either: the term stays
                     RefreshMap();
                 }
                 break;
@@ -1137,6 +1195,7 @@ void TMetViewForm::RefreshMap() {
         ResetHitList();
     }
     View().RefreshMap();
+    RelabelCursorImage();
     QApplication::restoreOverrideCursor();
     HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
                                                                                                  : View().surfaceCode,
@@ -1148,13 +1207,14 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
-    // A TEMP term without soundings says so, and where the nearest ones are.
-    if ((View().dataMode == 3 || View().dataMode == 4) && View().noSoundings) {
-        statusBar()->showMessage(Q(View().NoSoundingsNotice()));
-        noSoundingsShown_ = true;
-    } else if (noSoundingsShown_) {
+    // A map without values says why (a TEMP term without soundings also where the nearest ones are).
+    const std::string emptyNotice = View().EmptyMapNotice();
+    if (!emptyNotice.empty()) {
+        statusBar()->showMessage(Q(emptyNotice));
+        emptyNoticeShown_ = true;
+    } else if (emptyNoticeShown_) {
         statusBar()->clearMessage();
-        noSoundingsShown_ = false;
+        emptyNoticeShown_ = false;
     }
     CheckNowBtn();
     InitButtons();
@@ -1263,6 +1323,28 @@ void TMetViewForm::SetHeader() {
 void TMetViewForm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     SetHeader();
+    if (!FirstShow) FollowTimer->start();
+}
+
+void TMetViewForm::FollowWindow() {
+    // A picture map keeps its picture; a polygon map fills the window's free space
+    // when that is larger than the set map size.
+    if (FirstShow || MapSelected(MapList())) return;
+    MapView& view = View();
+    view.followSize = ScrollBox->maximumViewportSize();
+    if (view.PictureSize() == view.image.size()) return;
+    view.RedrawAndStoreMap(true, view.zoomLevel >= 1);
+    RefreshMap();
+}
+
+void TMetViewForm::RestoreWindowGeometry() {
+    const TMapWindow& w = MapWindow();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (w.width > 0 && w.height > 0) resize(std::min(w.width, room.width()), std::min(w.height, room.height()));
+    const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
+    const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
+    move(left, top);
 }
 
 void TMetViewForm::CheckNowBtn() {
@@ -1312,18 +1394,22 @@ void TMetViewForm::TimerTimer() {
     if (update < 0 || isMinimized()) return;
     // The window answers while the files come; a term asked for meanwhile waits for the fetch.
     busy_ = true;
-    std::string synop = tm.CurrentSynopFile;
-    const bool synopCame = serversync::FetchServerFiles(synop, View().WorkingSynopPattern(),
-                                                        Settings().DCB_server, 0, 1, now - 0.125, now);
-    std::string temp = tm.CurrentTempFile;
-    const bool tempCame =
-        serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+    bool stopped = false, synopCame = false, tempCame = false;
+    {
+        serversync::FetchScope fetch;  // one Esc ends both passes
+        std::string synop = tm.CurrentSynopFile;
+        synopCame = serversync::FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1,
+                                                 now - 0.125, now);
+        std::string temp = tm.CurrentTempFile;
+        tempCame = serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+        stopped = fetch.Stopped();
+    }
     busy_ = false;
     if (pending_) {
         const Sender next = *pending_;
         pending_.reset();
         GetTERMIN(next);
-    } else if (synopCame || tempCame) {
+    } else if ((synopCame || tempCame) && !stopped) {  // after Esc nothing more is asked of the servers
         GetTERMIN(Sender::None);
     }
 }
@@ -1410,6 +1496,7 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
                 MouseUp(me->pos().x(), me->pos().y(), me->button());
                 return true;
             }
+            case QEvent::Leave: HideHover(); break;
             default: break;
         }
     }
@@ -1547,7 +1634,7 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TMetViewForm::closeEvent(QCloseEvent* e) {
-    if (IsInteractive()) {
+    if (IsInteractive() && !startFailed_) {
         if (platform::CurrentPrompter().Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
             e->ignore();
             return;
@@ -1591,7 +1678,11 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
         const int entry = ExtremeListCurrent(list);
         if (entry > 0) {
             SetSelectedObs(OBSPlotter(), entry);
-            ShowStationImage(TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+            // The window shows the list (the station picture when the list has no lines), sized to it.
+            const std::string caption = ExtremeList().textCount > 0
+                                            ? GetLangText(593) + " : " + MapParamCaption(View().surfaceCode)
+                                            : GetLangText(594);
+            ShowStationImage(0, caption);
         }
     }
     ResetHitList();
