@@ -260,6 +260,21 @@ bool AppendFileChecked(const std::string& nativePath, const std::string& bytes, 
     return code == 0 || Failed(error, code);
 }
 
+bool MakeParentFolder(const std::string& nativePath, std::string* error) {
+    const std::size_t last = nativePath.find_last_of('/');
+    if (last == std::string::npos || last == 0) return true;
+    for (std::size_t at = nativePath.find('/', 1); at != std::string::npos && at <= last;
+         at = nativePath.find('/', at + 1)) {
+        const std::string dir = nativePath.substr(0, at);
+        if (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        const int e = errno;
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        return Failed(error, e);
+    }
+    return true;
+}
+
 bool SaveImageAtomically(const QImage& image, const std::string& nativePath, const char* format,
                          std::string* error) {
     QByteArray bytes;

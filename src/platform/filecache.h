@@ -35,6 +35,9 @@ bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes,
 // that fails, the file is cut back to what it held before (unless another
 // process appended meanwhile) and error says why.
 bool AppendFileChecked(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr);
+// Makes the folders above nativePath that are missing; false (error saying
+// why, such as a full disk) when one cannot be made.
+bool MakeParentFolder(const std::string& nativePath, std::string* error = nullptr);
 // The picture in format ("BMP", "PNG", ...), saved as SaveFileAtomically does.
 bool SaveImageAtomically(const QImage& image, const std::string& nativePath, const char* format,
                          std::string* error = nullptr);

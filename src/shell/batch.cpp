@@ -61,10 +61,9 @@ std::string BatchLogPath() { return NewNativePath("log\\nubivane_batch.log"); }
 
 void BatchLog(const std::string& text) {
     const std::string path = BatchLogPath();
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     std::string why;
     // a line the log cannot take (a full disk) goes to standard error, with the reason
-    if (!AppendLogLine(path, text, 1, &why))
+    if (!platform::MakeParentFolder(path, &why) || !AppendLogLine(path, text, 1, &why))
         std::fprintf(stderr, "nubivane: %s [%s not written: %s]\n", text.c_str(), path.c_str(), why.c_str());
 }
 

@@ -88,8 +88,8 @@ BatchFile OutputFile(const std::string& value, const std::string& folder, const 
     return f;
 }
 
-bool MakeParent(const std::string& nativePath) {
-    return QDir().mkpath(QFileInfo(QString::fromStdString(nativePath)).absolutePath());
+bool MakeParent(const std::string& nativePath, std::string* error = nullptr) {
+    return platform::MakeParentFolder(nativePath, error);
 }
 
 // The file as the job log names it: its directory date-relative, then name and extension.
@@ -386,11 +386,10 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
             std::string why;
             sweep(textFile.path);
             const bool written =
-                MakeParent(textFile.path) && out.SaveToFile(textFile.path, job.append ? 1 : 0, &why);
+                MakeParent(textFile.path, &why) && out.SaveToFile(textFile.path, job.append ? 1 : 0, &why);
             if (written) {
                 JobLog(number + " " + sounding.Header + " Auswertung ---> " + LoggedName(textFile.path));
             } else {
-                if (why.empty()) why = "folder not made";
                 JobLog(number + " " + sounding.Header + " Auswertung not written: " + textFile.path + " (" + why + ")");
                 progress(number + " cannot write " + textFile.path + " (" + why + ")");
                 jobOk = false;
@@ -458,11 +457,10 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     }
     if (listName.empty() || listName == "tlogp") listName = "tlogp_run";
     result.runLog = NewNativePath("log\\" + listName + ".log");
-    MakeParent(result.runLog);
     std::string bytes;
     for (const std::string& l : result.lines) bytes += l + "\n";
     std::string why;
-    if (!platform::SaveFileAtomically(result.runLog, bytes, &why)) {
+    if (!MakeParent(result.runLog, &why) || !platform::SaveFileAtomically(result.runLog, bytes, &why)) {
         result.runLogError = "log\\" + listName + ".log not written (" + why + ")";
         progress("cannot write " + result.runLog + " (" + why + ")");
     }
