@@ -1177,7 +1177,7 @@ bool SaveSettings() {
             reason = file.errorString().toStdString();
     }
     if (reason.empty()) return true;
-    platform::CurrentPrompter().Message("Einstellungen nicht gespeichert: " + native + " (" + reason + ")",
+    platform::CurrentPrompter().Message(GetLangText(7471) + " " + native + " (" + reason + ")",
                                         platform::MessageKind::Error);
     return false;
 }
