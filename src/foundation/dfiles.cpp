@@ -717,8 +717,7 @@ bool OpenTextRead(std::ifstream& f, const std::string& path) {
     f.open(native, std::ios::binary);
     if (!f.is_open()) {
         if (QFileInfo::exists(Q(native)))
-            platform::CurrentPrompter().Message("kann nicht ge\xF6" "ffnet werden: " + path,
-                                                platform::MessageKind::Error);
+            platform::CurrentPrompter().Message(GetLangText(7472) + " " + path, platform::MessageKind::Error);
         return false;
     }
     if (QFileInfo(Q(native)).size() == 0) {

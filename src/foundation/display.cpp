@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "foundation/dlingua.h"
 #include "foundation/gifservices.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
@@ -415,8 +416,8 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
         case DisplayItem::TextSave: {
             if (memo_.empty()) return false;
             const std::string dir = platform::ResolvePath(txtDir_.empty() ? std::string("\\") : txtDir_);
-            const std::string chosen =
-                prompter.ChooseFile("", dir, "Textdateien (*.txt)", true, txtName_ + (txtExt_.empty() ? ".txt" : txtExt_));
+            const std::string chosen = prompter.ChooseFile("", dir, GetLangText(7478) + " (*.txt)", true,
+                                                           txtName_ + (txtExt_.empty() ? ".txt" : txtExt_));
             if (chosen.empty()) return false;
             std::string why;
             if (!SaveToFile(chosen, 0, &why)) {

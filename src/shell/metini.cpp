@@ -1172,7 +1172,7 @@ bool SaveSettings() {
         platform::SaveFileAtomically(native, KeepUnknownLines(out.str(), native), &reason, platform::SaveSync::Yes);
     }
     if (reason.empty()) return true;
-    platform::CurrentPrompter().Message("Einstellungen nicht gespeichert: " + native + " (" + reason + ")",
+    platform::CurrentPrompter().Message(GetLangText(7471) + " " + native + " (" + reason + ")",
                                         platform::MessageKind::Error);
     return false;
 }

@@ -78,6 +78,8 @@ std::string NewPath(const std::string& programPath) {
 
 }  // namespace
 
+std::string MousePositionName() { return GetLangText(7451); }
+
 TAstroHooks& AstroHooks() {
     static TAstroHooks hooks;
     return hooks;
@@ -223,7 +225,7 @@ void TSunMoonForm::FormShow(bool realShow) {
         LoadLanguage(Language(), "NUBIVANE", Language().number);
         LanguageLabel->setText(Language().number == 1 ? "--> English" : "--> Deutsch");
     }
-    SaveBtn->setEnabled(name != kMousePositionName);
+    SaveBtn->setEnabled(name != MousePositionName());
     DateTimePicker->blockSignals(true);
     DateTimePicker->setDate(ToQDate(date));
     DateTimePicker->blockSignals(false);
@@ -508,8 +510,8 @@ void TSunMoonForm::PositionLabelClick() {
     Timer->setInterval(minutes * 60000);
     trackFile.ext = ".dat";
     const std::string chosen = platform::CurrentPrompter().ChooseFile(
-        "Aktuelle Position", NativePath(trackFile.dir.empty() ? HomeDir : trackFile.dir), "Track (*.dat)", false,
-        trackFile.name + trackFile.ext);
+        GetLangText(7474), NativePath(trackFile.dir.empty() ? HomeDir : trackFile.dir), "Track (*.dat)",
+        false, trackFile.name + trackFile.ext);
     if (!chosen.empty()) {
         SplitAndResolveFileName(chosen, trackFile, 1);
         if (FileExists(trackFile.Path())) {
@@ -543,7 +545,7 @@ void TSunMoonForm::LatLonPanelClick() {
     name = n;
     RefreshPositionPanel();
     PositionLabel->setText(platform::FromCp1252(name));
-    SaveBtn->setEnabled(name != kMousePositionName);
+    SaveBtn->setEnabled(name != MousePositionName());
     SetZoneFromLongitude();
     RefreshZonePanel();
 }

@@ -788,7 +788,8 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
     platform::Prompter& prompter = platform::CurrentPrompter();
     const std::string dir = platform::ResolvePath(CatalogueDirectory());
     // One question for an existing file: append to it (below), not the dialog's replace.
-    const std::string file = prompter.ChooseFileToWrite(GetLangText(572), dir, "Stationen (*.lst)");
+    const std::string file =
+        prompter.ChooseFileToWrite(GetLangText(572), dir, GetLangText(7477) + " (*.lst)");
     if (file.empty()) return;
     const bool exists = QFileInfo::exists(QString::fromStdString(file));
     if (exists && prompter.Ask(GetLangText(573), platform::Answer::No) != platform::Answer::Yes) return;
