@@ -1,9 +1,10 @@
 #include "surface/voyage.h"
 
-#include <QSaveFile>
 #include <array>
 #include <cmath>
 #include <memory>
+
+#include <unistd.h>
 
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
@@ -18,6 +19,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "surface/obsdiagram.h"
@@ -50,20 +52,21 @@ char IceCode(const TOBSbuffer& h) {
 // Writes lines to a temporary file that replaces the target only when the whole report is done.
 class ReportFile {
 public:
-    explicit ReportFile(const std::string& path) : file_(QString::fromStdString(path)) {}
-    bool Open() { return file_.open(QIODevice::WriteOnly); }
-    void Line(const std::string& s) {
-        const std::string l = s + "\r\n";
-        if (file_.write(l.data(), static_cast<qint64>(l.size())) != static_cast<qint64>(l.size())) failed_ = true;
+    explicit ReportFile(const std::string& path) : path_(path) {}
+    // The folder takes the file.
+    bool Open() const {
+        const std::size_t slash = path_.find_last_of('/');
+        return ::access(slash == std::string::npos ? "." : path_.substr(0, slash + 1).c_str(), W_OK) == 0;
     }
+    void Line(const std::string& s) { text_ += s + "\r\n"; }
     void Lines(const std::vector<std::string>& ls) {
         for (const std::string& l : ls) Line(l);
     }
-    bool Commit() { return !failed_ && file_.commit(); }
+    bool Commit() const { return platform::SaveFileAtomically(path_, text_); }
 
 private:
-    QSaveFile file_;
-    bool failed_ = false;
+    std::string path_;
+    std::string text_;
 };
 
 }  // namespace

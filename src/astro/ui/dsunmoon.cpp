@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +32,7 @@
 #include "foundation/ui/displaywindow.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -277,11 +277,7 @@ bool TSunMoonForm::WriteINI() {
     f << "\n";
     WriteGrafPrintSection(f);
     f << "[EOI]\n";
-    QSaveFile out(QString::fromStdString(NewPath(iniFile.Path())));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const std::string bytes = f.str();
-    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return out.commit();
+    return platform::SaveFileAtomically(NewPath(iniFile.Path()), f.str(), nullptr, platform::SaveSync::Yes);
 }
 
 void TSunMoonForm::ReadINI() {
@@ -406,8 +402,9 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     const std::string base = gifFile.dir + gifFile.name;
     const std::string work = base + "_new";
     const std::string bmpNative = NewPath(work + ".bmp");
-    if (!display.Page().save(QString::fromStdString(bmpNative), "BMP")) {
-        why = "cannot write " + bmpNative;
+    std::string notSaved;
+    if (!platform::SaveImageAtomically(display.Page(), bmpNative, "BMP", &notSaved)) {
+        why = "cannot write " + bmpNative + " (" + notSaved + ")";
         return false;
     }
     bool ok = false;

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSaveFile>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "foundation/ui/dialogs.h"
@@ -807,11 +807,9 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
         if (!all.isEmpty() && !all.endsWith('\n')) all += "\r\n";
         all += added.readAll();
         old.close();
-        QSaveFile target(QString::fromStdString(file));
-        if (target.open(QIODevice::WriteOnly)) {
-            target.write(all);
-            target.commit();
-        }
+        std::string why;
+        if (!platform::SaveFileAtomically(file, all.toStdString(), &why, platform::SaveSync::Yes))
+            prompter.Message(GetLangText(7200) + " " + file + " (" + why + ")", platform::MessageKind::Error);
     }
     added.close();
     added.remove();
