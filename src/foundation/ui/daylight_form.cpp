@@ -15,15 +15,14 @@
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 
 namespace nv {
 
 namespace {
 
-QString Text(int number) {
-    return platform::FromCp1252(GetLangText(number));
-}
+using ui::LangText;
 
 // Hour field showing two digits ("03").
 class HourSpinBox final : public QSpinBox {
@@ -39,7 +38,7 @@ class HourSpinBox final : public QSpinBox {
 QComboBox* SundayBox(QWidget* parent, const char* name, int value) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    for (int n = 1457; n <= 1461; ++n) box->addItem(Text(n));
+    for (int n = 1457; n <= 1461; ++n) box->addItem(LangText(n));
     box->setCurrentIndex(std::clamp(value, 1, 5) - 1);
     return box;
 }
@@ -66,9 +65,9 @@ TDayLightForm::TDayLightForm(const TTimeZone& tz, QWidget* parent) : QDialog(par
     setObjectName("DayLightForm");
     setWindowTitle(" " + platform::FromCp1252(SystemZoneName()));
 
-    dstBox_ = new QGroupBox(Text(1447), this);
+    dstBox_ = new QGroupBox(LangText(1447), this);
     dstBox_->setObjectName("DSTBox");
-    sommerzeitBox_ = new QCheckBox(Text(1448), dstBox_);
+    sommerzeitBox_ = new QCheckBox(LangText(1448), dstBox_);
     sommerzeitBox_->setObjectName("SommerzeitBox");
     sommerzeitBox_->setChecked(tz.daylightSaving);
     sunday1Box_ = SundayBox(dstBox_, "Sunday1Box", tz.beginSunday);
@@ -80,20 +79,20 @@ TDayLightForm::TDayLightForm(const TTimeZone& tz, QWidget* parent) : QDialog(par
 
     auto* grid = new QGridLayout(dstBox_);
     grid->addWidget(sommerzeitBox_, 0, 0, 1, 5);
-    grid->addWidget(new QLabel(Text(1453), dstBox_), 1, 1);
-    grid->addWidget(new QLabel(Text(1454), dstBox_), 1, 2);
-    grid->addWidget(new QLabel(Text(1449), dstBox_), 2, 0);
+    grid->addWidget(new QLabel(LangText(1453), dstBox_), 1, 1);
+    grid->addWidget(new QLabel(LangText(1454), dstBox_), 1, 2);
+    grid->addWidget(new QLabel(LangText(1449), dstBox_), 2, 0);
     grid->addWidget(sunday1Box_, 2, 1);
     grid->addWidget(month1Box_, 2, 2);
     grid->addWidget(utc1Edit_, 2, 3);
     grid->addWidget(new QLabel("UTC", dstBox_), 2, 4);
-    grid->addWidget(new QLabel(Text(1450), dstBox_), 3, 0);
+    grid->addWidget(new QLabel(LangText(1450), dstBox_), 3, 0);
     grid->addWidget(sunday2Box_, 3, 1);
     grid->addWidget(month2Box_, 3, 2);
     grid->addWidget(utc2Edit_, 3, 3);
     grid->addWidget(new QLabel("UTC", dstBox_), 3, 4);
 
-    timeZoneBox_ = new QGroupBox(Text(1451), this);
+    timeZoneBox_ = new QGroupBox(LangText(1451), this);
     timeZoneBox_->setObjectName("TimeZoneBox");
     zoneSpin_ = new QDoubleSpinBox(timeZoneBox_);
     zoneSpin_->setObjectName("ZoneSpin");
@@ -102,7 +101,7 @@ TDayLightForm::TDayLightForm(const TTimeZone& tz, QWidget* parent) : QDialog(par
     zoneSpin_->setSingleStep(0.5);
     zoneSpin_->setValue(RoundHalfEven(tz.offset * kMinutesPerDay, 0) / 60.0);
     auto* zoneRow = new QHBoxLayout(timeZoneBox_);
-    zoneRow->addWidget(new QLabel(Text(1452) + " minus UTC", timeZoneBox_));
+    zoneRow->addWidget(new QLabel(LangText(1452) + " minus UTC", timeZoneBox_));
     zoneRow->addWidget(zoneSpin_);
 
     helpBtn_ = new QPushButton(this);
@@ -168,8 +167,8 @@ QString TDayLightForm::PanelText(int panel) const {
 void TDayLightForm::UpdateStatus() {
     const TTimeZone edited = Values();
     const auto hhnn = [](TDateTime t) { return QString::fromStdString(TimeToHHNN(t)); };
-    panels_[0]->setText("  " + Text(1455) + " " + hhnn(GetNow()));
-    panels_[1]->setText("  " + Text(1456) + " " + hhnn(NowLocal(edited)));
+    panels_[0]->setText("  " + LangText(1455) + " " + hhnn(GetNow()));
+    panels_[1]->setText("  " + LangText(1456) + " " + hhnn(NowLocal(edited)));
     panels_[2]->setText(" UTC " + hhnn(NowUTC(edited)));
 }
 
