@@ -745,13 +745,16 @@ void TMetViewForm::LoadTerm() {
     // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
     const std::string pattern = view.WorkingSynopPattern();
     const double lead = 15.0 / 1440;
-    const std::string first =
-        TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now),
-                     term + lead);
+    std::string folder;  // the term's dated folder, looked up once for both files
+    std::string first = TermFilePath(
+        ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now, &folder),
+        term + lead);
     // The current files come from the servers first, so that what is drawn is complete.
     if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
         std::string synop = first;
         serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
+        // A file the server brought into a folder that did not exist before is drawn.
+        if (synop != first && !FileExists(first) && FileExists(synop)) first = synop;
         std::string temp = TermFilePath(Program().TLP_file, term);
         serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
     } else if (view.dataMode == 2 || view.dataMode == 4) {
@@ -768,8 +771,8 @@ void TMetViewForm::LoadTerm() {
     UpdateTempTimeBox(-1);
     ShowModeTimeBox();
     RefreshMap();
-    view.LoadTermFileAs(
-        TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now), term));
+    view.LoadTermFileAs(TermFilePath(
+        ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now, &folder), term));
 }
 
 bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
