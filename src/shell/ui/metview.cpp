@@ -161,9 +161,16 @@ void TMetViewForm::Progress(int position, int maximum) {
         Gauge->hide();
         return;
     }
-    Gauge->setMaximum(maximum);
-    Gauge->setValue(std::min(position, maximum));
-    if (!Gauge->isVisible()) Gauge->show();
+    // Loops report hundreds of times a second, and every move of the bar paints it at
+    // once: it moves when it shows up and then a few times a second.
+    const bool shown = Gauge->isVisible();
+    if (!shown || !gaugeMoved_.isValid() || gaugeMoved_.hasExpired(kGaugeMoveMs)) {
+        if (!shown) Gauge->reset();  // a new run starts from its own first position
+        Gauge->setMaximum(maximum);
+        Gauge->setValue(std::min(position, maximum));
+        if (!shown) Gauge->show();
+        gaugeMoved_.start();
+    }
     if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
