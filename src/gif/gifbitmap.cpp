@@ -78,10 +78,7 @@ void TGIFSubImage::Assign(const QImage& source) {
         const bool indexed = work.format() == QImage::Format_Indexed8 || work.format() == QImage::Format_Mono ||
                              work.format() == QImage::Format_MonoLSB;
         if (indexed) {
-            const QList<QRgb> table = work.colorTable();
-            for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
-                ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
-                                       static_cast<std::uint8_t>(qBlue(table[i]))});
+            ImportColorTable(work);
         } else {
             work = work.convertToFormat(QImage::Format_RGB32);
         }
@@ -129,6 +126,39 @@ void TGIFSubImage::Assign(const QImage& source) {
     if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
 }
 
+void TGIFSubImage::ImportColorTable(const QImage& picture) {
+    const QList<QRgb> table = picture.colorTable();
+    for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
+        ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
+                               static_cast<std::uint8_t>(qBlue(table[i]))});
+}
+
+bool TGIFSubImage::AssignForWriting(const QImage& source) {
+    if (source.format() != QImage::Format_Indexed8 || source.isNull() || source.bytesPerLine() != source.width() ||
+        source.width() > 0xFFFF || source.height() > 0xFFFF)
+        return false;
+    Clear();
+    width_ = source.width();
+    height_ = source.height();
+    GrowScreen();
+    if (image_) image_->Progress(ProgressStage::Starting, 0, "Converting...");
+    ImportColorTable(source);
+    lent_ = source.constBits();
+    if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
+    return true;
+}
+
+QImage NewPicture(int width, int height, int format) {
+    if (width <= 0 || height <= 0) return QImage();
+    const auto f = static_cast<QImage::Format>(format);
+    const qsizetype depth = QImage::toPixelFormat(f).bitsPerPixel();
+    const qsizetype bytesPerLine = (static_cast<qsizetype>(width) * depth + 31) / 32 * 4;
+    void* pixels = AllocatePixels(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height));
+    QImage picture(static_cast<uchar*>(pixels), width, height, bytesPerLine, f, [](void* p) { FreePixels(p); }, pixels);
+    if (picture.isNull()) FreePixels(pixels);  // refused: the picture does not own them
+    return picture;
+}
+
 QImage ReduceToColorCube(const QImage& source) { return ReduceColors(source, 6, 0, 8, nullptr); }
 
 void TGifPicture::Assign(const QImage* source) {
@@ -142,7 +172,13 @@ void TGifPicture::Assign(const QImage* source) {
 void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress) {
     TGifPicture gif;
     gif.OnProgress = progress;
-    gif.Assign(&image);
+    // An 8-bit picture is written from its own rows, without a copy of its pixels.
+    auto sub = std::make_unique<TGIFSubImage>(&gif);
+    if (sub->AssignForWriting(image)) {
+        gif.Images.push_back(std::move(sub));
+    } else {
+        gif.Assign(&image);
+    }
     gif.SaveToFile(path);
 }
 
@@ -171,7 +207,7 @@ QImage TGIFSubImage::Bitmap() const {
     if (map.Count() == 0) throw GIFException("No global or local color table defined");
     const TGifPicture* pic = image_;
     if (pic) pic->Progress(ProgressStage::Starting, 0, "Rendering...");
-    QImage bmp(width_, height_, QImage::Format_Indexed8);
+    QImage bmp = NewPicture(width_, height_, QImage::Format_Indexed8);
     if (bmp.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
     const int transparent = TransparentIndex();
     const std::uint16_t flags = pic ? pic->Settings.DrawFlags : DefaultGifSettings().DrawFlags;
