@@ -9,6 +9,8 @@
 #include "shell/ui/mfavour.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QHash>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QApplication>
@@ -114,6 +116,27 @@ const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
 const char* const kGtsRangeFile = "wmo\\block.lst";
 
 // Surface codes offered until the full parameter menu is wired in.
+
+// The window's widgets and actions by name, each the one findChild finds first (the
+// children of an object before their own children): one walk over the window for
+// all the controls the button rules name, not one per control.
+struct NamedControls {
+    QHash<QString, QWidget*> widgets;
+    QHash<QString, QAction*> actions;
+    explicit NamedControls(const QObject* root) { Walk(root); }
+    void Walk(const QObject* parent) {
+        for (QObject* c : parent->children()) {
+            const QString name = c->objectName();
+            if (name.isEmpty()) continue;
+            if (auto* w = qobject_cast<QWidget*>(c)) {
+                if (!widgets.contains(name)) widgets.insert(name, w);
+            } else if (auto* a = qobject_cast<QAction*>(c)) {
+                if (!actions.contains(name)) actions.insert(name, a);
+            }
+        }
+        for (QObject* c : parent->children()) Walk(c);
+    }
+};
 
 }  // namespace
 
@@ -1229,13 +1252,14 @@ void TMetViewForm::InitButtons() {
     inputs.nilReports = NilReports;
     const ButtonRules rules = InitButtonRules(inputs);
     // Only controls this window has are set; the rules name more.
+    const NamedControls named(this);
     for (const auto& [name, state] : rules.controls) {
         const QString objectName = QString::fromStdString(name);
-        if (QWidget* w = findChild<QWidget*>(objectName)) {
+        if (QWidget* w = named.widgets.value(objectName)) {
             w->setVisible(state.visible);
             w->setEnabled(state.enabled);
             if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) b->setChecked(state.down);
-        } else if (QAction* a = findChild<QAction*>(objectName)) {
+        } else if (QAction* a = named.actions.value(objectName)) {
             a->setVisible(state.visible);
             a->setEnabled(state.enabled);
             if (a->isCheckable()) a->setChecked(state.down);
