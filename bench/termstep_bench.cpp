@@ -66,12 +66,14 @@ struct Home {
                "[SYNOP]\nstartkey=7002 10004\ndatamode=1\ntimestep=6\noverlapping=off\n";
         const QString day = path + "/dcb/2026/01/01";
         QDir().mkpath(day);
+        // 12 and 11 UTC first: they are the drawing rows' term and its hour before, report
+        // for report, and the catalogue is the one of the 12 UTC term, as theirs is
         bench::SyntheticTerms terms(false);
-        for (int h = 0; h < kHours; ++h) {
+        for (const int h : {4, 3, 0, 1, 2, 5, 6, 7}) {
             const double when = kFirstTerm + h / 24.0;
             terms.Write((day + "/" + QString::fromStdString(nv::DateTimeToYYYYMMDDhhnn(when).substr(0, 10)) + ".dcb")
                             .toStdString(),
-                        when, h == 0 ? &stations : nullptr);
+                        when, h == 4 ? &stations : nullptr);
         }
     }
 };
