@@ -19,6 +19,7 @@
 #include "foundation/ui/file_manager_form.h"
 #include "gif/ui/convertform.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
     nv::SetProgramParameters(params);
     nv::ProgramName = "NUBIVANE";
+    // A new home gets the installed language tables.
+    nv::CopyLanguageTablesToHome(nv::ProgramName);
     nv::InitSettingsUnit();  // loads the first language
 
     nv::InstallUpwardHooks();
@@ -94,6 +97,15 @@ int main(int argc, char** argv) {
     if (!batch) nv::transfer::InstallFtpWindow();
 
     nv::LoadStartupSettings();
+    if (nv::Language().builtIn)
+        nv::AppendLogLine(nv::LogFilePath(), "no language tables in " + nv::platform::HomeDirectory() +
+                                                 " or beside the program: built-in English texts", 1);
+    // Declining the first start's settings ends the program; nothing is saved.
+    if (nv::FirstStartDeclined()) {
+        nv::RemoveConfigDialog();
+        nv::platform::SetCurrentPrompter(nullptr);
+        return 0;
+    }
 
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

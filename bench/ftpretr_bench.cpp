@@ -1,9 +1,12 @@
 // RETR of 100 MB from vsftpd over loopback into a file, whole session (login,
-// transfer, logout): the FTP client against curl into the same folder, each
-// alone and in turn within one benchmark, whose counter "vs_curl" is our
-// median time over curl's. Needs vsftpd and curl (scripts/install-deps).
+// transfer, logout): the FTP client against curl into the same folder. The
+// headline pair (RetrPair) runs both as whole processes in turn, pair by pair:
+// wholefile/nubivane_ftp_wholefile and curl; its counter "ratio" is the median
+// of the pairs' time ratios ours/curl. RetrClient (in this process) and
+// RetrCurl time each alone. Needs vsftpd and curl (scripts/install-deps).
 #include "loopback.h"
 #include "transfer/cmftp.h"
+#include "wholeprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -117,35 +120,25 @@ void BM_RetrCurl(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Client and curl in turn; the iteration time is the client's.
+// Our program and curl, whole process against whole process, in turn; each
+// writes a new file (the old one is removed untimed before each run).
 void BM_RetrPair(benchmark::State& state) {
     if (!server) return state.SkipWithError("vsftpd could not be started");
+    const std::string port = std::to_string(server->port);
     const std::string local = server->out.path().toStdString() + "/client.bin";
-    const QString curlLocal = server->out.path() + "/curl.bin";
-    std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        if (!ClientSession(local)) state.SkipWithError("transfer failed");
-        ours.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        if (!CurlSession(curlLocal)) state.SkipWithError("curl failed");
-        theirs.push_back(t.nsecsElapsed() / 1e9);
-        state.SetIterationTime(ours.back());
-    }
-    state.counters["vs_curl"] = Median(ours) / std::max(Median(theirs), 1e-9);
+    const std::string curlLocal = server->out.path().toStdString() + "/curl.bin";
+    bench::RunWholeProcessPairs(
+        state, {bench::WholeFileDir() + "nubivane_ftp_wholefile", "127.0.0.1", port, "anonymous", "guest", "big.bin", local},
+        {"curl", "-s", "-o", curlLocal, "ftp://127.0.0.1:" + port + "/big.bin"}, [&] {
+            std::remove(local.c_str());
+            std::remove(curlLocal.c_str());
+        });
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 BENCHMARK(BM_RetrClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RetrCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_RetrPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_RetrPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 }  // namespace
 

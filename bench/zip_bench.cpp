@@ -1,14 +1,15 @@
 // ZIP extraction against Info-ZIP unzip on the same file system: a 100 MB
 // deflated entry, and 10 MB shrunk and imploded entries written by
 // tests/tools/make_zip_fixtures.py, one entry each ("unzip -p > file"); and the
-// whole-archive pairs, ExtractZipFile against "unzip -o -q -d" run in turn in
-// the same iterations, on the 100 MB entry and on 1057 entries of 95 MB in
-// folders. Their counter "vs_unzip" is our time over unzip's. The archives
-// are made once and kept in the temporary folder (NUBIVANE_BENCH_DIR names another).
+// headline whole-archive pairs (ExtractPair), whole process against whole
+// process in turn, pair by pair: wholefile/nubivane_zip_wholefile (ExtractZipFile)
+// and "unzip -o -q -d", on the 100 MB entry and on 1057 entries of 95 MB in
+// folders. Their counter "ratio" is the median of the pairs' time ratios
+// ours/unzip. The archives are made once and kept in the temporary folder
+// (NUBIVANE_BENCH_DIR names another).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +19,7 @@
 
 #include "platform/prompter.h"
 #include "transfer/unzip.h"
+#include "wholeprocess.h"
 
 namespace {
 
@@ -111,42 +113,24 @@ void BM_InfoZip(benchmark::State& state, const char* kind) {
     QFile::remove(out);
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Ours and unzip in turn, each into a fresh folder; the iteration time is ours.
+// Our program and unzip, whole process against whole process, in turn, each
+// into a fresh folder (the last output removed untimed before each run).
 void BM_ExtractPair(benchmark::State& state, const char* kind) {
-    static nv::platform::BatchPrompter quiet;
-    nv::platform::SetCurrentPrompter(&quiet);
-    const QString archive = Archive(kind);
+    const std::string archive = Archive(kind).toStdString();
     const QString own = BenchDir() + "/x_own", peer = BenchDir() + "/x_unzip";
-    std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        QDir(own).removeRecursively();
-        QDir(peer).removeRecursively();
-        QDir().mkpath(own);
-        QElapsedTimer t;
-        t.start();
-        if (!nv::ExtractZipFile(archive.toStdString(), own.toStdString() + "/"))
-            state.SkipWithError("extraction failed");
-        const double a = t.nsecsElapsed() / 1e9;
-        t.restart();
-        if (!RunTool("unzip", {"-o", "-q", archive, "-d", peer})) state.SkipWithError("unzip failed");
-        const double b = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(a);
-        ours.push_back(a);
-        theirs.push_back(b);
-    }
-    state.counters["vs_unzip"] = Median(ours) / std::max(Median(theirs), 1e-9);
+    bench::RunWholeProcessPairs(
+        state, {bench::WholeFileDir() + "nubivane_zip_wholefile", archive, own.toStdString()},
+        {"unzip", "-o", "-q", archive, "-d", peer.toStdString()}, [&] {
+            QDir(own).removeRecursively();
+            QDir(peer).removeRecursively();
+            QDir().mkpath(own);
+        });
     QDir(own).removeRecursively();
     QDir(peer).removeRecursively();
 }
 
-BENCHMARK_CAPTURE(BM_ExtractPair, many, "many")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK_CAPTURE(BM_ExtractPair, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_ExtractPair, many, "many")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK_CAPTURE(BM_ExtractPair, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 BENCHMARK_CAPTURE(BM_UnzipFile, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_InfoZip, deflated, "deflated")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_UnzipFile, shrunk, "shrunk")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,6 +31,36 @@ constexpr SlotDef kSlots[6] = {{TAstroBody::Sun, 0.0},        {TAstroBody::Moon,
 
 std::string Lang(int n) { return GetLangText(n); }
 
+// Widths of the day table's columns: "dd.mm.yyyy ", a time "hh:mm ", the Moon's
+// two times, the Sun's two times, its zone name and day length, a twilight's two times.
+constexpr int kDateColumns = 12, kTimeColumns = 7, kMoonColumns = 2 * kTimeColumns, kZoneColumns = 5,
+              kDayLengthColumns = kTimeColumns + 3, kSunColumns = 2 * kTimeColumns + kZoneColumns + kDayLengthColumns,
+              kTwilightColumns = 2 * kTimeColumns + 1;
+
+// Exactly width characters with the text in the middle.
+std::string Centred(const std::string& s, int width) {
+    const int n = static_cast<int>(s.size());
+    if (n >= width) return s.substr(0, static_cast<std::size_t>(width));
+    const int left = (width - n) / 2;
+    return std::string(static_cast<std::size_t>(left), ' ') + s + std::string(static_cast<std::size_t>(width - n - left), ' ');
+}
+
+// A group's title over its columns: centred between dashes that run over the
+// group's width, less two blanks that part it from the next group.
+std::string Spanned(const std::string& title, int width) {
+    const int inner = width - 2;
+    const int n = static_cast<int>(title.size());
+    if (n + 4 > inner) return Centred(title, inner) + "  ";
+    const int left = (inner - n - 2) / 2;
+    return std::string(static_cast<std::size_t>(left), '-') + " " + title + " " +
+           std::string(static_cast<std::size_t>(inner - n - 2 - left), '-') + "  ";
+}
+
+std::string TrimRightBlanks(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 double WrapDeg(double a) {
     a -= 360.0 * std::floor(a / 360.0);
     return a >= 360.0 ? a - 360.0 : a;
@@ -119,13 +149,22 @@ void SunMoonTable(TSunMoon& rec, std::vector<std::string>& lines, int days, doub
     const std::string pos = PositionToDegMinStr(latitude, longitude);
     table.push_back(Lang(665) + "   " + pos);
     table.push_back(" ");
-    table.push_back(CenterStr(Lang(666), 12) + CenterStr(Lang(667), 15) + CenterStr(Lang(668), 15) +
-                    CenterStr(Lang(669), 13) + std::string(17, ' ') + Lang(670));
-    table.push_back(std::string(57, ' ') + PadRightBlank(Lang(671), 15) + PadRightBlank(Lang(672), 15) +
-                    PadRightBlank(Lang(673), 15));
-    table.push_back(" ");
-    const std::string a = CenterStr(Lang(674), 15), b = PadRightBlank(Lang(675), 15);
-    table.push_back(std::string(11, ' ') + a + a + std::string(16, ' ') + b + b + b);
+    // Each title stands over the columns of its values: the date, the Moon's
+    // rise and set, the Sun's rise, set, zone and day length, and the begin and
+    // end of the astronomical, nautical and civil twilight. A group's title runs
+    // over all its columns; two blanks part the titles of one line.
+    table.push_back(TrimRightBlanks(Centred(Lang(666), kDateColumns) + Spanned(Lang(667), kMoonColumns) +
+                                    Spanned(Lang(668), kSunColumns) + Spanned(Lang(670), 3 * kTwilightColumns)));
+    const std::size_t zoneAt = kDateColumns + kMoonColumns + 2 * kTimeColumns;
+    table.push_back(TrimRightBlanks(std::string(zoneAt, ' ') + Centred(Lang(7558), kZoneColumns) +
+                                    std::string(kDayLengthColumns, ' ') + Spanned(Lang(671), kTwilightColumns) +
+                                    Spanned(Lang(672), kTwilightColumns) + Spanned(Lang(673), kTwilightColumns)));
+    const std::string riseSet = Centred(Lang(674), kTimeColumns) + Centred(Lang(7550), kTimeColumns);
+    const std::string beginEnd = Centred(Lang(675), kTimeColumns) + Centred(Lang(7551), kTimeColumns) + " ";
+    // The day length's title ends over the end of its value, clear of the zone's.
+    table.push_back(TrimRightBlanks(std::string(kDateColumns, ' ') + riseSet + riseSet +
+                                    PadLeftChar(Lang(669), ' ', kZoneColumns + kDayLengthColumns - 1) + " " +
+                                    beginEnd + beginEnd + beginEnd));
     table.push_back(" ");
 
     std::array<TRiseSet, 6> first{};

@@ -23,10 +23,6 @@ namespace {
 
 QSize g_screenOverride;
 
-// Heights of the status bar and the paging panel when shown.
-constexpr int kStatusBarHeight = 20;
-constexpr int kScrollPanelHeight = 26;
-
 QColor ToQColor(std::uint32_t bgr) {
     const Rgb c = Rgb::FromBgr(bgr);
     return QColor(c.r, c.g, c.b);
@@ -251,8 +247,8 @@ void TDisplayForm::ShowMemo(int left, int top, int width, int height, const std:
     g.memoHeight = height;
     ApplyStatus(status1, status2);
     g.clientWidth = width;
-    g.clientHeight = height + (scrollPanel_ ? kScrollPanelHeight : 0) +
-                     ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kStatusBarHeight : 0);
+    g.clientHeight = height + (scrollPanel_ ? kDisplayScrollPanelHeight : 0) +
+                     ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kDisplayStatusBarHeight : 0);
     g.modal = scrollPanel_ || fractions;
     geometry_ = g;
     if (view_) view_->Show(*this, geometry_);
@@ -282,8 +278,8 @@ void TDisplayForm::init(int left, int top, std::uint32_t color, const std::strin
     int ch = clientHeight >= 1 ? clientHeight : bh;
     g.hScroll = cw < bw;
     g.vScroll = ch < bh;
-    ch += (scrollPanel_ ? kScrollPanelHeight : 0) +
-          ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kStatusBarHeight : 0);
+    ch += (scrollPanel_ ? kDisplayScrollPanelHeight : 0) +
+          ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kDisplayStatusBarHeight : 0);
     if (cw > screen.width()) {
         g.left = 0;
         cw = screen.width();

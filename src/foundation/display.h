@@ -33,6 +33,11 @@ enum PagingButton { pbHome = -2, pbLeft = -1, pbStop = 0, pbRight = 1, pbEnd = 2
 // Menu items that save or print.
 enum class DisplayItem { GrafikPrint, TextPrint, BMPSave, GIFSave, TextSave };
 
+// Heights the model sets aside for the status bar and the paging panel when
+// shown; the window puts its real bars in their place.
+inline constexpr int kDisplayStatusBarHeight = 20;
+inline constexpr int kDisplayScrollPanelHeight = 26;
+
 // Where and how the window should appear; filled by ShowMemo and init.
 struct DisplayGeometry {
     int left = -1, top = -1;  // negative: centred

@@ -1,13 +1,21 @@
 #include "foundation/dlingua.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <map>
+#include <mutex>
 
+#include "foundation/dfiles.h"
 #include "foundation/dtime.h"
+#include "platform/cp1252.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -16,9 +24,13 @@ namespace {
 
 const char* const kNames[kLanguageCount] = {"Deutsch", "English", "Espanol", "Francais",
                                             "Italiano", "Nederlands", "Portugues"};
+constexpr int kBuiltInLanguage = 2;  // the texts compiled into the program are the English ones
 
-bool ReadWhole(const std::string& nativePath, std::string& out) {
-    QFile f(QString::fromStdString(nativePath));
+std::mutex g_installMutex;
+std::string g_installDir;
+
+bool ReadWhole(const QString& nativePath, std::string& out) {
+    QFile f(nativePath);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray b = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
@@ -26,39 +38,115 @@ bool ReadWhole(const std::string& nativePath, std::string& out) {
     return true;
 }
 
-std::string LanguageFile(const std::string& baseName, int n, char kind) {
-    return platform::ResolvePath(baseName + "." + LanguageCode(n) + kind);
+bool SameCode(const QString& code, int n) {
+    const std::string c = LanguageCode(n);
+    return code.size() == 2 && code.compare(QString::fromStdString(c), Qt::CaseInsensitive) == 0;
 }
 
-bool FilesExist(const std::string& baseName, int n) {
-    return QFileInfo(QString::fromStdString(LanguageFile(baseName, n, '1'))).isFile() &&
-           QFileInfo(QString::fromStdString(LanguageFile(baseName, n, '2'))).isFile();
+// The table files of baseName in a directory, by language number and kind ('1'
+// or '2'); names are matched without regard to case.
+std::map<int, std::map<char, QString>> TableFiles(const QString& dir, const std::string& baseName) {
+    std::map<int, std::map<char, QString>> found;
+    if (dir.isEmpty()) return found;
+    const QString prefix = QString::fromStdString(baseName) + ".";
+    QStringList entries = QDir(dir).entryList(QDir::Files);
+    entries.sort(Qt::CaseInsensitive);
+    for (const QString& e : entries) {
+        if (e.size() != prefix.size() + 3 || !e.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        const QChar kind = e.back();
+        if (kind != '1' && kind != '2') continue;
+        for (int n = 1; n <= kLanguageCount; ++n)
+            if (SameCode(e.mid(prefix.size(), 2), n))
+                found[n].emplace(kind.toLatin1(), QDir(dir).filePath(e));
+    }
+    return found;
 }
 
-bool OpenLanguage(TLanguage& lang, const std::string& baseName, int n) {
-    lang.baseName = baseName;
-    CloseLanguageFiles(lang);
-    lang.changed = false;
-    if (n < 1 || n > kLanguageCount) return false;
-    lang.languageName = kNames[n - 1];
-    std::string chars;
-    std::string index;
-    if (!ReadWhole(LanguageFile(baseName, n, '1'), chars) || !ReadWhole(LanguageFile(baseName, n, '2'), index))
-        return false;
+bool HasPair(const std::map<int, std::map<char, QString>>& files, int n) {
+    const auto it = files.find(n);
+    return it != files.end() && it->second.count('1') && it->second.count('2');
+}
+
+bool HasAnyPair(const std::map<int, std::map<char, QString>>& files) {
+    for (int n = 1; n <= kLanguageCount; ++n)
+        if (HasPair(files, n)) return true;
+    return false;
+}
+
+QString HomeDir() {
+    return QString::fromStdString(platform::HomeDirectory());
+}
+
+// Where the tables of baseName are read from: the home directory when it holds
+// any, else the installation when it does; empty for the built-in texts.
+QString TableDirectory(const std::string& baseName) {
+    const QString home = HomeDir();
+    if (HasAnyPair(TableFiles(home, baseName))) return QDir::cleanPath(home);
+    const QString installed = QString::fromStdString(LanguageInstallDirectory());
+    if (HasAnyPair(TableFiles(installed, baseName))) return QDir::cleanPath(installed);
+    return {};
+}
+
+void Opened(TLanguage& lang, int n, std::string chars, std::string index, const std::string& directory,
+            bool builtIn) {
     lang.characters = std::move(chars);
     lang.index = std::move(index);
     lang.open = true;
+    lang.languageName = kNames[n - 1];
     lang.changed = n != lang.number;
     lang.number = static_cast<std::uint8_t>(n);
+    lang.directory = directory;
+    lang.builtIn = builtIn;
     // Month and weekday names follow the program's language.
     if (&lang == &Language()) SetDateLanguage(n);
+}
+
+bool OpenFrom(TLanguage& lang, const std::map<int, std::map<char, QString>>& files, const QString& dir, int n) {
+    if (!HasPair(files, n)) return false;
+    std::string chars;
+    std::string index;
+    const auto& pair = files.at(n);
+    if (!ReadWhole(pair.at('1'), chars) || !ReadWhole(pair.at('2'), index)) return false;
+    Opened(lang, n, std::move(chars), std::move(index), dir.toStdString(), false);
     return true;
+}
+
+// The English source compiled into the program, compiled once.
+struct BuiltInTable {
+    std::string characters, index;
+    bool ok = false;
+};
+
+const BuiltInTable& BuiltIn() {
+    static const BuiltInTable table = [] {
+        BuiltInTable t;
+        std::string source;
+        std::vector<std::string> problems;
+        if (ReadWhole(":/nubivane/lang/en.txt", source))
+            t.ok = CompileLanguageSource(source, t.characters, t.index, problems) || !t.index.empty();
+        return t;
+    }();
+    return table;
+}
+
+void WarnBuiltInOnce(const std::string& baseName) {
+    static std::atomic<bool> warned{false};
+    if (warned.exchange(true)) return;
+    const std::string install = LanguageInstallDirectory();
+    std::fprintf(stderr, "nubivane: no language tables %s.??1/%s.??2 in %s%s; the built-in English texts are used\n",
+                 baseName.c_str(), baseName.c_str(), platform::HomeDirectory().c_str(),
+                 install.empty() ? "" : (" or " + install).c_str());
 }
 
 std::int64_t Int32At(const std::string& bytes, size_t pos) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[pos + static_cast<size_t>(i)]);
     return static_cast<std::int32_t>(v);
+}
+
+void PutInt32(std::string& out, long v) {
+    const auto u = static_cast<unsigned long>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
@@ -92,36 +180,129 @@ void CloseLanguageFiles(TLanguage& lang) {
     lang.open = false;
     lang.characters.clear();
     lang.index.clear();
+    lang.directory.clear();
+    lang.builtIn = false;
 }
 
 bool LoadLanguage(TLanguage& lang, const std::string& baseName, int n) {
-    if (OpenLanguage(lang, baseName, n)) return true;
+    lang.baseName = baseName;
+    CloseLanguageFiles(lang);
+    lang.changed = false;
     if (n < 1 || n > kLanguageCount) return false;
-    // Fall back to the first language whose character file lies beside the program.
-    const QString home = QString::fromStdString(platform::HomeDirectory());
-    QStringList entries = QDir(home).entryList(QDir::Files);
-    entries.sort(Qt::CaseInsensitive);
-    const QString prefix = QString::fromStdString(baseName) + ".";
-    for (const QString& e : entries) {
-        if (e.size() != prefix.size() + 3 || !e.startsWith(prefix, Qt::CaseInsensitive) || e.back() != '1') continue;
-        const std::string code = e.mid(prefix.size(), 2).toStdString();
+    const QString dir = TableDirectory(baseName);
+    if (!dir.isEmpty()) {
+        const auto files = TableFiles(dir, baseName);
+        if (OpenFrom(lang, files, dir, n)) return true;
+        // Language n is not there: the first language whose files are (once).
         for (int m = 1; m <= kLanguageCount; ++m) {
-            const std::string c = LanguageCode(m);
-            if (std::tolower(static_cast<unsigned char>(code[0])) == std::tolower(static_cast<unsigned char>(c[0])) &&
-                std::tolower(static_cast<unsigned char>(code[1])) == std::tolower(static_cast<unsigned char>(c[1])))
-                return OpenLanguage(lang, baseName, m);
+            if (!HasPair(files, m)) continue;
+            if (OpenFrom(lang, files, dir, m)) return true;
+            break;
         }
-        return false;
     }
-    return false;
+    // Tables that cannot be read count as missing.
+    const BuiltInTable& t = BuiltIn();
+    if (!t.ok) return false;
+    WarnBuiltInOnce(baseName);
+    Opened(lang, kBuiltInLanguage, t.characters, t.index, std::string(), true);
+    return true;
+}
+
+std::string LanguageInstallDirectory() {
+    {
+        std::lock_guard<std::mutex> lock(g_installMutex);
+        if (!g_installDir.empty()) return g_installDir;
+    }
+    if (!QCoreApplication::instance()) return {};
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void SetLanguageInstallDirectory(const std::string& nativeDir) {
+    std::lock_guard<std::mutex> lock(g_installMutex);
+    g_installDir = nativeDir;
+}
+
+bool CopyLanguageTablesToHome(const std::string& baseName) {
+    const QString home = HomeDir();
+    if (HasAnyPair(TableFiles(home, baseName))) return true;
+    const QString installed = QString::fromStdString(LanguageInstallDirectory());
+    if (installed.isEmpty() || QDir(installed) == QDir(home)) return false;
+    if (!QDir().mkpath(home)) return false;
+    bool any = false;
+    for (const auto& [n, pair] : TableFiles(installed, baseName)) {
+        if (!pair.count('1') || !pair.count('2')) continue;
+        std::vector<QString> written;
+        bool ok = true;
+        for (const auto& [kind, path] : pair) {
+            // New files of the program are lower case.
+            const QString target = QDir(home).filePath(QFileInfo(path).fileName());
+            ok = CopyNativeKeepDate(path.toStdString(), target.toStdString());
+            if (!ok) break;
+            written.push_back(target);
+        }
+        if (!ok)
+            for (const QString& w : written) QFile::remove(w);
+        any = any || ok;
+    }
+    return any;
+}
+
+bool CompileLanguageSource(const std::string& utf8, std::string& characters, std::string& index,
+                           std::vector<std::string>& problems) {
+    characters.clear();
+    index.clear();
+    problems.clear();
+    std::map<long, std::string> texts;
+    int lineNo = 0;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        std::size_t end = utf8.find('\n', at);
+        if (end == std::string::npos) end = utf8.size();
+        std::string raw = utf8.substr(at, end - at);
+        at = end + 1;
+        ++lineNo;
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
+        if (raw.empty() || raw[0] == '#') continue;
+        const std::size_t eq = raw.find('=');
+        long n = 0;
+        bool numOk = eq != std::string::npos && eq > 0 && eq <= 9;
+        for (std::size_t i = 0; numOk && i < eq; ++i) {
+            if (raw[i] < '0' || raw[i] > '9') numOk = false;
+            else n = n * 10 + (raw[i] - '0');
+        }
+        if (!numOk || n < 1) {
+            problems.push_back("line " + std::to_string(lineNo) + ": expected number=text");
+            continue;
+        }
+        const QString text = QString::fromUtf8(raw.data() + eq + 1, static_cast<qsizetype>(raw.size() - eq - 1));
+        const std::string bytes = platform::ToCp1252(text);
+        if (platform::FromCp1252(bytes) != text)
+            problems.push_back("line " + std::to_string(lineNo) + ": text " + std::to_string(n) +
+                               " holds a character that cp1252 cannot store");
+        if (!texts.emplace(n, bytes).second)
+            problems.push_back("line " + std::to_string(lineNo) + ": text " + std::to_string(n) + " given twice");
+    }
+    const long count = texts.empty() ? 0 : texts.rbegin()->first;
+    for (long n = 1; n <= count; ++n) {
+        const auto it = texts.find(n);
+        const std::string& t = it == texts.end() ? std::string() : it->second;
+        const long first = static_cast<long>(characters.size()) + 1;
+        for (char c : t) characters.push_back(static_cast<char>(static_cast<unsigned char>(c) - 1));
+        PutInt32(index, first);
+        PutInt32(index, first + static_cast<long>(t.size()) - 1);  // last < first: empty
+    }
+    return problems.empty();
 }
 
 bool FillLanguageList(const TLanguage& lang, std::vector<std::string>& items, int& itemIndex,
                       const std::string& baseName) {
     items.clear();
     itemIndex = -1;
+    const QString dir = TableDirectory(baseName);
+    const auto files = TableFiles(dir, baseName);
     for (int n = 1; n <= kLanguageCount; ++n) {
-        if (!FilesExist(baseName, n)) continue;
+        const bool there = dir.isEmpty() ? n == kBuiltInLanguage && BuiltIn().ok : HasPair(files, n);
+        if (!there) continue;
         if (n == lang.number) itemIndex = static_cast<int>(items.size());
         items.push_back(kNames[n - 1]);
     }

@@ -173,10 +173,12 @@ std::vector<DocHit> SearchDocs(const QString& folder, const QString& text) {
     return hits;
 }
 
-QString SeekPage(const QString& caption, const QString& stylesheet, const std::vector<DocHit>& hits) {
-    QString h = PageHead("index.htm?seek.htm", "Suchergebnisse", caption, stylesheet);
+QString SeekPage(const QString& caption, const QString& stylesheet, const std::vector<DocHit>& hits,
+                 const QString& title, const QString& nothingFound) {
+    QString h = PageHead("index.htm?seek.htm", title.toHtmlEscaped(), caption, stylesheet);
     for (const DocHit& hit : hits)
         h += "<B><a href=\"" + hit.target.toHtmlEscaped() + "\">" + hit.text + "</a></B><br>\n";
+    if (hits.empty()) h += "<P>" + nothingFound.toHtmlEscaped() + "</P>\n";
     return h + kPageFoot;
 }
 
@@ -221,7 +223,10 @@ QString KeywordPage(const QString& folder, const QString& caption, const QString
 QString WelcomePage(const QString& folder, const QString& page) {
     QFile f(QDir(folder).filePath("welcome0.htm"));
     if (f.size() > kMaxPageBytes || !f.open(QIODevice::ReadOnly)) return {};
-    const QString target = SafeDocPage(page) ? page : QString("index.htm");
+    // The welcome page never links to itself: asked for, it leads to the contents.
+    const QString file = page.section('#', 0, 0).toLower();
+    const bool welcome = file == "welcome.htm" || file == "welcome0.htm";
+    const QString target = SafeDocPage(page) && !welcome ? page : QString("index.htm");
     const QString link = "<p><font size=\"4\"><b><a href=\"" + target.toHtmlEscaped() + "\">" +
                          (GermanDocFolder(folder) ? "Hilfethema." : "help topic.") + "</a></b></font></p>";
     QString out;

@@ -30,8 +30,9 @@ struct DocHit {
 QStringList DocSearchWords(const QString& text);
 // Sections of the folder's pages that contain every word, each listed once.
 std::vector<DocHit> SearchDocs(const QString& folder, const QString& text);
-// The page "seek.htm" for the hits.
-QString SeekPage(const QString& caption, const QString& stylesheet, const std::vector<DocHit>& hits);
+// The page "seek.htm" for the hits under the title; without a hit it says nothingFound.
+QString SeekPage(const QString& caption, const QString& stylesheet, const std::vector<DocHit>& hits,
+                 const QString& title, const QString& nothingFound);
 // The page "keywords.htm" over the folder's pages.
 QString KeywordPage(const QString& folder, const QString& caption, const QString& stylesheet);
 

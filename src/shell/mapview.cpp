@@ -508,9 +508,17 @@ int RunMapBatch() {
     if (!plotted && view.dataMode == 5) return finish("no climate stations in " + ClimateFilePath());
     if (!plotted) {
         const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
-        const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
-                            QFileInfo::exists(QString::fromStdString(file + ".gz"));
-        return finish((exists ? "no observations for " : "no data file for ") + termText + " in " + file);
+        const std::string twin = platform::ResolvePath(tm.CurrentSynopFile + ".gz");
+        const bool plain = QFileInfo::exists(QString::fromStdString(file));
+        if (!plain && QFileInfo::exists(QString::fromStdString(twin))) {
+            // The packed twin could not be unpacked when the term was loaded: say why.
+            std::string why;
+            if (!GunzipInto(twin, twin.substr(0, twin.size() - 3), why))
+                return finish("the data file for " + termText + " cannot be unpacked: " + why);
+        }
+        return finish((plain || QFileInfo::exists(QString::fromStdString(twin)) ? "no observations for "
+                                                                               : "no data file for ") +
+                      termText + " in " + file);
     }
     if (!empty.empty()) return finish(empty);
     if (!unranked.empty()) return finish(unranked);

@@ -862,6 +862,11 @@ void LoadSettingsAt(int depth) {
     LoadTimeZoneIni();
 }
 
+bool& FirstStartDeclinedFlag() {
+    static bool declined = false;
+    return declined;
+}
+
 void MissingIniFile(int depth) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
@@ -876,7 +881,11 @@ void MissingIniFile(int depth) {
         chooseFile = prompter.Ask("NUBIVANE-" + GetLangText(845), platform::Answer::No) == platform::Answer::No;
     if (!chooseFile && ProductBuildFlag && SettingsHookTable().firstStartDialog) {
         s.autosave = true;
-        SettingsHookTable().firstStartDialog();
+        // Cancelled: nothing is written, and the program ends.
+        if (!SettingsHookTable().firstStartDialog()) {
+            FirstStartDeclinedFlag() = true;
+            return;
+        }
         if (SaveSettings()) {
             prompter.Message(GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844),
                              platform::MessageKind::Information);
@@ -901,6 +910,10 @@ void MissingIniFile(int depth) {
 
 void SetCurrentFromPattern(const std::string& pattern, DateiName& current) {
     DatedFileExists(PathRecord(pattern), current, NowUtcDays());
+}
+
+bool FirstStartDeclined() {
+    return FirstStartDeclinedFlag();
 }
 
 ProgramSettings& Program() {
@@ -1103,6 +1116,7 @@ void SetDefaultSettings() {
 }
 
 void LoadSettings() {
+    FirstStartDeclinedFlag() = false;
     LoadSettingsAt(0);
     // The diagram window and the diagram batch start on the configured kind and limits.
     ResetDiagramState();

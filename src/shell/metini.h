@@ -194,6 +194,8 @@ void WriteIniSection(std::ostream& f, const IniSectionTable& section, const Prog
 
 void SetDefaultSettings();
 void LoadSettings();
+// The user cancelled the settings of the first start (no settings file): the program ends.
+bool FirstStartDeclined();
 // False when the file could not be written (the user has been told; the old file is kept).
 bool SaveSettings();
 bool IsFullConfiguration();

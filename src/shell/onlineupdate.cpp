@@ -36,14 +36,23 @@ std::string RemoteName(const std::string& file) {
     return CurrentUpdateServer().folder + "/" + file;
 }
 
-std::string FirstErrorLine() {
+// Why the job did not fetch what getLine asked for: the job's error for that
+// line in "ftp.err" (reply text and code), empty when it has none.
+std::string JobErrorFor(const std::string& getLine) {
     std::ifstream in(NativePath(HomeDir + "ftp.err"), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) return line.substr(0, 200);
-    }
-    return {};
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(getLine + " ");
+    if (at == std::string::npos) return {};
+    const size_t from = at + getLine.size() + 1;
+    const size_t code = text.find("FTP Error: ", from);
+    if (code == std::string::npos) return {};
+    std::string why = text.substr(from, code - from);
+    for (char& c : why)
+        if (c == '\r' || c == '\n') c = ' ';
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    size_t end = code + 11;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    return (why.empty() ? std::string() : why + " ") + text.substr(code, end - code);
 }
 
 // While the check's job runs, its messages ("Login failure", ...) are kept
@@ -112,6 +121,7 @@ bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::stri
     DeleteFileLogged(HomeDir + "ftp.err");
     t.Commands.clear();
     transfer::FtpAddGet(t, RemoteName(listName), listName);
+    const std::string getLine = t.Commands.back();
     std::string message;
     {
         JobMessages messages;
@@ -119,33 +129,16 @@ bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::stri
         message = messages.first;
     }
     if (!FileExists(HomeDir + listName)) {
-        // The server's error line, else what the job said, else which file is missing.
-        error = FirstErrorLine();
+        // The server's cause for the list (not the job line with its local path),
+        // else what the job said, else which file is missing.
+        error = JobErrorFor(getLine);
+        if (!error.empty()) error = RemoteName(listName) + ": " + error.substr(0, 200);
         if (error.empty()) error = message;
         if (error.empty()) error = CurrentUpdateServer().host + ": " + listName;
         return false;
     }
     RefreshUpdateList(vc, checkList);
     return true;
-}
-
-// Why the job did not fetch what getLine asked for: the job's error for that
-// line in "ftp.err" (reply text and code), empty when it has none.
-std::string JobErrorFor(const std::string& getLine) {
-    std::ifstream in(NativePath(HomeDir + "ftp.err"), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find(getLine + " ");
-    if (at == std::string::npos) return {};
-    const size_t from = at + getLine.size() + 1;
-    const size_t code = text.find("FTP Error: ", from);
-    if (code == std::string::npos) return {};
-    std::string why = text.substr(from, code - from);
-    for (char& c : why)
-        if (c == '\r' || c == '\n') c = ' ';
-    while (!why.empty() && why.back() == ' ') why.pop_back();
-    size_t end = code + 11;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    return (why.empty() ? std::string() : why + " ") + text.substr(code, end - code);
 }
 
 std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& checkList,

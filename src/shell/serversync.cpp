@@ -23,6 +23,23 @@
 namespace nv::serversync {
 namespace {
 
+// The fetch under way: how many scopes are open, and whether it was ended.
+struct FetchRun {
+    int depth = 0;
+    bool stopped = false;
+};
+FetchRun& Run() {
+    static FetchRun run;
+    return run;
+}
+
+// Esc in the window (taken here: the fetch remembers it) or an interrupt: the
+// download waiting now and the rest of the fetch end.
+bool StopAsked() {
+    if (AbortFlag.exchange(false)) Run().stopped = true;
+    return Run().stopped;
+}
+
 std::string LastDirComponent(const std::string& dir) {
     const std::string d = ExcludeBackslash(dir);
     const size_t sep = d.find_last_of("\\/");
@@ -179,7 +196,7 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
     bool inSub = false;
     for (;;) {
         ProcessPendingMessages();
-        if (TestAndClearAbort()) break;
+        if (StopAsked()) break;
         const TDateTime t = walk.Next();
         const std::string dateText = DateTimeToYYYYMMDDhhnn(t);
         DateiName source = Filled(serverPattern, dateText);
@@ -197,7 +214,7 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
     }
     Progress(0, 0);
 
-    if (recurse != 0 && depth < kMaxSyncDepth) {
+    if (recurse != 0 && depth < kMaxSyncDepth && !StopAsked()) {
         const DateiName top = Filled(serverPattern, DateTimeToYYYYMMDDhhnn(to));
         for (const std::string& name : ServerSubDirs(top.dir)) {
             DateiName subLocal = localPattern;
@@ -234,11 +251,6 @@ void LogRequest(const std::string& url, const platform::HttpResult& r) {
     AppendLogLine(FetchLog(), line, 1);
 }
 
-// Esc in the window while a download waits (the flag stays for the loop that stops).
-bool EscPressed() {
-    return AbortFlag.load();
-}
-
 platform::HttpLimits Limits(std::int64_t maxBytes) {
     platform::HttpLimits l;
     l.maxBytes = maxBytes;
@@ -258,7 +270,7 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
     const std::string address = WithSlash(url) + "index.txt";
     const platform::HttpResult r = platform::HttpGetFile(address, native, Limits(SwirlcastLimits().indexBytes),
                                                          5 * SwirlcastLimits().passMs + SwirlcastLimits().idleMs,
-                                                         EscPressed);
+                                                         StopAsked);
     LogRequest(address, r);
     if (!r.ok) QFile::remove(QString::fromStdString(native));
     return r.ok;
@@ -269,6 +281,20 @@ std::int64_t RoundToInt(double v) {
 }
 
 }  // namespace
+
+FetchScope::FetchScope() {
+    if (Run().depth++ == 0) Run().stopped = false;
+}
+FetchScope::~FetchScope() {
+    --Run().depth;
+}
+bool FetchScope::Stopped() const {
+    return Run().stopped;
+}
+
+void InterruptFetch() {
+    if (Run().depth > 0) Run().stopped = true;
+}
 
 std::vector<std::string>& CopiedFiles() {
     static std::vector<std::string> list;
@@ -357,6 +383,8 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     // The waits below let timers run: a download they start meanwhile waits for the next pass.
     static bool running = false;
     if (running) return;
+    FetchScope fetch;
+    if (StopAsked()) return;
     running = true;
     struct Reset {
         ~Reset() { running = false; }
@@ -402,6 +430,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         }
         changed = compare() && fresh != 0 && fresh != old;
     }
+    if (StopAsked()) return;  // the index was not waited for: no download follows
     if (changed)
         AppendLogLine(DownloadLog(), gzName + " File Size New/Old:" + std::to_string(fresh) + "/" + std::to_string(old),
                       1);
@@ -414,7 +443,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     elapsed.start();
     const std::string address = WithSlash(url) + gzName;
     platform::HttpDownload download;
-    download.SetCancelCheck(EscPressed);
+    download.SetCancelCheck(StopAsked);
     if (download.Start(address, gzNative, Limits(SwirlcastLimits().downloadBytes))) {
         // One second to begin, then five waits; a download still running after them is dropped.
         download.Wait(1000);
@@ -451,13 +480,15 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int recurse, int hourStep, TDateTime from, TDateTime to) {
     if (Program().auto_update == 0 || serverDir.empty()) return false;
+    FetchScope fetch;
+    if (StopAsked()) return false;
     if (IsSwirlcastServer(serverDir)) {
         const DateiName localPattern = DateiNameOfPath(pattern);
         SlotWalk walk(hourStep, from, to);
         int count = 0;
         for (;;) {
             ProcessPendingMessages();
-            if (TestAndClearAbort()) break;
+            if (StopAsked()) break;
             const TDateTime t = walk.Next();
             DateiName local = Filled(localPattern, DateTimeToYYYYMMDDhhnn(t));
             SwirlcastDownload(local, localPattern, serverDir);
@@ -474,6 +505,8 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
 bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                        int recurse) {
     if (serverDir.empty() || currentFile.empty()) return false;
+    FetchScope fetch;
+    if (StopAsked()) return false;
     const DateiName localPattern = DateiNameOfPath(pattern);
     const DateiName current = DateiNameOfPath(currentFile);
     if (IsSwirlcastServer(serverDir)) {

@@ -21,6 +21,22 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
 // A server text naming the Swirlcast download service.
 bool IsSwirlcastServer(const std::string& serverDir);
 
+// One fetch of one or more passes (the DCB files, then the TLP files): Esc,
+// or InterruptFetch, ends the download waiting now, the pass at hand and every
+// later pass of the fetch. A pass opened without an outer fetch is one alone.
+class FetchScope {
+public:
+    FetchScope();
+    ~FetchScope();
+    FetchScope(const FetchScope&) = delete;
+    FetchScope& operator=(const FetchScope&) = delete;
+    // Whether Esc or InterruptFetch ended it.
+    bool Stopped() const;
+};
+// Ends the fetch under way, so that a term asked for meanwhile need not wait
+// for its downloads; nothing when no fetch runs.
+void InterruptFetch();
+
 // The copied-files list: "source-->target directory", the newest last.
 std::vector<std::string>& CopiedFiles();
 // Saves the copied-files list as a log of the given name and empties it.

@@ -533,11 +533,16 @@ void ClimateTable(const TClimateData& c) {
                       Real2Str(r.Elevation, 1, 0) + "m NN",
                   0);
     if (r.Synthetic) out.StoreText(GetLangText(6400), 0);
-    std::string head = L(969);
-    for (int m = 1; m <= 12; ++m) head += "  " + Upper(MonthName(m, 0, 3));
+    // Six places a column, so that values filling five ("-10.5") stay apart;
+    // the year's title is the end of text 969.
+    const std::string title = L(969);
+    std::string head = title.substr(0, std::min<std::size_t>(18, title.size()));
+    head.resize(18, ' ');
+    head += PadLeftChar(Trim(title.size() > 18 ? title.substr(18) : std::string()), ' ', 6);
+    for (int m = 1; m <= 12; ++m) head += "   " + Upper(MonthName(m, 0, 3));
     out.StoreText(head, 0);
     std::string rule(18, '-');
-    for (int i = 0; i < kClimateBlocks; ++i) rule += "-----";
+    for (int i = 0; i < kClimateBlocks; ++i) rule += "------";
     out.StoreText(rule, 0);
     struct Row {
         int text, field, decimals;
@@ -548,6 +553,7 @@ void ClimateTable(const TClimateData& c) {
                                {978, 8, 1, 1}, {979, 8, 0, 4}, {980, 9, 0, 0}};
     for (const Row& row : rows) {
         std::string line = L(row.text);
+        if (line.size() < 18) line.resize(18, ' ');
         for (int k = 0; k < kClimateBlocks; ++k) {
             const double v = Block(r, k)[static_cast<std::size_t>(row.field)];
             bool shown = true;
@@ -562,7 +568,7 @@ void ClimateTable(const TClimateData& c) {
                     shownValue = v * (k == 0 ? 365.25 : PeriodLengths()[static_cast<std::size_t>(k)]);
                     break;
             }
-            line += shown ? Real2Str(shownValue, 5, row.decimals) : std::string(5, ' ');
+            line += shown ? " " + Real2Str(shownValue, 5, row.decimals) : std::string(6, ' ');
         }
         out.StoreText(line, 0);
     }

@@ -54,18 +54,22 @@ struct Layout {
     int RowY(int k) const { return rowTop + k * h; }
 };
 
-// One curve drawn piece by piece.
+// One curve drawn piece by piece: a point is joined to the curve's previous
+// point unless more than the gap lies between them, so that reports lacking
+// the value (specials without a temperature, say) do not break it.
 struct Curve {
     std::optional<Point> last;
+    double lastTime = 0;
     void Break() { last.reset(); }
-    void Add(Canvas& cv, Point p, Rgb colour, bool dot) {
+    void Add(Canvas& cv, Point p, double t, double gap, Rgb colour, int dot) {
         cv.SetPen(colour, 1);
-        if (last) cv.Line(last->x, last->y, p.x, p.y);
-        if (dot) {
+        if (last && std::abs(t - lastTime) <= gap) cv.Line(last->x, last->y, p.x, p.y);
+        if (dot > 0) {
             cv.SetBrush(colour);
-            cv.Ellipse(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+            cv.Ellipse(p.x - dot, p.y - dot, p.x + dot + 1, p.y + dot + 1);
         }
         last = p;
+        lastTime = t;
     }
 };
 
@@ -249,7 +253,9 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             cv.Line(x, L.lowerTop, x, L.lowerBase);
         }
     }
-    // day labels at each midnight of the period, or under the start of a short period
+    // day labels at each midnight of the period, or under the start of a short
+    // period; where the days stand closer than a label, only those with room
+    std::optional<int> labelEnd;
     for (double d = std::floor(L.start + 1e-9); d <= L.end + 1e-9; d += 1.0) {
         const double at = std::max(d, L.start);
         int y = 0, m = 0, dd = 0;
@@ -257,7 +263,9 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         const std::string s = DayName(0, 2, at) + " " + Int2StrPad(dd, '0', 2) + "." + Int2StrPad(m, '0', 2) + ".";
         const int x = L.X(at);
         if (x + cv.TextWidth(s) > L.right + 50) continue;
+        if (labelEnd && x + 2 < *labelEnd + cv.TextWidth(" ")) continue;
         text(x + 2, L.lowerBase + h / 4 + h, s, kGrey);
+        labelEnd = x + 2 + cv.TextWidth(s);
     }
 
     // 8. symbol settings of the diagram
@@ -270,7 +278,9 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     climate.Record = list.climate;
     Curve band[2], pressure, temps[4];
     const Rgb tempColours[4] = {kRed, kBlue, kNavy, kGreen};
-    std::optional<double> previous;
+    // Points further apart than this are not joined: more than one axis step,
+    // and more than an hour, the interval of regular reports.
+    const double gap = std::max(step, 1.0 / 24.0) + 0.0001;
     // Symbols, texts and bars need an axis step of room: closer reports (specials,
     // half-hourly reports) add their points to the curves only.
     std::optional<double> lastRow;
@@ -285,12 +295,6 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         if (e.dateTime < L.start - 0.001 || e.dateTime > L.end + 0.001) continue;
         if (!SeriesReadEntry(e, h2, openFile)) continue;
 
-        if (previous && std::abs(*previous - e.dateTime) > step + 0.0001) {
-            for (Curve& c : band) c.Break();
-            for (Curve& c : temps) c.Break();
-            pressure.Break();
-        }
-        previous = e.dateTime;
         if (!titled) {
             titled = true;
             FontSpec big = font;
@@ -314,28 +318,24 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             const double normals[2] = {up, lo};
             for (int k = 0; k < 2; ++k) {
                 const int y = normals[k] < 99 ? L.TempY(normals[k]) : L.top - 1;
-                if (y >= L.top && y <= L.tempBase) band[k].Add(cv, {x, y}, kGrey, true);
+                if (y >= L.top && y <= L.tempBase) band[k].Add(cv, {x, y}, e.dateTime, gap, kGrey, 2);
                 else band[k].Break();
             }
         }
 
         const double qff = DcbGetGroup10Value(h2);
+        // A small dot on each value: a lone one shows too.
         if (IsValidQFF(Hpa(qff))) {
-            pressure.Add(cv, {x, L.PressY(qff)}, kDarkRed, false);
+            pressure.Add(cv, {x, L.PressY(qff)}, e.dateTime, gap, kDarkRed, 1);
             qnh = qnh || h2.pressureAlternative;
-        } else {
-            pressure.Break();
         }
 
         const int values[4] = {DcbGetGroup9Word10(h2), DcbGetGroup9Word12(h2), DcbGetGroup9Word0(h2),
                                DcbGetGroup9Word2(h2)};
         for (int k = 0; k < 4; ++k) {
-            if (values[k] >= 9998 || values[k] <= -9998) {
-                temps[k].Break();
-                continue;
-            }
+            if (values[k] >= 9998 || values[k] <= -9998) continue;
             const int y = L.TempY(values[k] / 10.0);
-            temps[k].Add(cv, {x, y}, tempColours[k], true);
+            temps[k].Add(cv, {x, y}, e.dateTime, gap, tempColours[k], 2);
             if (k < 2 && room) text(x + 3, k == 0 ? y - h - 1 : y + 2, TempToStr(values[k]) + "\xB0", tempColours[k]);
         }
 

@@ -587,8 +587,33 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
     const std::string wind = WindUnitText(units, units.windUnit), temp = TempUnitShortText(units),
                       precip = PrecipUnitText(units);
     const bool sea = kind == 2;
-    // A label keeps one blank before its unit, however long its text.
-    auto L = [](int number, int width) { return Fit(Fit(GetLangText(number), width - 1), width); };
+    // Row labels: the text, then its unit at the end of the label column. The
+    // column widens as far as its longest label needs (a blank between text and
+    // unit), so that no text is cut and every row's values stand in line.
+    struct Label {
+        int number;
+        std::string unit;
+    };
+    const std::string vis = " " + VisUnitText(units);
+    const std::vector<Label> labels = {
+        {913, "  \xB0"}, {914, wind}, {915, wind}, {916, wind}, {917, wind}, {918, wind}, {919, temp},
+        {sea ? 920 : 921, temp}, {922, "  %"}, {923, vis}, {924, ""}, {925, ""}, {926, ""}, {927, ""},
+        {928, "hPa"}, {929, "hPa/10"}, {sea ? 930 : 935, sea ? "  m" : temp}, {sea ? 931 : 936, sea ? "  \xB0" : temp},
+        {sea ? 932 : 937, sea ? "  m" : precip + "/1h"}, {938, precip + "/3/6/12h"}, {sea ? 933 : 939, ""},
+        {940, precip + "/24h"}, {945, "cm"}, {946, "cm"}, {sea ? 934 : 941, sea ? "" : GetLangText(942)},
+        {943, GetLangText(944)}};
+    int extra = 0;
+    for (const Label& l : labels)
+        extra = std::max(extra, static_cast<int>(GetLangText(l.number).size() + 1 + l.unit.size()) - 21);
+    const int column = 21 + extra;
+    auto L = [column](const std::string& text, const std::string& unit) {
+        return Fit(text, column - static_cast<int>(unit.size())) + unit;
+    };
+    auto LN = [&labels, &L](int number) {
+        for (const Label& l : labels)
+            if (l.number == number) return L(GetLangText(number), l.unit);
+        return L(GetLangText(number), "");
+    };
     TOBSbuffer h;
     std::string openFile;
     bool qnh = false;
@@ -607,37 +632,37 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
 
         const std::string range = DateRangeLabel(0, 3, block.front()->dateTime, block.back()->dateTime);
         std::vector<std::string> rows = {
-            Fit(range, 23),
-            Blanks(17) + UTCLabel("", ""),
-            std::string(21, '-'),
-            Blanks(21),
-            L(913, 18) + "  \xB0",
-            L(914, 18) + wind,
-            L(915, 18) + wind,
-            L(916, 18) + wind,
-            L(917, 18) + wind,
-            L(918, 18) + wind,
-            L(919, 19) + temp,
-            L(sea ? 920 : 921, 19) + temp,
-            L(922, 18) + "  %",
-            L(923, 18) + " " + VisUnitText(units),
-            L(924, 21),
-            L(925, 21),
-            Fit("Ceiling", 18) + "hft",
-            L(926, 21),
-            L(927, 21),
-            L(928, 18) + "hPa",
-            L(929, 18) + "hPa/10",
-            sea ? L(930, 18) + "  m" : L(935, 19) + temp,
-            sea ? L(931, 18) + "  \xB0" : L(936, 19) + temp,
-            sea ? L(932, 18) + "  m" : L(937, 16) + precip + "/1h",
-            L(938, 11) + precip + "/3/6/12h",
-            sea ? L(933, 21) : L(939, 21),
-            L(940, 15) + precip + "/24h",
-            L(945, 19) + "cm",
-            L(946, 19) + "cm",
-            sea ? L(934, 21) : L(941, 14) + GetLangText(942),
-            L(943, 14) + GetLangText(944),
+            Fit(range, 23 + extra),
+            L("", UTCLabel("", "")),
+            std::string(static_cast<std::size_t>(column), '-'),
+            Blanks(column),
+            LN(913),
+            LN(914),
+            LN(915),
+            LN(916),
+            LN(917),
+            LN(918),
+            LN(919),
+            LN(sea ? 920 : 921),
+            LN(922),
+            LN(923),
+            LN(924),
+            LN(925),
+            L("Ceiling", "hft"),
+            LN(926),
+            LN(927),
+            LN(928),
+            LN(929),
+            LN(sea ? 930 : 935),
+            LN(sea ? 931 : 936),
+            LN(sea ? 932 : 937),
+            LN(938),
+            LN(sea ? 933 : 939),
+            LN(940),
+            LN(945),
+            LN(946),
+            LN(sea ? 934 : 941),
+            LN(943),
         };
         rows.push_back(rows[2]);
         rows.push_back(rows[1]);
@@ -705,7 +730,10 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
                 Right(Trim(ceiling), 5),
                 Right(textlines::TrimRight(WeatherCodeText(c)), 5),
                 w2 > 2 && w2 != 255 ? Int2Str(w2, 5) : Blanks(5),
-                Right(FloatToStrWidth(h.pressureAlternative, 3, 1, pressure), 5),
+                // An altimeter setting keeps its three digits and gets its "Q" after them.
+                Right(FloatToStrWidth(false, 3, 1, pressure) +
+                          (h.pressureAlternative && IsValidQFF(Hpa(pressure)) ? "Q" : ""),
+                      5),
                 tendency < kMissing ? Right((tendency > 0 ? "+" : "") + std::to_string(tendency), 5) : Blanks(5),
             };
             if (mobile) {

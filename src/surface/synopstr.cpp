@@ -534,8 +534,9 @@ std::string UpperAirParamCaption(int code) {
     switch (code) {
         case 131: return L(1210) + " / " + L(1211) + level;
         case 133: case 138: {
+            // the map shows these levels above the ground; 138 is the snowfall level
             const std::string unit = feet ? "hft" : "100m";
-            return L(code == 133 ? 1190 : 1191) + " / " + unit + " MSL, " + unit + level;
+            return L(code == 133 ? 1190 : 1564) + " / " + unit + " GND" + level;
         }
         case 139: return L(1188) + level;
         case 140: return L(1189) + level;
@@ -554,8 +555,8 @@ std::string UpperAirParamCaption(int code) {
         case 231: return level + " " + L(1201) + " / T pspot";
         case 241: return level + " " + L(1202) + " / " + L(1203);
         case 251: case 252: return L(code == 251 ? 1212 : 1213) + (feet ? " /hft GND" : " /m GND") + level;
-        case 1001: return L(1183);
-        case 1002: return L(1181);
+        case 1001: return L(1181);  // the station's name
+        case 1002: return L(1183);  // its number (identifier)
         case 1003: return L(1182);
         case 1011: return L(1187);
         case 1012: return L(1185);

@@ -6,8 +6,11 @@
 #include <QDateTime>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -17,6 +20,9 @@ namespace p = nv::platform;
 
 namespace {
 constexpr size_t kBlock = 32769;
+// Received data are taken in larger pieces: a download costs fewer system
+// calls and wake-ups than blocks of kBlock would (what is sent stays in kBlock pieces).
+constexpr size_t kReceiveBlock = size_t{256} << 10;
 constexpr size_t kMaxListing = size_t{16} << 20;
 constexpr size_t kMaxReplyLine = size_t{64} << 10;
 constexpr size_t kMaxReply = size_t{1} << 20;  // all lines of one multi-line reply
@@ -73,12 +79,14 @@ TCmCustomFtpClient::TCmCustomFtpClient() {
     SetWsPort("ftp");
     AutoOpen = false;
     PortOption = false;
-    data_.resize(kBlock);
+    data_.resize(std::max(kBlock, kReceiveBlock));
     window_.Proc = [this](uint32_t m, uintptr_t w, intptr_t l) { return ClientProc(m, w, l); };
     connectTimer_.setSingleShot(true);
     QObject::connect(&connectTimer_, &QTimer::timeout, [this] {
         SetState(fsClosed);
-        if (!destroying_ && OnFtpError) OnFtpError(this, -1, {});
+        if (!destroying_ && OnFtpError)
+            OnFtpError(this, -1, ServerAddress() + ":" + WsPort() + ": no login within " +
+                                     std::to_string((ConnectTimeout * 55 + 999) / 1000) + " s");
     });
     auto handler = [this](TCmSocket*, int s, int event, int error) { DataEvent(s, event, error); };
     dataSock_.OnWsAccept = [handler](TCmSocket* x, int s, const TSockAddr&) { handler(x, s, p::kSockAccept, 0); };
@@ -145,6 +153,12 @@ void TCmCustomFtpClient::PostError(int code, const std::string& text) {
 void TCmCustomFtpClient::PostStatus(TFtpStatusCode code, const std::string& info) {
     if (destroying_) return;
     if (code == 4 || code == 5 || code == 6 || code == 8) SetState(fsReady);
+    // Progress that is still waiting to be told covers the blocks after it too
+    // (the owner reads BytesTransferred when it comes).
+    if (code == 7) {
+        if (progressPosted_) return;
+        progressPosted_ = true;
+    }
     window_.Post(kFtpStatusMsg, code, CopyText(info, info.empty()));
 }
 
@@ -169,6 +183,7 @@ intptr_t TCmCustomFtpClient::ClientProc(uint32_t msg, uintptr_t wParam, intptr_t
     }
     case kFtpStatusMsg: {
         const std::string text = TakeText(lParam);
+        if (wParam == 7) progressPosted_ = false;
         if (OnFtpStatus) OnFtpStatus(this, static_cast<TFtpStatusCode>(wParam), text);
         break;
     }
@@ -320,6 +335,15 @@ bool TCmCustomFtpClient::Status(const std::string& path) {
     return true;
 }
 
+namespace {
+// The stream error of a local file that cannot be opened: the run-time
+// library's code (3 path not found, 5 access denied) and the path with the cause.
+[[noreturn]] void LocalFileError(const char* what, const std::string& path, int err) {
+    const int code = err == ENOENT || err == ENOTDIR ? 3 : 5;
+    throw EInOutError(code, std::string(what) + " " + path + ": " + std::strerror(err));
+}
+}  // namespace
+
 bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool retrieving) {
     file_.reset();
     finalName_.clear();
@@ -328,11 +352,22 @@ bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool 
             // Written beside the target and renamed when complete: a failure leaves the old file.
             finalName_ = local;
             file_ = std::make_unique<QFile>(QString::fromStdString(local + ".nvpart"));
-            if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EInOutError(5, LibraryErrorText(5));
+            errno = 0;
+            if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                const int err = errno;
+                file_.reset();
+                finalName_.clear();
+                LocalFileError("cannot create", local, err);
+            }
             return true;
         }
         file_ = std::make_unique<QFile>(QString::fromStdString(local));
-        if (!file_->open(QIODevice::ReadWrite)) throw EInOutError(5, LibraryErrorText(5));
+        errno = 0;
+        if (!file_->open(QIODevice::ReadWrite)) {
+            const int err = errno;
+            file_.reset();
+            LocalFileError("cannot create", local, err);
+        }
         if (mode == 0) {
             file_->seek(file_->size());
         } else {
@@ -346,7 +381,12 @@ bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool 
         file_.reset();
         return false;
     }
-    if (!file_->open(QIODevice::ReadOnly)) throw EInOutError(5, LibraryErrorText(5));
+    errno = 0;
+    if (!file_->open(QIODevice::ReadOnly)) {
+        const int err = errno;
+        file_.reset();
+        LocalFileError("cannot open", local, err);
+    }
     FileLength = file_->size();
     if (mode > 2) {
         if (RestartAt < 0 || FileLength < RestartAt) RestartAt = 0;
@@ -402,7 +442,7 @@ bool TCmCustomFtpClient::Store(const std::string& remote, const std::string& loc
     BytesTransferred = 0;
     abort_ = false;
     dataDone_ = replyDone_ = false;
-    sendAllowed_ = false;
+    sendAllowed_ = sendDone_ = false;
     SetState(fsStoring);
     const bool restart = mode > 2;
     if (restart) {
@@ -487,10 +527,13 @@ void TCmCustomFtpClient::ConnectPassive(const std::string& reply) {
     PopAndSend();
 }
 
-int TCmCustomFtpClient::ReceiveData() {
+int TCmCustomFtpClient::ReceiveData(bool report) {
     if (dataSocket_ < 0) return 0;
+    auto receive = [&](char* buffer, long length) {
+        return report ? dataSock_.Receive(dataSocket_, buffer, length) : p::SocketReceive(dataSocket_, buffer, length);
+    };
     if (state_ == fsListing) {
-        const long n = dataSock_.Receive(dataSocket_, data_.data(), static_cast<long>(kBlock));
+        const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
             if (listing_.size() + static_cast<size_t>(n) > kMaxListing) {
                 abort_ = true;
@@ -505,7 +548,7 @@ int TCmCustomFtpClient::ReceiveData() {
     }
     if (state_ == fsRetrieving && file_ && !abort_) {
         if (transferTimer_ && TransferTimeout >= 1) RearmTransferTimer();
-        const long n = dataSock_.Receive(dataSocket_, data_.data(), static_cast<long>(kBlock));
+        const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
             if (file_->write(data_.data(), n) != n) {
                 abort_ = true;
@@ -519,7 +562,7 @@ int TCmCustomFtpClient::ReceiveData() {
         return static_cast<int>(n);
     }
     char sink[4096];
-    return static_cast<int>(dataSock_.Receive(dataSocket_, sink, sizeof sink));
+    return static_cast<int>(receive(sink, sizeof sink));
 }
 
 void TCmCustomFtpClient::SendData() {
@@ -529,8 +572,9 @@ void TCmCustomFtpClient::SendData() {
     }
     // Before the server's 150, or (active mode) before the server connected:
     // the write notification of the data connection resumes here; the
-    // transfer timer ends a wait that never ends.
-    if (!sendAllowed_ || dataSocket_ < 0) return;
+    // transfer timer ends a wait that never ends. A notification that comes
+    // after the end is sent finds nothing to do (the side is shut once).
+    if (!sendAllowed_ || sendDone_ || dataSocket_ < 0) return;
     while (!file_->atEnd() && !abort_) {
         RearmTransferTimer();
         const qint64 n = file_->read(data_.data(), static_cast<qint64>(kBlock));
@@ -545,6 +589,7 @@ void TCmCustomFtpClient::SendData() {
         BytesTransferred += sent;
         PostStatus(7);
     }
+    sendDone_ = true;
     dataSock_.HalfClose(dataSocket_, 1);
 }
 
@@ -580,8 +625,8 @@ void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
         if (socket != dataSocket_) break;
         // Blocks that are already there are taken at once; one notification per
         // block would leave the loopback pipe idle between them.
-        for (int i = 0; i < 16 && socket == dataSocket_; ++i)
-            if (ReceiveData() < static_cast<int>(kBlock)) break;
+        for (int i = 0; i < 8 && socket == dataSocket_; ++i)
+            if (ReceiveData() < static_cast<int>(kReceiveBlock)) break;
         break;
     case p::kSockWrite:
         if (socket == dataSocket_ && state_ == fsStoring) SendData();
@@ -630,8 +675,11 @@ void TCmCustomFtpClient::CloseSockets(bool drain) {
     if (dataSocket_ >= 0) {
         p::SocketSelectEvents(dataSocket_, 0, nullptr);
         p::SocketShutdown(dataSocket_, 1);
+        // What is still there is taken without a report: the transfer has ended
+        // (or failed, and said so); a data connection that never came up would
+        // only fail once more.
         if (drain && (state_ == fsListing || state_ == fsRetrieving)) {
-            while (ReceiveData() > 0) {
+            while (ReceiveData(false) > 0) {
             }
         }
         p::SocketShutdown(dataSocket_, 2);
@@ -698,7 +746,10 @@ void TCmCustomFtpClient::WsError(int error) {
         connectTimer_.stop();
         const std::string why = error == p::kWsaEconnrefused ? std::string("connection refused") : LibraryErrorText(error);
         PostError(error, ServerAddress() + ":" + WsPort() + ": " + why);
-        window_.Post(kCmClosePortMsg, 0, 0);
+        // Only the port closes: its disconnected notification reports the one status 0
+        // (a connection that never came up has nothing more to close).
+        if (Window()) Window()->Post(kCmClosePortMsg, 0, 0);
+        else window_.Post(kCmClosePortMsg, 0, 0);
     }
 }
 

@@ -108,7 +108,7 @@ private:
     void ConnectPassive(const std::string& reply);
     void CloseDataConnection(bool drain);
     void CloseSockets(bool drain);
-    int ReceiveData();
+    int ReceiveData(bool report = true);  // report: a socket error is the transfer's error
     void SendData();
     void DataEvent(int socket, int event, int error);
     void TransferFinished();
@@ -143,9 +143,11 @@ private:
     bool dataDone_ = false;   // the data connection ended (EOF)
     bool replyDone_ = false;  // 226 or 250 arrived
     bool sendAllowed_ = false;  // 125 or 150 arrived for a store
+    bool sendDone_ = false;     // the whole file is sent and the sending side shut
     bool discardReplies_ = false;  // the session is ended for a reply beyond every bound
     int64_t announced_ = -1;       // size the server (or the caller) gave for the download
     int64_t restartOffset_ = 0;
+    bool progressPosted_ = false;  // a status 7 waits in the queue
     QEventLoop* logoutLoop_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "transfer/ftpjob.h"
 
 #include "foundation/dlingua.h"
+#include "platform/netsocket.h"
 #include "foundation/dstring.h"
 #include "platform/prompter.h"
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +102,9 @@ void TFtpJobRunner::Message(const std::string& text) {
 }
 
 bool TFtpJobRunner::Start() {
+    // "ftp.err" holds the failures of this job alone.
+    std::remove(NativePath(HomeDir + "ftp.err").c_str());
+    loggingOut_ = lineFailed_ = false;
     std::string host, port;
     FtpSplitHost(t_.Host(), host, port);
     if (!port.empty()) c_.SetWsPort(port);
@@ -109,9 +114,13 @@ bool TFtpJobRunner::Start() {
     c_.ConnectTimeout = 545;  // 30 s
     c_.OnFtpStatus = [this](TCmCustomFtpClient*, TFtpStatusCode s, const std::string& text) { Status(s, text); };
     c_.OnFtpError = [this](TCmCustomFtpClient*, int code, const std::string& text) { Error(code, text); };
-    c_.OnFtpReply = [this](TCmCustomFtpClient*, int, const std::string& line) {
+    c_.OnFtpReply = [this](TCmCustomFtpClient*, int code, const std::string& line) {
         std::string l = line;
         while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
+        if (line.size() > 3 && line[3] != '-') {
+            lastReplyCode_ = code;
+            lastReply_ = l;
+        }
         // What a server says is kept up to a bound; the client ends a session that floods it.
         if (replyBytes_ > kMaxReplyLog) return;
         replyBytes_ += l.size();
@@ -128,6 +137,7 @@ bool TFtpJobRunner::Start() {
     if (!started) {
         t_.Commands.clear();
         JobState = jsFinished;
+        FtpSaveErrors(t_);
         Message("Login failure");
         return false;
     }
@@ -150,19 +160,40 @@ bool TFtpJobRunner::Run() {
     return true;
 }
 
-// Once written, "ftp.err" is only written again with more lines: a later
-// logout must not empty it.
-void TFtpJobRunner::SaveErrors() {
-    if (errorsSaved_ && t_.Errors.empty()) return;
-    FtpSaveErrors(t_);
-    errorsSaved_ = true;
+void TFtpJobRunner::Logout() {
+    loggingOut_ = true;
+    if (c_.State() != fsClosed) c_.Logout();
 }
 
 void TFtpJobRunner::Abort() {
     JobState = jsAborted;
     t_.Commands.clear();
-    SaveErrors();
-    if (c_.State() != fsClosed) c_.Logout();
+    FtpSaveErrors(t_);
+    Logout();
+}
+
+void TFtpJobRunner::AddError(int code, const std::string& text) {
+    std::string line = currentLine_.empty() && !t_.Commands.empty() ? t_.Commands.front() : currentLine_;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    // A reply of several lines becomes one.
+    std::string cause;
+    for (char ch : text) {
+        if (ch == '\r') continue;
+        cause += ch == '\n' ? ' ' : ch;
+    }
+    while (!cause.empty() && cause.back() == ' ') cause.pop_back();
+    if (!cause.empty()) line += " " + cause;
+    t_.Errors.push_back(line + " FTP Error: " + std::to_string(code));
+    lineFailed_ = true;
+    FtpSaveErrors(t_);
+}
+
+void TFtpJobRunner::ConnectionLost() {
+    if (loggingOut_ || JobState == jsFinished || lineFailed_) return;
+    // 421 is the reply that closes a session; a connection that just ends is told the same way.
+    std::string why = "connection closed by " + c_.ServerAddress();
+    if (lastReplyCode_ == 421) why += ": " + lastReply_;
+    AddError(421, why);
 }
 
 void TFtpJobRunner::NextCommand() {
@@ -176,14 +207,25 @@ void TFtpJobRunner::NextCommand() {
     }
     currentLine_ = t_.Commands.front();
     t_.Commands.erase(t_.Commands.begin());
+    lineFailed_ = false;
     StatusPanel2 = currentLine_;
     Changed();
-    const auto w = Words(currentLine_);
+    bool sent = false;
+    try {
+        sent = Issue(currentLine_);
+    } catch (const std::exception& e) {  // a local file that cannot be opened: said, and the job goes on
+        AddError(ExceptionCode(e), e.what());
+    }
+    if (!sent) QTimer::singleShot(0, [this] { NextCommand(); });  // nothing to wait for
+}
+
+bool TFtpJobRunner::Issue(const std::string& line) {
+    const auto w = Words(line);
     const std::string word = w.empty() ? std::string() : w[0];
-    const std::string rest = AfterWords(currentLine_, 1);
+    const std::string rest = AfterWords(line, 1);
     bool sent = true;
     if (word == "quit") {
-        c_.Logout();
+        Logout();
     } else if (word == "cd") {
         sent = c_.ChangeDirectory(rest);
     } else if (word == "chmod") {
@@ -196,23 +238,24 @@ void TFtpJobRunner::NextCommand() {
         sent = c_.ListDirectory("", true);
     } else if (word == "get" && w.size() >= 2) {
         // A listed name with blanks comes quoted.
-        const std::string args = AfterWords(currentLine_, 1);
+        const std::string args = AfterWords(line, 1);
         const size_t close = args.size() > 1 && args[0] == '"' ? args.find('"', 1) : std::string::npos;
         remote_ = close != std::string::npos ? args.substr(1, close - 1) : w[1];
-        local_ = close != std::string::npos ? AfterWords(" " + args.substr(close + 1), 0) : AfterWords(currentLine_, 2);
+        local_ = close != std::string::npos ? AfterWords(" " + args.substr(close + 1), 0) : AfterWords(line, 2);
         total_ = 0;
         wildcard_ = remote_.find('*') != std::string::npos;
         const auto slash = remote_.rfind('/');
-        // A wildcard needs the directory listing; a single file its status line
-        // (a name with blanks quoted, as in the gets of a listing).
-        const std::string statusName = remote_.find(' ') != std::string::npos ? '"' + remote_ + '"' : remote_;
+        // A wildcard needs the directory listing; a single file its status line.
+        // The name goes to the server as it is, blanks and all, as a plain
+        // FTP client sends it: servers take the rest of the line as the name
+        // (quotes would become part of it).
         sent = wildcard_ ? c_.ListDirectory(slash == std::string::npos ? "" : remote_.substr(0, slash), true)
-                         : c_.Status(statusName);
+                         : c_.Status(remote_);
     } else if (word == "ren" && w.size() >= 3) {
         sent = c_.Rename(w[1], w[2]);
     } else if (word == "put" && w.size() >= 2) {
         const std::string localName = w[1];
-        const std::string remote = AfterWords(currentLine_, 2);
+        const std::string remote = AfterWords(line, 2);
         const int64_t size = FileSizeByName(localName);
         if (size > 0) {
             total_ = size;
@@ -225,7 +268,7 @@ void TFtpJobRunner::NextCommand() {
     } else {
         sent = false;
     }
-    if (!sent) QTimer::singleShot(0, [this] { NextCommand(); });  // nothing to wait for
+    return sent;
 }
 
 void TFtpJobRunner::Listing(const std::string& text) {
@@ -259,7 +302,11 @@ void TFtpJobRunner::Listing(const std::string& text) {
         total_ = std::max<int64_t>(e.Size, 0);
         // A download shorter than the listed size fails and keeps the old file.
         c_.ExpectedSize = e.Size > 0 ? e.Size : -1;
-        if (!local_.empty() && c_.Retrieve(remote_, NativePath(local_), 1)) return;
+        try {
+            if (!local_.empty() && c_.Retrieve(remote_, NativePath(local_), 1)) return;
+        } catch (const std::exception& ex) {  // the local file cannot be created: the next line runs
+            AddError(ExceptionCode(ex), ex.what());
+        }
         c_.ExpectedSize = -1;
         break;
     }
@@ -272,18 +319,17 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         Caption = SavedCaption;
         if (JobState == jsRunning || !t_.Commands.empty()) {
             // Closed before the queue was done (by the server, or never connected): nothing more comes.
-            if (!t_.Commands.empty() || !currentLine_.empty())
-                t_.Errors.push_back((currentLine_.empty() ? t_.Commands.front() : currentLine_) + " connection closed by " +
-                                    c_.ServerAddress());
+            if (!t_.Commands.empty() || !currentLine_.empty()) ConnectionLost();
             t_.Commands.clear();
-            SaveErrors();
+            FtpSaveErrors(t_);
             JobState = jsFinished;
         }
         break;
     case 2:
         Caption = c_.UserName + " logged out";
+        ConnectionLost();
         t_.Commands.clear();
-        SaveErrors();
+        FtpSaveErrors(t_);
         JobState = jsFinished;
         break;
     case 3:
@@ -308,10 +354,11 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         NextCommand();
         break;
     case 9:
+        AddError(platform::kWsaEtimedout, "Transfer timed out");
         t_.Commands.clear();
         Message("Transfer timed out");
         JobState = jsFinished;
-        c_.Logout();
+        Logout();
         break;
     default: break;
     }
@@ -319,15 +366,11 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
 }
 
 void TFtpJobRunner::Error(int code, const std::string& text) {
-    // A reply text ends its own line; a text of the client gets a blank.
-    const bool ownLine = !text.empty() && text.back() == '\n';
-    const std::string line = currentLine_.empty() && !t_.Commands.empty() ? t_.Commands.front() : currentLine_;
-    t_.Errors.push_back(line + " " + text + (ownLine || text.empty() ? "" : " ") + "FTP Error: " + std::to_string(code));
+    AddError(code, text);
     if (c_.State() <= fsLoggingIn) {  // a failed login ends the job at once, its cause in "ftp.err"
         t_.Commands.clear();
         JobState = jsFinished;
-        SaveErrors();
-        if (c_.State() != fsClosed) c_.Logout();
+        Logout();
         return;
     }
     if (code == 550) JobState = jsAborted;

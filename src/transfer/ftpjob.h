@@ -47,6 +47,9 @@ public:
 
 private:
     void NextCommand();
+    // Sends what a job line asks for; false when nothing is awaited. May throw
+    // for a local file that cannot be opened.
+    bool Issue(const std::string& line);
     void Changed() {
         if (OnChange) OnChange();
     }
@@ -55,7 +58,11 @@ private:
     void Error(int code, const std::string& text);
     void Listing(const std::string& text);
     bool Done() const;
-    void SaveErrors();
+    // One line in "ftp.err" for the command at hand: its text, the cause and the code.
+    void AddError(int code, const std::string& text);
+    // The connection ended without the job asking for it.
+    void ConnectionLost();
+    void Logout();
 
     TFtpSessionTable& t_;
     TCmCustomFtpClient& c_;
@@ -65,7 +72,10 @@ private:
     bool wildcard_ = false;
     static constexpr size_t kMaxReplyLog = size_t{1} << 20;
     size_t replyBytes_ = 0;
-    bool errorsSaved_ = false;
+    bool loggingOut_ = false;  // the job ends the session itself
+    bool lineFailed_ = false;  // the command at hand has its line in "ftp.err"
+    int lastReplyCode_ = 0;
+    std::string lastReply_;
 };
 
 // The window of an internal job: it owns the client, shows the runner's

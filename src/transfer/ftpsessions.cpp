@@ -1,13 +1,13 @@
 #include "transfer/ftpsessions.h"
 
 #include "foundation/dstring.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace nv::transfer {
 
@@ -25,16 +25,15 @@ std::string TrimRight(std::string s) {
 }
 std::string BeforeEq(const std::string& s) { return s.substr(0, s.find('=')); }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
 // Files others may read are replaced whole.
 void SaveLines(const std::vector<std::string>& lines, const std::string& path) {
-    const std::string native = NativePath(path);
-    const std::string temp = native + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const auto& l : lines) out << l << "\r\n";
-        if (!out) return;
-    }
-    std::rename(temp.c_str(), native.c_str());
+    platform::SaveFileAtomically(NativePath(path), JoinLines(lines));
 }
 
 const TFTPSession* CurrentOf(const TFtpSessionTable& t) {
@@ -196,7 +195,9 @@ void FtpAddGet(TFtpSessionTable& t, const std::string& remote, const std::string
             l = dir + "\\" + l;
             if (!l.empty() && l.back() == '\\') l.pop_back();
         }
-        t.Commands.push_back("get " + remote + " " + l);
+        // A remote name with blanks is quoted, so that the line still tells it from the local name.
+        const bool quote = remote.find(' ') != std::string::npos && remote.front() != '"';
+        t.Commands.push_back("get " + (quote ? '"' + remote + '"' : remote) + " " + l);
         return;
     }
     const bool withDir = remote.find('/') != std::string::npos;
@@ -253,7 +254,12 @@ void FtpCleanupFiles(TFtpSessionTable& t) {
 }
 
 void FtpSaveErrors(TFtpSessionTable& t) {
-    SaveLines(t.Errors, HomeDir + "ftp.err");
+    // Appended: every failure of a job keeps its line, in order.
+    const std::string native = NativePath(HomeDir + "ftp.err");
+    std::string bytes;
+    const bool existed = platform::ReadWholeFile(native, bytes);
+    if (existed && t.Errors.empty()) return;
+    platform::SaveFileAtomically(native, bytes + JoinLines(t.Errors));
     t.Errors.clear();
 }
 

@@ -65,6 +65,7 @@ bool FtpSelectSession(TFtpSessionTable& t, const std::string& alias);
 void FtpAddGet(TFtpSessionTable& t, const std::string& remote, const std::string& local);
 bool FtpBuildScript(TFtpSessionTable& t, const std::string& alias);
 void FtpCleanupFiles(TFtpSessionTable& t);
+// Appends the error list to "ftp.err" (made when missing) and clears it.
 void FtpSaveErrors(TFtpSessionTable& t);
 
 // "host:port" names a port of its own (loopback servers of tests and the

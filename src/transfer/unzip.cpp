@@ -206,9 +206,11 @@ bool MakeDirectories(const std::string& native) {
 
 // Opens a new file beside the target: the entry takes the target's name only
 // once it is complete, so a failed entry never removes what was there (a good
-// earlier copy of the same name, an older file). Never follows a link.
+// earlier copy of the same name, an older file). Never follows a link. The
+// name holds a backslash, which no entry's file name can (entry names are
+// split at it), so the file of an earlier entry is never taken for a leftover.
 int CreateTemporary(const std::string& native, std::string& temp) {
-    temp = native + ".~nvunzip";
+    temp = native + "\\~nvunzip";
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(temp.c_str(), flags, 0666);
     if (fd < 0 && errno == EEXIST) {
@@ -714,14 +716,22 @@ struct ListedEntry {
 };
 
 // Entries whose stored data share bytes: one local header serving many names
-// makes a small archive write without end.
-bool EntriesOverlap(const std::vector<ListedEntry>& entries) {
+// makes a small archive write without end. Each entry reaches from its local
+// header to the end of its data, by the lengths of that header itself (which
+// the extraction follows), not by those of the directory.
+bool EntriesOverlap(std::FILE* f, std::int64_t size, const std::vector<ListedEntry>& entries) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
     spans.reserve(entries.size());
-    for (const auto& e : entries)
-        if (e.facts.compressedSize != kZip64Marker)  // such an entry fails on its own
-            spans.emplace_back(e.localHeaderOffset,
-                           std::uint64_t{e.localHeaderOffset} + kLocalHeaderSize + e.nameLength + e.facts.compressedSize);
+    for (const auto& e : entries) {
+        unsigned char local[kLocalHeaderSize];
+        // An entry without a readable local header, or of ZIP64 sizes, fails on its own.
+        if (e.facts.compressedSize == kZip64Marker ||
+            static_cast<std::int64_t>(e.localHeaderOffset) + static_cast<std::int64_t>(kLocalHeaderSize) > size ||
+            !ReadAt(f, e.localHeaderOffset, local, kLocalHeaderSize) || !IsSig(local, 3, 4))
+            continue;
+        spans.emplace_back(e.localHeaderOffset, std::uint64_t{e.localHeaderOffset} + kLocalHeaderSize + U16(local + 26) +
+                                                    U16(local + 28) + e.facts.compressedSize);
+    }
     std::sort(spans.begin(), spans.end());
     for (std::size_t i = 1; i < spans.size(); ++i)
         if (spans[i].first < spans[i - 1].second) return true;
@@ -769,7 +779,7 @@ bool ExtractZipFile(const std::string& archive, const std::string& targetDir, st
         return false;
     }
     const std::int64_t archiveSize = f ? FileSizeOf(f) : 0;
-    if (EntriesOverlap(entries)) {
+    if (f && EntriesOverlap(f, archiveSize, entries)) {
         show(GetLangText(6600));
         return false;
     }

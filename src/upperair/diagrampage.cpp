@@ -39,6 +39,7 @@ void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPag
     DiagramDrawGrid(d, canvas, pen);
     DiagramDrawAxisLabels(d, canvas, background, side);
     DiagramDrawSoundingCurves(d, canvas, pen, background);
+    DiagramDrawWinds(d, canvas, 1, background);  // the page shows what the window shows
     if (page.icao) DiagramDrawIcaoAtmosphere(d, canvas);
     if (page.contrail) DiagramDrawContrailLines(d, canvas);
 }

@@ -76,7 +76,7 @@ void Report(const TTemp& t) {
         std::string base, top;
         double ft = 0;
         // a base at the surface level is fog or cloud on the ground
-        if (t.CloudBase >= RoundHalfEven(GetLevelPressure(t, 1), 0)) {
+        if (SoundingHasGround(t) && t.CloudBase >= RoundHalfEven(GetLevelPressure(t, 1), 0)) {
             w.StoreText(GetLangText(1657), kGreen);
         } else {
             FormatHeightText(t, 1, t.CloudBase, base, ft);

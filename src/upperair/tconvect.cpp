@@ -128,6 +128,18 @@ void WriteTitleLine(const std::string& text) {
     w.SetFontStyle(0);
 }
 
+std::string GroundMissingText(const TTemp& t) {
+    std::string text = GetLangText(7110);
+    if (t.LevelCount > 0) text += " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+    return text;
+}
+
+bool GroundMissing(const TTemp& t, int mode) {
+    if (SoundingHasGround(t)) return false;
+    if (mode != 3) DisplayForm().StoreText(GroundMissingText(t), kRed);
+    return true;
+}
+
 void FreezingLevelsText(TTemp& t, int mode) {
     const bool feet = Settings().heights == "feet";
     if (mode != 3) SoundingTextBlue(GetLangText(1558));
@@ -140,8 +152,12 @@ void FreezingLevelsText(TTemp& t, int mode) {
     t.FreezingLevelLowFt = c.lowFt;
     t.FreezingLevelLowGndFt = c.lowGndFt;
     if (mode == 3) return;
+    if (!SoundingHasGround(t)) {
+        if (c.count == 0) GroundMissing(t, mode);
+        return;
+    }
     if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1559) + "        ", kRed);
-    if (t.LevelCount > 0 && GetLevelTemp(t, 1) < 0) DisplayForm().StoreText(" " + GetLangText(1560) + " !", kRed);
+    if (GetLevelTemp(t, 1) < 0) DisplayForm().StoreText(" " + GetLangText(1560) + " !", kRed);
 }
 
 void IcingLevelsText(TTemp& t, int mode) {
@@ -152,8 +168,12 @@ void IcingLevelsText(TTemp& t, int mode) {
     t.TfLevelFt = c.highFt;
     t.TfLevelGndFt = c.highGndFt;
     if (mode == 3) return;
-    if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1565) + "        ", kRed);
-    if (t.LevelCount > 0 && GetLevelTemp(t, 1) < 1.2) DisplayForm().StoreText(" " + GetLangText(1566) + " !", kRed);
+    if (!SoundingHasGround(t)) {
+        if (c.count == 0) GroundMissing(t, mode);
+        return;
+    }
+    if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1567) + "        ", kRed);
+    if (GetLevelTemp(t, 1) < 1.2) DisplayForm().StoreText(" " + GetLangText(1565) + " !", kRed);
 }
 
 ConvectionHooks& ConvectionSettingsHooks() {
@@ -402,6 +422,16 @@ void AssignCumulusPictures(std::vector<TThermalEntry>& entries, int cls) {
 }  // namespace
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
+    // The heating starts from the ground: without it there is no forecast.
+    if (t.LevelCount >= 1 && !SoundingHasGround(t)) {
+        t.ForecastMaxTemp = 99.0;
+        t.ConvectionRemark.clear();
+        if (code != 0 && (mode == 0 || mode == 1)) {
+            SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
+            GroundMissing(t, mode);
+        }
+        return false;
+    }
     if (t.LevelCount <= 1 || SuperadiabaticBelow700(t)) return false;
     t.ForecastMaxTemp = 99.0;
     const double ts = GetLevelTemp(t, 1);
@@ -664,6 +694,17 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
 
 bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     if (t.LevelCount < 1) return false;
+    // Both parcels start at the ground: without it no CAPE, no class, no hail.
+    if (!SoundingHasGround(t)) {
+        for (TCloudTextBlock& b : t.CloudTexts) b = TCloudTextBlock{};
+        t.ForecastMaxTemp = 99.0;
+        t.MixedLayerMixingRatio = 9999.0;
+        if (mode != 3) {
+            SoundingTextBlue(GetLangText(1639));
+            GroundMissing(t, mode);
+        }
+        return false;
+    }
     const int n = passes <= 1 ? 1 : 2;
     ConvectionForecast(t, nullptr, 3, 0);
     const double tmax = t.ForecastMaxTemp;

@@ -33,9 +33,15 @@ void SoundingTextBlue(const std::string& text);
 // A warning: a message box in mode 1 when the program runs interactively, else a red line.
 void SoundingTextRed(const std::string& text, int mode);
 void WriteTitleLine(const std::string& text);
+// True when the sounding has no ground level (its lowest level lies aloft);
+// then, unless mode 3, a red line says so and where the sounding starts.
+bool GroundMissing(const TTemp& t, int mode);
+// That line's text: where the sounding starts.
+std::string GroundMissingText(const TTemp& t);
 
 // 0 degC crossings (mode 3 computes without writing). The stored heights are
-// those of the highest crossing; the lowest is kept as well.
+// those of the highest crossing; the lowest is kept as well. Without a ground
+// level a missing crossing may lie below the sounding: it is not reported as none.
 void FreezingLevelsText(TTemp& t, int mode);
 // The same for the 1.2 degC level.
 void IcingLevelsText(TTemp& t, int mode);

@@ -67,10 +67,50 @@ bool HeldSlot(const TTempDiagram& d, int k) { return k >= 1 && k <= std::min(d.c
 
 }  // namespace
 
-Rgb SoundingColor(const TTempDiagram& d, int slot) {
-    AdaptSoundingColours();
+namespace {
+
+int ColourDistance(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return static_cast<int>(std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db)));
+}
+
+// A sounding drawn in the colour of the adiabats, the curves under it, cannot
+// be told from them: such a colour is shown as the first of a few others that
+// stands apart from the background, the adiabats and the other soundings. The
+// setting itself stays as the user chose it.
+Rgb DistinctSoundingColour(Rgb wanted, const std::vector<Rgb>& others) {
+    constexpr int kApart = 48;
+    const Rgb lines[] = {DiagramColor(kDiagramBackground), DryAdiabatColor(), MoistAdiabatColor()};
+    const auto apart = [&](Rgb c) {
+        for (Rgb l : lines)
+            if (ColourDistance(c, l) < kApart) return false;
+        for (Rgb o : others)
+            if (ColourDistance(c, o) < kApart) return false;
+        return true;
+    };
+    // a black-and-white page draws everything in one colour on purpose
+    const bool mono = std::all_of(std::begin(lines) + 1, std::end(lines), [&](Rgb l) { return l == lines[1]; });
+    if (mono || apart(wanted)) return wanted;
+    const Rgb candidates[] = {{0, 160, 160}, {255, 128, 0}, {160, 0, 160}, {0, 0, 255}, {255, 0, 255},
+                              {0, 255, 255}, {128, 64, 0},  {255, 255, 255}, {0, 0, 0}};
+    for (Rgb c : candidates)
+        if (apart(c)) return c;
+    return wanted;
+}
+
+Rgb RawSoundingColour(const TTempDiagram& d, int slot) {
     if (slot == d.current) return DiagramColor(1);
     return DiagramColor(1 + std::clamp(slot, 1, 3));
+}
+
+}  // namespace
+
+Rgb SoundingColor(const TTempDiagram& d, int slot) {
+    AdaptSoundingColours();
+    // the slots before this one keep theirs; this one keeps apart from them
+    std::vector<Rgb> others;
+    for (int k = 1; k < std::clamp(slot, 1, 3); ++k) others.push_back(SoundingColor(d, k));
+    return DistinctSoundingColour(RawSoundingColour(d, slot), others);
 }
 
 std::vector<int> DiagramDrawOrder(const TTempDiagram& d) {
@@ -117,7 +157,7 @@ void DiagramDrawSoundingCurves(TTempDiagram& d, Canvas& c, int w, Rgb labelColou
             previousOk = ok;
         }
         // The forecast maximum; 9999 is how the reader stores "none".
-        if (t.SunValue3 != 99.0 && t.SunValue3 != 9999.0 && t.LevelCount > 0) {
+        if (t.SunValue3 != 99.0 && t.SunValue3 != 9999.0 && SoundingHasGround(t)) {
             std::int32_t x, y;
             DiagramValueToScreen(d, t.SunValue3, GetLevelPressure(t, 1), x, y);
             SetFontColour(c, colour);
@@ -294,10 +334,15 @@ void CopySoundingHeader(TTemp& dst, const TTemp& src) {
 
 namespace {
 
-// The next free slot after a derived sounding was built into it.
-void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header) {
+// The next free slot after a derived sounding was built into it. Derived from
+// a sounding that lies aloft, its heights start at the source's height of its
+// first level, so that it lies aloft as well.
+void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header, const TTemp& source) {
     t.Header = header.substr(0, 74);
     ComputeSoundingHeights(t);
+    double z = 0;
+    if (!SoundingHasGround(source) && t.LevelCount > 0 && HeightAtPressure(source, z, GetLevelPressure(t, 1)))
+        for (std::int32_t& h : t.Height) h += RoundHalfEven(z - t.Elevation, 0);
     ++d.count;
     ListDiagramSounding(t.Header);
 }
@@ -347,7 +392,7 @@ bool DiagramLiftSounding(TTempDiagram& d, double dpMax, double pMax) {
     lifted.FileName.name = prefix + "\\" + lifted.FileName.name;
     TTemp& slot = DiagramSlot(d, d.count + 1);
     slot = std::move(lifted);
-    AdoptDerived(d, slot, prefix + src.Header);
+    AdoptDerived(d, slot, prefix + src.Header, src);
     return true;
 }
 
@@ -378,7 +423,7 @@ bool DiagramAdvectionSounding(TTempDiagram& d) {
     CopySoundingHeader(adv, src);
     TTemp& slot = DiagramSlot(d, d.count + 1);
     slot = std::move(adv);
-    AdoptDerived(d, slot, src.Header);
+    AdoptDerived(d, slot, src.Header, src);
     return true;
 }
 
@@ -465,8 +510,11 @@ Rgb GridColour() {
     return near(bg.r) && near(bg.g) && near(bg.b) ? Rgb{64, 64, 64} : Rgb{128, 128, 128};
 }
 
+// The tick labels stand at the top of the picture, also where the profile's
+// mapping starts above it (docked beside the diagram).
 void DrawValueGrid(TTempDiagram& d, Canvas& c, const ProfileAxis& ax) {
     const int th = c.TextHeight("1");
+    const int top = std::max(d.y0, 0);
     SetFontColour(c, LabelFontColor());
     int labelEnd = std::numeric_limits<int>::min();  // right end of the last tick label
     for (int i = 1; i <= d.profileTicks; ++i) {
@@ -485,10 +533,15 @@ void DrawValueGrid(TTempDiagram& d, Canvas& c, const ProfileAxis& ax) {
         // A narrow profile labels only the ticks whose label clears the last one.
         const int half = c.TextWidth(text) / 2;
         if (x - half > labelEnd + c.TextWidth(" ")) {
-            DrawTextLabel(c, x, d.y0 + 1, text, 1, 0, -1);
+            DrawTextLabel(c, x, top + 1, text, 1, 0, -1);
             labelEnd = x + half;
         }
-        if (i == d.profileTicks && ax.unit[0] != '\0') DrawTextLabel(c, x, d.y0 + 1 + th, ax.unit, 1, 0, -1);
+        // the unit under the last tick, moved in so that it is not cut at the right edge
+        if (i == d.profileTicks && ax.unit[0] != '\0') {
+            const int w = c.TextWidth(ax.unit);
+            const int cx = std::max(d.x0 + w / 2 + 1, std::min(x, d.x0 + d.Wp - w / 2 - 2));
+            DrawTextLabel(c, cx, top + 1 + th, ax.unit, 1, 0, -1);
+        }
     }
 }
 
@@ -506,6 +559,19 @@ void DrawProfileIsobars(TTempDiagram& d, Canvas& c) {
 
 // Values of the curves at one level; empty when the level has none.
 using LevelValues = std::vector<double>;
+
+// The precipitable water of slot k in its colour, one line per slot under the
+// tick labels; a sounding without its ground level says so.
+void DrawPrecipitableWater(TTempDiagram& d, Canvas& c, int k, int row) {
+    const TTemp& t = DiagramSlot(d, k);
+    const double pw = PrecipitableWater(t);
+    const std::string text = GetLangText(7111) + ": " +
+                             (pw < 9999.0 ? FormatFixed(pw, 1) + " mm" : GetLangText(7112));
+    const int th = c.TextHeight("1");
+    SetFontColour(c, SoundingColor(d, k));
+    DrawTextLabel(c, d.x0 + 2, std::max(d.y0, 0) + 3 + (2 + row) * th, text, 0, 0,
+                  static_cast<int>(d.LabelBackColor.ToBgr()));
+}
 
 double FirstLevelSatRatio(const TTempDiagram& d) {
     const TTemp& t = DiagramSlot(d, d.current);
@@ -547,6 +613,7 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
     DrawProfileIsobars(d, c);
 
     const std::vector<int> order = DiagramDrawOrder(d);
+    int row = 0;  // of the precipitable-water lines
     for (const int k : order) {
         TTemp& t = DiagramSlot(d, k);
         std::vector<ProfileCurve> curves(static_cast<std::size_t>(ax.curves));
@@ -686,16 +753,13 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                 }
                 break;
         }
-        if (no == 11) {
-            WriteTitleLine(t.Header);
-            SoundingTextBlue("Gesamtwasserdampfgehalt PW " + FormatFixed(PrecipitableWater(t), 1) + " mm/qm");
-        }
         const Rgb colour = SoundingColor(d, k);
         for (std::size_t j = 0; j < curves.size(); ++j) {
             ProfilePen(d, c, ax.curves == 1 ? 1 : static_cast<int>(j) + 1, colour);
             for (const auto& run : curves[j].runs)
                 if (run.size() >= 2) c.Polyline(run);
         }
+        if (no == 11) DrawPrecipitableWater(d, c, k, row++);
     }
     return true;
 }

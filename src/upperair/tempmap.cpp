@@ -233,13 +233,17 @@ std::string LevelHeightText(double ft, bool feet) {
 
 // Without a crossing the level lies at or below the ground when the surface is
 // colder than the level's temperature; otherwise the sounding never reached it.
+// A sounding without its ground level may hide the lowest crossing below its
+// first level: the lowest 0 degC level is then unknown, and so is a level at
+// the ground.
 std::string FreezingLevelMapText(const TTemp& t, bool feet) {
+    if (!SoundingHasGround(t)) return "";
     if (t.FreezingCount > 0) return LevelHeightText(t.FreezingLevelLowGndFt, feet);
-    return t.LevelCount > 0 && GetLevelTemp(t, 1) < 0 ? " SFC" : "";
+    return GetLevelTemp(t, 1) < 0 ? " SFC" : "";
 }
 
 std::string TfLevelMapText(const TTemp& t, bool feet) {
-    if (t.TfCount == 0) return t.LevelCount > 0 && GetLevelTemp(t, 1) < 1.2 ? " SFC" : "";
+    if (t.TfCount == 0) return SoundingHasGround(t) && GetLevelTemp(t, 1) < 1.2 ? " SFC" : "";
     return t.TfLevelGndFt <= 0 ? " SFC" : LevelHeightText(t.TfLevelGndFt, feet);
 }
 
@@ -272,6 +276,7 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
     switch (code) {
         case 0: TextAtLatLon(c, frame, "T", p2, lon, lat, bg); return;
         case 131: {
+            if (!SoundingHasGround(t)) return;  // no heating forecast without the ground
             t.ConvectionRemark = "-";
             t.MixingHeightPercent = 10;
             ThunderstormForecast(t, nullptr, 3, 1);
@@ -288,7 +293,7 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             FreezingLevelsText(t, 3);
             const double h = t.FreezingLevelLowGndFt;
             std::string s = FreezingLevelMapText(t, feet);
-            if (t.FreezingCount > 1) s += "+";
+            if (!s.empty() && t.FreezingCount > 1) s += "+";
             if (t.FreezingCount > 0 && h < 0) {
                 const FontSpec saved = c.Font();
                 FontSpec f = saved;
@@ -349,6 +354,7 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         case 169: {
             if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return;
             const double w = PrecipitableWater(t);
+            if (!Present(w)) return;
             const Rgb col = StabilityClassColour(w);
             symbol(WholeText(w, 4), Bgr(col), ud, us);
             return;

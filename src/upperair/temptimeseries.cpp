@@ -62,6 +62,32 @@ std::string Cell(double v, int decimals) { return Missing(v) ? Blank() : Real2St
 
 std::string Caption(const std::string& text) { return PadRightBlank(text, 18).substr(0, 18); }
 
+// The maximum wind of the table: the one near the tropopause, else (no
+// tropopause given, or none found near it) the strongest wind of the sounding.
+// 9999 for both without winds.
+void SeriesMaxWind(const TTemp& t, std::int32_t& dir, std::int32_t& speed) {
+    dir = speed = 9999;
+    if (t.MaxWindSpeed > 0 && t.MaxWindSpeed < 9999) {
+        dir = t.MaxWindDir;
+        speed = t.MaxWindSpeed;
+        return;
+    }
+    for (int i = 1; i <= t.WindCount; ++i)
+        if (speed == 9999 || GetWindLevelSpeed(t, i) > speed) {
+            speed = GetWindLevelSpeed(t, i);
+            dir = GetWindLevelDir(t, i);
+        }
+}
+
+// A panel's range: its usual one, widened in steps to the values it shows.
+void WidenToValues(const std::vector<double>& values, double step, double& low, double& high) {
+    for (double v : values) {
+        if (Missing(v)) continue;
+        low = std::min(low, std::floor(v / step) * step);
+        high = std::max(high, std::ceil(v / step) * step);
+    }
+}
+
 }  // namespace
 
 TTempTimeSeries& TempTimeSeries() {
@@ -150,19 +176,19 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
     std::vector<std::string> rows(13);
     const std::string rule(18, '-');
     rows[0] = Caption(s.Station);
-    rows[1] = Caption("");
+    rows[1] = Caption("UTC");
     rows[2] = rule;
-    rows[3] = Caption("");  // tropopause
-    rows[4] = Caption("");  // maximum wind direction
-    rows[5] = Caption("");  // maximum wind speed
-    rows[6] = Caption("");  // 500 hPa height
+    rows[3] = Caption(GetLangText(7120));  // tropopause
+    rows[4] = Caption(GetLangText(7121));  // maximum wind direction
+    rows[5] = Caption(GetLangText(7122));  // maximum wind speed
+    rows[6] = Caption(GetLangText(7123));  // 500 hPa height
     rows[7] = Caption(GetLangText(1696));
     rows[8] = Caption(GetLangText(1694));
-    rows[9] = Caption("");  // surface temperature, pressure, wind
+    rows[9] = Caption(GetLangText(7124));  // surface temperature
     rows[10] = Caption("Total-Totals");
     rows[11] = Caption("CAPE J/Kg");
     rows[12] = Caption("Tpspot 850");
-    std::vector<std::string> extra(2, Caption(""));  // surface pressure, surface wind
+    std::vector<std::string> extra{Caption(GetLangText(7125)), Caption(GetLangText(7126))};  // surface pressure, wind
     int lastDay = -1;
     for (const std::string& entry : s.Entries) {
         TTemp t;
@@ -174,8 +200,10 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
         rows[1] += Int2Str(h, kColumn);
         rows[2] += std::string(kColumn, '-');
         rows[3] += Cell(t.TropopausePressure, 0);
-        rows[4] += t.MaxWindDir == 9999 ? Blank() : Int2Str(t.MaxWindDir, kColumn);
-        rows[5] += t.MaxWindSpeed == 9999 ? Blank() : Int2Str(t.MaxWindSpeed, kColumn);
+        std::int32_t maxDir = 9999, maxSpeed = 9999;
+        SeriesMaxWind(t, maxDir, maxSpeed);
+        rows[4] += maxSpeed == 9999 ? Blank() : Int2Str(maxDir, kColumn);
+        rows[5] += maxSpeed == 9999 ? Blank() : Int2Str(maxSpeed, kColumn);
         rows[6] += t.StdHeight[3] > 0 && !Missing(t.StdHeight[3]) ? Real2Str(t.StdHeight[3] / 10.0, kColumn, 0) : Blank();
         rows[7] += Cell(t.StdT[4], 1);
         rows[8] += Cell(t.StdT[2], 1);
@@ -236,11 +264,16 @@ void DrawTempTimeSeries(const TTempTimeSeries& s, Canvas& canvas, int width, int
         std::vector<int> curves;
         double low, high;
     };
+    // The index panels keep their usual ranges and widen to the values they show.
+    double totalsLow = 30, totalsHigh = 65, capeLow = 0, capeHigh = 3000, thetaLow = 0, thetaHigh = 60;
+    WidenToValues(values[3], 5, totalsLow, totalsHigh);
+    WidenToValues(values[4], 500, capeLow, capeHigh);
+    WidenToValues(values[5], 10, thetaLow, thetaHigh);
     const std::vector<Panel> panels{
         {"T/\xB0" "C", {0, 1, 2}, s.TempMin, s.TempMax},
-        {"Totals", {3}, 30, 65},
-        {"CAPE", {4}, 0, 3000},
-        {"Tpsp 850", {5}, 0, 60},
+        {"Totals", {3}, totalsLow, totalsHigh},
+        {"CAPE", {4}, capeLow, capeHigh},
+        {"Tpsp 850", {5}, thetaLow, thetaHigh},
         {"G 500", {6}, s.HeightMin, s.HeightMin + 60},
         {"P/hPa", {7}, s.PressureMin, s.PressureMin + 60},
     };

@@ -21,7 +21,8 @@ void DrawConvectionCurve(TTemp& t, Canvas* canvas) {
 }
 
 void DrawLiftedParcel(const TTemp& t, Canvas& canvas) {
-    if (t.LevelCount < 1 || t.PlotWidth <= 0 || t.PlotHeight <= 0) return;
+    // the parcel rises from the ground
+    if (!SoundingHasGround(t) || t.PlotWidth <= 0 || t.PlotHeight <= 0) return;
     const double p0 = GetLevelPressure(t, 1), t0 = GetLevelTemp(t, 1), td0 = GetLevelDewpoint(t, 1);
     if (!(p0 > 0) || DewpointMissing(t0, td0)) return;
     KgPerKg w{0};

@@ -235,9 +235,12 @@ void LevelTableText(const TTemp& t) {
         prev = row;
         havePrev = true;
     };
+    // Without its ground the sounding says nothing below its first level.
+    const bool ground = SoundingHasGround(t);
+    const double lowestFt = 3.2808 * LevelHeightM(t, 1);
     for (double ft : kRows)
-        if (ft > elevFt) writeRow(ft, false);
-    writeRow(elevFt, true);
+        if (ft > elevFt && (ground || ft >= lowestFt)) writeRow(ft, false);
+    if (ground) writeRow(elevFt, true);
 }
 
 // ---- Full level table -----------------------------------------------------------------------
@@ -296,18 +299,23 @@ void FullLevelTableText(const TTemp& t, int mode) {
 // ---- Stability block ------------------------------------------------------------------------
 
 void StabilityIndicesText(const TTemp& t, int mode) {
+    auto haveT = [&](std::size_t k) { return t.StdT[k] < kMissingStd; };
     auto have = [&](std::size_t k) {
-        return t.StdT[k] < kMissingStd && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
+        return haveT(k) && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
     };
-    if (!have(2) || !have(3) || !have(4)) {
+    // Each index needs its own levels; the block is written while any can be computed
+    // (Total Totals and Showalter need no 700 hPa dew point).
+    if (!(have(2) && haveT(4))) {
         SoundingTextRed(GetLangText(1626), mode);
         return;
     }
     SoundingTextBlue(GetLangText(1624));
     auto row = [&](const char* label, std::size_t k) {
-        if (!have(k)) return Blank(21);
-        return std::string(label) + Real2Str(t.StdT[k], 6, 1) +
-               Real2Str(ThetaESimple(Celsius(t.StdT[k]), Celsius(t.StdTd[k]), Hpa(kStdTempPressures[k])), 7, 1) + "   ";
+        if (!haveT(k)) return Blank(21);
+        const std::string te =
+            have(k) ? Real2Str(ThetaESimple(Celsius(t.StdT[k]), Celsius(t.StdTd[k]), Hpa(kStdTempPressures[k])), 7, 1)
+                    : Blank(7);
+        return std::string(label) + Real2Str(t.StdT[k], 6, 1) + te + "   ";
     };
     // a long caption widens the left column of every line alike
     const std::string caption = Trim(GetLangText(1625)) + " T   Teqpot";
@@ -351,7 +359,7 @@ void MaxWindText(const TTemp& t) {
 // ---- Condensation level and level of free convection ----------------------------------------
 
 bool SurfaceCondensationLevel(const TTemp& t, double& p, double& temp, double& heightM) {
-    if (t.LevelCount < 1) return false;
+    if (!SoundingHasGround(t)) return false;
     const double t1 = GetLevelTemp(t, 1), td1 = GetLevelDewpoint(t, 1), p1 = GetLevelPressure(t, 1);
     if (DewpointMissing(t1, td1)) return false;
     KgPerKg w(0);
@@ -427,6 +435,12 @@ bool LevelOfFreeConvection(const TTemp& t, double& p, double& temp) {
 
 void LfcText(TTemp& t, Canvas* canvas, int mode) {
     if (t.LevelCount < 1) return;
+    // the surface parcel needs the ground
+    if (!SoundingHasGround(t)) {
+        BoldLine(LevelLabel(Trim(GetLangText(1630))), kBlack);
+        Append(GroundMissingText(t), kRed);
+        return;
+    }
     CondensationLevelText(t);
     double p = 0, tp = 0;
     if (!LevelOfFreeConvection(t, p, tp)) return;

@@ -32,6 +32,16 @@ const std::string kNoValue = " /";
 
 std::string Value(double v) { return Real2Str(v, 2, 0); }
 
+// The number a value text shows: every index is rated as printed, so that a
+// value shown as 0 is not rated as below 0.
+double Printed(const std::string& value) {
+    double v = 0;
+    std::string digits = value;
+    digits.erase(std::remove(digits.begin(), digits.end(), '*'), digits.end());
+    ParseDouble(Trim(digits), v);
+    return v;
+}
+
 double Theta(double tc, double p) { return (273.15 + tc) * std::pow(1000.0 / p, 0.286); }
 
 double StandardAltitudeFt(double p) {
@@ -49,10 +59,10 @@ void Tpspot850Text(const TTemp& t, Rgb& color, std::string& rating, std::string&
         value = kNoValue;
         return;
     }
-    const double v = ThetaE(Celsius(t.StdT[k850]), Celsius(t.StdTd[k850]), Hpa(850));
+    value = Value(ThetaE(Celsius(t.StdT[k850]), Celsius(t.StdTd[k850]), Hpa(850)));
+    const double v = Printed(value);
     const int slot = v < 20 ? 15 : v < 30 ? 14 : v < 40 ? 1 : v < 50 ? 2 : 12;
     color = PaletteColor(slot, color);
-    value = Value(v);
 }
 
 void TotalTotalsText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
@@ -61,9 +71,7 @@ void TotalTotalsText(const TTemp& t, Rgb& color, std::string& rating, std::strin
         return;
     }
     value = Value(t.StdT[k850] + t.StdTd[k850] - 2 * t.StdT[k500]);
-    // rated as printed, so that a value shown as 46 is not rated below 46
-    double tt = 0;
-    ParseDouble(value, tt);
+    const double tt = Printed(value);
     int text = 1600;
     color = RatingColor4();
     if (tt < 46) text = 1597, color = RatingColor1();
@@ -87,11 +95,12 @@ double ShowalterIndex(const TTemp& t) {
 }
 
 void ShowalterText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
-    const double si = ShowalterIndex(t);
-    if (si == 9999.0) {
+    if (ShowalterIndex(t) == 9999.0) {
         value = kNoValue;
         return;
     }
+    value = Value(ShowalterIndex(t));
+    const double si = Printed(value);
     if (si > 4) {
         color = RatingColor1();
         rating = GetLangText(1603) + " " + GetLangText(1602);
@@ -102,7 +111,6 @@ void ShowalterText(const TTemp& t, Rgb& color, std::string& rating, std::string&
         else if (si > -2) text = 1605, color = RatingColor3();
         rating = GetLangText(1602) + " " + GetLangText(text);
     }
-    value = Value(si);
 }
 
 void DarkowIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
@@ -112,14 +120,14 @@ void DarkowIndexText(const TTemp& t, Rgb& color, std::string& rating, std::strin
     }
     const double w5 = MixingRatio(Celsius(t.StdTd[k500]), Hpa(500));
     const double w8 = MixingRatio(Celsius(t.StdTd[k850]), Hpa(850));
-    const double di = (t.StdT[k500] - t.StdT[k850] + 2500 * (w5 - w8) + 40.5) * 0.24;
+    value = Value((t.StdT[k500] - t.StdT[k850] + 2500 * (w5 - w8) + 40.5) * 0.24);
+    const double di = Printed(value);
     int text = 1610;
     color = RatingColor4();
     if (di > 0) text = 1607, color = RatingColor1();
     else if (di > -1) text = 1608, color = RatingColor2();
     else if (di > -2) text = 1609, color = RatingColor3();
     rating = GetLangText(text) + " " + GetLangText(1611);
-    value = Value(di);
 }
 
 void SteinbeckText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
@@ -148,13 +156,13 @@ void SIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& va
     const double d = t.StdT[k850] - t.StdT[k500];
     const double s8 = t.StdT[k850] - t.StdTd[k850], s7 = t.StdT[k700] - t.StdTd[k700];
     const double a = d <= 22 ? 6 : d <= 25 ? 2 : 0;
-    const double s = 2 * d - s8 - s7 - a;
+    value = Value(2 * d - s8 - s7 - a);
+    const double s = Printed(value);
     int text = 1618;
     color = RatingColor4();
     if (s < 39) text = 1616, color = RatingColor1();
     else if (s <= 46) text = 1617, color = RatingColor2();
     rating = GetLangText(text) + " " + GetLangText(1619);
-    value = Value(s);
 }
 
 void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
@@ -173,12 +181,13 @@ void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& v
         ko = (te(k700) + te(k500) - 2 * te(k850)) / 2;
         mark = "*";
     }
+    value = Value(ko) + mark;
+    ko = Printed(value);
     int text = 1622;
     color = RatingColor4();
     if (ko > 6) text = 1620, color = RatingColor1();
     else if (ko > 2) text = 1621, color = RatingColor2();
     rating = GetLangText(text) + " " + GetLangText(1623);
-    value = Value(ko) + mark;
 }
 
 namespace {
@@ -192,18 +201,29 @@ double RatedCape(TTemp& t) {
 
 }  // namespace
 
+// Without the ground there is no parcel and no CAPE: value and rating stay empty.
 void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
-    const double cape = RatedCape(t);
+    if (!SoundingHasGround(t)) {
+        rating.clear();
+        value.clear();
+        return;
+    }
+    const double raw = RatedCape(t);
+    value = raw > 10 ? std::to_string(RoundHalfEven(raw / 10.0, 0) * 10) : std::string();
+    const double cape = value.empty() ? raw : Printed(value);
     if (cape < 100) rating = "Stable", color = RatingColor1();
     else if (cape < 1000) rating = "Marginally Unstable", color = RatingColor2();
     else if (cape < 2500) rating = "Moderately Unstable", color = RatingColor3();
     else if (cape < 3500) rating = "Very Unstable", color = RatingColor4();
     else rating = "Extremely Unstable", color = RatingColor5();
-    value = cape > 10 ? std::to_string(RoundHalfEven(cape / 10.0, 0) * 10) : std::string();
 }
 
 void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
     (void)rating;
+    if (!SoundingHasGround(t)) {
+        value.clear();
+        return;
+    }
     const double cape = std::max(0.0, RatedCape(t));
     const int w = RoundHalfEven(std::sqrt(2 * cape) / 0.5147, 0);
     color = WindSpeedColor(w);
@@ -319,6 +339,8 @@ std::vector<TWindShearLayer> WindShearProfile(const TTemp& t) {
 }
 
 double PrecipitableWater(const TTemp& t) {
+    // the column from the ground up: a sounding that starts aloft misses its wettest part
+    if (!SoundingHasGround(t)) return 9999.0;
     SetVaporFormula(1);
     auto w = [&](int i) {
         const double tc = GetLevelTemp(t, i), td = GetLevelDewpoint(t, i);

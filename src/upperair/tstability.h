@@ -12,7 +12,8 @@ namespace nv {
 
 // Each index gives the rating colour, the rating text and the value text; a
 // missing input (also a missing dew point) gives the value " /" and leaves
-// colour and rating as they were.
+// colour and rating as they were. Each needs only its own levels, and each is
+// rated on the value it prints.
 void Tpspot850Text(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void TotalTotalsText(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void ShowalterText(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
@@ -21,7 +22,8 @@ void SteinbeckText(const TTemp& t, Rgb& color, std::string& rating, std::string&
 void SIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
 // These two run the cloud diagnosis, the freezing levels and the thunderstorm
-// analysis silently first, then rate the conditional CCL CAPE of block 1.
+// analysis silently first, then rate the conditional CCL CAPE of block 1; a
+// sounding without its ground level gives empty texts.
 void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& value);
 
@@ -46,7 +48,8 @@ struct TWindShearLayer {
 };
 std::vector<TWindShearLayer> WindShearProfile(const TTemp& t);
 
-// Water of the column (kg/m2 = mm) over the temperature levels.
+// Water of the column (kg/m2 = mm) over the temperature levels; 9999 for a
+// sounding without its ground level.
 double PrecipitableWater(const TTemp& t);
 
 }  // namespace nv

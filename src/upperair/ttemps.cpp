@@ -127,7 +127,7 @@ bool ReadPositionLine(TTemp& t, const std::string& line) {
         t.Lat = lat;
         t.Lon = lon;
     }
-    if (w.size() > 2 && TempLevelNumber(w[2], elev)) t.Elevation = elev;
+    if (w.size() > 2 && TempLevelNumber(w[2], elev) && std::fabs(elev) < 9999.0) t.Elevation = elev;
     if (w.size() > 3) {
         std::string d = TrimRight(w[3]);
         if ((d.size() == 10 || d.size() == 12) && IsAllDigits(d)) {
@@ -156,6 +156,9 @@ constexpr int kMissingValue = 6102;
 constexpr int kSectionLimit = 6103;
 constexpr int kSortedLevels = 6104;
 constexpr int kTooFewWords = 6105;
+constexpr int kWindOutOfRange = 7100;
+constexpr int kDewpointUnreadable = 7101;
+constexpr int kOutsideSections = 7102;
 
 int Refuse(int reason, std::string word, std::string& fault) {
     fault.swap(word);
@@ -169,7 +172,8 @@ double IntegratedHeight(const TTemp& t, int i) {
     return zl - kReaderGasFactor * (tv + 273.15) * std::log(GetLevelPressure(t, i) / pl);
 }
 
-// A temperature level; kStored, or the reason it was skipped and the word.
+// A temperature level; kStored, the reason it was skipped and the word, or
+// kDewpointUnreadable for a level kept without its dew point.
 int ReadTempLevelLine(TTemp& t, const std::string& line, int n, bool& integrate, std::string& fault) {
     const std::vector<std::string> w = Words(line);
     if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
@@ -192,9 +196,10 @@ int ReadTempLevelLine(TTemp& t, const std::string& line, int n, bool& integrate,
     const std::string& tw = w[withHeight ? 2 : 1];
     const std::string& dw = w[withHeight ? 3 : 2];
     if (const int r = need(tw, temp)) return Refuse(r, tw, fault);
+    // A dew point that cannot be read leaves the level without one, as "/" does.
     const Word wd = LevelWord(dw, td);
-    if (wd == Word::Bad) return Refuse(kUnreadableWord, dw, fault);
-    if (wd == Word::Slash) td = temp - 99.0;
+    const int reason = wd == Word::Bad ? Refuse(kDewpointUnreadable, dw, fault) : kStored;
+    if (wd != Word::Number) td = temp - 99.0;
     if (td > temp) td = temp;
     // Heights are integrated over the levels as stored, so that rounding does not add up.
     const int below = t.LevelCount;
@@ -217,11 +222,12 @@ int ReadTempLevelLine(TTemp& t, const std::string& line, int n, bool& integrate,
     AddLevelHeight(t, z);
     t.LevelCount = static_cast<std::int32_t>(t.Pressure.size());
     t.HeightCount = t.LevelCount;
-    return kStored;
+    return reason;
 }
 
 // A wind level; kStored, or the reason it was skipped and the word. A
-// direction of 361 or more drops the line without counting it.
+// direction of 361 or more (or a negative value) drops the line without
+// counting it.
 int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::string& fault) {
     dropped = false;
     const std::vector<std::string> w = Words(line);
@@ -244,7 +250,7 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::str
     }
     if (dir >= 361 || dir < 0 || speed < 0) {
         dropped = true;
-        return kStored;
+        return Refuse(kWindOutOfRange, dir >= 361 || dir < 0 ? w[1] : w[2], fault);
     }
     AddWindPressure(t, p);
     AddWindDir(t, dir);
@@ -366,6 +372,16 @@ void AddWindDir(TTemp& t, double v) { AppendLevelValue(1, t.WindDir, v); }
 void AddWindSpeed(TTemp& t, double v) { AppendLevelValue(1, t.WindSpeed, v); }
 
 bool DewpointMissing(double t, double td) { return t - td > 98.0; }
+
+bool SoundingHasGround(const TTemp& t) {
+    if (t.LevelCount < 1 || std::min(t.HeightCount, t.LevelCount) < 1) return false;
+    return std::fabs(GetLevelHeight(t, 1) - t.Elevation) <= kGroundToleranceM;
+}
+
+bool GroundWindLevel(const TTemp& t) {
+    return t.WindCount >= 1 && SoundingHasGround(t) &&
+           GetWindLevelPressure(t, 1) >= GetLevelPressure(t, 1) - kGroundWindToleranceHpa;
+}
 
 void InitSounding(TTemp& t) {
     t.Name.clear();
@@ -533,6 +549,12 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     t.ForecastMarker = (t.Name.find("T+") != std::string::npos && !t.Name.empty()) ? t.Name[0] : '0';
     t.DateTime = StrToDateTimeDMY(Sub(header, 6, 11));
     t.DayOfYear = DateTimeToDayOfYear(t.DateTime);
+    // The catalogue's elevation of the station until the position line gives its own.
+    const std::string id = Trim(t.Id);
+    if (!id.empty() && IsAllDigits(id)) {
+        const TStationRecord r = FindStation(StationCatalogue(), id);
+        if (r.elevation != 9999) t.Elevation = r.elevation;
+    }
 
     enum class Section { None, Temps, Winds } section = Section::None;
     int counter = 0;
@@ -601,7 +623,10 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             continue;
         }
         if (trimmed == "9999") break;
-        if (section == Section::None) continue;
+        if (section == Section::None) {
+            if (!trimmed.empty()) LogReaderLine(t, linePosition, kOutsideSections, trimmed.substr(0, 40));
+            continue;
+        }
         if (++counter > kMaxSectionLines) {
             if (overflow++ == 0) overflowPosition = linePosition;
             continue;
@@ -612,7 +637,7 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         if (section == Section::Temps) {
             bool integrate = false;
             reason = ReadTempLevelLine(t, line, counter, integrate, fault);
-            if (reason == kStored) integrated.push_back(integrate);
+            if (reason == kStored || reason == kDewpointUnreadable) integrated.push_back(integrate);
         } else {
             bool dropped = false;
             reason = ReadWindLevelLine(t, line, dropped, fault);
@@ -719,14 +744,15 @@ void StandardLevels(TTemp& t) {
         t.StdHeight[k] = inside && HeightAtPressure(t, z, p) ? z : kStdHeightMissing;
         WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], kStdWindPressures[k]);
     }
-    if (t.LevelCount >= 1) {
+    // Surface values come from the ground only, never from a lowest level aloft.
+    if (SoundingHasGround(t)) {
         t.SurfaceT = GetLevelTemp(t, 1);
         t.SurfaceTd = GetLevelDewpoint(t, 1);
         t.SurfacePressure = GetLevelPressure(t, 1);
     } else {
         t.SurfaceT = t.SurfaceTd = t.SurfacePressure = 9999.0;
     }
-    if (t.WindCount >= 1) {
+    if (GroundWindLevel(t)) {
         t.SurfaceDir = GetWindLevelDir(t, 1);
         t.SurfaceSpeed = GetWindLevelSpeed(t, 1);
     } else {

@@ -117,6 +117,19 @@ void AddWindSpeed(TTemp& t, double v);
 // A dew point stored as missing (T - 99) or interpolated next to one.
 bool DewpointMissing(double t, double td);
 
+// The ground of a sounding. Level 1 is the ground when its height lies within
+// kGroundToleranceM of the station's elevation; a level line without a height
+// is put at the station by the reader, so the file marks it the ground. A
+// sounding whose lowest level lies aloft has no ground, and nothing that
+// starts from the ground (surface values, parcels, the heating forecast,
+// precipitable water) is computed for it.
+inline constexpr double kGroundToleranceM = 30.0;
+bool SoundingHasGround(const TTemp& t);
+// Wind level 1 is the ground wind when the sounding has its ground and the
+// wind level lies at most kGroundWindToleranceHpa above it.
+inline constexpr double kGroundWindToleranceHpa = 3.0;
+bool GroundWindLevel(const TTemp& t);
+
 void InitSounding(TTemp& t);
 void FreeSoundingLevels(TTemp& t);
 void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor);

@@ -26,7 +26,7 @@ std::string DemoPath(const std::string& relative) { return std::string(NUBIVANE_
 
 TStationCatalogue& DemoCatalogue() {
     static TStationCatalogue cat;
-    static const bool loaded = LoadStationList(cat, DemoPath("wmo/stations.wmo"));
+    static const bool loaded = LoadStationList(cat, test::SourceCopy("demo/wmo/stations.wmo"));
     EXPECT_TRUE(loaded);
     return cat;
 }

@@ -233,7 +233,7 @@ class MapBatchRun : public ::testing::Test {
 protected:
     void SetUp() override {
         home = tmp.path() + "/home";
-        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+        ASSERT_TRUE(nv::test::CopyDemoHome(home));
         ASSERT_TRUE(QFile::exists(exe));
     }
     QProcessEnvironment Env(const QString& homeDir) const {
@@ -518,7 +518,7 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
 TEST(MapBatch, WeatherMapDrawsIconsOrCaptionsWithoutTheSet) {
     QTemporaryDir tmp;
     const QString home = tmp.path() + "/home";
-    ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+    ASSERT_TRUE(nv::test::CopyDemoHome(home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
     auto run = [&] {
         EXPECT_EQ(RunDemoBatch(exe, home, "7005", "icons"), 0);

@@ -54,7 +54,7 @@ namespace {
 class ConfigDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        ASSERT_TRUE(nv::test::CopyDemoHome(tmp.path() + "/home"));
         home = (tmp.path() + "/home").toStdString();
         platform::SetHomeDirectory(home);
         InitProgramGlobals(home + "/nubivane");

@@ -43,7 +43,7 @@ inline void ForgetMap() {
 class DemoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        ASSERT_TRUE(CopyDemoHome(tmp.path() + "/home"));
         platform::SetHomeDirectory((tmp.path() + "/home").toStdString());
         InitProgramGlobals((tmp.path() + "/home/nubivane").toStdString());
         ProgramName = "NUBIVANE";

@@ -74,9 +74,7 @@ class DiagramBatchRun : public ::testing::Test {
 protected:
     void SetUp() override {
         home = tmp.path() + "/home";
-        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
-        for (const char* t : {"NUBIVANE.En1", "NUBIVANE.En2", "NUBIVANE.De1", "NUBIVANE.De2"})
-            QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + t, home + "/" + t);
+        ASSERT_TRUE(nv::test::CopyDemoHome(home));
         ASSERT_TRUE(QFile::exists(exe));
     }
     int Run(const QStringList& args) {

@@ -1,12 +1,12 @@
 #!/bin/sh
 # "-X DOC" on a real X server: the viewer opens on the welcome page in the
 # chosen language, the program stays while it is open and ends with 0 when
-# it is closed.  Run under xvfb-run; arguments: program, sample home, language tables.
+# it is closed.  Run under xvfb-run; arguments: program, the copier of the sample home.
 set -u
-program=$1 demo=$2 lang=$3
+program=$1 copy_demo_home=$2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-cp -r "$demo/." "$home/" && cp "$lang"/NUBIVANE.* "$home/" || exit 1
+"$copy_demo_home" "$home" || exit 1
 
 fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 

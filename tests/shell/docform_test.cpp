@@ -119,11 +119,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home));
         for (const char* folder : {"doc", "doce"})
             ASSERT_TRUE(test::CopyTree(kDemo + "/" + folder, home + "/" + folder));
+        for (const char* f : {"NUBIVANE.De1", "NUBIVANE.De2", "NUBIVANE.En1", "NUBIVANE.En2"})
+            ASSERT_TRUE(QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + f, home + "/" + f));
         platform::SetHomeDirectory(home.toStdString());
         InitProgramGlobals((home + "/nubivane").toStdString());
         ProgramName = "NUBIVANE";
-        LoadLanguage(Language(), ProgramName, 1);
-        Language().number = 1;  // the home has no language files: an earlier test's choice would stay
+        ASSERT_TRUE(LoadLanguage(Language(), ProgramName, 1));
         HelpBrowser().clear();
         InstallUpwardHooks();  // as the program does at start
     }

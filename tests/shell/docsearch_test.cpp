@@ -77,7 +77,7 @@ TEST_F(DocFolderTest, HitTextsAreEscapedAndTheResultPageHasItsHead) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].text, "Boden &amp; Karte : Der Luftdruck");
 
-    const QString page = SeekPage("Nubivane-Dokumentation", "nubivane.css", hits);
+    const QString page = SeekPage("Nubivane-Dokumentation", "nubivane.css", hits, "Suchergebnisse", "Nichts gefunden.");
     EXPECT_TRUE(page.startsWith("<HTML><HEAD></style>\n"));
     for (const char* part : {"index.htm?seek.htm", "<TITLE>Suchergebnisse</TITLE>", "TEXT=\"#000000\"",
                              "LINK=\"#000080\"", "VLINK=\"#008000\"", "ALINK=\"#FF0000\"", "HREF=\"nubivane.css\"",
@@ -86,6 +86,11 @@ TEST_F(DocFolderTest, HitTextsAreEscapedAndTheResultPageHasItsHead) {
                              "<B><a href=\"synmap.htm#druck\">Boden &amp; Karte : Der Luftdruck</a></B><br>"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(page.trimmed().endsWith("</BODY></HTML>"));
+    EXPECT_FALSE(page.contains("Nichts gefunden."));
+    // Without a hit the page says so.
+    const QString none = SeekPage("Doku", "nubivane.css", SearchDocs(folder, "xyzzy"), "Search results", "Nothing found.");
+    EXPECT_TRUE(none.contains("<TITLE>Search results</TITLE>"));
+    EXPECT_TRUE(none.contains("<P>Nothing found.</P>"));
 }
 
 TEST_F(DocFolderTest, KeywordIndexSortsWithoutArticlesAndTagsAndNamesHeadings) {
@@ -114,6 +119,9 @@ TEST_F(DocFolderTest, WelcomePageReplacesTheInsertBlockInTheFolderLanguage) {
     EXPECT_EQ(german, "<title>W</title>\nvorher\n<p><font size=\"4\"><b><a href=\"synmap.htm#druck\">Hilfethema.</a>"
                       "</b></font></p>\nnachher\n");
     EXPECT_TRUE(WelcomePage(folder, "../../etc/passwd").contains("href=\"index.htm\""));
+    // Asked for itself (the contents, the documentation run), the page leads to the contents.
+    for (const char* self : {"welcome.htm", "WELCOME.HTM#top", "welcome0.htm"})
+        EXPECT_TRUE(WelcomePage(folder, self).contains("href=\"index.htm\">Hilfethema.")) << self;
 
     QDir(dir.path()).mkdir("doce");
     ASSERT_TRUE(test::WriteFileBytes((dir.path() + "/doce/welcome0.htm").toStdString(), "<!--INSERT\nINSERT//-->\n"));

@@ -664,7 +664,14 @@ TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {
     DocForm()->close();
     EXPECT_FALSE(w.findChild<QToolButton*>("HelpBtn")->isHidden());
     w.findChild<QAction*>("HilfeInhaltMN")->trigger();
-    EXPECT_EQ(HelpBrowser(), "welcome.htm");
+    // The contents: the welcome page's topic link leads to them, not to the welcome
+    // page itself, and the map's topic stays for the next help.
+    EXPECT_EQ(HelpBrowser(), "synmap.htm#druck");
+    QFile contents(welcome);
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    const QByteArray text = contents.readAll();
+    EXPECT_TRUE(text.contains("<a href=\"index.htm\">")) << text.toStdString();
+    EXPECT_FALSE(text.contains("href=\"welcome.htm\""));
     DocForm()->close();
     w.close();
     HelpBrowser().clear();

@@ -194,6 +194,10 @@ TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
         std::string error;
         EXPECT_FALSE(onlineupdate::CheckForUpdates(VersionCheck, list, error));
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        // The file and the cause, not the job line with its local path.
+        EXPECT_EQ(error.rfind(onlineupdate::CurrentUpdateServer().folder + "/update.lst: ", 0), 0u) << error;
+        EXPECT_EQ(error.find(NativePath("update.lst")), std::string::npos) << error;
+        EXPECT_EQ(error.find('\\'), std::string::npos) << error;
         if (!c.serverUp) {
             EXPECT_NE(error.find(Program().update_server), std::string::npos) << error;
         }

@@ -29,7 +29,7 @@ int EnvInt(const char* name, int fallback) {
 TEST(OutsideDecoder, BatchRunsOfATermLoseNoAppendedRecord) {
     QTemporaryDir tmp;
     const QString home = tmp.path() + "/home";
-    ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home));
+    ASSERT_TRUE(nv::test::CopyDemoHome(home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
     const QString hourDir = home + "/dcb/1993/03/12";
     const std::string dcb = (hourDir + "/1993031213.dcb").toStdString();

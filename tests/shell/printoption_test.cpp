@@ -53,7 +53,7 @@ namespace {
 class MapPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(nv::test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", tmp.path() + "/home"));
+        ASSERT_TRUE(nv::test::CopyDemoHome(tmp.path() + "/home"));
         home = tmp.path() + "/home";
         platform::SetHomeDirectory(home.toStdString());
         InitProgramGlobals((home + "/nubivane").toStdString());

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
@@ -11,6 +13,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 
 #include "demo_window_fixture.h"
 #include "foundation/dfiles.h"
@@ -146,6 +151,116 @@ TEST_F(ServerWindowTest, EscEndsTheWaitForASilentDownloadServer) {
     serversync::SwirlcastLimits() = saved;
     for (int s : held) ::close(s);
     ::close(listener);
+    w.close();
+}
+
+// A silent download service for both passes of the automatic update (DCB,
+// then TLP): each request it takes is answered by the test's keys, one at a
+// time as the connections come; the log holds every request with its end.
+class SilentServiceTest : public ServerWindowTest {
+protected:
+    void SetUp() override {
+        ServerWindowTest::SetUp();
+        listener = LoopbackListener(8, port);
+        ASSERT_GE(listener, 0);
+        saved = serversync::SwirlcastLimits();
+        // A wait that is not ended by a key ends by these limits, with its own reason in the log.
+        serversync::SwirlcastLimits().idleMs = 20000;
+        serversync::SwirlcastLimits().passMs = 2000;
+        incoming = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+        QObject::connect(incoming.get(), &QSocketNotifier::activated, [this] {
+            held.push_back(::accept(listener, nullptr, nullptr));
+            if (onRequest) onRequest(held.size());
+        });
+    }
+    void TearDown() override {
+        incoming.reset();
+        serversync::SwirlcastLimits() = saved;
+        for (int s : held) ::close(s);
+        ::close(listener);
+        ServerWindowTest::TearDown();
+    }
+    void UseService() {
+        Settings().DCB_server = Service("_dcb");
+        Program().TLP_server = Service("_tlp");
+        Program().auto_update = 1;
+    }
+    std::string Service(const char* kind) const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/" + kind + "/";
+    }
+    std::vector<std::string> Requests() const {
+        std::vector<std::string> lines;
+        std::istringstream in(test::ReadFileBytes(NativePath("log\\wget.log")));
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty()) lines.push_back(l);
+        return lines;
+    }
+    int listener = -1, port = 0;
+    serversync::SwirlcastLimitSet saved;
+    std::unique_ptr<QSocketNotifier> incoming;
+    std::vector<int> held;
+    std::function<void(size_t)> onRequest;  // called with the number of requests taken so far
+};
+
+// One Esc ends the whole automatic update: the DCB pass, the TLP pass after
+// it, and the term's reload that a finished update would bring.
+TEST_F(SilentServiceTest, OneEscEndsTheWholeFetch) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    UseService();
+    w.UpdateON();
+    onRequest = [&](size_t) { QTest::keyClick(&w, Qt::Key_Escape); };
+    clock.AdvanceSeconds(61);
+    w.TimerTimer();
+    const std::vector<std::string> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u) << test::ReadFileBytes(NativePath("log\\wget.log"));
+    EXPECT_NE(requests[0].find("/_dcb/"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[0].find("-> failed (cancelled)"), std::string::npos) << requests[0];
+    EXPECT_EQ(held.size(), 1u);
+    w.close();
+}
+
+// At start-up the archive's map is on the screen before the servers are
+// asked; a silent server delays nothing that is drawn.
+TEST_F(SilentServiceTest, StartUpShowsTheArchiveMapBeforeTheServersAnswer) {
+    TMetViewForm w;
+    w.show();
+    UseService();
+    QString countShown, termShown;
+    onRequest = [&](size_t n) {
+        if (n == 1) {
+            countShown = w.OBSCountPanel->text();
+            termShown = w.TERMINPanel->text();
+        }
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    w.FormShow();
+    ASSERT_FALSE(held.empty());
+    EXPECT_FALSE(countShown.isEmpty());  // the reports of the term were counted and drawn
+    EXPECT_EQ(termShown, w.TERMINPanel->text());
+    EXPECT_EQ(w.OBSCountPanel->text(), countShown);
+    w.close();
+}
+
+// A term asked for while a download waits does not wait for that download's
+// limits: the download ends at once and the new term is loaded.
+TEST_F(SilentServiceTest, ATermStepDuringADownloadEndsIt) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    UseService();
+    w.UpdateON();
+    const TDateTime before = CurrentTerm().TermDateTime;
+    onRequest = [&](size_t n) { QTest::keyClick(&w, n == 1 ? Qt::Key_Up : Qt::Key_Escape); };
+    clock.AdvanceSeconds(61);
+    w.TimerTimer();
+    EXPECT_LT(CurrentTerm().TermDateTime, before);  // the step was taken
+    const std::string log = test::ReadFileBytes(NativePath("log\\wget.log"));
+    ASSERT_GE(Requests().size(), 1u);
+    for (const std::string& r : Requests()) EXPECT_NE(r.find("-> failed (cancelled)"), std::string::npos) << r;
+    EXPECT_EQ(log.find("no data for"), std::string::npos) << log;
+    EXPECT_EQ(log.find("still running"), std::string::npos) << log;
     w.close();
 }
 

@@ -327,16 +327,22 @@ TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox)
     EXPECT_EQ(DiagramCurrentHeader(GlobalDiagram()), picked.Header);
     EXPECT_TRUE(DiagramForm().isVisible());
     EXPECT_EQ(GlobalDiagram().count, 1);
+    const QRect placed = DiagramForm().frameGeometry();
     append->trigger();
     append->trigger();
     EXPECT_EQ(GlobalDiagram().count, 3);
     EXPECT_TRUE(prompter.questions.empty());
-    // a fourth asks; No keeps the three, Yes starts again with the new one
+    // adding keeps the open window where it is
+    EXPECT_TRUE(DiagramForm().isVisible());
+    EXPECT_EQ(DiagramForm().frameGeometry(), placed);
+    // a fourth asks; No keeps the three and the window, Yes starts again with the new one
     prompter.answers = {platform::Answer::No};
     append->trigger();
     ASSERT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(prompter.questions[0], GetLangText(6800));
     EXPECT_EQ(GlobalDiagram().count, 3);
+    EXPECT_TRUE(DiagramForm().isVisible());
+    EXPECT_EQ(DiagramForm().frameGeometry(), placed);
     prompter.answers = {platform::Answer::Yes};
     append->trigger();
     EXPECT_EQ(GlobalDiagram().count, 1);

@@ -3,21 +3,19 @@
 # sample home: the GIF of the 500 hPa map is written (and no bitmap left), and
 # it differs from the same command run on a TEMP file that holds Norman's
 # sounding only (a run that plots nothing writes no picture).
-# Arguments: program, sample home, compiled language tables.
+# Arguments: program, the copier of the sample home.
 set -eu
-program=$1 demo=$2 lang=$3
+program=$1 copy_demo_home=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 run() {  # a copy of the sample home in $work/$1; $2 "without": Norman's sounding alone
-  mkdir -p "$work/$1"
-  cp -r "$demo" "$work/$1/demo"
-  cp "$lang"/NUBIVANE.* "$work/$1/demo/"
-  rm -rf "$work/$1/demo/out"
+  "$copy_demo_home" "$work/$1/demo"
   tlp="$work/$1/demo/tlp/1993/03/14/1993031400.tlp"
   if [ "$2" = without ]; then
-    awk '/^Temp 72357 /{on=1} on{print} on&&/^9999/{on=0}' "$demo/tlp/1993/03/14/1993031400.tlp" > "$tlp"
+    awk '/^Temp 72357 /{on=1} on{print} on&&/^9999/{on=0}' "$tlp" > "$work/norman.tlp"
+    mv "$work/norman.tlp" "$tlp"
   fi
   (cd "$work/$1" && NUBIVANE_HOME=demo "$program" -X synop -K 225 -T 199303140000 -P GIF -D ua500)
   gif="$work/$1/demo/out/1993031400_ua500.gif"

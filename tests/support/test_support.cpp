@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,16 +36,121 @@ std::string ReadFileBytes(const std::string& path) {
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
-bool CopyTree(const QString& from, const QString& to) {
+namespace {
+
+// One line of a .gitignore, with the folder (relative to the root) that holds it.
+struct IgnorePattern {
+    QByteArray glob;
+    QString base;
+    bool negated = false, dirOnly = false, anchored = false;
+};
+
+void ReadIgnoreFile(const QString& dir, const QString& base, std::vector<IgnorePattern>& patterns) {
+    QFile f(dir + "/.gitignore");
+    if (!f.open(QIODevice::ReadOnly)) return;
+    for (QByteArray line : f.readAll().split('\n')) {
+        while (line.endsWith('\r') || (line.endsWith(' ') && !line.endsWith("\\ "))) line.chop(1);
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        IgnorePattern p;
+        p.base = base;
+        if (line.startsWith('!')) {
+            p.negated = true;
+            line.remove(0, 1);
+        }
+        if (line.endsWith('/')) {
+            p.dirOnly = true;
+            line.chop(1);
+        }
+        // a slash at the start or in the middle ties the pattern to the file's folder
+        p.anchored = line.contains('/');
+        if (line.startsWith('/')) line.remove(0, 1);
+        if (line.isEmpty()) continue;
+        p.glob = line;
+        patterns.push_back(p);
+    }
+}
+
+// relative: the entry's path from the root. The last pattern that matches decides.
+bool Ignored(const std::vector<IgnorePattern>& patterns, const QString& relative, bool isDir) {
+    bool ignored = false;
+    for (const IgnorePattern& p : patterns) {
+        if (p.dirOnly && !isDir) continue;
+        const QString subject = p.anchored ? (p.base.isEmpty() ? relative : relative.mid(p.base.size() + 1))
+                                           : relative.section('/', -1);
+        // "**" may cross folders; anything else stops at a slash
+        const int flags = p.glob.contains("**") ? 0 : FNM_PATHNAME;
+        if (::fnmatch(p.glob.constData(), QFile::encodeName(subject).constData(), flags) == 0) ignored = !p.negated;
+    }
+    return ignored;
+}
+
+bool CopyFolder(const QString& from, const QString& relative, std::vector<IgnorePattern> patterns, const QString& to,
+                bool withIgnoreFiles) {
     QDir src(from);
-    if (!src.exists()) return false;
-    QDir().mkpath(to);
+    if (!src.exists() || !QDir().mkpath(to)) return false;
+    if (withIgnoreFiles) ReadIgnoreFile(from, relative, patterns);
     for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString entry = relative.isEmpty() ? fi.fileName() : relative + "/" + fi.fileName();
+        if (withIgnoreFiles && Ignored(patterns, entry, fi.isDir())) continue;
         const QString target = to + "/" + fi.fileName();
-        if (fi.isDir() ? !CopyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
+        if (fi.isDir() ? !CopyFolder(fi.absoluteFilePath(), entry, patterns, target, withIgnoreFiles)
+                       : !QFile::copy(fi.absoluteFilePath(), target))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool CopyTreeWithoutIgnored(const QString& root, const QString& from, const QString& to) {
+    const QString top = QFileInfo(root).canonicalFilePath();
+    const QString start = QFileInfo(from).canonicalFilePath();
+    if (top.isEmpty() || start.isEmpty()) return false;
+    if (start != top && !start.startsWith(top + "/")) return false;
+    // the .gitignore files of the folders above from
+    std::vector<IgnorePattern> patterns;
+    const QString relative = start.mid(top.size() + 1);
+    QString dir = top, base;
+    for (const QString& part : relative.split('/', Qt::SkipEmptyParts)) {
+        ReadIgnoreFile(dir, base, patterns);
+        dir += "/" + part;
+        base = base.isEmpty() ? part : base + "/" + part;
+    }
+    return CopyFolder(start, relative, patterns, to, true);
+}
+
+bool CopyTree(const QString& from, const QString& to) {
+    const QString source = QFileInfo(QString(NUBIVANE_SOURCE_DIR)).canonicalFilePath();
+    const QString start = QFileInfo(from).canonicalFilePath();
+    if (!start.isEmpty() && (start == source || start.startsWith(source + "/")))
+        return CopyTreeWithoutIgnored(source, from, to);
+    return CopyFolder(from, {}, {}, to, false);
+}
+
+bool CopyDemoHome(const QString& to) {
+    if (!CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", to)) return false;
+    const QDir lang(QString(NUBIVANE_BINARY_DIR) + "/lang");
+    const QStringList tables = lang.entryList({"NUBIVANE.*"}, QDir::Files);
+    if (tables.isEmpty()) return false;
+    for (const QString& t : tables)
+        if (!QFile::copy(lang.filePath(t), to + "/" + t)) return false;
+    return true;
+}
+
+std::string SourceCopy(const std::string& relative) {
+    static const TempDir copies;
+    const QString from = QString(NUBIVANE_SOURCE_DIR) + "/" + QString::fromStdString(relative);
+    const QString to = copies.path() + "/" + QString::fromStdString(relative);
+    const QFileInfo info(from);
+    if (!copies.isValid() || !info.exists()) return {};
+    if (info.isDir()) {
+        QDir(to).removeRecursively();
+        if (!CopyTree(from, to)) return {};
+    } else {
+        QFile::remove(to);
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) return {};
+    }
+    return to.toStdString();
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

@@ -16,8 +16,23 @@ std::string OutputPath(const std::string& name);
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
-// Copies a directory tree (the sample home into a temporary folder); false on failure.
+// Copies a directory tree (hidden files left out); false on failure. From the source
+// tree it copies only what git keeps there: what the .gitignore files name (the
+// logs, pictures and caches of earlier runs, the language tables a build puts
+// into demo/) stays behind.
 bool CopyTree(const QString& from, const QString& to);
+// The same below any work tree root (root, then each folder down to from, may
+// hold a .gitignore).
+bool CopyTreeWithoutIgnored(const QString& root, const QString& from, const QString& to);
+
+// The sample home demo/ copied as git keeps it, with the language tables of this build.
+bool CopyDemoHome(const QString& to);
+
+// A copy of a file or folder of the source tree (a path relative to it, e.g.
+// "demo/wmo/stations.wmo") in a folder that lasts while the test program runs:
+// readers that keep a cache beside their file write it there, not into the
+// source tree. Empty when it cannot be copied.
+std::string SourceCopy(const std::string& relative);
 
 // Writes bytes to a file, creating its directory; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -237,11 +237,19 @@ TEST_F(ClimateTest, TableCellsAndCaptions) {
     ASSERT_EQ(t.size(), 14u);
     EXPECT_EQ(t[0].rfind("010010 JAN Jan Mayen", 0), 0u);
     EXPECT_NE(t[0].find("m NN"), std::string::npos);
-    // cells counted from the line's end: 13 of 5 characters
+    // cells counted from the line's end: 13 of a blank and 5 characters, so that
+    // two values never run together ("-10.5-10.5")
     auto cell = [&](int line, int block) {
         const std::string& s = t[static_cast<std::size_t>(line)];
-        return s.size() < 65 ? std::string("short") : s.substr(s.size() - 5 * (13 - static_cast<std::size_t>(block)), 5);
+        if (s.size() < 78) return std::string("short");
+        const std::string c = s.substr(s.size() - 6 * (13 - static_cast<std::size_t>(block)), 6);
+        return c[0] == ' ' ? c.substr(1) : std::string("joined");
     };
+    for (int line = 3; line < 14; ++line)
+        for (int block = 0; block < 13; ++block) EXPECT_NE(cell(line, block), "joined") << line << " " << block;
+    // each month's title stands over its column
+    EXPECT_EQ(t[1].substr(t[1].size() - 6 * 12, 6), "   " + Upper(MonthName(1, 0, 3)));
+    EXPECT_EQ(t[1].size(), t[3].size());
     EXPECT_EQ(cell(11, 1), "     ");  // sunshine a day
     EXPECT_EQ(cell(12, 0), "     ");  // sunshine a month
     EXPECT_EQ(cell(7, 1), "-21.0");   // field 0 of January, one decimal

@@ -26,7 +26,7 @@ TEST(DemoBackground, PolygonFilesParseCleanly) {
     const Case cases[] = {{"world.bln", -180, 180, 89, -89}, {"namerica_europe.bln", -180, 45, 85, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto data = LoadBlnFile(std::string(NUBIVANE_SOURCE_DIR) + "/demo/bln/" + c.file);
+        const auto data = LoadBlnFile(test::SourceCopy(std::string("demo/bln/") + c.file));
         ASSERT_TRUE(data);
         EXPECT_TRUE(data->usable);
         EXPECT_TRUE(data->problems.empty()) << data->problems.front();
@@ -49,7 +49,7 @@ TEST(DemoBackground, PolygonFilesParseCleanly) {
 
 TEST(DemoBackground, PictureMapsLoadWithTheirDefinitions) {
     gif::RegisterGifCodec();  // as the program does at start
-    platform::SetHomeDirectory(std::string(NUBIVANE_SOURCE_DIR) + "/demo/");
+    platform::SetHomeDirectory(test::SourceCopy("demo") + "/");
     TBitmaps list;
     InitMapList(list);
     LoadMapList(list);

@@ -140,6 +140,8 @@ TEST_F(ListingTest, ListingHeadersAndLandLine) {
     for (int k = 0; k < 30; ++k) obs.push_back(Land(At(2026, 1, 31, 0) + k / 24.0));  // 31 Jan 00 .. 1 Feb 05
     Write(obs);
     ASSERT_TRUE(Build("10001", At(2026, 2, 1, 6)));
+    const test::ProgramLanguage german(1);
+    ASSERT_TRUE(german.loaded());
     TDisplayForm w;
     ObsListing(list_, w, "Test", 0, At(2026, 2, 1, 6), 1);
     const auto& lines = w.MemoLines();
@@ -155,7 +157,7 @@ TEST_F(ListingTest, ListingHeadersAndLandLine) {
     EXPECT_NE(line.find("  10.5   5.5"), std::string::npos) << line;
     EXPECT_NE(line.find(" 1013.2"), std::string::npos) << line;
     EXPECT_NE(line.find("     /     /"), std::string::npos) << line;  // no precipitation period
-    EXPECT_EQ(w.Caption(), GetLangText(912) + " Test");
+    EXPECT_EQ(w.Caption(), "Stationsliste Test");
 }
 
 TEST_F(ListingTest, EmptySeriesWritesAndDrawsNothing) {

@@ -312,7 +312,7 @@ TEST(SoilProfile, DotsOnTheRowsOfTheTable) {
 TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
     test::SynopFixture fx;
     const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    ASSERT_TRUE(LoadStationList(StationCatalogue(), demo + "wmo/stations.wmo"));
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), test::SourceCopy("demo/wmo/stations.wmo")));
     WwRankingRead(WwRanking(), "no ranking file");
     Settings().timestep = 1.0 / 24.0;
     Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";

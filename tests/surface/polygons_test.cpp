@@ -55,7 +55,7 @@ TEST(BaseMap, LayersPensAndOneLinePerRecordOnEveryProjection) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TPolygones cfg = Config(test::DataPath("surface/bln/layers.bln"));
+        TPolygones cfg = Config(test::SourceCopy("tests/data/surface/bln/layers.bln"));
         cfg.thickLines = true;
         RecordingCanvas rc(600, 400);
         DrawBaseMap(cfg, c.frame, rc, 1);
@@ -157,7 +157,7 @@ TEST(BaseMap, JumpLimitAndMarginBreakTheLine) {
 }
 
 TEST(BaseMap, BadRecordsAreReportedAndTheGoodOnesDrawn) {
-    TPolygones cfg = Config(test::DataPath("surface/bln/bad.bln"));
+    TPolygones cfg = Config(test::SourceCopy("tests/data/surface/bln/bad.bln"));
     MapFrame f = Frame(kMercator, -20, 40, 70, 30);
     RecordingCanvas rc(600, 400);
     DrawBaseMap(cfg, f, rc, 1);
@@ -193,7 +193,7 @@ TEST(BaseMap, ParsedFilesAreCachedUntilTheyChange) {
 }
 
 TEST(BaseMap, GridCrossesAndLabelsOnAFlatMap) {
-    TPolygones cfg = Config(test::DataPath("surface/bln/layers.bln"));
+    TPolygones cfg = Config(test::SourceCopy("tests/data/surface/bln/layers.bln"));
     cfg.tickmarks = true;
     MapFrame f = Frame(kMercator, -20, 40, 70, 30, 600, 400);
     RecordingCanvas rc(600, 400);
@@ -272,7 +272,7 @@ TEST(BaseMap, ChoosesTheSmallestFileThatHoldsTheArea) {
 }
 
 TEST(BaseMap, WorldBackgroundPicture) {
-    const std::string world = std::string(NUBIVANE_SOURCE_DIR) + "/tools/natural_earth/world50m.bln";
+    const std::string world = test::SourceCopy("tools/natural_earth/world50m.bln");
     TPolygones cfg;
     cfg.polygonFile = world;
     cfg.set1 = cfg.current = MapColourSet{Rgb::FromBgr(0x808080), Rgb::FromBgr(0x800000), Rgb::FromBgr(0x0000FF),

@@ -168,7 +168,7 @@ namespace {
 // wind at five points of the map (written to build/test-output/surface for review).
 TEST(StationToolsDemo, SearchAndGeostrophicWindOnTheSampleTerm) {
     const std::string dcb = std::string(NUBIVANE_SOURCE_DIR) + "/demo/dcb/1993/03/12/1993031212.dcb";
-    const std::string wmo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/wmo/stations.wmo";
+    const std::string wmo = test::SourceCopy("demo/wmo/stations.wmo");
     if (!QFile::exists(QString::fromStdString(dcb))) GTEST_SKIP() << "no sample term";
     test::SynopFixture fx;
     ASSERT_TRUE(LoadStationList(StationCatalogue(), wmo));

@@ -417,7 +417,7 @@ TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {
 // built codes plot values.
 TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
     const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    ASSERT_TRUE(LoadStationList(StationCatalogue(), demo + "wmo/stations.wmo"));
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), test::SourceCopy("demo/wmo/stations.wmo")));
     ASSERT_TRUE(IconTableLoad(IconTable(), demo + "icn/small.icb"));
     WwRankingRead(WwRanking(), "no ranking file");
     const double savedStep = Settings().timestep;
@@ -594,7 +594,7 @@ TEST(PlotCells, SizesByCodeAndSettings) {
 
 TEST(SynopMapDemo, RealTermToPicture) {
     const std::string dcb = std::string(NUBIVANE_SOURCE_DIR) + "/demo/dcb/1993/03/12/1993031212.dcb";
-    const std::string wmo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/wmo/stations.wmo";
+    const std::string wmo = test::SourceCopy("demo/wmo/stations.wmo");
     if (!QFile::exists(QString::fromStdString(dcb))) GTEST_SKIP() << "no sample term";
     test::SynopFixture fx;
     ASSERT_TRUE(LoadStationList(StationCatalogue(), wmo));
@@ -604,7 +604,7 @@ TEST(SynopMapDemo, RealTermToPicture) {
     frame = test::MakeFrame(kPlatt, -130, -60, 55, 20, 1600, 1000);
     ImageCanvas canvas(1600, 1000, Rgb{255, 255, 255});
     TPolygones cfg;
-    cfg.polygonFile = std::string(NUBIVANE_SOURCE_DIR) + "/demo/bln/world.bln";
+    cfg.polygonFile = test::SourceCopy("demo/bln/world.bln");
     cfg.set1 = cfg.current = MapColourSet{Rgb{128, 128, 128}, Rgb{0, 0, 128}, Rgb{160, 160, 160},
                                           Rgb{0, 128, 0},     Rgb{0, 255, 0}, Rgb{128, 128, 128}};
     DrawBaseMap(cfg, frame, canvas, 1);

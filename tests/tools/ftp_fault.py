@@ -8,7 +8,7 @@ connections only, always on 127.0.0.1):
   early421   answers USER with 421 and closes
   late421    logs in, then answers PWD with 421 and closes
   badpass    answers PASS with 530
-  stall      logs in, then never answers PWD
+  stall      logs in, then never answers PWD or STAT
   lfonly     ends its reply lines with LF alone
   bigline    answers PWD with a 1 MiB line
   cut426     RETR: half the data, the data connection closed, then 426
@@ -16,11 +16,19 @@ connections only, always on 127.0.0.1):
   pasv2      PASV names 127.0.0.2 (the data listener is on 127.0.0.1)
   pasv0      PASV names port 0
   hostile    LIST gives DOS lines and hostile names; RETR serves any name
+STAT of a quoted name gets an empty status, as vsftpd answers it (the quotes
+are part of the name it looks for).
   short226   RETR: 150 announcing the size, half the data, then 226
+  retr421    RETR: 150, half the data, then 421 and the control connection closed
+  retrdrop   RETR: 150, half the data, then the control connection closed without a word
   subneg     a Telnet subnegotiation (IAC SB 24) that never ends, instead of a greeting
-  endless    answers PWD with a multi-line reply that never ends
+  endless    answers PWD and STAT with a multi-line reply that never ends
   upfail     STOR: takes a little of the data, then resets the data connection
   active150  STOR in active mode: 150 first, then the connection to the PORT address;
+             prints "STORED <bytes>" when the data has arrived
+  lateack    STOR (passive or active): the data connection is made and its sending
+             side shut, then 150 and "READY" printed (a test that waits for it finds
+             the 150 and the data connection's notifications waiting in one go);
              prints "STORED <bytes>" when the data has arrived
 """
 import socket
@@ -135,7 +143,21 @@ def main():
             port_addr = ("%d.%d.%d.%d" % tuple(n[:4]), n[4] * 256 + n[5])
             send("200 ok\r\n")
         elif cmd == "STOR":
-            if mode == "active150":
+            if mode == "lateack":
+                d = data_conn()
+                d.shutdown(socket.SHUT_WR)  # a store's data flow one way only
+                send("150 go ahead\r\n")
+                print("READY", flush=True)
+                got = 0
+                while True:
+                    b = d.recv(65536)
+                    if not b:
+                        break
+                    got += len(b)
+                d.close()
+                print("STORED", got, flush=True)
+                send("226 done\r\n")
+            elif mode == "active150":
                 send("150 go ahead\r\n")
                 d = socket.create_connection(port_addr, timeout=30)
                 got = 0
@@ -154,11 +176,18 @@ def main():
                 d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 d.close()
         elif cmd == "STAT":
-            # A quoted name may hold blanks; the line shows the file's own name.
-            name = arg[1:-1] if len(arg) > 1 and arg[0] == arg[-1] == '"' else arg
-            size = len("file " + name) if mode == "hostile" else len(FILE)
+            if mode == "stall":
+                time.sleep(5)
+                continue
+            if mode == "endless":
+                flood(b"213-start\r\n", b"213-" + b"y" * 1000 + b"\r\n")
+                break
+            if arg.startswith('"'):
+                send("213-Status follows:\r\n213 End of status\r\n")
+                continue
+            size = len("file " + arg) if mode == "hostile" else len(FILE)
             send("213-Status follows:\r\n-rw-r--r-- 1 u g %d Jan 01 2020 %s\r\n213 End\r\n"
-                 % (size, name.rsplit("/", 1)[-1]))
+                 % (size, arg.rsplit("/", 1)[-1]))
         elif cmd == "LIST":
             d = data_conn()
             send("150 listing\r\n")
@@ -175,6 +204,13 @@ def main():
                 d.close()
                 send("226 done\r\n")
                 continue
+            if mode in ("retr421", "retrdrop"):
+                d.sendall(FILE[: len(FILE) // 2])
+                if mode == "retr421":
+                    send("421 Shutting down\r\n")
+                conn.shutdown(socket.SHUT_RDWR)  # the reader made by makefile would keep it open
+                d.close()
+                return
             if mode == "cut426":
                 d.sendall(FILE[: len(FILE) // 2])
                 d.close()

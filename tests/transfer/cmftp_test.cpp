@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}},
                       FaultCase{"endless", {"s1", "s3", "e-1004", "s2", "s0"}},
                       FaultCase{"subneg", {"e-1004", "s0", "s0"}},
-                      Timed(FaultCase{"refused", {"e10061", "s0", "s0"}}, 1092, 0),
+                      Timed(FaultCase{"refused", {"e10061", "s0"}}, 1092, 0),
                       Store(FaultCase{"upfail", {"s1", "s3", "e10054"}}, 8 << 20, true),
                       Store(FaultCase{"active150", {"s1", "s3", "s8"}}, 300000, false)),
     [](const auto& info) { return std::string(info.param.mode); });
@@ -470,15 +470,90 @@ TEST(FtpClient, ConnectTimeOutWithAFullBacklog) {
     c.UserName = "user";
     c.ConnectTimeout = 10;
     std::vector<std::string> got;
+    std::string text;
     c.OnFtpStatus = [&](TCmCustomFtpClient*, TFtpStatusCode s, const std::string&) { got.push_back("s" + std::to_string(s)); };
-    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string& t) {
+        got.push_back("e" + std::to_string(e));
+        text = t;
+    };
     c.Login();
     WaitFor([&] { return !got.empty() && got.front() == "e-1"; }, 10000);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), "e-1");
+    EXPECT_EQ(text, "127.0.0.1:" + std::to_string(port) + ": no login within 1 s");  // said, not a bare code
     EXPECT_EQ(c.State(), fsClosed);
     for (int s : fillers) ::close(s);
     ::close(listener);
 }
+
+}  // namespace
+
+namespace {
+
+struct LateAckCase {
+    const char* name;
+    bool passive;
+    int bytes;
+};
+
+class FtpLateAckTest : public ::testing::TestWithParam<LateAckCase> {};
+
+// The server connects the data connection and acknowledges the store while
+// the client is busy: the 150 and the data connection's notifications are
+// handled in one go, so a write notification comes after the data is sent.
+// Every upload must end with status 8 and every byte stored.
+TEST_P(FtpLateAckTest, UploadEndsCompleteWhenTheWriteNotificationComesLate) {
+    const LateAckCase& lc = GetParam();
+    Peer peer;
+    const int port = peer.StartScript("ftp_fault.py", {"lateack"});
+    ASSERT_GT(port, 0);
+    QTemporaryDir dir;
+    const std::string upload = dir.path().toStdString() + "/up.bin";
+    std::string bytes(static_cast<size_t>(lc.bytes), '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 251);
+    WriteAll(upload, bytes);
+    TCmFtpClient c;
+    c.SetServerAddress("127.0.0.1");
+    c.SetWsPort(std::to_string(port));
+    c.UserName = "user";
+    c.Password = "pw";
+    c.PassiveMode = lc.passive;
+    std::vector<std::string> got;
+    c.OnFtpStatus = [&](TCmCustomFtpClient* cl, TFtpStatusCode s, const std::string&) {
+        if (s == 7) return;
+        got.push_back("s" + std::to_string(s));
+        if (s == 3) {
+            EXPECT_TRUE(cl->Store("up.bin", upload, 1));
+        }
+    };
+    c.OnFtpError = [&](TCmCustomFtpClient*, int e, const std::string&) { got.push_back("e" + std::to_string(e)); };
+    ASSERT_TRUE(c.Login());
+    // One pass of the event loop at a time, so that nothing after the STOR line is handled yet.
+    QElapsedTimer bound;
+    bound.start();
+    while (!(!c.SentLines.empty() && c.SentLines.back().rfind("STOR ", 0) == 0) && bound.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
+    ASSERT_EQ(c.SentLines.back().substr(0, 5), "STOR ");
+    // The client does nothing until the server has done its part.
+    QByteArray ready;
+    while (!ready.contains("READY") && (peer.proc.canReadLine() || peer.proc.waitForReadyRead(20000)))
+        ready += peer.proc.readLine();
+    ASSERT_TRUE(ready.contains("READY")) << ready.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return got.size() >= 3 || (!got.empty() && got.back()[0] == 'e'); }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(got, (std::vector<std::string>{"s1", "s3", "s8"}));
+    EXPECT_EQ(c.State(), fsReady);
+    c.Logout();
+    EXPECT_EQ(peer.WaitOutput(), QByteArray("STORED ") + QByteArray::number(lc.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Uploads, FtpLateAckTest,
+                         ::testing::Values(LateAckCase{"ActiveOneByte", false, 1},
+                                           LateAckCase{"ActiveLarge", false, 1 << 20},
+                                           LateAckCase{"PassiveOneByte", true, 1},
+                                           LateAckCase{"PassiveLarge", true, 1 << 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     QTemporaryDir server, home, dl;
     const std::string root = server.path().toStdString();
     QDir().mkpath(server.path() + "/pub");
-    for (const char* f : {"a.txt", "b.zip", "c.zip", "d.dat"}) std::ofstream(root + "/pub/" + f) << "content of " << f;
+    const char* const files[] = {"a.txt", "b.zip", "c.zip", "d.dat", "with blank.zip", "two  blanks.zip"};
+    for (const char* f : files) std::ofstream(root + "/pub/" + f) << "content of " << f;
     Peer peer;
     const int port = peer.StartScript("ftp_server.py", {server.path()});
     ASSERT_GT(port, 0);
@@ -74,7 +75,7 @@ TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     EXPECT_TRUE(FtpExecute(t, "update", client));
     nv::HomeDir = savedHome;
 
-    for (const char* f : {"a.txt", "b.zip", "c.zip", "d.dat"}) {
+    for (const char* f : files) {
         std::ifstream in(dl.path().toStdString() + "/" + f);
         std::stringstream s;
         s << in.rdbuf();
@@ -116,20 +117,35 @@ TEST(FtpJob, WildcardOverAHostileListingStaysInItsFolder) {
     EXPECT_EQ(s.str(), "file with blank.zip");
 }
 
-// A job against a failing server ends, keeps the old file and leaves the
-// cause in "ftp.err"; a single name with blanks is asked for quoted.
-TEST(FtpJob, FailuresEndTheJobWithTheirCauseInFtpErr) {
+// A job against a failing server ends, keeps the old file and leaves one line
+// per failure in "ftp.err" (the job line, the cause, the code), in order; a job
+// line whose local file cannot be made fails alone and the next line runs.
+TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
+    struct Get {
+        std::string remote, local;  // local: a name in the session's folder, or "{dl}\\name"
+    };
     struct Case {
         const char* mode;  // of ftp_fault.py; "refused": nothing listens
-        const char* remote;
-        std::vector<std::string> inErr;
+        std::vector<Get> gets;
+        std::vector<std::string> err;  // "{n}" stands for the n-th job line; "{port}", "{dl}" for themselves
+        int transferTimeout = 1092;
+        const char* localDir = "";  // below the download folder
     };
     const Case cases[] = {
-        {"refused", "f.bin", {": connection refused FTP Error: 10061"}},
-        {"early421", "f.bin", {" connection closed by 127.0.0.1"}},
-        {"short226", "f.bin", {"Transfer incomplete: 51200 of 102400 bytes FTP Error: 426"}},
-        {"endless", "f.bin", {"Reply too long FTP Error: -1004"}},
-        {"hostile", "\"pub/with blank.zip\"", {}},
+        {"refused", {{"f.bin", "f.bin"}}, {"{0} 127.0.0.1:{port}: connection refused FTP Error: 10061"}},
+        {"early421", {{"f.bin", "f.bin"}}, {"{0} connection closed by 127.0.0.1: 421 Service not available FTP Error: 421"}},
+        {"retr421", {{"f.bin", "f.bin"}}, {"{0} connection closed by 127.0.0.1: 421 Shutting down FTP Error: 421"}},
+        {"retrdrop", {{"f.bin", "f.bin"}}, {"{0} connection closed by 127.0.0.1 FTP Error: 421"}},
+        {"short226", {{"f.bin", "f.bin"}}, {"{0} Transfer incomplete: 51200 of 102400 bytes FTP Error: 426"}},
+        {"stall", {{"f.bin", "f.bin"}}, {"{0} Transfer timed out FTP Error: 10060"}, 3},
+        {"endless", {{"f.bin", "f.bin"}}, {"{0} Reply too long FTP Error: -1004"}},
+        {"pasv0", {{"f.bin", "f.bin"}}, {"{0} 227 Entering Passive Mode (127,0,0,1,0,0) FTP Error: 227"}},
+        {"multiline",
+         {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}, {"f.bin", "{dl}\\ok.bin"}},
+         {"{0} cannot create {dl}/missing/f.bin: No such file or directory FTP Error: 3",
+          "{1} cannot create {dl}/missing/g.bin: No such file or directory FTP Error: 3"},
+         1092, "missing"},
+        {"hostile", {{"pub/with blank.zip", "f.bin"}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -138,32 +154,55 @@ TEST(FtpJob, FailuresEndTheJobWithTheirCauseInFtpErr) {
         const std::string mode = c.mode;
         const int port = mode == "refused" ? FreePort() : peer.StartScript("ftp_fault.py", {c.mode});
         ASSERT_GT(port, 0);
-        const std::string local = dl.path().toStdString() + "/f.bin";
+        const std::string d = dl.path().toStdString();
+        const std::string local = d + "/f.bin";
         std::ofstream(local) << "old";
         const std::string savedHome = nv::HomeDir;
         nv::HomeDir = home.path().toStdString() + "\\";
         TFtpSessionTable t;
         FtpInitTable(t);
-        FtpAddSession(t, "s", "127.0.0.1:" + std::to_string(port), "", "", dl.path().toStdString(), "pw", "user");
+        FtpAddSession(t, "s", "127.0.0.1:" + std::to_string(port), "", "", d + (*c.localDir ? "/" : "") + c.localDir,
+                      "pw", "user");
         t.Aliases.push_back("update=s");
-        FtpAddGet(t, c.remote, "f.bin");
+        FtpResetJobFlag(t);
+        auto fill = [&](std::string text, const std::vector<std::string>& lines) {
+            for (size_t at; (at = text.find("{dl}")) != std::string::npos;) text.replace(at, 4, d);
+            for (size_t at; (at = text.find("{port}")) != std::string::npos;) text.replace(at, 6, std::to_string(port));
+            for (size_t n = 0; n < lines.size(); ++n) {
+                const std::string key = "{" + std::to_string(n) + "}";
+                if (const size_t at = text.find(key); at != std::string::npos) text.replace(at, key.size(), lines[n]);
+            }
+            return text;
+        };
+        for (const Get& g : c.gets) FtpAddGet(t, g.remote, fill(g.local, {}));
+        const std::vector<std::string> lines = t.Commands;
         TCmFtpClient client;
         client.PassiveMode = true;
+        client.TransferTimeout = c.transferTimeout;
         EXPECT_TRUE(FtpExecute(t, "update", client));
         nv::HomeDir = savedHome;
-        std::ifstream err(home.path().toStdString() + "/ftp.err");
-        std::stringstream e;
-        e << err.rdbuf();
-        for (const std::string& part : c.inErr) EXPECT_NE(e.str().find(part), std::string::npos) << e.str();
+        std::vector<std::string> expected;
+        for (const std::string& e : c.err) expected.push_back(fill(e, lines));
+        std::vector<std::string> got;
+        std::ifstream err(home.path().toStdString() + "/ftp.err", std::ios::binary);
+        for (std::string l; std::getline(err, l);) got.push_back(l.substr(0, l.size() - (!l.empty() && l.back() == '\r')));
+        EXPECT_EQ(got, expected);
         std::ifstream in(local);
-        std::stringstream got;
-        got << in.rdbuf();
+        std::stringstream content;
+        content << in.rdbuf();
         if (mode == "hostile") {
-            EXPECT_NE(std::find(client.SentLines.begin(), client.SentLines.end(), "STAT \"pub/with blank.zip\""),
+            // The name goes to the server as it is: quoted, vsftpd and this peer answer with an empty status.
+            EXPECT_NE(std::find(client.SentLines.begin(), client.SentLines.end(), "STAT pub/with blank.zip"),
                       client.SentLines.end());
-            EXPECT_EQ(got.str(), "file pub/with blank.zip");
+            EXPECT_EQ(content.str(), "file pub/with blank.zip");
         } else {
-            EXPECT_EQ(got.str(), "old");
+            EXPECT_EQ(content.str(), "old");
+        }
+        if (mode == "multiline") {
+            std::ifstream ok(d + "/ok.bin", std::ios::binary);
+            std::stringstream okBytes;
+            okBytes << ok.rdbuf();
+            EXPECT_EQ(okBytes.str().size(), 102400u);  // the line after the failed ones ran
         }
     }
 }

@@ -28,7 +28,8 @@ protected:
         QDir().mkpath(server.path() + "/pub");
         const std::string pub = server.path().toStdString() + "/pub/";
         std::ofstream(pub + "old.txt", std::ios::binary) << "line one\r\nline two\nlast";
-        for (const char* f : {"a.zip", "b.zip"}) std::ofstream(pub + f, std::ios::binary) << "zip " << f;
+        for (const char* f : {"a.zip", "b.zip", "with blank.zip", "two  blanks here.zip"})
+            std::ofstream(pub + f, std::ios::binary) << "zip " << f;
         std::string bin;
         for (int i = 0; i < 150000; ++i) bin.push_back(static_cast<char>(i * 7 % 256));
         std::ofstream(pub + "data.bin", std::ios::binary) << bin;
@@ -102,7 +103,7 @@ TEST_P(VsftpdTest, ClientKeepsLineEndsAndBytesAndListsYears) {
     c.Logout();
 }
 
-TEST_P(VsftpdTest, JobFetchesYearListedAndWildcardFilesAndSkipsAMissingOne) {
+TEST_P(VsftpdTest, JobFetchesYearListedWildcardAndBlankNamedFilesAndSkipsAMissingOne) {
     QTemporaryDir home;
     const std::string savedHome = nv::HomeDir;
     nv::HomeDir = home.path().toStdString() + "\\";
@@ -114,6 +115,7 @@ TEST_P(VsftpdTest, JobFetchesYearListedAndWildcardFilesAndSkipsAMissingOne) {
     FtpAddGet(t, "old.txt", "old.txt");
     FtpAddGet(t, "missing.txt", "missing.txt");
     FtpAddGet(t, "*.zip", "");
+    FtpAddGet(t, "with blank.zip", "single.zip");
     TCmFtpClient client;
     client.PassiveMode = GetParam();
     EXPECT_TRUE(FtpExecute(t, "update", client));
@@ -122,6 +124,10 @@ TEST_P(VsftpdTest, JobFetchesYearListedAndWildcardFilesAndSkipsAMissingOne) {
     EXPECT_EQ(Slurp(d + "/old.txt"), "line one\r\nline two\nlast");
     EXPECT_EQ(Slurp(d + "/a.zip"), "zip a.zip");
     EXPECT_EQ(Slurp(d + "/b.zip"), "zip b.zip");
+    // Names with blanks are asked for as they are, as a plain FTP client does.
+    EXPECT_EQ(Slurp(d + "/with blank.zip"), "zip with blank.zip");
+    EXPECT_EQ(Slurp(d + "/two  blanks here.zip"), "zip two  blanks here.zip");
+    EXPECT_EQ(Slurp(d + "/single.zip"), "zip with blank.zip");
     EXPECT_FALSE(QFile::exists(dl.path() + "/missing.txt"));
     EXPECT_EQ(client.State(), fsClosed);
 }

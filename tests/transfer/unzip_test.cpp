@@ -411,6 +411,10 @@ TEST_F(UnzipTest, NamesOverlapsBoundsAndDuplicates) {
     // The second directory entry points at the first local header.
     const size_t second = overlapping.rfind("PK\x01\x02");
     for (int i = 0; i < 4; ++i) overlapping[second + 42 + i] = 0;
+    // The directory's lengths keep the entries apart; the first local header's
+    // extra field runs over the second header, so its data are the second's.
+    std::string hidden = RawZip({stored("one.txt", "same"), stored("two.txt", "same")});
+    hidden[28] = static_cast<char>(4 + 30 + 7);
     const std::string zeros(4 << 20, '\0');
     Write("zeros.bin", zeros);
     const std::string ratio = Zip("ratio.zip", {"-9", "../ratio.zip", "zeros.bin"});
@@ -427,6 +431,10 @@ TEST_F(UnzipTest, NamesOverlapsBoundsAndDuplicates) {
         {"unflagged UTF-8 names", RawZip({stored("\xc3\xbc" "ber.txt", "u"), stored("\xe6\xb0\x94.txt", "k")}), {},
          {{"\u00fcber.txt", "u"}, {"\u6c14.txt", "k"}}},
         {"overlapping entries", overlapping, {GetLangText(6600)}, {}},
+        {"overlap by the local header's lengths", hidden, {GetLangText(6600)}, {}},
+        {"an entry named like a temporary file of the next",
+         RawZip({stored("x.txt.~nvunzip", "first"), stored("x.txt", "second")}), {},
+         {{"x.txt.~nvunzip", "first"}, {"x.txt", "second"}}},
         {"duplicate with a bad CRC", RawZip({stored("twice.txt", "first copy"), corrupt}), {"CRC-Error!"},
          {{"twice.txt", "first copy"}}},
         {"high ratio", ratio, {"size"}, {}},

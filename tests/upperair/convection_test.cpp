@@ -516,7 +516,7 @@ TEST(ConvectionChart, ScalesLabelsAndPictures) {
     EXPECT_NEAR(label->points[0].x + c.TextWidth(label->text) / 2, 275, 1);
 
     const std::string savedHome = HomeDir;
-    HomeDir = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    HomeDir = test::SourceCopy("demo") + "/";
     gif::RegisterGifCodec();  // the moon pictures are GIFs
     t.ForecastMaxTemp = 26.0;
     const TConvectionRun day = RunOf({{20, 12, 0, 0, "", 0},

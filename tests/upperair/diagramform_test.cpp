@@ -34,6 +34,14 @@
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/profilform.h"
 #include "upperair/ui/tempselectform.h"
+#include "foundation/ui/displaywindow.h"
+
+#include <QDir>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
 
 namespace nv {
 namespace {
@@ -44,6 +52,7 @@ const std::string kNormanJanuary = "72357 20.01.93 00 UTC NORMAN";
 std::string DemoFile(const char* relative) { return std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/" + relative; }
 std::string MayFile() { return DemoFile("1993/05/04/1993050400.tlp"); }
 std::string JanuaryFile() { return DemoFile("1993/01/20/1993012000.tlp"); }
+std::string MarchFile() { return DemoFile("1993/03/14/1993031400.tlp"); }
 
 // The window drawn as a page run draws it: no questions, a fixed size.
 void DrawUnattended(TDiagramForm& form) {
@@ -365,6 +374,50 @@ TEST_F(DiagramWindowTest, NarrowProfileLabelsStayApartAndTheGridShows) {
         }
 }
 
+// A profile's unit under its last tick stays inside the picture, on the narrow
+// profile of the batch page too; the mixing-ratio profile names each
+// sounding's precipitable water, or says that it lacks the ground for it.
+TEST_F(DiagramWindowTest, ProfileUnitsStayInsideAndPrecipitableWaterShows) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory({});
+    Hold(kNorman, MayFile());
+    TTempDiagram& d = GlobalDiagram();
+    for (int width : {120, 200, 360})
+        for (int no : {1, 3, 4, 5, 18}) {
+            DiagramSetRange(d, width, 600);
+            DiagramSetSize(d, width, 600);
+            RecordingCanvas c(width, 600);
+            ASSERT_TRUE(DiagramDrawProfile(d, c, no));
+            bool unit = false;
+            for (const Primitive& p : c.primitives) {
+                if (p.kind != Primitive::Kind::Text || p.text.empty() || p.text[0] != '[') continue;
+                unit = true;
+                RecordingCanvas metric(1, 1);
+                metric.SetFont(p.font);
+                EXPECT_GE(p.points[0].x, 0) << no << " " << width;
+                EXPECT_LE(p.points[0].x + metric.TextWidth(p.text), width) << no << " " << width << " " << p.text;
+            }
+            EXPECT_TRUE(unit) << no;
+        }
+    CurrentTerm().CurrentTempFile = MarchFile();
+    ASSERT_TRUE(DiagramLoadTemp(d, "71119 14.03.93 00 UTC EDMONTON"));  // no ground level
+    DisplayForm().Reset();
+    DiagramSetRange(d, 360, 600);
+    DiagramSetSize(d, 360, 600);
+    RecordingCanvas c(360, 600);
+    ASSERT_TRUE(DiagramDrawProfile(d, c, 11));
+    std::vector<std::string> water;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Text && p.text.rfind("Precipitable water: ", 0) == 0) water.push_back(p.text);
+    ASSERT_EQ(water.size(), 2u);
+    EXPECT_NE(std::find_if(water.begin(), water.end(), [](const std::string& w) { return w.find(" mm") != std::string::npos; }),
+              water.end());
+    EXPECT_NE(std::find(water.begin(), water.end(), "Precipitable water: no ground level"), water.end());
+    EXPECT_TRUE(DisplayForm().MemoLines().empty());  // nothing goes to the output window
+    Language() = TLanguage{};
+}
+
 // A wind turning across north leaves a gap, not a line across the profile.
 TEST_F(DiagramWindowTest, WindDirectionAcrossNorthIsNoLineAcross) {
     TTemp t = test::MakeSounding({{1000, 10, 5}, {500, -20, -30}}, {{1000, 350, 10}, {900, 10, 12}, {800, 20, 15}});
@@ -577,6 +630,192 @@ TEST_F(DiagramWindowTest, GifPageReadBackByGiflib) {
     auto r = platform::RunProgram("gif2rgb", {"-1", "-o", rgb, base + ".gif"}, 30000);
     ASSERT_TRUE(r.started && r.exitCode == 0) << "gif2rgb (giflib-tools) " << r.err;
     EXPECT_EQ(test::ReadFileBytes(rgb).size(), 320u * 240u * 3u);
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// A person at the save dialog who takes the proposed name in the proposed folder.
+class AcceptingPrompter final : public platform::Prompter {
+public:
+    std::vector<std::string> folders, questions;
+    std::deque<platform::Answer> answers;
+    void Message(const std::string&, platform::MessageKind) override {}
+    platform::Answer Ask(const std::string& text, platform::Answer defaultAnswer, bool) override {
+        questions.push_back(text);
+        if (answers.empty()) return defaultAnswer;
+        const platform::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string ChooseFile(const std::string&, const std::string& dir, const std::string&, bool,
+                           const std::string& defaultName) override {
+        folders.push_back(dir);
+        return dir + "/" + defaultName;
+    }
+    std::string ChooseDirectory(const std::string&, const std::string& dir) override { return dir; }
+    std::string AskText(const std::string&, const std::string&, const std::string& value, bool& ok) override {
+        ok = true;
+        return value;
+    }
+};
+
+// Hide and show events of a window.
+class ShowCounter : public QObject {
+public:
+    int hides = 0, shows = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        hides += e->type() == QEvent::Hide;
+        shows += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+// Rows of a picture drawn mostly in one colour (the isobars), as screen rows.
+std::vector<int> RowsOfColour(const QImage& image, Rgb colour, int screenTop) {
+    std::vector<int> rows;
+    const QRgb want = QColor(colour.r, colour.g, colour.b).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == want;
+        if (n > image.width() * 6 / 10) rows.push_back(screenTop + y);
+    }
+    return rows;
+}
+
+// The window as the forecaster meets it: opened by adding the map's soundings,
+// on the screen with its status bar, staying put while soundings are added
+// and a fourth is refused, the page printed to a GIF in the picture folder
+// and previewed, whole texts in the output windows, the docked profile's
+// isobars continuing the diagram's.
+TEST_F(DiagramWindowTest, AddingPrintingAndOutputWindowsThroughTheRealWindow) {
+    QTemporaryDir home;
+    platform::SetHomeDirectory(home.path().toStdString());
+    AcceptingPrompter prompter;
+    platform::SetCurrentPrompter(&prompter);
+    gif::RegisterGifCodec();
+    TDisplayWindow output(DisplayForm());
+    TDiagramForm form;
+    ShowCounter counter;
+    form.installEventFilter(&counter);
+
+    CurrentTerm().CurrentTempFile = MayFile();
+    ASSERT_TRUE(form.AddSounding(kNorman));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(form.isVisible());
+    const QRect avail = form.screen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(form.frameGeometry())) << "window off the screen";
+    const QRect bar(form.statusBar()->mapToGlobal(QPoint(0, 0)), form.statusBar()->size());
+    EXPECT_TRUE(form.statusBar()->isVisible());
+    EXPECT_TRUE(avail.contains(bar)) << "status bar below the screen edge";
+
+    const QRect placed = form.frameGeometry();
+    const int shown = counter.shows;
+    CurrentTerm().CurrentTempFile = JanuaryFile();
+    ASSERT_TRUE(form.AddSounding(kNormanJanuary));
+    CurrentTerm().CurrentTempFile = MarchFile();
+    ASSERT_TRUE(form.AddSounding("72357 14.03.93 00 UTC NORMAN"));
+    EXPECT_EQ(DiagramSoundingCount(), 3);
+    EXPECT_TRUE(prompter.questions.empty());
+    prompter.answers = {platform::Answer::No};
+    EXPECT_FALSE(form.AddSounding("71119 14.03.93 00 UTC EDMONTON"));
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(DiagramSoundingCount(), 3);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_EQ(counter.shows, shown);
+    EXPECT_EQ(form.frameGeometry(), placed);
+    // the three soundings in colours that stand apart from the moist adiabats
+    for (int slot = 1; slot <= 3; ++slot) {
+        const Rgb c = SoundingColor(GlobalDiagram(), slot), m = MoistAdiabatColor();
+        EXPECT_GT(std::abs(c.r - m.r) + std::abs(c.g - m.g) + std::abs(c.b - m.b), 60) << slot;
+    }
+
+    // Print > GIF: the page goes into the picture folder under the proposed name.
+    auto* dest = form.findChild<QComboBox*>("PrintDestBox");
+    auto* ok = form.findChild<QPushButton*>("PrintOK");
+    ASSERT_TRUE(dest && ok);
+    dest->setCurrentIndex(1);
+    ok->click();
+    ASSERT_EQ(prompter.folders.size(), 1u);
+    const QString pictures = home.path() + "/out";
+    EXPECT_EQ(QDir(QString::fromStdString(prompter.folders[0])).canonicalPath(), QDir(pictures).canonicalPath());
+    const QStringList gifs = QDir(pictures).entryList({"*.gif"}, QDir::Files);
+    ASSERT_EQ(gifs.size(), 1) << pictures.toStdString();
+    EXPECT_TRUE(gifs[0].startsWith("72357 14;03;93 00 UTC NORMAN")) << gifs[0].toStdString();
+    EXPECT_TRUE(QDir(home.path()).entryList({"*.gif"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QImage(pictures + "/" + gifs[0]).isNull());
+
+    // Print > Preview: the page in the output window.
+    DisplayForm().Reset();
+    dest->setCurrentIndex(3);
+    ok->click();
+    EXPECT_TRUE(output.isVisible());
+    ASSERT_FALSE(DisplayForm().Page().isNull());
+    EXPECT_EQ(DisplayForm().Page().size(), form.Picture().size());
+    EXPECT_GT(Drawn(DisplayForm().Page()), 10000);
+    output.close();
+
+    // The output windows of the evaluations show their whole text.
+    for (int code : {133, 138, 153}) {
+        form.Evaluate(code);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_TRUE(output.isVisible()) << code;
+        const QSize view = output.ScrollBox->viewport()->size(), page = DisplayForm().Page().size();
+        EXPECT_GE(view.width(), page.width()) << code;
+        EXPECT_GE(view.height(), page.height()) << code;
+        output.close();
+    }
+
+    // The docked profile: its isobars lie on the diagram's rows of the screen.
+    TProfilForm& profile = form.Profile();
+    profile.ActivateHidden(1);
+    profile.FormShow();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    form.DrawDiagram();
+    const QRect diagram = form.PictureScreenRect();
+    const auto* profileImage = profile.findChild<QLabel*>("Image");
+    ASSERT_NE(profileImage, nullptr);
+    const std::vector<int> diagramRows = RowsOfColour(form.Picture(), IsobarColor(), diagram.top());
+    const std::vector<int> profileRows =
+        RowsOfColour(profile.Picture(), IsobarColor(), profileImage->mapToGlobal(QPoint(0, 0)).y());
+    ASSERT_GE(profileRows.size(), 5u);
+    for (int row : profileRows) {
+        bool matched = false;
+        for (int d : diagramRows) matched = matched || std::abs(d - row) <= 1;
+        EXPECT_TRUE(matched) << "profile isobar at screen row " << row;
+    }
+
+    form.close();
+    gif::UnregisterGifCodec();
+    platform::SetCurrentPrompter(nullptr);
+    platform::SetHomeDirectory({});
+}
+
+// The page the print options and the batch write shows the winds the window shows.
+TEST_F(DiagramWindowTest, PageShowsTheWindBarbs) {
+    Hold(kNorman, MayFile());
+    QTemporaryDir dir;
+    const auto page = [&](const char* name) {
+        const std::string path = dir.path().toStdString() + "/" + name + ".bmp";
+        EXPECT_TRUE(DiagramPageToFile(path, 640, 480, 1, TDiagramPage{}));
+        return QImage(QString::fromStdString(path));
+    };
+    const QImage withWinds = page("winds");
+    TTemp& t = *DiagramSoundingAt(1);
+    const int winds = t.WindCount;
+    t.WindCount = 0;
+    const QImage without = page("calm");
+    t.WindCount = winds;
+    ASSERT_FALSE(withWinds.isNull());
+    int differing = 0;
+    for (int y = 0; y < withWinds.height(); ++y)
+        for (int x = 0; x < withWinds.width(); ++x) differing += withWinds.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(differing, 300) << "the wind barbs are missing from the page";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,59 @@ TEST(StabilityIndices, MissingInputsGiveSlash) {
             EXPECT_EQ(o.rating, "unset");
             EXPECT_EQ(o.color, (Rgb{1, 2, 3}));
         }
+    }
+}
+
+// Each index needs its own levels: a missing 700 hPa dew point takes the
+// indices that use it (Steinbeck, S-Index, KO) and leaves the others.
+TEST(StabilityIndices, OneMissingDewPointTakesOnlyTheIndicesThatNeedIt) {
+    const struct {
+        const char* what;
+        TTemp t;
+        std::vector<bool> computed;  // TT, Showalter, Darkow, Steinbeck, S, KO
+    } cases[] = {
+        {"700 hPa dew point", Std(20, 15, 10, 5, 0, 0 - 99, -20, -30), {true, true, true, false, false, false}},
+        {"500 hPa dew point", Std(20, 15, 10, 5, 0, -5, -20, -20 - 99), {true, true, false, false, false, false}},
+        {"1000 hPa dew point", Std(20, 20 - 99, 10, 5, 0, -5, -20, -30), {true, true, true, true, true, true}},
+    };
+    using Fn = void (*)(const TTemp&, Rgb&, std::string&, std::string&);
+    const Fn indices[] = {TotalTotalsText, ShowalterText, DarkowIndexText, SteinbeckText, SIndexText, KOIndexText};
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(RunIndex(indices[i], c.t).value != " /", c.computed[i]) << c.what << " index " << i;
+        // the stability block is written with what can be computed
+        DisplayForm().Reset();
+        StabilityIndicesText(c.t, 0);
+        const std::vector<std::string>& lines = DisplayForm().MemoLines();
+        ASSERT_EQ(lines.size(), 7u) << c.what;
+        EXPECT_NE(lines[1].find("TotalTotals    55"), std::string::npos) << c.what << ": " << lines[1];
+        EXPECT_EQ(lines[3].find(" /"), std::string::npos) << c.what << ": " << lines[3];  // Showalter
+    }
+}
+
+// Every index is rated on the value it prints: across a sweep of the 500 hPa
+// temperature, two cases that print the same value get the same rating.
+TEST(StabilityIndices, RatedOnThePrintedValue) {
+    using Fn = void (*)(const TTemp&, Rgb&, std::string&, std::string&);
+    const std::pair<const char*, Fn> indices[] = {{"TT", TotalTotalsText}, {"Showalter", ShowalterText},
+                                                  {"Darkow", DarkowIndexText}, {"S", SIndexText},
+                                                  {"KO", KOIndexText}, {"Tpspot", Tpspot850Text}};
+    for (const auto& [name, f] : indices) {
+        std::map<std::string, std::pair<std::string, Rgb>> seen;
+        int boundaries = 0;
+        for (double t5 = -30; t5 <= 0; t5 += 0.05) {
+            const TTemp t = name == std::string("Tpspot") ? Std(9999, 9999, 10 + (t5 + 30), 5, 0, -5, -20, -30)
+                                                          : Std(20, 15, 10, 5, 0, -5, t5, -35);
+            const IndexOut o = RunIndex(f, t);
+            const auto [it, fresh] = seen.emplace(o.value, std::make_pair(o.rating, o.color));
+            if (fresh) continue;
+            EXPECT_EQ(it->second.first, o.rating) << name << " " << o.value << " at " << t5;
+            EXPECT_EQ(it->second.second, o.color) << name << " " << o.value << " at " << t5;
+        }
+        std::set<std::pair<std::string, std::string>> ratings;
+        for (const auto& [value, r] : seen) ratings.insert({r.first, std::to_string(r.second.ToBgr())});
+        boundaries = static_cast<int>(ratings.size());
+        EXPECT_GE(boundaries, 2) << name << ": the sweep crosses a class limit";
     }
 }
 
@@ -343,6 +397,7 @@ TEST(LevelTable, ThermalWind) {
 TEST(LevelTable, RowsAboveTheStation) {
     TTemp t = WindSounding({{1000, 180, 10}, {500, 270, 50}});
     t.Elevation = 700;  // 2297 ft: the 1500 and 2000 ft rows are gone
+    ComputeSoundingHeights(t);  // the lowest level is the ground at the station
     const auto rows = LevelRows(t);
     EXPECT_EQ(rows.count(" 1500"), 0u);
     EXPECT_EQ(rows.count(" 2000"), 0u);

@@ -276,6 +276,23 @@ TEST_F(DiagramTest, LiftedSounding) {
     EXPECT_FALSE(DiagramLiftSounding(d, 50, 700));
     EXPECT_FALSE(DiagramAdvectionSounding(d));
     EXPECT_EQ(d.count, 3);
+
+    // Derived from a sounding whose lowest level lies aloft, neither gains a ground level.
+    TTemp aloft = MakeSounding({{700, 5, 0}, {500, -15, -40}, {300, -40, -50}}, {{700, 200, 10}, {500, 250, 30}});
+    aloft.Elevation = 200;
+    for (std::int32_t& h : aloft.Height) h += 3000;
+    ASSERT_FALSE(SoundingHasGround(aloft));
+    TTempDiagram high = Hold({aloft}, 1);
+    ASSERT_TRUE(DiagramLiftSounding(high, 30, 500));
+    ASSERT_TRUE(DiagramAdvectionSounding(high));
+    for (int slot : {2, 3}) {
+        const TTemp& derived = DiagramSlot(high, slot);
+        ASSERT_GT(derived.LevelCount, 0) << slot;
+        EXPECT_FALSE(SoundingHasGround(derived)) << slot;
+        double z = 0;
+        ASSERT_TRUE(HeightAtPressure(aloft, z, GetLevelPressure(derived, 1)));
+        EXPECT_NEAR(GetLevelHeight(derived, 1), z, 1.0) << slot;
+    }
 }
 
 TEST_F(DiagramTest, AdvectionFromVeeringAndBackingWinds) {

@@ -18,6 +18,9 @@
 #include "surface/map_test_frame.h"
 #include "archive/stations.h"
 #include "upperair/tempmap.h"
+#include "foundation/dlingua.h"
+#include "platform/paths.h"
+#include "surface/synopstr.h"
 
 namespace nv {
 namespace {
@@ -68,6 +71,27 @@ TEST(TempMapValues, LevelHeightAndValueTexts) {
     // 300 hPa counts as dry
     EXPECT_EQ(TempLevelTexts(full, 246).value, "");
     EXPECT_EQ(TempLevelTexts(full, 226).valueColour, ColorScale50To90(0));
+}
+
+// The stamps of the upper-air map say what the codes plot: heights above the
+// ground for the 0 degC and snowfall levels, the snowfall level by its name,
+// the station's name or number as plotted.
+TEST(TempMapValues, StampsNameWhatIsPlotted) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    for (int language : {1, 2}) {
+        ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", language));
+        for (int code : {133, 138}) {
+            const std::string caption = UpperAirParamCaption(code);
+            EXPECT_NE(caption.find(" GND"), std::string::npos) << caption;
+            EXPECT_EQ(caption.find("MSL"), std::string::npos) << caption;
+        }
+        EXPECT_EQ(UpperAirParamCaption(138).rfind(GetLangText(1564), 0), 0u) << UpperAirParamCaption(138);
+        EXPECT_EQ(GetLangText(1564), language == 1 ? "Schneefallgrenze" : "Snowfall level");
+        EXPECT_EQ(UpperAirParamCaption(1001), GetLangText(1181));  // the name plotted
+        EXPECT_EQ(UpperAirParamCaption(1002), GetLangText(1183));  // the number plotted
+    }
+    platform::SetHomeDirectory({});
+    Language() = TLanguage{};
 }
 
 TEST(TempMapValues, RoundedClassTexts) {

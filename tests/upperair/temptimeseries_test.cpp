@@ -1,6 +1,7 @@
 // The sounding series of one station over hourly TEMP files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <set>
@@ -18,19 +19,24 @@
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/tempselectform.h"
 #include "upperair/ui/tempseriesview.h"
+#include "foundation/ui/displaywindow.h"
+#include <QScrollArea>
 
 namespace nv {
 namespace {
 
-std::string Entry(const std::string& id, int day, int hour, double t500, bool with500 = true) {
+std::string Entry(const std::string& id, int day, int hour, double t500, bool with500 = true, double t850 = 9999) {
     char head[64], stamp[32];
     std::snprintf(head, sizeof head, "%s %02d.01.93 %02d UTC ESSEN", id.c_str(), day, hour);
     std::snprintf(stamp, sizeof stamp, "199301%02d%02d00", day, hour);
     std::ostringstream s;
-    s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  150 " << stamp << "\r\n1111\r\n"
-      << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 1500.0 " << -1.0 - day << " -5.0\r\n";
+    // a summer day: 850 hPa warm and moist
+    const double temp850 = t850 < 9999 ? t850 : -1.0 - day, dew850 = t850 < 9999 ? t850 - 1 : -5.0;
+    s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  100 " << stamp << "\r\n1111\r\n"
+      << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 1500.0 " << temp850 << " " << dew850 << "\r\n";
     if (with500) s << "500 5600.0 " << t500 << " -30.0\r\n400 7200.0 -35.0 -40.0\r\n";  // else ends at 850
-    s << "9999\r\n";
+    // no tropopause given: the strongest wind is the maximum
+    s << "2222\r\n1000 180 10\r\n850 200 " << 20 + day << "\r\n700 250 " << 40 + day << "\r\n9999\r\n";
     return s.str();
 }
 
@@ -190,6 +196,67 @@ TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
     DiagramReset(d);
     DiagramInit(d, 0, 0, 479, 639);
     TTempSelectForm::SelectEntries().clear();
+}
+
+// Every row of the table says what it holds, and the maximum wind is the
+// strongest of each sounding when no tropopause is given.
+TEST_F(SeriesFixture, TableRowsAreCaptionedAndCarryTheMaximumWind) {
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5);
+    ASSERT_EQ(s.Entries.size(), 4u);
+    const std::vector<std::string> rows = TempTimeSeriesTable(s);
+    ASSERT_EQ(rows.size(), 15u);
+    for (const std::string& r : rows) EXPECT_NE(r.substr(0, 18).find_first_not_of(' '), std::string::npos) << r;
+    EXPECT_EQ(rows[4].substr(18), "    250    250    250    250");  // direction of the strongest wind
+    EXPECT_EQ(rows[5].substr(18), "     41     41     42     42");
+}
+
+// The chart's 850 hPa pseudo-potential temperature panel follows summer values
+// instead of pinning them to its frame, and the chart window shows the whole
+// chart, its date row at the bottom included, on a smaller screen too.
+TEST_F(SeriesFixture, ChartFollowsSummerValuesAndShowsWhole) {
+    for (int day = 1; day <= 2; ++day)
+        for (int hour : {0, 12}) {
+            char rel[64];
+            std::snprintf(rel, sizeof rel, "tlp/1993/01/%02d/199301%02d%02d.tlp", day, day, hour);
+            ASSERT_TRUE(test::WriteFileBytes(home_ + rel, Entry("10410", day, hour, -10.0, true, 22.0)));
+        }
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5);
+    std::vector<TDateTime> times;
+    const auto values = TempTimeSeriesValues(s, times);
+    ASSERT_FALSE(values[5].empty());
+    ASSERT_GT(values[5][0], 60.0);
+    RecordingCanvas canvas(800, 600);
+    DrawTempTimeSeries(s, canvas, 800, 600);
+    // the panel's frame and its curve: the curve inside, off the frame's edges
+    std::vector<std::pair<int, int>> frames;  // top and bottom of each panel
+    for (const Primitive& p : canvas.primitives)
+        if (p.kind == Primitive::Kind::Rectangle) frames.emplace_back(std::min(p.points[0].y, p.points[1].y), std::max(p.points[0].y, p.points[1].y));
+    ASSERT_EQ(frames.size(), 6u);
+    const auto [top, bottom] = frames[3];
+    bool curve = false;
+    for (const Primitive& p : canvas.primitives)
+        if (p.kind == Primitive::Kind::Polyline && p.pen.color == Rgb{0, 128, 128}) {
+            curve = true;
+            for (const Point& pt : p.points) {
+                EXPECT_GT(pt.y, top);
+                EXPECT_LT(pt.y, bottom);
+            }
+        }
+    EXPECT_TRUE(curve);
+
+    TDisplayForm::SetScreenSizeForTests(QSize(1024, 700));
+    ASSERT_TRUE(ShowTempTimeSeries(1, "10410 02.01.93 12 UTC ESSEN", EncodeDate(1993, 1, 2) + 0.5));
+    auto* window = dynamic_cast<TDisplayWindow*>(TempSeriesOutput().View());
+    ASSERT_NE(window, nullptr);
+    const QSize page = TempSeriesOutput().Page().size();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_LE(window->height(), 700);
+    EXPECT_GE(window->ScrollBox->viewport()->width(), page.width());
+    EXPECT_GE(window->ScrollBox->viewport()->height(), page.height());
+    window->close();
+    TDisplayForm::SetScreenSizeForTests(QSize());
 }
 
 TEST(TempSeriesEntry, SelectOutOfRangeDoesNothing) {

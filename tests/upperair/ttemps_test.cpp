@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -259,6 +260,64 @@ TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
     Language() = TLanguage{};
 }
 
+// Crafted entries: every line the reader drops is logged with its line and the
+// word at fault; a level whose temperature is readable is kept without the dew
+// point it cannot read, as "/" keeps it.
+TEST(SoundingReader, EveryDroppedLineIsLogged) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
+    platform::SetHomeDirectory({});
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/reader.log";
+    const std::string head = "Temp 10410 04.05.21 12 UTC X\n0000\n  51.24    6.58  150 2105041200\n";
+    const struct {
+        const char* what;
+        std::string body;
+        int levels, winds;
+        int reason;        // 0: nothing logged
+        int line;          // of the logged line
+        const char* word;  // at fault
+        int missingDew;    // level kept without its dew point, 0 none
+    } cases[] = {
+        {"direction 361", "2222\n1000 180 10\n850 361 20\n700 250 30\n", 0, 2, 7100, 6, "361", 0},
+        {"direction 999", "2222\n1000 999 10\n850 200 20\n", 0, 1, 7100, 5, "999", 0},
+        {"negative speed", "2222\n1000 180 -5\n850 200 20\n", 0, 1, 7100, 5, "-5", 0},
+        {"dew point word", "1111\n1000 150 12.0 8.0\n850 1460 5.2 x9\n700 3000 -5.0 -9.0\n", 3, 0, 7101, 6, "x9", 2},
+        {"dew point, no height", "1111\n1000 12.0 8.0\n850 5.2 ??\n", 2, 0, 7101, 6, "??", 2},
+        {"dew point /", "1111\n1000 150 12.0 8.0\n850 1460 5.2 /\n", 2, 0, 0, 0, "", 2},
+        {"temperature word", "1111\n1000 150 12.0 8.0\n850 1460 5,2 1.0\n", 1, 0, 6101, 6, "5,2", 0},
+        {"outside the sections", "ELEV 492ft\n 0345 1900 17.5 3 Cu\nstray words\n1111\n1000 150 12.0 8.0\n", 1, 0, 7102, 6,
+         "stray words", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(log));
+        SetDecodeLogFile(log);
+        const std::vector<TTemp> all = ReadText(head + c.body + "9999\n");
+        SetDecodeLogFile({});
+        ASSERT_EQ(all.size(), 1u);
+        const TTemp& t = all[0];
+        EXPECT_EQ(t.LevelCount, c.levels);
+        EXPECT_EQ(t.WindCount, c.winds);
+        for (int i = 1; i <= t.LevelCount; ++i)
+            EXPECT_EQ(DewpointMissing(GetLevelTemp(t, i), GetLevelDewpoint(t, i)), i == c.missingDew) << i;
+        if (c.missingDew > 0) {
+            EXPECT_EQ(GetLevelTemp(t, c.missingDew), 5.2);  // the temperature stays
+            EXPECT_GT(GetLevelHeight(t, c.missingDew), 1000);
+        }
+        const std::string text = test::ReadFileBytes(log);
+        if (c.reason == 0) {
+            EXPECT_TRUE(text.empty()) << text;
+            continue;
+        }
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        const std::string logged = " " + GetLangText(6100) + " " + std::to_string(c.line) + ": " + GetLangText(c.reason) +
+                                   " \"" + c.word + "\" (10410 04.05.21 12 UTC X)";
+        EXPECT_NE(text.find(logged), std::string::npos) << text;
+    }
+    Language() = TLanguage{};
+}
+
 TEST(SoundingReader, KeysMatchCp1252NamesWithoutRegardToCase) {
     const std::string text = "Temp 10865 04.05.21 12 UTC M\xFCnchen\r\n1111\r\n1000 100 10 5\r\n9999\r\n"
                              "TEMP 10410 04.05.21 12 UTC ESSEN\r\n9999\r\n";
@@ -326,6 +385,7 @@ TEST(Interpolation, TemperatureWindAndHeight) {
     ASSERT_TRUE(PressureAtHeight(flat, p, 99));  // height not rising: the level below
     EXPECT_EQ(p, 1000);
 
+    t.Elevation = 100;  // level 1 is the ground
     StandardLevels(t);
     EXPECT_NEAR(t.StdT[4], -45.0 + 40.0 * std::log10(300.0 / 500.0) / std::log10(300.0 / 700.0), 1e-9);
     EXPECT_EQ(t.StdT[5], -45.0);  // the top itself is held

@@ -82,7 +82,9 @@ TOP = '<p><a href="#top"><img src="images/top.gif" width="16" height="16" alt="^
 UI = {
     "de": {
         "lang": "de", "contents": "Inhalt", "index": "Stichwortverzeichnis", "search":
-        "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen.",
+        "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen. Eine Suche "
+        "ohne Treffer sagt es. Aus einem wartenden Dialog aufgerufen, legt sich die Hilfe über ihn und ist "
+        "bedienbar, bis sie geschlossen wird.",
         "welcome": "Willkommen", "welcome_text":
         "Diese Seiten beschreiben, was Nubivane heute kann. Der folgende Verweis führt zum Hilfethema des Fensters, "
         "aus dem die Hilfe gerufen wurde:",
@@ -92,7 +94,9 @@ UI = {
     },
     "en": {
         "lang": "en", "contents": "Contents", "index": "Keyword index", "search":
-        "The full-text search is at the top right of the window: type the words and choose \"Search\".",
+        "The full-text search is at the top right of the window: type the words and choose \"Search\". A "
+        "search without a hit says so. Called from a dialog that waits, the help lies over it and can be used "
+        "until it is closed.",
         "welcome": "Welcome", "welcome_text":
         "These pages describe what Nubivane does today. The link below leads to the help topic of the window "
         "the help was called from:",
@@ -120,13 +124,17 @@ PAGES = [
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
       "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
       "gewählten Archivordner ohne Rückfrage, und erst nach dem Speichern meldet das Programm, dass die "
-      "Einstellungen gespeichert sind. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
+      "Einstellungen gespeichert sind; Abbrechen beendet das Programm, ohne etwas zu schreiben. Ein neues "
+      "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
+      "Programm seine eingebauten englischen Texte. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
       "auf den Ordnernamen wählt einen anderen Ordner. Schlüssel und Abschnitte der Einstellungsdatei, die das "
       "Programm nicht kennt, bleiben beim Speichern erhalten.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
       "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
-      "question, and only once the settings are saved does the program say so. The picture maps page lists "
+      "question, and only once the settings are saved does the program say so; Cancel ends the program "
+      "without writing anything. A new home directory receives the language tables that lie beside the "
+      "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
       "the maps of the picture map folder; a click on the folder name chooses another folder. Keys and "
       "sections of the settings file that the program does not know stay when it saves."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
@@ -154,7 +162,10 @@ PAGES = [
        "Stationssuche mit „{3}“. Ein Klick auf die Koordinaten ändert Ort und Namen, „{4}“ setzt das Datum auf "
        "heute, das Feld „{5}“ öffnet die Zeitzone des Fensters; daneben stehen die Zahl der Tage und die "
        "Achse des Bahndiagramms („{6}“ oder „{7}“). OK zeigt Tabelle und Diagramm in einem Ausgabefenster; "
-       "seine Blätterknöpfe gehen 1 oder 10 Tage vor und zurück. „{8}“ schreibt die Angaben in sunmoon.ini. "
+       "seine Blätterknöpfe gehen 1 oder 10 Tage vor und zurück. Für mehr als einen Tag steht je Tag eine "
+       "Zeile in der Tabelle: das Datum, Auf- und Untergang des Mondes, Auf- und Untergang der Sonne mit "
+       "Zeitzone und Tageslänge, dann Beginn und Ende der astronomischen, nautischen und bürgerlichen "
+       "Dämmerung, jede Spalte unter ihrem Titel. „{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
        "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
@@ -163,7 +174,10 @@ PAGES = [
        "\"{3}\". A click on the coordinates changes place and name, \"{4}\" sets the date to today, the box "
        "\"{5}\" opens the window's time zone; beside them are the number of days and the axis of the course "
        "diagram (\"{6}\" or \"{7}\"). OK shows the table and the diagram in an output window; its paging "
-       "buttons go 1 or 10 days back and forth. \"{8}\" writes the entries to sunmoon.ini. A click on the "
+       "buttons go 1 or 10 days back and forth. For more than one day the table has a line per day: the date, "
+       "rise and set of the Moon, rise and set of the Sun with its time zone and the day length, then the "
+       "begin and end of the astronomical, nautical and civil twilight, each column under its title. "
+       "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
        "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture.",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537), []),
@@ -362,8 +376,11 @@ PAGES = [
          "Spalte je Meldung): der Knopf „Text“ oder der Eintrag „{4}“ im Kontextmenü des Fensters zeigt sie, "
          "„{5}“ führt zurück. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt. Hat eine "
          "Flugplatzmeldung keinen Luftdruck auf Meeresniveau, steht der QNH an seiner Stelle: Tabelle und Liste "
-         "kennzeichnen ihn mit „Q“ und einem Hinweis am Ende, das Meteogramm schreibt „QNH“ über seine "
-         "Druckskala. Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
+         "kennzeichnen ihn mit „Q“ (in der Tabelle hinter seinen drei Ziffern) und einem Hinweis am Ende, das "
+         "Meteogramm schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
+         "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo mehr als eine Stunde (oder "
+         "ein Schritt der Zeitachse) zwischen zwei Werten liegt, und ein einzelner Wert steht als Punkt. "
+         "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
          "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
@@ -372,7 +389,10 @@ PAGES = [
          "button \"Text\" or the item \"{4}\" of the window's pop-up menu shows it, \"{5}\" goes back. When the "
          "file is not named by date, the period is asked for. Where an airport report has no sea-level "
          "pressure, the altimeter setting (QNH) takes its place: the table and the listing mark it with a "
-         "\"Q\" and a note at the end, the meteogram writes \"QNH\" above its pressure scale. Hourly files of the period that still hold "
+         "\"Q\" (in the table after its three digits) and a note at the end, the meteogram writes \"QNH\" "
+         "above its pressure scale. The meteogram joins the values of a curve also across reports that lack "
+         "the value; it breaks the curve only where more than an hour (or one step of the time axis) lies "
+         "between two values, and a single value stands as a dot. Hourly files of the period that still hold "
          "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
          453, 457, 458, 459, 658, 659), False),
@@ -409,8 +429,13 @@ PAGES = [
        "wird. Ein Wert, den der Aufstieg nicht hat, erscheint nicht als Zahl: eine Druckfläche unter dem Boden "
        "oder über dem letzten Niveau bleibt leer (liegt ein Niveau genau auf der Fläche, gilt es). Zeilen einer "
        "TEMP-Datei, die sich nicht lesen lassen (ein unlesbares Wort, „/“ als Temperatur, mehr als 1000 Zeilen "
-       "eines Abschnitts), werden übersprungen, der Rest des Aufstiegs wird gelesen; Niveaus außer der Reihe "
-       "werden nach dem Druck sortiert. Beides steht mit Datei und Zeile im Protokoll. "
+       "eines Abschnitts, eine Windrichtung ab 361°), werden übersprungen, der Rest des Aufstiegs wird "
+       "gelesen; ein Niveau mit lesbarer Temperatur und unlesbarem Taupunkt bleibt ohne Taupunkt erhalten; "
+       "Niveaus außer der Reihe werden nach dem Druck sortiert. Das alles steht mit Datei und Zeile im "
+       "Protokoll. Ein Aufstieg beginnt am Boden, wenn die Höhe seines untersten Niveaus die der Station ist "
+       "(auf 30 m genau; ein Niveau ohne Höhe liegt an der Station); beginnt er in der Höhe, zeigen die "
+       "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
+       "niederschlagbares Wasser) nichts, die Werte seiner Niveaus bleiben. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
@@ -420,9 +445,14 @@ PAGES = [
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
        "stations. A value the sounding does not hold shows no number: a pressure level below the ground or "
        "above the last level stays empty (a level exactly at the pressure counts). Lines of a TEMP file that "
-       "cannot be read (an unreadable word, \"/\" as temperature, more than 1000 lines in a section) are "
-       "skipped and the rest of the sounding is read; levels out of order are sorted by pressure. Both are "
-       "written to the log with file and line. "
+       "cannot be read (an unreadable word, \"/\" as temperature, more than 1000 lines in a section, a wind "
+       "direction of 361° or more) are skipped and the rest of the sounding is read; a level with a readable "
+       "temperature and an unreadable dew point is kept without its dew point; levels out of order are "
+       "sorted by pressure. All of it is written to the log with file and line. A sounding starts at the "
+       "ground when the height of its lowest level is the station's (within 30 m; a level without a height "
+       "lies at the station); one that starts aloft shows nothing that comes from the ground (surface "
+       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water), "
+       "while the values of its levels stay. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
        "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
@@ -439,8 +469,10 @@ PAGES = [
         "levels, it is underlined when the surface temperature is below 0 °C. A sounding that never reaches "
         "0 °C shows no number; one that is colder throughout shows \"SFC\"."), True),
       ("snowlevel", ("Schneefallgrenze", "Snow level"),
-       ("Die Höhe, bis zu der Schnee fällt, über Grund; SFC, wenn er bis zum Boden fällt.",
-        "The height down to which snow falls, above ground; SFC when it reaches the ground."), True),
+       ("Die Schneefallgrenze: die höchste Höhe, in der die Lufttemperatur 1,2 °C beträgt, über Grund; SFC, "
+        "wenn es am Boden kälter ist und der Schnee bis zum Boden fällt.",
+        "The snowfall level: the highest level where the air temperature is 1.2 °C, above ground; SFC when "
+        "the ground is colder and the snow reaches it."), True),
       ("maxshear", ("Maximale Scherung", "Maximum shear"),
        ("Die größte vertikale Windscherung mit ihrer Flugfläche und der Wind in der Höhe des Maximalwinds; "
         "starke Scherung erscheint in der Warnfarbe.",
@@ -450,8 +482,10 @@ PAGES = [
        , ("Der Maximalwind des Aufstiegs als Fiedern, auf Wunsch mit der Flugfläche der Tropopause.",
           "The sounding's maximum wind as barbs, optionally with the flight level of the tropopause."), True),
       ("indices", ("Stabilitätsindizes", "Stability indices"),
-       ("Stabilitätsindizes des Aufstiegs, farbig nach ihrer Einstufung.",
-        "Stability indices of the sounding, coloured by their rating."), True),
+       ("Stabilitätsindizes des Aufstiegs, farbig nach ihrer Einstufung; jeder Index ist nach dem Wert "
+        "eingestuft, den er zeigt, und braucht nur seine eigenen Flächen.",
+        "Stability indices of the sounding, coloured by their rating; each index is rated on the value it "
+        "shows and needs only its own levels."), True),
       ("standard", ("Hauptdruckflächen", "Standard levels"),
        ("Temperatur, Taupunkt oder relative Feuchte am Boden und auf den Hauptdruckflächen.",
         "Temperature, dew point or relative humidity at the surface and on the standard levels."), True),
@@ -470,21 +504,29 @@ PAGES = [
       "station search."),
      [("tabelle", ("Tabelle", "Table"),
        L("„{0}“ schreibt eine Tabelle mit einer Spalte je Aufstieg: {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, "
-         "{9}, {10}, dazu Total-Totals, CAPE und die pseudopotentielle Temperatur in 850 hPa.",
+         "{9}, {10}, dazu Total-Totals, CAPE und die pseudopotentielle Temperatur in 850 hPa; jede Zeile nennt, "
+         "was sie enthält. Der Maximalwind ist der Wind nahe der Tropopause, ohne Tropopause der stärkste "
+         "Wind des Aufstiegs.",
          "\"{0}\" writes a table with one column per sounding: {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, "
-         "{10}, and Total-Totals, CAPE and the pseudo-potential temperature at 850 hPa.",
+         "{10}, and Total-Totals, CAPE and the pseudo-potential temperature at 850 hPa; every row names what it "
+         "holds. The maximum wind is the wind near the tropopause, without a tropopause the strongest wind of "
+         "the sounding.",
          461, 1694, 1695, 1696, 1697, 1698, 1699, 1700, 1701, 1702, 1703), False),
       ("serie", ("Reihe", "Series"),
        L("„{0}“ zeichnet dieselbe Reihe als Diagramme übereinander mit gemeinsamer Zeitachse (UTC): "
          "Temperaturen am Boden, in 850 und 500 hPa und die Höchsttemperatur, Total-Totals, CAPE, "
          "pseudopotentielle Temperatur 850 hPa, Höhe der 500-hPa-Fläche und Luftdruck. Die Zeitachse "
          "nennt die Stunde jedes Aufstiegs und darunter das Datum, wo der Tag wechselt. Fehlende Aufstiege "
-         "lassen eine Lücke; ein Aufstieg ohne Nachbarn erscheint als Punkt.",
+         "lassen eine Lücke; ein Aufstieg ohne Nachbarn erscheint als Punkt. Die Skalen von Total-Totals, CAPE "
+         "und pseudopotentieller Temperatur erweitern sich bis zu den gezeigten Werten; das Bild ist so groß, "
+         "dass es mit der Datumszeile ganz auf den Bildschirm passt.",
          "\"{0}\" draws the same series as charts one above the other with a common time axis (UTC): "
          "temperatures at the surface, at 850 and 500 hPa and the maximum temperature, Total-Totals, CAPE, "
          "pseudo-potential temperature at 850 hPa, height of the 500 hPa level and pressure. The time axis gives "
          "the hour of each sounding and, below it, the date where the day changes. Missing soundings leave a "
-         "gap; a sounding without neighbours shows as a dot.", 462), False)]),
+         "gap; a sounding without neighbours shows as a dot. The scales of Total-Totals, CAPE and the "
+         "pseudo-potential temperature widen to the values shown; the chart is as large as fits the screen "
+         "whole, its date row included.", 462), False)]),
     ("tldiagram.htm", ("Thermodynamisches Diagramm", "Thermodynamic diagram"),
      L("Das Diagrammfenster zeichnet bis zu drei Aufstiege als SkewT-logP- oder Stüve-Diagramm mit Wind, "
        "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Es öffnet "
@@ -498,7 +540,10 @@ PAGES = [
        "„{30}“, „{7}“, „{8}“, „{9}“, „{10}“, „{11}“, „{12}“, „{13}“, „{14}“, „{15}“, „{16}“, „{31}“ und "
        "„{32}“. Das Fenster öffnet sich in dem Anteil der Bildschirmhöhe, den die Diagrammgröße "
        "(„diagram_relsize“) angibt, mit einem Diagramm so breit wie hoch, soweit der Bildschirm reicht; es "
-       "behält die Größe, die man ihm gibt, das Zahlenfeld stellt sie neu ein. Es beginnt mit den "
+       "behält die Größe, die man ihm gibt, das Zahlenfeld stellt sie neu ein; Rahmen und Statuszeile liegen "
+       "dabei auf dem Bildschirm. Ein Aufstieg aus der Höhenkarte kommt ins offene Fenster, ohne dass es "
+       "verschwindet oder wandert; beim vierten fragt das Programm, ob es neu beginnen soll, „Nein“ lässt "
+       "Diagramm und Fenster, wie sie sind. Es beginnt mit den "
        "Druckgrenzen der Einstellungen („lower_pressure“, „upper_pressure“). Die Vertikalprofile docken rechts "
        "an und verbreitern das Fenster um einen festen Anteil, statt das Diagramm schmaler zu machen. Die "
        "Knöpfe am Rand: + vergrößert einen mit der Maus aufgezogenen Ausschnitt, - zeigt wieder alles, R "
@@ -525,7 +570,10 @@ PAGES = [
        "\"{30}\", \"{7}\", \"{8}\", \"{9}\", \"{10}\", \"{11}\", \"{12}\", \"{13}\", \"{14}\", "
        "\"{15}\", \"{16}\", \"{31}\" and \"{32}\". The window opens at the share of the screen height set "
        "by the diagram size (\"diagram_relsize\"), with the diagram as wide as it is tall where the screen "
-       "allows; it keeps the size you give it, and the number box sets it anew. It starts with the pressure "
+       "allows, its frame and status bar on the screen; it keeps the size you give it, and the number box sets "
+       "it anew. A sounding from the upper-air map goes into the open window without the window vanishing or "
+       "moving; for a fourth the program asks whether to start afresh, and \"No\" leaves diagram and window "
+       "as they are. It starts with the pressure "
        "limits of the settings (\"lower_pressure\", \"upper_pressure\"). The vertical profiles dock at its "
        "right and widen the window by a fixed share instead of narrowing the diagram. The buttons at the "
        "edge: + enlarges a section dragged with the mouse, - shows everything again, R redraws, S saves the "
@@ -550,25 +598,31 @@ PAGES = [
          "die Kopfzeile des Aufstiegs als Namen im Bilderordner vor. Auf der Seite stehen das Diagramm, die "
          "Kopfzeilen in ihren Farben und, wenn das Profilfenster offen ist, das Profil rechts daneben mit "
          "seinem Titel. Die Texte der Ausgabe stehen neben oder unter dem Diagramm; eine zu lange Zeile geht in "
-         "der nächsten weiter, so dass jeder Wert zu sehen ist.",
+         "der nächsten weiter, so dass jeder Wert zu sehen ist. Die Seite zeigt die Winde wie das Fenster; "
+         "„{9}“ zeigt sie in einem Ausgabefenster.",
          "\"{0}\" in the \"{1}\" menu or the button D opens the print options: \"{2}\" outputs the window's "
          "picture, \"{3}\" draws the diagram anew for the page, in \"{4}\" or \"{5}\"; the destination is "
          "\"{6}\", \"{7}\", \"{8}\" or \"{9}\"; and the pen width. For a file the program proposes the "
          "sounding's header as name in the picture folder. The page holds the diagram, the headers in their "
          "colours and, when the profile window is open, the profile at its right with its title. The output's "
          "texts stand beside or below the diagram; a line too long goes on in the next, so that every value "
-         "shows.", 6207, 6200, 6261, 6215, 6262, 6263, 6264, 6265, 6266, 130), False)]),
+         "shows. The page shows the winds as the window does; \"{9}\" shows it in an output window.", 6207, 6200,
+         6261, 6215, 6262, 6263, 6264, 6265, 6266, 130), False)]),
     ("tlevaluate.htm", ("Auswertung des Aufstiegs", "Sounding evaluation"),
      L("Das Menü „Auswertung“ des Diagrammfensters wertet den aktuellen Aufstieg aus; das Ergebnis erscheint "
        "in einem Ausgabefenster mit der Kopfzeile des Aufstiegs, manche Punkte zeichnen zusätzlich ins "
        "Diagramm. „{0}“ im Kontextmenü der Höhenkarte und „Temp Auswertung“ im Menü „Temp“ geben die ganze "
        "Auswertung: Sonnenschein, Nullgradgrenzen, Wolkenschichten, LFC, Gewitter- und Konvektionsvorhersage, "
-       "Indizes und Böen bei Downrush.",
+       "Indizes und Böen bei Downrush. Beginnt der Aufstieg nicht am Boden, sagen die Auswertungen vom "
+       "Boden aus (Kondensationsniveau, LFC, CAPE, Gewitter- und Konvektionsvorhersage, Bodenfrost) „Kein "
+       "Bodenniveau: der Aufstieg beginnt bei … hPa“ und geben keinen Wert.",
        "The menu \"Evaluation\" of the diagram window evaluates the current sounding; the result "
        "appears in an output window headed by the sounding's header, some items also draw into the diagram. "
        "\"{0}\" in the upper-air map's pop-up menu and \"Temp Auswertung\" in the \"Temp\" menu give the whole "
        "evaluation: sunshine, freezing levels, cloud layers, LFC, thunderstorm and convection forecast, indices "
-       "and gusts in a downrush.", 363),
+       "and gusts in a downrush. When the sounding does not start at the ground, the evaluations that start "
+       "there (condensation level, LFC, CAPE, thunderstorm and convection forecast, ground frost) say \"No "
+       "ground level: the sounding starts at … hPa\" and give no value.", 363),
      [("wind", ("Wind", "Wind"),
        ("„Höhenwinde / Temperaturen / Scherung / Advektion“ listet für jeden Aufstieg im Diagramm die Flächen "
         "mit Wind, Temperatur, Windscherung und Temperaturadvektion.",
@@ -587,8 +641,10 @@ PAGES = [
         "\"Temperature advection\" draws the thermal-advection sounding derived from the change of wind with "
         "height into the diagram."), False),
       ("snow", ("Schnee", "Snow"),
-       ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Vereisungs- und Schneefallhöhen aus.",
-        "\"Snowfall level\" gives the icing and snowfall levels of every sounding in the diagram."), False),
+       ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Höhen über dem Meer und über Grund aus, "
+        "in denen die Lufttemperatur 1,2 °C beträgt; ist es am Boden kälter, fällt der Schnee bis zum Boden.",
+        "\"Snowfall level\" gives for every sounding in the diagram the heights above sea level and above "
+        "ground where the air temperature is 1.2 °C; when the ground is colder, the snow reaches it."), False),
       ("plus", ("Zusatzangaben", "Additional values"),
        ("„Liste abgeleiteter Größen“ listet alle Messflächen mit den daraus berechneten Größen.",
         "\"List of derived quantities\" lists all measured levels with the quantities computed from them."),
@@ -646,8 +702,12 @@ PAGES = [
         "with the amplitude and the level of maximum lift OK draws the lifted sounding."),
        False),
       ("indices", ("Indizes", "Indices"),
-       ("„Labilitäts-Indices“ gibt die Stabilitätsindizes jedes Aufstiegs im Diagramm aus.",
-        "\"Stability indices\" gives the stability indices of every sounding in the diagram."), False),
+       ("„Labilitäts-Indices“ gibt die Stabilitätsindizes jedes Aufstiegs im Diagramm aus. Jeder Index braucht "
+        "nur seine Flächen: fehlt der Taupunkt in 700 hPa, fehlen Steinbeck, S- und KO-Index, Total-Totals und "
+        "Showalter stehen da. Jeder ist nach dem Wert eingestuft, den er zeigt.",
+        "\"Stability indices\" gives the stability indices of every sounding in the diagram. Each index needs "
+        "only its levels: without the 700 hPa dew point Steinbeck, S and KO index are missing while "
+        "Total-Totals and Showalter stay. Each is rated on the value it shows."), False),
       ("cumulus", ("Cumulus", "Cumulus"),
        ("„Cumulus-Konvektion“ fragt im Feld „Konvektion“ nach den Angaben des Tages und gibt Nullgradgrenzen, "
         "LFC, Gewittervorhersage und Sonnenschein aus.",
@@ -658,13 +718,17 @@ PAGES = [
        "zeigt ein Vertikalprofil der Aufstiege im Diagramm über derselben Druckachse. Das Menü „{0}“ wählt das "
        "Profil; ohne eigenen Abschnitt sind {2}, {3}, {4}, {5} und {6}. „Text“ schreibt die Werte des Profils "
        "Fläche für Fläche in ein Ausgabefenster. Die Statuszeile zeigt Druck und Höhe am Mauszeiger; ist das "
-       "Profilfenster offen, druckt das Diagrammfenster das Profil mit.",
+       "Profilfenster offen, druckt das Diagrammfenster das Profil mit. Angedockt liegen seine Isobaren auf "
+       "denen des Diagramms. „{7}“ nennt oben das niederschlagbare Wasser jedes Aufstiegs (ohne Bodenniveau "
+       "keinen Wert).",
        "The window \"{0}\" stands at the right of the diagram window (button P or \"{1}\" in the \"Diagramm\" "
        "menu) and shows one vertical profile of the soundings in the diagram over the same pressure axis. The "
        "menu \"{0}\" chooses the profile; without a section of their own are {2}, {3}, {4}, {5} and {6}. "
        "\"Text\" writes the profile's values level by level to an output window. The status line shows "
        "pressure and height at the mouse pointer; while the profile window is open the diagram window prints "
-       "the profile with the diagram.", 650, 2059, 632, 633, 634, 635, 636),
+       "the profile with the diagram. Docked, its isobars lie on the diagram's. \"{7}\" names the "
+       "precipitable water of each sounding at the top (no value without a ground level).",
+       650, 2059, 632, 633, 634, 635, 636, 642),
      [("tdif", ("Temperaturdifferenz", "Temperature difference"),
        L("„{0}“: der Unterschied der Temperaturkurven der Aufstiege im Diagramm, Fläche für Fläche.",
          "\"{0}\": the difference between the temperature curves of the soundings in the diagram, level by "
@@ -683,10 +747,11 @@ PAGES = [
        L("„{0}“: das Verhältnis von Stabilität und Windscherung; kleine Werte zeigen Turbulenz an.",
          "\"{0}\": the ratio of stability to wind shear; small values indicate turbulence.", 637), False),
       ("radar", ("Radarausbreitung", "Radar propagation"),
-       L("„{0}“ und „{1}“: der Brechungsindex der Luft über der Höhe; starke Abnahme zeigt Überreichweiten "
-         "von Radar und Funk an.",
-         "\"{0}\" and \"{1}\": the refractivity of the air over height; a strong decrease indicates "
-         "anomalous propagation of radar and radio.", 647, 648), False),
+       L("„{0}“: der Brechungsindex der Luft über der Höhe, trocken und feucht; „{1}“: derselbe mit der "
+         "Erdkrümmung; starke Abnahme zeigt Überreichweiten von Radar und Funk an.",
+         "\"{0}\": the refractivity of the air over height, dry and moist; \"{1}\": the same with the "
+         "earth's curvature; a strong decrease indicates anomalous propagation of radar and radio.", 647, 648),
+       False),
       ("pseud", ("Pseudoadiabaten", "Pseudo-adiabats"),
        ("„Tpot,Tpspot,Tpspot_sat“ und „Tpot,Teqpot,Teqpot_sat“: potentielle Temperatur mit pseudo- bzw. "
         "äquivalentpotentieller Temperatur und deren Sättigungswerten; daraus wird die Labilität der "

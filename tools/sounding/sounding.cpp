@@ -148,8 +148,6 @@ int Convection(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    // texts of the home directory's language table (NUBIVANE_HOME=demo has them)
-    LoadLanguage(Language(), "NUBIVANE", 1);
     const int mode = text ? 0 : 3;
     DisplayForm().Reset();
     FreezingLevelsText(t, mode);
@@ -201,7 +199,6 @@ int Report(const std::vector<std::string>& args) {
     }
     TTemp t;
     if (!ReadFirstSounding(args, t)) return 1;
-    LoadLanguage(Language(), "NUBIVANE", 1);
     DisplayForm().Reset();
     SoundingAnalysisReport(t, kind, header, marked);
     if (!out.empty()) {
@@ -219,6 +216,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The texts of the home directory's language table, else of the installed one,
+    // else the built-in English texts.
+    LoadLanguage(Language(), "NUBIVANE", 1);
     if (args.size() == 3 && args[0] == "levels") return Levels(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dedup") return Dedup(args[1]);
     if (args.size() >= 3 && args[0] == "convection") return Convection(args);

@@ -56,6 +56,21 @@ TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.d
 
 bool StandAlone() { return ProgramName == "SUNMOON"; }
 
+// The "language=" of the main program's settings file (section [GENERAL]); 0 without one.
+int MainProgramLanguage() {
+    std::ifstream in(NativePath(HomeDir + "nubivane.ini"), std::ios::binary);
+    std::string section, line, key, value;
+    while (in) {
+        if (!ReadIniEntry(in, line, key, value)) {
+            if (line.empty()) break;
+            section = Trim(line);
+            continue;
+        }
+        if (section == "[general]" && Trim(key) == "language") return LanguageIndexOf(Trim(value));
+    }
+    return 0;
+}
+
 // Native path of a file the program may create.
 std::string NewPath(const std::string& programPath) {
     return FileExists(programPath) ? NativePath(programPath) : NewNativePath(programPath);
@@ -268,6 +283,9 @@ bool TSunMoonForm::WriteINI() {
 }
 
 void TSunMoonForm::ReadINI() {
+    // On its own the window starts in the main program's language; its own file may choose another.
+    if (StandAlone())
+        if (const int n = MainProgramLanguage(); n > 0) Language().number = static_cast<std::uint8_t>(n);
     std::ifstream in(NativePath(iniFile.Path()), std::ios::binary);
     if (!in) return;
     std::string section, line, key, value;
@@ -455,7 +473,7 @@ bool TSunMoonForm::ReadTrackFile(std::string& why) {
 
 void TSunMoonForm::Report(bool interactive, const std::string& text) {
     if (interactive) platform::CurrentPrompter().Message(text, platform::MessageKind::Warning);
-    else AppendLogLine("", "sunmoon: " + text, 1);
+    else AppendLogLine(LogFilePath(), "sunmoon: " + text, 1);  // the program's one log file
 }
 
 void TSunMoonForm::RunTrack(bool interactive) {

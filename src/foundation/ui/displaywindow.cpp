@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -55,6 +56,12 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QTextEdit::NoWrap);
     Memo->setFont(QFont("Courier New", 10));
+    // The text page opens the window's own menu, as the picture does.
+    Memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, Memo->viewport()->mapTo(this, at));
+        contextMenuEvent(&e);
+    });
     layout->addWidget(Memo);
 
     ScrollPanel = new QWidget(this);
@@ -219,7 +226,19 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     setPalette(pal);
     Memo->setHorizontalScrollBarPolicy(g.hScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     Memo->setVerticalScrollBarPolicy(g.vScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    resize(std::max(g.textMode ? g.memoWidth : g.clientWidth, 120), std::max(g.clientHeight, 60));
+    // The page shows whole: the scroll area's frame, and a scroll bar the page
+    // needs, come on top of the page's size.
+    int w = g.textMode ? g.memoWidth : g.clientWidth, h = g.clientHeight;
+    if (!g.textMode) {
+        // the bars below the page as they are, not as the model guessed them
+        if (StatusBar->isVisibleTo(this)) h += StatusBar->sizeHint().height() - kDisplayStatusBarHeight;
+        if (ScrollPanel->isVisibleTo(this)) h += ScrollPanel->sizeHint().height() - kDisplayScrollPanelHeight;
+        const int frame = 2 * ScrollBox->frameWidth();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
+        w += frame + (g.vScroll ? bar : 0);
+        h += frame + (g.hScroll ? bar : 0);
+    }
+    resize(std::max(w, 120), std::max(h, 60));
     const QSize screen = TDisplayForm::ScreenSize();
     int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;
     int top = g.top >= 0 ? g.top : (screen.height() - height()) / 2;

@@ -26,19 +26,18 @@ namespace nv {
 
 namespace {
 
-QString Lang(int n, const char* fallback) {
-    const std::string t = GetLangText(n);
-    return (t.empty() || t == "nil") ? QString::fromUtf8(fallback) : platform::FromCp1252(t);
-}
+QString Lang(int n) { return platform::FromCp1252(GetLangText(n)); }
 
 QButtonGroup* MakeOrientation(QWidget* parent, QVBoxLayout* layout, int orientation) {
-    auto* box = new QGroupBox(parent);
+    auto* box = new QGroupBox(Lang(1507), parent);
     box->setObjectName("OrientationBox");
     auto* bl = new QVBoxLayout(box);
     auto* group = new QButtonGroup(parent);
     group->setObjectName("OrientationGroup");
-    auto* portrait = new QRadioButton("hochkant", box);
-    auto* landscape = new QRadioButton("quer", box);
+    auto* portrait = new QRadioButton(Lang(1508), box);
+    portrait->setObjectName("PortraitBtn");
+    auto* landscape = new QRadioButton(Lang(1509), box);
+    landscape->setObjectName("LandscapeBtn");
     group->addButton(portrait, 0);
     group->addButton(landscape, 1);
     bl->addWidget(portrait);
@@ -64,10 +63,10 @@ bool Interactive() { return IsInteractive() && qobject_cast<QApplication*>(QCore
 
 TPrintForm::TPrintForm(const TPrintSettings& s, QWidget* parent) : QDialog(parent) {
     setObjectName("PrintForm");
-    setWindowTitle(Lang(1503, "Drucken"));
+    setWindowTitle(Lang(1503));
     auto* layout = new QVBoxLayout(this);
     OrientationGroup = MakeOrientation(this, layout, s.Orientation);
-    BlackWhiteBtn = new QCheckBox(Lang(1505, "schwarz/weiß"), this);
+    BlackWhiteBtn = new QCheckBox(Lang(1510), this);
     BlackWhiteBtn->setObjectName("BlackWhiteBtn");
     BlackWhiteBtn->setChecked(s.Mono == 1);
     sizeedit = new QSpinBox(this);
@@ -77,13 +76,13 @@ TPrintForm::TPrintForm(const TPrintSettings& s, QWidget* parent) : QDialog(paren
     // An unset or absurd fraction shows as 100 %.
     const bool sensible = s.RelativeSize > 0 && s.RelativeSize <= 1.0;
     sizeedit->setValue(sensible ? RoundHalfEven(s.RelativeSize * 100, 100) : 100);
-    vcenterbox = new QCheckBox(Lang(1507, "vertikal zentrieren"), this);
+    vcenterbox = new QCheckBox(Lang(7555), this);
     vcenterbox->setObjectName("vcenterbox");
     vcenterbox->setChecked(s.VerticalCenter == 1);
-    hcenterbox = new QCheckBox(Lang(1508, "horizontal zentrieren"), this);
+    hcenterbox = new QCheckBox(Lang(7556), this);
     hcenterbox->setObjectName("hcenterbox");
     hcenterbox->setChecked(s.HorizontalCenter == 1);
-    DialogCheckBox = new QCheckBox(Lang(1509, "diesen Dialog immer zeigen"), this);
+    DialogCheckBox = new QCheckBox(Lang(7557), this);
     DialogCheckBox->setObjectName("DialogCheckBox");
     DialogCheckBox->setChecked(s.Dialog);
     for (QWidget* w : std::initializer_list<QWidget*>{BlackWhiteBtn, sizeedit, vcenterbox, hcenterbox, DialogCheckBox})
@@ -105,7 +104,7 @@ void TPrintForm::ApplyTo(TPrintSettings& s) const {
 
 TTextPrintForm::TTextPrintForm(const TPrintSettings& s, QWidget* parent) : QDialog(parent) {
     setObjectName("TextPrintForm");
-    setWindowTitle(Lang(1515, "Text drucken"));
+    setWindowTitle(Lang(1515));
     auto* layout = new QVBoxLayout(this);
     OrientationGroup = MakeOrientation(this, layout, s.Orientation);
     FontPanel = new QPushButton(this);
@@ -119,7 +118,7 @@ TTextPrintForm::TTextPrintForm(const TPrintSettings& s, QWidget* parent) : QDial
             SetFont(platform::ToCp1252(f.family()), f.pointSize(),
                     FontStyle{f.bold(), f.italic(), f.underline(), f.strikeOut()});
     });
-    DialogCheckBox = new QCheckBox(Lang(1509, "diesen Dialog immer zeigen"), this);
+    DialogCheckBox = new QCheckBox(Lang(7557), this);
     DialogCheckBox->setObjectName("DialogCheckBox");
     DialogCheckBox->setChecked(s.Dialog);
     layout->addWidget(DialogCheckBox);

@@ -1,5 +1,6 @@
 #include "shell/ui/docform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -27,8 +28,6 @@
 namespace nv {
 
 namespace {
-
-const QString kSearchPrompt = "<SUCHEN>";
 
 QString T(int n) { return platform::FromCp1252(GetLangText(n)); }
 
@@ -127,10 +126,11 @@ THtmlWindow::THtmlWindow(QWidget* parent) : QDialog(parent) {
         tools->addWidget(b);
         return b;
     };
-    GoBackBtn = button("GoBackBtn", T(1800));
-    GoForWardBtn = button("GoForWardBtn", T(1801));
-    StopBtn = button("StopBtn", T(1802));
-    RefreshBtn = button("RefreshBtn", T(1496));
+    GoBackBtn = button("GoBackBtn", QString());
+    GoForWardBtn = button("GoForWardBtn", QString());
+    StopBtn = button("StopBtn", QString());
+    RefreshBtn = button("RefreshBtn", QString());
+    THtmlWindow::ApplyLanguage();
     Browser = new THtmlBrowser(this);
     Browser->setObjectName("Browser");
     StatusBar = new QStatusBar(this);
@@ -155,6 +155,15 @@ THtmlWindow::THtmlWindow(QWidget* parent) : QDialog(parent) {
     BrowserCommandStateChange();
 }
 
+void THtmlWindow::ApplyLanguage() {
+    const std::pair<QToolButton*, int> buttons[] = {{GoBackBtn, 1800}, {GoForWardBtn, 1801}, {StopBtn, 1802},
+                                                    {RefreshBtn, 1496}};
+    for (const auto& [b, n] : buttons) {
+        b->setText(T(n));
+        b->setToolTip(T(n));
+    }
+}
+
 void THtmlWindow::GoBackBtnClick() { Browser->backward(); }
 void THtmlWindow::GoForWardBtnClick() { Browser->forward(); }
 // Pages load at once; there is nothing running to stop.
@@ -176,15 +185,26 @@ void THtmlWindow::BrowserNavigateComplete2(const QUrl& url) {
 }
 
 void THtmlWindow::ShowWindow(bool modal) {
+    // A dialog that waits modally blocks every window under it: the viewer then
+    // goes over it as a modal window of its own, usable until it is closed.
+    QWidget* waiting = QApplication::activeModalWidget();
+    const bool overModal = waiting && waiting != this;
     if (isVisible()) {
-        raise();
-        activateWindow();
+        if (!overModal) {
+            raise();
+            activateWindow();
+            return;
+        }
+        hide();  // Qt takes a window's modality only when it is shown
+    }
+    if (modal) {
+        exec();
         return;
     }
-    if (modal)
-        exec();
-    else
-        show();
+    setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
 }
 
 // ---- documentation viewer --------------------------------------------------------
@@ -196,9 +216,10 @@ TDocForm::TDocForm(QWidget* parent) : THtmlWindow(parent) {
     SearchBox->setEditable(true);
     SearchBox->setInsertPolicy(QComboBox::NoInsert);
     SearchBox->setMinimumWidth(220);
-    SearchBox->setEditText(kSearchPrompt);
+    prompt_ = T(7552);
+    SearchBox->setEditText(prompt_);
     SearchBox->lineEdit()->installEventFilter(this);
-    SearchBtn = new QPushButton(T(910), ToolPanel);
+    SearchBtn = new QPushButton(ToolPanel);
     SearchBtn->setObjectName("SearchBtn");
     SearchBtn->installEventFilter(this);
     auto* tools = static_cast<QHBoxLayout*>(ToolPanel->layout());
@@ -207,13 +228,44 @@ TDocForm::TDocForm(QWidget* parent) : THtmlWindow(parent) {
     tools->addWidget(SearchBtn);
     SearchPopup = new QMenu(this);
     SearchPopup->setObjectName("SearchPopup");
-    QAction* del = SearchPopup->addAction(T(1804));
+    QAction* del = SearchPopup->addAction(QString());
     del->setObjectName("deletelistMN");
     connect(del, &QAction::triggered, this, &TDocForm::deletelistMNClick);
     connect(SearchBtn, &QPushButton::clicked, this, &TDocForm::SearchBtnClick);
     connect(SearchBox->lineEdit(), &QLineEdit::returnPressed, this, &TDocForm::SearchBtnClick);
     connect(SearchBox, &QComboBox::activated, this, [this](int) { SearchBtnClick(); });
     UseLanguageFolder();
+    ApplyLanguage();
+}
+
+void TDocForm::ApplyLanguage() {
+    THtmlWindow::ApplyLanguage();
+    SearchBtn->setText(T(910));
+    if (QAction* del = SearchPopup->findChild<QAction*>("deletelistMN")) del->setText(T(1804));
+    const QString before = prompt_;
+    prompt_ = T(7552);
+    if (SearchBox->currentText() == before || SearchBox->currentText().isEmpty()) SearchBox->setEditText(prompt_);
+    // The page on screen comes again from the folder of the new language.
+    const QString oldFolder = folder_;
+    UseLanguageFolder();
+    if (!isVisible() || folder_ == oldFolder) return;
+    const QUrl shown = Browser->source();
+    const QString path = shown.toLocalFile();
+    if (Browser->FromMemory() || !path.startsWith(oldFolder)) {
+        ShowPage(page_.toStdString(), false);
+        return;
+    }
+    const QString file = path.mid(oldFolder.size());
+    if (file == "welcome.htm") {
+        WriteWelcome(page_);
+    } else if (file == "seek.htm") {
+        SearchBtnClick();
+    } else {
+        if (file == "keywords.htm") CreateIndex();
+        QUrl again = QUrl::fromLocalFile(folder_ + file);
+        again.setFragment(shown.fragment());
+        Browser->Navigate(again);
+    }
 }
 
 void TDocForm::SetCaption(const QString& caption) {
@@ -230,6 +282,7 @@ void TDocForm::UseLanguageFolder() {
 
 void TDocForm::ShowPage(const std::string& page, bool modal) {
     const QString p = page.empty() ? QString("index.htm") : QString::fromStdString(page);
+    page_ = p;
     UseLanguageFolder();
     if (QFileInfo::exists(folder_ + "index.htm")) {
         WriteWelcome(p);
@@ -279,7 +332,7 @@ void TDocForm::FormShow() {
     const QString text = SearchBox->currentText();
     SearchBox->clear();
     SearchBox->addItems(LoadSearchHistory(QString::fromStdString(NativePath(HomeDir + "search.txt"))));
-    SearchBox->setEditText(text.isEmpty() ? kSearchPrompt : text);
+    SearchBox->setEditText(text.isEmpty() ? prompt_ : text);
     CreateIndex();
 }
 
@@ -291,11 +344,11 @@ void TDocForm::FormClose() {
 
 void TDocForm::SearchBtnClick() {
     const QString text = SearchBox->currentText().trimmed();
-    if (text.isEmpty() || text == kSearchPrompt) return;
+    if (text.isEmpty() || text == prompt_) return;
     if (SearchBox->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) SearchBox->addItem(text);
     SearchBox->setEditText(text);
     UseLanguageFolder();
-    ShowGenerated("seek.htm", SeekPage(caption_, stylesheet_, SearchDocs(folder_, text)));
+    ShowGenerated("seek.htm", SeekPage(caption_, stylesheet_, SearchDocs(folder_, text), T(7553), T(7554)));
 }
 
 void TDocForm::CreateIndex() {
@@ -305,7 +358,7 @@ void TDocForm::CreateIndex() {
 }
 
 void TDocForm::SearchEditEnter() {
-    if (SearchBox->currentText() == kSearchPrompt) SearchBox->setEditText(QString());
+    if (SearchBox->currentText() == prompt_) SearchBox->setEditText(QString());
 }
 
 void TDocForm::ComboBoxDblClick() { SearchBox->setEditText(QString()); }
@@ -316,7 +369,7 @@ void TDocForm::SearchBtnMouseDown(Qt::MouseButton button) {
 
 void TDocForm::deletelistMNClick() {
     SearchBox->clear();
-    SearchBox->setEditText(kSearchPrompt);
+    SearchBox->setEditText(prompt_);
 }
 
 bool TDocForm::eventFilter(QObject* obj, QEvent* e) {

@@ -56,6 +56,8 @@ public:
     void RefreshBtnClick();
     void BrowserCommandStateChange();
     void BrowserNavigateComplete2(const QUrl& url);
+    // Captions of the chosen language.
+    void ApplyLanguage();
 
     QToolButton* GoBackBtn;
     QToolButton* GoForWardBtn;
@@ -89,6 +91,8 @@ public:
     void ComboBoxDblClick();
     void SearchBtnMouseDown(Qt::MouseButton button);
     void deletelistMNClick();
+    // Captions, search prompt and the page on screen in the chosen language.
+    void ApplyLanguage();
 
     QComboBox* SearchBox;
     QPushButton* SearchBtn;
@@ -107,6 +111,8 @@ private:
     QString stylesheet_ = "nubivane.css";
     QString webDir_;
     QString folder_;
+    QString page_;    // the page last asked for
+    QString prompt_;  // the search box's prompt as shown
 };
 
 class TBrowserForm : public THtmlWindow {

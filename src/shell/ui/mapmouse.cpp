@@ -705,7 +705,7 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
     const bool any = BuildStationSeries(StationSeries(), id, end, start, days);
-    AppendLogLine(std::string(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
+    AppendLogLine(LogFilePath(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
     if (!any) return false;
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;
     const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
@@ -722,16 +722,19 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         while (first >= 1 && StationSeries().count() > 0) {
             out.EnableButtonPanel(true);
             out.EnableScrollPanel(true);
+            out.SetHelpContext(1);  // the window's help shows the page above
             DrawStationPanels(StationSeries(), GetLangText(568) + " " + title, out, first);
         }
     } else if (which == SeriesItem::TSAlphanumMN) {
         HelpBrowser() = "synstation.htm#tabelle";
         out.EnableButtonPanel(true);
+        out.SetHelpContext(1);
         ObsListing(StationSeries(), out, title, days, end, kind);
     } else {
         HelpBrowser() = "synstation.htm#serie";
         // The table stays in the window's text mode behind the meteogram.
         out.EnableButtonPanel(true);
+        out.SetHelpContext(1);
         ObsParameterTable(StationSeries(), out, title, days, end, kind);
         DrawMeteogram(StationSeries(), out, title, period.to - period.from, days, end);
     }

@@ -546,12 +546,16 @@ void TMetViewForm::AboutMNClick() {
 }
 
 void TMetViewForm::HilfeMNClick(bool contents) {
-    if (contents) HelpBrowser() = "welcome.htm";
-    std::string page = HelpBrowser();
+    // The contents leave the topic of the window alone for the next help.
+    std::string page = contents ? std::string("index.htm") : HelpBrowser();
     ShowHelpPage(page, "", false);
 }
 
 void TMetViewForm::ApplyLanguage() {
+    if (TDocForm* doc = DocForm()) {
+        doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
+        doc->ApplyLanguage();
+    }
     ApplyCaptions(this, ParamMenu);
     ApplyCaption(ParamMenu);
     RetitleParamMenus(ParamMenu);
@@ -665,6 +669,7 @@ void TMetViewForm::FormShow() {
         TPolygones& poly = CurrentPolygons();
         if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter(), "bln") || !PrepareMap(message)) {
             platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
+            startFailed_ = true;
             close();
             return;
         }
@@ -779,30 +784,55 @@ void TMetViewForm::LoadTerm() {
     std::string first = TermFilePath(
         ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now, &folder),
         term + lead);
-    // The current files come from the servers first, so that what is drawn is complete.
-    if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
-        std::string synop = first;
-        serversync::SyncDataDirectory(synop, pattern, Settings().DCB_server, 0);
-        // A file the server brought into a folder that did not exist before is drawn.
-        if (synop != first && !FileExists(first) && FileExists(synop)) first = synop;
-        std::string temp = TermFilePath(Program().TLP_file, term);
-        serversync::SyncDataDirectory(temp, Program().TLP_file, Program().TLP_server, 0);
-    } else if (view.dataMode == 2 || view.dataMode == 4) {
-        // Forecast terms come from the forecast sources instead.
-        const TForecastSource& fcs = Program().surfaceForecast;
-        const TForecastSource& fct = Program().upperAirForecast;
-        std::string synop = TermFilePath(fcs.pattern, term + lead);
-        if (!fcs.server.empty()) serversync::SyncDataDirectory(synop, fcs.pattern, ForecastSourceDir(fcs), 0);
-        std::string temp = TermFilePath(fct.pattern, term);
-        if (!fct.server.empty()) serversync::SyncDataDirectory(temp, fct.pattern, ForecastSourceDir(fct), 0);
+    auto show = [&] {
+        view.LoadTermFileAs(first);
+        UpdateSynopTimeBox(-1);
+        UpdateTempTimeBox(-1);
+        ShowModeTimeBox();
+        RefreshMap();
+        view.LoadTermFileAs(TermFilePath(
+            ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now, &folder), term));
+    };
+    // At start-up the archive's map comes first and the servers are asked with
+    // it on the screen (a silent server must not keep the window empty); it is
+    // drawn again when a file came. Otherwise the current files come from the
+    // servers first, so that what is drawn is complete.
+    const bool archiveFirst = FirstShow;
+    if (archiveFirst) show();
+    // What the servers may bring, as it was (size and time; a copy keeps the server's time).
+    auto stamp = [](const std::string& file) {
+        const QFileInfo f(QString::fromStdString(NativePath(file)));
+        return f.exists() ? std::make_pair(f.size(), f.lastModified()) : std::make_pair(qint64{-1}, QDateTime());
+    };
+    std::vector<std::pair<std::string, decltype(stamp(first))>> files;
+    auto sync = [&](std::string file, const std::string& filePattern, const std::string& server) {
+        if (server.empty()) return file;
+        files.emplace_back(file, stamp(file));
+        serversync::SyncDataDirectory(file, filePattern, server, 0);
+        return file;
+    };
+    bool moved = false;
+    {
+        serversync::FetchScope fetch;  // one Esc, or a term asked for meanwhile, ends every pass
+        if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
+            const std::string synop = sync(first, pattern, Settings().DCB_server);
+            // A file the server brought into a folder that did not exist before is drawn.
+            if (synop != first && !FileExists(first) && FileExists(synop)) {
+                first = synop;
+                moved = true;
+            }
+            sync(TermFilePath(Program().TLP_file, term), Program().TLP_file, Program().TLP_server);
+        } else if (view.dataMode == 2 || view.dataMode == 4) {
+            // Forecast terms come from the forecast sources instead.
+            const TForecastSource& fcs = Program().surfaceForecast;
+            const TForecastSource& fct = Program().upperAirForecast;
+            if (!fcs.server.empty()) sync(TermFilePath(fcs.pattern, term + lead), fcs.pattern, ForecastSourceDir(fcs));
+            if (!fct.server.empty()) sync(TermFilePath(fct.pattern, term), fct.pattern, ForecastSourceDir(fct));
+        }
     }
-    view.LoadTermFileAs(first);
-    UpdateSynopTimeBox(-1);
-    UpdateTempTimeBox(-1);
-    ShowModeTimeBox();
-    RefreshMap();
-    view.LoadTermFileAs(TermFilePath(
-        ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now, &folder), term));
+    const bool came =
+        moved || std::any_of(files.begin(), files.end(), [&](const auto& f) { return stamp(f.first) != f.second; });
+    if (!archiveFirst || came) show();
 }
 
 bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
@@ -867,7 +897,10 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     // One term at a time. A user request that comes meanwhile is remembered
     // (the latest one) and runs when this one is done.
     if (busy_) {
-        if (sender != Sender::Timer) pending_ = sender;
+        if (sender != Sender::Timer) {
+            pending_ = sender;
+            serversync::InterruptFetch();  // the request need not wait for a download's time-out
+        }
         return;
     }
     busy_ = true;
@@ -1346,18 +1379,22 @@ void TMetViewForm::TimerTimer() {
     if (update < 0 || isMinimized()) return;
     // The window answers while the files come; a term asked for meanwhile waits for the fetch.
     busy_ = true;
-    std::string synop = tm.CurrentSynopFile;
-    const bool synopCame = serversync::FetchServerFiles(synop, View().WorkingSynopPattern(),
-                                                        Settings().DCB_server, 0, 1, now - 0.125, now);
-    std::string temp = tm.CurrentTempFile;
-    const bool tempCame =
-        serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+    bool stopped = false, synopCame = false, tempCame = false;
+    {
+        serversync::FetchScope fetch;  // one Esc ends both passes
+        std::string synop = tm.CurrentSynopFile;
+        synopCame = serversync::FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1,
+                                                 now - 0.125, now);
+        std::string temp = tm.CurrentTempFile;
+        tempCame = serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
+        stopped = fetch.Stopped();
+    }
     busy_ = false;
     if (pending_) {
         const Sender next = *pending_;
         pending_.reset();
         GetTERMIN(next);
-    } else if (synopCame || tempCame) {
+    } else if ((synopCame || tempCame) && !stopped) {  // after Esc nothing more is asked of the servers
         GetTERMIN(Sender::None);
     }
 }
@@ -1581,7 +1618,7 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TMetViewForm::closeEvent(QCloseEvent* e) {
-    if (IsInteractive()) {
+    if (IsInteractive() && !startFailed_) {
         if (platform::CurrentPrompter().Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
             e->ignore();
             return;

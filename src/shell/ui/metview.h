@@ -325,6 +325,8 @@ public:
                 *BDY3Btn = nullptr, *HiddenFunctionsBtn = nullptr, *PrintHdrBtn = nullptr, *BreakBtn = nullptr;
     QMenu* HiddenFunctionsMenu = nullptr;
     QPointer<QWidget> LogoWindow;
+    // The start could not be completed (no background map): closing asks nothing.
+    bool startFailed_ = false;
 
     // The upper-air side (metviewtemp.cpp): the TEMP time box, the term
     // requests of the TEMP modes, the level and upper-wind buttons and the

@@ -54,24 +54,22 @@ void SetTempSources() {
     s.observed = CurrentMapView().dataMode != 4;
 }
 
-// The diagram window with the program's TEMP locations and print settings.
-void ShowDiagramWindow() {
+// The program's TEMP locations, print settings and picture folder for the diagram window.
+void SetDiagramWindowSources() {
     SetTempSources();
     TDiagramForm::TempPrintSettings() = Program().tempPrint;
-    DiagramForm().show();
-    DiagramForm().FormShow();
+    TDiagramForm::PictureDirectory() = Program().hardcopyDir;
+}
+
+void ShowDiagramWindow() {
+    SetDiagramWindowSources();
+    DiagramForm().Open();
 }
 
 // The map's selected sounding into the diagram window, three at most.
 bool AddToDiagramWindow(const std::string& header) {
-    TTempDiagram& d = GlobalDiagram();
-    if (d.count >= 3 &&
-        platform::CurrentPrompter().Ask(GetLangText(6800), platform::Answer::No) == platform::Answer::Yes)
-        DiagramReset(d);
-    DiagramForm().hide();
-    if (!DiagramLoadTemp(d, header)) return false;
-    ShowDiagramWindow();
-    return true;
+    SetDiagramWindowSources();
+    return DiagramForm().AddSounding(header);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -71,6 +74,11 @@ constexpr MenuItem kEvaluationItems[] = {
     {"LFCmanuellMN", 166}, {"WStratusMN", 15},
 };
 }  // namespace
+
+std::string& TDiagramForm::PictureDirectory() {
+    static std::string dir = "OUT\\";
+    return dir;
+}
 
 TPrintSettings& TDiagramForm::TempPrintSettings() {
     static TPrintSettings s = [] {
@@ -206,6 +214,10 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TDiagramForm::~TDiagramForm() = default;
+
+QRect TDiagramForm::PictureScreenRect() const {
+    return QRect(Image->mapToGlobal(QPoint(0, 0)), Image->size());
+}
 
 TProfilForm& TDiagramForm::Profile() {
     if (!profile_) profile_ = new TProfilForm(this);
@@ -644,23 +656,95 @@ void TDiagramForm::StepRelSize(int delta) {
     FitToScreen();
 }
 
+namespace {
+// The screen's room for windows.
+QRect AvailableRect(const QWidget* w) {
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+}  // namespace
+
 void TDiagramForm::FitToScreen() {
     if (unattended_) return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
-    // The frame is known once the window is shown; before, a usual title bar.
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(8, 32);
-    const int height = std::max(200, avail.height() * relSize_ / 100 - frame.height());
+    const QRect avail = AvailableRect(this);
+    // The frame is known once a window manager has framed the shown window;
+    // until then a usual title bar and border are set aside for it.
+    QMargins frame(4, 32, 4, 4);
+    if (isVisible() && frameGeometry() != geometry()) {
+        const QRect f = frameGeometry(), g = geometry();
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    const int height = std::max(200, avail.height() * relSize_ / 100 - frame.top() - frame.bottom());
     const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     const int tools = SpeedButtonPanel->sizeHint().width();
     // The picture square where the screen allows, never wider than tall.
     const int side = std::max(100, height - chrome);
-    const int width = std::min(side + tools, avail.width() - frame.width());
+    const int width = std::min(side + tools, avail.width() - frame.left() - frame.right());
     const bool docked = profile_ && profile_->isVisible();
     resize(width, height);
-    if (!isVisible()) move(avail.topLeft());
+    if (!isVisible())
+        move(avail.topLeft());
+    else
+        KeepOnScreen();
     if (docked) profile_->FormShow();
     DrawDiagram();
+}
+
+void TDiagramForm::KeepOnScreen() {
+    if (unattended_ || !isVisible()) return;
+    const QRect avail = AvailableRect(this);
+    QRect f = frameGeometry();
+    const int tall = f.height() - avail.height(), wide = f.width() - avail.width();
+    if (tall > 0 || wide > 0) resize(std::max(200, width() - std::max(0, wide)), std::max(200, height() - std::max(0, tall)));
+    f = frameGeometry();
+    // pos() and move() of a window are those of its frame
+    QPoint to = pos();
+    if (f.bottom() > avail.bottom()) to.ry() -= f.bottom() - avail.bottom();
+    if (f.right() > avail.right()) to.rx() -= f.right() - avail.right();
+    to = QPoint(std::max(to.x(), avail.left()), std::max(to.y(), avail.top()));
+    if (to != pos()) move(to);
+}
+
+void TDiagramForm::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    // A window manager frames the window after its first show: once the frame
+    // is known, the window is put on the screen with its status bar.
+    if (!frameKnown_ && isVisible() && frameGeometry() != geometry()) {
+        frameKnown_ = true;
+        KeepOnScreen();
+    }
+}
+
+void TDiagramForm::Open() {
+    const bool shown = isVisible();
+    if (!shown && !unattended_ && !sized_) {
+        // sized before it appears: the first show already fits the screen
+        sized_ = true;
+        FitToScreen();
+    }
+    if (!shown) show();
+    FormShow();
+    if (!shown) QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    raise();
+    activateWindow();
+}
+
+bool TDiagramForm::AddSounding(const std::string& header) {
+    TTempDiagram& d = GlobalDiagram();
+    if (d.count >= 3) {
+        if (platform::CurrentPrompter().Ask(GetLangText(6800), platform::Answer::No) != platform::Answer::Yes)
+            return false;  // diagram and window stay as they are
+        DiagramReset(d);
+    }
+    if (!DiagramLoadTemp(d, header)) return false;
+    // an open window stays where it is: only its picture changes
+    if (isVisible()) {
+        DrawDiagram();
+        raise();
+    } else {
+        Open();
+    }
+    return true;
 }
 
 void TDiagramForm::SetKind(int kind) {
@@ -1049,7 +1133,11 @@ void TDiagramForm::PrintOptionBoxOk() {
     switch (printOptions.destination) {
     case 0:
     case 1: {
-        DateiName rec = DateiNameOfPath(proposed + (printOptions.destination == 0 ? ".bmp" : ".gif"));
+        // proposed in the picture folder, as the map's pictures are
+        std::string dir = NewNativePath(PictureDirectory());
+        QDir().mkpath(QString::fromStdString(dir));
+        if (!dir.empty() && dir.back() != '/') dir += "/";
+        DateiName rec{dir, proposed, printOptions.destination == 0 ? ".bmp" : ".gif"};
         if (FileSaveDialog(GetLangText(printOptions.destination == 0 ? 128 : 129), rec) != 0) return;
         if (!PrinterPreview(NativePath(rec.Path()), pageMode)) platform::CurrentPrompter().Message("BMP/GIF", platform::MessageKind::Error);
         break;
@@ -1079,6 +1167,7 @@ void TDiagramForm::PrintOptionBoxOk() {
             out.init(-1, -1, 0xFFFFFF, "", "", GetLangText(130), image_.height(), image_.width(), image_.height(),
                      image_.width());
             out.ShowImage(path.substr(0, path.size() - 4), image_.width() / 2, image_.height() / 2, 0, 0, 1, 1);
+            if (out.View() != nullptr && IsInteractive()) out.View()->Show(out, out.Geometry());
         }
         break;
     }

@@ -38,6 +38,13 @@ public:
 
     // mode "tlogp" or "tlogpd" (the batch modes) or empty.
     void FormShow(const std::string& mode = {});
+    // Shows the window: sized to the screen before it appears the first time;
+    // a window already open stays where it is and is redrawn.
+    void Open();
+    // The map's sounding added to the diagram. With three held the user is
+    // asked whether to start afresh; "No" leaves diagram and window as they
+    // are. False when nothing was added.
+    bool AddSounding(const std::string& header);
     void DrawDiagram();
     void UpdateLabels();
     // Draws the page on any canvas; kind 2 bitmap, 3 printer; page mode 1 or 2.
@@ -67,12 +74,15 @@ public:
     void SetRelSize(int v);
     void StepRelSize(int delta);
     // Window size from "diagram_relsize": that share of the screen's height and
-    // a picture as wide as tall where the screen allows.
+    // a picture as wide as tall where the screen allows; the window with its
+    // frame and status bar lies on the screen.
     void FitToScreen();
     int Kind() const { return kind_; }
     void SetKind(int kind);
     TTempSelection& Selection() { return selection_; }
     const QImage& Picture() const { return image_; }
+    // The diagram's picture on the screen (global coordinates).
+    QRect PictureScreenRect() const;
     TProfilForm& Profile();
     bool Unattended() const { return unattended_; }
     void SetUnattended(bool on) { unattended_ = on; }
@@ -92,10 +102,13 @@ public:
         int penWidth = 1;
     } printOptions;
     static TPrintSettings& TempPrintSettings();
+    // Folder of the pictures the print options write ("OUT\\" under the home directory; the program sets it).
+    static std::string& PictureDirectory();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void BuildMenus();
@@ -106,6 +119,8 @@ private:
     void SetTopPressure(double hPa);
     void SetHeightsFeet(bool feet);
     void QueueRedraw();
+    // Moves (and if need be shrinks) the window so that its frame lies on the screen.
+    void KeepOnScreen();
     TDiagramPage PageState() const;
 
     QLabel* Image;
@@ -127,6 +142,7 @@ private:
     QSize drawnSize_;
     bool redrawQueued_ = false;
     bool sized_ = false;
+    bool frameKnown_ = false;  // the window frame has been measured once since the first show
     int kind_ = 1;
     bool zoomArmed_ = false, bandActive_ = false, held_ = false, markLfc_ = false;
     bool contrail_ = false, icao_ = false;

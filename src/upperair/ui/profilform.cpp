@@ -173,12 +173,24 @@ void TProfilForm::Redraw() {
     const Rgb bg = DiagramColor(kDiagramBackground);
     image_.fill(QColor(bg.r, bg.g, bg.b));
     TTempDiagram& d = GlobalDiagram();
-    DiagramSetOrigin(d, 0, 0);
-    DiagramSetSize(d, w, h);
+    // Docked, the profile's own bars put its picture lower than the diagram's:
+    // it maps pressures to the diagram's rows on the screen, so that each isobar
+    // runs on across both windows.
+    int height = h;
+    offset_ = 0;
+    if (dock_->isVisible() && diagram_->isVisible()) {
+        const QRect picture = diagram_->PictureScreenRect();
+        offset_ = picture.top() - Image->mapToGlobal(QPoint(0, 0)).y();
+        height = std::max(50, picture.height());
+    }
+    const std::int32_t x0 = d.x0, y0 = d.y0;
+    DiagramSetOrigin(d, 0, offset_);
+    DiagramSetSize(d, w, height);
     {
         ImageCanvas canvas(&image_);
         Draw(canvas, bg, 1.0);
     }
+    DiagramSetOrigin(d, x0, y0);  // the diagram window maps from its own origin
     Image->setPixmap(QPixmap::fromImage(image_));
 }
 
@@ -216,7 +228,7 @@ bool TProfilForm::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
             double t = 0, pr = 0;
-            ProfileScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
+            ProfileScreenToValue(GlobalDiagram(), p.x(), p.y() - offset_, t, pr);
             std::string text;
             double ft = 0;
             const TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot());

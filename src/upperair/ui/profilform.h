@@ -41,6 +41,9 @@ public:
     int Active() const { return active_; }
     bool ShowWhenDrawn() const { return visibleFlag_; }
     const QImage& Picture() const { return image_; }
+    // Rows of the diagram's picture above this picture's top (negative when this
+    // one starts lower): the profile maps pressures to the diagram's screen rows.
+    int DiagramOffset() const { return offset_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -57,6 +60,7 @@ private:
     int active_ = 1;
     bool visibleFlag_ = false;
     bool pressed_ = false;
+    int offset_ = 0;
 };
 
 }  // namespace nv

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -36,11 +38,15 @@ bool ShowTempTimeSeries(int item, const std::string& header, TDateTime end) {
         if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, caption);
         return true;
     }
-    // The chart on the page; the table stays in the window's text mode.
-    constexpr int kWidth = 900, kHeight = 760;
+    // The chart on the page, as large as the screen lets it show whole with the
+    // window's title and bars (its date row at the bottom included); the table
+    // stays in the window's text mode.
+    const QSize screen = TDisplayForm::ScreenSize();
+    const int width = std::clamp(screen.width() - 40, 400, 900);
+    const int height = std::clamp(screen.height() - 120, 300, 760);
     out.EnableButtonPanel(true);
-    out.init(-1, -1, 0xFFFFFF, "", "", caption, kHeight, kWidth, kHeight, kWidth);
-    DrawTempTimeSeries(s, out.PageCanvas(), kWidth, kHeight);
+    out.init(-1, -1, 0xFFFFFF, "", "", caption, height, width, height, width);
+    DrawTempTimeSeries(s, out.PageCanvas(), width, height);
     if (out.View() != nullptr && IsInteractive()) out.View()->Show(out, out.Geometry());
     return true;
 }

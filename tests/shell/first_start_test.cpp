@@ -1,0 +1,174 @@
+// The first start in a home directory that does not exist yet: the language
+// tables come from the installation (or are the built-in English texts), the
+// settings dialog and the main window show real captions, and declining the
+// settings or the background map ends the program without further questions.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "shell/metini.h"
+#include "shell/sethelpers.h"
+#include "shell/startup.h"
+#include "shell/ui/configdlg.h"
+#include "shell/ui/metview.h"
+#include "shell/ui/programsetup.h"
+#include "surface/dmaps.h"
+#include "surface/mapdefs.h"
+#include "test_support.h"
+
+using namespace nv;
+
+namespace {
+
+// Every caption a window shows: title, tabs, labels, group boxes, buttons, actions.
+QStringList CaptionsOf(QWidget* w) {
+    QStringList texts{w->windowTitle()};
+    for (auto* t : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
+    for (auto* l : w->findChildren<QLabel*>()) texts << l->text();
+    for (auto* g : w->findChildren<QGroupBox*>()) texts << g->title();
+    for (auto* b : w->findChildren<QAbstractButton*>()) texts << b->text();
+    for (auto* a : w->findChildren<QAction*>()) texts << a->text();
+    for (auto* m : w->findChildren<QMenu*>()) texts << m->title();
+    return texts;
+}
+
+// Runs action on the settings dialog each time it waits modally; the action
+// closes it. Looks again after every event until the dialog has come times times.
+void OnSettingsDialog(int times, std::function<void(TConfigDlg&)> action) {
+    auto left = std::make_shared<int>(times);
+    auto look = std::make_shared<std::function<void(int)>>();
+    *look = [left, action, look](int tries) {
+        TConfigDlg* d = ConfigDlg();
+        if (d && d->isVisible() && QApplication::activeModalWidget() == d) {
+            action(*d);
+            if (--*left == 0) return;
+        }
+        if (tries < 100000) QTimer::singleShot(0, [look, tries] { (*look)(tries + 1); });
+    };
+    QTimer::singleShot(0, [look] { (*look)(0); });
+}
+
+class FirstStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        home = tmp.path().toStdString() + "/new/home";  // not there yet
+        platform::SetHomeDirectory(home);
+        platform::SetCurrentPrompter(&prompter);
+        platform::SetCurrentClock(&clock);
+        InitProgramGlobals(home + "/nubivane");
+        ProgramName = "NUBIVANE";
+        SetProgramParameters({});
+        saved = Language();
+        InstallUpwardHooks();
+        InstallConfigDialog(nullptr);
+    }
+    void TearDown() override {
+        RemoveConfigDialog();
+        SetLanguageInstallDirectory({});
+        Language() = saved;
+        SetMapIndex(MapList(), 0);
+        CurrentMap() = MapFrame{};
+        platform::SetCurrentClock(nullptr);
+        platform::SetCurrentPrompter(nullptr);
+        platform::SetHomeDirectory({});
+    }
+    // The program's start up to the settings, as main() runs it.
+    void StartProgram() {
+        CopyLanguageTablesToHome(ProgramName);
+        InitSettingsUnit();
+        LoadStartupSettings();
+    }
+
+    test::TempDir tmp;
+    std::string home;
+    TLanguage saved;
+    platform::ScriptedPrompter prompter;
+    platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
+};
+
+}  // namespace
+
+TEST_F(FirstStart, CaptionsComeFromTheInstallationOrTheBuiltInTextsAndDecliningEnds) {
+    const std::string emptyInstallation = tmp.path().toStdString() + "/bare";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(emptyInstallation)));
+    const struct {
+        const char* what;
+        std::string installation;
+        const char* settingsTitle;  // text 718
+        bool copied;
+    } cases[] = {
+        {"tables beside the program", std::string(NUBIVANE_BINARY_DIR) + "/lang", "Einstellungen", true},
+        {"no tables anywhere", emptyInstallation, "Settings", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(home)).removeRecursively();
+        prompter.questions.clear();
+        prompter.messages.clear();
+        SetLanguageInstallDirectory(c.installation);
+
+        QStringList shown;
+        OnSettingsDialog(2, [&shown](TConfigDlg& d) {
+            shown << CaptionsOf(&d);
+            d.reject();  // the user declines
+        });
+        StartProgram();
+        EXPECT_EQ(QFile::exists(QString::fromStdString(home + "/NUBIVANE.De1")), c.copied);
+        ASSERT_FALSE(shown.isEmpty()) << "the settings of the first start were not shown";
+        EXPECT_EQ(shown.front(), QString::fromUtf8(c.settingsTitle));
+        EXPECT_FALSE(shown.contains("nil")) << shown.join(" | ").toStdString();
+        // Declined: nothing saved, no question, and the program ends.
+        EXPECT_TRUE(FirstStartDeclined());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/nubivane.ini")));
+        EXPECT_TRUE(prompter.questions.empty());
+
+        // The main window of the new home: real captions; without a background
+        // map, which the user does not choose, it closes without asking.
+        TMetViewForm w;
+        const QStringList captions = CaptionsOf(&w);
+        EXPECT_FALSE(captions.contains("nil")) << captions.join(" | ").toStdString();
+        w.show();
+        w.FormShow();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(prompter.questions.empty());
+        EXPECT_FALSE(prompter.messages.empty());
+        for (const std::string& m : prompter.messages) EXPECT_EQ(m.find("nil"), std::string::npos) << m;
+    }
+}
+
+// A settings file read anew decides again: an earlier declined start does not stay.
+TEST_F(FirstStart, AcceptedSettingsAreSavedAndTheStartGoesOn) {
+    SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    OnSettingsDialog(2, [](TConfigDlg& d) { d.reject(); });
+    StartProgram();
+    ASSERT_TRUE(FirstStartDeclined());
+    QDir(QString::fromStdString(home)).removeRecursively();
+    OnSettingsDialog(2, [](TConfigDlg& d) { d.OKBtn->click(); });
+    StartProgram();
+    EXPECT_FALSE(FirstStartDeclined());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/nubivane.ini")));
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back().rfind("Die Einstellungen sind gespeichert.", 0), 0u) << prompter.messages.back();
+}

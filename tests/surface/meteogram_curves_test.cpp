@@ -1,0 +1,116 @@
+// The meteogram's curves over reports closer than an axis step: the points of
+// one parameter are joined across reports that lack it, the pressure curve is
+// drawn from altimeter settings, and a lone value still shows as a dot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "archive/dcbcontents.h"
+#include "foundation/numeric.h"
+#include "foundation/shellservices.h"
+#include "platform/canvas.h"
+#include "surface/meteogram.h"
+#include "surface/synopsta.h"
+#include "series_archive_fixture.h"
+
+namespace nv {
+namespace {
+
+constexpr Rgb kAirTemperature{0, 0, 127}, kDewPoint{0, 127, 0}, kPressure{191, 0, 0};
+
+TDateTime CurveTime(int y, int m, int d, int hh, int nn) { return EncodeDate(y, m, d) + (hh * 60 + nn) / 1440.0; }
+
+struct Drawn {
+    int lines = 0;  // solid lines of the colour
+    int dots = 0;   // filled dots of the colour
+    bool ordered = true;  // every line joins two neighbouring points, newest to oldest
+};
+
+Drawn CurveOf(const RecordingCanvas& c, Rgb colour) {
+    Drawn d;
+    for (const Primitive& p : c.primitives) {
+        if (p.kind == Primitive::Kind::Line && p.pen.color == colour && p.pen.style == PenStyle::Solid) {
+            ++d.lines;
+            d.ordered = d.ordered && p.points[1].x < p.points[0].x;
+        }
+        if (p.kind == Primitive::Kind::Ellipse && p.brush.color == colour) ++d.dots;
+    }
+    return d;
+}
+
+class MeteogramCurves : public test::SeriesArchiveTest {
+protected:
+    MeteogramCurves() : SeriesArchiveTest(2) {}
+    // A report of the airport: temperature and dew point in tenths (9999 missing), QNH in hPa.
+    void Report(TDateTime t, int temperature, int dewPoint, double qnh) {
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.kindDigit = 4;
+        o.dateTime = t;
+        o.unitLetter = 'K';
+        o.windDirection = 27;
+        o.windSpeed = 10;
+        o.temperatures[0] = static_cast<std::int16_t>(temperature);
+        o.temperatures[1] = static_cast<std::int16_t>(dewPoint);
+        o.pressures[2] = qnh;  // an altimeter setting only
+        TOBSbuffer w;
+        ASSERT_TRUE(DcbOpenWrite(w, root_ + DateTimeToYYYYMMDDhhnn(GetAssignedDate(t, 1.0 / 24)).substr(0, 10) + ".dcb",
+                                 true));
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+        DcbClose(w);
+    }
+};
+
+TEST_F(MeteogramCurves, HalfHourlyReportsAreJoinedAndTheAltimeterSettingIsDrawn) {
+    // Six hours of reports 30 minutes apart (13 reports), and a special at 15:15
+    // without temperature, dew point or pressure.
+    const TDateTime end = CurveTime(2026, 2, 1, 18, 0);
+    for (int k = 0; k <= 12; ++k)
+        Report(end - k / 48.0, -50 + 2 * k, -80 + k, 1020.0 + 0.3 * k);
+    Report(CurveTime(2026, 2, 1, 15, 15), 9999, 9999, 9999.0);
+    struct Case {
+        const char* what;
+        double period;  // days
+    };
+    for (const Case& k : {Case{"six hours", 0.25}, Case{"eight hours", 1.0 / 3}}) {
+        SCOPED_TRACE(k.what);
+        TDateTime e = end, s = end - k.period;
+        ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, 0));
+        ASSERT_EQ(list_.count(), 14);
+        RecordingCanvas c(1000, 700);
+        DrawMeteogram(list_, c, k.period, 0, e);
+        for (const auto& [name, colour] :
+             {std::pair{"air temperature", kAirTemperature}, {"dew point", kDewPoint}, {"pressure", kPressure}}) {
+            const Drawn d = CurveOf(c, colour);
+            EXPECT_EQ(d.dots, 13) << name;
+            EXPECT_EQ(d.lines, 12) << name << ": the curve is broken";
+            EXPECT_TRUE(d.ordered) << name;
+        }
+    }
+}
+
+TEST_F(MeteogramCurves, ALoneValueShowsAndAGapOfHoursIsNotBridged) {
+    // One day of hourly reports: one pressure value only (15 UTC); no report
+    // from 10 to 13 UTC, so the temperature curve has two pieces.
+    const TDateTime end = CurveTime(2026, 2, 1, 18, 0);
+    int reports = 0;
+    for (int hh = 0; hh < 24; ++hh) {
+        if (hh >= 5 && hh <= 8) continue;
+        const TDateTime t = end - hh / 24.0;
+        Report(t, 10 * hh, 9999, hh == 3 ? 1005.1 : 9999.0);
+        ++reports;
+    }
+    TDateTime e = end, s = end - 1;
+    ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, 1));
+    RecordingCanvas c(1000, 700);
+    DrawMeteogram(list_, c, 1, 1, e);
+    const Drawn pressure = CurveOf(c, kPressure);
+    EXPECT_EQ(pressure.dots, 1);
+    EXPECT_EQ(pressure.lines, 0);
+    const Drawn temperature = CurveOf(c, kAirTemperature);
+    EXPECT_EQ(temperature.dots, reports);
+    EXPECT_EQ(temperature.lines, reports - 2);
+}
+
+}  // namespace
+}  // namespace nv

@@ -1,0 +1,160 @@
+// Soundings without their ground level through the real program: the sample's
+// term of 14 March 1993 holds upper levels only (500 and 300 hPa). The map
+// batch draws nothing for the codes that start at the ground, and the diagram
+// batch's complete evaluation prints no ground value and says why.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "foundation/display.h"
+#include "platform/canvas.h"
+#include "support/test_support.h"
+#include "diagram_test_support.h"
+#include "upperair/diagrameval.h"
+#include "upperair/tdiagram.h"
+#include "upperair/ttemps.h"
+
+namespace nv {
+namespace {
+
+const QString kGroundTerm = "/tlp/1993/03/14/1993031400.tlp";
+
+// The parts of the sample home a map or diagram run reads, copied from the
+// source tree (no run-time files), with the compiled English tables.
+class GroundlessTermRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = tmp_.path() + "/home";
+        const QString demo = QString(NUBIVANE_SOURCE_DIR) + "/demo";
+        for (const char* dir : {"bln", "map", "wmo"}) {
+            QDir().mkpath(home_ + "/" + dir);
+            for (const QFileInfo& f : QDir(demo + "/" + dir).entryInfoList(QDir::Files))
+                if (f.suffix() != "cache") ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), home_ + "/" + dir + "/" + f.fileName()));
+        }
+        ASSERT_TRUE(QFile::copy(demo + "/nubivane.ini", home_ + "/nubivane.ini"));
+        for (const char* t : {"NUBIVANE.En1", "NUBIVANE.En2"})
+            ASSERT_TRUE(QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + t, home_ + "/" + t));
+        demoTerm_ = test::ReadFileBytes((demo + kGroundTerm).toStdString());
+        ASSERT_FALSE(demoTerm_.empty());
+    }
+    int Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUBIVANE_HOME", home_);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane", args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // The map of code over the term file text (exit status 0: the picture was written).
+    QImage Map(int code, const std::string& term) {
+        EXPECT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), term));
+        const QString name = "k" + QString::number(code);
+        QFile::remove(home_ + "/out/1993031400_" + name + ".bmp");
+        EXPECT_EQ(Run({"-X", "synop", "-K", QString::number(code), "-T", "199303140000", "-P", "BMP", "-D", name}), 0);
+        return QImage(home_ + "/out/1993031400_" + name + ".bmp");
+    }
+    // The term with every entry's level sections taken out (its place and header kept).
+    std::string WithoutLevels() const {
+        std::string out;
+        bool levels = false;
+        for (std::size_t at = 0; at < demoTerm_.size();) {
+            std::size_t end = demoTerm_.find('\n', at);
+            end = end == std::string::npos ? demoTerm_.size() : end + 1;
+            const std::string line = demoTerm_.substr(at, end - at);
+            at = end;
+            if (line.rfind("1111", 0) == 0 || line.rfind("2222", 0) == 0) levels = true;
+            if (line.rfind("9999", 0) == 0) levels = false;
+            if (!levels) out += line;
+        }
+        return out;
+    }
+    // The term with Edmonton (766 m) given its ground level at the station's height.
+    std::string EdmontonOnTheGround() const {
+        std::string t = demoTerm_;
+        const std::size_t entry = t.find("Temp 71119 ");
+        const std::size_t temps = t.find("1111\n", entry) + 5;
+        t.insert(temps, "925 766.0 -2.0 -6.0\n");
+        const std::size_t winds = t.find("2222\n", entry) + 5;
+        t.insert(winds, "925 200 10\n");
+        return t;
+    }
+
+    QTemporaryDir tmp_;
+    QString home_;
+    std::string demoTerm_;
+};
+
+// A sounding whose lowest level lies aloft draws the same map as one without
+// levels: no "SFC", no reduced pressure, no maximum temperature. Given its
+// ground level, the same sounding draws its value.
+TEST_F(GroundlessTermRun, MapBatchDrawsNoGroundValue) {
+    const std::string bare = WithoutLevels();
+    const std::string grounded = EdmontonOnTheGround();
+    for (int code : {131, 133, 138, 221}) {
+        SCOPED_TRACE(code);
+        const QImage demo = Map(code, demoTerm_);
+        ASSERT_FALSE(demo.isNull());
+        EXPECT_TRUE(demo == Map(code, bare)) << "a value drawn from a level aloft";
+        EXPECT_FALSE(demo == Map(code, grounded)) << "the grounded sounding shows its value";
+    }
+    // The levels the soundings hold still show.
+    EXPECT_FALSE(Map(225, demoTerm_) == Map(225, bare));
+}
+
+// Edmonton's complete evaluation ("-K C"): no parcel, no heating forecast, no
+// thunderstorm class, no ground frost, no surface row and no flight-level row
+// below its first level (500 hPa, FL178); the sections say the ground level is missing.
+TEST_F(GroundlessTermRun, DiagramBatchCompleteEvaluationPrintsNoGroundValue) {
+    ASSERT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), demoTerm_));
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "71119", "-K", "C", "-O", "edmonton", "-P", "edmonton.gif"}), 0);
+    const std::string text = test::ReadFileBytes((home_ + "/out/edmonton.out").toStdString());
+    ASSERT_NE(text.find("71119 14.03.93 00 UTC"), std::string::npos) << text;
+    for (const char* ground : {"GND", "SFC", "LGT", "MOD", "SEV", "TS", "frost", "T max", "J/Kg", "LFC", "FL140", "FL050",
+                               " 3000 "})
+        EXPECT_EQ(text.find(ground), std::string::npos) << ground << "\n" << text;
+    std::size_t said = 0;
+    for (std::size_t p = text.find("No ground level: the sounding starts at 500 hPa"); p != std::string::npos;
+         p = text.find("No ground level", p + 1))
+        ++said;
+    EXPECT_GE(said, 3u) << text;  // condensation level, convection, heating forecast
+    EXPECT_TRUE(QFile::exists(home_ + "/out/edmonton.gif"));
+}
+
+// What the diagram batch draws into the page for the complete evaluation: nothing
+// for a sounding without its ground, the parcels for one with it.
+TEST(GroundlessEvaluation, CompleteEvaluationDrawsNothingWithoutTheGround) {
+    test::SavedDiagramWorld saved;
+    const std::string term = std::string(NUBIVANE_SOURCE_DIR) + "/demo" + kGroundTerm.toStdString();
+    const std::string may = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp";
+    const struct {
+        const char* header;
+        const std::string& file;
+        bool drawn;
+    } cases[] = {{"71119 14.03.93 00 UTC EDMONTON", term, false}, {"72357 04.05.93 00 UTC NORMAN", may, true}};
+    for (const auto& c : cases) {
+        DiagramReset(GlobalDiagram());
+        DiagramInit(GlobalDiagram(), 0, 0, 600, 600);
+        ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), c.header, c.file)) << c.header;
+        DiagramComputeScales(GlobalDiagram());
+        EXPECT_EQ(SoundingHasGround(*DiagramSoundingAt(1)), c.drawn) << c.header;
+        RecordingCanvas canvas(600, 600);
+        int profile = 0;
+        DisplayForm().Reset();
+        EvaluateCode(100, &canvas, false, profile);
+        EXPECT_EQ(!canvas.primitives.empty(), c.drawn) << c.header;
+    }
+    DiagramReset(GlobalDiagram());
+    saved.Restore();
+}
+
+}  // namespace
+}  // namespace nv
