@@ -1,22 +1,15 @@
 /* The task of nubivane_gif_wholefile.cpp through giflib's public interface:
    "enc in.raw width height out.gif" and "dec in.gif out.raw". */
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 static int Encode(const char* inPath, int w, int h, const char* outPath) {
-    /* mapped, as nubivane_gif_picture.cpp maps it */
-    const int fd = open(inPath, O_RDONLY | O_CLOEXEC);
-    const size_t size = 768 + (size_t)w * h;
-    if (fd < 0) return 1;
-    void* mapped = mmap(NULL, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    close(fd);
-    if (mapped == MAP_FAILED) return 1;
-    const unsigned char* raw = mapped;
+    FILE* in = fopen(inPath, "rb");
+    if (!in) return 1;
+    unsigned char* raw = malloc(768 + (size_t)w * h);
+    if (!raw || fread(raw, 1, 768 + (size_t)w * h, in) != 768 + (size_t)w * h) return 1;
+    fclose(in);
     ColorMapObject* map = GifMakeMapObject(256, NULL);
     for (int i = 0; i < 256; ++i) {
         map->Colors[i].Red = raw[3 * i];
@@ -28,17 +21,11 @@ static int Encode(const char* inPath, int w, int h, const char* outPath) {
     if (!f || EGifPutScreenDesc(f, w, h, 8, 0, NULL) != GIF_OK ||
         EGifPutImageDesc(f, 0, 0, w, h, 0, map) != GIF_OK)
         return 1;
-    /* giflib may write into the line it is handed: each row goes through a buffer of its own */
-    GifPixelType* row = malloc((size_t)w);
-    if (!row) return 1;
-    for (int y = 0; y < h; ++y) {
-        memcpy(row, raw + 768 + (size_t)y * w, (size_t)w);
-        if (EGifPutLine(f, row, w) != GIF_OK) return 1;
-    }
-    free(row);
+    for (int y = 0; y < h; ++y)
+        if (EGifPutLine(f, raw + 768 + (size_t)y * w, w) != GIF_OK) return 1;
     if (EGifCloseFile(f, &err) != GIF_OK) return 1;
     GifFreeMapObject(map);
-    munmap(mapped, size);
+    free(raw);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
@@ -194,6 +195,13 @@ void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const Progress
 QImage DecodeGifFile(const std::string& nativePath) {
     TGifPicture gif;
     gif.LoadFromFile(nativePath);
+    // A frame that fills the screen is handed over with its own pixels: one picture's
+    // memory instead of two, and no copy.
+    if (gif.Images.size() == 1 && gif.Images[0]->Left == 0 && gif.Images[0]->Top == 0 &&
+        gif.Images[0]->Width() == gif.Header.Width && gif.Images[0]->Height() == gif.Header.Height) {
+        const QImage taken = gif.Images[0]->TakeBitmap();
+        if (!taken.isNull()) return taken;
+    }
     const QImage bmp = gif.Bitmap();
     if (bmp.isNull()) throw GIFException("No image in " + nativePath);
     return bmp;
@@ -232,6 +240,32 @@ QImage TGIFSubImage::Bitmap() const {
         bmp = DitherToColorCube(*this);
     }
     if (pic) pic->Progress(ProgressStage::Ending, 100, "Rendering...");
+    return bmp;
+}
+
+QImage TGIFSubImage::TakeBitmap() {
+    if (Empty() || width_ % 4 != 0) return QImage();
+    const TGIFColorMap& map = ActiveColorMap();
+    if (map.Count() == 0) throw GIFException("No global or local color table defined");
+    const std::uint16_t flags = image_ ? image_->Settings.DrawFlags : DefaultGifSettings().DrawFlags;
+    if ((flags & 0x0200) && (!(flags & 0x0400) || PaletteDisplay())) return QImage();  // dithered
+    // As Bitmap(): indices beyond the table show black; the mask only where a pixel is transparent.
+    QList<QRgb> table = map.ColorTable();
+    while (table.size() < 256) table.append(qRgb(0, 0, 0));
+    const int transparent = TransparentIndex();
+    if (transparent >= 0 && std::memchr(Data.data(), transparent, Data.size()))
+        table[transparent] = qRgba(qRed(table[transparent]), qGreen(table[transparent]), qBlue(table[transparent]), 0);
+    auto* pixels = new PixelBuffer(std::move(Data));
+    Data = PixelBuffer();
+    QImage bmp(pixels->data(), width_, height_, width_, QImage::Format_Indexed8,
+               [](void* p) { delete static_cast<PixelBuffer*>(p); }, pixels);
+    if (bmp.isNull()) {
+        Data = std::move(*pixels);
+        delete pixels;
+        return QImage();
+    }
+    bmp.setColorTable(table);
+    Changed();
     return bmp;
 }
 

@@ -287,6 +287,11 @@ public:
     // index that some pixel uses gets alpha 0. Fails with "No global or local
     // color table defined" when neither map has entries.
     QImage Bitmap() const;
+    // What Bitmap() gives, standing on the sub-image's own pixel memory, which the
+    // sub-image gives up (it is empty afterwards): for a picture read only to be
+    // shown (DecodeGifFile). Null, and nothing given up, where Bitmap() would
+    // dither or Qt needs other rows (a width that is not a multiple of four).
+    QImage TakeBitmap();
 
 private:
     void GrowScreen();
