@@ -5,7 +5,6 @@
 // SaveImageAsGif; "dec in.gif out.raw" reads the file with DecodeGifFile and writes
 // the indices of the picture it gives.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -19,6 +18,16 @@
 
 namespace {
 
+bool ReadAll(int fd, unsigned char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t r = ::read(fd, p, n);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 bool WriteAll(int fd, const unsigned char* p, std::size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
@@ -30,21 +39,18 @@ bool WriteAll(int fd, const unsigned char* p, std::size_t n) {
 }
 
 int Encode(const char* inPath, int w, int h, const char* outPath) {
-    // The input is mapped, as giflib_gif_wholefile.c maps it: neither side pays for
-    // reading it into fresh memory, which the program's pictures never need.
     const int fd = ::open(inPath, O_RDONLY | O_CLOEXEC);
-    const std::size_t size = 768 + static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     if (fd < 0 || w <= 0 || h <= 0) return 1;
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return 1;
-    const auto* raw = static_cast<const unsigned char*>(mapped);
+    unsigned char palette[768];
+    if (!ReadAll(fd, palette, sizeof palette)) return 1;
     QList<QRgb> table;
-    for (int i = 0; i < 256; ++i) table.append(qRgb(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]));
-    // The picture stands on the mapped rows (their length a multiple of four, as Qt wants).
-    QImage picture(raw + 768, w, h, w, QImage::Format_Indexed8);
-    if (w % 4 != 0) picture = picture.copy();
+    for (int i = 0; i < 256; ++i) table.append(qRgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]));
+    // An 8-bit picture lies where the codec's colour reduction puts the ones it makes.
+    QImage picture = nv::gif::NewPicture(w, h, QImage::Format_Indexed8);
     if (picture.isNull()) return 1;
+    for (int y = 0; y < h; ++y)
+        if (!ReadAll(fd, picture.scanLine(y), static_cast<std::size_t>(w))) return 1;
+    ::close(fd);
     picture.setColorTable(table);
     nv::gif::SaveImageAsGif(picture, outPath);
     return 0;
