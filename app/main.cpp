@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (batch)
         prompter = std::make_unique<nv::platform::BatchPrompter>([](const std::string& line) { nv::BatchLog(line); });
     else
-        prompter = std::make_unique<nv::platform::InteractivePrompter>();
+        prompter = std::make_unique<nv::platform::InteractivePrompter>(nullptr, nv::LanguageAnswerCaptions());
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallFileManagerForm();
     if (!batch) nv::InstallConfigDialog(nullptr);

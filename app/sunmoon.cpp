@@ -10,6 +10,7 @@
 #include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/ui/dialogs.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/ui/programsetup.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sunmoon: start-up incomplete, not set: %s\n", unset.front().c_str());
         return 2;
     }
-    auto prompter = std::make_unique<nv::platform::InteractivePrompter>();
+    auto prompter = std::make_unique<nv::platform::InteractivePrompter>(nullptr, nv::LanguageAnswerCaptions());
     nv::platform::SetCurrentPrompter(prompter.get());
     nv::ShowSunMoonDialog("", 0.0, 0.0, 0.0);
     nv::platform::SetCurrentPrompter(nullptr);

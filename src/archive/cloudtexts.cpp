@@ -396,7 +396,10 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
                 ceiling = (f.lowCover != 255 && f.lowCover >= Settings().ceiling_cover && f.baseValue < 100) ? f.baseValue
                                                                                                 : kCeilingNone;
             } else if (f.visibility >= 1.0) {
-                ceiling = f.totalCover == 0 ? kCeilingClear : kCeilingNone;
+                // Without a total cover a low cover of none says it: the sky is clear, as
+                // for a reported clear sky (the text would read "SKC" all the same).
+                const int cover = f.totalCover != 255 ? f.totalCover : f.lowCover;
+                ceiling = cover == 0 ? kCeilingClear : kCeilingNone;
             } else {
                 ceiling = 0;
             }
@@ -538,6 +541,12 @@ std::string CloudBaseTextOf(const TCloudFacts& f) {
     const std::string total = f.totalCover == 255 ? "/" : std::to_string(f.totalCover);
     const std::string low = f.lowCover == 255 ? "/" : std::to_string(f.lowCover);
     return total + " " + low + " h=" + ObsBaseTextOf(f, 2);
+}
+
+std::string PresentWeatherCodeTextOf(const TCloudFacts& f) {
+    const int w = f.weather[0];
+    if (w < 9999 && WwRank(WwRanking(), w, 0) > 7) return ZeroPadded(w, 2);
+    return w >= 9999 && CoverCode(f.code) == 255 ? "/" : "";
 }
 
 std::string WeatherCodeTextOf(const TCloudFacts& f, int mode) {

@@ -117,6 +117,10 @@ int CoverIconIndexOf(const TCloudFacts& f, int selector, int temperature, bool v
 std::string ObsBaseTextOf(const TCloudFacts& f, int width);
 std::string CloudBaseTextOf(const TCloudFacts& f);
 std::string WeatherCodeTextOf(const TCloudFacts& f, int mode);
+// The present weather alone, for the places that name it so: the code of a significant
+// weather as two digits; empty for a report without one (its cloud cover is no
+// weather); "/" when neither weather nor cloud cover is known.
+std::string PresentWeatherCodeTextOf(const TCloudFacts& f);
 
 // The routines over a cloud record.
 template <class Cloud>
@@ -247,6 +251,10 @@ std::string WeatherCodeText(const Cloud& c, int mode) {
 template <class Cloud>
 std::string WeatherCodeText(const Cloud& c) {
     return WeatherCodeTextOf(CloudFacts(c), 2);
+}
+template <class Cloud>
+std::string PresentWeatherCodeText(const Cloud& c) {
+    return PresentWeatherCodeTextOf(CloudFacts(c));
 }
 template <class Cloud>
 std::string WeatherCodeTextMinus(const Cloud& c) {

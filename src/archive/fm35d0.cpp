@@ -15,6 +15,7 @@
 #include "archive/textlines.h"
 #include "astro/dastro.h"
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -551,7 +552,7 @@ bool TempFileRemoveDuplicates(TSoundingList& list, TTempMergeReport* report) {
         return false;
     }
     std::string text = path + " : " + std::to_string(r.written) + " TEMPs";
-    if (r.written < r.read) text += " (" + std::to_string(r.read - r.written) + " eingef\xFCgt/gel\xF6scht)";
+    if (r.written < r.read) text += " (" + std::to_string(r.read - r.written) + " " + GetLangText(7409) + ")";
     DecodeLog(text);
     if (r.wordsMissing > 0)
         DecodeLog(path + " : " + std::to_string(r.wordsMissing) + " unreadable words written as missing values");

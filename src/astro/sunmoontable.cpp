@@ -399,6 +399,8 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
         else {
             dur = Real2Str(DecimalToHourMin(ev.Duration), 4, 2);
             if (ev.Duration < 10.0) dur = "0" + dur;
+            // hours and minutes, as the times of the rows: "13:43", not a decimal "13.43"
+            std::replace(dur.begin(), dur.end(), '.', ':');
             dur += Lang(710);
         }
         const std::string name = Lang(r.text), rise = EventTime(ev.Rise, zoneName),

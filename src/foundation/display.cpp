@@ -231,14 +231,20 @@ void TDisplayForm::ShowMemo(int left, int top, int width, int height, const std:
 
     if (longestLine_ == 0)
         for (const std::string& l : memo_) longestLine_ = std::max(longestLine_, static_cast<int>(l.size()));
+    g.widthLimit = screen.width() * 9 / 10;
+    g.heightLimit = screen.height() / 2;
     if (width == 0) {
-        width = std::min(fs * longestLine_, screen.width() * 9 / 10);
+        width = std::min(fs * longestLine_, g.widthLimit);
         g.hScroll = false;
+        g.fitWidth = true;
     } else if (width < 2) {
         width = screen.width() * 4 / 5;
         g.hScroll = true;
     }
-    if (height < 2) height = memo_.empty() ? fs * 9 : fs * static_cast<int>(memo_.size()) * 2;
+    if (height < 2) {
+        height = memo_.empty() ? fs * 9 : fs * static_cast<int>(memo_.size()) * 2;
+        g.fitHeight = true;
+    }
     if (height > screen.height() / 2) {
         height = screen.height() / 2;
         g.vScroll = true;
@@ -278,6 +284,8 @@ void TDisplayForm::init(int left, int top, std::uint32_t color, const std::strin
     int ch = clientHeight >= 1 ? clientHeight : bh;
     g.hScroll = cw < bw;
     g.vScroll = ch < bh;
+    g.viewWidth = std::min(cw, screen.width());
+    g.viewHeight = std::min(ch, screen.height());
     ch += (scrollPanel_ ? kDisplayScrollPanelHeight : 0) +
           ((buttonPanel_ || !status1_.empty() || !status2_.empty()) ? kDisplayStatusBarHeight : 0);
     if (cw > screen.width()) {

@@ -46,6 +46,12 @@ struct DisplayGeometry {
     bool hScroll = false, vScroll = false;
     bool modal = false;
     bool textMode = true;
+    // Text mode: a side sized to the text, which the window measures in its own font
+    // (the model's figure is an estimate), at most the limit.
+    bool fitWidth = false, fitHeight = false;
+    int widthLimit = 0, heightLimit = 0;
+    // Graphics mode: the part of the client area that shows the page (without the panels).
+    int viewWidth = 0, viewHeight = 0;
 };
 
 class TDisplayForm;

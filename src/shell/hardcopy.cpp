@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <cctype>
@@ -113,14 +114,37 @@ void StampHardcopy(QImage& map, const std::string& stampLine, const std::string&
         p.setPen(Qt::black);
         p.drawText(x, y + fm.ascent(), t);
     };
-    const QString stamp = platform::FromCp1252(stampLine);
-    if (!stampLine.empty()) textOnWhite(5, map.height() - th, stamp);
+    // A stamp wider than the map is broken at its blanks into lines stacked upwards,
+    // so that neither the date nor the end of the title is cut off at the right edge.
+    const int room = std::max(1, map.width() - 10);
+    QStringList lines;
+    for (const QString& word : platform::FromCp1252(stampLine).split(' ')) {
+        const QString joined = lines.isEmpty() ? word : lines.back() + ' ' + word;
+        if (!lines.isEmpty() && fm.horizontalAdvance(joined) <= room)
+            lines.back() = joined;
+        else if (lines.isEmpty() || !word.isEmpty())
+            lines.push_back(word);
+        else
+            lines.back() = joined;  // the blanks between the date and the title stay where they fit
+    }
+    // a word longer than the map on its own: broken where the map ends
+    for (int i = 0; i < lines.size(); ++i)
+        while (fm.horizontalAdvance(lines[i]) > room && lines[i].size() > 1) {
+            int n = lines[i].size() - 1;
+            while (n > 1 && fm.horizontalAdvance(lines[i].left(n)) > room) --n;
+            lines.insert(i + 1, lines[i].mid(n));
+            lines[i] = lines[i].left(n);
+        }
+    if (stampLine.empty()) lines.clear();
+    const int bottom = map.height() - th;
+    for (int i = 0; i < lines.size(); ++i) textOnWhite(5, bottom - th * (static_cast<int>(lines.size()) - 1 - i), lines[i]);
     if (!countText.empty()) {
         const QString c = platform::FromCp1252(countText);
         const int x = map.width() - 5 - fm.horizontalAdvance(c);
-        // A long stamp keeps its end: the count moves up a line instead of covering it.
-        const bool overlaps = !stampLine.empty() && 5 + fm.horizontalAdvance(stamp) + 10 > x;
-        textOnWhite(x, map.height() - th * (overlaps ? 2 : 1), c);
+        // The stamp keeps its end: the count goes to the lowest row where no stamp line reaches it.
+        int row = 0;
+        while (row < lines.size() && 5 + fm.horizontalAdvance(lines[lines.size() - 1 - row]) + 10 > x) ++row;
+        textOnWhite(x, bottom - th * row, c);
     }
     QFont small("Arial");
     small.setPixelSize(10 * 96 / 72);

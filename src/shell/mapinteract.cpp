@@ -79,6 +79,30 @@ MapBounds CentredBounds(const MapBounds& b, double latitude, double longitude) {
     return r;
 }
 
+void CentreMapOn(MapFrame& f, int projection, double latitude, double longitude) {
+    MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
+    if (b.east <= b.west) b.east += 360;  // over the date line
+    const int s = latitude < 0 ? -1 : 1;
+    f.setHemisphere(s);
+    f.setCentreMeridian(longitude);
+    // a regional plate carree is drawn as Mercator (the background's rule)
+    const bool mercator =
+        projection == kMercator || (projection == kPlatt && b.north < 80 && b.south > -80);
+    if (projection == kStereo) {
+        double& nearPole = s == 1 ? b.north : b.south;
+        double& farBound = s == 1 ? b.south : b.north;
+        farBound = f.StereoFarBound(nearPole, latitude, 0.5);
+    } else if (mercator) {
+        // the same picture height, the stretch spread evenly on both sides
+        const double half = (MercatorY(b.north) - MercatorY(b.south)) / 2;
+        b.north = std::min(85.0, MercatorLat(MercatorY(latitude) + half));
+        b.south = std::max(-85.0, MercatorLat(MercatorY(latitude) - half));
+    }
+    f.SetBoundsOnly(b.west, b.east, b.north, b.south);
+    f.setReferenceEast(b.east);
+    f.SetProjection(projection);
+}
+
 namespace {
 
 std::string LeftTrimmed(const std::string& s) {

@@ -48,6 +48,13 @@ CosmeticItems CosmeticMenuItems(const CosmeticInputs& in);
 // Bounds centred on the position with the spans of b; latitudes kept within 85 degrees.
 MapBounds CentredBounds(const MapBounds& b, double latitude, double longitude);
 
+// Puts the map into the projection around the position, with the spans of the map
+// as it is: the position's hemisphere and meridian become the map's, and the
+// latitude bounds are chosen so that the position lies in the middle of the picture
+// (on a polar map, straight below the pole), as far as 85 degrees allow. A map
+// that then runs over the date line keeps its east beyond 180. The caller draws.
+void CentreMapOn(MapFrame& frame, int projection, double latitude, double longitude);
+
 // The lines of an OBS file that belong to the station, as the raw-message window shows them.
 std::string RawMessageText(const std::vector<std::string>& lines, const std::string& identifier);
 

@@ -183,6 +183,7 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
     TPolygones& poly = CurrentPolygons();
     MapFrame& frame = CurrentMap();
     const double west = frame.west(), east = frame.east(), north = frame.north(), south = frame.south();
+    const int screenWidth = frame.width(), screenHeight = frame.height();
 
     PainterCanvas canvas(&painter, pageWidth, pageHeight, dpi);
     canvas.SetMonochrome(choice.mono);
@@ -271,6 +272,7 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
 
     // The screen map again.
     frame.SetMapOffset(0, 0);
+    frame.SetMapSize(screenWidth, screenHeight);  // the bounds belong to the screen's size
     frame.SetMapBounds(west, east, north, south);
     view.DrawMap();
     if (view.zoomLevel >= 1)
@@ -324,7 +326,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
         prompter.Message("Cannot write " + target, platform::MessageKind::Error);
         return {};
     }
-    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, "BitMap", GetLangText(907))) return {};
+    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410))) return {};
     return target;
 }
 

@@ -170,19 +170,32 @@ bool MapView::NeighbourMap(int x, int y) {
     return true;
 }
 
-void MapView::DrawMap() {
-    TPolygones& poly = CurrentPolygons();
-    MapFrame& frame = CurrentMap();
+QSize MapView::PictureSize() const {
     int w = 0, h = 0;
-    GetMapWindowSize(poly, w, h);
+    GetMapWindowSize(CurrentPolygons(), w, h);
     if (w < 50 || h < 50) {
         w = 1024;
         h = 768;
     }
+    return {std::max(w, followSize.width()), std::max(h, followSize.height())};
+}
+
+void MapView::DrawMap() {
+    TPolygones& poly = CurrentPolygons();
+    MapFrame& frame = CurrentMap();
+    const QSize size = PictureSize();
+    const int w = size.width(), h = size.height();
     image = QImage(w, h, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
-    frame.SetMapSize(w, h);
+    if (!sizeKnown) {
+        // the bounds of the settings belong to the set size
+        int setW = 0, setH = 0;
+        GetMapWindowSize(poly, setW, setH);
+        frame.SetMapSize(setW < 50 || setH < 50 ? 1024 : setW, setW < 50 || setH < 50 ? 768 : setH);
+        sizeKnown = true;
+    }
+    frame.ResizeKeepingScale(w, h);
     const Rgb bg = poly.mapBackground;
     image.fill(QColor(bg.r, bg.g, bg.b));
     ImageCanvas canvas(&image);
@@ -262,9 +275,71 @@ std::string MapView::Header() const {
     }
 }
 
+namespace {
+
+// The term as the reasons name it.
+std::string TermText(TDateTime t) { return DateTimeToDDMMYYhhnnss(t).substr(0, 14); }
+
+}  // namespace
+
+std::string MapView::EmptyMapNotice() const {
+    const std::string term = DateTimeToDDMMYYYYhhnn(CurrentTerm().TermDateTime) + " UTC";
+    switch (empty) {
+        case Empty::None: return {};
+        case Empty::NoFile: return GetLangText(7320) + " " + term + ": " + emptyFile;
+        case Empty::NoReports: return GetLangText(7321) + " " + emptyFile;
+        case Empty::NoTermReports: return GetLangText(7322) + " " + term + ", " + emptyFile;
+        case Empty::NoValue: return GetLangText(7323) + " (" + term + ")";
+        case Empty::NoSoundings: return NoSoundingsNotice();
+        case Empty::NoSoundingInMap: return GetLangText(7324) + " (" + term + ")";
+        case Empty::NoUpperValue: return GetLangText(7325) + " (" + term + ")";
+        case Empty::NoClimateFile: return GetLangText(7326) + " " + emptyFile;
+        case Empty::NoClimateStation: return GetLangText(7327) + (emptyFile.empty() ? "" : " (" + emptyFile + ")");
+        case Empty::NoClimateValue: return GetLangText(7328);
+    }
+    return {};
+}
+
+std::string MapView::EmptyMapReason() const {
+    const std::string term = TermText(CurrentTerm().TermDateTime);
+    switch (empty) {
+        case Empty::None: return {};
+        case Empty::NoFile: return "no data file for " + term + " in " + emptyFile;
+        case Empty::NoReports: return "no readable report in " + emptyFile;
+        case Empty::NoTermReports: return "no observations for " + term + " in " + emptyFile;
+        case Empty::NoValue: return "no value of code " + std::to_string(surfaceCode) + " for " + term;
+        case Empty::NoSoundings:
+            return (FileExists(emptyFile) ? "no sounding for " : "no TEMP file for ") + term + " in " + emptyFile;
+        case Empty::NoSoundingInMap: return "no sounding of " + term + " inside the map";
+        case Empty::NoUpperValue:
+            return "no sounding has a value of code " + std::to_string(upperAirCode) + " for " + term;
+        case Empty::NoClimateFile: return "no climate file " + emptyFile;
+        case Empty::NoClimateStation:
+            return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + emptyFile;
+        case Empty::NoClimateValue:
+            return "no climate station has a value of code " + std::to_string(dataMode == 5 ? climateCode : surfaceCode);
+    }
+    return {};
+}
+
+std::string MapView::Caption() const {
+    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
+    return Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
+}
+
 bool MapView::RefreshMap() {
     countCaption.clear();
     noSoundings = false;
+    empty = Empty::None;
+    emptyFile.clear();
+    // A surface map without a report: the term's file is missing or holds none.
+    const auto noReports = [this] {
+        const std::string file = platform::ResolvePath(CurrentTerm().CurrentSynopFile);
+        const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
+                            QFileInfo::exists(QString::fromStdString(file + ".gz"));
+        empty = exists ? Empty::NoReports : Empty::NoFile;
+        emptyFile = file;
+    };
     if (freshImage.isNull()) RedrawAndStoreMap(true, false);
     QImage& background = zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage;
     QImage temp;
@@ -291,6 +366,19 @@ bool MapView::RefreshMap() {
         }
         speciCaption.clear();
         plotted = c.CountSet;
+        if (!ClimateFileExists()) {
+            empty = Empty::NoClimateFile;
+            emptyFile = ClimateFilePath();
+        } else if (!c.CountSet && deviation) {
+            noReports();  // the term's extremes are compared with the normals
+        } else if (!c.CountSet) {
+            empty = Empty::NoClimateStation;
+            emptyFile = ClimateFilePath();
+        } else if (c.PlotList.count() == 0) {
+            empty = Empty::NoClimateStation;
+        } else if (c.ValueCount == 0) {
+            empty = Empty::NoClimateValue;
+        }
     } else if (dataMode == 3 || dataMode == 4) {
         Settings().datamode = dataMode;
         LoadTempFile();
@@ -308,6 +396,14 @@ bool MapView::RefreshMap() {
             countColour = TempMapCountColour(m);
         }
         speciCaption.clear();
+        if (noSoundings) {
+            empty = Empty::NoSoundings;
+            emptyFile = platform::ResolvePath(tm.CurrentTempFile);
+        } else if (m.InMapCount == 0) {
+            empty = Empty::NoSoundingInMap;
+        } else if (m.ValueCount == 0) {
+            empty = Empty::NoUpperValue;
+        }
     } else if (dataMode == 1 || dataMode == 2) {
         Settings().datamode = dataMode;
         if (!fileByHand) LoadTermFile();
@@ -320,14 +416,21 @@ bool MapView::RefreshMap() {
             countColour = p.Labels.countColour;
         }
         speciCaption = p.Labels.speciVisible ? p.Labels.speciCaption : std::string();
+        if (!plotted && !p.Busy) {
+            noReports();
+        } else if (plotted && p.LastTotal == 0) {
+            empty = Empty::NoTermReports;
+            emptyFile = platform::ResolvePath(CurrentTerm().CurrentSynopFile);
+        } else if (plotted && p.LastPlotted == 0) {
+            empty = Empty::NoValue;
+        }
     }
     {
         // The free labels go on top of every plot.
         ImageCanvas canvas(&temp);
         DrawMapLabels(MapLabels(), CurrentMap(), canvas);
     }
-    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
-    caption = Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
+    caption = Caption();
     savedTerm = CurrentTerm().TermDateTime;
     image = temp;
     return plotted;
@@ -454,6 +557,9 @@ int RunMapBatch() {
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.termGiven && sw.term < 1.0)
         BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
+    if (sw.badPrecipPeriod)
+        BatchLog("-K " + SwitchValue("K") + ": \"" + *sw.badPrecipPeriod +
+                 "\" is no precipitation period (0, 1, 3, 6, 9, 12 or 24 hours): the period of the settings is used");
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
     if (sw.precipPeriod) {
         WindowSwitches().precipPeriod = *sw.precipPeriod;
@@ -478,19 +584,8 @@ int RunMapBatch() {
     // A ranking plots the map a second time on the same background.
     view.drawnOnce = !(sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None);
     bool plotted = view.RefreshMap();
-    const std::string termText = DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14);
-    // An observation map that shows no station is no map: a file without a report
-    // of the term's time, or a code no report of the term has a value for.
-    std::string empty;
-    const bool observations = (view.dataMode == 1 || view.dataMode == 2) && view.surfaceCode != 5050 &&
-                              view.surfaceCode != 5051;
-    if (plotted && observations) {
-        const TOBSPlotter& p = OBSPlotter();
-        if (p.LastTotal == 0)
-            empty = "no observations for " + termText + " in " + platform::ResolvePath(tm.CurrentSynopFile);
-        else if (p.LastPlotted == 0)
-            empty = "no value of code " + std::to_string(view.surfaceCode) + " for " + termText;
-    }
+    // A map that shows no value is no map: the reason of the drawing says why.
+    const std::string empty = view.EmptyMapReason();
     // "-H HI" / "-H LO": the plotted term ranked, then the map of the ranking.
     std::string unranked;
     if (plotted && empty.empty() && sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None) {
@@ -505,22 +600,19 @@ int RunMapBatch() {
 
     const int destination = HardcopyDestinationFor(SwitchValue("P"), Program().mapPrint.PrintDestination);
     if (destination == kHardcopyNone) return finish("no destination for -P " + SwitchValue("P"));
-    if (!plotted && view.dataMode == 5) return finish("no climate stations in " + ClimateFilePath());
-    if (!plotted) {
+    if (view.empty == MapView::Empty::NoFile || view.empty == MapView::Empty::NoReports) {
         const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
         const std::string twin = platform::ResolvePath(tm.CurrentSynopFile + ".gz");
-        const bool plain = QFileInfo::exists(QString::fromStdString(file));
-        if (!plain && QFileInfo::exists(QString::fromStdString(twin))) {
+        if (!QFileInfo::exists(QString::fromStdString(file)) && QFileInfo::exists(QString::fromStdString(twin))) {
             // The packed twin could not be unpacked when the term was loaded: say why.
             std::string why;
             if (!GunzipInto(twin, twin.substr(0, twin.size() - 3), why))
-                return finish("the data file for " + termText + " cannot be unpacked: " + why);
+                return finish("the data file for " + DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14) +
+                              " cannot be unpacked: " + why);
         }
-        return finish((plain || QFileInfo::exists(QString::fromStdString(twin)) ? "no observations for "
-                                                                               : "no data file for ") +
-                      termText + " in " + file);
     }
     if (!empty.empty()) return finish(empty);
+    if (!plotted) return finish("nothing drawn for " + DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14));
     if (!unranked.empty()) return finish(unranked);
     if (destination == kHardcopyPrinter) {
         if (!BatchPrinter() || !BatchPrinter()(view)) return finish("no printout of the map");

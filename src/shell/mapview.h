@@ -43,11 +43,39 @@ public:
     Rgb countColour{0x80, 0x80, 0x80};
     std::string speciCaption;
     bool noSoundings = false;  // the last TEMP map found no sounding of the term
+    // Why the map just drawn shows no value.
+    enum class Empty {
+        None,
+        NoFile,            // no observation file for the term
+        NoReports,         // the file holds no readable report
+        NoTermReports,     // no report of the term inside the map
+        NoValue,           // no report of the term has a value of the code
+        NoSoundings,       // no sounding of the term (or no TEMP file)
+        NoSoundingInMap,   // soundings of the term, none inside the map
+        NoUpperValue,      // no sounding has a value of the code
+        NoClimateFile,
+        NoClimateStation,  // no climate station inside the map
+        NoClimateValue,    // no climate station has a value of the code
+    };
+    Empty empty = Empty::None;
+    std::string emptyFile;  // the data file the reason names
+    // The reason as the window's status line says it (language texts, cp1252); empty for a map with values.
+    std::string EmptyMapNotice() const;
+    // The reason as the batch log says it; empty for a map with values.
+    std::string EmptyMapReason() const;
     // The map is drawn once and written, then the program ends: the plot takes
     // the stored background instead of a copy, and the stamp goes onto the
     // picture itself.
     bool drawnOnce = false;
 
+    // The least size of the polygon map's picture: the window's free space (none in
+    // a batch run). A larger window shows more of the map at the same scale.
+    QSize followSize;
+    // The map frame's size belongs to its bounds; false: the next drawing takes the
+    // set size as it is (after the settings were read).
+    bool sizeKnown = false;
+    // The set map size, or the window's free space where that is larger.
+    QSize PictureSize() const;
     // The picture of the stored map window size with the polygon background.
     void DrawMap();
     // shared: the next drawing into image detaches it
@@ -74,6 +102,8 @@ public:
     bool RefreshMap();
     // The caption body for the data mode ("Bodenbeobachtungen : Luftdruck ...").
     std::string Header() const;
+    // The window caption: the header and the key of the map, in the current language.
+    std::string Caption() const;
     // The status line for a TEMP term without soundings: that there are none
     // and the nearest earlier and later terms whose TEMP files exist (cp1252).
     std::string NoSoundingsNotice() const;

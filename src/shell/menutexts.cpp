@@ -30,8 +30,9 @@ const std::vector<MenuText>& MenuTexts() {
         {"MIceBMN", 182, TextRole::Caption},
         {"MIceCMN", 183, TextRole::Caption},
         {"FFdigMN", 184, TextRole::Caption},
-        {"FiederTLMN", 185, TextRole::Caption},
-        {"FFfiederMN", 186, TextRole::Caption},
+        // 3002 draws barbs and speeds, 3003 barbs alone
+        {"FiederTLMN", 186, TextRole::Caption},
+        {"FFfiederMN", 185, TextRole::Caption},
         {"Dpot7MN", 187, TextRole::Caption},
         {"Dpot8MN", 188, TextRole::Caption},
         {"DQFFMN", 189, TextRole::Hint},

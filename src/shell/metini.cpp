@@ -15,6 +15,7 @@
 #include "archive/csvsettings.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtimezone.h"
@@ -25,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "shell/mapview.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
@@ -1145,7 +1147,17 @@ bool SaveSettings() {
         out << "\n";
     }
     WriteDirectoriesSection(out);
-    WriteMapIniSection(out);
+    {
+        // The bounds as they are at the set map size: a larger window only shows more around them.
+        MapFrame atSetSize = CurrentMap();
+        if (CurrentMapView().sizeKnown && !MapSelected(MapList())) {
+            int w = 0, h = 0;
+            GetMapWindowSize(CurrentPolygons(), w, h);
+            if (w >= 50 && h >= 50) atSetSize.ResizeKeepingScale(w, h);
+        }
+        WriteMapIniSection(MapSettings{CurrentPolygons(), atSetSize, MapList(), MapWindow(), TDisplayForm::ScreenSize()},
+                           out);
+    }
     WriteSynopSection(out);
     WriteTlogpSection(out);
     out << "[EOI]\n";

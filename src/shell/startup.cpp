@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -99,6 +101,7 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
 
     std::string k = SwitchValue("K");
     std::string afterSlash;
+    const bool slashGiven = k.find('/') != std::string::npos;
     if (const std::size_t slash = k.find('/'); slash != std::string::npos) {
         afterSlash = k.substr(slash + 1);
         k = k.substr(0, slash);
@@ -112,8 +115,16 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
         } else {
             f.surfaceCode = code;
             int period = 0;
-            // Both precipitation codes read the period after the slash.
-            if ((code == 9001 || code == 9002) && TryStrToInt(afterSlash, period)) f.precipPeriod = period;
+            // Both precipitation codes read the period after the slash: one of the
+            // period buttons' hours; any other text is told and leaves the setting.
+            if ((code == 9001 || code == 9002) && slashGiven) {
+                static constexpr int kPeriods[] = {0, 1, 3, 6, 9, 12, 24};
+                if (TryStrToInt(afterSlash, period) &&
+                    std::find(std::begin(kPeriods), std::end(kPeriods), period) != std::end(kPeriods))
+                    f.precipPeriod = period;
+                else
+                    f.badPrecipPeriod = afterSlash;
+            }
             const std::string h = Upper(SwitchValue("H"));
             if (h.rfind("HI", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Hi;
             if (h.rfind("LO", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Lo;

@@ -21,6 +21,7 @@ struct FirstShowSwitches {
     std::optional<int> upperAirCode;  // data mode 3
     std::optional<int> surfaceCode;   // data mode 1
     std::optional<int> precipPeriod;  // "9001/n" or "9002/n"
+    std::optional<std::string> badPrecipPeriod;  // the text after the slash when it names no period of the buttons
     enum class HiLo { None, Hi, Lo } hiLo = HiLo::None;  // "H" with a surface code
 
     std::string mapFile;  // "Map"

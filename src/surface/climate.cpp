@@ -642,6 +642,7 @@ bool LoadTermExtremes(int code, std::unordered_map<std::string, int>& values) {
 
 void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
     c.CountSet = false;
+    c.ValueCount = 0;
     if (!OpenClimateFile(c)) return;
     const bool deviation = code == 5050 || code == 5051;
     std::unordered_map<std::string, int> extremes;
@@ -758,7 +759,9 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
             }
             default: break;
         }
-        if (!text.empty()) TextOutCentred(canvas, x, y, text, static_cast<int>(colour.ToBgr()), background);
+        if (text.empty()) continue;
+        TextOutCentred(canvas, x, y, text, static_cast<int>(colour.ToBgr()), background);
+        ++c.ValueCount;
     }
     canvas.SetFont(baseFont);
     Progress(0, 0);
@@ -779,7 +782,7 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     const TClimateRecord& r = c.Record;
     const int W = cv.Width(), H = cv.Height();
     // The panel labels stand left of the frame: a long language text widens that margin.
-    const std::string rhLabel = Trim(L(975)), teqLabel = "T\xE4q/\xB0" "C", countLabel = Trim(L(977)),
+    const std::string rhLabel = Trim(L(975)), teqLabel = L(7404), countLabel = Trim(L(977)),
                       rrUnitLabel = "RR/" + PrecipUnitText(UnitSettings()), rrLabel = Trim(L(976)),
                       tLabel = "T/" + TempUnitShortText(UnitSettings());
     int labelWidth = 0;

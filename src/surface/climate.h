@@ -49,6 +49,7 @@ struct TClimateData {
     std::string CountCaption;
     Rgb CountColour{128, 128, 128};
     bool CountSet = false;
+    int ValueCount = 0;  // stations of the last map drawn with a value
     // The last climate map showed made-up normals; its caption says so.
     bool SyntheticShown = false;
 };

@@ -88,6 +88,68 @@ void MapFrame::SetProjection(int p) {
     }
 }
 
+namespace {
+
+// Distance of a latitude from the pole of a polar map, in the units of the projection.
+double PoleDistance(double latitude, int s) { return s * TanD((s * 90 - latitude) / 2); }
+double LatitudeAt(double distance, int s) { return s * (90 - 2 * std::atan(distance) / kDegToRad); }
+
+MapBounds Rescaled(MapBounds b, int projection, int s, double fx, double fy) {
+    const double middle = (b.west + b.east) / 2;
+    const double span = std::min(360.0, (b.east - b.west) * fx);
+    b.west = middle - span / 2;
+    b.east = middle + span / 2;
+    switch (projection) {
+        case kMercator: {
+            const double mn = MercatorY(b.north), ms = MercatorY(b.south);
+            const double mm = (mn + ms) / 2, half = (mn - ms) / 2 * fy;
+            b.north = std::min(89.0, MercatorLat(mm + half));
+            b.south = std::max(-89.0, MercatorLat(mm - half));
+            break;
+        }
+        case kStereo: {
+            // the middle row stays; the scale is the height over the distances of the bounds
+            double& nearPole = s == 1 ? b.north : b.south;
+            double& farBound = s == 1 ? b.south : b.north;
+            const double un = PoleDistance(nearPole, s), uf = PoleDistance(farBound, s);
+            const double middleRow = un + (uf - un) / 2.4;
+            const double newNear = middleRow - (middleRow - un) * fy;
+            nearPole = LatitudeAt(newNear, s);
+            farBound = LatitudeAt(newNear + (uf - un) * fy, s);
+            break;
+        }
+        case kPolar: {
+            double& farBound = s == 1 ? b.south : b.north;
+            farBound = LatitudeAt(PoleDistance(farBound, s) * fy, s);
+            break;
+        }
+        default: {
+            const double mm = (b.north + b.south) / 2, half = (b.north - b.south) / 2 * fy;
+            b.north = std::min(90.0, mm + half);
+            b.south = std::max(-90.0, mm - half);
+            break;
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+void MapFrame::ResizeKeepingScale(int width, int height) {
+    const bool known = width_ > 0 && height_ > 0 && width > 0 && height > 0 && west_ != 999 && east_ != 999 &&
+                       north_ != 999 && south_ != 999 && east_ > west_;
+    if (known && (width != width_ || height != height_)) {
+        const double fx = static_cast<double>(width) / width_, fy = static_cast<double>(height) / height_;
+        const int s = hemisphere_ == -1 ? -1 : 1;
+        const MapBounds b = Rescaled({west_, east_, north_, south_}, projection_, s, fx, fy);
+        SetBoundsOnly(b.west, b.east, b.north, b.south);
+        if (refEast_ > 180 || east_ > 180) refEast_ = east_;
+        if (saved_.west != 999 && saved_.east > saved_.west) saved_ = Rescaled(saved_, savedProjection_, s, fx, fy);
+    }
+    SetMapSize(width, height);
+    SetProjection(projection_);
+}
+
 void MapFrame::SetMapBounds(double west, double east, double north, double south) {
     SetBoundsOnly(west, east, north, south);
     refEast_ = east;
@@ -100,12 +162,25 @@ void MapFrame::SetMapBounds(double west, double east, double north, double south
 }
 
 void MapFrame::NormalizeLon(double& longitude) const {
-    if (refEast_ > 180) {
+    if (refEast_ <= 180 || !std::isfinite(longitude)) return;
+    // A map over the date line takes every longitude within half a turn of its
+    // middle, so that one reaching beyond 0 degrees or beyond 360 is found too.
+    const double middle = (west_ + east_) / 2;
+    if (!(middle > -360 && middle < 540)) {
         if (longitude < 0)
             longitude += 360;
         else if (longitude > 180)
             longitude -= 360;
+        return;
     }
+    longitude -= 360 * std::floor((longitude - (middle - 180)) / 360);
+}
+
+double MapFrame::StereoFarBound(double nearBound, double latitude, double fraction) const {
+    const double s = hemisphere_ == -1 ? -1 : 1;
+    const double tNear = TanD((s * 90 - nearBound) / 2);
+    const double tFar = tNear + 1.2 / fraction * (TanD((s * 90 - latitude) / 2) - tNear);
+    return s * 90 - 2 * std::atan(tFar) / kDegToRad;
 }
 
 void MapFrame::LatLon2XY(int& x, int& y, double longitude, double latitude) const {
@@ -208,6 +283,9 @@ const char* MapFrame::ProjectionName() const {
 std::string MapFrame::LatLonTimeText(int x, int y, const QDateTime& utc, const std::string& lmtLabel) const {
     double lon = 0, lat = 0;
     XY2LatLon(lon, lat, x, y);
+    // shown the usual way even on a map over the date line (190 is 170 W)
+    if (lon >= 180) lon -= 360;
+    if (lon < -180) lon += 360;
     const std::string text = PositionToStr(lat, lon);
     const std::int64_t ms = RoundHalfEven64(lon / 15.0 * 3600000.0, 0);
     const QDateTime local = utc.toUTC().addMSecs(ms);

@@ -30,6 +30,10 @@ public:
     // Stores the bounds and picks the projection they imply (see .cpp).
     void SetMapBounds(double west, double east, double north, double south);
     void SetMapSize(int width, int height) { width_ = width; height_ = height; }
+    // A new pixel size at the same scale: the bounds (and those kept for undo) grow or
+    // shrink around the middle of the map; a stereographic section keeps its middle,
+    // a polar map its pole. Sizes or bounds not set yet only take the size.
+    void ResizeKeepingScale(int width, int height);
     void SetMapOffset(int x, int y) { offsetX_ = x; offsetY_ = y; }
     // Bounds taken when the longitude span degenerates (the polygon configuration's).
     void SetDefaultBounds(const MapBounds& b) { defaults_ = b; }
@@ -39,7 +43,13 @@ public:
     void XY2LatLon(double& longitude, double& latitude, int x, int y) const;
     bool PointInMap(int x, int y, int margin) const;
     bool LatLonInMap(double longitude, double latitude) const;
+    // With a reference east beyond 180 (a map over the date line) a longitude is
+    // taken within half a turn of the map's middle; otherwise it stays as it is.
     void NormalizeLon(double& longitude) const;
+    // Stereographic section: the bound on the equator's side that puts a latitude of
+    // the centre meridian at the fraction of the map height (0.5 the middle, 1 the
+    // bottom edge) from the bound nearer the pole.
+    double StereoFarBound(double nearBound, double latitude, double fraction) const;
     int RotationOffset(double latitude, double longitude) const;
     const char* ProjectionName() const;
     // Status text of a pixel: position in the configured style, the local-mean-time

@@ -5,6 +5,7 @@
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
@@ -127,7 +128,7 @@ std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, double
     const int decimals = DecimalsOf(code);
     const bool allTimes = CurrentTerm().ShowFileMN;
     const std::string when = allTimes ? std::string() : DateTimeToDDMMYYhhnnss(term) + UTCLabel(" ", " ");
-    lines.push_back("Hitliste " + when + MapParamCaption(code));
+    lines.push_back(GetLangText(7408) + " " + when + MapParamCaption(code));
     TOBSbuffer& h = p.Reader;
     for (int n = 0; n < list.textCount && static_cast<std::size_t>(n) < list.nodes.size(); ++n) {
         const TExtremeNode& node = list.nodes[static_cast<std::size_t>(n)];

@@ -311,8 +311,9 @@ void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, doubl
             break;
         }
         case 7001: {
+            // The station model's text is the pressure; the weather family's cloud word is no value here.
             const double slp = SeaLevelPressure(p);
-            if (slp != kMissing) p.Text1 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
+            p.Text1 = slp != kMissing ? SeaLevelPressureText(slp, p.Reader.pressureAlternative) : std::string();
             p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
             break;
         }

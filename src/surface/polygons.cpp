@@ -467,6 +467,22 @@ void DrawSelectionOutline(TPolygones& config, MapFrame& frame, Canvas* overlay, 
         so = std::max(so, -89.0);
     }
     const int p = frame.projection();
+    if (p == kStereo) {
+        // The middle of the rectangle becomes the middle of the map; its edge nearer
+        // the pole the map's edge there, its far edge the opposite edge.
+        const Point a = frame.SelectionStart(), b = frame.SelectionCorner();
+        const int xm = (a.x + b.x) / 2, top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        const bool north = frame.hemisphere() != -1;
+        double lon = 0, lat = 0, nearLat = 0, farLat = 0;
+        frame.XY2LatLon(lon, nearLat, xm, north ? top : bottom);
+        frame.XY2LatLon(lon, farLat, xm, north ? bottom : top);
+        frame.XY2LatLon(lon, lat, xm, (top + bottom) / 2);
+        if (std::isfinite(lon) && std::isfinite(nearLat) && std::isfinite(farLat)) {
+            frame.setCentreMeridian(lon);
+            (north ? no : so) = nearLat;
+            (north ? so : no) = frame.StereoFarBound(nearLat, farLat, 1);
+        }
+    }
     frame.SetBoundsOnly(we, ea, no, so);
     frame.setReferenceEast(ea);
     frame.SetProjection(p);
@@ -637,7 +653,10 @@ void DrawBaseMap(TPolygones& config, MapFrame& frame, Canvas& canvas, int penWid
     config.north = data->north;
     config.south = data->south;
     config.detail = data->detail;
-    frame.setReferenceEast(data->east);
+    // A map moved over the date line keeps its own east: the file's longitudes are
+    // taken around the map's middle then.
+    const double mapEast = frame.east();
+    frame.setReferenceEast(mapEast > data->east && mapEast < 999 ? mapEast : data->east);
     const bool polarFile = data->north >= 90 || data->south <= -90;
     if (data->north == 90 || data->south == -90)
         frame.SetProjection(kPolar);

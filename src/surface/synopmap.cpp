@@ -346,6 +346,8 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     p.Labels.countSet = false;
     p.ForecastMarker = '0';
     p.ForecastLead = 0;
+    // a drawing that ends early counted nothing
+    p.LastPlotted = p.LastTotal = p.LastSpeci = 0;
 
     if (p.LastCode == 0) SynopTimeList(p, true);
     if (p.TermTable.count == 0) return false;

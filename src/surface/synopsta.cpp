@@ -457,7 +457,9 @@ std::string ObsListingLine(TOBSbuffer& h) {
     Rgb colour;
     CloudLayerTextShort(c, ceiling, colour);
     s += TextFieldOrSlash(Trim(ceiling), 3);
-    s += TextFieldOrSlash(Trim(WeatherCodeText(c)), 2);
+    // the present weather alone: the cloud cover has its own columns
+    const std::string ww = PresentWeatherCodeText(c);
+    s += ww.empty() ? Blanks(3) : TextFieldOrSlash(ww, 2);
     s += " " + ObsCodeText(c, 1) + ObsCodeText(c, 2);
     const double qff = DcbGetGroup10Value(h);
     // The altimeter setting of a report without sea-level pressure carries a Q.
@@ -728,7 +730,7 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
                 "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[0] & 0xFF)),
                 "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[1] & 0xFF)),
                 Right(Trim(ceiling), 5),
-                Right(textlines::TrimRight(WeatherCodeText(c)), 5),
+                Right(PresentWeatherCodeText(c), 5),
                 w2 > 2 && w2 != 255 ? Int2Str(w2, 5) : Blanks(5),
                 // An altimeter setting keeps its three digits and gets its "Q" after them.
                 Right(FloatToStrWidth(false, 3, 1, pressure) +

@@ -199,7 +199,7 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     line += "  ";
     std::string vis = ObsTextLineLong(h.cloud, false);
     line += PadLeftChar(vis.empty() ? "/" : vis, ' ', 5) + " ";
-    line += PadRightBlank(WeatherCodeText(h.cloud), 2) + " ";
+    line += PadRightBlank(PresentWeatherCodeText(h.cloud), 2) + " ";
     std::string wx;
     WeatherTextOfReport(texts, h, wx);
     line += PadRightBlank(wx.substr(0, 15), 16);  // cut, so that the later columns keep their places

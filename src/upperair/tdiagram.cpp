@@ -313,7 +313,7 @@ void DiagramDrawIsothermLabels(TTempDiagram& d, Canvas& c, Rgb labelColour) {
     for (int t = -90; t <= 70; t += 10) {
         std::int32_t x, y;
         DiagramValueToScreen(d, t, p, x, y);
-        if (x > d.x0 + 64 && x < d.W - 64) Label(c, x, y, t == 0 ? "00" : std::to_string(t), static_cast<int>(labelColour.ToBgr()));
+        if (x > d.x0 + 64 && x < d.W - 64) Label(c, x, y, std::to_string(t), static_cast<int>(labelColour.ToBgr()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "archive/icons.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
+#include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
@@ -256,7 +257,7 @@ std::string TropopauseText(const TTemp& t) {
 
 std::string ElevationText(const TTemp& t, bool feet) { return WholeText(feet ? t.Elevation * 3.2808 : t.Elevation, 4); }
 
-void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int code, int bg) {
+bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int code, int bg) {
     const bool feet = Settings().heights == "feet";
     const double lon = t.Lon, lat = t.Lat;
     int x = 0, y = 0;
@@ -267,6 +268,10 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
     auto symbol = [&](const std::string& text, int colour, int dir, int speed) {
         StationSymbolAtLatLon(c, frame, lon, lat, text, dir, speed, colour, colour, bg);
     };
+    // whether a symbol shows anything: its text or a barb
+    auto shows = [](const std::string& text, int dir, int speed) {
+        return !Trim(text).empty() || (dir < 361 && speed > 0 && speed != 9999);
+    };
     auto rated = [&](void (*f)(const TTemp&, Rgb&, std::string&, std::string&)) {
         Rgb col = Slot(2);
         std::string rating, value;
@@ -274,9 +279,9 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         symbol(value, Bgr(col), ud, us);
     };
     switch (code) {
-        case 0: TextAtLatLon(c, frame, "T", p2, lon, lat, bg); return;
+        case 0: TextAtLatLon(c, frame, "T", p2, lon, lat, bg); return true;
         case 131: {
-            if (!SoundingHasGround(t)) return;  // no heating forecast without the ground
+            if (!SoundingHasGround(t)) return false;  // no heating forecast without the ground
             t.ConvectionRemark = "-";
             t.MixingHeightPercent = 10;
             ThunderstormForecast(t, nullptr, 3, 1);
@@ -286,7 +291,7 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             const std::string b = tc == 99 ? "" : WholeText(tc, 2);
             const int tcol = Bgr(tmax > tc && tmax != 99 ? Slot(15) : Slot(11));
             DrawStationValues(c, x, y, t.ConvectionRemark, a, b, "", Bgr(Slot(15)), p2, Bgr(Slot(12)), tcol, bg);
-            return;
+            return true;
         }
         case 133: {
             CloudLayersText(t, 3);
@@ -304,19 +309,19 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             } else {
                 symbol(s, p2, ud, us);
             }
-            return;
+            return shows(s, ud, us);
         }
         case 138: {
             IcingLevelsText(t, 3);
             const std::string s = TfLevelMapText(t, feet);
             symbol(s, Bgr(s == " SFC" ? Slot(12) : Slot(2)), ud, us);
-            return;
+            return shows(s, ud, us);
         }
         case 139:
         case 140:
             if (code == 139) DrawTempPreview(m, c, x, t, y);
             else DrawTempPreviewFramed(m, c, x, t, y);
-            return;
+            return true;
         case 141: {
             double shear = 0;
             int fl = 0;
@@ -325,21 +330,25 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             const std::string t1 = fl <= 0 ? "" : WholeText(fl, 1), t2 = fl <= 0 ? "-" : WholeText(shear, 1);
             StationTextsAtLatLon(c, frame, lon, lat, t1, t2, t.MaxWindDir, t.MaxWindSpeed,
                                  Bgr(shear >= 9.5 ? Slot(12) : Slot(2)), Bgr(Slot(15)), p2, bg);
-            return;
+            return true;
         }
-        case 143: symbol(TropopauseText(t), p2, t.MaxWindDir, t.MaxWindSpeed); return;
-        case 144: symbol("", p2, t.MaxWindDir, t.MaxWindSpeed); return;
-        case 161: rated(TotalTotalsText); return;
-        case 162: rated(KOIndexText); return;
-        case 163: rated(DarkowIndexText); return;
-        case 165: rated(ShowalterText); return;
+        case 143: {
+            const std::string s = TropopauseText(t);
+            symbol(s, p2, t.MaxWindDir, t.MaxWindSpeed);
+            return shows(s, t.MaxWindDir, t.MaxWindSpeed);
+        }
+        case 144: symbol("", p2, t.MaxWindDir, t.MaxWindSpeed); return shows("", t.MaxWindDir, t.MaxWindSpeed);
+        case 161: rated(TotalTotalsText); return true;
+        case 162: rated(KOIndexText); return true;
+        case 163: rated(DarkowIndexText); return true;
+        case 165: rated(ShowalterText); return true;
         case 164: {
             Rgb col;
             const std::string s = ShearT850T500Text(t, col);
-            if (s.empty()) return;
+            if (s.empty()) return false;
             c.SetPen(col);
             symbol(s, Bgr(col), ud, us);
-            return;
+            return true;
         }
         case 167:
         case 168: {
@@ -349,15 +358,15 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             (code == 167 ? CapeClass : UpdraftSpeedText)(t, col, rating, value);
             if (code == 167) symbol(value, Bgr(col), ud, us);
             else TextAtLatLon(c, frame, value, Bgr(col), lon, lat, bg);
-            return;
+            return true;
         }
         case 169: {
-            if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return;
+            if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return false;
             const double w = PrecipitableWater(t);
-            if (!Present(w)) return;
+            if (!Present(w)) return false;
             const Rgb col = StabilityClassColour(w);
             symbol(WholeText(w, 4), Bgr(col), ud, us);
-            return;
+            return true;
         }
         case 251:
         case 252: {
@@ -371,10 +380,10 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             }
             c.SetFont([&] { FontSpec f = c.Font(); f.color = Slot(2); return f; }());
             DrawTextLabel(c, x, y + h / 2, t1, 1, 1, bg);
-            return;
+            return true;
         }
-        case 1001: TextAtLatLon(c, frame, t.Name.substr(0, 5), p2, lon, lat, bg); return;
-        case 1002: TextAtLatLon(c, frame, t.Id, p2, lon, lat, bg); return;
+        case 1001: TextAtLatLon(c, frame, t.Name.substr(0, 5), p2, lon, lat, bg); return true;
+        case 1002: TextAtLatLon(c, frame, t.Id, p2, lon, lat, bg); return true;
         case 1011:
         case 1012:
         case 1013: {
@@ -382,23 +391,25 @@ void DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             const std::string s = d.toString("yyyyMMddHHmm").toStdString();
             const std::size_t from = code == 1011 ? 0 : code == 1012 ? 4 : 8;
             TextAtLatLon(c, frame, s.substr(from, code == 1011 ? 6 : 4), p2, lon, lat, bg);
-            return;
+            return true;
         }
         case 1023:
             DrawIcon(IconTable(), c, 402, 0, -1, "T", y, x);
-            return;
-        case 1024: TextAtLatLon(c, frame, ElevationText(t, feet), p2, lon, lat, bg); return;
+            return true;
+        case 1024: TextAtLatLon(c, frame, ElevationText(t, feet), p2, lon, lat, bg); return true;
         default: break;
     }
     if (code >= 221 && code <= 245) {
         const LevelTexts r = TempLevelTexts(t, code);
-        if (!r.draw) return;
+        if (!r.draw) return false;
         if (code / 10 == 22)
             StationTextsAtLatLon(c, frame, lon, lat, r.value, r.height, r.dir, r.speed, Bgr(Slot(15)),
                                  Bgr(r.valueColour), p2, bg);
         else
             symbol(r.value, Bgr(r.valueColour), r.dir, r.speed);
+        return true;
     }
+    return false;  // a code this map does not draw
 }
 
 // ---- The map ---------------------------------------------------------------------------------
@@ -436,7 +447,7 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
     if (m.MapFont) canvas.SetFont(*m.MapFont);
     // Each sounding is listed once: the list starts afresh with every drawing.
     TempMapInit(m);
-    m.ReadCount = m.InMapCount = 0;
+    m.ReadCount = m.InMapCount = m.ValueCount = 0;
     TTemp t;
     while (!TempFileEof(f)) {
         InitSounding(t);
@@ -451,7 +462,7 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
         Progress(m.ReadCount, m.Count());
         m.PlotPositions.AddPlotPos(x, y, m.PlotPositions.count() + 1);
         TempMapAppend(m, t.Header, t.Lat, t.Lon);
-        DrawTempValue(m, canvas, frame, t, code, background);
+        if (DrawTempValue(m, canvas, frame, t, code, background)) ++m.ValueCount;
     }
     Progress(0, 0);
     TempFileClose(f);

@@ -29,6 +29,7 @@ struct TTempMap {
     int Count() const { return static_cast<int>(Entries.size()); }
     // Result of the last drawing.
     int ReadCount = 0, InMapCount = 0;
+    int ValueCount = 0;  // soundings with something drawn for the code
     // Inputs the main window sets before drawing.
     int PreviewSize = 100;
     bool SearchInMapOnly = false;  // the search dialog's area choice
@@ -78,8 +79,9 @@ std::string TropopauseText(const TTemp& t);
 // Code 1024.
 std::string ElevationText(const TTemp& t, bool feet);
 
-// Draws the value of code at the station (x, y).
-void DrawTempValue(TTempMap& m, Canvas& canvas, const MapFrame& frame, TTemp& t, int code, int background);
+// Draws the value of code at the station (x, y); false when the sounding has
+// nothing to draw for it.
+bool DrawTempValue(TTempMap& m, Canvas& canvas, const MapFrame& frame, TTemp& t, int code, int background);
 
 // ---- The map ---------------------------------------------------------------------------------
 // "dd.mm.yy hh" (":nn" off the hour) of the term; "." for every sounding.

@@ -86,6 +86,9 @@ TEST_F(CloudTexts, CeilingsAndTheirTexts) {
         {"base value", make(255, 6, 5, 8, 10, {}), 0, 0, 8, "08"},
         {"base with little low cloud", make(255, 6, 2, 8, 10, {}), 0, 0, kCeilingNone, "FEW"},
         {"nothing but visibility, clear", make(255, 0, 0, 9999, 10, {}), 0, 0, kCeilingClear, "SKC"},
+        // no total cover, none of it low: as clear as a reported clear sky, not a cloud word without a ceiling
+        {"nothing but visibility, no low cloud", make(255, 255, 0, 9999, 10, {}), 0, 0, kCeilingClear, "SKC"},
+        {"nothing but visibility, low cloud", make(255, 255, 3, 9999, 10, {}), 0, 0, kCeilingNone, "SCT"},
         {"nothing but visibility, cloud", make(255, 5, 255, 9999, 10, {}), 0, 0, kCeilingNone, "/"},
         {"nothing, poor visibility", make(255, 5, 255, 9999, 0.5, {}), 0, 0, 0, "00"},
         {"offset and elevation", make(255, 8, 8, 9999, 10, {{6, 6, 15}}), 300, 3, 22, "22"},
@@ -397,6 +400,19 @@ TEST_F(CloudTexts, GroundStateAndWeatherWords) {
     EXPECT_EQ(WeatherCodeText(w), "SC");
     w.code = 255;
     EXPECT_EQ(WeatherCodeText(w), "/");
+
+    // The present weather alone: the cloud cover is no weather.
+    struct Present {
+        int weather, code;
+        const char* text;
+    };
+    for (const Present& p : {Present{95, 104, "95"}, Present{2, 104, ""}, Present{2, 100, ""}, Present{9999, 108, ""},
+                             Present{9999, 255, "/"}, Present{2, 255, ""}}) {
+        Cloud c;
+        c.weatherWord = static_cast<std::int16_t>(p.weather);
+        c.code = static_cast<std::int16_t>(p.code);
+        EXPECT_EQ(PresentWeatherCodeText(c), p.text) << p.weather << "/" << p.code;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/prompter.h"
+#include "support/program_language.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -245,7 +246,11 @@ TEST_F(TempMerge, JoinsLevelsOfTheSameTimeAndPlace) {
         Entry("04.05.21 12", a, "500 5500 -20 -30\r\n400 7000 / /\r\n", "400 / 30\r\n");
     ASSERT_TRUE(test::WriteQuietFile(path_, file));
     TSoundingList list;
-    ASSERT_TRUE(TempFileRemoveDuplicates(list));
+    {
+        test::ProgramLanguage german(1);  // the log's words come from the language of the run
+        ASSERT_TRUE(german.loaded());
+        ASSERT_TRUE(TempFileRemoveDuplicates(list));
+    }
     const std::string log = Log();
     EXPECT_EQ(log.substr(0, log.find("\r\n")), path_ + " : 3 TEMPs (2 eingef\xFCgt/gel\xF6scht)");
     const TSoundingList back = ReadText(test::ReadFileBytes(path_));

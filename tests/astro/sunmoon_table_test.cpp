@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <algorithm>
 #include <cmath>
@@ -209,6 +211,11 @@ TEST(SunMoonDiagram, TimeAxisPointsColoursAndLetters) {
     EXPECT_EQ(memo[0].rfind("              Position : ", 0), 0u);
     EXPECT_EQ(memo[1].rfind(GetLangText(702), 0), 0u);
     EXPECT_NE(memo[1].find("04:5"), std::string::npos) << memo[1];
+    // The day length in hours and minutes, written as the times are: 17 h 10 min is "17:10 h", not "17.10 h".
+    const int minutes = RoundHalfEven(rec.Events[2].Duration * 60.0, 0);
+    char length[16];
+    std::snprintf(length, sizeof length, "%02d:%02d%s", minutes / 60, minutes % 60, GetLangText(710).c_str());
+    EXPECT_NE(memo[1].find(length), std::string::npos) << memo[1];
     EXPECT_EQ(memo[5].rfind(GetLangText(701), 0), 0u);
     std::string phase;
     MoonPhaseText(rec, phase);

@@ -136,19 +136,20 @@ TEST(Hardcopy, StampsLeaveTheirMarks) {
 TEST(Hardcopy, ALongStampKeepsItsEndAndTheCountMovesUp) {
     // An upper-air caption as long as the map is wide, degree sign included.
     const std::string stamp = "SUN 14.03.1993 00:00 UTC  500 hPa/FL180 (ISA 558 gpdm -21\xB0" "C)";
+    QFont big("Arial");
+    big.setPixelSize(20 * 96 / 72);
+    const int th = QFontMetrics(big).height();
+    const int width = QFontMetrics(big).horizontalAdvance(QString::fromLatin1(stamp.c_str())) + 10;
     const auto stamped = [&](const std::string& count) {
-        QImage map(700, 300, QImage::Format_RGB32);
+        QImage map(width, 300, QImage::Format_RGB32);
         map.fill(qRgb(200, 230, 255));
         StampHardcopy(map, stamp, count, "Nubivane", qRgb(200, 230, 255));
         return map;
     };
     const QImage alone = stamped(""), counted = stamped(" 64/97 ");
-    QFont big("Arial");
-    big.setPixelSize(20 * 96 / 72);
-    const int th = QFontMetrics(big).height();
     // The stamp's line is the same with and without the count; the count sits above it.
-    EXPECT_EQ(alone.copy(0, 300 - th, 700, th), counted.copy(0, 300 - th, 700, th));
-    EXPECT_NE(alone.copy(0, 300 - 2 * th, 700, th), counted.copy(0, 300 - 2 * th, 700, th));
+    EXPECT_EQ(alone.copy(0, 300 - th, width, th), counted.copy(0, 300 - th, width, th));
+    EXPECT_NE(alone.copy(0, 300 - 2 * th, width, th), counted.copy(0, 300 - 2 * th, width, th));
 }
 
 TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
@@ -271,8 +272,9 @@ TEST_F(MapBatchRun, UpperAirMapDrawsNoNumberForAMissingValue) {
     }
     ASSERT_EQ(entries.size(), 6u);
     const QString tlp = home + "/tlp/1993/03/14/1993031400.tlp";
-    // the map of code with the entry named `without` (if any) replaced by an empty one
-    const auto map = [&](int code, const std::string& without) {
+    // the map of code with the entry named `without` (if any) replaced by an empty one;
+    // a map where no station has a value is not written and its run fails
+    const auto map = [&](int code, const std::string& without, int status = kBatchDone) {
         std::string text;
         for (const std::string& e : entries) {
             if (without.empty() || e.find(" UTC " + without + "\n") == std::string::npos) {
@@ -286,21 +288,25 @@ TEST_F(MapBatchRun, UpperAirMapDrawsNoNumberForAMissingValue) {
         EXPECT_TRUE(nv::test::WriteFileBytes(tlp.toStdString(), text));
         const QString name = QString::number(code) + QString::fromStdString(without);
         EXPECT_EQ(Run({"-X", "synop", "-K", QString::number(code), "-T", "199303140000", "-P", "BMP", "-D", name}),
-                  kBatchDone);
+                  status);
+        if (status != kBatchDone) {
+            EXPECT_NE(Log().find("no sounding has a value of code " + std::to_string(code)), std::string::npos);
+        }
         return QImage(home + "/out/1993031400_" + name + ".bmp");
     };
     const struct {
         int code;
         const char* station;
         bool same;
+        int replacedStatus;
     } cases[] = {
-        {227, "TOP300", true},   // 250 hPa above its top
-        {222, "TOP300", true},   // 925 hPa below its ground
-        {133, "WARM", true},     // never below 0 degC
-        {227, "NOSUN", false},   // reaches 250 hPa: its value shows
+        {227, "TOP300", true, kBatchDone},    // 250 hPa above its top
+        {222, "TOP300", true, kBatchDone},    // 925 hPa below its ground
+        {133, "WARM", true, kBatchDone},      // never below 0 degC
+        {227, "NOSUN", false, kBatchFailed},  // the only one that reaches 250 hPa: without it no value shows
     };
     for (const auto& c : cases) {
-        const QImage all = map(c.code, ""), replaced = map(c.code, c.station);
+        const QImage all = map(c.code, ""), replaced = map(c.code, c.station, c.replacedStatus);
         ASSERT_FALSE(all.isNull()) << c.code;
         EXPECT_EQ(all == replaced, c.same) << c.code << " " << c.station;
     }
@@ -381,6 +387,24 @@ TEST_F(MapBatchRun, AnUnreadableTermIsLoggedAndTheCurrentOneUsed) {
     EXPECT_NE(log.find("-T HH99 is no valid term: the current term is used"), std::string::npos) << log;
     const std::string today = DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())).substr(0, 8);
     EXPECT_NE(log.find("no data file for " + today), std::string::npos) << log;
+}
+
+TEST_F(MapBatchRun, APrecipitationPeriodThatIsNoneIsLoggedAndTheSettingUsed) {
+    const struct {
+        const char* code;
+        bool told;
+    } cases[] = {{"9001/x", true}, {"9002/5", true}, {"9002/6", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        Run({"-X", "synop", "-K", c.code, "-T", "199303121200", "-P", "BMP"});
+        const std::string log = Log();
+        const std::size_t at = log.find(std::string("-K ") + c.code + ": \"");
+        EXPECT_EQ(at != std::string::npos, c.told) << log;
+        if (c.told) {
+            EXPECT_NE(log.find("is no precipitation period", at), std::string::npos) << log;
+        }
+    }
 }
 
 TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
@@ -572,7 +596,7 @@ TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
             << Log();
         EXPECT_FALSE(QImage(home + "/out/" + name + ".gif", "GIF").isNull());
         const std::string out = Slurp(home + "/out/" + name + ".out");
-        EXPECT_EQ(out.rfind("Hitliste 12.03.93 12:00:00 UTC", 0), 0u) << out;
+        EXPECT_EQ(out.rfind("Hit list 12.03.93 12:00:00 UTC", 0), 0u) << out;  // the sample home is English
         const std::vector<double> values = RankedValues(out);
         ASSERT_EQ(values.size(), 20u) << out;  // hitlist_table= default
         EXPECT_GT(values.front(), 900.0);

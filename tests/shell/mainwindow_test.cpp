@@ -502,7 +502,7 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
         return v;
     };
     ASSERT_EQ(out.MemoLines().size(), 21u);
-    EXPECT_EQ(out.MemoLines()[0].rfind("Hitliste ", 0), 0u);
+    EXPECT_EQ(out.MemoLines()[0].rfind("Hit list ", 0), 0u);
     std::vector<double> v = values();
     EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
     const QImage lows = CurrentMapView().image.copy();

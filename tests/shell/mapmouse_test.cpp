@@ -637,12 +637,15 @@ TEST_F(MapMouseTest, ProjectionChangeKeepsThePointInTheMiddle) {
     w.ClickY = 300;
     double lon = 0, lat = 0;
     CurrentMap().XY2LatLon(lon, lat, 400, 300);
-    const double latSpan = CurrentMap().north() - CurrentMap().south();
     w.ProjektionClick(2);
     EXPECT_EQ(CurrentMap().projection(), 2);
-    EXPECT_NEAR((CurrentMap().north() + CurrentMap().south()) / 2, lat, 0.01);
+    // The point is the middle of the picture, its meridian the map's.
+    int x = 0, y = 0;
+    CurrentMap().LatLon2XY(x, y, lon, lat);
+    EXPECT_NEAR(x, CurrentMap().width() / 2, 1);
+    EXPECT_NEAR(y, CurrentMap().height() / 2, 1);
     EXPECT_NEAR((CurrentMap().west() + CurrentMap().east()) / 2, lon, 0.01);
-    EXPECT_NEAR(CurrentMap().north() - CurrentMap().south(), latSpan, 0.01);
+    EXPECT_NEAR(CurrentMap().centreMeridian(), lon, 0.01);
 }
 
 TEST_F(MapMouseTest, ShiftScrollbarsCentresAPointInsideTheMap) {

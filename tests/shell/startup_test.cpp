@@ -111,8 +111,14 @@ TEST_F(Startup, FirstShowSwitches) {
         std::vector<std::string> params;
         std::optional<int> surface, upper, climate, period;
         HiLo hilo;
+        std::optional<std::string> badPeriod = {};  // told, the setting kept
     } kcases[] = {
         {{"-K", "9002/6"}, 9002, {}, {}, 6, HiLo::None},
+        {{"-K", "9001/24"}, 9001, {}, {}, 24, HiLo::None},
+        {{"-K", "9001/x"}, 9001, {}, {}, {}, HiLo::None, "x"},
+        {{"-K", "9002/5"}, 9002, {}, {}, {}, HiLo::None, "5"},
+        {{"-K", "9001/"}, 9001, {}, {}, {}, HiLo::None, ""},
+        {{"-K", "4011/x"}, 4011, {}, {}, {}, HiLo::None},
         {{"-k", "5001", "-H", "high"}, 5001, {}, {}, {}, HiLo::Hi},
         {{"-K", "5001", "-h", "lows"}, 5001, {}, {}, {}, HiLo::Lo},
         {{"-K", "850"}, {}, 850, {}, {}, HiLo::None},
@@ -128,6 +134,7 @@ TEST_F(Startup, FirstShowSwitches) {
         EXPECT_EQ(f.upperAirCode, c.upper) << what;
         EXPECT_EQ(f.climateCode, c.climate) << what;
         EXPECT_EQ(f.precipPeriod, c.period) << what;
+        EXPECT_EQ(f.badPrecipPeriod, c.badPeriod) << what;
         EXPECT_EQ(f.hiLo, c.hilo) << what;
     }
 

@@ -11,6 +11,7 @@
 #include "foundation/display.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
+#include "support/program_language.h"
 #include "support/test_support.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"
@@ -130,9 +131,18 @@ TEST_F(HighLowMapTest, MapShowsTheFirstRankedStationsInRankOrder) {
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"310", "310"}));
 
+    // The heading in the language of the run.
+    const std::pair<int, const char*> headings[] = {{1, "Hitliste 01.01.26 12:00:00"},
+                                                    {2, "Hit list 01.01.26 12:00:00"}};
+    for (const auto& [language, heading] : headings) {
+        test::ProgramLanguage lang(language);
+        ASSERT_TRUE(lang.loaded());
+        const std::vector<std::string> lines = HitListLines(plotter, 4011, CurrentTerm().TermDateTime);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].rfind(heading, 0), 0u) << lines[0];
+    }
     const std::vector<std::string> lines = HitListLines(plotter, 4011, CurrentTerm().TermDateTime);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("Hitliste 01.01.26 12:00:00", 0), 0u) << lines[0];
     // equal values keep table order
     const std::pair<const char*, const char*> expected[] = {
         {"1031.0   ", "HIGHA"}, {"1031.0   ", "HIGHB"}, {"1024.0   ", "MIDDLE"}};

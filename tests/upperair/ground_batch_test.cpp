@@ -54,13 +54,24 @@ protected:
         EXPECT_TRUE(p.waitForFinished(60000));
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
-    // The map of code over the term file text (exit status 0: the picture was written).
+    // The map of code over the term file text (exit status 0: the picture was written); a
+    // null picture when no sounding has a value of the code (the run then ends with 1 and says so).
     QImage Map(int code, const std::string& term) {
         EXPECT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), term));
         const QString name = "k" + QString::number(code);
         QFile::remove(home_ + "/out/1993031400_" + name + ".bmp");
-        EXPECT_EQ(Run({"-X", "synop", "-K", QString::number(code), "-T", "199303140000", "-P", "BMP", "-D", name}), 0);
-        return QImage(home_ + "/out/1993031400_" + name + ".bmp");
+        QFile::remove(home_ + "/log/nubivane_batch.log");
+        const int status =
+            Run({"-X", "synop", "-K", QString::number(code), "-T", "199303140000", "-P", "BMP", "-D", name});
+        const QImage map(home_ + "/out/1993031400_" + name + ".bmp");
+        if (status != 0) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(test::ReadFileBytes((home_ + "/log/nubivane_batch.log").toStdString())
+                          .find("no sounding has a value of code " + std::to_string(code)),
+                      std::string::npos);
+            EXPECT_TRUE(map.isNull());
+        }
+        return map;
     }
     // The term with every entry's level sections taken out (its place and header kept).
     std::string WithoutLevels() const {
@@ -80,11 +91,15 @@ protected:
     // The term with Edmonton (766 m) given its ground level at the station's height.
     std::string EdmontonOnTheGround() const {
         std::string t = demoTerm_;
+        // the sample's files end their lines with CR LF
+        const std::string eol = t.find("\r\n") != std::string::npos ? "\r\n" : "\n";
         const std::size_t entry = t.find("Temp 71119 ");
-        const std::size_t temps = t.find("1111\n", entry) + 5;
-        t.insert(temps, "925 766.0 -2.0 -6.0\n");
-        const std::size_t winds = t.find("2222\n", entry) + 5;
-        t.insert(winds, "925 200 10\n");
+        const std::size_t temps = t.find("1111" + eol, entry);
+        EXPECT_NE(temps, std::string::npos);
+        t.insert(temps + 4 + eol.size(), "925 766.0 -2.0 -6.0" + eol);
+        const std::size_t winds = t.find("2222" + eol, entry);
+        EXPECT_NE(winds, std::string::npos);
+        t.insert(winds + 4 + eol.size(), "925 200 10" + eol);
         return t;
     }
 
@@ -101,8 +116,7 @@ TEST_F(GroundlessTermRun, MapBatchDrawsNoGroundValue) {
     const std::string grounded = EdmontonOnTheGround();
     for (int code : {131, 133, 138, 221}) {
         SCOPED_TRACE(code);
-        const QImage demo = Map(code, demoTerm_);
-        ASSERT_FALSE(demo.isNull());
+        const QImage demo = Map(code, demoTerm_);  // null: no value at all, nothing written
         EXPECT_TRUE(demo == Map(code, bare)) << "a value drawn from a level aloft";
         EXPECT_FALSE(demo == Map(code, grounded)) << "the grounded sounding shows its value";
     }

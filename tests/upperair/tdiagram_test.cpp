@@ -269,10 +269,10 @@ TEST_F(DiagramTest, AxisLabelsStayInsideTheirBands) {
     std::set<std::string> texts;
     for (const auto& pr : c.primitives)
         if (pr.kind == Primitive::Kind::Text) texts.insert(pr.text);
-    EXPECT_TRUE(texts.count("00"));
+    EXPECT_TRUE(texts.count("0"));  // the 0 degree isotherm reads as the others do
     EXPECT_TRUE(texts.count("-40"));
     EXPECT_TRUE(texts.count(" 500"));
-    EXPECT_FALSE(texts.count("0"));
+    EXPECT_FALSE(texts.count("00"));
     for (const auto& pr : c.primitives) {
         if (pr.kind != Primitive::Kind::Text || pr.font.color != IsothermColor()) continue;
         const int centre = pr.points[0].x + c.TextWidth(pr.text) / 2;

@@ -217,7 +217,40 @@ PAGES = [
       "und Kartenausschnitt stehen in der Statuszeile und den Menüs; der Parameter kommt aus dem Menü Parameter.",
       "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
       "section are in the status line and the menus; the parameter comes from the Parameter menu."),
-     [("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
+     [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
+       L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
+         "„{3}“ und „{4}“ an: die Karte wird um den angeklickten Punkt neu gezeichnet, er steht in der Mitte, und "
+         "sein Meridian wird der Mittelmeridian (auf der Polarkarte steht der Pol in der Mitte und der Punkt "
+         "senkrecht darunter). Eine Plattkarte, die die Polargebiete nicht erreicht, wird als Mercatorkarte "
+         "gezeichnet. Ein Rechteck, das danach aufgezogen wird, wird die neue Karte. „{5}“ führt zurück: zuerst "
+         "zur Karte vor dem Vergrößern, dann zur ganzen Polygonkarte. „{6}“ macht die angeklickte Länge zur "
+         "Mitte der Karte; reicht die Karte dann über 180 Grad, zeigt sie Küsten, Längenangaben und Stationen "
+         "auf beiden Seiten. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
+         "„{9}“), füllt die Karte es im selben Maßstab um dieselbe Mitte; die Einstellungen behalten Größe und "
+         "Lage des Fensters und den Ausschnitt der Karte in ihrer eingestellten Größe. Zeigt eine Karte keinen "
+         "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „Now“ nach dem Ende des Archivs), "
+         "keine lesbare Meldung in der Datei, keine Meldung des Termins auf der Karte oder kein Wert des "
+         "Kartenparameters bei Meldungen, Aufstiegen oder Klimastationen; ein Stapellauf schreibt dann kein "
+         "Bild, endet mit 1 und nennt den Grund im Stapelprotokoll. Auf einer gespeicherten Karte steht mit "
+         "„{7}“ der Titel der Karte hinter dem Datum; eine Zeile, die breiter als die Karte ist, wird an "
+         "Leerzeichen umbrochen, statt am rechten Rand abgeschnitten zu werden.",
+         "The map's pop-up menu (right mouse button beside the stations) offers \"{1}\", \"{2}\", \"{3}\" "
+         "and \"{4}\" under \"{0}\": the map is drawn anew around the point clicked, which stands in the "
+         "middle, and its meridian becomes the central meridian (on the polar map the pole is in the middle and "
+         "the point straight below it). A plate carrée that does not reach the polar regions is drawn as a "
+         "Mercator map. A rectangle dragged afterwards becomes the new map. \"{5}\" goes back: first to the map "
+         "before the zoom, then to the whole polygon map. \"{6}\" makes the longitude clicked the middle of the "
+         "map; when the map then reaches over 180 degrees, it shows coastlines, longitude labels and stations on "
+         "both sides. When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
+         "the map fills it at the same scale around the same middle; the settings keep the window's size and "
+         "place and the map's section at its set size. When a map shows no value, the status line says why: no "
+         "file for the term (for instance with \"Now\" after the end of the archive), no readable report in "
+         "the file, no report of the term on the map, or no value of the map parameter for reports, soundings "
+         "or climate stations; a batch run then writes no picture, ends with 1 and gives the reason in the "
+         "batch log. On a saved map \"{7}\" puts the map's title after the date; a line wider than the map "
+         "is broken at its blanks instead of being cut off at the right edge.",
+         407, 408, 409, 410, 411, 504, 402, 549, 722, 811), False),
+      ("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
                                           "Wave height and period from ship and buoy reports."), True),
       ("dsvs", ("Schiffskurs", "Ship's course"), ("Kurs und Fahrt der meldenden Schiffe.",
                                                    "Course and speed of the reporting ships."), True),
@@ -318,8 +351,9 @@ PAGES = [
        "gezeigten Karte nach dem Wert des aktuellen Kartenparameters, höchste oder tiefste zuerst. Die Karte "
        "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“ listet die "
        "ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
-       "Stationen der Einstellungen. „Hit“ ({3}) zeigt das Stationsbild des aktuellen Eintrags und beendet die "
-       "Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, keine Untergrenze) werden nicht eingereiht. "
+       "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
+       "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
+       "keine Untergrenze) werden nicht eingereiht. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -327,7 +361,8 @@ PAGES = [
        "of the map shown by the value of the current map parameter, highest or lowest first. The map then "
        "shows only the first stations of the ranking; the output window \"{2} : parameter\" lists the first "
        "stations with their values. How many stations the map and the list show is set on the stations page "
-       "of the settings. \"Hit\" ({3}) shows the station picture of the current entry and ends the hit list. "
+       "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
+       "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
@@ -365,10 +400,14 @@ PAGES = [
     ("synstation.htm", ("Stationsdaten", "Station data"),
      ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
       "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
-      "den Meldungsreihen unter „%s“ und zu den Klimawerten." % cap(DE, 450),
+      "den Meldungsreihen unter „%s“ und zu den Klimawerten. Die rote Markierung der Station zeigt den Wert des "
+      "Kartenparameters und folgt einem Wechsel des Parameters; das Fenster der Originalmeldung ist so groß wie "
+      "ihr Text und sagt, wenn die Datei des Decoders oder die Meldung darin fehlt." % cap(DE, 450),
       "A click on a station of the surface map shows the station picture beside the map: the enlarged station "
       "plot and the report as text. The station's pop-up menu leads to the original report, to the report "
-      "series under \"%s\" and to the climate data." % cap(EN, 450)),
+      "series under \"%s\" and to the climate data. The red marker of the station shows the value of the map "
+      "parameter and follows a change of the parameter; the window of the original report is as large as its "
+      "text and says so when the decoder's file or the report in it is missing." % cap(EN, 450)),
      [("serie", ("Meldungsreihe", "Report series"),
        L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ öffnen ein eigenes Fenster mit dem Meteogramm "
          "der Station über die Spanne des Eintrags: 1 bis 24 Tage oder die letzten 6 oder 8 Stunden mit allen "
@@ -380,6 +419,7 @@ PAGES = [
          "Meteogramm schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
          "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo mehr als eine Stunde (oder "
          "ein Schritt der Zeitachse) zwischen zwei Werten liegt, und ein einzelner Wert steht als Punkt. "
+         "Die Zeile des Wetters nennt nur signifikantes Wetter; die Bedeckung hat ihre eigenen Zeilen. "
          "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
          "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
@@ -392,7 +432,8 @@ PAGES = [
          "\"Q\" (in the table after its three digits) and a note at the end, the meteogram writes \"QNH\" "
          "above its pressure scale. The meteogram joins the values of a curve also across reports that lack "
          "the value; it breaks the curve only where more than an hour (or one step of the time axis) lies "
-         "between two values, and a single value stands as a dot. Hourly files of the period that still hold "
+         "between two values, and a single value stands as a dot. The row of the present weather names "
+         "significant weather only; the cloud cover has rows of its own. Hourly files of the period that still hold "
          "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
          453, 457, 458, 459, 658, 659), False),

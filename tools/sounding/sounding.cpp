@@ -92,6 +92,7 @@ int Dedup(const std::string& file) {
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/dedup.log";
     SetDecodeLogFile(log);
+    LoadLanguage(Language(), "NUBIVANE", 1);  // the log's words
     TSoundingList list;
     TTempMergeReport report;
     const bool ok = TempFileRemoveDuplicates(list, &report);

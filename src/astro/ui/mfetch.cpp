@@ -17,7 +17,7 @@ QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
 
 TFetchForm::TFetchForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("FetchForm");
-    setWindowTitle(QString::fromUtf8("Windwirkung auf Seegang"));
+    setWindowTitle(Text(1723));
     auto* layout = new QFormLayout(this);
     auto spin = [&](const char* name, int lo, int hi, int value, int step) {
         auto* s = new QSpinBox(this);
@@ -35,6 +35,9 @@ TFetchForm::TFetchForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     WindSpin = spin("WindSpin", 0, 60, 20, 1);
     WinddauerSpin = spin("WinddauerSpin", 0, 96, 12, 6);
     FetchSpin = spin("FetchSpin", 0, 4000, 100, 5);
+    WindSpin->setSuffix(" kt");
+    WinddauerSpin->setSuffix(" h");
+    FetchSpin->setSuffix(" km");
     WHedit = new QLineEdit(this);
     WHedit->setObjectName("WHedit");
     WHedit->setReadOnly(true);

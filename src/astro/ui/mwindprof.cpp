@@ -60,9 +60,9 @@ TWindProfilForm::TWindProfilForm(QWidget* parent) : QWidget(parent, Qt::Window) 
     ZnullBox->setCurrentIndex(5);
     mid->addWidget(ZnullBox);
     auto* strat = new QButtonGroup(this);
-    StabilBtn = radio(strat, "StabilBtn", "stabil", mid);
-    NeutralBtn = radio(strat, "NeutralBtn", "neutral", mid);
-    LabilBtn = radio(strat, "LabilBtn", "labil", mid);
+    StabilBtn = radio(strat, "StabilBtn", "", mid);
+    NeutralBtn = radio(strat, "NeutralBtn", "", mid);
+    LabilBtn = radio(strat, "LabilBtn", "", mid);
     NeutralBtn->setChecked(true);
     layout->addLayout(mid);
 
@@ -111,6 +111,9 @@ void TWindProfilForm::HEditChange() {
 
 void TWindProfilForm::FormShow() {
     for (int i = 0; i < kSurfaceClassCount && i < ZnullBox->count(); ++i) ZnullBox->setItemText(i, Text(1712 + i));
+    StabilBtn->setText(Text(7405));
+    NeutralBtn->setText(Text(7406));
+    LabilBtn->setText(Text(7407));
     ZnullBox->setCurrentIndex(5);
     if (caption.empty()) caption = GetLangText(1722);
     setWindowTitle(platform::FromCp1252(caption));

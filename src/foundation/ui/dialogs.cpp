@@ -50,6 +50,12 @@ void CentreOnScreen(QWidget* w) {
 
 }  // namespace
 
+std::function<std::string(platform::Answer)> LanguageAnswerCaptions() {
+    return [](platform::Answer a) {
+        return GetLangText(a == platform::Answer::Yes ? 7400 : a == platform::Answer::No ? 7401 : 7402);
+    };
+}
+
 TEditDlg::TEditDlg(Kind kind, const std::string& caption, const std::string& prompt) {
     setObjectName("EditDlg");
     setWindowTitle(caption.empty() ? Lang(858, "Eingabe") : platform::FromCp1252(caption));

@@ -3,10 +3,12 @@
 // sounds, pictures, the logo and the gauge.
 #include <QDialog>
 #include <QImage>
+#include <functional>
 #include <string>
 
 #include "foundation/dsound.h"
 #include "foundation/editvalues.h"
+#include "platform/prompter.h"
 
 class QDateTimeEdit;
 class QComboBox;
@@ -33,6 +35,9 @@ public:
     QLineEdit* RealEdit;
     QToolButton *UpBtn, *DownBtn;  // the spin button of the real editor
 };
+
+// Captions of the Yes, No and Cancel buttons of a question, in the language of the run.
+std::function<std::string(platform::Answer)> LanguageAnswerCaptions();
 
 bool EditStringValue(const std::string& caption, const std::string& prompt, std::string& text);
 bool EditIntegerValue(const std::string& caption, const std::string& prompt, int& value, int min, int max);

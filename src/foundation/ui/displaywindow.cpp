@@ -11,10 +11,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
@@ -224,22 +227,12 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(bg.r, bg.g, bg.b));
     setPalette(pal);
-    Memo->setHorizontalScrollBarPolicy(g.hScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    Memo->setVerticalScrollBarPolicy(g.vScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    // The page shows whole: the scroll area's frame, and a scroll bar the page
-    // needs, come on top of the page's size.
-    int w = g.textMode ? g.memoWidth : g.clientWidth, h = g.clientHeight;
-    if (!g.textMode) {
-        // the bars below the page as they are, not as the model guessed them
-        if (StatusBar->isVisibleTo(this)) h += StatusBar->sizeHint().height() - kDisplayStatusBarHeight;
-        if (ScrollPanel->isVisibleTo(this)) h += ScrollPanel->sizeHint().height() - kDisplayScrollPanelHeight;
-        const int frame = 2 * ScrollBox->frameWidth();
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
-        w += frame + (g.vScroll ? bar : 0);
-        h += frame + (g.hScroll ? bar : 0);
-    }
-    resize(std::max(w, 120), std::max(h, 60));
     const QSize screen = TDisplayForm::ScreenSize();
+    const QSize area = ContentSize(g);
+    const int below = (StatusBar->isHidden() ? 0 : StatusBar->sizeHint().height()) +
+                      (ScrollPanel->isHidden() ? 0 : ScrollPanel->sizeHint().height());
+    resize(std::min(std::max(area.width(), 120), screen.width()),
+           std::min(std::max(area.height() + below, 60), screen.height()));
     int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;
     int top = g.top >= 0 ? g.top : (screen.height() - height()) / 2;
     // Keep the window inside the screen.
@@ -262,6 +255,36 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
         modalLoop_ = nullptr;
         setWindowModality(Qt::NonModal);
     }
+}
+
+QSize TDisplayWindow::ContentSize(const DisplayGeometry& g) {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (g.textMode) {
+        // The memo as its text needs it, measured in the memo's own font.
+        const int frame = 2 * Memo->frameWidth();
+        const QSizeF doc = Memo->document()->size();
+        const int textW = static_cast<int>(std::ceil(doc.width())) + frame;
+        const int textH = static_cast<int>(std::ceil(doc.height())) + frame;
+        int w = g.fitWidth ? std::min(textW, g.widthLimit) : g.memoWidth;
+        int h = g.fitHeight ? std::min(textH, g.heightLimit) : g.memoHeight;
+        // A side cut to its size scrolls: the other side makes room for the scroll bar.
+        bool vBar = h < textH;
+        if (vBar && g.fitWidth) w = std::min(textW + bar, std::max(g.widthLimit, w));
+        const bool hBar = w < textW + (vBar ? bar : 0);
+        if (hBar && g.fitHeight) h = std::min(textH + bar, std::max(g.heightLimit, h));
+        vBar = h < textH + (hBar ? bar : 0);
+        // A side that holds its text has no bar (the memo would keep one it once needed).
+        Memo->setHorizontalScrollBarPolicy(hBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        Memo->setVerticalScrollBarPolicy(vBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        return {w, h};
+    }
+    // The page whole where the requested view holds it, else the view with its scroll bars.
+    const int frame = 2 * ScrollBox->frameWidth();
+    const QSize page = form_.Page().size();
+    const bool hBar = g.viewWidth < page.width(), vBar = g.viewHeight < page.height();
+    const int w = (hBar ? g.viewWidth : page.width()) + frame + (vBar ? bar : 0);
+    const int h = (vBar ? g.viewHeight : page.height()) + frame + (hBar ? bar : 0);
+    return {w, h};
 }
 
 void TDisplayWindow::Hide(TDisplayForm&) { close(); }

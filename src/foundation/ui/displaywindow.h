@@ -54,6 +54,9 @@ protected:
 
 private:
     void Refresh();
+    // The size of the memo or the page view that shows what the geometry asks for;
+    // text that does not fit scrolls, none is cut off out of reach.
+    QSize ContentSize(const DisplayGeometry& g);
     // Menu captions and button hints in the current language.
     void ApplyCaptions();
     void Paging(int button);

@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/cp1252.h"
 
@@ -25,7 +26,17 @@ Answer InteractivePrompter::Ask(const std::string& text, Answer defaultAnswer, b
     const auto def = defaultAnswer == Answer::Yes ? QMessageBox::Yes
                      : defaultAnswer == Answer::No ? QMessageBox::No
                                                    : QMessageBox::Cancel;
-    const auto r = QMessageBox::question(parent_, "Nubivane", FromCp1252(text), buttons, def);
+    QMessageBox box(QMessageBox::Question, "Nubivane", FromCp1252(text), buttons, parent_);
+    box.setDefaultButton(def);
+    // The buttons speak the program's language, not the system's.
+    const std::pair<QMessageBox::StandardButton, Answer> answers[] = {
+        {QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+    if (captions_)
+        for (const auto& [button, answer] : answers)
+            if (QAbstractButton* b = box.button(button))
+                if (const std::string caption = captions_(answer); !caption.empty()) b->setText(FromCp1252(caption));
+    box.exec();
+    const auto r = box.standardButton(box.clickedButton());
     if (r == QMessageBox::Yes) return Answer::Yes;
     if (r == QMessageBox::No) return Answer::No;
     return Answer::Cancel;

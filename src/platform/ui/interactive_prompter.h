@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/prompter.h"
 
 class QWidget;
@@ -8,7 +10,10 @@ namespace nv::platform {
 // Asks the person at the screen with Qt's standard dialogs.
 class InteractivePrompter final : public Prompter {
 public:
-    explicit InteractivePrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    // The caption of an answer button (cp1252); empty keeps Qt's own.
+    using AnswerCaptions = std::function<std::string(Answer)>;
+    explicit InteractivePrompter(QWidget* parent = nullptr, AnswerCaptions captions = {})
+        : parent_(parent), captions_(std::move(captions)) {}
     void Message(const std::string& text, MessageKind kind) override;
     Answer Ask(const std::string& text, Answer defaultAnswer, bool withCancel) override;
     std::string ChooseFile(const std::string& caption, const std::string& dir, const std::string& filter,
@@ -23,6 +28,7 @@ public:
 
 private:
     QWidget* parent_;
+    AnswerCaptions captions_;
 };
 
 }  // namespace nv::platform

@@ -691,6 +691,15 @@ void TConfigDlg::FormShow() {
     AutoZoomBox->setChecked(poly.autoChoice);
     XSpin->setValue(poly.windowWidth);
     YSpin->setValue(poly.windowHeight);
+    // The size list names the set size when it is one of its entries, else none.
+    int sizeItem = -1;
+    for (int i = 0; i < BitmapSizeBox->count() && sizeItem < 0; ++i) {
+        GetXYSize(i);
+        if (XSpin->value() == poly.windowWidth && YSpin->value() == poly.windowHeight) sizeItem = i;
+    }
+    XSpin->setValue(poly.windowWidth);
+    YSpin->setValue(poly.windowHeight);
+    BitmapSizeBox->setCurrentIndex(sizeItem);
     UpdateBMPListBox();
 
     AutoSaveBox->setChecked(p.autosave);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "archive/dcbcontents.h"
 #include "archive/stations.h"
@@ -40,6 +41,7 @@
 #include "shell/ui/captions.h"
 #include "surface/climate.h"
 #include "surface/extremes.h"
+#include "surface/highlow.h"
 #include "shell/mapview.h"
 #include "shell/metini.h"
 #include "surface/mapdefs.h"
@@ -182,9 +184,6 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     const QPoint inView = Image->mapTo(ScrollBox->viewport(), QPoint(x, y));
     panX_ = inView.x();
     panY_ = inView.y();
-    double lon = 0, lat = 0;
-    CurrentMap().XY2LatLon(lon, lat, x, y);
-    CurrentMap().setHemisphere(lat < 0 ? -1 : 1);
     if ((modifiers & Qt::ControlModifier) && button == Qt::LeftButton) {
         panning_ = true;
         panStartH_ = ScrollBox->horizontalScrollBar()->value();
@@ -248,6 +247,8 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         return;
     }
     const MapFrame& f = CurrentMap();
+    double lon = 0, lat = 0;
+    f.XY2LatLon(lon, lat, x, y);
     CosmeticInputs in;
     in.projection = f.projection();
     in.latitude = lat;
@@ -370,13 +371,8 @@ void TMetViewForm::StationInfo(int x, int y) {
     }
     CursorText = text;
     if (text.empty()) {
-        DelayTimer->stop();
-        CursorStatus->hide();
-        PreviewImage->hide();
-        DetailImage->hide();
+        HideHover();
         CursorImage->hide();
-        Image->setToolTip({});
-        CursorImage->setToolTip({});
     } else {
         int chars = 0, lines = 0;
         TextExtent(text, chars, lines);
@@ -431,6 +427,16 @@ void TMetViewForm::StationInfo(int x, int y) {
     }
 }
 
+void TMetViewForm::HideHover() {
+    CursorText.clear();
+    DelayTimer->stop();
+    CursorStatus->hide();
+    PreviewImage->hide();
+    DetailImage->hide();
+    Image->setToolTip({});
+    CursorImage->setToolTip({});
+}
+
 void TMetViewForm::PlacePictures(const QRect& panel) {
     // Both pictures stand above the status panel, on the map's visible part.
     PreviewImage->move(panel.left(), std::max(0, panel.top() - PreviewImage->height()));
@@ -474,6 +480,29 @@ void TMetViewForm::ShowCursorImage(int x, int y, const std::string& text) {
     CursorImage->setGeometry(x - w / 2, y - h / 2, w, h);
     CursorImage->show();
     CursorImage->raise();
+    CursorImageText = text;
+}
+
+void TMetViewForm::RelabelCursorImage() {
+    if (!CursorImage->isVisible()) return;
+    TOBSPlotter& p = OBSPlotter();
+    const int mode = View().dataMode;
+    const int i = SelectedEntry;
+    const bool listed = (mode == 1 || mode == 2) && !clickedRecord_.empty() && i >= 1 && i <= p.TermTable.count &&
+                        static_cast<std::size_t>(i) <= p.TermTable.entries.size() &&
+                        std::equal(clickedRecord_.begin(), clickedRecord_.end(),
+                                   p.TermTable.entries[static_cast<std::size_t>(i - 1)].record.begin(),
+                                   p.TermTable.entries[static_cast<std::size_t>(i - 1)].record.end());
+    std::string text;
+    int sx = 0, sy = 0;
+    if (listed) {
+        SetSelectedObs(p, i);
+        if (SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) {
+            ShowCursorImage(sx, sy, text);
+            return;
+        }
+    }
+    CursorImage->hide();
 }
 
 void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {
@@ -499,13 +528,18 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     ShowCursorImage(sx, sy, text);
     TDisplayForm& out = DisplayForm();
     out.CloseNow();
-    // With a hit list the window keeps the list; otherwise it gets the station's text.
+    // With a hit list the window shows the list (a closed window has let go of it, so it
+    // is written again); otherwise, or when the list has no lines, the station's text.
     const bool hitList = ExtremeListNotEmpty(ExtremeList());
     HelpBrowser() = hitList ? "synhit.htm" : "synstation.htm";
-    if (!hitList) {
-        out.Reset();
-        StationImageText(out, p.Reader);
+    std::vector<std::string> lines;
+    if (hitList) {
+        lines = HitListLines(p, static_cast<std::uint16_t>(View().surfaceCode), CurrentTerm().TermDateTime);
+        LoadSelectedObs(p);
     }
+    out.Reset();
+    for (const std::string& line : lines) out.StoreText(line, 0);
+    if (lines.empty()) StationImageText(out, p.Reader);
     out.EnableButtonPanel(false);
     // Beside the map's left panel; lower when the station lies near the top.
     const QPoint left = mapToGlobal(QPoint(SpeedButtonPanel->width(), 0));
@@ -525,8 +559,10 @@ void TMetViewForm::OriginalmeldungMNClick() {
     const std::size_t slash = pattern.find_last_of("\\/");
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) pattern.erase(dot);
     std::vector<std::string> lines;
-    QFile file(QString::fromStdString(platform::ResolvePath(pattern + ".OBS")));
-    if (file.open(QIODevice::ReadOnly)) {
+    const std::string path = platform::ResolvePath(pattern + ".OBS");
+    QFile file(QString::fromStdString(path));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened) {
         while (!file.atEnd()) {
             QByteArray line = file.readLine();
             while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
@@ -536,13 +572,19 @@ void TMetViewForm::OriginalmeldungMNClick() {
     TDisplayForm& out = DisplayForm();
     out.Reset();
     std::string text = RawMessageText(lines, p.Reader.identifier);
+    // A window without a line says why there is nothing to show.
+    if (!opened)
+        text = GetLangText(7411) + " " + path;
+    else if (text.find_first_not_of(" \n") == std::string::npos)
+        text = GetLangText(7412) + " " + path;
     std::size_t from = 0;
     while (from < text.size()) {
         const std::size_t end = text.find('\n', from);
         out.StoreText(text.substr(from, end - from), 0);
-        from = end + 1;
+        from = end == std::string::npos ? text.size() : end + 1;
     }
-    out.ShowMemo(0, 0, 80, 0, GetLangText(567) + " " + DcbGetStationName(p.Reader), "", "");
+    // Top left, as wide and high as the messages (within the screen).
+    out.ShowMemo(0, 0, 0, 0, GetLangText(567) + " " + DcbGetStationName(p.Reader), "", "");
 }
 
 void TMetViewForm::SearchBtnClick() {
@@ -611,14 +653,16 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     std::string sunText;
     SunRiseSetText(sun, sunText, date, st.latitude, st.longitude, [](int n) { return GetLangText(n); });
     out.StoreText(sunText, 0);
-    out.ShowMemo(pos().x(), pos().y(), 80, 0, st.name, "", "");
+    out.ShowMemo(pos().x(), pos().y(), 0, 0, st.name, "", "");
 }
 
 void TMetViewForm::ShiftScrollbars(double latitude, double longitude) {
     MapFrame& f = CurrentMap();
     if (!f.LatLonInMap(longitude, latitude)) {
-        const MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
+        MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
+        if (b.east <= b.west) b.east += 360;  // over the date line
         f.SetBoundsOnly(b.west, b.east, b.north, b.south);
+        f.setReferenceEast(b.east);
         f.SetProjection(f.projection());
         if (!FirstShow) {
             View().RedrawAndStoreMap(true, false);
@@ -635,13 +679,12 @@ void TMetViewForm::ProjektionClick(int projection) {
     MapFrame& f = CurrentMap();
     double lon = 0, lat = 0;
     f.XY2LatLon(lon, lat, ClickX, ClickY);
-    f.setHemisphere(lat < 0 ? -1 : 1);
-    const MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, lat, lon);
-    f.SetBoundsOnly(b.west, b.east, b.north, b.south);
-    f.SetProjection(projection);
+    if (!std::isfinite(lon) || !std::isfinite(lat)) return;
+    CentreMapOn(f, projection, lat, lon);
     View().RedrawAndStoreMap(true, false);
     View().StoreZoomMap();
     RefreshMap();
+    ShiftScrollbars(lat, lon);  // the point in the middle of the view too
 }
 
 void TMetViewForm::UpdateCursorPanel(const std::string& text, bool bold) {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -267,6 +269,8 @@ void TMetViewForm::ChangeDateMNClick() {
     frame.SetProjection(frame.projection());
     View().RedrawAndStoreMap(true, View().zoomLevel > 0);
     RefreshMap();
+    // the new middle in the middle of the view; the latitudes stay where they were
+    ScrollBox->horizontalScrollBar()->setValue(frame.width() / 2 - ScrollBox->viewport()->width() / 2);
 }
 
 void TMetViewForm::InsertTextMNClick(const char* item) {

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -156,6 +157,11 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     LogoTimer->setObjectName("LogoTimer");
     LogoTimer->setSingleShot(true);
     LogoTimer->setInterval(5000);
+    FollowTimer = new QTimer(this);
+    FollowTimer->setObjectName("FollowTimer");
+    FollowTimer->setSingleShot(true);
+    FollowTimer->setInterval(150);
+    connect(FollowTimer, &QTimer::timeout, this, &TMetViewForm::FollowWindow);
 
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
@@ -565,6 +571,12 @@ void TMetViewForm::ApplyLanguage() {
     for (int i = 0; i < 5; ++i)
         if (const std::string t = GetLangText(719 + i); !t.empty())
             if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
+    // What the window built from texts before: the step hints and the caption of the map shown.
+    SetTimeScrollHint();
+    if (!View().caption.empty()) {
+        View().caption = View().Caption();
+        SetHeader();
+    }
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
@@ -619,9 +631,9 @@ void TMetViewForm::ChangeMonth(int step) {
 
 void TMetViewForm::ShowClimateData() {
     TClimateData& c = ClimateData();
-    // the station of the last search or of the last map click
-    if (c.Index < 0 && c.Record.Ident.empty()) return;
-    if (c.Index >= 0 && !ClimateReadRecord(c, c.Index)) return;
+    // The current record is the station of the last search or of the last map click;
+    // the search index stays where the search left it, for the next search.
+    if (c.Record.Ident.empty()) return;
     TDisplayForm& f = DisplayForm();
     f.Reset();
     ClimateTable(c);
@@ -662,6 +674,11 @@ void TMetViewForm::FormShow() {
         ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing is loaded
     }
 
+    // The window's size and place of the settings; the map is drawn for its free space.
+    RestoreWindowGeometry();
+    if (layout()) layout()->activate();  // the free space of the new size now, not after the next events
+    view.sizeKnown = false;
+    view.followSize = MapSelected(MapList()) ? QSize() : ScrollBox->maximumViewportSize();
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
@@ -698,6 +715,8 @@ void TMetViewForm::FormShow() {
         WindowSwitches().precipClass = 1;
         WindowSwitches().allPrecipPeriods = false;
     }
+    std::string switchNotice;  // shown after the first drawing, which clears the status line
+    if (sw.badPrecipPeriod) switchNotice = "-K " + SwitchValue("K") + " : " + GetLangText(7413);
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
@@ -721,7 +740,9 @@ void TMetViewForm::FormShow() {
         HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+    if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
+    FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
     if (sw.showHelp) HilfeMNClick(false);
 }
@@ -983,11 +1004,17 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                 if (tm.TermDateTime < now && !termUnknown_)
                     tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
                 std::string file = tm.CurrentSynopFile;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     UpdateSynopTimeBox(-1);
                     if (SynopTimeBox->count() > 1) ShowTimeBox();
+                    if (SynopTimeBox->count() == 0) {
+                        // A file without a report: the term stays, the map of the file says why it is empty.
+                        if (tm.TermDateTime == 0) tm.TermDateTime = before;
+                        RefreshMap();
+                    }
                 }
                 if (SynopTimeBox->count() == 1) LoadTerm();
                 break;
@@ -995,11 +1022,15 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::OpenSynopMN: {
                 SetDataMode(1);
                 std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
+                const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
                     lastOpenedSynop_ = file;
+                    // A name without a date: the term of the file's first report.
+                    termUnknown_ = tm.TermDateTime == 0;
                     view.LoadTermFileAs(file);
                     view.RedrawAndStoreMap(true, false);
                     UpdateSynopTimeBox(-1);
+                    if (tm.TermDateTime == 0) tm.TermDateTime = before;  // none either: the term stays
                     RefreshMap();
                 }
                 break;
@@ -1203,6 +1234,7 @@ void TMetViewForm::RefreshMap() {
         ResetHitList();
     }
     View().RefreshMap();
+    RelabelCursorImage();
     QApplication::restoreOverrideCursor();
     HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
                                                                                                  : View().surfaceCode,
@@ -1214,13 +1246,14 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
-    // A TEMP term without soundings says so, and where the nearest ones are.
-    if ((View().dataMode == 3 || View().dataMode == 4) && View().noSoundings) {
-        statusBar()->showMessage(Q(View().NoSoundingsNotice()));
-        noSoundingsShown_ = true;
-    } else if (noSoundingsShown_) {
+    // A map without values says why (a TEMP term without soundings also where the nearest ones are).
+    const std::string emptyNotice = View().EmptyMapNotice();
+    if (!emptyNotice.empty()) {
+        statusBar()->showMessage(Q(emptyNotice));
+        emptyNoticeShown_ = true;
+    } else if (emptyNoticeShown_) {
         statusBar()->clearMessage();
-        noSoundingsShown_ = false;
+        emptyNoticeShown_ = false;
     }
     CheckNowBtn();
     InitButtons();
@@ -1330,6 +1363,28 @@ void TMetViewForm::SetHeader() {
 void TMetViewForm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     SetHeader();
+    if (!FirstShow) FollowTimer->start();
+}
+
+void TMetViewForm::FollowWindow() {
+    // A picture map keeps its picture; a polygon map fills the window's free space
+    // when that is larger than the set map size.
+    if (FirstShow || MapSelected(MapList())) return;
+    MapView& view = View();
+    view.followSize = ScrollBox->maximumViewportSize();
+    if (view.PictureSize() == view.image.size()) return;
+    view.RedrawAndStoreMap(true, view.zoomLevel >= 1);
+    RefreshMap();
+}
+
+void TMetViewForm::RestoreWindowGeometry() {
+    const TMapWindow& w = MapWindow();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (w.width > 0 && w.height > 0) resize(std::min(w.width, room.width()), std::min(w.height, room.height()));
+    const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
+    const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
+    move(left, top);
 }
 
 void TMetViewForm::CheckNowBtn() {
@@ -1481,6 +1536,7 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
                 MouseUp(me->pos().x(), me->pos().y(), me->button());
                 return true;
             }
+            case QEvent::Leave: HideHover(); break;
             default: break;
         }
     }
@@ -1662,7 +1718,11 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
         const int entry = ExtremeListCurrent(list);
         if (entry > 0) {
             SetSelectedObs(OBSPlotter(), entry);
-            ShowStationImage(TDisplayForm::ScreenSize().height() / 3, GetLangText(594));
+            // The window shows the list (the station picture when the list has no lines), sized to it.
+            const std::string caption = ExtremeList().textCount > 0
+                                            ? GetLangText(593) + " : " + MapParamCaption(View().surfaceCode)
+                                            : GetLangText(594);
+            ShowStationImage(0, caption);
         }
     }
     ResetHitList();

@@ -181,6 +181,11 @@ public:
     QMenu* SettingsMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
+    // Redraws the polygon map for the window's new size once the resizing rests.
+    QTimer* FollowTimer = nullptr;
+    void FollowWindow();
+    // The window's size and place of the map settings, within the screen.
+    void RestoreWindowGeometry();
     QToolButton* ZoomInBtn;
     QToolButton* ZoomOutBtn;
     QToolButton* AutoZoomBtn;
@@ -218,6 +223,12 @@ public:
     // caption empty: the station's name.
     bool ShowStationImage(int h, const std::string& caption);
     void ShowCursorImage(int x, int y, const std::string& text);
+    // After a redraw the station marker shows the value of the code drawn now, while
+    // the map still holds the clicked report; otherwise it goes.
+    void RelabelCursorImage();
+    // The pointer is on no station or left the map: the hover panel and its pictures go
+    // (the station marker of a click stays).
+    void HideHover();
     void CursorImageMouseDown(Qt::MouseButton button);
     void OriginalmeldungMNClick();
     // item: a report-series item; false when nothing was shown.
@@ -256,6 +267,7 @@ public:
     TSearchDlg* SearchDialog = nullptr;
     int DegreeDisplay = 0;
     std::string CursorText;  // the station text of the status panel
+    std::string CursorImageText;  // the label of the station marker
     std::string LastPreviewName;
     int SelectedEntry = 0;
     // Modes the map tools switch on: the distance line, the wind at a point and the
@@ -408,7 +420,7 @@ private:
     bool busy_ = false;
     QElapsedTimer gaugeMoved_;  // since the gauge's last move
     static constexpr qint64 kGaugeMoveMs = 100;
-    bool noSoundingsShown_ = false;  // the status line tells of a TEMP term without soundings
+    bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
     bool selecting_ = false;
     bool panning_ = false;
     bool navDrawing_ = false;

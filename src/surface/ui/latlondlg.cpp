@@ -28,7 +28,7 @@ QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
 
 TLatLonDlg::TLatLonDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("LatLonDlg");
-    setWindowTitle("Koordinaten eingeben");
+    setWindowTitle(Text(7403));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto coord = [&](const char* prefix, int row, int maxDeg) {

@@ -1,0 +1,144 @@
+// A map that shows no value says why: the main window in its status line, the
+// map batch in its log line with exit status 1.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QStatusBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "demo_window_fixture.h"
+#include "foundation/dlingua.h"
+#include "platform/cp1252.h"
+#include "program_language.h"
+#include "shell/batch.h"
+#include "shell/mapview.h"
+#include "shell/paramtable.h"
+#include "shell/termmodel.h"
+#include "shell/ui/metview.h"
+#include "test_support.h"
+
+namespace nv {
+namespace {
+
+class EmptyMapWindowTest : public test::DemoWindowTest {
+protected:
+    std::string Status(const TMetViewForm& w) const { return platform::ToCp1252(w.statusBar()->currentMessage()); }
+    std::string home() const { return (tmp.path() + "/home").toStdString(); }
+};
+
+TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
+    test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_TRUE(Status(w).empty());
+    const std::string garbage = home() + "/dcb/copied.dcb";
+    ASSERT_TRUE(test::WriteFileBytes(garbage, std::string(3000, 'x')));
+    const std::string before = w.TERMINPanel->text().toStdString();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int text;              // the reason's language text
+        std::string names;     // and what else the line names
+    } cases[] = {
+        {"a term without a file",
+         [&] {
+             CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 4.0 / 24;  // before the first file
+             w.GetTERMIN(TMetViewForm::Sender::None);
+         },
+         7320, "1993031204"},
+        {"the Now button beyond the archive",
+         [&] {
+             clock.AdvanceSeconds(33LL * 365 * 86400);
+             w.GetTERMIN(TMetViewForm::Sender::NowBtn);
+         },
+         7320, "/dcb/2026/"},
+        {"a file of no reports from the File menu",
+         [&] {
+             clock.AdvanceSeconds(-33LL * 365 * 86400);
+             w.GetTERMIN(TMetViewForm::Sender::NowBtn);
+             prompter.files.push_back(garbage);
+             w.GetTERMIN(TMetViewForm::Sender::OpenSynopMN);
+         },
+         7321, garbage},
+        {"an upper-air level no sounding reaches",
+         [&] {
+             clock.AdvanceSeconds(2 * 86400);
+             CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
+             w.TempBtn->click();
+             for (const auto& i : ParamItems())
+                 if (i.family == ParamFamily::UpperAirItem && i.value == 222) w.TempMNClick(i.objectName);
+         },
+         7325, "14.03.1993 00:00"},
+        {"a climate map without values", [&] { w.KlimaMNClick(10008); }, 7328, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        const std::string status = Status(w);
+        EXPECT_EQ(status.rfind(GetLangText(c.text), 0), 0u) << status;
+        EXPECT_NE(status.find(c.names), std::string::npos) << status;
+        if (c.text == 7321) {
+            // the term panel keeps the term: a file without reports gives none
+            EXPECT_EQ(w.TERMINPanel->text().toStdString(), before);
+        }
+    }
+    // A map with values clears the line.
+    w.KlimaMNClick(10004);
+    EXPECT_TRUE(Status(w).empty()) << Status(w);
+}
+
+// Runs of the real program on a copy of the sample home.
+class EmptyMapBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home)); }
+    int Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUBIVANE_HOME", home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane", args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    test::TempDir tmp;
+    const QString home = tmp.path() + "/home";
+};
+
+TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
+    const QString garbage = home + "/dcb/1993/03/12/1993031213.dcb";
+    ASSERT_TRUE(test::WriteFileBytes(garbage.toStdString(), std::string(3000, 'x')));
+    struct Case {
+        const char* what;
+        QStringList args;
+        std::string logged;
+    } cases[] = {
+        {"an upper-air level no sounding reaches", {"-K", "222", "-T", "199303140000"},
+         "no sounding has a value of code 222 for 14.03.93 00:00"},
+        {"an upper-air term without a file", {"-K", "225", "-T", "199303150000"}, "no TEMP file for 15.03.93 00:00"},
+        {"a climate code without values", {"-K", "10008", "-T", "199303121200"},
+         "no climate station has a value of code 10008"},
+        {"a term file of no reports", {"-K", "4011", "-T", "199303121300"},
+         "no readable report in " + garbage.toStdString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        const QStringList args = QStringList{"-X", "synop"} + c.args + QStringList{"-P", "GIF", "-D", "empty"};
+        EXPECT_EQ(Run(args), kBatchFailed);
+        const std::string log = test::ReadFileBytes((home + "/log/nubivane_batch.log").toStdString());
+        EXPECT_NE(log.find("no output (" + c.logged), std::string::npos) << log;
+        EXPECT_TRUE(QDir(home + "/out").entryList(QDir::Files).isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace nv

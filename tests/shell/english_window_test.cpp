@@ -1,0 +1,281 @@
+// The main window in the language of the run: after a switch from German to
+// English every caption the window and the windows reached from it show, read
+// from the running windows, is free of the words that only the German language
+// table has; the questions' buttons speak the language of the program.
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "astro/ui/dsunmoon.h"
+#include "astro/ui/mfetch.h"
+#include "astro/ui/mwindprof.h"
+#include "demo_window_fixture.h"
+#include "foundation/display.h"
+#include "foundation/ui/dialogs.h"
+#include "foundation/ui/displaywindow.h"
+#include "platform/canvas.h"
+#include "platform/cp1252.h"
+#include "platform/ui/interactive_prompter.h"
+#include "shell/ui/configdlg.h"
+#include "shell/ui/metview.h"
+#include "shell/ui/printoption.h"
+#include "surface/climate.h"
+#include "surface/ui/latlondlg.h"
+#include "surface/ui/searchdlg.h"
+
+using namespace nv;
+
+namespace {
+
+// Words of a language table: those of four letters and more, and shorter ones with a
+// letter beyond ASCII ("T\u00e4q"); shorter plain words are often English too.
+std::set<QString> TableWords(const char* file) {
+    std::set<QString> words;
+    QFile f(QString(NUBIVANE_SOURCE_DIR) + "/tools/lang/" + file);
+    if (!f.open(QIODevice::ReadOnly)) return words;
+    QTextStream in(&f);
+    const QRegularExpression notLetter("[^\\p{L}]+");
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const qsizetype eq = line.indexOf('=');
+        if (line.startsWith('#') || eq < 0) continue;
+        for (const QString& w : line.mid(eq + 1).split(notLetter, Qt::SkipEmptyParts))
+            if (w.size() >= 4 || std::any_of(w.begin(), w.end(), [](QChar c) { return c.unicode() > 127; }))
+                words.insert(w.toLower());
+    }
+    return words;
+}
+
+// The words that only the German table has.
+std::set<QString> GermanOnlyWords() {
+    std::set<QString> german = TableWords("de.txt");
+    for (const QString& w : TableWords("en.txt")) german.erase(w);
+    return german;
+}
+
+struct ShownCaption {
+    QString where, text;
+};
+
+// Every caption, item, title, tip and text of a window and its children.
+void CollectCaptions(QWidget* root, const QString& where, std::vector<ShownCaption>& out) {
+    auto add = [&](const QObject* o, const QString& text) {
+        if (!text.trimmed().isEmpty()) out.push_back({where + "/" + o->objectName(), text});
+    };
+    std::vector<QObject*> all{root};
+    for (QObject* o : root->findChildren<QObject*>()) all.push_back(o);
+    // A window of its own below the root counts where it is shown, not here.
+    auto inHiddenWindow = [root](QObject* o) {
+        for (; o && o != root; o = o->parent())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && !w->isVisible()) return true;
+        return false;
+    };
+    for (QObject* o : all) {
+        if (inHiddenWindow(o)) continue;
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow()) add(w, w->windowTitle());
+        if (auto* w = qobject_cast<QWidget*>(o)) add(w, w->toolTip());
+        if (auto* m = qobject_cast<QMenu*>(o)) add(m, m->title());
+        if (auto* a = qobject_cast<QAction*>(o)) {
+            add(a, a->text());
+            add(a, a->toolTip());
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(o)) add(b, b->text());
+        if (auto* l = qobject_cast<QLabel*>(o)) add(l, l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(o)) add(g, g->title());
+        if (auto* c = qobject_cast<QComboBox*>(o))
+            for (int i = 0; i < c->count(); ++i) add(c, c->itemText(i));
+        if (auto* s = qobject_cast<QAbstractSpinBox*>(o)) add(s, s->text());
+        // a text page counts while it shows (the output window keeps its memo behind a picture)
+        if (auto* t = qobject_cast<QTextEdit*>(o); t && t->isVisible()) add(t, t->toPlainText());
+        if (auto* t = qobject_cast<QPlainTextEdit*>(o); t && t->isVisible()) add(t, t->toPlainText());
+    }
+}
+
+// Runs once on the next modal dialog of type D that opens; then closes it unless the action did.
+template <class D>
+void OnNextDialog(std::function<void(D&)> action) {
+    QTimer::singleShot(0, [action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<D*>(w); d && d->isVisible()) {
+                action(*d);
+                if (d->isVisible()) d->reject();
+                return;
+            }
+    });
+}
+
+// A prompter that answers like the scripted one and keeps the captions of the text questions.
+class RecordingPrompter final : public platform::Prompter {
+public:
+    std::vector<std::string> questions, messages, textCaptions;
+    std::vector<std::string> files;  // chosen files and texts, in order
+    void Message(const std::string& text, platform::MessageKind) override { messages.push_back(text); }
+    platform::Answer Ask(const std::string& text, platform::Answer, bool) override {
+        questions.push_back(text);
+        return platform::Answer::No;
+    }
+    std::string ChooseFile(const std::string&, const std::string&, const std::string&, bool,
+                           const std::string&) override {
+        return Next();
+    }
+    std::string ChooseDirectory(const std::string&, const std::string&) override { return {}; }
+    std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
+                        bool& ok) override {
+        textCaptions.push_back(caption);
+        textCaptions.push_back(label);
+        const std::string answer = Next();
+        ok = !answer.empty();
+        return ok ? answer : value;
+    }
+
+private:
+    std::string Next() {
+        if (files.empty()) return {};
+        std::string f = files.front();
+        files.erase(files.begin());
+        return f;
+    }
+};
+
+class WindowLanguageTest : public nv::test::DemoWindowTest {
+protected:
+    void SetUp() override {
+        DemoWindowTest::SetUp();
+        platform::SetCurrentPrompter(&recorder);
+        LoadLanguage(Language(), ProgramName, 1);
+        Program().language = 1;
+        InstallConfigDialog(nullptr);
+    }
+    void TearDown() override {
+        RemoveConfigDialog();
+        DemoWindowTest::TearDown();
+    }
+    RecordingPrompter recorder;
+};
+
+TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
+    const std::set<QString> german = GermanOnlyWords();
+    ASSERT_GT(german.size(), 500u);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_EQ(Language().number, 1);
+
+    // The language is switched in the settings dialog, as a user does it.
+    OnNextDialog<TConfigDlg>([](TConfigDlg& d) {
+        for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
+            if (b->property("language").toInt() == 2) b->click();
+        d.accept();
+    });
+    w.ConfigMNClick("SettingsBtn");
+    ASSERT_EQ(Language().number, 2);  // no redraw since: the caption follows the language at once
+
+    std::vector<ShownCaption> table;
+    CollectCaptions(&w, "main window", table);
+
+    // The tools and dialogs of the window.
+    w.WindProfMNClick();
+    CollectCaptions(&WindProfilForm(), "wind profile", table);
+    WindProfilForm().close();
+    w.WavesMNClick();
+    CollectCaptions(&FetchForm(), "wind sea", table);
+    FetchForm().close();
+    w.SearchBtnClick();
+    CollectCaptions(w.SearchDialog, "station search", table);
+    w.SearchDialog->close();
+    OnNextDialog<PrintOptionBox>([&](PrintOptionBox& d) { CollectCaptions(&d, "print", table); });
+    w.findChild<QAction*>("PrintMN")->trigger();
+    // The position dialog of the sun-and-moon window.
+    OnNextDialog<TSunMoonForm>([&](TSunMoonForm& d) {
+        CollectCaptions(&d, "sun and moon", table);
+        OnNextDialog<TLatLonDlg>([&](TLatLonDlg& p) { CollectCaptions(&p, "position", table); });
+        d.LatLonPanel->click();
+    });
+    w.findChild<QAction*>("SunMoonMN")->trigger();
+
+    // The output windows: the hit list and the climate data of a station.
+    TDisplayWindow& out = DisplayWindow();
+    w.HiBtn->click();
+    CollectCaptions(&out, "hit list", table);
+    out.close();
+    w.KlimaBtn->click();
+    w.BeginStationSearch(false, "DALLAS", 2);
+    CollectCaptions(&out, "climate", table);
+    for (const std::string& line : out.Model().MemoLines())
+        table.push_back({"climate/table", platform::FromCp1252(line)});
+    RecordingCanvas diagram(900, 640);
+    DrawClimateDiagram(ClimateData(), diagram);
+    for (const Primitive& p : diagram.primitives)
+        if (p.kind == Primitive::Kind::Text) table.push_back({"climate diagram", platform::FromCp1252(p.text)});
+    out.close();
+
+    // The questions: the name of a picture map, and leaving the program.
+    recorder.files = {(tmp.path() + "/home/map/english.bmp").toStdString(), ""};
+    w.findChild<QAction*>("SaveMapMN")->trigger();
+    for (const std::string& t : recorder.textCaptions)
+        table.push_back({"save as picture map", platform::FromCp1252(t)});
+    w.close();
+    for (const std::string& t : recorder.questions) table.push_back({"question", platform::FromCp1252(t)});
+
+    const QRegularExpression notLetter("[^\\p{L}]+");
+    std::set<QString> places;
+    for (const ShownCaption& c : table) {
+        places.insert(c.where.section('/', 0, 0));
+        for (const QString& word : c.text.split(notLetter, Qt::SkipEmptyParts))
+            EXPECT_FALSE(german.count(word.toLower())) << c.where.toStdString() << ": " << c.text.toStdString();
+    }
+    // Every window of the table was reached.
+    EXPECT_EQ(places.size(), 12u);
+}
+
+TEST_F(WindowLanguageTest, TheQuitQuestionAnswersInTheLanguageOfTheProgram) {
+    platform::InteractivePrompter asking(nullptr, LanguageAnswerCaptions());
+    platform::SetCurrentPrompter(&asking);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    struct Case {
+        int language;
+        QString question, yes, no;
+    };
+    for (const Case& c : {Case{1, "Programm beenden?", "Ja", "Nein"}, Case{2, "Quit the program?", "Yes", "No"}}) {
+        LoadLanguage(Language(), ProgramName, c.language);
+        QString question, yes, no;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    question = box->text();
+                    yes = box->button(QMessageBox::Yes)->text();
+                    no = box->button(QMessageBox::No)->text();
+                    box->button(QMessageBox::No)->click();
+                }
+        });
+        w.close();
+        EXPECT_EQ(question, c.question);
+        EXPECT_EQ(yes, c.yes);
+        EXPECT_EQ(no, c.no);
+        EXPECT_TRUE(w.isVisible());  // "No" keeps the program
+    }
+}
+
+}  // namespace
