@@ -124,9 +124,11 @@ struct Window {
     }
 };
 
+std::unique_ptr<Window> theWindow;
+
 Window& TheWindow() {
-    static Window w;
-    return w;
+    if (!theWindow) theWindow = std::make_unique<Window>();
+    return *theWindow;
 }
 
 void TermStep(benchmark::State& state) {
@@ -148,4 +150,6 @@ BENCHMARK(TermStep)->Args({7002, 0})->Args({4011, 0})->Args({7002, 1})->ArgNames
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv) {
+    return RunBenchmarks<QApplication>(argc, argv, [] { theWindow.reset(); });
+}
