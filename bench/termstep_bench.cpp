@@ -2,9 +2,8 @@
 // key, the file of the next hour looked up, loaded and drawn, the term list, the
 // gauge and the window painted (offscreen). Hourly terms of 30000 reports (the
 // terms of the map-drawing rows of bench_synopmap_bench) on the world map at
-// 1920x1080, in a copy of the sample home; the window is large enough to show the
-// whole map. Each iteration is one step; the steps go forward through eight
-// hours and back.
+// 1920x1080, in a copy of the sample home; the window's map area is as large as the
+// map. Each iteration is one step; the steps go forward through eight hours and back.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -105,6 +105,20 @@ struct Window {
         Settle();
     }
 
+    // The map area exactly as large as the map: all of it is painted, and the map
+    // (which follows a larger area) stays at 1920x1080. The panels of a parameter
+    // change the area's height.
+    void Fit() {
+        const QSize map(1920, 1080);
+        Settle();  // the panels laid out
+        for (int i = 0; i < 4 && form->ScrollBox->maximumViewportSize() != map; ++i) {
+            form->resize(form->size() + map - form->ScrollBox->maximumViewportSize());
+            Settle();
+        }
+        form->FollowWindow();
+        Settle();
+    }
+
     static void Settle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -135,13 +149,15 @@ void TermStep(benchmark::State& state) {
     Window& w = TheWindow();
     nv::Settings().overlapping = state.range(1) != 0;
     w.form->SelectMapParameter(static_cast<int>(state.range(0)));
-    Window::Settle();
+    w.Fit();
     for (auto _ : state) w.Step();
     const double expected = kFirstTerm + w.position / 24.0;
     if (std::abs(nv::CurrentTerm().TermDateTime - expected) > 1e-6) state.SkipWithError("the term did not step");
     state.counters["plotted"] = nv::OBSPlotter().LastPlotted;
     state.counters["inMap"] = nv::OBSPlotter().LastTotal;
     state.counters["terms_listed"] = w.form->SynopTimeBox->count();
+    state.counters["map_width"] = nv::CurrentMapView().image.width();
+    state.counters["map_height"] = nv::CurrentMapView().image.height();
     nv::Settings().overlapping = false;
 }
 // code, all (1: every station, "overlapping")
