@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kRecordSize = kDcbRecordSize1;
 constexpr int kRenameAttempts = 11;
-constexpr long kStaleWorkFileSeconds = 600;
 // Rounds of waiting for a torn tail to become a whole record.
 constexpr int kTornRounds = 40;
 constexpr int kTornSettledRounds = 3;
@@ -198,21 +197,6 @@ class LockFileGuard {
 };
 
 using Fd = FileHandle;
-
-// Creates a work file exclusively. A leftover older than ten minutes is
-// removed first; a fresh one belongs to another run (EEXIST).
-int CreateWorkFile(const std::string& path) {
-    for (int round = 0; round < 2; ++round) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;
-        if (::time(nullptr) - st.st_mtime <= kStaleWorkFileSeconds) break;
-        ::unlink(path.c_str());
-    }
-    errno = EEXIST;
-    return -1;
-}
 
 bool Older(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
@@ -411,11 +395,11 @@ bool CatchUp(int fd, const std::string& path, Snapshot& snap, bool& changed) {
     return false;
 }
 
-// Records another process appended to the old file after the rename go to
-// the new one, which may then hold duplicates again: its flags are cleared.
-void CarryOverLateRecords(int oldFd, const Snapshot& snap, const std::string& path) {
-    const std::int64_t readEnd = kDcbHeaderSize + static_cast<std::int64_t>(snap.Count()) * kRecordSize;
-    CarryOverLateTail(oldFd, readEnd, path, kDcbHeaderSize, kRecordSize, [](int fd) {
+// Records another process appended to the file of fromFd after its first
+// readEnd bytes go to the file at path, which may then hold duplicates again:
+// its flags are cleared.
+void CarryOverLateRecords(int fromFd, std::int64_t readEnd, const std::string& path) {
+    CarryOverLateTail(fromFd, readEnd, path, kDcbHeaderSize, kRecordSize, [](int fd) {
         unsigned char flags = 0;
         if (::pread(fd, &flags, 1, 4) != 1) return;
         flags = static_cast<unsigned char>(flags & ~(kDcbFlagDuplicatesRemoved | kDcbFlagSorted));
@@ -505,21 +489,18 @@ bool ReadHeader(int fd, unsigned char (&header)[kDcbHeaderSize]) {
     return std::memcmp(header, "DCB", 3) == 0 && header[3] == kDcbDefaultKind;
 }
 
-// Puts work in place of path: the attempts of the archive layer, the copy
-// ".cpy" before the second. False (logged, work removed) when all fail.
-bool PutInPlace(const std::string& work, const std::string& path) {
-    for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
-        if (::rename(work.c_str(), path.c_str()) == 0) {
-            NoteOwnRewrite(path);
+// Puts the work file in place of path under the guard: the attempts of the
+// archive layer, the copy ".cpy" before the second.
+RewriteGuard::Swap PutInPlace(RewriteGuard& guard, WorkFile& work, const std::string& path, bool& newWritten) {
+    return guard.Replace(
+        work,
+        [&](int failed) {
+            if (failed >= kRenameAttempts) return false;
+            if (failed == 1) CopyFileKeepDate(path, WithExt(path, ".cpy"));
+            RenamePause();
             return true;
-        }
-        if (attempt == kRenameAttempts) break;
-        if (attempt == 1) CopyFileKeepDate(path, WithExt(path, ".cpy"));
-        RenamePause();
-    }
-    DecodeLog("rewritten file could not replace : " + path);
-    ::unlink(work.c_str());
-    return false;
+        },
+        &newWritten);
 }
 
 }  // namespace
@@ -628,47 +609,51 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     const std::string path = platform::ResolvePath(fileName);
     LockFileGuard lock(path);
     if (lock.Failed()) return false;
-    // Our own appenders and rewriters wait from the read to the rename.
-    Fd fd(DcbOpenLocked(path));
-    if (fd.get() < 0) {
-        if (errno != ENOENT) DecodeLog("duplicates not removed (" + std::string(std::strerror(errno)) + ") : " + path);
-        return false;
-    }
+    RewriteGuard guard;
+    RewriteGuard::Start start = guard.Open(path);
+    if (start == RewriteGuard::Start::Failed)
+        DecodeLog("duplicates not removed (" + std::string(std::strerror(errno)) + ") : " + path);
+    if (start != RewriteGuard::Start::Ready) return false;
     unsigned char header[kDcbHeaderSize];
-    if (!ReadHeader(fd.get(), header)) {
+    if (!ReadHeader(guard.Fd(), header)) {
         DecodeLog("not a DCB file of record kind 1 : " + path);
         return false;
     }
-    if ((header[4] & kDcbFlagDuplicatesRemoved) != 0) return false;
-    if (RewriteMustWait(fd.get(), path)) return false;
+    if ((header[4] & kDcbFlagDuplicatesRemoved) != 0) {
+        // a run killed after the swap
+        WorkFile::RemoveLeftover(WithExt(path, ".new"));
+        WorkFile::RemoveLeftover(path + ".old");
+        return false;
+    }
+    // No other process writes the file from here on; our own appenders wait.
+    if (guard.Hold() != RewriteGuard::Start::Ready) return false;
+    if (RewriteMustWait(guard.Fd(), path)) return false;
     Snapshot snap;
-    if (!ReadRecords(fd.get(), snap) || snap.Count() == 0) return false;
+    if (!ReadRecords(guard.Fd(), snap) || snap.Count() == 0) return false;
 
     const std::string newPath = WithExt(path, ".new");
     const std::string scrPath = WithExt(path, ".scr");
-    Fd newFd(CreateWorkFile(newPath));
-    if (newFd.get() < 0) {
+    WorkFile newFile;
+    if (!newFile.Create(newPath)) {
         DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + newPath);
         return false;
     }
+    if (newFile.TakenOver()) DecodeLog("work file of an ended run taken over : " + newPath);
     struct stat started {};
-    ::fstat(newFd.get(), &started);
-    auto giveUp = [&] {
-        newFd.Close();
-        ::unlink(newPath.c_str());
-        return false;
-    };
+    ::fstat(newFile.ReadFd(), &started);
 
     const std::uint8_t buoyShift = header[4] & kDcbFlagBuoyTimeShift;
     Deduped result = RemoveDuplicatesOf(snap);
+    std::int64_t newSize = 0;
     for (int round = 0;; ++round) {
         bool changed = false;
-        if (round > 0 && AsSeen(fd.get(), snap)) break;
-        if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
+        if (round > 0 && AsSeen(guard.Fd(), snap)) break;
+        if (round > 20 || !CatchUp(guard.Fd(), path, snap, changed)) return false;
         if (changed || round == 0) {
             if (changed) result = RemoveDuplicatesOf(snap);
-            if (!fdio::ReplaceContents(newFd.get(), KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift)))
-                return giveUp();
+            const std::string kept = KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift);
+            if (!newFile.Write(kept)) return false;
+            newSize = static_cast<std::int64_t>(kept.size());
         }
     }
     // The dropped records are kept only when asked for; without the setting
@@ -680,16 +665,20 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
             DecodeLog("work file not written : " + scrPath);
             scrFd.Close();
             ::unlink(scrPath.c_str());
-            return giveUp();
+            return false;
         }
     }
-    newFd.Close();
-    if (!PutInPlace(newPath, path)) {
+    struct stat mode {};
+    ::fstat(guard.Fd(), &mode);
+    bool newWritten = false;
+    const RewriteGuard::Swap swapped =
+        newFile.Finish(mode.st_mode) ? PutInPlace(guard, newFile, path, newWritten) : RewriteGuard::Swap::Failed;
+    if (swapped != RewriteGuard::Swap::Done) {
+        if (newWritten) CarryOverLateRecords(newFile.ReadFd(), newSize, path);
         if (keepScratch) ::unlink(scrPath.c_str());
         return false;
     }
-    CarryOverLateRecords(fd.get(), snap, path);
-    fd.Close();  // releases the whole-file lock of the old file
+    CarryOverLateRecords(guard.Fd(), kDcbHeaderSize + static_cast<std::int64_t>(snap.Count()) * kRecordSize, path);
     if (!Settings().savebackup) {
         const std::string dir = DcbLockName(path).dir;
         if (!SweptInThisBatch(dir)) DeleteOldScratchFiles(dir, started.st_mtim);
@@ -825,17 +814,6 @@ bool SortRecords(const Snapshot& snap, std::vector<std::int32_t>& order, bool sh
     return true;
 }
 
-// A work file beside path that no other run uses.
-std::string UniqueWorkName(const std::string& path, const char* tag, int& fd) {
-    static std::atomic<unsigned> counter{0};
-    for (;;) {
-        const std::string name = WithExt(path, std::string(".") + tag + std::to_string(::getpid()) + "_" +
-                                                   std::to_string(counter++));
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return name;
-    }
-}
-
 }  // namespace
 
 void DcbSortFile(const std::string& fileName) {
@@ -846,47 +824,59 @@ void DcbSortFile(const std::string& fileName) {
         const bool skip = !ok || probe.count == 1 || probe.sorted;
         const bool flagged = probe.duplicatesRemoved;
         DcbClose(probe);
-        if (skip) return;
+        if (skip) {
+            if (ok && probe.sorted) {
+                WorkFile::RemoveLeftover(WithExt(platform::ResolvePath(fileName), ".srt"));
+                WorkFile::RemoveLeftover(platform::ResolvePath(fileName) + ".old");
+            }
+            return;
+        }
         if (Settings().killdubs && !flagged) DcbRemoveDuplicates(fileName);
     }
     const std::string path = platform::ResolvePath(fileName);
     LockFileGuard lock(path);
     if (lock.Failed()) return;
-    Fd fd(DcbOpenLocked(path));
+    RewriteGuard guard;
     unsigned char header[kDcbHeaderSize];
-    if (fd.get() < 0 || !ReadHeader(fd.get(), header)) return;
-    if (RewriteMustWait(fd.get(), path)) return;
+    if (guard.Open(path) != RewriteGuard::Start::Ready || !ReadHeader(guard.Fd(), header)) return;
+    if (guard.Hold() != RewriteGuard::Start::Ready || RewriteMustWait(guard.Fd(), path)) return;
     Snapshot snap;
-    if (!ReadRecords(fd.get(), snap) || snap.Count() < 2) return;
+    if (!ReadRecords(guard.Fd(), snap) || snap.Count() < 2) return;
     const bool showProgress = IsBatchMode() && Settings().progress;
     std::vector<std::int32_t> order;
     if (!SortRecords(snap, order, showProgress)) return;
 
-    int workFd = -1;
-    const std::string work = UniqueWorkName(path, "srt", workFd);
-    Fd out(workFd);
-    if (out.get() < 0) {
+    WorkFile out;
+    const std::string work = WithExt(path, ".srt");
+    if (!out.Create(work)) {
         DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + work);
         return;
     }
-    auto giveUp = [&] {
-        out.Close();
-        ::unlink(work.c_str());
-    };
+    if (out.TakenOver()) DecodeLog("work file of an ended run taken over : " + work);
+    std::int64_t outSize = 0;
     for (int round = 0;; ++round) {
         bool changed = false;
-        if (round > 0 && AsSeen(fd.get(), snap)) break;
-        if (round > 20 || !CatchUp(fd.get(), path, snap, changed)) return giveUp();
-        if (changed && !SortRecords(snap, order, false)) return giveUp();
+        if (round > 0 && AsSeen(guard.Fd(), snap)) break;
+        if (round > 20 || !CatchUp(guard.Fd(), path, snap, changed)) return;
+        if (changed && !SortRecords(snap, order, false)) return;
         if (changed || round == 0) {
             const std::uint8_t flags =
                 kDcbFlagDuplicatesRemoved | kDcbFlagSorted | (header[4] & kDcbFlagBuoyTimeShift);
-            if (!fdio::ReplaceContents(out.get(), RecordsFile(snap, order, flags))) return giveUp();
+            const std::string sorted = RecordsFile(snap, order, flags);
+            if (!out.Write(sorted)) return;
+            outSize = static_cast<std::int64_t>(sorted.size());
         }
     }
-    out.Close();
-    if (!PutInPlace(work, path)) return;
-    CarryOverLateRecords(fd.get(), snap, path);
+    struct stat mode {};
+    ::fstat(guard.Fd(), &mode);
+    bool newWritten = false;
+    const RewriteGuard::Swap swapped =
+        out.Finish(mode.st_mode) ? PutInPlace(guard, out, path, newWritten) : RewriteGuard::Swap::Failed;
+    if (swapped != RewriteGuard::Swap::Done) {
+        if (newWritten) CarryOverLateRecords(out.ReadFd(), outSize, path);
+        return;
+    }
+    CarryOverLateRecords(guard.Fd(), kDcbHeaderSize + static_cast<std::int64_t>(snap.Count()) * kRecordSize, path);
 }
 
 // --- raw message file -------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -47,17 +48,26 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
         return false;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (errno != ENOENT) h.lastError = "cannot be read (" + std::string(std::strerror(errno)) + ") : " + path;
+        return false;
+    }
     DcbClose(h);
     DcbHandleReset(h);
     h.fileName = path;
     h.lastError.clear();
     unsigned char header[kDcbHeaderSize];
     std::size_t got = 0;
-    if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header ||
-        std::memcmp(header, "DCB", 3) != 0) {
+    const bool read = fdio::PreadAll(fd, header, sizeof header, 0, got);
+    if (!read || got < sizeof header || std::memcmp(header, "DCB", 3) != 0) {
+        const int e = errno;
         ::close(fd);
-        h.lastError = "not a DCB file : " + path;
+        if (!read)
+            h.lastError = (e == EISDIR ? std::string("a folder, not a DCB file")
+                                       : "cannot be read (" + std::string(std::strerror(e)) + ")") +
+                          " : " + path;
+        else
+            h.lastError = (got == 0 ? "empty, not a DCB file : " : "not a DCB file : ") + path;
         DecodeLog(h.lastError);
         return false;
     }

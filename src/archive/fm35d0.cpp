@@ -469,15 +469,38 @@ std::string TempCloudText(const std::string& group) {
 
 namespace {
 
+// Where the text's last entry begins when it has no "9999" line yet (a
+// decoder is still writing it); the text's size otherwise.
+std::size_t UnfinishedEntryStart(const std::string& text) {
+    std::size_t lastHeader = std::string::npos;
+    bool ended = true;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t eol = text.find('\n', at);
+        const std::size_t next = eol == std::string::npos ? text.size() : eol + 1;
+        const std::string line = text.substr(at, next - at);
+        if (IsHeader(line)) {
+            lastHeader = at;
+            ended = false;
+        } else if (Trim(line) == "9999") {
+            ended = true;
+        }
+        at = next;
+    }
+    return lastHeader == std::string::npos || ended ? text.size() : lastHeader;
+}
+
 // The merged text of a TEMP file; false when it cannot be written without
 // losing a level (the reasons are in the report and the list of problems).
+// An unfinished last entry is left out of the merge and stays as it is, so
+// that what its decoder appends later still belongs to it.
 bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTempReadProblem>& problems,
                    TTempMergeReport& r, std::string& merged) {
     TempListClear(list);
     problems.clear();
     const TTempMergeReport fresh;
     r = fresh;
-    std::istringstream in(text);
+    const std::size_t unfinished = UnfinishedEntryStart(text);
+    std::istringstream in(text.substr(0, unfinished));
     TempListRead(in, list, &problems);
     r.read = list.Count();
     for (const TTempData& t : list.items) r.levelsRead += LevelListCount(t.temps) + LevelListCount(t.winds);
@@ -512,7 +535,7 @@ bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTe
         r.levelsLeftOut += TempFileWrite(out, s, true).pressure;
         ++r.written;
     }
-    merged = out.str();
+    merged = out.str() + text.substr(unfinished);
     return true;
 }
 
@@ -549,6 +572,11 @@ bool TempFileRemoveDuplicates(TSoundingList& list, TTempMergeReport* report) {
     }
     if (r.result == RewriteResult::Failed) {
         DecodeLog(path + " : cannot be written, not merged");
+        return false;
+    }
+    if (r.read == 0) {
+        // empty, or no sounding in it: nothing was merged
+        DecodeLog(path + " : no TEMP read, left as it is");
         return false;
     }
     std::string text = path + " : " + std::to_string(r.written) + " TEMPs";

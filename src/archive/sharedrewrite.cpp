@@ -1,15 +1,20 @@
 #include "archive/sharedrewrite.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -30,8 +35,6 @@ namespace nv {
 
 namespace {
 
-// Rounds of building the contents again while the file keeps changing.
-constexpr int kRebuildRounds = 20;
 // Looks at the old file after the rename: at once and after this pause, for
 // an appender that opened it just before.
 constexpr int kLateAppendPauseMs = 20;
@@ -47,16 +50,6 @@ bool ReadWhole(int fd, struct stat& st, std::string& text) {
     if (!fdio::PreadAll(fd, text.data(), text.size(), 0, got)) return false;
     text.resize(got);
     return true;
-}
-
-// A work file beside path that no other run uses.
-int CreateWork(const std::string& path, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    for (;;) {
-        name = path + ".rw" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
 }
 
 // The files this process wrote last, as it left them: a file still so was
@@ -312,6 +305,272 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
     return carried;
 }
 
+// --- the hold on a file and its work file ------------------------------------
+
+namespace {
+
+void LetLeaseSignalPass(int) {}
+
+// A broken lease is told with SIGIO, whose default ends the process: it is
+// made harmless once (a handler set elsewhere stays).
+void MakeLeaseSignalHarmless() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction old {};
+        if (::sigaction(SIGIO, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)
+            return;
+        struct sigaction pass {};
+        pass.sa_handler = LetLeaseSignalPass;
+        pass.sa_flags = SA_RESTART;
+        sigemptyset(&pass.sa_mask);
+        ::sigaction(SIGIO, &pass, nullptr);
+    });
+}
+
+// A read lease on fd: 0, or why not (EAGAIN: the file is open for writing).
+int TakeReadLease(int fd) {
+    MakeLeaseSignalHarmless();
+    // the signal goes to the rewriting thread, not to one waiting elsewhere
+    struct f_owner_ex owner {};
+    owner.type = F_OWNER_TID;
+    owner.pid = static_cast<pid_t>(::gettid());
+    ::fcntl(fd, F_SETOWN_EX, &owner);
+    return ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 0 : errno;
+}
+
+bool LeaseHeld(int fd) { return ::fcntl(fd, F_GETLEASE) == F_RDLCK; }
+
+// Where no lease can be had the rewrite is put off each time: said once per folder.
+void LogNoLease(const std::string& nativePath, int why) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    const std::string dir = DcbLockName(nativePath).dir;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (told.size() > 1000) told.clear();
+        if (!told.insert(dir).second) return;
+    }
+    DecodeLog("rewrites put off, no lease on the files (" + std::string(std::strerror(why)) +
+              "): outside writers cannot be ruled out : " + nativePath);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+WorkFile::~WorkFile() {
+    if (writeFd_ >= 0) ::close(writeFd_);
+    if (readFd_ < 0) return;
+    if (!placed_) ::unlink(path_.c_str());  // the lock is still held: the name is this run's
+    ::close(readFd_);
+}
+
+bool WorkFile::Create(const std::string& nativePath) {
+    path_ = nativePath;
+    for (int round = 0; round < 3; ++round) {
+        // made for reading: the lock is held on a descriptor that does not count as a writer
+        readFd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool made = readFd_ >= 0;
+        if (!made) {
+            if (errno != EEXIST) return false;
+            readFd_ = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (readFd_ < 0 && errno == ENOENT) continue;
+            if (readFd_ < 0) return false;
+        }
+        if (::flock(readFd_, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(readFd_);
+            readFd_ = -1;
+            errno = e == EWOULDBLOCK ? EEXIST : e;  // EEXIST: a run at work holds it
+            return false;
+        }
+        if (!made) {
+            // nobody holds it: a killed run's, unless it went meanwhile
+            struct stat held {}, named {};
+            if (::fstat(readFd_, &held) != 0 || ::lstat(path_.c_str(), &named) != 0 || !SameFile(held, named) ||
+                !S_ISREG(held.st_mode)) {
+                ::close(readFd_);
+                readFd_ = -1;
+                continue;
+            }
+            takenOver_ = true;
+        }
+        writeFd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writeFd_ < 0) {
+            const int e = errno;
+            ::unlink(path_.c_str());
+            ::close(readFd_);
+            readFd_ = -1;
+            errno = e;
+            return false;
+        }
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void WorkFile::RemoveLeftover(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(nativePath.c_str(), &named) == 0 &&
+        SameFile(held, named) && S_ISREG(held.st_mode) && ::unlink(nativePath.c_str()) == 0)
+        DecodeLog("work file of an ended run removed : " + nativePath);
+    ::close(fd);
+}
+
+bool WorkFile::Write(const std::string& bytes) { return writeFd_ >= 0 && fdio::ReplaceContents(writeFd_, bytes); }
+
+bool WorkFile::Finish(mode_t mode) {
+    if (writeFd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = ::fchmod(writeFd_, mode & 07777) == 0;
+    int e = errno;
+    if (::close(writeFd_) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    writeFd_ = -1;
+    errno = e;
+    return ok;
+}
+
+RewriteGuard::~RewriteGuard() {
+    Release();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RewriteGuard::Release() {
+    if (leased_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    leased_ = false;
+}
+
+RewriteGuard::Start RewriteGuard::Open(const std::string& nativePath) {
+    path_ = nativePath;
+    // O_NONBLOCK: another process's write lease is not waited for
+    fd_ = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno == ENOENT) return Start::Missing;
+        if (errno != EWOULDBLOCK) return Start::Failed;
+        DecodeLog("rewrite put off, another process holds the file : " + nativePath);
+        return Start::Busy;
+    }
+    // one rewrite of a file at a time
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        DecodeLog("rewrite put off, another run is rewriting the file : " + nativePath);
+        return Start::Busy;
+    }
+    return Start::Ready;
+}
+
+RewriteGuard::Start RewriteGuard::Hold() {
+    const int refused = TakeReadLease(fd_);
+    if (refused == EAGAIN) {
+        DecodeLog("rewrite put off, the file is open for writing : " + path_);
+        return Start::Busy;
+    }
+    if (refused != 0) {
+        LogNoLease(path_, refused);
+        return Start::Busy;
+    }
+    leased_ = true;
+    // The program's own appenders wait from here to the end. Under the lease no
+    // process holds a descriptor for writing, so no one holds a write lock.
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+        Release();
+        DecodeLog("rewrite put off, the file is locked for writing : " + path_);
+        return Start::Busy;
+    }
+    return Start::Ready;
+}
+
+bool RewriteGuard::Unwritten() const { return leased_ && LeaseHeld(fd_); }
+
+RewriteGuard::Swap RewriteGuard::Replace(WorkFile& work, const std::function<bool(int attempt)>& again,
+                                         bool* newWritten) {
+    if (newWritten) *newWritten = false;
+    // A writer that opens the new file under its new name is seen as well.
+    const bool newLeased = TakeReadLease(work.ReadFd()) == 0;
+    struct LetGo {
+        RewriteGuard& guard;
+        const WorkFile& work;
+        bool newLeased;
+        ~LetGo() {
+            guard.Release();
+            if (newLeased) ::fcntl(work.ReadFd(), F_SETLEASE, F_UNLCK);
+        }
+    } letGo{*this, work, newLeased};
+    // The old file's second name while the new one takes its place, so that
+    // it can get its name back.
+    const std::string kept = path_ + ".old";
+    for (int attempt = 1;; ++attempt) {
+        struct stat held {}, named {}, left {};
+        if (!leased_) return Swap::PutOff;
+        if (::fstat(fd_, &held) != 0 || ::lstat(path_.c_str(), &named) != 0 || !SameFile(held, named)) {
+            DecodeLog("rewrite put off, the file was replaced meanwhile : " + path_);
+            return Swap::PutOff;
+        }
+        bool linked = ::link(path_.c_str(), kept.c_str()) == 0;
+        if (!linked && errno == EEXIST) {
+            // a killed run's: a second name of this file, or of a file replaced since
+            if (::lstat(kept.c_str(), &left) == 0 && SameFile(left, held))
+                ::unlink(kept.c_str());
+            else
+                WorkFile::RemoveLeftover(kept);
+            linked = ::link(path_.c_str(), kept.c_str()) == 0;
+        }
+        int e = 0;
+        if (linked) {
+            // A plain rename over the file: journalling file systems write the
+            // new file's data before the rename becomes lasting.
+            if (::rename(work.Path().c_str(), path_.c_str()) == 0) {
+                work.Placed();
+                // The lease is looked at after the rename: a writer that opened
+                // the old file at any time before, also in the instant of the
+                // rename, is seen.
+                if (Unwritten()) {
+                    ::unlink(kept.c_str());
+                    NoteOwnRewrite(path_);
+                    return Swap::Done;
+                }
+                if (::rename(kept.c_str(), path_.c_str()) == 0) {
+                    if (newWritten) *newWritten = newLeased && !LeaseHeld(work.ReadFd());
+                    DecodeLog("rewrite put off, the file was opened for writing : " + path_);
+                    return Swap::PutOff;
+                }
+                // It cannot go back: what reaches the old file is carried over.
+                ::unlink(kept.c_str());
+                DecodeLog("the file was opened for writing as it was replaced : " + path_);
+                return Swap::Done;
+            }
+            e = errno;
+            ::unlink(kept.c_str());
+        } else {
+            // No second name to be had here: a rename, checked just before.
+            if (!Unwritten()) {
+                DecodeLog("rewrite put off, the file was opened for writing : " + path_);
+                return Swap::PutOff;
+            }
+            if (::rename(work.Path().c_str(), path_.c_str()) == 0) {
+                work.Placed();
+                NoteOwnRewrite(path_);
+                return Swap::Done;
+            }
+            e = errno;
+        }
+        if (!again || !again(attempt)) {
+            DecodeLog("rewritten file could not replace (" + std::string(std::strerror(e)) + ") : " + path_);
+            return Swap::Failed;
+        }
+    }
+}
+
 RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTransform& transform) {
     const DateiName lockName = DcbLockName(nativePath);
     bool holdsLock = false;
@@ -330,52 +589,54 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
         }
     } unlock{lockName, holdsLock};
 
-    FileHandle fd(DcbOpenLocked(nativePath));
-    if (fd.get() < 0) {
-        if (errno != ENOENT) DecodeLog("not rewritten (" + std::string(std::strerror(errno)) + ") : " + nativePath);
-        return RewriteResult::Failed;
+    RewriteGuard guard;
+    RewriteGuard::Start start = guard.Open(nativePath);
+    if (start == RewriteGuard::Start::Ready) start = guard.Hold();
+    switch (start) {
+        case RewriteGuard::Start::Ready: break;
+        case RewriteGuard::Start::Busy: return RewriteResult::PutOff;
+        case RewriteGuard::Start::Missing: return RewriteResult::Failed;
+        case RewriteGuard::Start::Failed:
+            DecodeLog("not rewritten (" + std::string(std::strerror(errno)) + ") : " + nativePath);
+            return RewriteResult::Failed;
     }
-    if (RewriteMustWait(fd.get(), nativePath)) return RewriteResult::PutOff;
+    if (RewriteMustWait(guard.Fd(), nativePath)) return RewriteResult::PutOff;
     struct stat seen {};
     std::string text, out;
-    if (!ReadWhole(fd.get(), seen, text)) return RewriteResult::Failed;
-    if (!transform(text, out)) return RewriteResult::Unchanged;
+    if (!ReadWhole(guard.Fd(), seen, text)) return RewriteResult::Failed;
+    if (!transform(text, out)) {
+        WorkFile::RemoveLeftover(nativePath + ".rw");
+        WorkFile::RemoveLeftover(nativePath + ".old");
+        return RewriteResult::Unchanged;
+    }
 
-    std::string work;
-    FileHandle w(CreateWork(nativePath, work));
-    if (w.get() < 0) {
-        DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + work);
+    WorkFile work;
+    if (!work.Create(nativePath + ".rw")) {
+        DecodeLog("work file not created (" + std::string(std::strerror(errno)) + ") : " + work.Path());
         return RewriteResult::Failed;
     }
-    auto giveUp = [&](RewriteResult r) {
-        w.Close();
-        ::unlink(work.c_str());
-        return r;
-    };
-    if (!fdio::ReplaceContents(w.get(), out)) return giveUp(RewriteResult::Failed);
-    // Whatever another process wrote meanwhile goes into the new contents.
-    for (int round = 0;; ++round) {
-        struct stat now {};
-        if (::fstat(fd.get(), &now) != 0) return giveUp(RewriteResult::Failed);
-        if (SameStamp(now, seen)) break;
-        if (round == kRebuildRounds) {
-            DecodeLog("rewrite put off, the file keeps changing : " + nativePath);
-            return giveUp(RewriteResult::PutOff);
-        }
-        if (!ReadWhole(fd.get(), seen, text)) return giveUp(RewriteResult::Failed);
-        if (!transform(text, out)) return giveUp(RewriteResult::Unchanged);
-        if (!fdio::ReplaceContents(w.get(), out)) return giveUp(RewriteResult::Failed);
-    }
-    ::fchmod(w.get(), seen.st_mode & 07777);
-    w.Close();
-    if (::rename(work.c_str(), nativePath.c_str()) != 0) {
-        DecodeLog("rewritten file could not replace (" + std::string(std::strerror(errno)) + ") : " + nativePath);
-        ::unlink(work.c_str());
+    if (work.TakenOver()) DecodeLog("work file of an ended run taken over : " + work.Path());
+    if (!work.Write(out) || !work.Finish(seen.st_mode)) {
+        DecodeLog("work file not written (" + std::string(std::strerror(errno)) + ") : " + work.Path());
         return RewriteResult::Failed;
     }
-    NoteOwnRewrite(nativePath);
-    CarryOverLateTail(fd.get(), static_cast<std::int64_t>(seen.st_size), nativePath);
-    return RewriteResult::Done;
+    // Under the lease nothing changes the file; a change seen all the same puts the rewrite off.
+    struct stat now {};
+    if (::fstat(guard.Fd(), &now) != 0 || !SameStamp(now, seen)) {
+        DecodeLog("rewrite put off, the file changed : " + nativePath);
+        return RewriteResult::PutOff;
+    }
+    bool newWritten = false;
+    switch (guard.Replace(work, {}, &newWritten)) {
+        case RewriteGuard::Swap::Done:
+            CarryOverLateTail(guard.Fd(), static_cast<std::int64_t>(seen.st_size), nativePath);
+            return RewriteResult::Done;
+        case RewriteGuard::Swap::PutOff:
+            if (newWritten) CarryOverLateTail(work.ReadFd(), static_cast<std::int64_t>(out.size()), nativePath);
+            return RewriteResult::PutOff;
+        case RewriteGuard::Swap::Failed: break;
+    }
+    return RewriteResult::Failed;
 }
 
 }  // namespace nv

@@ -1,16 +1,26 @@
 #pragma once
 // Rewriting an archive file that outside decoders append to without knowing
-// of our locks. A rewrite reads the file, builds the new contents in a work
-// file and renames that over the original; what a decoder appends meanwhile
-// must end up in the new file. So every rewrite
-//  - holds the lock file (when lock files are on) and always the whole-file
-//    lock that the program's own appenders and rewriters take;
+// of our locks, and that a decoder may hold open for a long time. A rewrite
+// reads the file, builds the new contents in a work file and puts that in
+// place of the original; a decoder that still holds the original open would
+// then write into a file nobody reads. So every rewrite
+//  - holds the lock file (when lock files are on), and the whole-file lock
+//    that keeps the program's own appenders waiting;
+//  - rewrites only a file that no process holds open for writing, and only
+//    while none opens it: it holds a read lease on it (granted only when the
+//    file is open for reading alone; an open for writing breaks it and waits
+//    until the rewrite lets go). A broken lease puts the rewrite off, also
+//    when it broke just as the new file took the old one's name: the old
+//    file is then put back. Where no lease can be had (a file system without
+//    leases, a file of another user) the rewrite is put off too: writers
+//    cannot be ruled out there. A display removes duplicates in memory;
 //  - with lock files off leaves a file alone that changed in the last few
 //    seconds (a decoder is at work; the rewrite is logged as put off and
 //    done by a later call);
-//  - checks size and modification time before the rename and builds the new
-//    contents again from what the file holds by then;
-//  - after the rename carries over what was still appended to the old file.
+//  - after the swap still looks at the old file for a moment and carries
+//    over what reached it.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,8 +90,88 @@ void WaitForReplacedFilesClosed();
 // Within a batch: the second looks whose pause has passed.
 void FinishDueLateTails();
 
-// New contents of a file from its whole contents; false leaves the file as it
-// is. May be called again when the file changed while the work was done.
+// A work file beside the file a rewrite replaces, under a name of its own
+// ("<term>.new"), held by the object that created it (a whole-file lock on
+// it): one that no run holds any more is the leftover of a killed run and is
+// taken over at once. Removed with the object unless it was put in place.
+class WorkFile {
+  public:
+    WorkFile() = default;
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    // False when it cannot be made; errno EEXIST when another run holds it.
+    bool Create(const std::string& nativePath);
+    // The file then holds exactly bytes.
+    bool Write(const std::string& bytes);
+    // The contents are whole: with mode's permissions and no descriptor left
+    // open for writing. False (errno set) when that failed.
+    bool Finish(mode_t mode);
+    const std::string& Path() const { return path_; }
+    // Open for reading while the object lives; holds the lock.
+    int ReadFd() const { return readFd_; }
+    // The name is gone (put in place, or the old file's name removed).
+    void Placed() { placed_ = true; }
+    // True when a killed run's leftover was taken over.
+    bool TakenOver() const { return takenOver_; }
+    // Removes a killed run's work file at nativePath (none holds it), where
+    // no rewrite follows to take it over (logged).
+    static void RemoveLeftover(const std::string& nativePath);
+
+  private:
+    std::string path_;
+    int readFd_ = -1;
+    int writeFd_ = -1;
+    bool placed_ = false;
+    bool takenOver_ = false;
+};
+
+// A rewrite's hold on the file it is to replace (see the top of this file).
+class RewriteGuard {
+  public:
+    RewriteGuard() = default;
+    ~RewriteGuard();
+    RewriteGuard(const RewriteGuard&) = delete;
+    RewriteGuard& operator=(const RewriteGuard&) = delete;
+
+    enum class Start {
+        Ready,    // see Open and Hold
+        Busy,     // open for writing, rewritten by another run, or no lease to be had (logged)
+        Missing,  // no such file
+        Failed    // cannot be opened (errno set)
+    };
+    // Opens the file for reading (Fd); another rewrite of it makes it Busy.
+    Start Open(const std::string& nativePath);
+    // After Open: Ready when no process holds the file open for writing and
+    // none can open it unseen until Replace; the program's own appenders wait.
+    Start Hold();
+    // The file as it was, open for reading.
+    int Fd() const { return fd_; }
+    // True while no process opened the file for writing since Hold.
+    bool Unwritten() const;
+
+    enum class Swap {
+        Done,    // the work file holds the name; the old file's name is gone
+        PutOff,  // a writer came: the file keeps (or got back) its name, logged
+        Failed   // the work file could not take the name (logged)
+    };
+    // Puts the finished work file in place of the file, in one rename (the
+    // old file keeps a second name "<file>.old" meanwhile), and lets writers
+    // go on. again, if given, is asked after a failed attempt
+    // (1, 2, ...) whether to try once more. When a writer opened the new file
+    // just as it had to go back, newWritten is set: what reached it belongs
+    // to the file and is for the caller to carry over from work.ReadFd().
+    Swap Replace(WorkFile& work, const std::function<bool(int attempt)>& again = {}, bool* newWritten = nullptr);
+
+  private:
+    void Release();
+
+    std::string path_;
+    int fd_ = -1;
+    bool leased_ = false;
+};
+
+// New contents of a file from its whole contents; false leaves the file as it is.
 using RewriteTransform = std::function<bool(const std::string& contents, std::string& out)>;
 
 // Rewrites a shared text file by transform, safely beside outside appenders.

@@ -401,7 +401,7 @@ bool LoadStationList(TStationCatalogue& catalogue, const std::string& fileName) 
     InitStationRecord(catalogue.empty);
     const std::string path = platform::ResolvePath(fileName);
     const auto missing = [&path] {
-        platform::CurrentPrompter().Message(path + " existiert nicht!", platform::MessageKind::Error);
+        platform::CurrentPrompter().Message(path + " " + GetLangText(7450), platform::MessageKind::Error);
         return false;
     };
     if (!FileExists(path)) return missing();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "archive/cloudtexts.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -53,7 +54,8 @@ bool WeatherTextListLoad(TWetterTextList& list, const std::string& fileName) {
         if (!ThreeDigits(line, code)) continue;
         const int position = static_cast<int>(list.lines.size());
         if (code < position) {
-            platform::CurrentPrompter().Message("Sortierfehler in Datei " + fileName, platform::MessageKind::Error);
+            platform::CurrentPrompter().Message(GetLangText(7473) + " " + fileName,
+                                                platform::MessageKind::Error);
             return false;
         }
         while (static_cast<int>(list.lines.size()) < code) list.lines.push_back("nil");

@@ -99,6 +99,9 @@ class TDisplayForm;
 
 // Hours as " hh:mm " (6.5 gives "  6:30 ").
 std::string TimeToHourMinText(double hours);
+// Hours as a clock reading "hh:mm" (13.72 gives "13:43", 6.2 gives "06:12"): the times and
+// day lengths of the sun-and-moon window, never a decimal-looking "13.43".
+std::string HourMinClockText(double hours);
 
 // Rise and set of Moon, Sun and the three twilights for `days` days from `date` at a place
 // (longitude east positive) in the local time of the zone; the first day also fills the

@@ -130,6 +130,14 @@ void ElevationTable(TSunMoon& rec, std::vector<std::string>& out, TAstroBody bod
 
 }  // namespace
 
+std::string HourMinClockText(double hours) {
+    const double hm = DecimalToHourMin(hours);  // 9.9999 h carries to 10.00
+    std::string s = Real2Str(hm, 4, 2);
+    if (hm < 10.0) s = "0" + s;
+    std::replace(s.begin(), s.end(), '.', ':');
+    return s;
+}
+
 std::string TimeToHourMinText(double hours) {
     const int minutes = TruncToInt(hours * 60.0 + 0.5, 0);
     const double h = minutes / 60.0;
@@ -242,10 +250,7 @@ struct Frame {
 // Row time text of the event table: "06:32 MEZ   " or nothing.
 std::string EventTime(double t, const std::string& zoneName) {
     if (t >= 98.0) return {};
-    std::string s = Real2Str(DecimalToHourMin(t), 4, 2);
-    if (t < 10.0) s = "0" + s;
-    std::replace(s.begin(), s.end(), '.', ':');
-    return s + " " + zoneName + " " + "  ";
+    return HourMinClockText(t) + " " + zoneName + " " + "  ";
 }
 
 }  // namespace
@@ -397,11 +402,7 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
         if (ev.Duration > 23.99) dur = body ? Lang(706) : (r.slot == 3 ? std::string(12, ' ') : Lang(707));
         else if (ev.Duration < 0.01) dur = Lang(body ? 708 : 709);
         else {
-            dur = Real2Str(DecimalToHourMin(ev.Duration), 4, 2);
-            if (ev.Duration < 10.0) dur = "0" + dur;
-            // hours and minutes, as the times of the rows: "13:43", not a decimal "13.43"
-            std::replace(dur.begin(), dur.end(), '.', ':');
-            dur += Lang(710);
+            dur = HourMinClockText(ev.Duration) + Lang(710);
         }
         const std::string name = Lang(r.text), rise = EventTime(ev.Rise, zoneName),
                           set = EventTime(ev.Set, zoneName);

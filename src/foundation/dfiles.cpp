@@ -29,6 +29,7 @@
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -726,8 +727,7 @@ bool OpenTextRead(std::ifstream& f, const std::string& path) {
     f.open(native, std::ios::binary);
     if (!f.is_open()) {
         if (QFileInfo::exists(Q(native)))
-            platform::CurrentPrompter().Message("kann nicht ge\xF6" "ffnet werden: " + path,
-                                                platform::MessageKind::Error);
+            platform::CurrentPrompter().Message(GetLangText(7472) + " " + path, platform::MessageKind::Error);
         return false;
     }
     if (QFileInfo(Q(native)).size() == 0) {
@@ -769,25 +769,6 @@ void DeleteFilesByMask(const std::string& mask) {
     const QDir dir(Q(NativePath(dirPart)));
     for (const QString& f : dir.entryList(QStringList{Q(NamePart(mask))}, QDir::Files))
         QFile::remove(dir.filePath(f));
-}
-
-bool WriteFileByRename(const std::string& nativePath, const std::string& content) {
-    const std::string temp = nativePath + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool written = true;
-    for (std::size_t done = 0; written && done < content.size();) {
-        const ssize_t r = ::write(fd, content.data() + done, content.size() - done);
-        if (r < 0 && errno == EINTR) continue;
-        written = r > 0;
-        if (written) done += static_cast<std::size_t>(r);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), nativePath.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool RenameFileLogged(const std::string& oldPath, const std::string& newPath) {
@@ -832,16 +813,22 @@ bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc) {
     return f.setFileTime(ToQDateTime(fileDateUtc), QFileDevice::FileModificationTime);
 }
 
-void AppendLogLine(const std::string& logPath, const std::string& text, int mode) {
-    const std::string path =
+bool AppendLogLine(const std::string& logPath, const std::string& text, int mode, std::string* error) {
+    std::string path =
         logPath.empty() ? (ProgramName.empty() ? std::string(kProgramName) : ProgramName) + ".LOG" : logPath;
     const QDateTime now = NowUtc().toLocalTime();
     const QFileInfo info(Q(NativePath(path)));
     if (!info.isFile()) mode = 0;
     if (mode < 0) mode = info.lastModified().toLocalTime().date() == now.date() ? 1 : 0;
-    std::ofstream f;
-    if (mode > 0 ? !OpenTextAppend(f, path) : !OpenTextWrite(f, path)) return;
-    f << S(now.toString("dd.MM.yy HH:mm:ss")) << "  " << text << "\n";
+    if (mode <= 0) path.erase(std::remove(path.begin(), path.end(), '?'), path.end());
+    if (path.empty()) {
+        if (error) *error = "no log file";
+        return false;
+    }
+    const std::string line = S(now.toString("dd.MM.yy HH:mm:ss")) + "  " + text + "\n";
+    const std::string native = NewNativePath(path);
+    return mode > 0 ? platform::AppendFileChecked(native, line, error)
+                    : platform::SaveFileAtomically(native, line, error);
 }
 
 // --- lock files ---------------------------------------------------------------------

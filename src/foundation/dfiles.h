@@ -122,10 +122,6 @@ bool OpenTextAppend(std::ofstream& f, const std::string& path);
 bool IsEmptyFile(const std::string& path);
 bool DeleteFileLogged(const std::string& path);
 void DeleteFilesByMask(const std::string& mask);
-// Writes content beside nativePath and renames it there: a reader sees the old
-// file or the new one whole. No wait for the disk. False (nothing left behind)
-// when that failed.
-bool WriteFileByRename(const std::string& nativePath, const std::string& content);
 // Atomic rename that replaces newPath; false for an empty source or equal names.
 bool RenameFileLogged(const std::string& oldPath, const std::string& newPath);
 bool RenameIfExists(const std::string& oldPath, const std::string& newPath);
@@ -140,8 +136,9 @@ bool MoveFileSafe(const std::string& src, const std::string& dst);
 bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc);
 // One line "dd.mm.yy hh:nn:ss  text" (local time). mode > 0 appends, 0 starts
 // the file afresh, < 0 appends only when the file was last written today.
-// An empty logPath is the program's own log.
-void AppendLogLine(const std::string& logPath, const std::string& text, int mode);
+// An empty logPath is the program's own log. False (the log as it was, error
+// saying why) when the line could not be written whole.
+bool AppendLogLine(const std::string& logPath, const std::string& text, int mode, std::string* error = nullptr);
 
 // Unpacks a gzip file into target (native paths) through a temporary file
 // renamed into place; takes no lock, so a caller holding target's lock may use

@@ -8,12 +8,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QSaveFile>
 #include <algorithm>
 #include <fstream>
 
+#include "foundation/dlingua.h"
 #include "foundation/gifservices.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -160,23 +161,13 @@ bool TDisplayForm::MemoLoadFromFile(const std::string& path) {
     return true;
 }
 
-bool TDisplayForm::SaveToFile(const std::string& path, int append) const {
-    const QString native = QString::fromStdString(platform::ResolvePath(path));
+bool TDisplayForm::SaveToFile(const std::string& path, int append, std::string* error) const {
+    const std::string native = platform::ResolvePath(path);
     std::string bytes;
     for (const std::string& l : memo_) bytes += l + "\n";
-    if (append == 1) {
-        QFile f(native);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-        return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    }
-    // A failed write leaves no file behind.
-    QSaveFile f(native);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    // A failed write leaves the file as it was.
+    if (append == 1) return platform::AppendFileChecked(native, bytes, error);
+    return platform::SaveFileAtomically(native, bytes, error);
 }
 
 void TDisplayForm::Set_GRF_file(const std::string& dir, const std::string& name, const std::string& ext) {
@@ -406,8 +397,9 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
             const auto slash = base.find_last_of('/');
             if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
             const std::string bmp = base + ".bmp";
-            if (!page_.save(QString::fromStdString(bmp), "BMP")) {
-                prompter.Message("Cannot write " + bmp, platform::MessageKind::Error);
+            std::string why;
+            if (!platform::SaveImageAtomically(page_, bmp, "BMP", &why)) {
+                prompter.Message("Cannot write " + bmp + " (" + why + ")", platform::MessageKind::Error);
                 return false;
             }
             if (!gif) return true;
@@ -424,11 +416,12 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
         case DisplayItem::TextSave: {
             if (memo_.empty()) return false;
             const std::string dir = platform::ResolvePath(txtDir_.empty() ? std::string("\\") : txtDir_);
-            const std::string chosen =
-                prompter.ChooseFile("", dir, "Textdateien (*.txt)", true, txtName_ + (txtExt_.empty() ? ".txt" : txtExt_));
+            const std::string chosen = prompter.ChooseFile("", dir, GetLangText(7478) + " (*.txt)", true,
+                                                           txtName_ + (txtExt_.empty() ? ".txt" : txtExt_));
             if (chosen.empty()) return false;
-            if (!SaveToFile(chosen, 0)) {
-                prompter.Message("Cannot write " + chosen, platform::MessageKind::Error);
+            std::string why;
+            if (!SaveToFile(chosen, 0, &why)) {
+                prompter.Message("Cannot write " + chosen + " (" + why + ")", platform::MessageKind::Error);
                 return false;
             }
             return true;

@@ -85,8 +85,9 @@ public:
     int CanvasTH() const;
     int CanvasTW() const;
     bool MemoLoadFromFile(const std::string& path);
-    // Writes every memo line; appends when append is 1. False when the file cannot be written.
-    bool SaveToFile(const std::string& path, int append) const;
+    // Writes every memo line; appends when append is 1. False (the file as it
+    // was, error saying why) when the file cannot be written.
+    bool SaveToFile(const std::string& path, int append, std::string* error = nullptr) const;
     void Set_GRF_file(const std::string& dir, const std::string& name, const std::string& ext);
     void Set_TXT_file(const std::string& dir, const std::string& name, const std::string& ext);
     void EnableButtonPanel(bool on) { buttonPanel_ = on; }

@@ -1,7 +1,6 @@
 #include "foundation/dtimezone.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <cmath>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -128,13 +128,7 @@ bool SaveTimeZoneIni(const TTimeZone& tz) {
     line("time=" + std::to_string(tz.endHour));
     line("");
     line("[EOI]");
-    QSaveFile file(QString::fromStdString(tz.iniFile));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::SaveFileAtomically(tz.iniFile, text, nullptr, platform::SaveSync::Yes);
 }
 
 int TZOffsetHours(const TTimeZone& tz) {

@@ -603,6 +603,7 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
+        if (w == 0) errno = EIO;
         if (w <= 0) return false;
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -648,17 +649,18 @@ private:
 
 void TGifPicture::SaveToFile(const std::string& nativePath) {
     TTempFile file(nativePath);
-    if (file.Fd() < 0) throw GIFException("Cannot create " + nativePath);
-    bool ok = true;
+    if (file.Fd() < 0) throw GIFException("Cannot write " + nativePath + " (" + std::strerror(errno) + ")");
+    int failed = 0;
     auto drain = [&](ByteStream& bytes) {
-        ok = ok && WriteAll(file.Fd(), bytes.data(), bytes.size());
+        if (failed == 0 && !WriteAll(file.Fd(), bytes.data(), bytes.size())) failed = errno;
         bytes.clear();
     };
     ByteStream bytes;
     bytes.reserve(2 << 16);
     SaveToStream(bytes, drain);
     drain(bytes);
-    if (!ok || !file.CloseAndRename(nativePath)) throw GIFException("Cannot write " + nativePath);
+    if (failed == 0 && !file.CloseAndRename(nativePath)) failed = errno;
+    if (failed != 0) throw GIFException("Cannot write " + nativePath + " (" + std::strerror(failed) + ")");
 }
 
 }  // namespace nv::gif

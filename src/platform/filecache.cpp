@@ -1,17 +1,26 @@
 #include "platform/filecache.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <dirent.h>
+#include <signal.h>
+
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace nv::platform {
 
@@ -155,34 +164,181 @@ bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::ui
     return true;
 }
 
-bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes) {
+bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes, std::string* error) {
     std::string before;
-    return (ReadWholeFile(nativePath, before) && before == bytes) || SaveFileAtomically(nativePath, bytes);
+    return (ReadWholeFile(nativePath, before) && before == bytes) || SaveFileAtomically(nativePath, bytes, error);
 }
 
-bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes) {
-    QSaveFile f(QString::fromStdString(nativePath));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
+namespace {
+
+bool Failed(std::string* error, int code) {
+    if (error) *error = std::strerror(code);
+    return false;
+}
+
+// Writes all of bytes at the descriptor's position; false (errno set) when
+// a write failed.
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// The file a save replaces: the target of a symbolic link, so that the link stays.
+std::string SaveTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
+}
+
+// The rename itself reaches the device.
+void SyncDirectoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error, SaveSync sync) {
+    const std::string target = SaveTarget(nativePath);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return Failed(error, EISDIR);
+    // a file made read-only stays as it is
+    if (exists && ::access(target.c_str(), W_OK) != 0) return Failed(error, errno);
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    do {
+        temp = target + ".sv" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0) return Failed(error, errno);
+    int code = 0;
+    // the permissions first, so that the data are never readable by more than before
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) code = errno;
+    if (code == 0 && !WriteAll(fd, bytes)) code = errno;
+    if (code == 0 && sync == SaveSync::Yes && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(temp.c_str());
+        return Failed(error, code);
+    }
+    if (sync == SaveSync::Yes) SyncDirectoryOf(target);
+    return true;
+}
+
+bool AppendFileChecked(const std::string& nativePath, const std::string& bytes, std::string* error) {
+    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return Failed(error, errno);
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    int code = WriteAll(fd, bytes) ? 0 : errno;
+    if (code != 0 && sized) {
+        // a part of the text is no text: cut it off, unless someone else wrote behind it
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && now.st_size > before.st_size &&
+            now.st_size <= before.st_size + static_cast<off_t>(bytes.size()))
+            (void)::ftruncate(fd, before.st_size);
+    }
+    if (::close(fd) != 0 && code == 0) code = errno;
+    return code == 0 || Failed(error, code);
+}
+
+bool MakeParentFolder(const std::string& nativePath, std::string* error) {
+    const std::size_t last = nativePath.find_last_of('/');
+    if (last == std::string::npos || last == 0) return true;
+    for (std::size_t at = nativePath.find('/', 1); at != std::string::npos && at <= last;
+         at = nativePath.find('/', at + 1)) {
+        const std::string dir = nativePath.substr(0, at);
+        if (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        const int e = errno;
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        return Failed(error, e);
+    }
+    return true;
+}
+
+bool SaveImageAtomically(const QImage& image, const std::string& nativePath, const char* format,
+                         std::string* error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image)) {
+        if (error) *error = writer.errorString().toStdString();
         return false;
     }
-    return f.commit();
+    return SaveFileAtomically(nativePath, bytes.toStdString(), error);
+}
+
+namespace {
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process number of a temporary file's name ("x.sv123_4", "x.tmp123-4"); 0 for another name.
+long WriterOfTemporary(const std::string& name) {
+    for (const auto& [tag, sep] : {std::pair<const char*, char>{".sv", '_'}, {".tmp", '-'}}) {
+        const std::size_t at = name.rfind(tag);
+        if (at == std::string::npos || at == 0) continue;
+        const std::size_t from = at + std::strlen(tag);
+        const std::size_t cut = name.find(sep, from);
+        if (cut == std::string::npos) continue;
+        const std::string_view pid(name.data() + from, cut - from);
+        const std::string_view serial(name.data() + cut + 1, name.size() - cut - 1);
+        if (AllDigits(pid) && AllDigits(serial) && pid.size() < 10) return std::stol(std::string(pid));
+    }
+    return 0;
+}
+
+bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+bool EndsWith(const std::string& s, std::string_view tail) {
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+void RemoveLeftoversOfDeadRuns(const std::string& nativeDir) {
+    std::string dir = nativeDir.empty() ? std::string("./") : nativeDir;
+    if (dir.back() != '/') dir += '/';
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+        const long pid = WriterOfTemporary(name);
+        const bool leftover = pid > 0 ? ProcessGone(pid) : EndsWith(name, ".bmp.part");
+        struct stat st {};
+        if (leftover && ::lstat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink((dir + name).c_str());
+    }
 }
 
 void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
                     const std::string& sourceBytes, const std::string& payload) {
     std::uint64_t size = 0, mtime = 0;
     if (!SourceStamp(sourcePath, size, mtime) || size != sourceBytes.size()) return;
-    const std::string header = Header(kind, version, size, mtime, Crc(sourceBytes.data(), sourceBytes.size()), payload);
-    QSaveFile f(QString::fromStdString(CachePath(sourcePath)));
-    if (!f.open(QIODevice::WriteOnly)) return;
-    if (f.write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size()) ||
-        f.write(payload.data(), static_cast<qint64>(payload.size())) != static_cast<qint64>(payload.size())) {
-        f.cancelWriting();
-        return;
-    }
-    f.commit();
+    SaveFileAtomically(CachePath(sourcePath),
+                       Header(kind, version, size, mtime, Crc(sourceBytes.data(), sourceBytes.size()), payload) + payload);
 }
 
 void CacheWriter::U32(std::uint32_t v) {

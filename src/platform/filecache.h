@@ -9,16 +9,43 @@
 #include <string_view>
 #include <vector>
 
+class QImage;
+
 namespace nv::platform {
 
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
-// Writes the file through a temporary file and a rename: a reader sees the old
-// contents or the new ones whole. False (the old file kept) when that failed.
-bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes);
+
+// Whether a save waits until its data are on the device before the rename:
+// for files that hold what the user made (settings, climate file), so that a
+// crash leaves the old file or the new one, never an empty one.
+enum class SaveSync { No, Yes };
+// Writes the file through a temporary file beside it and a rename: a reader
+// sees the old contents or the new ones whole. Every write and the close are
+// checked before the rename; when one fails (a full disk), the old file stays
+// as it was, the temporary file goes, and error (when given) says why. A
+// symbolic link keeps pointing at the file it names; an existing file keeps
+// its permissions.
+bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr,
+                        SaveSync sync = SaveSync::No);
 // The file holds bytes afterwards: saved as above, or left as it is when it
 // holds them already. False when writing failed.
-bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes);
+bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr);
+// Appends bytes to the file (made when missing), every write checked. When
+// that fails, the file is cut back to what it held before (unless another
+// process appended meanwhile) and error says why.
+bool AppendFileChecked(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr);
+// Makes the folders above nativePath that are missing; false (error saying
+// why, such as a full disk) when one cannot be made.
+bool MakeParentFolder(const std::string& nativePath, std::string* error = nullptr);
+// The picture in format ("BMP", "PNG", ...), saved as SaveFileAtomically does.
+bool SaveImageAtomically(const QImage& image, const std::string& nativePath, const char* format,
+                         std::string* error = nullptr);
+// Removes, from dir, the temporary files of saves whose process is gone:
+// "<name>.sv<pid>_<n>" of the saves above, "<name>.tmp<pid>-<n>" of the
+// picture writer, and "<name>.bmp.part" of earlier versions, which wrote
+// bitmaps under that name. A run calls it before it writes there.
+void RemoveLeftoversOfDeadRuns(const std::string& nativeDir);
 
 // The payload cached for the source file as it is now, or false.
 bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version, std::string& payload);

@@ -15,6 +15,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -60,8 +61,10 @@ std::string BatchLogPath() { return NewNativePath("log\\nubivane_batch.log"); }
 
 void BatchLog(const std::string& text) {
     const std::string path = BatchLogPath();
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    AppendLogLine(path, text, 1);
+    std::string why;
+    // a line the log cannot take (a full disk) goes to standard error, with the reason
+    if (!platform::MakeParentFolder(path, &why) || !AppendLogLine(path, text, 1, &why))
+        std::fprintf(stderr, "nubivane: %s [%s not written: %s]\n", text.c_str(), path.c_str(), why.c_str());
 }
 
 std::string HomeDirectoryProblem() {
@@ -90,7 +93,7 @@ bool TerminateAutoexecution() {
     // replacing it in one step so that no reader sees half a line.
     // The busy file marks a running batch and holds no data worth keeping: no
     // wait for the disk (after a crash a stale one ages out anyway).
-    if (WriteFileByRename(path, line + "\n")) {
+    if (platform::SaveFileAtomically(path, line + "\n")) {
         std::lock_guard<std::mutex> guard(g_busyMutex);
         g_busyLine = line;
     }

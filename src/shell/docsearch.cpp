@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
+#include "platform/filecache.h"
 
 namespace nv {
 
@@ -244,10 +244,7 @@ QString WelcomePage(const QString& folder, const QString& page) {
 }
 
 bool WriteDocPage(const QString& path, const QString& html) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(html.toUtf8());
-    return f.commit();
+    return platform::SaveFileAtomically(QFile::encodeName(path).toStdString(), html.toUtf8().toStdString());
 }
 
 QStringList LoadSearchHistory(const QString& path) {
@@ -264,10 +261,9 @@ QStringList LoadSearchHistory(const QString& path) {
 }
 
 bool SaveSearchHistory(const QString& path, const QStringList& history) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    for (const QString& s : history) f.write((s + "\n").toUtf8());
-    return f.commit();
+    std::string text;
+    for (const QString& s : history) text += (s + "\n").toUtf8().toStdString();
+    return platform::SaveFileAtomically(QFile::encodeName(path).toStdString(), text);
 }
 
 bool AddToSearchHistory(QStringList& history, const QString& text) {

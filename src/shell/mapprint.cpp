@@ -4,7 +4,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-#include <filesystem>
 
 #include "foundation/dcolor.h"
 #include "foundation/dlingua.h"
@@ -12,6 +11,7 @@
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/hardcopy.h"
@@ -319,11 +319,9 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     std::string target = dir;
     if (!target.empty() && target.back() != '/') target += '/';
     target += name + ".bmp";
-    const std::string temp = target + ".tmp";
-    std::error_code ec;
-    if (!picture.save(QString::fromStdString(temp), "BMP") || (std::filesystem::rename(temp, target, ec), ec)) {
-        std::filesystem::remove(temp, ec);
-        prompter.Message("Cannot write " + target, platform::MessageKind::Error);
+    std::string why;
+    if (!platform::SaveImageAtomically(picture, target, "BMP", &why)) {
+        prompter.Message("Cannot write " + target + " (" + why + ")", platform::MessageKind::Error);
         return {};
     }
     if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410))) return {};

@@ -16,6 +16,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/gifservices.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/batch.h"
@@ -302,11 +303,15 @@ std::string MapView::EmptyMapNotice() const {
 
 std::string MapView::EmptyMapReason() const {
     const std::string term = TermText(CurrentTerm().TermDateTime);
+    // A term file that could not be read says why (its path is in the line already).
+    std::string problem = OBSPlotter().LoadProblem;
+    if (const std::size_t at = problem.rfind(" : "); at != std::string::npos) problem.erase(at);
+    const std::string because = problem.empty() ? std::string() : " (" + problem + ")";
     switch (empty) {
         case Empty::None: return {};
         case Empty::NoFile: return "no data file for " + term + " in " + emptyFile;
-        case Empty::NoReports: return "no readable report in " + emptyFile;
-        case Empty::NoTermReports: return "no observations for " + term + " in " + emptyFile;
+        case Empty::NoReports: return "no readable report in " + emptyFile + because;
+        case Empty::NoTermReports: return "no observations for " + term + " in " + emptyFile + because;
         case Empty::NoValue: return "no value of code " + std::to_string(surfaceCode) + " for " + term;
         case Empty::NoSoundings:
             return (FileExists(emptyFile) ? "no sounding for " : "no TEMP file for ") + term + " in " + emptyFile;
@@ -506,16 +511,15 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         try {
             converted = ConvertPictureToGif(picture, base);
         } catch (const GifError& e) {
-            why += std::string(" (") + e.what() + ")";
+            why = e.what();  // names the file and the reason
         }
         if (!converted) return fail(why);
         return base + ".gif";
     }
     const std::string bmp = base + ".bmp";
-    if (!picture.save(QString::fromStdString(bmp), "BMP")) {
-        QFile::remove(QString::fromStdString(bmp));
-        return fail("Cannot write " + bmp);
-    }
+    std::string notSaved;
+    if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))
+        return fail("Cannot write " + bmp + " (" + notSaved + ")");
     if (destination == kHardcopyBmp) return bmp;
     bool converted = false;
     std::string why = "Cannot write " + base + ".gif";
@@ -549,6 +553,8 @@ int RunMapBatch() {
         BatchKeyword.clear();
         return failure.empty() ? kBatchDone : kBatchFailed;
     };
+    // Half-written pictures of runs that were killed go (one batch runs at a time).
+    platform::RemoveLeftoversOfDeadRuns(NewNativePath(Program().hardcopyDir));
     MapView& view = CurrentMapView();
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);

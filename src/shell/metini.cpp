@@ -6,7 +6,6 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,6 +23,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/mapview.h"
@@ -1169,15 +1169,10 @@ bool SaveSettings() {
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         reason = "read-only";
     } else {
-        QSaveFile file(QString::fromStdString(native));
-        const std::string bytes = KeepUnknownLines(out.str(), native);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-            !file.commit())
-            reason = file.errorString().toStdString();
+        platform::SaveFileAtomically(native, KeepUnknownLines(out.str(), native), &reason, platform::SaveSync::Yes);
     }
     if (reason.empty()) return true;
-    platform::CurrentPrompter().Message("Einstellungen nicht gespeichert: " + native + " (" + reason + ")",
+    platform::CurrentPrompter().Message(GetLangText(7471) + " " + native + " (" + reason + ")",
                                         platform::MessageKind::Error);
     return false;
 }

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <unordered_map>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/dtimezone.h"
 #include "platform/clock.h"
+#include "platform/filecache.h"
 #include "platform/httpfetch.h"
 #include "shell/metini.h"
 #include "shell/termmodel.h"
@@ -557,14 +557,11 @@ void ShowLogFile(const std::string& name) {
     const std::string log = LogFilePath();
     const std::string path = ExtractDirPart(log) + name + ExtractExt(log);
     ForceDirs(ExtractDirPart(path));
-    QSaveFile f(QString::fromStdString(NewNativePath(path)));
-    if (f.open(QIODevice::WriteOnly)) {
-        for (const std::string& line : CopiedFiles()) {
-            f.write(line.data(), static_cast<qint64>(line.size()));
-            f.write("\r\n");
-        }
-        if (!f.commit()) AppendLogLine({}, path + " not written", 1);
-    }
+    std::string text;
+    for (const std::string& line : CopiedFiles()) text += line + "\r\n";
+    std::string why;
+    if (!platform::SaveFileAtomically(NewNativePath(path), text, &why))
+        AppendLogLine({}, path + " not written (" + why + ")", 1);
     CopiedFiles().clear();
 }
 

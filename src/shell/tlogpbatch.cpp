@@ -16,11 +16,23 @@ int RunDiagramBatch(std::chrono::milliseconds limit) {
     setup.archivePattern = Program().TLP_file;
     setup.pictureDir = Program().hardcopyDir;
     const DiagramBatchResult result = DiagramBatchPlot(setup);
+    // The run log holds the jobs' reasons; when it could not be written, this
+    // line says so and gives the first of them.
+    std::string runLog;
+    if (!result.runLogError.empty()) {
+        runLog = result.runLogError;
+        for (const std::string& line : result.lines)
+            if (!(line.size() >= 3 && line.compare(line.size() - 3, 3, " OK") == 0) &&
+                line.rfind("cannot write ", 0) != 0) {
+                runLog = Trim(line) + "; " + runLog;
+                break;
+            }
+    }
     if (result.failed == 0)
-        BatchLog(CommandLineStr());
+        BatchLog(runLog.empty() ? CommandLineStr() : runLog + ":" + CommandLineStr());
     else
-        BatchLog(std::to_string(result.failed) + " of " + std::to_string(result.jobs) +
-                 " jobs without all their output:" + CommandLineStr());
+        BatchLog(std::to_string(result.failed) + " of " + std::to_string(result.jobs) + " jobs without all their output" +
+                 (runLog.empty() ? std::string() : " (" + runLog + ")") + ":" + CommandLineStr());
     RemoveBusyFile();
     watchdog.Disarm();
     BatchKeyword.clear();

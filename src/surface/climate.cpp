@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/prompter.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
@@ -227,15 +227,16 @@ namespace {
 // Broken stations logged per ".dat" file; the rest are only counted.
 constexpr int kLoggedBrokenStations = 20;
 
-// Lines of a ".dat" file with their numbers; one line can be given back.
+// Lines of a ".dat" file with their numbers; lines can be given back (the
+// last one given back comes first).
 class DatLines {
 public:
     explicit DatLines(std::istream& in) : in_(in) {}
     bool Next(std::string& line, int& number) {
-        if (pending_) {
-            pending_ = false;
-            line = std::move(held_);
-            number = heldNumber_;
+        if (!held_.empty()) {
+            line = std::move(held_.back().first);
+            number = held_.back().second;
+            held_.pop_back();
             return true;
         }
         if (AtEndOfText(in_)) return false;
@@ -244,17 +245,11 @@ public:
         number = ++number_;
         return true;
     }
-    void PushBack(std::string line, int number) {
-        held_ = std::move(line);
-        heldNumber_ = number;
-        pending_ = true;
-    }
+    void PushBack(std::string line, int number) { held_.emplace_back(std::move(line), number); }
 
 private:
     std::istream& in_;
-    std::string held_;
-    int heldNumber_ = 0;
-    bool pending_ = false;
+    std::vector<std::pair<std::string, int>> held_;
     int number_ = 0;
 };
 
@@ -301,6 +296,9 @@ bool ReadDatStationLine(const std::string& line, TClimateRecord& r) {
 
 enum class DatStation { Read, Broken, End };
 
+// Why a station whose value lines are all there holds nothing.
+constexpr const char* kNoReadableValue = "no readable value (decimal commas or words of letters?)";
+
 // After a broken station: the value lines that belong to it are passed over;
 // the next other line may begin the next station.
 void SkipValueLines(DatLines& lines) {
@@ -329,6 +327,19 @@ DatStation ReadDatStation(DatLines& lines, TClimateRecord& r, int& stationLine, 
     }
     if (!ReadDatStationLine(line, r)) {
         why = "station line without position or elevation";
+        // its heading goes with it, when value lines follow it: no station of its own
+        std::string heading, next;
+        int headingNumber = 0, nextNumber = 0;
+        if (lines.Next(heading, headingNumber)) {
+            const bool text = !Trim(heading).empty() && MonthWord(heading) == 0;
+            if (text && lines.Next(next, nextNumber)) {
+                const bool values = MonthWord(next) != 0;
+                lines.PushBack(std::move(next), nextNumber);
+                if (!values) lines.PushBack(std::move(heading), headingNumber);
+            } else if (!text) {
+                lines.PushBack(std::move(heading), headingNumber);
+            }
+        }
         SkipValueLines(lines);
         return DatStation::Broken;
     }
@@ -340,6 +351,7 @@ DatStation ReadDatStation(DatLines& lines, TClimateRecord& r, int& stationLine, 
         lines.PushBack(std::move(line), number);  // no heading line
     else  // column headings; made-up demo normals say so there
         r.Synthetic = Upper(line).find("SYNTHETIC") != std::string::npos;
+    int readable = 0;
     for (int k = 1; k <= kClimateBlocks; ++k) {
         if (!lines.Next(line, number)) {
             why = "cut off at line " + std::to_string(number + 1);
@@ -364,11 +376,15 @@ DatStation ReadDatStation(DatLines& lines, TClimateRecord& r, int& stationLine, 
         auto& b = r.Block[static_cast<std::size_t>(k == kClimateBlocks ? 0 : k)];
         for (int f = 0; f < kClimateFields; ++f) {
             double v = 0;
-            b[static_cast<std::size_t>(f)] = ParseDouble(words[static_cast<std::size_t>(4 + f)], v) && std::isfinite(v)
-                                                 ? v
-                                                 : FieldMissing(f);
+            const bool number = ParseDouble(words[static_cast<std::size_t>(4 + f)], v) && std::isfinite(v);
+            readable += number ? 1 : 0;
+            b[static_cast<std::size_t>(f)] = number ? v : FieldMissing(f);
         }
         if (b[9] >= 99) b[9] = 9999;
+    }
+    if (readable == 0) {
+        why = kNoReadableValue;
+        return DatStation::Broken;
     }
     return DatStation::Read;
 }
@@ -398,7 +414,7 @@ TClimateImport ImportClimateData(TClimateData& c) {
         const QString outName = QString::fromStdString(
             NewNativePath(dir.filePath(QFileInfo(name).completeBaseName() + ext).toStdString()));
         std::string bytes;
-        int skipped = 0;
+        int skipped = 0, unreadable = 0;
         DatLines lines(in);
         for (;;) {
             TClimateRecord r;
@@ -407,6 +423,7 @@ TClimateImport ImportClimateData(TClimateData& c) {
             const DatStation got = ReadDatStation(lines, r, stationLine, why);
             if (got == DatStation::End) break;
             if (got == DatStation::Broken) {
+                if (why == kNoReadableValue) ++unreadable;
                 if (++skipped <= kLoggedBrokenStations)
                     ImportLog(path + " line " + std::to_string(stationLine) + ": station " +
                               (r.Ident.empty() ? std::string("?") : r.Ident) + " skipped (" + why + ")");
@@ -421,18 +438,19 @@ TClimateImport ImportClimateData(TClimateData& c) {
         const int stations = static_cast<int>(bytes.size() / kClimateRecordSize);
         if (stations == 0) {
             // a file that gave nothing never replaces a good climate file
-            ImportLog(path + ": no station read, " + outName.toStdString() + " kept as it was");
-            platform::CurrentPrompter().Message(GetLangText(6001) + " : " + path, platform::MessageKind::Warning);
+            const bool noValue = unreadable > 0;
+            ImportLog(path + ": no station read" + (noValue ? std::string(", ") + kNoReadableValue : std::string()) +
+                      ", " + outName.toStdString() + " kept as it was");
+            platform::CurrentPrompter().Message(GetLangText(noValue ? 7201 : 6001) + " : " + path,
+                                                platform::MessageKind::Warning);
             ++result.kept;
             continue;
         }
-        QSaveFile out(outName);
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-            !out.commit()) {
-            out.cancelWriting();
-            ImportLog(outName.toStdString() + " cannot be written");
-            platform::CurrentPrompter().Message(GetLangText(6001) + " : " + path, platform::MessageKind::Warning);
+        std::string why;
+        if (!platform::SaveFileAtomically(outName.toStdString(), bytes, &why, platform::SaveSync::Yes)) {
+            ImportLog(outName.toStdString() + " cannot be written (" + why + "), kept as it was");
+            platform::CurrentPrompter().Message(GetLangText(7202) + " : " + outName.toStdString() + " (" + why + ")",
+                                                platform::MessageKind::Warning);
             ++result.kept;
             continue;
         }

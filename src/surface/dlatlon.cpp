@@ -1,12 +1,12 @@
 #include "surface/dlatlon.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <algorithm>
 
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 
 namespace nv {
 
@@ -110,10 +110,9 @@ std::vector<std::string> LoadPositionLines(const std::string& path) {
 }
 
 bool SavePositionLines(const std::string& path, const std::vector<std::string>& lines) {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    for (const std::string& l : lines) f.write((l + "\r\n").c_str());
-    return f.commit();
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return platform::SaveFileAtomically(path, text, nullptr, platform::SaveSync::Yes);
 }
 
 }  // namespace nv

@@ -7,6 +7,7 @@
 #include "archive/dcbcontents.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "foundation/shellservices.h"
@@ -94,10 +95,10 @@ void CountGtsRanges(TOBSPlotter& plotter, std::vector<TGtsRange>& ranges) {
 
 std::vector<std::string> GtsTableLines(const std::vector<TGtsRange>& ranges, double term) {
     std::vector<std::string> lines;
-    lines.push_back("GTS-Statistik " + DateTimeToDDMMYYhhnnss(term) + UTCLabel(" ", ""));
-    std::string head = "WMO-Kennungen";
+    lines.push_back(GetLangText(400) + " " + DateTimeToDDMMYYhhnnss(term) + UTCLabel(" ", ""));
+    std::string head = GetLangText(7480);
     head.resize(kLabelWidth, ' ');
-    lines.push_back(head + " Total  Land  Berg  Auto METAR SPECI");
+    lines.push_back(head + GetLangText(7481));
     lines.push_back(std::string(66, '-'));
     for (const TGtsRange& r : ranges) {
         // A single identifier keeps its name too, so that every line says what it counts.

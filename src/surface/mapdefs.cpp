@@ -16,6 +16,7 @@
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/jpeg.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/dnav.h"
 
@@ -323,19 +324,11 @@ bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygo
                           frame.projection(), frame.centreMeridian(), frame.width(), frame.height()) +
         "\r\n";
     const std::string dir = PictureDir(list);
-    std::ofstream all;
-    if (!OpenTextAppend(all, dir + "map.cfg")) return false;
-    all << line;
-    all.close();
-    if (!all) return false;
+    if (!platform::AppendFileChecked(NewNativePath(dir + "map.cfg"), line)) return false;
     // The picture's own file; "map" would be the list file itself.
     if (Lower(list.file.name) != "map" && !list.file.name.empty() && list.file.name != "*") {
         const std::string own = platform::ResolvePath(dir + Lower(list.file.name) + ".cfg");
-        const std::string temp = own + ".tmp";
-        std::ofstream single(temp, std::ios::binary | std::ios::trunc);
-        single << line;
-        single.close();
-        if (!single || !RenameFileLogged(temp, own)) return false;
+        if (!platform::SaveFileAtomically(own, line)) return false;
     }
     LoadMapList(list);
     return true;

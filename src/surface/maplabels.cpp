@@ -1,7 +1,6 @@
 #include "surface/maplabels.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cmath>
 #include <fstream>
 
@@ -9,6 +8,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/dmaps.h"
 
@@ -87,10 +87,10 @@ bool ReadMapLabelFile(TTextList& list, const std::string& path, std::vector<std:
 }
 
 bool WriteMapLabelFile(const TTextList& list, const std::string& path) {
-    QSaveFile f(QString::fromStdString(FileExists(path) ? NativePath(path) : NewNativePath(path)));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    for (const std::string& l : list.lines) f.write((l + "\r\n").c_str());
-    return f.commit();
+    std::string text;
+    for (const std::string& l : list.lines) text += l + "\r\n";
+    return platform::SaveFileAtomically(FileExists(path) ? NativePath(path) : NewNativePath(path), text, nullptr,
+                                        platform::SaveSync::Yes);
 }
 
 void LoadMapLabels(TTextList& list) {

@@ -12,6 +12,7 @@
 #include "foundation/gifservices.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/dmeticon.h"
 
@@ -384,7 +385,7 @@ bool SaveObsDiagramImages(TObsCourseList& list, std::string& name, const std::st
         DrawObsDiagramPage(list, form.PageCanvas(), page, title);
         const std::string base = directory + name + "(" + std::to_string(page) + ")";
         const std::string bmp = base + ".bmp";
-        if (!form.Page().save(QString::fromStdString(platform::ResolvePath(bmp)), "BMP")) {
+        if (!platform::SaveImageAtomically(form.Page(), platform::ResolvePath(bmp), "BMP")) {
             ok = false;
             continue;
         }

@@ -161,6 +161,7 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
         std::string file = CurrentTerm().CurrentSynopFile;
         if (file.empty()) file = TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime);
         p.CurrentFile = file;
+        p.LoadProblem.clear();
         const TableSource before = SourceOf(file);
         if (!before.path.empty() && p.TermSource == before && p.TermTable.count > 0) {
             // the file is as it was read: what a new read would give, its marks dropped
@@ -170,7 +171,10 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
             p.TermSource = {};
             DcbStationTableClear(p.TermTable);
             TOBSbuffer h;
-            if (!DcbLoadStationTable(p.TermTable, h, file, true)) return;
+            if (!DcbLoadStationTable(p.TermTable, h, file, true)) {
+                p.LoadProblem = h.lastError;
+                return;
+            }
             p.TermBuoyTimeShift = h.buoyTimeShift;
             if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
         }

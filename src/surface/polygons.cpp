@@ -1,6 +1,5 @@
 #include "surface/polygons.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -798,10 +797,7 @@ bool ExportBlnSection(const TPolygones& config, const MapFrame& frame, const std
         }
         flushRun();
     }
-    QSaveFile f(QString::fromStdString(outputPath));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(out.data(), static_cast<qint64>(out.size()));
-    return f.commit();
+    return platform::SaveFileAtomically(outputPath, out);
 }
 
 bool ExportBlnSection(const TPolygones& config, const MapFrame& frame, platform::Prompter& prompter,

@@ -71,6 +71,7 @@ struct TOBSPlotter {
 
     SynopMapLabels Labels;
     std::string CurrentFile;  // path of the term file last loaded
+    std::string LoadProblem;  // why that file gave no table ("not a DCB file : path"); empty when it did
     bool Busy = false;        // a drawing is running; a second request is refused
     int LastPlotted = 0, LastTotal = 0, LastSpeci = 0;
     std::string PictureIndex;  // ".idx" of the picture set of code 7007; empty: none

@@ -1,7 +1,6 @@
 #include "surface/synopsta.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +17,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/reporttext.h"
 #include "surface/synopstr.h"
@@ -76,11 +76,11 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name) {
 
 void WriteSeriesDates(const TSeriesList& list) {
     const std::string path = NewNativePath(HomeDir + "timeser.out");
-    QSaveFile f(QString::fromStdString(path));
-    QByteArray bytes;
-    for (const TSeries& e : list.entries) bytes += QByteArray::fromStdString(DateTimeToDDMMYYhhnnss(e.dateTime) + "\r\n");
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        AppendLogLine(std::string(), "cannot write : " + path, 1);
+    std::string bytes;
+    for (const TSeries& e : list.entries) bytes += DateTimeToDDMMYYhhnnss(e.dateTime) + "\r\n";
+    std::string why;
+    if (!platform::SaveFileAtomically(path, bytes, &why))
+        AppendLogLine(std::string(), "cannot write : " + path + " (" + why + ")", 1);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "surface/voyage.h"
 
-#include <QSaveFile>
 #include <array>
 #include <cmath>
 #include <memory>
+
+#include <unistd.h>
 
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
@@ -11,12 +12,14 @@
 #include "archive/wettertext.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "surface/obsdiagram.h"
@@ -28,7 +31,7 @@ namespace {
 constexpr int kMiss = 9999;
 
 struct Block {
-    const char* header;
+    std::string header;
     int width;
     std::vector<int> counts;
 };
@@ -49,27 +52,27 @@ char IceCode(const TOBSbuffer& h) {
 // Writes lines to a temporary file that replaces the target only when the whole report is done.
 class ReportFile {
 public:
-    explicit ReportFile(const std::string& path) : file_(QString::fromStdString(path)) {}
-    bool Open() { return file_.open(QIODevice::WriteOnly); }
-    void Line(const std::string& s) {
-        const std::string l = s + "\r\n";
-        if (file_.write(l.data(), static_cast<qint64>(l.size())) != static_cast<qint64>(l.size())) failed_ = true;
+    explicit ReportFile(const std::string& path) : path_(path) {}
+    // The folder takes the file.
+    bool Open() const {
+        const std::size_t slash = path_.find_last_of('/');
+        return ::access(slash == std::string::npos ? "." : path_.substr(0, slash + 1).c_str(), W_OK) == 0;
     }
+    void Line(const std::string& s) { text_ += s + "\r\n"; }
     void Lines(const std::vector<std::string>& ls) {
         for (const std::string& l : ls) Line(l);
     }
-    bool Commit() { return !failed_ && file_.commit(); }
+    bool Commit() const { return platform::SaveFileAtomically(path_, text_); }
 
 private:
-    QSaveFile file_;
-    bool failed_ = false;
+    std::string path_;
+    std::string text_;
 };
 
 }  // namespace
 
 std::vector<std::string> VoyageHeader() {
-    return {"", std::string("TagTT.MM.JJ UT  Lat    Lon  DDDFF   Bft  ") + "Sicht WX Wetter          Druck    " +
-                    "Ta    Td   rF  Tw  See  D\xFCnung  ICE Fahrt"};
+    return {"", GetLangText(7453)};
 }
 
 std::vector<std::string> VoyageStatisticsBlock(const std::string& header, const std::vector<int>& counts, int width) {
@@ -183,8 +186,9 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     const double t = h.dateTime;
     int y = 0, mo = 0, d = 0, hh = 0, mi = 0, s = 0, ms = 0;
     DecodeDateTime(t, y, mo, d, hh, mi, s, ms);
-    std::string line = PadRightBlank(DayName(0, 2, t, 1), 3) + Int2StrPad(d, '0', 2) + "." + Int2StrPad(mo, '0', 2) +
-                       "." + Int2StrPad(y % 100, '0', 2) + " " + Int2StrPad(hh, '0', 2) + " ";
+    std::string line = PadRightBlank(DayName(0, 2, t), 3) + Int2StrPad(d, '0', 2) + "." +
+                       Int2StrPad(mo, '0', 2) + "." + Int2StrPad(y % 100, '0', 2) + " " +
+                       Int2StrPad(hh, '0', 2) + " ";
     const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
     line += Real2Str(std::fabs(lat), 5, 1) + (lat < 0 ? "S" : "N") + Real2Str(std::fabs(lon), 6, 1) +
             (lon < 0 ? "W" : "E") + " ";
@@ -251,7 +255,7 @@ bool ShipVoyageReport(const std::string& dcbFile) {
     ReplaceString(proposal, "ABWSTDAT", "", 0);
     bool ok = false;
     std::string voyage =
-        platform::CurrentPrompter().AskText("Name des Reiseabschnitts oder des Schiffes", "z.B. ANT XVII/2", proposal, ok);
+        platform::CurrentPrompter().AskText(GetLangText(7469), GetLangText(7470), proposal, ok);
     if (!ok) return false;
 
     // 3. the three report files, replaced only when complete
@@ -262,7 +266,7 @@ bool ShipVoyageReport(const std::string& dcbFile) {
         return false;
     }
     if (!wav.Open() || !dch.Open()) return false;
-    swa.Line("Fahrt und Wetterverlauf");
+    swa.Line(GetLangText(7452));
     swa.Line(voyage);
     swa.Lines(VoyageHeader());
 
@@ -276,12 +280,14 @@ bool ShipVoyageReport(const std::string& dcbFile) {
         {"     N    NE     E    SE     S    SW     W    NW   VRB   NIL WIND/DD", 6, std::vector<int>(10)},
         {"     0     1     2     3     4     5     6     7     8     9    10    11    12   NIL Wind/Bft", 6,
          std::vector<int>(14)},
-        {"   <0.5  <1.5  <2.5  <3.5  <4.5  <5.5  <6.5  <7.5  <8.5  <9.5 <10.5 <11.5 >=11.5 NIL See/m", 6,
-         std::vector<int>(14)},
+        {"   <0.5  <1.5  <2.5  <3.5  <4.5  <5.5  <6.5  <7.5  <8.5  <9.5 <10.5 <11.5 >=11.5 NIL " +
+             GetLangText(7454),
+         6, std::vector<int>(14)},
         {"    FG    DZ    RA    FZ    SG    SN    SH    TS   NIL SIGWX", 6, std::vector<int>(9)},
         {"    < 1 >  < 2 >  < 4 >  < 8 > < 10 > < 20   > 45    NIL VIS/km", 7, std::vector<int>(8)},
         {"    FOG   <005   <010   <020   <050   >050    CLR    NIL Cig/hft", 7, std::vector<int>(8)},
-        {"     0     1     2     3     4     5     6     7     8     9   NIL Wolken/N", 6, std::vector<int>(11)},
+        {"     0     1     2     3     4     5     6     7     8     9   NIL " + GetLangText(7455), 6,
+         std::vector<int>(11)},
     };
     auto count = [&blocks](std::size_t b, int cls) { ++blocks[b].counts[static_cast<std::size_t>(cls)]; };
 
@@ -344,13 +350,15 @@ bool ShipVoyageReport(const std::string& dcbFile) {
 
     // 7. the statistics
     swa.Line("");
-    swa.Line("     Statistik der Reise  ");
-    swa.Line("     Erstes  Obs          " + DateTimeToDDMMYYYYhhnn(first) + UTCLabel(" ", ""));
-    swa.Line("     Letztes Obs          " + DateTimeToDDMMYYYYhhnn(last) + UTCLabel(" ", ""));
-    swa.Line("     Dauer der Reise     " + Real2Str(last - first, 6, 1) + " Tage");
-    swa.Line("     Anzahl der Obse     " + Int2Str(reports, 6) + " Obse");
+    // the labels padded, so that the values of both languages stand in one column
+    auto label = [](int text, int width) { return "     " + PadRightBlank(GetLangText(text), width); };
+    swa.Line("     " + GetLangText(7456) + "  ");
+    swa.Line(label(7457, 21) + DateTimeToDDMMYYYYhhnn(first) + UTCLabel(" ", ""));
+    swa.Line(label(7458, 21) + DateTimeToDDMMYYYYhhnn(last) + UTCLabel(" ", ""));
+    swa.Line(label(7459, 20) + Real2Str(last - first, 6, 1) + " " + GetLangText(7460));
+    swa.Line(label(7461, 20) + Int2Str(reports, 6) + " " + GetLangText(7462));
     const double increment = reports > 1 ? (last - first) * 24.0 / (reports - 1) : 0.0;
-    swa.Line("     Zeitinkrement       " + Real2Str(std::fabs(increment), 5, 0) + " Std");
+    swa.Line(label(7463, 20) + Real2Str(std::fabs(increment), 5, 0) + " " + GetLangText(7464));
     swa.Line("");
     for (const Block& b : blocks) swa.Lines(VoyageStatisticsBlock(b.header, b.counts, b.width));
 
@@ -364,8 +372,10 @@ bool ShipVoyageReport(const std::string& dcbFile) {
     out.Reset();
     out.EnableButtonPanel(true);
     out.MemoLoadFromFile(stem + ".SWA");
-    out.ShowMemo(-1, -1, 0, 0, "Reisestatistik " + stem + ".SWA", "Zeitreihen auf " + dir + pictures + "(1,2).gif",
-                 "Statistik (" + std::to_string(reports) + " Obse) auf " + stem + ".SWA");
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(7465) + " " + stem + ".SWA",
+                 GetLangText(7466) + " " + dir + pictures + "(1,2).gif",
+                 GetLangText(7467) + " (" + std::to_string(reports) + " " + GetLangText(7462) + ") " +
+                     GetLangText(7468) + " " + stem + ".SWA");
     return true;
 }
 

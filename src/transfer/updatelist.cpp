@@ -10,6 +10,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "transfer/unzip.h"
 
 namespace nv {
@@ -76,7 +77,7 @@ std::string WithSeparator(std::string dir) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content) {
-    return WriteFileByRename(FileExists(path) ? NativePath(path) : NewNativePath(path), content);
+    return platform::SaveFileAtomically(FileExists(path) ? NativePath(path) : NewNativePath(path), content);
 }
 
 void EmptyFolder(const std::string& folder) {

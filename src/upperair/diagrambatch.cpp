@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSize>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
@@ -88,8 +88,8 @@ BatchFile OutputFile(const std::string& value, const std::string& folder, const 
     return f;
 }
 
-bool MakeParent(const std::string& nativePath) {
-    return QDir().mkpath(QFileInfo(QString::fromStdString(nativePath)).absolutePath());
+bool MakeParent(const std::string& nativePath, std::string* error = nullptr) {
+    return platform::MakeParentFolder(nativePath, error);
 }
 
 // The file as the job log names it: its directory date-relative, then name and extension.
@@ -291,6 +291,16 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     const bool fromFile = ReadJobLines(setup.jobFile, lines);
     if (!fromFile) lines = {setup.commandLine};
 
+    // Half-written files of runs that were killed go before this run writes
+    // beside them (one batch runs at a time).
+    std::set<std::string> swept;
+    auto sweep = [&](const std::string& nativeFile) {
+        const std::string dir = QFileInfo(QString::fromStdString(nativeFile)).absolutePath().toStdString();
+        if (swept.insert(dir).second) platform::RemoveLeftoversOfDeadRuns(dir);
+    };
+    sweep(NewNativePath("out\\x"));
+    if (!setup.pictureDir.empty()) sweep(NewNativePath(setup.pictureDir + "\\x"));
+
     TTempDiagram& diagram = GlobalDiagram();
     std::set<std::string> missing;  // keys of this run that were not found
     int width = kBatchPictureWidth, height = kBatchPictureHeight;
@@ -373,12 +383,15 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
                         if (const int item = BatchSelectionItem(codes[i])) selection.Add(item);
                 }
             }
-            const bool written = MakeParent(textFile.path) && out.SaveToFile(textFile.path, job.append ? 1 : 0);
+            std::string why;
+            sweep(textFile.path);
+            const bool written =
+                MakeParent(textFile.path, &why) && out.SaveToFile(textFile.path, job.append ? 1 : 0, &why);
             if (written) {
                 JobLog(number + " " + sounding.Header + " Auswertung ---> " + LoggedName(textFile.path));
             } else {
-                JobLog(number + " " + sounding.Header + " Auswertung not written: " + textFile.path);
-                progress(number + " cannot write " + textFile.path);
+                JobLog(number + " " + sounding.Header + " Auswertung not written: " + textFile.path + " (" + why + ")");
+                progress(number + " cannot write " + textFile.path + " (" + why + ")");
                 jobOk = false;
             }
             std::string dir, base, ext;
@@ -417,6 +430,7 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
                 }
             } else {
                 target = LoggedName(pictureFile.path);
+                sweep(pictureFile.path);
                 drawn = MakeParent(pictureFile.path) && DiagramPageToFile(pictureFile.path, width, height, pageMode, page);
             }
             if (drawn) {
@@ -443,13 +457,13 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     }
     if (listName.empty() || listName == "tlogp") listName = "tlogp_run";
     result.runLog = NewNativePath("log\\" + listName + ".log");
-    MakeParent(result.runLog);
     std::string bytes;
     for (const std::string& l : result.lines) bytes += l + "\n";
-    QSaveFile f(QString::fromStdString(result.runLog));
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !f.commit())
-        progress("cannot write " + result.runLog);
+    std::string why;
+    if (!MakeParent(result.runLog, &why) || !platform::SaveFileAtomically(result.runLog, bytes, &why)) {
+        result.runLogError = "log\\" + listName + ".log not written (" + why + ")";
+        progress("cannot write " + result.runLog + " (" + why + ")");
+    }
     progress("COMPLETED");
     progress("--> ..\\log\\" + listName + ".log");
     for (const std::string& l : result.lines) out.StoreText(l, 0);

@@ -94,6 +94,7 @@ struct DiagramBatchResult {
     int failed = 0;    // jobs that did not write everything they were asked for
     int searches = 0;  // soundings looked for in a file
     std::string runLog;              // native path of the run log
+    std::string runLogError;         // why the run log could not be written; empty when it was
     std::vector<std::string> lines;  // the run's progress lines
 };
 

@@ -7,6 +7,7 @@
 
 #include "foundation/dcolor.h"
 #include "foundation/gifservices.h"
+#include "platform/filecache.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
@@ -250,15 +251,7 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
     if (base.size() > 4 && (gif || QString::fromStdString(base.substr(base.size() - 4)).toLower() == ".bmp"))
         base.resize(base.size() - 4);
     const std::string bmp = base + ".bmp";
-    const std::string tmp = bmp + ".part";
-    if (!image.save(QString::fromStdString(tmp), "BMP")) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), bmp.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
+    if (!platform::SaveImageAtomically(image, bmp, "BMP")) return false;
     if (!gif) return true;
     bool ok = false;
     try {
@@ -266,8 +259,8 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
     } catch (const std::exception&) {
         ok = false;
     }
+    // a failed conversion leaves the picture that was there (the writer replaces it whole or not at all)
     std::remove(bmp.c_str());
-    if (!ok) std::remove((base + ".gif").c_str());
     return ok;
 }
 

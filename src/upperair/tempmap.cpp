@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "platform/filecache.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "upperair/tclouds.h"
@@ -610,13 +610,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
             if (IsTerminator(line)) copying = false;
         }
     }
-    QSaveFile save(QString::fromStdString(target));
-    if (!save.open(QIODevice::WriteOnly) ||
-        save.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) || !save.commit()) {
-        error = save.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return platform::SaveFileAtomically(target, out, &error);
 }
 
 bool ReadSelectedTemp(const TTempMap& m, TTemp& t) {

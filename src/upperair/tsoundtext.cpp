@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "astro/dastro.h"
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
@@ -487,9 +488,12 @@ void SunshineText(const TTemp& t, int mode) {
 
 void SunshineDurationText(const TTemp& t, int mode) {
     std::string line = "NIL";
+    // the times as clock readings, the day length in hours and minutes, as the sun-and-moon window
+    // writes them (the values are kept as hh.mm)
+    auto clock = [](double hhmm) { return HourMinClockText(HourMinToDecimal(hhmm)); };
     if (t.Sunrise != 99.0 && t.Sunset != 99.0 && t.DayLength != 99.0 && t.DayLength < 24)
-        line = GetLangText(1632) + Real2Str(t.Sunrise, 6, 2) + " UTC  " + GetLangText(1633) + Real2Str(t.Sunset, 6, 2) +
-               " UTC  " + "SSD" + Real2Str(t.DayLength, 6, 2) + " hh:mm";
+        line = GetLangText(1632) + " " + clock(t.Sunrise) + " UTC  " + GetLangText(1633) + " " +
+               clock(t.Sunset) + " UTC  " + "SSD " + clock(t.DayLength) + GetLangText(710);
     if (mode >= 2) {
         SoundingTextBlue(GetLangText(1635));
         Append("  " + line, kGreen);

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "support/program_language.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -101,11 +102,17 @@ TEST_F(CatalogueTest, EveryTruncationOfALineIsReadOrSkippedWithAMessage) {
 }
 
 TEST_F(CatalogueTest, MissingCatalogueIsReportedAndEmpty) {
-    TStationCatalogue c;
-    EXPECT_FALSE(LoadStationList(c, "WMO\\NOWHERE.WMO"));
-    EXPECT_EQ(c.Count(), 0);
-    ASSERT_FALSE(prompter_.messages.empty());
-    EXPECT_NE(prompter_.messages.back().find("existiert nicht!"), std::string::npos);
+    for (const auto& [language, words] :
+         {std::pair{1, " existiert nicht!"}, std::pair{2, " does not exist!"}}) {
+        const test::ProgramLanguage texts(language);
+        ASSERT_TRUE(texts.loaded());
+        TStationCatalogue c;
+        EXPECT_FALSE(LoadStationList(c, "WMO\\NOWHERE.WMO"));
+        EXPECT_EQ(c.Count(), 0);
+        ASSERT_FALSE(prompter_.messages.empty());
+        const std::string& m = prompter_.messages.back();
+        EXPECT_EQ(m.substr(m.size() - std::string(words).size()), words) << m;
+    }
 }
 
 TEST_F(CatalogueTest, FieldsOfEveryKindOfLine) {

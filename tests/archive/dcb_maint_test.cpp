@@ -4,12 +4,14 @@
 // beside the rewriters.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -137,19 +139,64 @@ TEST_F(DcbMaintTest, TornTailThatStaysIsLeftOutAndLogged) {
     EXPECT_EQ(out.size(), static_cast<std::size_t>(kDcbHeaderSize + kRs));
 }
 
-TEST_F(DcbMaintTest, AFreshWorkFileOfAnotherRunLeavesTheFileAlone) {
+// A run that holds its work file (a whole-file lock on it) is at work: the
+// file is left alone. A run killed after its work file appeared holds it no
+// more: the next run finishes or undoes its work at once, wherever it was
+// killed, and leaves no work file.
+TEST_F(DcbMaintTest, AWorkFileOfARunAtWorkLeavesTheFileAloneOneOfAKilledRunIsTakenOverAtOnce) {
+    const std::string log = Path("decode.log");
+    SetDecodeLogFile(log);
     const std::string f = Put("identical.dcb");
-    ASSERT_TRUE(test::WriteFileBytes(Path("2026010112.new"), "DCB\x01\x80"));
+    const std::string work = Path("2026010112.new");
+    // The other run: a child that makes the work file as the remover does and
+    // writes a part of it, then waits to be killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        WorkFile w;
+        if (!w.Create(work) || !w.Write(Fixture("identical.expect_new").substr(0, 100))) ::_exit(1);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
     EXPECT_FALSE(DcbRemoveDuplicates(f));
     EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.dcb"));
     EXPECT_TRUE(Exists("2026010112.new"));  // the other run's file stays
+    EXPECT_NE(test::ReadFileBytes(log).find("work file not created (File exists)"), std::string::npos);
 
-    // One left behind ten minutes ago is a crash: it goes and the run works.
-    const std::string stale = Path("2026010112.new");
-    struct timespec times[2] = {{::time(nullptr) - 700, 0}, {::time(nullptr) - 700, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    ASSERT_EQ(::kill(other, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
     EXPECT_TRUE(DcbRemoveDuplicates(f));
     EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
+    EXPECT_NE(test::ReadFileBytes(log).find("work file of an ended run taken over"), std::string::npos);
+    EXPECT_FALSE(Exists("2026010112.new"));
+
+    // Killed later on: the work file whole and the old file's second name
+    // made; or the new file in place and the old one under its second name.
+    // The next run finishes the work at once.
+    ASSERT_TRUE(test::WriteQuietFile(f, Fixture("identical.dcb")));
+    ASSERT_TRUE(test::WriteFileBytes(work, Fixture("identical.expect_new")));
+    ASSERT_EQ(::link(f.c_str(), (f + ".old").c_str()), 0);
+    EXPECT_TRUE(DcbRemoveDuplicates(f));
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
+    EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "decode.log"}));
+    ASSERT_TRUE(test::WriteFileBytes(f + ".old", Fixture("identical.dcb")));
+    EXPECT_FALSE(DcbRemoveDuplicates(f));  // nothing more to do
+    EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
+    EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "decode.log"}));
+    // The same for the sorter's and the text rewrite's work files.
+    ASSERT_TRUE(test::WriteFileBytes(Path("2026010112.srt"), Fixture("identical.dcb")));
+    DcbSortFile(f);
+    ASSERT_TRUE(test::WriteQuietFile(Path("2026010112.obs"), "a\nb\n"));
+    ASSERT_TRUE(test::WriteFileBytes(Path("2026010112.obs.rw"), "b\na\n"));
+    ObsArchiveSort(f);
+    EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "2026010112.obs", "decode.log"}));
+    SetDecodeLogFile({});
 }
 
 TEST_F(DcbMaintTest, OldScratchFilesGoButNotAnotherRunsOrNewerOnes) {
@@ -264,12 +311,16 @@ TEST_F(DcbMaintTest, LoaderCleansAnUnflaggedFileOnce) {
     EXPECT_EQ(table.count, 2);
     EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
 
-    // Not cleanable now (another run's work file, a decoder writing it): the
-    // file stays and is shown as the remover will write it.
+    // Not cleanable now (another run's work file, a decoder writing it or
+    // holding it open): the file stays and is shown as the remover will write it.
     const std::string g = Put("identical.dcb", "2026010113.dcb");
-    ASSERT_TRUE(test::WriteFileBytes(Path("2026010113.new"), "DCB\x01\x80"));
+    WorkFile another;
+    ASSERT_TRUE(another.Create(Path("2026010113.new")));
     ASSERT_TRUE(test::WriteFileBytes(Path("2026010115.dcb"), Fixture("identical.dcb")));  // just written
-    for (const std::string& busy : {g, Path("2026010115.dcb")}) {
+    const std::string held = Put("identical.dcb", "2026010116.dcb");
+    const FileHandle decoder(::open(held.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(decoder.get(), 0);
+    for (const std::string& busy : {g, Path("2026010115.dcb"), held}) {
         SCOPED_TRACE(busy);
         TDcbStationTable second;
         ASSERT_TRUE(DcbLoadStationTable(second, h, busy, true));
@@ -353,10 +404,11 @@ TEST_F(DcbMaintTest, AppendingClearsTheCleanAndSortedFlags) {
     EXPECT_EQ(RecordsOf(out).size(), 5u);
 }
 
-// A run over several files: a decoder that opened each file before it was
-// replaced appends to the old file while the run goes on with the next ones.
-// The record ends up in the new file (its flags cleared) and is logged.
-TEST_F(DcbMaintTest, BatchCarriesOverWhatWasAppendedToAReplacedFile) {
+// A run over several files while a decoder holds each of them open: each
+// is left as it is (the rewrite is put off and logged), and what the decoder
+// writes later lands in the file. Once the decoder has closed them, the next
+// run cleans them with that record.
+TEST_F(DcbMaintTest, FilesADecoderHoldsOpenAreLeftToItNothingLost) {
     const std::string log = Path("decode.log");
     SetDecodeLogFile(log);
     std::string late = RecordsOf(Fixture("norepeat.dcb")).at(0);
@@ -367,21 +419,27 @@ TEST_F(DcbMaintTest, BatchCarriesOverWhatWasAppendedToAReplacedFile) {
         decoders.push_back(::open(Put("random.dcb", n).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
         ASSERT_GE(decoders.back(), 0);
     }
-    {
-        LateTailBatch batch;
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            EXPECT_TRUE(DcbRemoveDuplicates(Path(names[k])));
-            EXPECT_EQ(::write(decoders[k], late.data(), late.size()), static_cast<ssize_t>(late.size()));
-            ::close(decoders[k]);
-        }
+    for (const int lockAge : {0, 60}) {
+        FileLockAge = lockAge;
+        std::vector<std::string> paths;
+        for (const std::string& n : names) paths.push_back(Path(n));
+        EXPECT_EQ(DcbRemoveDuplicatesOfFiles(paths), names.size());
+        for (const std::string& n : names) EXPECT_EQ(test::ReadFileBytes(Path(n)), Fixture("random.dcb")) << n;
     }
-    std::string expected = Fixture("random.expect_new") + late;
-    expected[4] = static_cast<char>(expected[4] & ~0xC0);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(::write(decoders[k], late.data(), late.size()), static_cast<ssize_t>(late.size()));
+        ::close(decoders[k]);
+    }
     const std::string logged = test::ReadFileBytes(log);
     for (const std::string& n : names) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(test::ReadFileBytes(Path(n)), expected);
-        EXPECT_NE(logged.find("carried over (" + std::to_string(kRs) + " bytes) : ..\\" + n), std::string::npos);
+        EXPECT_NE(logged.find("rewrite put off, the file is open for writing : ..\\" + n), std::string::npos) << logged;
+        EXPECT_EQ(test::ReadFileBytes(Path(n)), Fixture("random.dcb") + late);
+        ASSERT_TRUE(test::AgeFile(Path(n)));
+        EXPECT_TRUE(DcbRemoveDuplicates(Path(n)));
+        const std::vector<std::string> kept = RecordsOf(test::ReadFileBytes(Path(n)));
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), late), 1);
+        EXPECT_EQ(kept.size(), RecordsOf(Fixture("random.expect_new")).size() + 1);
     }
     EXPECT_EQ(Files(), QStringList({"a.dcb", "b.dcb", "c.dcb", "decode.log"}));
     SetDecodeLogFile({});

@@ -1,6 +1,7 @@
 // Rewrites of archive files beside an outside decoder that takes no lock:
-// put off while the file is being written, rebuilt from what was appended
-// during the work, and nothing lost in a soak against a lockless appender.
+// put off while the file is being written or held open for writing, undone
+// when a writer opens it during the work, and nothing lost in a soak against
+// lockless writers of every habit.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,18 +14,22 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/dcbmaint.h"
 #include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
+#include "archive/fm35d0.h"
 #include "archive/sharedrewrite.h"
 #include "foundation/dfiles.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "archive_home_fixture.h"
+#include "outside_writer.h"
 #include "support/test_support.h"
 
 namespace nv {
@@ -58,6 +63,11 @@ class SharedRewriteTest : public test::ArchiveHomeTest {
         l.removeAll("decode.log");
         return l;
     }
+    static bool Upper(const std::string& in, std::string& out) {
+        out = in;
+        std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+        return true;
+    }
     static void AppendOutside(const std::string& path, const std::string& bytes) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
         ASSERT_GE(fd, 0);
@@ -70,49 +80,65 @@ class SharedRewriteTest : public test::ArchiveHomeTest {
 
 TEST_F(SharedRewriteTest, PutOffRebuiltOrLeftAsTheFileAndTheWorkAsk) {
     const std::string f = Path("x.obs");
-    const auto upper = [](const std::string& in, std::string& out) {
-        out = in;
-        std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-        return true;
-    };
     struct Case {
         const char* what;
         bool quiet;
         int lockAge;
-        bool appendDuringWork;
+        bool heldByWriter;       // an outside writer holds it open (and wrote nothing for a minute)
+        bool openedDuringWork;   // an outside writer opens it while the rewrite is at work
         bool leave;
         RewriteResult result;
         const char* after;
-        bool putOffLogged;
+        const char* logged;
     };
     const Case cases[] = {
-        {"a decoder wrote it just now", false, 0, false, false, RewriteResult::PutOff, "a\nb\n", true},
-        {"lock files on: their owner is not writing", false, 60, false, false, RewriteResult::Done, "A\nB\n", false},
-        {"appended while the work was done", true, 0, true, false, RewriteResult::Done, "A\nB\nC\n", false},
-        {"the contents ask to be left", true, 0, false, true, RewriteResult::Unchanged, "a\nb\n", false},
+        {"a decoder wrote it just now", false, 0, false, false, false, RewriteResult::PutOff, "a\nb\n",
+         "rewrite put off, the file changed"},
+        {"lock files on: their owner is not writing", false, 60, false, false, false, RewriteResult::Done, "A\nB\n",
+         nullptr},
+        {"a decoder holds it open", true, 0, true, false, false, RewriteResult::PutOff, "a\nb\nc\n",
+         "rewrite put off, the file is open for writing"},
+        {"a decoder holds it open, lock files on", true, 60, true, false, false, RewriteResult::PutOff, "a\nb\nc\n",
+         "rewrite put off, the file is open for writing"},
+        {"opened while the work was done", true, 0, false, true, false, RewriteResult::PutOff, "a\nb\nc\n",
+         "rewrite put off, the file was opened for writing"},
+        {"opened while the work was done, lock files on", true, 60, false, true, false, RewriteResult::PutOff,
+         "a\nb\nc\n", "rewrite put off, the file was opened for writing"},
+        {"the contents ask to be left", true, 0, false, false, true, RewriteResult::Unchanged, "a\nb\n", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(QString::fromStdString(log));
         FileLockAge = c.lockAge;
         ASSERT_TRUE(c.quiet ? test::WriteQuietFile(f, "a\nb\n") : test::WriteFileBytes(f, "a\nb\n"));
-        int calls = 0;
+        const FileHandle held(c.heldByWriter ? ::open(f.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1);
+        std::thread writer;
         const RewriteResult r = RewriteSharedFile(f, [&](const std::string& in, std::string& out) {
-            if (++calls == 1 && c.appendDuringWork) AppendOutside(f, "c\n");
-            return !c.leave && upper(in, out);
+            if (c.openedDuringWork) {
+                // its open waits for the rewrite to let go, then it writes
+                writer = std::thread([&] { AppendOutside(f, "c\n"); });
+                EXPECT_TRUE(test::WaitForLeaseBreak(f));
+            }
+            return !c.leave && Upper(in, out);
         });
+        if (writer.joinable()) writer.join();
+        if (c.heldByWriter) {
+            ASSERT_EQ(::write(held.get(), "c\n", 2), 2);
+        }
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(test::ReadFileBytes(f), c.after);
-        EXPECT_EQ(test::ReadFileBytes(log).find("rewrite put off") != std::string::npos, c.putOffLogged);
-        EXPECT_EQ(Files(), QStringList{"x.obs"});
-        if (c.appendDuringWork) {
-            EXPECT_EQ(calls, 2);
+        const std::string logged = test::ReadFileBytes(log);
+        if (c.logged) {
+            EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        } else {
+            EXPECT_EQ(logged.find("put off"), std::string::npos) << logged;
         }
+        EXPECT_EQ(Files(), QStringList{"x.obs"});
     }
     // The program's own rewrite does not make the next one wait.
     FileLockAge = 0;
     ASSERT_TRUE(test::WriteQuietFile(f, "a\n"));
-    EXPECT_EQ(RewriteSharedFile(f, upper), RewriteResult::Done);
+    EXPECT_EQ(RewriteSharedFile(f, Upper), RewriteResult::Done);
     EXPECT_EQ(RewriteSharedFile(f, [](const std::string& in, std::string& out) {
                   out = in + "B\n";
                   return true;
@@ -121,38 +147,86 @@ TEST_F(SharedRewriteTest, PutOffRebuiltOrLeftAsTheFileAndTheWorkAsk) {
     EXPECT_EQ(test::ReadFileBytes(f), "A\nB\n");
 }
 
-// A lockless appender adds unique records while the real rewrites run again
-// and again; afterwards, once the file is quiet, one more run rewrites it.
-// Every record is there once and whole, and no work file stays.
-TEST_F(SharedRewriteTest, OutsideAppenderLosesNothing) {
+// Outside writers of each habit add unique records while the real rewrites
+// run again and again, with lock files off and on; afterwards, once the file
+// is quiet, one more run rewrites it. Every record is there once and whole,
+// and no work file stays.
+class SharedRewriteSoak : public SharedRewriteTest,
+                          public ::testing::WithParamInterface<std::tuple<test::WriterHabit, int>> {};
+
+TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
+    const auto [habit, lockAge] = GetParam();
     const int n = SoakRecords();
     const std::string base = test::ReadFileBytes(test::DataPath("dcbmaint/norepeat.dcb")).substr(kDcbHeaderSize, kRs);
     ASSERT_EQ(base.size(), static_cast<std::size_t>(kRs));
+    // The records a file holds, by a key that names each record once.
+    using Seen = std::map<std::string, int>;
     struct Kind {
         const char* name;
         const char* file;
         std::string start;
-        std::function<std::string(int)> record;
+        std::function<std::string(int)> record;  // record i as the writer appends it
+        std::function<std::string(int)> key;     // its key in what the file holds
         std::function<void(const std::string&)> rewrite;
+        std::function<Seen(const std::string&)> seen;
     };
-    const auto dcbRecord = [&](int i) {
-        std::string r = base;
+    const auto dcbId = [](int i) {
         char id[16];
         std::snprintf(id, sizeof id, "Q%05d ", i);
-        r.replace(5, 7, id, 7);
-        return r;
+        return std::string(id, 7);
     };
+    const auto tempId = [](int i) { return std::to_string(10000 + i); };
     const Kind kinds[] = {
+        // out of order, so that each rewrite sorts them
         {"raw messages", "2026010112.obs", "AAXX 01121 10400 = \r\n",
-         [](int i) { return "SMDL" + std::to_string(10000 + i) + " 11/// 0\r\n"; },
-         [this](const std::string&) { ObsArchiveSort(Path("2026010112.dcb")); }},
-        {"DCB file", "2026010112.dcb", test::ReadFileBytes(test::DataPath("dcbmaint/identical.dcb")), dcbRecord,
+         [](int i) { return "SMDL" + std::to_string(100000 + (i * 7919) % 100000) + " 11/// 0\r\n"; },
+         [](int i) { return "SMDL" + std::to_string(100000 + (i * 7919) % 100000) + " 11/// 0\r\n"; },
+         [this](const std::string&) { ObsArchiveSort(Path("2026010112.dcb")); },
+         [](const std::string& out) {
+             Seen seen;
+             std::size_t from = 0;
+             for (std::size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1)
+                 ++seen[out.substr(from, nl + 1 - from)];
+             if (from != out.size()) ++seen["a torn last line"];
+             return seen;
+         }},
+        {"DCB file", "2026010112.dcb", test::ReadFileBytes(test::DataPath("dcbmaint/identical.dcb")),
+         [&](int i) { return std::string(base).replace(5, 7, dcbId(i)); }, [&](int i) { return std::string(base).replace(5, 7, dcbId(i)); },
          [](const std::string& f) {
              DcbRemoveDuplicates(f);
              DcbSortFile(f);
+         },
+         [](const std::string& out) {
+             Seen seen;
+             for (std::size_t at = kDcbHeaderSize; at + kRs <= out.size(); at += kRs) ++seen[out.substr(at, kRs)];
+             if ((out.size() - kDcbHeaderSize) % kRs != 0) ++seen["a torn last record"];
+             return seen;
+         }},
+        {"TEMP file", "1993050400.tlp", "",
+         [&](int i) {
+             char position[32];  // a place of its own (degrees.minutes): soundings of one time and place are merged
+             std::snprintf(position, sizeof position, "%4d.%02d    6.58", 10 + i / 60, i % 60);
+             return "Temp " + tempId(i) + " 04.05.21 12 UTC X\r\n0000\r\n" + position +
+                    " 150 202105041200  124.50\r\nELEV 492ft CLOUDS NIL\r\n 0345 1900 99.0 //// ////\r\n1111\r\n"
+                    "1000 100.0 15.0 10.0\r\n9999\r\n";
+         },
+         tempId,
+         [](const std::string& f) {
+             CurrentTerm().CurrentTempFile = f;
+             TSoundingList list;
+             TempFileRemoveDuplicates(list);
+         },
+         [](const std::string& out) {
+             Seen seen;
+             std::istringstream in(out);
+             TSoundingList list;
+             TempListRead(in, list);
+             for (const TTempData& t : list.items) ++seen[t.ident];
+             return seen;
          }},
     };
     Settings().killdubs = true;
+    FileLockAge = lockAge;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         QDir(dir.path()).removeRecursively();
@@ -161,34 +235,43 @@ TEST_F(SharedRewriteTest, OutsideAppenderLosesNothing) {
         ASSERT_TRUE(test::WriteQuietFile(f, k.start));
         std::vector<std::string> records;
         for (int i = 0; i < n; ++i) records.push_back(k.record(i));
-        const int pid = test::StartOutsideAppender(f, records, 200);
+        const pid_t pid = test::StartOutsideWriter(f, records, habit, 200);
         ASSERT_GT(pid, 0);
         bool ok = false;
-        int runs = 0;
-        while (!test::AppenderEnded(pid, ok)) {
-            k.rewrite(f);
-            ++runs;
-        }
+        while (!test::AppenderEnded(pid, ok)) k.rewrite(f);
         EXPECT_TRUE(ok);
         ASSERT_TRUE(test::AgeFile(f));
         k.rewrite(f);
         const std::string out = test::ReadFileBytes(f);
-        std::map<std::string, int> seen;
         if (std::string(k.name) == "DCB file") {
             EXPECT_EQ(static_cast<unsigned char>(out[4]) & 0xC0, 0xC0);  // cleaned and sorted at last
-            for (std::size_t at = kDcbHeaderSize; at + kRs <= out.size(); at += kRs) ++seen[out.substr(at, kRs)];
-            EXPECT_EQ((out.size() - kDcbHeaderSize) % kRs, 0u);
-        } else {
-            std::size_t from = 0;
-            for (std::size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1)
-                ++seen[out.substr(from, nl + 1 - from)];
-            EXPECT_EQ(from, out.size());  // ends with a whole line
         }
-        for (const std::string& r : records) EXPECT_EQ(seen[r], 1) << r.substr(0, 12);
+        Seen seen = k.seen(out);
+        int lost = 0, doubled = 0;
+        for (int i = 0; i < n; ++i) {
+            const int times = seen[k.key(i)];
+            lost += times == 0 ? 1 : 0;
+            doubled += times > 1 ? 1 : 0;
+        }
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(doubled, 0);
+        EXPECT_EQ(seen.count("a torn last line") + seen.count("a torn last record"), 0u);
         EXPECT_EQ(Files(), QStringList{QString::fromStdString(k.file)});
-        RecordProperty(std::string(k.name) == "DCB file" ? "dcb_runs" : "obs_runs", runs);
     }
 }
+
+std::string SoakName(const ::testing::TestParamInfo<std::tuple<test::WriterHabit, int>>& info) {
+    static const char* const kHabit[] = {"OpenPerRecord", "HeldThroughout", "HeldForBursts"};
+    return std::string(kHabit[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) > 0 ? "_LockFilesOn" : "_LockFilesOff");
+}
+
+INSTANTIATE_TEST_SUITE_P(HabitsAndLockFiles, SharedRewriteSoak,
+                         ::testing::Combine(::testing::Values(test::WriterHabit::OpenPerRecord,
+                                                              test::WriterHabit::HeldThroughout,
+                                                              test::WriterHabit::HeldForBursts),
+                                            ::testing::Values(0, 60)),
+                         SoakName);
 
 }  // namespace
 }  // namespace nv

@@ -5,6 +5,7 @@
 #include "archive/fdcbutil.h"
 #include "archive/wettertext.h"
 #include "platform/prompter.h"
+#include "program_language.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -42,6 +43,7 @@ TEST_F(WeatherTexts, GapsAreFilledAndCoverWordsReplaced) {
 }
 
 TEST_F(WeatherTexts, AnOutOfOrderCodeStopsWithAMessage) {
+    const test::ProgramLanguage german(1);
     TWetterTextList l;
     const std::string path = File("000 a\n002 b\n001 c\n003 d\n");
     EXPECT_FALSE(WeatherTextListLoad(l, path));

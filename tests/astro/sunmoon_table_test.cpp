@@ -42,6 +42,16 @@ TEST(SunMoonTableText, TimeToHourMinText) {
     for (const auto& c : cases) EXPECT_EQ(TimeToHourMinText(c.hours), c.text) << c.hours;
 }
 
+// Times and day lengths as clock readings: two-digit hours, and a minute count that
+// rounds to 60 carries into the hour.
+TEST(SunMoonTableText, HourMinClockText) {
+    const struct {
+        double hours;
+        const char* text;
+    } cases[] = {{13.72, "13:43"}, {6.2, "06:12"}, {0.0, "00:00"}, {9.9999, "10:00"}, {23.9999, "24:00"}};
+    for (const auto& c : cases) EXPECT_EQ(HourMinClockText(c.hours), c.text) << c.hours;
+}
+
 TEST(SunMoonTableText, OneDayGivesOnlyElevationTablesSeveralDaysTheDayTableFirst) {
     test::AstroHome home;
     const TTimeZone berlin = Zone(1, true);

@@ -159,7 +159,7 @@ TEST_F(SunMoonWindowTest, DateFromTheSettingsOnlyWithoutADateAndSaveRule) {
     }
     {
         TSunMoonForm mouse;
-        mouse.name = kMousePositionName;
+        mouse.name = MousePositionName();
         mouse.FormShow();
         EXPECT_FALSE(mouse.SaveBtn->isEnabled());
     }

@@ -1,7 +1,8 @@
 // The main window in the language of the run: after a switch from German to
 // English every caption the window and the windows reached from it show, read
 // from the running windows, is free of the words that only the German language
-// table has; the questions' buttons speak the language of the program.
+// table has (the sun-and-moon window of a map point and the voyage statistics among
+// them); the questions' buttons speak the language of the program.
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
@@ -31,6 +32,7 @@
 #include "astro/ui/mwindprof.h"
 #include "demo_window_fixture.h"
 #include "foundation/display.h"
+#include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "platform/canvas.h"
@@ -212,6 +214,16 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
         d.LatLonPanel->click();
     });
     w.findChild<QAction*>("SunMoonMN")->trigger();
+    // The same window for a point of the map names the place in English.
+    QString mousePlace;
+    OnNextDialog<TSunMoonForm>([&](TSunMoonForm& d) {
+        CollectCaptions(&d, "sun and moon at the mouse", table);
+        mousePlace = d.PositionLabel->text();
+    });
+    w.ClickX = w.Image->width() / 2;
+    w.ClickY = w.Image->height() / 2;
+    w.SonneundMondMNClick("SunMoon2MN");
+    EXPECT_EQ(mousePlace, "[mouse position]");
 
     // The output windows: the hit list and the climate data of a station.
     TDisplayWindow& out = DisplayWindow();
@@ -229,6 +241,28 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
         if (p.kind == Primitive::Kind::Text) table.push_back({"climate diagram", platform::FromCp1252(p.text)});
     out.close();
 
+    // The voyage statistics of the current file: the name question, the listing and its
+    // window. The weather words of the listing come from the weather-text file of the
+    // settings, which an English user sets to English ones.
+    const QString weatherTexts = tmp.path() + "/home/wxt/english.wxt";
+    {
+        QFile f(weatherTexts);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int n = 0; n <= 9; ++n) f.write(QString("N=%1 cover %1\r\n").arg(n).toLatin1());
+        for (int code = 0; code < 100; ++code)
+            f.write(QString("%1 weather %1\r\n").arg(code, 3, 10, QChar('0')).toLatin1());
+    }
+    Settings().WXT_file = weatherTexts.toStdString();
+    w.findChild<QAction*>("ShowFileMN")->trigger();
+    recorder.files = {"ABCD MARINER"};
+    w.findChild<QAction*>("SeeReiseStatMN")->trigger();
+    ASSERT_TRUE(out.isVisible());
+    CollectCaptions(&out, "voyage statistics", table);
+    for (const std::string& t : recorder.textCaptions)
+        table.push_back({"voyage name", platform::FromCp1252(t)});
+    recorder.textCaptions.clear();
+    out.close();
+
     // The questions: the name of a picture map, and leaving the program.
     recorder.files = {(tmp.path() + "/home/map/english.bmp").toStdString(), ""};
     w.findChild<QAction*>("SaveMapMN")->trigger();
@@ -239,13 +273,15 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
 
     const QRegularExpression notLetter("[^\\p{L}]+");
     std::set<QString> places;
+    // the files of the test's home are named, not captioned (the voyage's "NAME_Wetterverlauf" pictures)
+    const QRegularExpression homePath(QRegularExpression::escape(tmp.path()) + "\\S*");
     for (const ShownCaption& c : table) {
         places.insert(c.where.section('/', 0, 0));
-        for (const QString& word : c.text.split(notLetter, Qt::SkipEmptyParts))
+        for (const QString& word : QString(c.text).remove(homePath).split(notLetter, Qt::SkipEmptyParts))
             EXPECT_FALSE(german.count(word.toLower())) << c.where.toStdString() << ": " << c.text.toStdString();
     }
     // Every window of the table was reached.
-    EXPECT_EQ(places.size(), 12u);
+    EXPECT_EQ(places.size(), 15u);
 }
 
 TEST_F(WindowLanguageTest, TheQuitQuestionAnswersInTheLanguageOfTheProgram) {

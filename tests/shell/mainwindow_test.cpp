@@ -548,7 +548,7 @@ TEST_F(MainWindowTest, GtsMenuWritesTheTableOfTheTerm) {
     w.GTSmn->trigger();
     const std::vector<std::string>& lines = DisplayForm().MemoLines();
     ASSERT_GT(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("GTS-Statistik 12.03.93 12:00:00", 0), 0u);
+    EXPECT_EQ(lines[0].rfind("GTS statistics 12.03.93 12:00:00", 0), 0u);
     int total = 0;
     for (std::size_t i = 3; i < lines.size(); ++i) total += std::stoi(lines[i].substr(30, 6));
     EXPECT_GT(total, 0);

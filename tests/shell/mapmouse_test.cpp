@@ -716,10 +716,15 @@ TEST_F(MapMouseTest, SunAndMoonOfTheMousePointAndOfTheSelectedStation) {
     const QPoint ord = At("72530");
     w.ClickX = ord.x();
     w.ClickY = ord.y();
-    auto point = CatchSunMoonWindow();
-    w.SonneundMondMNClick("SunMoon2MN");
-    ASSERT_TRUE(point->opened);
-    EXPECT_EQ(point->name, "[mouse position]");
+    // the point is named in the language of the run
+    std::shared_ptr<SunMoonShown> point;
+    for (const auto& [language, name] : {std::pair{1, "[Mausposition]"}, std::pair{2, "[mouse position]"}}) {
+        LoadLanguage(Language(), ProgramName, language);
+        point = CatchSunMoonWindow();
+        w.SonneundMondMNClick("SunMoon2MN");
+        ASSERT_TRUE(point->opened);
+        EXPECT_EQ(point->name, name);
+    }
     const TStationRecord st = FindStationByIdOrName(StationCatalogue(), "72530");
     EXPECT_NEAR(point->latitude, st.latitude, 0.5);
 

@@ -62,15 +62,15 @@ TEST_F(VoyageWindowTest, ReportOfTheCurrentFileFromTheMenu) {
     const std::string swa = nv::test::ReadFileBytes(stem + ".SWA");
     ASSERT_FALSE(swa.empty());
     EXPECT_NE(swa.find("ABCD MARINER"), std::string::npos);
-    EXPECT_NE(swa.find("     Anzahl der Obse        956 Obse"), std::string::npos);
-    EXPECT_NE(swa.find("     Erstes  Obs          12.03.1993 1"), std::string::npos);
-    EXPECT_NE(swa.find("     Letztes Obs          12.03.1993 1"), std::string::npos);
+    EXPECT_NE(swa.find("     Number of obs          956 obs"), std::string::npos);
+    EXPECT_NE(swa.find("     First obs            12.03.1993 1"), std::string::npos);
+    EXPECT_NE(swa.find("     Last obs             12.03.1993 1"), std::string::npos);
     EXPECT_NE(swa.find("   339   177    76    39    27    39    82   166     0    11 ABS"), std::string::npos);
     EXPECT_NE(swa.find("    28    12    15     0     2    54    31    12   802 ABS"), std::string::npos);
     EXPECT_FALSE(nv::test::ReadFileBytes(stem + ".WAV").empty());
     EXPECT_FALSE(nv::test::ReadFileBytes(stem + ".DCH").empty());
-    EXPECT_EQ(DisplayForm().Caption(), "Reisestatistik " + stem + ".SWA");
-    EXPECT_EQ(DisplayForm().Status1(), "Zeitreihen auf " + dir + "ABCD_Wetterverlauf(1,2).gif");
+    EXPECT_EQ(DisplayForm().Caption(), "Voyage statistics " + stem + ".SWA");  // the demo runs in English
+    EXPECT_EQ(DisplayForm().Status1(), "Time series in " + dir + "ABCD_Wetterverlauf(1,2).gif");
 
     const int h = 1000 * 9 / 10, wd = h * 21 / 30;
     const std::string out = nv::test::OutputPath("voyage");

@@ -4,9 +4,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
@@ -67,7 +72,8 @@ TEST_F(ClimateTest, ImportGivesTheIndependentWritersBytesAndReplacesTheOldFile) 
 
 // Files that give no whole station leave the old climate file as it was and
 // say so; a broken station is skipped with its line, the others are written;
-// letters in a value line are missing values.
+// letters in a value line are missing values, but a station none of whose
+// values can be read is broken, and a file of such stations keeps the old one.
 TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
     const std::string dat = ReadFileBytes(DataPath("climate/klima.dat"));
     const std::size_t second = dat.find("725300 ORD");
@@ -83,6 +89,28 @@ TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
     const std::size_t july = letters.find("07 M07 1961 1990 9 19.5", second);
     letters.replace(july, 23, "07 M07 1961 1990 9 abc");
     letters.replace(letters.find(" 8 16", july), 5, " x 16");
+    // Every value written with a decimal comma, or as a word of letters.
+    const auto everyValue = [&](const std::function<std::string(const std::string&)>& as) {
+        std::istringstream in(dat);
+        std::string out;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+            const bool values = w.size() == 14 && w[0].size() == 2 && std::isdigit(static_cast<unsigned char>(w[0][0]));
+            if (values)
+                for (std::size_t k = 4; k < w.size(); ++k) w[k] = as(w[k]);
+            std::string joined;
+            for (const std::string& word : w) joined += (joined.empty() ? "" : " ") + word;
+            out += (values ? joined : line) + "\n";
+        }
+        return out;
+    };
+    const std::string commas = everyValue([](const std::string& v) {
+        return v.find('.') == std::string::npos ? v + ",0" : std::string(v).replace(v.find('.'), 1, ",");
+    });
+    const std::string words = everyValue([](const std::string&) { return std::string("n/a"); });
+    std::string noPosition = dat;  // Chicago's station line without latitude and longitude
+    noPosition.replace(noPosition.find("KORD 4159 -8754 "), 16, "KORD ");
     struct Case {
         const char* what;
         std::string bytes;
@@ -96,6 +124,10 @@ TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
         {"cut off", dat.substr(0, dat.find("03 M03", second)), 1, "line 16: station 725300 skipped (cut off at line 20)"},
         {"a missing value line", missingLine, 2, "line 16: station 725300 skipped (line 23: month 06 expected)"},
         {"letters", letters, 3, "3 stations written, 1 skipped"},
+        {"decimal commas", commas, 0,
+         "no station read, no readable value (decimal commas or words of letters?), "},
+        {"words of letters", words, 0, "line 1: station 103840 skipped (no readable value"},
+        {"a station line without position", noPosition, 2, "2 stations written, 2 skipped"},
     };
     const std::string old(3 * kClimateRecordSize, 'o');
     Settings().logFile = Path("import.log");

@@ -226,12 +226,24 @@ TEST_F(GtsTest, CountsEachStationOnceAndEachSpeciTime) {
     EXPECT_EQ(ranges[1].speci, 2);
     for (std::size_t k : {2u, 3u}) EXPECT_EQ(ranges[k].land + ranges[k].metar + ranges[k].speci, 0);
 
-    const std::vector<std::string> lines = GtsTableLines(ranges, CurrentTerm().TermDateTime);
-    EXPECT_EQ(lines[1], "WMO-Kennungen                  Total  Land  Berg  Auto METAR SPECI");
-    EXPECT_EQ(lines[2], std::string(66, '-'));
-    EXPECT_EQ(lines[3], Row("01001-01999 Norway", {5, 1, 1, 0, 1, 2}));
-    EXPECT_EQ(lines[4], Row("01001       Single", {4, 1, 0, 0, 1, 2}));
-    for (std::size_t k = 1; k < lines.size(); ++k) EXPECT_EQ(lines[k].size(), 66u) << k;
+    // the table in the language of the run, its columns over the counts in both
+    const struct {
+        int language;
+        const char *title, *head;
+    } languages[] = {
+        {1, "GTS-Statistik ", "WMO-Kennungen                  Total  Land  Berg  Auto METAR SPECI"},
+        {2, "GTS statistics ", "WMO identifiers                Total  Land  Mtn.  Auto METAR SPECI"}};
+    for (const auto& c : languages) {
+        const test::ProgramLanguage texts(c.language);
+        ASSERT_TRUE(texts.loaded());
+        const std::vector<std::string> lines = GtsTableLines(ranges, CurrentTerm().TermDateTime);
+        EXPECT_EQ(lines[0].rfind(c.title, 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], c.head);
+        EXPECT_EQ(lines[2], std::string(66, '-'));
+        EXPECT_EQ(lines[3], Row("01001-01999 Norway", {5, 1, 1, 0, 1, 2}));
+        EXPECT_EQ(lines[4], Row("01001       Single", {4, 1, 0, 0, 1, 2}));
+        for (std::size_t k = 1; k < lines.size(); ++k) EXPECT_EQ(lines[k].size(), 66u) << k;
+    }
 }
 
 TEST_F(GtsTest, RangeFileLimitsAndAMissingFile) {

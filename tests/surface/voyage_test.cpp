@@ -16,6 +16,7 @@
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "program_language.h"
 #include "surface/obsdiagram.h"
 #include "surface/voyage.h"
 #include "archive/wettertext.h"
@@ -314,6 +315,7 @@ protected:
     QTemporaryDir dir_;
     platform::ScriptedPrompter prompter_;
     ShellSettings savedSettings_;
+    const test::ProgramLanguage german_{1};  // the listing's words come from the language of the run
 };
 
 }  // namespace
@@ -348,6 +350,50 @@ TEST_F(VoyageFile, ListingTablesAndPictures) {
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.bmp"}).isEmpty());
     EXPECT_EQ(DisplayForm().Caption().rfind("Reisestatistik ", 0), 0u);
     EXPECT_EQ(DisplayForm().Status2(), "Statistik (8 Obse) auf " + stem + ".SWA");
+}
+
+// The listing, its statistics and the window speak the language of the run, their
+// values in the same columns in every language.
+TEST_F(VoyageFile, ListingAndWindowInTheLanguageOfTheRun) {
+    std::vector<TObs> obs;
+    for (int i = 0; i < 8; ++i) obs.push_back(Ship(kDay + 0.75 + i * 0.125, 88.4 + 0.2 * i, 10, i < 4));
+    const std::string path = Write(obs);
+    const std::string stem = dir_.path().toStdString() + "/abwstdat_dbbh";
+    const struct {
+        int language;
+        const char *title, *header, *line, *first, *count, *increment, *caption, *status2;
+    } cases[] = {
+        {1, "Fahrt und Wetterverlauf", "TagTT.MM.JJ UT", "Mi 15.03.23 18",
+         "     Erstes  Obs          15.03.2023 18:00", "     Anzahl der Obse          8 Obse",
+         "     Zeitinkrement           3 Std", "Reisestatistik ", "Statistik (8 Obse) auf "},
+        {2, "Voyage and weather course", "DayDD.MM.YY UT", "We 15.03.23 18",
+         "     First obs            15.03.2023 18:00", "     Number of obs            8 obs",
+         "     Time increment          3 h", "Voyage statistics ", "Statistics (8 obs) in "},
+    };
+    std::vector<std::string> headers;
+    for (const auto& c : cases) {
+        const test::ProgramLanguage texts(c.language);
+        ASSERT_TRUE(texts.loaded());
+        prompter_.files.push_back("DBBH TEST");
+        ASSERT_TRUE(ShipVoyageReport(path));
+        const std::string swa = Read(stem + ".SWA");
+        const std::string head = std::string(c.title) + "\r\nDBBH TEST\r\n\r\n";
+        ASSERT_EQ(swa.rfind(head + c.header, 0), 0u) << swa.substr(0, 120);
+        headers.push_back(swa.substr(head.size(), swa.find("\r\n", head.size()) - head.size()));
+        for (const char* line : {c.line, c.first, c.count, c.increment})
+            EXPECT_NE(swa.find(std::string("\r\n") + line), std::string::npos) << line << "\n" << swa;
+        EXPECT_EQ(DisplayForm().Caption(), c.caption + stem + ".SWA");
+        EXPECT_EQ(DisplayForm().Status2(), c.status2 + stem + ".SWA");
+    }
+    // every column word of the header begins where it does in the other language
+    auto starts = [](const std::string& h) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < h.size(); ++i)
+            if (h[i] != ' ' && (i == 0 || h[i - 1] == ' ')) at.push_back(i);
+        return at;
+    };
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(starts(headers[0]), starts(headers[1])) << headers[0] << "\n" << headers[1];
 }
 
 TEST_F(VoyageFile, NothingWrittenOnBadInput) {

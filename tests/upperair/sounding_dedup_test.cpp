@@ -49,4 +49,53 @@ TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
     }
 }
 
+// Files the merge must leave as they are: none holds a sounding, or the last
+// sounding is still being written (no "9999" line yet): that one stays as it
+// is, also when the soundings before it are merged.
+TEST(SoundingDedupCommand, NoSoundingIsNoMergeAndAnUnfinishedLastOneStays) {
+    const std::string demo =
+        nv::test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    std::string garbage;
+    for (int i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 7919 + 7) % 253);
+    const std::string unfinished = "Temp 72357 04.05.93 06 UTC NORMAN\r\n0000\r\n 35.18  -97.44  357 199305040600\r\n"
+                                   "ELEV 1171ft CLOUDS NIL\r\n1111\r\n1000 100.0 15.0 10.0\r\n850 14";
+    struct Case {
+        const char* what;
+        std::string file;
+        int status;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"empty", "", 1, ": no TEMP read, left as it is\n"},
+        {"garbage", garbage, 1, ": no TEMP read, left as it is\n"},
+        {"only an unfinished sounding", unfinished, 1, ": no TEMP read, left as it is\n"},
+        {"an unfinished last sounding", demo + unfinished, 0, "1993050400.tlp : 1 TEMPs\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/1993050400.tlp";
+        ASSERT_TRUE(nv::test::WriteQuietFile(path, c.file));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUBIVANE_HOME", QString(NUBIVANE_BINARY_DIR) + "/lang");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding",
+                {"dedup", QString::fromStdString(path)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.status);
+        const std::string out = p.readAllStandardOutput().toStdString();
+        EXPECT_NE(out.find(c.printed), std::string::npos) << out;
+        const std::string after = nv::test::ReadFileBytes(path);
+        if (c.status != 0) {
+            EXPECT_EQ(after, c.file);
+        } else {
+            ASSERT_GE(after.size(), unfinished.size());
+            EXPECT_EQ(after.substr(after.size() - unfinished.size()), unfinished);  // as it was, no end added
+            EXPECT_EQ(after.find("Temp 72357 04.05.93 06"), after.size() - unfinished.size());
+        }
+    }
+}
+
 }  // namespace

@@ -390,13 +390,19 @@ PAGES = [
        L("Die Klimadatei („{0}“ im Fenster „{1}“, Seite „{2}“) entsteht aus Textdateien „*.dat“ in ihrem Ordner: der Knopf „{3}“ "
          "liest jede „.dat“-Datei und schreibt daraus die Klimadatei gleichen Namens. Eine Station mit "
          "fehlender oder unlesbarer Zeile wird übersprungen und mit ihrer Zeilennummer im Protokoll genannt; "
-         "Buchstaben statt Zahlen gelten als fehlende Werte. Gibt eine Datei keine einzige vollständige "
-         "Station, bleibt die alte Klimadatei, wie sie war, und eine Meldung sagt es.",
+         "Buchstaben statt Zahlen gelten als fehlende Werte, doch eine Station ohne einen einzigen lesbaren "
+         "Wert (Dezimalkommas, Wörter aus Buchstaben) wird ebenfalls übersprungen. Gibt eine Datei keine "
+         "einzige vollständige Station mit lesbaren Werten, bleibt die alte Klimadatei, wie sie war, und eine "
+         "Meldung sagt es und warum. Kann die Klimadatei nicht geschrieben werden (etwa auf einer vollen "
+         "Platte), bleibt sie ebenso, wie sie war, und die Meldung nennt den Grund.",
          "The climate file (\"{0}\" in the window \"{1}\", page \"{2}\") is built from text files \"*.dat\" in its folder: the button "
          "\"{3}\" reads every \".dat\" file and writes the climate file of the same name from it. A station "
          "with a missing or unreadable line is skipped and named with its line number in the log; letters in "
-         "place of numbers are missing values. When a file gives not one whole station, the old climate file "
-         "stays as it was and a message says so.", 781, 718, 720, 6004), False)]),
+         "place of numbers are missing values, but a station without a single readable value (decimal commas, "
+         "words of letters) is skipped as well. When a file gives not one whole station with readable values, "
+         "the old climate file stays as it was and a message says so and why. When the climate file cannot be "
+         "written (a full disk, for example), it stays as it was too and the message gives the reason.",
+         781, 718, 720, 6004), False)]),
     ("synstation.htm", ("Stationsdaten", "Station data"),
      ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
       "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
@@ -421,7 +427,8 @@ PAGES = [
          "ein Schritt der Zeitachse) zwischen zwei Werten liegt, und ein einzelner Wert steht als Punkt. "
          "Die Zeile des Wetters nennt nur signifikantes Wetter; die Bedeckung hat ihre eigenen Zeilen. "
          "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
-         "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich); der Fortschrittsbalken "
+         "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich; eine Datei, die ein "
+         "Decoder gerade zum Schreiben offen hält, bleibt ihm und wird ohne ihre Doppel gezeigt); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
          "meteogram over the item's span: 1 to 24 days, or the last 6 or 8 hours with every report. Behind the "
@@ -434,7 +441,8 @@ PAGES = [
          "the value; it breaks the curve only where more than an hour (or one step of the time axis) lies "
          "between two values, and a single value stands as a dot. The row of the present weather names "
          "significant weather only; the cloud cover has rows of its own. Hourly files of the period that still hold "
-         "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once); the "
+         "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once; a file a "
+         "decoder holds open for writing is left to it and shown without its duplicates); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
          453, 457, 458, 459, 658, 659), False),
       ("tabelle", ("Tabelle", "Table"),

@@ -3,7 +3,6 @@
 // characters (each stored as its cp1252 code minus one), stem + "2" the index
 // of 8-byte records (first and last position, 1-based, little-endian).
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdio>
@@ -11,14 +10,12 @@
 #include <vector>
 
 #include "foundation/dlingua.h"
+#include "platform/filecache.h"
 
 namespace {
 
 bool Write(const QString& path, const std::string& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return f.commit();
+    return nv::platform::SaveFileAtomically(QFile::encodeName(path).toStdString(), bytes);
 }
 
 }  // namespace

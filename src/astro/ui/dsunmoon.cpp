@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +32,7 @@
 #include "foundation/ui/displaywindow.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -77,6 +77,8 @@ std::string NewPath(const std::string& programPath) {
 }
 
 }  // namespace
+
+std::string MousePositionName() { return GetLangText(7451); }
 
 TAstroHooks& AstroHooks() {
     static TAstroHooks hooks;
@@ -223,7 +225,7 @@ void TSunMoonForm::FormShow(bool realShow) {
         LoadLanguage(Language(), "NUBIVANE", Language().number);
         LanguageLabel->setText(Language().number == 1 ? "--> English" : "--> Deutsch");
     }
-    SaveBtn->setEnabled(name != kMousePositionName);
+    SaveBtn->setEnabled(name != MousePositionName());
     DateTimePicker->blockSignals(true);
     DateTimePicker->setDate(ToQDate(date));
     DateTimePicker->blockSignals(false);
@@ -275,11 +277,7 @@ bool TSunMoonForm::WriteINI() {
     f << "\n";
     WriteGrafPrintSection(f);
     f << "[EOI]\n";
-    QSaveFile out(QString::fromStdString(NewPath(iniFile.Path())));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const std::string bytes = f.str();
-    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return out.commit();
+    return platform::SaveFileAtomically(NewPath(iniFile.Path()), f.str(), nullptr, platform::SaveSync::Yes);
 }
 
 void TSunMoonForm::ReadINI() {
@@ -404,8 +402,9 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     const std::string base = gifFile.dir + gifFile.name;
     const std::string work = base + "_new";
     const std::string bmpNative = NewPath(work + ".bmp");
-    if (!display.Page().save(QString::fromStdString(bmpNative), "BMP")) {
-        why = "cannot write " + bmpNative;
+    std::string notSaved;
+    if (!platform::SaveImageAtomically(display.Page(), bmpNative, "BMP", &notSaved)) {
+        why = "cannot write " + bmpNative + " (" + notSaved + ")";
         return false;
     }
     bool ok = false;
@@ -511,8 +510,8 @@ void TSunMoonForm::PositionLabelClick() {
     Timer->setInterval(minutes * 60000);
     trackFile.ext = ".dat";
     const std::string chosen = platform::CurrentPrompter().ChooseFile(
-        "Aktuelle Position", NativePath(trackFile.dir.empty() ? HomeDir : trackFile.dir), "Track (*.dat)", false,
-        trackFile.name + trackFile.ext);
+        GetLangText(7474), NativePath(trackFile.dir.empty() ? HomeDir : trackFile.dir), "Track (*.dat)",
+        false, trackFile.name + trackFile.ext);
     if (!chosen.empty()) {
         SplitAndResolveFileName(chosen, trackFile, 1);
         if (FileExists(trackFile.Path())) {
@@ -546,7 +545,7 @@ void TSunMoonForm::LatLonPanelClick() {
     name = n;
     RefreshPositionPanel();
     PositionLabel->setText(platform::FromCp1252(name));
-    SaveBtn->setEnabled(name != kMousePositionName);
+    SaveBtn->setEnabled(name != MousePositionName());
     SetZoneFromLongitude();
     RefreshZonePanel();
 }

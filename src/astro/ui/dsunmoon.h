@@ -27,7 +27,9 @@ struct TAstroHooks {
 };
 TAstroHooks& AstroHooks();
 
-inline constexpr const char* kMousePositionName = "[mouse position]";
+// The name of a position taken from the map, in the program's language; such a
+// place is not saved.
+std::string MousePositionName();
 
 class TSunMoonForm : public QDialog {
     Q_OBJECT

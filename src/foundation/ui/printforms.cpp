@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -264,11 +264,7 @@ std::string WritePrintersList() {
     std::vector<std::string> installed;
     for (const QString& n : QPrinterInfo::availablePrinterNames()) installed.push_back(platform::ToCp1252(n));
     const std::string text = PrinterListText(current, installed);
-    QSaveFile f(QString::fromStdString(platform::ResolvePath("printers.lst")));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(text.data(), static_cast<qint64>(text.size()));
-        f.commit();
-    }
+    platform::SaveFileAtomically(platform::ResolvePath("printers.lst"), text);
     if (!has && current.empty()) return "No printers found";
     int index = 0;
     for (size_t i = 0; i < installed.size(); ++i)

@@ -985,7 +985,7 @@ bool ChooseInto(QLabel* label, const std::string& filter, const std::string& ext
 
 }  // namespace
 
-bool TConfigDlg::ICNBtnClick() { return ChooseInto(ICNLabel, "Icon-Dateien|*.icb;*.ica", ".icb"); }
+bool TConfigDlg::ICNBtnClick() { return ChooseInto(ICNLabel, T(7476) + "|*.icb;*.ica", ".icb"); }
 
 void TConfigDlg::IBMBtnClick() { ChooseInto(IBMLabel, "Icon-Bitmap|*.ibm", ".ibm"); }
 

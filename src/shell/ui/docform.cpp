@@ -417,7 +417,7 @@ void TBrowserForm::ShowURL(const QString& caption, const QString& address) {
 
 void TBrowserForm::UrlEditClick() {
     DateiName rec;
-    if (!FileSelectDialog("HTML-Dateien (*.htm)|*.htm", rec)) return;
+    if (!FileSelectDialog(GetLangText(7475) + " (*.htm)|*.htm", rec)) return;
     std::string path = NativePath(rec.Path());
     for (char& c : path)
         if (c == '\\') c = '/';

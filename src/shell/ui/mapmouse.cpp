@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSaveFile>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "foundation/ui/dialogs.h"
@@ -788,7 +788,8 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
     platform::Prompter& prompter = platform::CurrentPrompter();
     const std::string dir = platform::ResolvePath(CatalogueDirectory());
     // One question for an existing file: append to it (below), not the dialog's replace.
-    const std::string file = prompter.ChooseFileToWrite(GetLangText(572), dir, "Stationen (*.lst)");
+    const std::string file =
+        prompter.ChooseFileToWrite(GetLangText(572), dir, GetLangText(7477) + " (*.lst)");
     if (file.empty()) return;
     const bool exists = QFileInfo::exists(QString::fromStdString(file));
     if (exists && prompter.Ask(GetLangText(573), platform::Answer::No) != platform::Answer::Yes) return;
@@ -806,11 +807,9 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
         if (!all.isEmpty() && !all.endsWith('\n')) all += "\r\n";
         all += added.readAll();
         old.close();
-        QSaveFile target(QString::fromStdString(file));
-        if (target.open(QIODevice::WriteOnly)) {
-            target.write(all);
-            target.commit();
-        }
+        std::string why;
+        if (!platform::SaveFileAtomically(file, all.toStdString(), &why, platform::SaveSync::Yes))
+            prompter.Message(GetLangText(7200) + " " + file + " (" + why + ")", platform::MessageKind::Error);
     }
     added.close();
     added.remove();

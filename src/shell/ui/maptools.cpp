@@ -273,7 +273,7 @@ void TMetViewForm::SonneundMondMNClick(const char* item) {
     if (name == "SunMoon2MN") {
         double lon = 0, lat = 0;
         CurrentMap().XY2LatLon(lon, lat, ClickX, ClickY);
-        ShowSunMoonDialog("[mouse position]", QDateTimeToDays(platform::CurrentClock().NowUtc()), lat, lon);
+        ShowSunMoonDialog(MousePositionName(), QDateTimeToDays(platform::CurrentClock().NowUtc()), lat, lon);
         return;
     }
     if (name == "SunMoonMN" || name == "SunMoonTMN") {

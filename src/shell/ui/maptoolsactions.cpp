@@ -85,7 +85,8 @@ bool TempMode(int mode) { return mode == 3 || mode == 4; }
 // Asks for a polygon file, runs the tool on it and says what it wrote.
 void RunPolygonFileTool(BlnToolResult (*tool)(const std::string& path)) {
     const std::string dir = std::filesystem::path(CurrentPolygons().polygonFile).parent_path().string();
-    const std::string file = platform::CurrentPrompter().ChooseFile("Polygone", dir, "bln (*.bln)", false);
+    const std::string file =
+        platform::CurrentPrompter().ChooseFile(GetLangText(7479), dir, "bln (*.bln)", false);
     if (file.empty()) return;
     const BlnToolResult r = tool(file);
     std::string text;
