@@ -8,13 +8,14 @@
 #include "platform/canvas.h"
 #include "surface/polygons.h"
 
+#include "bench_home.h"
 #include "bench_main.h"
 
 namespace {
 
 void DrawWorld(benchmark::State& state, int projection) {
     nv::TPolygones cfg;
-    cfg.polygonFile = std::string(NUBIVANE_SOURCE_DIR) + "/tools/natural_earth/world50m.bln";
+    cfg.polygonFile = bench::SourceCopy("tools/natural_earth/world50m.bln");
     cfg.set1 = cfg.current = nv::MapColourSet{nv::Rgb{128, 128, 128}, nv::Rgb{0, 0, 128}, nv::Rgb{255, 0, 0},
                                               nv::Rgb{0, 128, 0},     nv::Rgb{0, 255, 0}, nv::Rgb{128, 128, 128}};
     nv::ImageCanvas canvas(1920, 1080);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 // A file as the archive holds it, last written a minute ago: the rewrites
@@ -22,13 +23,15 @@ inline void AgeFile(const std::string& path) {
 
 #include "platform/process.h"
 
+// beforeExit runs while the application still exists (windows go before it).
 template <class App>
-int RunBenchmarks(int argc, char** argv) {
+int RunBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = {}) {
     nv::platform::KeepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (beforeExit) beforeExit();
     return 0;
 }

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
@@ -86,42 +88,77 @@ void BM_SortFile30000(benchmark::State& state) {
 }
 BENCHMARK(BM_SortFile30000)->Unit(benchmark::kMillisecond);
 
-// 8760 hourly files of 300 reports, 2 % of them repeats: the remover over
-// all of them, and `cp -r` of the same directory, both with warm caches.
+// 8760 hourly files of 300 reports, 2 % of them repeats: the remover over all of
+// them, and `cp -r` of the same directory, in pairs (the order changing from pair
+// to pair), both with warm caches. Each pair cleans a fresh copy of the year, made
+// beforehand with the files' times (written a minute ago, as the rewrites want them).
+// The counters: medians of the times and of the pairs' ratios.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return 0;
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_YearOfHourlyFiles(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string year = dir.path().toStdString() + "/year";
     const std::string copy = dir.path().toStdString() + "/copy";
+    const std::string work = dir.path().toStdString() + "/work";
     std::vector<std::string> files;
     for (int hour = 0; hour < 8760; ++hour) {
         // one directory per day, as the archive's dated paths lay them out
-        const std::string day = year + "/" + std::to_string(100 + hour / 24);
-        if (hour % 24 == 0) QDir().mkpath(QString::fromStdString(day));
-        const std::string path = day + "/" + std::to_string(1000000 + hour) + ".dcb";
-        Write(path, MakeFile(300, 50, hour));
-        files.push_back(path);
+        const std::string day = "/" + std::to_string(100 + hour / 24);
+        if (hour % 24 == 0) QDir().mkpath(QString::fromStdString(year + day));
+        const std::string name = day + "/" + std::to_string(1000000 + hour) + ".dcb";
+        Write(year + name, MakeFile(300, 50, hour));
+        files.push_back(work + name);
     }
     nv::Settings().savebackup = false;
-    double copySeconds = 0.0;
-    double closedSeconds = 0.0;
-    // Both start with no dirty pages, so that neither pays for the other's writeback.
+    std::vector<double> clean, cp, closed, ratio, closedRatio;
+    auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
     for (auto _ : state) {
-        nv::platform::RunProgram("sync", {}, 600000);
-        const auto t0 = std::chrono::steady_clock::now();
-        nv::platform::RunProgram("cp", {"-r", year, copy}, 600000);
-        copySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        nv::platform::RunProgram("sync", {}, 600000);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(nv::DcbRemoveDuplicatesOfFiles(files));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
-        // The old files' blocks are freed beside what comes next; how long that takes.
-        nv::WaitForReplacedFilesClosed();
-        closedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        nv::platform::RunProgram("rm", {"-rf", copy, work}, 600000);
+        nv::platform::RunProgram("cp", {"-a", year, work}, 600000);
+        double copySeconds = 0, cleanSeconds = 0, closedSeconds = 0;
+        auto copyYear = [&] {
+            // Both start with no dirty pages, so that neither pays for the other's writeback.
+            nv::platform::RunProgram("sync", {}, 600000);
+            const auto t0 = std::chrono::steady_clock::now();
+            nv::platform::RunProgram("cp", {"-r", year, copy}, 600000);
+            copySeconds = seconds(t0);
+        };
+        auto cleanYear = [&] {
+            nv::platform::RunProgram("sync", {}, 600000);
+            const auto t1 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(nv::DcbRemoveDuplicatesOfFiles(files));
+            cleanSeconds = seconds(t1);
+            // The old files' blocks are freed beside what comes next; how long that takes.
+            nv::WaitForReplacedFilesClosed();
+            closedSeconds = seconds(t1);
+        };
+        if (cp.size() % 2 == 0) {
+            copyYear();
+            cleanYear();
+        } else {
+            cleanYear();
+            copyYear();
+        }
+        state.SetIterationTime(cleanSeconds);
+        clean.push_back(cleanSeconds);
+        cp.push_back(copySeconds);
+        closed.push_back(closedSeconds);
+        ratio.push_back(cleanSeconds / copySeconds);
+        closedRatio.push_back(closedSeconds / copySeconds);
     }
-    state.counters["cp_seconds"] = copySeconds;
-    state.counters["old_closed_seconds"] = closedSeconds;
+    state.counters["clean_seconds"] = Median(clean);
+    state.counters["cp_seconds"] = Median(cp);
+    state.counters["old_closed_seconds"] = Median(closed);
+    state.counters["vs_cp"] = Median(ratio);
+    state.counters["closed_vs_cp"] = Median(closedRatio);
 }
-BENCHMARK(BM_YearOfHourlyFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// It cleans on up to four threads: the figures need four idle cores.
+BENCHMARK(BM_YearOfHourlyFiles)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,34 +225,48 @@ BENCHMARK(BM_CubeTableLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReduceColors)->Args({6, 0})->Args({6, 1})->Args({7, 0})->Args({7, 1})->Unit(benchmark::kMillisecond);
 
 // ---- Whole process ----------------------------------------------------------------
-// One run of each program per iteration, ours and giflib's in turn, on the same files:
-// 8-bit pixels with a 256-colour palette to a GIF file (encode) and a GIF file to its
-// 8-bit pixels (decode, of the file our encoder wrote). Medians of the wall times and
-// their ratio ours/giflib are the counters.
+// One run of ours and one of giflib's per iteration, on the same files, the order
+// changing from pair to pair: 8-bit pixels with a 256-colour palette to a GIF file
+// (encode) and a GIF file to its 8-bit pixels (decode, of the file our encoder wrote).
+// Ours is either the program's own picture path (nubivane_gif_picture: Qt's picture
+// library loaded, SaveImageAsGif and DecodeGifFile) or the codec on raw indices
+// (nubivane_gif_wholefile). The counters: the medians of the wall times, "ratio" the
+// median of the pairs' ratios ours/giflib, "cpu_ratio" the same of user plus system time.
 #if defined(NUBIVANE_HAVE_GIFLIB) && defined(NUBIVANE_WHOLEFILE_DIR)
-double RunSeconds(const std::vector<std::string>& args) {
+struct RunTimes {
+    double wall = -1, cpu = -1;
+};
+
+RunTimes Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    RunTimes t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return t;
 }
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    if (v.empty()) return 0;
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The raw input of a kind (0 map-like, 1 noisy) and our GIF of it, written once.
+// The raw input of a kind (0 map-like, 1 noisy), written once per run into a
+// directory of this run.
 std::string WholeFileInput(int kind) {
-    const std::string dir = QDir::tempPath().toStdString() + "/nubivane_gif_bench";
-    QDir().mkpath(QString::fromStdString(dir));
-    const std::string raw = dir + (kind == 0 ? "/map.raw" : "/noisy.raw");
+    static QTemporaryDir dir;
+    const std::string raw = dir.path().toStdString() + (kind == 0 ? "/map.raw" : "/noisy.raw");
     if (!QFile::exists(QString::fromStdString(raw))) {
         std::string bytes(768 + 4000 * 3000, '\0');
         if (kind == 0) {
@@ -275,32 +291,47 @@ std::string WholeFileInput(int kind) {
 void BM_WholeProcess(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const bool decode = state.range(1) == 1;
-    const std::string ours = std::string(NUBIVANE_WHOLEFILE_DIR) + "/nubivane_gif_wholefile";
-    const std::string peer = std::string(NUBIVANE_WHOLEFILE_DIR) + "/giflib_gif_wholefile";
+    const bool picturePath = state.range(2) == 1;
+    const std::string dir = NUBIVANE_WHOLEFILE_DIR;
+    const std::string ours = dir + (picturePath ? "/nubivane_gif_picture" : "/nubivane_gif_wholefile");
+    const std::string peer = dir + "/giflib_gif_wholefile";
     const std::string raw = WholeFileInput(kind);
     const std::string gif = raw + ".gif";
-    if (raw.empty() || RunSeconds({ours, "enc", raw, "4000", "3000", gif}) < 0) {
+    if (raw.empty() || Run({dir + "/nubivane_gif_wholefile", "enc", raw, "4000", "3000", gif}).wall < 0) {
         state.SkipWithError("cannot prepare the input");
         return;
     }
     const std::string out = raw + ".out";
-    std::vector<double> a, b;
+    auto task = [&](const std::string& program) {
+        return decode ? Run({program, "dec", gif, out}) : Run({program, "enc", raw, "4000", "3000", out});
+    };
+    std::vector<double> a, b, ratio, cpuRatio;
     for (auto _ : state) {
-        const double t1 = decode ? RunSeconds({ours, "dec", gif, out}) : RunSeconds({ours, "enc", raw, "4000", "3000", out});
-        const double t2 = decode ? RunSeconds({peer, "dec", gif, out}) : RunSeconds({peer, "enc", raw, "4000", "3000", out});
-        if (t1 < 0 || t2 < 0) {
+        const bool oursFirst = a.size() % 2 == 0;
+        const RunTimes first = task(oursFirst ? ours : peer);
+        const RunTimes second = task(oursFirst ? peer : ours);
+        const RunTimes& t1 = oursFirst ? first : second;
+        const RunTimes& t2 = oursFirst ? second : first;
+        if (t1.wall < 0 || t2.wall < 0) {
             state.SkipWithError("a program failed");
             return;
         }
-        a.push_back(t1);
-        b.push_back(t2);
+        a.push_back(t1.wall);
+        b.push_back(t2.wall);
+        ratio.push_back(t1.wall / t2.wall);
+        cpuRatio.push_back(t2.cpu > 0 ? t1.cpu / t2.cpu : 0);
     }
     state.counters["ours_ms"] = Median(a) * 1000;
     state.counters["giflib_ms"] = Median(b) * 1000;
-    state.counters["ratio"] = Median(a) / Median(b);
+    state.counters["ratio"] = Median(ratio);
+    state.counters["cpu_ratio"] = Median(cpuRatio);
 }
-// kind (0 map-like, 1 noisy), task (0 encode, 1 decode)
-BENCHMARK(BM_WholeProcess)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(15)->Unit(benchmark::kMillisecond);
+// kind (0 map-like, 1 noisy), task (0 encode, 1 decode), ours (0 codec on raw indices, 1 the program's picture path)
+BENCHMARK(BM_WholeProcess)
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
+    ->ArgNames({"kind", "decode", "picture"})
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

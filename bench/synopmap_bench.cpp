@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
@@ -26,6 +27,7 @@
 #include "platform/canvas.h"
 #include "platform/paths.h"
 #include "shell/mapinteract.h"
+#include "shell/paramtable.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
@@ -35,11 +37,11 @@
 #include "surface/reporttext.h"
 #include "surface/synopmap.h"
 
+#include "bench_home.h"
 #include "bench_main.h"
+#include "synthetic_term.h"
 
 namespace {
-
-constexpr int kReports = 30000;
 
 struct Term {
     QTemporaryDir dir;
@@ -52,86 +54,15 @@ Term& MakeTerm(bool clustered) {
     static Term terms[2];
     Term& t = terms[clustered ? 1 : 0];
     if (!t.file.empty()) return t;
-    std::mt19937 rng(clustered ? 7 : 3);
-    std::uniform_real_distribution<double> lat(-75, 78), lon(-179, 179), unit(0, 1);
-    std::normal_distribution<double> spread(0, 4);
-    std::vector<std::pair<double, double>> centres;
-    for (int i = 0; i < 12; ++i) centres.emplace_back(lat(rng) * 0.8, lon(rng));
-
     const double term = nv::EncodeDate(2026, 1, 1) + 0.5;
     nv::Settings().DCB_file = t.dir.path().toStdString() + "/YYYYMMDDHH.DCB";
     auto& cat = nv::StationCatalogue();
     cat.records.clear();
     cat.locators.clear();
+    bench::SyntheticTerms writer(clustered);
     for (const double when : {term, term - 1.0 / 24.0}) {
-        nv::TOBSbuffer w;
         const std::string path = t.dir.path().toStdString() + "/" + nv::DateTimeToYYYYMMDDhhnn(when).substr(0, 10) + ".dcb";
-        if (!nv::DcbOpenWrite(w, path, false)) std::abort();
-        std::mt19937 r2(clustered ? 7 : 3);
-        for (int i = 0; i < kReports; ++i) {
-            double la = lat(rng), lo = lon(rng);
-            if (clustered) {
-                const auto& c = centres[static_cast<std::size_t>(i % 12)];
-                la = std::clamp(c.first + spread(rng), -80.0, 80.0);
-                lo = std::clamp(c.second + spread(rng) * 1.5, -179.0, 179.0);
-            }
-            nv::TObs o;
-            nv::TObsClear(o);
-            o.dateTime = when;
-            o.station.number = (10000 + i) * 10;
-            o.station.latitude = la;
-            o.station.longitude = lo;
-            o.station.elevation = 100;
-            o.kindDigit = static_cast<std::uint8_t>(i % 7 == 0 ? 3 : 1);
-            o.automatic = i % 3 == 0;
-            o.windDirection = static_cast<std::int16_t>(1 + i % 36);
-            o.windSpeed = static_cast<std::int16_t>(i % 250);
-            o.temperatures[0] = static_cast<std::int16_t>(i % 400 - 150);
-            o.pressures = {990.0, 980.0 + (i % 500) / 10.0, 9999.0};
-            o.cloud.weatherWord = static_cast<std::int16_t>(i % 100);
-            o.cloud.words[0] = static_cast<std::int16_t>((i * 7) % 100);
-            o.cloud.totalCover = static_cast<std::int16_t>(i % 9);
-            o.cloud.code = static_cast<std::int16_t>(100 + i % 9);
-            o.cloud.cloudTypes = {static_cast<std::int16_t>(i % 10), static_cast<std::int16_t>(i % 9),
-                                  static_cast<std::int16_t>(i % 8)};
-            // visibility and a cloud layer (aviation), precipitation, ground state and
-            // forecast percentages (of the model forecasts among the reports); every tenth
-            // report a ship with waves and swell
-            o.cloud.visibility = 0.2 + (i % 150) / 10.0;
-            o.cloud.layers[0] = nv::TCloudLayer{static_cast<std::uint8_t>(1 + i % 8), static_cast<std::uint8_t>(i % 10),
-                                                static_cast<std::int16_t>(1 + i % 120)};
-            o.group12Words.fill(static_cast<std::int16_t>(i % 300));
-            o.group12Bytes[0] = 6;
-            o.group13Bytes[1] = static_cast<std::int8_t>(i % 10);
-            o.specialBytes.fill(static_cast<std::uint8_t>(i % 101));
-            if (i % 10 == 7) {
-                o.kindDigit = 9;
-                o.recordMarker = 'M';
-                o.leadTime = 12;
-            }
-            if (i % 10 == 5) {
-                o.kindDigit = 2;
-                o.ship = true;
-                o.station.name = "S" + std::to_string(i);
-                o.marineValues = {static_cast<std::int16_t>(1 + i % 60), static_cast<std::int16_t>(3 + i % 12),
-                                  static_cast<std::int16_t>(1 + i % 36), static_cast<std::int16_t>(1 + i % 45),
-                                  static_cast<std::int16_t>(5 + i % 10), 9999, 9999, 9999, 9999, 9999};
-            }
-            nv::DcbEncodeObs(w, o);
-            if (when == term) {
-                nv::TStationRecord s;
-                s.used = 1;
-                s.number = o.station.number;
-                s.latitude = la;
-                s.longitude = lo;
-                s.name = "STATION " + std::to_string(i);
-                cat.records.push_back(s);
-            }
-        }
-        // written as cleaned (the term has no duplicates): the one-time cleaning of a file's
-        // first load would otherwise fall into the first timed drawing
-        w.duplicatesRemoved = true;
-        nv::DcbWriteFlagsAndClose(w);
+        writer.Write(path, when, when == term ? &cat.records : nullptr);
         if (when == term) t.file = path;
     }
     return t;
@@ -155,7 +86,7 @@ QImage& Background() {
     static QImage image;
     if (image.isNull()) {
         nv::TPolygones cfg;
-        cfg.polygonFile = std::string(NUBIVANE_SOURCE_DIR) + "/tools/natural_earth/world50m.bln";
+        cfg.polygonFile = bench::SourceCopy("tools/natural_earth/world50m.bln");
         cfg.set1 = cfg.current = nv::MapColourSet{nv::Rgb{128, 128, 128}, nv::Rgb{0, 0, 128}, nv::Rgb{255, 0, 0},
                                                   nv::Rgb{0, 128, 0},     nv::Rgb{0, 255, 0}, nv::Rgb{128, 128, 128}};
         nv::ImageCanvas canvas(1920, 1080);
@@ -171,8 +102,7 @@ void LoadDemoIcons() {
     static bool done = false;
     if (done) return;
     done = true;
-    const QDir from(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn");
-    for (const QString& f : from.entryList(QDir::Files)) QFile::copy(from.filePath(f), copy.filePath(f));
+    if (!bench::CopyTracked("demo/icn", copy.path())) std::abort();
     nv::IconTableLoad(nv::IconTable(), copy.filePath("small.icb").toStdString());
     nv::IconTableLoadIndexed(copy.path().toStdString());
     nv::OBSPlotter().PictureIndex = copy.filePath("ww.idx").toStdString();
@@ -208,13 +138,21 @@ void Plot(benchmark::State& state) {
     state.counters["inMap"] = p.LastTotal;
 }
 
-// One code of each group of the parameter menu (station names, sea state, wind, sea-level
-// pressure, temperature and the comparison code 5044, aviation, weather, forecast
-// probabilities, precipitation) and the combined codes.
-BENCHMARK(Plot)
-    ->ArgsProduct({{1001, 2011, 3001, 4011, 5001, 5044, 6001, 7001, 8001, 9001, 4016, 5006, 7002, 7020}, {0, 1}})
-    ->ArgNames({"code", "clustered"})
-    ->Unit(benchmark::kMillisecond);
+// Every code the surface items of the Parameter menu can choose (under any period
+// setting) on the even term; on the clustered term one code of each group (station
+// names, sea state, wind, sea-level pressure, temperature and the comparison code 5044,
+// aviation, weather, forecast probabilities, precipitation) and the combined codes.
+void ParameterMenuCodes(benchmark::internal::Benchmark* b) {
+    std::set<int> codes;
+    for (const nv::ParamItem& item : nv::ParamItems())
+        if (item.family == nv::ParamFamily::SurfaceItem && item.available)
+            for (const int code : nv::CodesOfItem(item))
+                if (code > 0) codes.insert(code);
+    for (const int code : codes) b->Args({code, 0});
+    for (const int code : {1001, 2011, 3001, 4011, 5001, 5044, 6001, 7001, 8001, 9001, 4016, 5006, 7002, 7020})
+        b->Args({code, 1});
+}
+BENCHMARK(Plot)->Apply(ParameterMenuCodes)->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
 
 // The worst case: nothing is avoided, every report of the term is drawn.
 void PlotAllOverlapping(benchmark::State& state) {
@@ -294,9 +232,13 @@ BENCHMARK(PlotSymbols)
 // The same codes on the demo term over North America.
 void PlotDemoSymbols(benchmark::State& state) {
     LoadDemoIcons();
-    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    static const bool catalogue = nv::LoadStationList(nv::StationCatalogue(), demo + "wmo/stations.wmo");
-    if (!catalogue) std::abort();
+    // The catalogue's cache and a cleaned term file are written beside a copy.
+    static QTemporaryDir copy;
+    const std::string demo = copy.path().toStdString() + "/";
+    static const bool copied = bench::CopyTracked("demo/wmo", copy.path() + "/wmo") &&
+                               bench::CopyTracked("demo/dcb", copy.path() + "/dcb");
+    // loaded for every row: the end of a row clears it
+    if (!copied || !nv::LoadStationList(nv::StationCatalogue(), demo + "wmo/stations.wmo")) std::abort();
     nv::Settings().timestep = 1.0 / 24.0;
     nv::CurrentTerm().TermDateTime = nv::EncodeDate(1993, 3, 12) + 0.5;
     nv::CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";

@@ -592,25 +592,35 @@ bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TD
     }
 }
 
-void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date) {
+void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date, std::string* known) {
     if (pattern.find("YY") == std::string::npos) {
         out = Lower(pattern);
         return;
     }
-    const TDateTime start = std::floor(date) + 1.0;
+    // From the date's own hour back: an hourly walk meets the folder of a day 24 times
+    // in a row, and each folder is looked up once.
+    const TDateTime start = std::floor(date * 24 + 1e-9) / 24;
+    std::string last;
     for (int h = 0; start - h / 24.0 >= date - 10.0; ++h) {
         const std::string t = DateTimeToYYYYMMDDhhnn(start - h / 24.0);
         std::string cand = pattern;
         if (!ReplaceAll(cand, "YYYYMMDDHH", t.substr(0, 10)) && !ReplaceAll(cand, "YYYYMMDD", t.substr(0, 8)) &&
             !ReplaceAll(cand, "YYMMDDHH", t.substr(2, 8)))
             ReplaceAll(cand, "YYMMDD", t.substr(2, 6));
+        // the folder placeholders as the file's path fills them
+        FillDir(cand, t.substr(0, 10));
         cand = Lower(cand);
-        if (DirExists(cand)) {
-            IncludeBackslash(cand);
+        IncludeBackslash(cand);
+        if (cand == last) continue;
+        const bool exists = (h == 0 && known && *known == cand) || DirExists(cand);
+        if (exists) {
             out = cand;
+            if (known) *known = cand;
             return;
         }
+        last = cand;
     }
+    if (known) known->clear();
     out = Lower(pattern);
 }
 

@@ -101,9 +101,12 @@ bool DatedFileExists(const DateiName& pattern, DateiName& out, TDateTime date);
 // towards endDate; true with date and out set at the first existing file.
 bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TDateTime endDate,
                    TDateTime step);
-// The newest existing directory of a dated directory pattern, hour by hour
-// back from the end of date's day for up to 10 days.
-void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date);
+// The newest existing directory of a dated directory pattern (joined forms such as
+// "YYYYMMDD" and folders such as "YYYY\MM\DD\"), hour by hour back from date's hour
+// for up to 10 days, each folder looked up once; none found: the lower-cased pattern.
+// known: the folder a search of the same moment found, taken again without a look-up
+// when it is date's own; set to the folder found (emptied when none was).
+void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date, std::string* known = nullptr);
 TDateTime DateFromPatternName(const std::string& name, const std::string& pattern);
 std::string DateStrFromPatternName(const std::string& name, const std::string& pattern);
 void FillDatePattern(std::string& s, const std::string& dateText);

@@ -98,7 +98,7 @@ TDIBWriter::TDIBWriter(QImage& target, int width, int height, int bits, const TP
     if (bits != 8 && bits != 24) throw GIFException("Unsupported PixelFormat");
     if (width <= 0 || height <= 0) throw GIFException("Invalid image dimensions");
     // BGR888 keeps the bytes of a 24-bit ".bmp" row: blue, green, red.
-    image_ = QImage(width, height, bits == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    image_ = NewPicture(width, height, bits == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
     if (image_.isNull()) throw std::bad_alloc();
     if (bits == 8) {
         TPalette table = palette_;
@@ -424,7 +424,7 @@ QImage ReduceColors(const QImage& source, int mode, int ditherKind, int paletteB
 
 QImage DitherToColorCube(const TGIFSubImage& sub) {
     const int w = sub.Width(), h = sub.Height();
-    QImage out(w, h, QImage::Format_Indexed8);
+    QImage out = NewPicture(w, h, QImage::Format_Indexed8);
     if (out.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
     TPalette table = CreateColorCubePalette();
     while (table.size() < 256) table.append(qRgb(0, 0, 0));

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "gif/colorreduce.h"
 #include "gif/gifextensions.h"
@@ -78,10 +79,7 @@ void TGIFSubImage::Assign(const QImage& source) {
         const bool indexed = work.format() == QImage::Format_Indexed8 || work.format() == QImage::Format_Mono ||
                              work.format() == QImage::Format_MonoLSB;
         if (indexed) {
-            const QList<QRgb> table = work.colorTable();
-            for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
-                ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
-                                       static_cast<std::uint8_t>(qBlue(table[i]))});
+            ImportColorTable(work);
         } else {
             work = work.convertToFormat(QImage::Format_RGB32);
         }
@@ -129,6 +127,39 @@ void TGIFSubImage::Assign(const QImage& source) {
     if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
 }
 
+void TGIFSubImage::ImportColorTable(const QImage& picture) {
+    const QList<QRgb> table = picture.colorTable();
+    for (int i = 0; i < static_cast<int>(table.size()) && i < 256; ++i)
+        ColorMap.Add(TGIFColor{static_cast<std::uint8_t>(qRed(table[i])), static_cast<std::uint8_t>(qGreen(table[i])),
+                               static_cast<std::uint8_t>(qBlue(table[i]))});
+}
+
+bool TGIFSubImage::AssignForWriting(const QImage& source) {
+    if (source.format() != QImage::Format_Indexed8 || source.isNull() || source.bytesPerLine() != source.width() ||
+        source.width() > 0xFFFF || source.height() > 0xFFFF)
+        return false;
+    Clear();
+    width_ = source.width();
+    height_ = source.height();
+    GrowScreen();
+    if (image_) image_->Progress(ProgressStage::Starting, 0, "Converting...");
+    ImportColorTable(source);
+    lent_ = source.constBits();
+    if (image_) image_->Progress(ProgressStage::Ending, 100, "Converting...");
+    return true;
+}
+
+QImage NewPicture(int width, int height, int format) {
+    if (width <= 0 || height <= 0) return QImage();
+    const auto f = static_cast<QImage::Format>(format);
+    const qsizetype depth = QImage::toPixelFormat(f).bitsPerPixel();
+    const qsizetype bytesPerLine = (static_cast<qsizetype>(width) * depth + 31) / 32 * 4;
+    void* pixels = AllocatePixels(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height));
+    QImage picture(static_cast<uchar*>(pixels), width, height, bytesPerLine, f, [](void* p) { FreePixels(p); }, pixels);
+    if (picture.isNull()) FreePixels(pixels);  // refused: the picture does not own them
+    return picture;
+}
+
 QImage ReduceToColorCube(const QImage& source) { return ReduceColors(source, 6, 0, 8, nullptr); }
 
 void TGifPicture::Assign(const QImage* source) {
@@ -142,7 +173,13 @@ void TGifPicture::Assign(const QImage* source) {
 void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress) {
     TGifPicture gif;
     gif.OnProgress = progress;
-    gif.Assign(&image);
+    // An 8-bit picture is written from its own rows, without a copy of its pixels.
+    auto sub = std::make_unique<TGIFSubImage>(&gif);
+    if (sub->AssignForWriting(image)) {
+        gif.Images.push_back(std::move(sub));
+    } else {
+        gif.Assign(&image);
+    }
     gif.SaveToFile(path);
 }
 
@@ -158,6 +195,13 @@ void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const Progress
 QImage DecodeGifFile(const std::string& nativePath) {
     TGifPicture gif;
     gif.LoadFromFile(nativePath);
+    // A frame that fills the screen is handed over with its own pixels: one picture's
+    // memory instead of two, and no copy.
+    if (gif.Images.size() == 1 && gif.Images[0]->Left == 0 && gif.Images[0]->Top == 0 &&
+        gif.Images[0]->Width() == gif.Header.Width && gif.Images[0]->Height() == gif.Header.Height) {
+        const QImage taken = gif.Images[0]->TakeBitmap();
+        if (!taken.isNull()) return taken;
+    }
     const QImage bmp = gif.Bitmap();
     if (bmp.isNull()) throw GIFException("No image in " + nativePath);
     return bmp;
@@ -171,7 +215,7 @@ QImage TGIFSubImage::Bitmap() const {
     if (map.Count() == 0) throw GIFException("No global or local color table defined");
     const TGifPicture* pic = image_;
     if (pic) pic->Progress(ProgressStage::Starting, 0, "Rendering...");
-    QImage bmp(width_, height_, QImage::Format_Indexed8);
+    QImage bmp = NewPicture(width_, height_, QImage::Format_Indexed8);
     if (bmp.isNull()) throw GIFException("Failed to allocate memory for GIF DIB");
     const int transparent = TransparentIndex();
     const std::uint16_t flags = pic ? pic->Settings.DrawFlags : DefaultGifSettings().DrawFlags;
@@ -196,6 +240,32 @@ QImage TGIFSubImage::Bitmap() const {
         bmp = DitherToColorCube(*this);
     }
     if (pic) pic->Progress(ProgressStage::Ending, 100, "Rendering...");
+    return bmp;
+}
+
+QImage TGIFSubImage::TakeBitmap() {
+    if (Empty() || width_ % 4 != 0) return QImage();
+    const TGIFColorMap& map = ActiveColorMap();
+    if (map.Count() == 0) throw GIFException("No global or local color table defined");
+    const std::uint16_t flags = image_ ? image_->Settings.DrawFlags : DefaultGifSettings().DrawFlags;
+    if ((flags & 0x0200) && (!(flags & 0x0400) || PaletteDisplay())) return QImage();  // dithered
+    // As Bitmap(): indices beyond the table show black; the mask only where a pixel is transparent.
+    QList<QRgb> table = map.ColorTable();
+    while (table.size() < 256) table.append(qRgb(0, 0, 0));
+    const int transparent = TransparentIndex();
+    if (transparent >= 0 && std::memchr(Data.data(), transparent, Data.size()))
+        table[transparent] = qRgba(qRed(table[transparent]), qGreen(table[transparent]), qBlue(table[transparent]), 0);
+    auto* pixels = new PixelBuffer(std::move(Data));
+    Data = PixelBuffer();
+    QImage bmp(pixels->data(), width_, height_, width_, QImage::Format_Indexed8,
+               [](void* p) { delete static_cast<PixelBuffer*>(p); }, pixels);
+    if (bmp.isNull()) {
+        Data = std::move(*pixels);
+        delete pixels;
+        return QImage();
+    }
+    bmp.setColorTable(table);
+    Changed();
     return bmp;
 }
 

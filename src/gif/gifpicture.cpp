@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +65,8 @@ private:
 // one table lookup per pixel.
 class TRunStrings {
 public:
-    explicit TRunStrings(int clearCode) : codes_(new std::uint16_t[256 * kStride]) {
+    explicit TRunStrings(int clearCode) {
         length_.fill(0);
-        for (int v = 0; v < 256; ++v) codes_[static_cast<std::size_t>(v) * kStride + 1] = static_cast<std::uint16_t>(v);
         for (int v = 0; v < std::min(clearCode, 256); ++v) {
             length_[static_cast<std::size_t>(v)] = 1;
             colour_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(v);
@@ -79,7 +79,8 @@ public:
     int Length(int code) const { return length_[static_cast<std::size_t>(code)]; }
     int Colour(int code) const { return colour_[static_cast<std::size_t>(code)]; }
     int Longest(int v) const { return longest_[static_cast<std::size_t>(v)]; }
-    int Code(int v, int length) const { return codes_[static_cast<std::size_t>(v) * kStride + static_cast<std::size_t>(length)]; }
+    // The code of v repeated length (2 up to Longest(v)) times.
+    int Code(int v, int length) const { return codes_[static_cast<std::size_t>(v)][static_cast<std::size_t>(length - 2)]; }
     // Code was added to the table as prefix followed by c.
     void Added(int prefix, int c, int code) {
         const std::size_t p = static_cast<std::size_t>(prefix);
@@ -87,7 +88,10 @@ public:
             const int n = length_[p] + 1;
             length_[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(n);
             colour_[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(c);
-            codes_[static_cast<std::size_t>(c) * kStride + static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(code);
+            std::vector<std::uint16_t>& list = codes_[static_cast<std::size_t>(c)];
+            const std::size_t at = static_cast<std::size_t>(n - 2);
+            if (list.size() <= at) list.resize(at + 1);
+            list[at] = static_cast<std::uint16_t>(code);
             longest_[static_cast<std::size_t>(c)] = n;
         } else {
             length_[static_cast<std::size_t>(code)] = 0;
@@ -95,12 +99,21 @@ public:
     }
 
 private:
-    static constexpr std::size_t kStride = 4097;
     std::array<std::uint16_t, 4096> length_;
     std::array<std::uint8_t, 4096> colour_{};
     std::array<int, 256> longest_;
-    std::unique_ptr<std::uint16_t[]> codes_;  // per index, its run strings by length; only those up to longest are set
+    // per index its run strings by length from 2 on, each list as long as it ever grew:
+    // memory is only touched where an index forms runs
+    std::array<std::vector<std::uint16_t>, 256> codes_;
 };
+
+// Room for the longest code stream of count pixels (a 12-bit code for each, in
+// sub-blocks of 255 bytes): a stream kept whole in memory grows once, instead of
+// being copied into ever larger buffers.
+void ReserveCodeStream(ByteStream& out, std::size_t count, const ByteSink& sink) {
+    if (sink) return;  // drained as it goes
+    out.reserve(out.size() + count / 2 * 3 + count / 170 + 64);
+}
 
 // How many of the first max bytes at p equal v (eight at a time).
 std::size_t RunLength(const std::uint8_t* p, std::size_t max, int v) {
@@ -126,7 +139,9 @@ public:
         bits_ += width;
         if (bits_ < 32) return;
         if (fill_ <= 251) {
-            for (int i = 0; i < 4; ++i) block_[static_cast<size_t>(fill_ + i)] = static_cast<std::uint8_t>(acc_ >> (8 * i));
+            std::uint32_t word = static_cast<std::uint32_t>(acc_);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+            std::memcpy(block_.data() + fill_, &word, 4);
             fill_ += 4;
             if (fill_ == 255) FlushBlock();
         } else {
@@ -269,6 +284,7 @@ TGIFSubImage::~TGIFSubImage() = default;
 
 void TGIFSubImage::Clear() {
     Data.clear();
+    lent_ = nullptr;
     ColorMap.Clear();
     Extensions.clear();
     GraphicControlExtension = nullptr;
@@ -355,7 +371,8 @@ void TGIFSubImage::SaveToStream(ByteStream& out) { SaveToStream(out, {}); }
 
 void TGIFSubImage::SaveToStream(ByteStream& out, const ByteSink& sink) {
     for (const auto& ext : Extensions) ext->SaveToStream(out);
-    if (Empty()) return;
+    const std::uint8_t* const pixels = lent_ ? lent_ : Data.data();
+    if ((Data.empty() && !lent_) || width_ == 0 || height_ == 0) return;
     if (ColorMap.Count() > 0)
         Packed = static_cast<std::uint8_t>(0x80 | (ColorMap.Sorted() ? 0x20 : 0) | ((ColorMap.Bits() - 1) & 7));
     else
@@ -381,23 +398,25 @@ void TGIFSubImage::SaveToStream(ByteStream& out, const ByteSink& sink) {
     }
     const int minCodeSize = std::max(bits, 2);
     auto* encode = image_ && image_->Settings.CompressionKind == 1 ? &EncodeRle : &EncodeLzw;
+    const std::size_t count = lent_ ? static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) : Data.size();
     if (Interlaced() && height_ > 1) {
         std::vector<std::uint8_t> ordered;
-        ordered.reserve(Data.size());
+        ordered.reserve(count);
         static const int kStart[4] = {0, 4, 2, 1};
         static const int kStep[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
             for (int y = kStart[pass]; y < height_; y += kStep[pass])
-                ordered.insert(ordered.end(), Data.begin() + static_cast<long>(y) * width_,
-                               Data.begin() + static_cast<long>(y + 1) * width_);
+                ordered.insert(ordered.end(), pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                               pixels + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(width_));
         encode(ordered.data(), ordered.size(), minCodeSize, n, out, sink);
     } else {
-        encode(Data.data(), Data.size(), minCodeSize, n, out, sink);
+        encode(pixels, count, minCodeSize, n, out, sink);
     }
 }
 
 void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, int colorCount, ByteStream& out,
                const ByteSink& sink) {
+    ReserveCodeStream(out, count, sink);
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     TGIFWriter writer(out, sink);
     const int clearCode = 1 << minCodeSize;
@@ -471,6 +490,7 @@ void EncodeRle(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
     if (colorCount < 256)
         for (std::size_t i = 0; i < count; ++i)
             if (pixels[i] >= colorCount) throw GIFException("Color not in color table");
+    ReserveCodeStream(out, count, sink);
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     TGIFWriter packer(out, sink);
     const int clear = 1 << minCodeSize;

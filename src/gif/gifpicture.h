@@ -53,6 +53,10 @@ using ByteStream = std::vector<std::uint8_t>;
 // touching it costs a few page faults instead of one per 4 KiB.
 void* AllocatePixels(std::size_t bytes);
 void FreePixels(void* p) noexcept;
+// A picture (format: a QImage::Format) whose pixels lie in such memory, rows aligned
+// as Qt wants them: the pictures the codec hands out cost a few page faults, not one
+// per 4 KiB. The pixels are not set; a null picture for an empty size.
+QImage NewPicture(int width, int height, int format);
 
 // Leaves new elements of a vector uninitialised when no value is given: a frame's
 // pixels are all written by the decoder or the import, and zeroing megabytes first
@@ -270,6 +274,10 @@ public:
     // Imports a bitmap: 1-, 4- and 8-bit pictures keep their colour table,
     // deeper ones are reduced first.
     void Assign(const QImage& source);
+    // As Assign of an 8-bit picture whose rows lie back to back, for a picture that is
+    // written once while the source lives (SaveImageAsGif): its pixels are not copied,
+    // and only writing sees them. False (and nothing changed) for any other picture.
+    bool AssignForWriting(const QImage& source);
     int Version() const override;
     void SaveToStream(ByteStream& out) override;
     void SaveToStream(ByteStream& out, const ByteSink& sink);
@@ -279,11 +287,18 @@ public:
     // index that some pixel uses gets alpha 0. Fails with "No global or local
     // color table defined" when neither map has entries.
     QImage Bitmap() const;
+    // What Bitmap() gives, standing on the sub-image's own pixel memory, which the
+    // sub-image gives up (it is empty afterwards): for a picture read only to be
+    // shown (DecodeGifFile). Null, and nothing given up, where Bitmap() would
+    // dither or Qt needs other rows (a width that is not a multiple of four).
+    QImage TakeBitmap();
 
 private:
     void GrowScreen();
     void Decode(GifInputStream& in);
+    void ImportColorTable(const QImage& picture);
     int width_ = 0, height_ = 0;
+    const std::uint8_t* lent_ = nullptr;  // the pixels of AssignForWriting, in place of Data
 };
 
 class TGIFTrailer final : public TGIFItem {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -27,11 +28,20 @@ int MulDiv(long long a, long long b, long long c) {
 // The string table of one image: every code knows its last byte, its first
 // byte, its length and where its string already stands in the output (the
 // previous code's string and one more byte), so that it is copied from there.
-struct LzwEntry {
-    std::uint32_t at;
-    std::uint16_t length;
-    std::uint8_t suffix, first;
-};
+// An entry is one word, made and taken apart with a few shifts and small masks:
+// bits 0-7 the first byte, 8-15 the last, 16-31 the length, 32-63 where.
+using LzwEntry = std::uint64_t;
+constexpr LzwEntry LzwSingle(int byte) {
+    return static_cast<LzwEntry>(byte) | (static_cast<LzwEntry>(byte) << 8) | (LzwEntry{1} << 16);
+}
+constexpr std::uint32_t LzwAt(LzwEntry e) { return static_cast<std::uint32_t>(e >> 32); }
+constexpr std::size_t LzwLength(LzwEntry e) { return static_cast<std::size_t>((e >> 16) & 0xFFFF); }
+constexpr std::uint8_t LzwSuffix(LzwEntry e) { return static_cast<std::uint8_t>(e >> 8); }
+// The entry of the string of prev (standing at prevAt) followed by the first byte of firstOf.
+constexpr LzwEntry LzwExtended(LzwEntry prev, std::uint32_t prevAt, LzwEntry firstOf) {
+    return (prev & 0xFFu) | ((firstOf & 0xFFu) << 8) | ((prev & 0xFFFF0000u) + 0x10000u) |
+           (static_cast<LzwEntry>(prevAt) << 32);
+}
 struct LzwTable {
     LzwEntry e[4096];
 };
@@ -73,8 +83,9 @@ public:
     // stream's own next bits.
     void Refill(std::uint64_t& acc, int& count) {
         if (left_ >= 8) {
-            std::uint64_t word = 0;
-            for (int i = 7; i >= 0; --i) word = (word << 8) | p_[i];
+            std::uint64_t word;
+            std::memcpy(&word, p_, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
             const int take = (64 - count) >> 3;
             acc |= word << count;
             p_ += take;
@@ -215,21 +226,30 @@ void TGIFSubImage::LoadFromStream(GifInputStream& in) {
 namespace {
 
 // Decodes the code stream into [out, end); out is left behind the last pixel written.
-void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, std::uint8_t* const begin,
-               std::uint8_t*& out, std::uint8_t* const end) {
+// Kept out of line: its loop has its registers to itself.
+[[gnu::noinline]] void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, std::uint8_t* const begin,
+               std::uint8_t*& outRef, std::uint8_t* const end) {
     auto table = std::make_unique<LzwTable>();
     const int clear = 1 << minCodeSize;
     const int endCode = clear + 1;
     LzwEntry* const t = table->e;
-    for (int i = 0; i < clear; ++i) t[i] = LzwEntry{0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+    for (int i = 0; i < clear; ++i) t[i] = LzwSingle(i);
     int nextFree = clear + 2;
     int width = minCodeSize + 1;
-    int limit = 1 << width;
+    std::uint32_t mask = (1u << width) - 1;  // also the last code of the width
     int prev = -1;  // -1: the next code comes right after a clear
     std::uint32_t prevAt = 0;  // where the string of prev starts in the output
 
     std::uint64_t acc = 0;
     int bits = 0;
+    // The loop works on a copy that stays in a register; the caller's pointer follows
+    // on every way out.
+    std::uint8_t* out = outRef;
+    struct Follow {
+        std::uint8_t*& to;
+        std::uint8_t*& from;
+        ~Follow() { to = from; }
+    } follow{outRef, out};
 
     while (out < end) {
         if (bits < width) {
@@ -239,64 +259,80 @@ void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, st
                 break;
             }
         }
-        const int c = static_cast<int>(acc & ((1u << width) - 1));
+        const int c = static_cast<int>(acc & mask);
         acc >>= width;
         bits -= width;
 
-        if (c == clear) {
-            nextFree = clear + 2;
-            width = minCodeSize + 1;
-            limit = 1 << width;
-            prev = -1;
-            continue;
-        }
-        if (c == endCode) break;
         const auto at = static_cast<std::uint32_t>(out - begin);
-        if (prev < 0) {
-            if (c > clear) {
+        if (c < nextFree && prev >= 0) {
+            // the common case: a known code after another
+            if (c == clear) {
+                nextFree = clear + 2;
+                width = minCodeSize + 1;
+                mask = (1u << width) - 1;
+                prev = -1;
+                continue;
+            }
+            if (c == endCode) break;
+            if (nextFree < 4096) {
+                t[nextFree] = LzwExtended(t[prev], prevAt, t[c]);
+                if (++nextFree > static_cast<int>(mask) && mask < 4095) {
+                    ++width;
+                    mask = (mask << 1) | 1u;
+                }
+            }
+        } else {
+            if (c == clear) {
+                nextFree = clear + 2;
+                width = minCodeSize + 1;
+                mask = (1u << width) - 1;
+                prev = -1;
+                continue;
+            }
+            if (c == endCode) break;
+            if (prev < 0) {
+                if (c > clear) {
+                    item.Warning(1, "Invalid GIF data");
+                    break;
+                }
+                *out++ = static_cast<std::uint8_t>(c);
+                prev = c;
+                prevAt = at;
+                continue;
+            }
+            // c == nextFree: the string of prev and its own first byte
+            if (c > nextFree || nextFree >= 4096) {
                 item.Warning(1, "Invalid GIF data");
                 break;
             }
-            *out++ = static_cast<std::uint8_t>(c);
-            prev = c;
-            prevAt = at;
-            continue;
-        }
-        if (c > nextFree || (c == nextFree && nextFree >= 4096)) {
-            item.Warning(1, "Invalid GIF data");
-            break;
-        }
-        if (nextFree < 4096) {
             if (prev == nextFree) throw GIFException("Circular decoder table entry");
-            const LzwEntry& pe = t[prev];
-            t[nextFree] = LzwEntry{prevAt, static_cast<std::uint16_t>(pe.length + 1), c == nextFree ? pe.first : t[c].first,
-                                   pe.first};
-            if (++nextFree >= limit && limit <= 4095) {
-                limit <<= 1;
+            t[nextFree] = LzwExtended(t[prev], prevAt, t[prev]);
+            if (++nextFree > static_cast<int>(mask) && mask < 4095) {
                 ++width;
+                mask = (mask << 1) | 1u;
             }
         }
         prev = c;
         prevAt = at;
-        const LzwEntry& e = t[c];
-        const std::size_t len = e.length;
+        const LzwEntry e = t[c];
+        const std::size_t len = LzwLength(e);
         if (len == 1) {
-            *out++ = e.suffix;
+            *out++ = LzwSuffix(e);
             continue;
         }
         // All but the last byte stand in the output already, wholly before out.
-        const std::uint8_t* const src = begin + e.at;
+        const std::uint8_t* const src = begin + LzwAt(e);
         const auto room = static_cast<std::size_t>(end - out);
         if (len <= 16 && room >= 16) {
             // One fixed-size copy; what it writes beyond the string is overwritten later.
             std::uint8_t tmp[16];
             std::memcpy(tmp, src, 16);
             std::memcpy(out, tmp, 16);
-            out[len - 1] = e.suffix;
+            out[len - 1] = LzwSuffix(e);
             out += len;
         } else if (room >= len) {
             std::memcpy(out, src, len - 1);
-            out[len - 1] = e.suffix;
+            out[len - 1] = LzwSuffix(e);
             out += len;
         } else {
             // The last string reaches beyond the image: keep what fits.

@@ -135,11 +135,11 @@ TimeScrollHint MakeTimeScrollHint(double step) {
 namespace {
 
 // pattern's directory as the newest existing dated directory at or before date.
-std::string LatestDirectory(const std::string& pattern, TDateTime date) {
+std::string LatestDirectory(const std::string& pattern, TDateTime date, std::string* knownFolder) {
     const std::string dir = ExtractDirPart(pattern);
     if (dir.empty()) return pattern;
     std::string found;
-    FindLatestDatedFile(dir, found, date);
+    FindLatestDatedFile(dir, found, date, knownFolder);
     // Nothing found comes back as the lower-cased pattern, which has lost its placeholders.
     auto lower = [](std::string v) {
         for (char& c : v)
@@ -153,10 +153,10 @@ std::string LatestDirectory(const std::string& pattern, TDateTime date) {
 }  // namespace
 
 std::string ResolveDataPattern(int mode, const std::string& pattern, const std::string& sourcePattern,
-                               const std::string& sourceFile, TDateTime date, TDateTime now) {
+                               const std::string& sourceFile, TDateTime date, TDateTime now, std::string* knownFolder) {
     if (mode == 1 || mode == 3) {
-        if (date <= now + kForecastLead + 1e-9) return LatestDirectory(pattern, date);
-        return LatestDirectory(sourcePattern, date);
+        if (date <= now + kForecastLead + 1e-9) return LatestDirectory(pattern, date, knownFolder);
+        return LatestDirectory(sourcePattern, date, knownFolder);
     }
     if ((mode == 2 || mode == 4) && !sourceFile.empty())
         return ExtractDirPart(sourceFile) + sourcePattern.substr(ExtractDirPart(sourcePattern).size());

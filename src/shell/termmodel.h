@@ -54,8 +54,11 @@ TimeScrollHint MakeTimeScrollHint(double step);
 // existing dated directory at or before date; further ahead sourcePattern
 // resolved the same way. Forecast modes (2, 4): sourcePattern in the
 // directory of sourceFile. A directory that cannot be resolved keeps its pattern.
+// knownFolder: shared by the resolutions of one term load, so that the folder of the
+// term is looked up once (FindLatestDatedFile).
 std::string ResolveDataPattern(int mode, const std::string& pattern, const std::string& sourcePattern,
-                               const std::string& sourceFile, TDateTime date, TDateTime now);
+                               const std::string& sourceFile, TDateTime date, TDateTime now,
+                               std::string* knownFolder = nullptr);
 
 // The report count of a time-box entry: the whole number between "(" and ")", 0 when there is none.
 int TimeBoxEntryCount(const std::string& entry);

@@ -205,11 +205,14 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
     if (fileDate >= 30000 && fileDate < kDcbLastDay + 1.0) {
         TOBSbuffer b;
         b.buoyTimeShift = p.Reader.buoyTimeShift;
-        // most reports of a term share their time: its key is made once
+        // most reports of a term share their time: its key is made once; only the time
+        // is read (and the buoy flag when buoy times are shifted), not the whole header
+        const int timePos = DcbFieldPos(b, b.groupMap[0]);
         double lastTime = -1.0;
         std::string key;
         for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
-            DcbSetRecord(b, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+            b.record = p.TermTable.entries[static_cast<std::size_t>(i - 1)].record;
+            b.dateTime = DcbGetDateTime(b, timePos);
             const double when = b.dateTime + DcbBuoyOffset(b);
             if (i == 1 || when != lastTime) key = DateTimeToYYYYMMDDhhnn(GetAssignedDate(when));
             lastTime = when;

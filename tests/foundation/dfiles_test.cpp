@@ -132,13 +132,38 @@ TEST_F(Dfiles, DatedFilesAreFoundInRealTreesWhateverTheCase) {
 }
 
 TEST_F(Dfiles, LatestDatedDirectory) {
-    QDir().mkpath(QString::fromStdString(H("Obs/20040303")));
-    QDir().mkpath(QString::fromStdString(H("obs/20040304")));
-    std::string out;
-    FindLatestDatedFile("obs\\YYYYMMDD", out, 38051.4);  // 5 March 2004
-    EXPECT_EQ(out, "obs\\20040304\\");
-    FindLatestDatedFile("obs\\YYYYMMDD", out, 38070.0);  // more than ten days later
-    EXPECT_EQ(out, "obs\\yyyymmdd");
+    for (const char* d : {"Obs/20040303", "obs/20040304", "dcb/2004/03/04", "dcb/2004/03/06", "run/2004030509",
+                          "run/2004030510", "x/04/02"})
+        QDir().mkpath(QString::fromStdString(H(d)));
+    const double mar5 = 38051.4;  // 5 March 2004, 09:36
+    struct {
+        const char* pattern;
+        double date;
+        const char* found;
+    } cases[] = {
+        {"obs\\YYYYMMDD", mar5, "obs\\20040304\\"},
+        {"obs\\YYYYMMDD", 38070.0, "obs\\yyyymmdd"},  // more than ten days later
+        // folder placeholders as the file's path has them; the next day's folder is not taken
+        {"dcb\\YYYY\\MM\\DD\\", mar5, "dcb\\2004\\03\\04\\"},
+        {"dcb\\YYYY\\MM\\DD\\", mar5 + 1, "dcb\\2004\\03\\06\\"},
+        {"dcb\\YYYY\\MM\\DD\\", mar5 - 2, "dcb\\yyyy\\mm\\dd\\"},
+        {"run\\YYYYMMDDHH\\", mar5, "run\\2004030509\\"},
+        {"x\\YY\\MM\\", mar5, "x\\04\\02\\"},
+        {"plain\\", mar5, "plain\\"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        FindLatestDatedFile(c.pattern, out, c.date);
+        EXPECT_EQ(out, c.found) << c.pattern << " " << c.date;
+    }
+    // The folder found is handed to the next search of the same load; none found empties it.
+    std::string known, out;
+    FindLatestDatedFile("dcb\\YYYY\\MM\\DD\\", out, mar5 + 1, &known);
+    EXPECT_EQ(known, "dcb\\2004\\03\\06\\");
+    FindLatestDatedFile("dcb\\YYYY\\MM\\DD\\", out, mar5 + 1 + 2.0 / 24, &known);
+    EXPECT_EQ(out, "dcb\\2004\\03\\06\\");
+    FindLatestDatedFile("dcb\\YYYY\\MM\\DD\\", out, mar5 - 2, &known);
+    EXPECT_TRUE(known.empty());
 }
 
 TEST_F(Dfiles, GzipTwinIsUnpackedInPlace) {

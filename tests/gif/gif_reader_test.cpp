@@ -419,6 +419,44 @@ TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
     EXPECT_EQ(plain.Image().pixel(0, 0) & 0xFFFFFF, 0u);
 }
 
+// A file read to be shown gives the picture the model's drawing bitmap is: a frame
+// filling the screen hands its own pixels over (with the mask where a pixel is
+// transparent, none where the transparent index is unused); other shapes are copied.
+TEST(GifReader, DecodedFileIsTheModelsBitmap) {
+    QTemporaryDir tmp;
+    struct {
+        int width, height, left;
+        int transparent;  // -1: none
+        bool used;
+    } cases[] = {{64, 10, 0, -1, false}, {64, 10, 0, 3, true}, {64, 10, 0, 7, false}, {37, 9, 0, 3, true},
+                 {64, 10, 4, -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.transparent));
+        TGifPicture gif;
+        gif.Images.push_back(std::make_unique<TGIFSubImage>(&gif));
+        TGIFSubImage& sub = *gif.Images.back();
+        sub.Left = static_cast<std::uint16_t>(c.left);
+        sub.SetSize(c.width, c.height);
+        for (int i = 0; i < 6; ++i) sub.ColorMap.Add(TGIFColor{static_cast<uint8_t>(40 * i), 9, static_cast<uint8_t>(250 - i)});
+        for (std::size_t i = 0; i < sub.Data.size(); ++i) sub.Data[i] = static_cast<uint8_t>(i * 7 % (c.used ? 6 : 3));
+        if (c.transparent >= 0) {
+            auto gce = std::make_unique<TGIFGraphicControlExtension>(&sub);
+            gce->SetTransparent(true);
+            gce->TransparentColorIndex = static_cast<uint8_t>(c.transparent);
+            sub.AddExtension(std::move(gce));
+        }
+        const std::string path = (tmp.path() + "/pic.gif").toStdString();
+        gif.SaveToFile(path);
+        TGifPicture model;
+        model.LoadFromFile(path);
+        const QImage expected = model.Bitmap();
+        const QImage decoded = DecodeGifFile(path);
+        EXPECT_EQ(decoded.format(), expected.format());
+        EXPECT_TRUE(decoded == expected);
+        EXPECT_EQ(decoded.colorTable(), expected.colorTable());
+    }
+}
+
 TEST(GifReader, CodecRegistrationUsesOurDecoder) {
     QTemporaryDir tmp;
     const std::string base = (tmp.path() + "/pic").toStdString();

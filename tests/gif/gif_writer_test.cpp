@@ -233,6 +233,46 @@ TEST(GifWriter, FileRoundTripKeepsPixelsAndAFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pic.gif"});
 }
 
+// The program writes an 8-bit picture straight from its rows: the file is byte for
+// byte what the picture model makes of it, for contiguous rows and padded ones, full
+// and small colour tables; an index beyond the table is refused as before.
+TEST(GifWriter, EightBitPictureFileIsWhatTheModelWrites) {
+    QTemporaryDir tmp;
+    const std::string path = (tmp.path() + "/pic.gif").toStdString();
+    QRandomGenerator rng(5);
+    struct {
+        int width, height, colours;
+    } shapes[] = {{640, 480, 256}, {37, 23, 256}, {400, 300, 16}, {4, 1, 2}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.width);
+        QImage img(shape.width, shape.height, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < shape.colours; ++i) table.append(qRgb(i, 255 - i, (i * 7) & 255));
+        img.setColorTable(table);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.scanLine(y)[x] = static_cast<uchar>(y < img.height() / 2 ? (x / 50 + y / 40) % shape.colours
+                                                                           : static_cast<int>(rng.bounded(shape.colours)));
+        std::vector<int> stages;
+        SaveImageAsGif(img, path, [&](ProgressStage s, int, const std::string&) { stages.push_back(static_cast<int>(s)); });
+        TGifPicture model;
+        model.Assign(&img);
+        ByteStream bytes;
+        model.SaveToStream(bytes);
+        EXPECT_TRUE(nv::test::ReadFileBytes(path) == std::string(bytes.begin(), bytes.end()));
+        ASSERT_FALSE(stages.empty());
+        EXPECT_EQ(stages.front(), 0);
+        EXPECT_EQ(stages.back(), 2);
+    }
+    QImage outside(8, 2, QImage::Format_Indexed8);
+    outside.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    outside.fill(1);
+    outside.scanLine(1)[7] = 9;
+    const std::string before = nv::test::ReadFileBytes(path);
+    EXPECT_THROW(SaveImageAsGif(outside, path), GIFException);
+    EXPECT_EQ(nv::test::ReadFileBytes(path), before);
+}
+
 #include "foundation/gifservices.h"
 #include "gif/ui/convertform.h"
 

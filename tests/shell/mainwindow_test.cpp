@@ -287,6 +287,29 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
     w.close();
 }
 
+// A step into a day the archive has no folder for yet: the file the server folder
+// brings (into the new folder) is the one drawn, not a file of the day before.
+TEST_F(MainWindowTest, StepIntoANewDayDrawsTheFileTheServerBrings) {
+    const std::string home = (tmp.path() + "/home/").toStdString(), server = (tmp.path() + "/server/").toStdString();
+    QDir().mkpath(QString::fromStdString(server));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(home + "dcb/1993/03/12/1993031212.dcb"),
+                            QString::fromStdString(server + "1993031300.DCB")));
+    clock.AdvanceSeconds(86400);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Settings().DCB_server = server;
+    Settings().timestep = 0.25;
+    w.incTimeBtn->click();
+    w.incTimeBtn->click();
+    EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303130000");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home + "dcb/1993/03/13/1993031300.dcb")));
+    const std::string& drawn = OBSPlotter().CurrentFile;
+    EXPECT_TRUE(drawn.find("03\\13\\") != std::string::npos || drawn.find("03/13/") != std::string::npos) << drawn;
+    EXPECT_GT(OBSPlotter().Reader.count, 0) << "the fetched file was read for the drawing";
+    w.close();
+}
+
 TEST_F(MainWindowTest, ZoomByRectangleAndBack) {
     TMetViewForm w;
     w.show();

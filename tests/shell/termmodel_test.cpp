@@ -106,6 +106,7 @@ TEST(TermModel, TimeBoxEntries) {
 TEST(TermModel, ResolvingTheDataPattern) {
     QTemporaryDir home;
     QDir(home.path()).mkpath("dcb/19930310");
+    QDir(home.path()).mkpath("dcb/1993/03/11");
     platform::SetHomeDirectory(home.path().toStdString());
     const TDateTime now = At(1993, 3, 12, 12, 30);
     const std::string daily = "DCB\\YYYYMMDD\\YYYYMMDDHH.DCB";
@@ -120,7 +121,9 @@ TEST(TermModel, ResolvingTheDataPattern) {
         {1, At(1993, 3, 12, 13), daily, "", "dcb\\19930310\\YYYYMMDDHH.DCB"},  // 30 minutes ahead still observed
         // Further ahead the forecast pattern; without a folder it keeps its placeholders.
         {1, At(1993, 3, 12, 13, 1), daily, "", source},
-        {3, At(1993, 3, 12, 12), "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB", "", "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB"},
+        {3, At(1993, 3, 10, 12), "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB", "", "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB"},
+        // folders of year, month and day are filled as the file's path fills them
+        {1, At(1993, 3, 11, 6), "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB", "", "dcb\\1993\\03\\11\\YYYYMMDDHH.DCB"},
         {2, At(1993, 3, 12, 18), daily, "FC\\RUN7\\1993031218.DCB", "FC\\RUN7\\YYYYMMDDHH.DCB"},
     };
     for (auto& c : cases)

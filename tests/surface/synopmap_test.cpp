@@ -497,6 +497,19 @@ TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
     fx.WriteTerm({a}, "2070063012.dcb");
     SynopTimeList(plotter, true);
     EXPECT_EQ(plotter.TermList, std::vector<std::string>{"30.06.70 12:00 (1)"});
+
+    // in a file of shifted buoy times a buoy's 10 UTC report counts for 09 UTC, others as they are
+    a.dateTime = EncodeDate(2026, 1, 1) + 0.5;
+    CurrentTerm().TermDateTime = a.dateTime;
+    TObs buoy = a, station = a;
+    buoy.buoy = true;
+    buoy.dateTime -= 2.0 / 24.0;
+    station.dateTime = buoy.dateTime;
+    Settings().buoytimeshift = true;
+    fx.WriteTerm({a, buoy, station}, "2026010112.dcb");
+    SynopTimeList(plotter, true);
+    EXPECT_EQ(plotter.TermList,
+              (std::vector<std::string>{"01.01.26 09:00 (1)", "01.01.26 10:00 (1)", "01.01.26 12:00 (1)"}));
 }
 
 // A term file named as the settings name it, under the home: the table read is

@@ -9,6 +9,8 @@
 #include "shell/ui/mfavour.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QHash>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QApplication>
@@ -116,6 +118,27 @@ const char* const kGtsRangeFile = "wmo\\block.lst";
 
 // Surface codes offered until the full parameter menu is wired in.
 
+// The window's widgets and actions by name, each the one findChild finds first (the
+// children of an object before their own children): one walk over the window for
+// all the controls the button rules name, not one per control.
+struct NamedControls {
+    QHash<QString, QWidget*> widgets;
+    QHash<QString, QAction*> actions;
+    explicit NamedControls(const QObject* root) { Walk(root); }
+    void Walk(const QObject* parent) {
+        for (QObject* c : parent->children()) {
+            const QString name = c->objectName();
+            if (name.isEmpty()) continue;
+            if (auto* w = qobject_cast<QWidget*>(c)) {
+                if (!widgets.contains(name)) widgets.insert(name, w);
+            } else if (auto* a = qobject_cast<QAction*>(c)) {
+                if (!actions.contains(name)) actions.insert(name, a);
+            }
+        }
+        for (QObject* c : parent->children()) Walk(c);
+    }
+};
+
 }  // namespace
 
 TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
@@ -167,9 +190,16 @@ void TMetViewForm::Progress(int position, int maximum) {
         Gauge->hide();
         return;
     }
-    Gauge->setMaximum(maximum);
-    Gauge->setValue(std::min(position, maximum));
-    if (!Gauge->isVisible()) Gauge->show();
+    // Loops report hundreds of times a second, and every move of the bar paints it at
+    // once: it moves when it shows up and then a few times a second.
+    const bool shown = Gauge->isVisible();
+    if (!shown || !gaugeMoved_.isValid() || gaugeMoved_.hasExpired(kGaugeMoveMs)) {
+        if (!shown) Gauge->reset();  // a new run starts from its own first position
+        Gauge->setMaximum(maximum);
+        Gauge->setValue(std::min(position, maximum));
+        if (!shown) Gauge->show();
+        gaugeMoved_.start();
+    }
     if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -771,17 +801,18 @@ void TMetViewForm::LoadTerm() {
     // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
     const std::string pattern = view.WorkingSynopPattern();
     const double lead = 15.0 / 1440;
-    const std::string first =
-        TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now),
-                     term + lead);
+    std::string folder;  // the term's dated folder, looked up once for both files
+    std::string first = TermFilePath(
+        ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now, &folder),
+        term + lead);
     auto show = [&] {
         view.LoadTermFileAs(first);
         UpdateSynopTimeBox(-1);
         UpdateTempTimeBox(-1);
         ShowModeTimeBox();
         RefreshMap();
-        view.LoadTermFileAs(
-            TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now), term));
+        view.LoadTermFileAs(TermFilePath(
+            ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now, &folder), term));
     };
     // At start-up the archive's map comes first and the servers are asked with
     // it on the screen (a silent server must not keep the window empty); it is
@@ -796,14 +827,21 @@ void TMetViewForm::LoadTerm() {
     };
     std::vector<std::pair<std::string, decltype(stamp(first))>> files;
     auto sync = [&](std::string file, const std::string& filePattern, const std::string& server) {
-        if (server.empty()) return;
+        if (server.empty()) return file;
         files.emplace_back(file, stamp(file));
         serversync::SyncDataDirectory(file, filePattern, server, 0);
+        return file;
     };
+    bool moved = false;
     {
         serversync::FetchScope fetch;  // one Esc, or a term asked for meanwhile, ends every pass
         if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
-            sync(first, pattern, Settings().DCB_server);
+            const std::string synop = sync(first, pattern, Settings().DCB_server);
+            // A file the server brought into a folder that did not exist before is drawn.
+            if (synop != first && !FileExists(first) && FileExists(synop)) {
+                first = synop;
+                moved = true;
+            }
             sync(TermFilePath(Program().TLP_file, term), Program().TLP_file, Program().TLP_server);
         } else if (view.dataMode == 2 || view.dataMode == 4) {
             // Forecast terms come from the forecast sources instead.
@@ -813,7 +851,8 @@ void TMetViewForm::LoadTerm() {
             if (!fct.server.empty()) sync(TermFilePath(fct.pattern, term), fct.pattern, ForecastSourceDir(fct));
         }
     }
-    const bool came = std::any_of(files.begin(), files.end(), [&](const auto& f) { return stamp(f.first) != f.second; });
+    const bool came =
+        moved || std::any_of(files.begin(), files.end(), [&](const auto& f) { return stamp(f.first) != f.second; });
     if (!archiveFirst || came) show();
 }
 
@@ -1279,13 +1318,14 @@ void TMetViewForm::InitButtons() {
     inputs.nilReports = NilReports;
     const ButtonRules rules = InitButtonRules(inputs);
     // Only controls this window has are set; the rules name more.
+    const NamedControls named(this);
     for (const auto& [name, state] : rules.controls) {
         const QString objectName = QString::fromStdString(name);
-        if (QWidget* w = findChild<QWidget*>(objectName)) {
+        if (QWidget* w = named.widgets.value(objectName)) {
             w->setVisible(state.visible);
             w->setEnabled(state.enabled);
             if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) b->setChecked(state.down);
-        } else if (QAction* a = findChild<QAction*>(objectName)) {
+        } else if (QAction* a = named.actions.value(objectName)) {
             a->setVisible(state.visible);
             a->setEnabled(state.enabled);
             if (a->isCheckable()) a->setChecked(state.down);

@@ -2,6 +2,7 @@
 // The main window: the map of the current term with its buttons, time boxes,
 // menus and timers. It shows what the map view draws and turns every way of
 // choosing a term into GetTERMIN.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
@@ -417,6 +418,8 @@ private:
     void LoadTerm();
     TFavouriteForm* favourites_ = nullptr;
     bool busy_ = false;
+    QElapsedTimer gaugeMoved_;  // since the gauge's last move
+    static constexpr qint64 kGaugeMoveMs = 100;
     bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
     bool selecting_ = false;
     bool panning_ = false;
