@@ -51,6 +51,16 @@ enum class CodeRule {
     SpeciToggle,  // toggles between 1023 and the remembered code
 };
 
+// What a control shows: a language text number or a fixed label (not
+// translated), never both; the display switches show neither.
+struct ItemCaption {
+    int text = 0;                 // language text number, 0 = none
+    const char* label = nullptr;  // fixed label, nullptr = none
+    ItemCaption() = default;
+    ItemCaption(int languageText) : text(languageText) {}
+    ItemCaption(const char* fixedLabel) : label(fixedLabel) {}
+};
+
 struct ParamItem {
     const char* objectName;
     ParamFamily family;
@@ -58,6 +68,9 @@ struct ParamItem {
     CodeRule rule = CodeRule::Fixed;
     int level = 0;          // level items of the upper-air map: hPa
     bool available = true;  // false: its subsystem or code group is not built yet
+    ItemCaption caption;
+    int hint = 0;                  // language text number of the hint, 0 = none
+    const char* anchor = nullptr;  // help page#anchor of the item's codes, nullptr = none
 };
 
 const std::vector<ParamItem>& ParamItems();
