@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "shell/paramtable.h"
+#include "shell/paramitems.h"
 
 namespace nv {
 

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "foundation/dlingua.h"
-#include "shell/paramtable.h"
+#include "shell/paramitems.h"
 
 namespace nv {
 
