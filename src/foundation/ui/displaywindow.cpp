@@ -58,7 +58,8 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     // The text page opens the window's own menu, as the picture does.
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QContextMenuEvent e(QContextMenuEvent::Mouse, Memo->viewport()->mapTo(this, at));
+        const QPoint local = Memo->viewport()->mapTo(this, at);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, local, mapToGlobal(local));
         contextMenuEvent(&e);
     });
     layout->addWidget(Memo);
