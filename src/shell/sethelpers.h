@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/shellservices.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 
 namespace nv {
 

@@ -31,7 +31,7 @@
 #include "platform/prompter.h"
 #include "platform/sound.h"
 #include "shell/iconsetup.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/printoption.h"

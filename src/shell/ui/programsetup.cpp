@@ -8,7 +8,7 @@
 #include "gif/ui/convertform.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/configdlg.h"

@@ -1,4 +1,4 @@
-#include "shell/metini.h"
+#include "settings/metini.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -26,11 +26,6 @@
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "shell/mapview.h"
-#include "surface/dmaps.h"
-#include "surface/mapdefs.h"
-#include "surface/polygons.h"
-#include "upperair/ttemps.h"
 
 namespace nv {
 
@@ -704,7 +699,7 @@ void ConfirmPatternChange(std::string& configured, const DateiName& current) {
         configured = derived.Path();
 }
 
-void MissingIniFile(int depth);
+void MissingIniFile(int depth, const IniMapSection& map);
 
 std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -814,7 +809,7 @@ std::string KeepUnknownLines(const std::string& written, const std::string& oldN
     return text;
 }
 
-void LoadSettingsAt(int depth) {
+void LoadSettingsAt(int depth, const IniMapSection& map) {
     ProgramSettings& s = Program();
     std::string program = ProgramName;
     LowerCaseDE(program);
@@ -823,7 +818,7 @@ void LoadSettingsAt(int depth) {
 
     std::ifstream f;
     if (!OpenTextRead(f, IniFilePath(s.ini))) {
-        MissingIniFile(depth);
+        MissingIniFile(depth, map);
         LoadTimeZoneIni();
         return;
     }
@@ -847,7 +842,7 @@ void LoadSettingsAt(int depth) {
         if (section == "[grafprint]") SetGrafPrintSetting(key, value);
         if (section == "[textprint]") SetTextPrintSetting(key, value);
         if (section == "[network]") ReadNetworkSection(key, value);
-        if (section == "[map]") ReadMapConfig(key, value);
+        if (section == "[map]") map.read(key, value);
         if (section == "[directories]") ReadDirectoriesSection(key, value);
         if (section == "[stations]") ReadStationsSection(key, value);
         if (section == "[synop]") ReadSynopSection(key, value);
@@ -859,8 +854,7 @@ void LoadSettingsAt(int depth) {
         if (section == "[csv]") ClimSettingParse(XmlWriter(), key, value);
     }
     f.close();
-    SetMapColourMode(CurrentPolygons(), 1);
-    LoadMapList(MapList());
+    map.afterRead();
     LoadTimeZoneIni();
 }
 
@@ -869,7 +863,7 @@ bool& FirstStartDeclinedFlag() {
     return declined;
 }
 
-void MissingIniFile(int depth) {
+void MissingIniFile(int depth, const IniMapSection& map) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
     if (!IsInteractive()) {
@@ -888,10 +882,10 @@ void MissingIniFile(int depth) {
             FirstStartDeclinedFlag() = true;
             return;
         }
-        if (SaveSettings()) {
+        if (WriteSettingsFile(map)) {
             prompter.Message(GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844),
                              platform::MessageKind::Information);
-            LoadSettingsAt(depth + 1);
+            LoadSettingsAt(depth + 1, map);
         }
         return;
     }
@@ -905,7 +899,7 @@ void MissingIniFile(int depth) {
     rec.name = ExtractBaseName(chosen);
     rec.ext = ExtractExt(chosen);
     s.ini = rec;
-    LoadSettingsAt(depth + 1);
+    LoadSettingsAt(depth + 1, map);
 }
 
 }  // namespace
@@ -1117,14 +1111,12 @@ void SetDefaultSettings() {
     ClearSelectionList(PriorityStations());
 }
 
-void LoadSettings() {
+void ReadSettingsFile(const IniMapSection& map) {
     FirstStartDeclinedFlag() = false;
-    LoadSettingsAt(0);
-    // The diagram window and the diagram batch start on the configured kind and limits.
-    ResetDiagramState();
+    LoadSettingsAt(0, map);
 }
 
-bool SaveSettings() {
+bool WriteSettingsFile(const IniMapSection& map) {
     ProgramSettings& s = Program();
     s.favourite = IsFavouritePath(s.ini);
     if (s.favourite) s.ini.dir = ExtractDirPart(s.favourites).empty() ? s.ini.dir : ExtractDirPart(s.favourites);
@@ -1147,17 +1139,7 @@ bool SaveSettings() {
         out << "\n";
     }
     WriteDirectoriesSection(out);
-    {
-        // The bounds as they are at the set map size: a larger window only shows more around them.
-        MapFrame atSetSize = CurrentMap();
-        if (CurrentMapView().sizeKnown && !MapSelected(MapList())) {
-            int w = 0, h = 0;
-            GetMapWindowSize(CurrentPolygons(), w, h);
-            if (w >= 50 && h >= 50) atSetSize.ResizeKeepingScale(w, h);
-        }
-        WriteMapIniSection(MapSettings{CurrentPolygons(), atSetSize, MapList(), MapWindow(), TDisplayForm::ScreenSize()},
-                           out);
-    }
+    map.write(out);
     WriteSynopSection(out);
     WriteTlogpSection(out);
     out << "[EOI]\n";
