@@ -461,9 +461,9 @@ int CheckDirectory(const std::string& path, std::string& out, int mode) {
     return result;
 }
 
-DateiName DateiNameOfPath(const std::string& path) {
+DateiName SplitPathName(const std::string& path, const char* separators) {
     DateiName n;
-    const std::size_t sep = path.find_last_of("\\/");
+    const std::size_t sep = path.find_last_of(separators);
     n.dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
     const std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
     const std::size_t dot = file.rfind('.');
@@ -471,6 +471,8 @@ DateiName DateiNameOfPath(const std::string& path) {
     n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
     return n;
 }
+
+DateiName DateiNameOfPath(const std::string& path) { return SplitPathName(path, "\\/"); }
 
 std::string FileRecToRelPath(const DateiName& rec) {
     std::string p = Upper(rec.Path());

@@ -77,6 +77,8 @@ bool ForceDirs(const std::string& path);
 // climbs to the nearest existing level (-1); mode 3 gives home (-2); else -3.
 int CheckDirectory(const std::string& path, std::string& out, int mode);
 std::string FileRecToRelPath(const DateiName& rec);
+// path split into directory (up to the last of the separators), name and extension.
+DateiName SplitPathName(const std::string& path, const char* separators);
 // A path in either form split into directory (up to the last "\" or "/"), name and extension.
 DateiName DateiNameOfPath(const std::string& path);
 std::string RelativeDatePath(const std::string& path);
