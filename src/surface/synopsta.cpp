@@ -8,6 +8,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/textlines.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dcolor.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"

@@ -22,9 +22,11 @@
 #include <cstdint>
 
 #include "archive/stations.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/filedialogs.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"

@@ -36,6 +36,7 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/filedialogs.h"
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/cp1252.h"

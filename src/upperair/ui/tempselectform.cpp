@@ -11,6 +11,7 @@
 #include "archive/fm35d0.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
+#include "foundation/filedialogs.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
