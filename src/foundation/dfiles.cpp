@@ -26,10 +26,8 @@
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
-#include "platform/clock.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/prompter.h"
 
 namespace nv {
