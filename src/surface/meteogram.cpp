@@ -166,7 +166,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
 
     // 3. now
     const double now = DcbNowDays();
-    if (Settings().datamode == 1 && now > L.start && now < L.end) {
+    if (Settings().datamode == DataMode::Synop && now > L.start && now < L.end) {
         const int x = L.X(now);
         if (x > L.left && x < L.right) {
             cv.SetPen(kRed, 1, PenStyle::Dash);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/dtime.h"
+#include "foundation/shellservices.h"
 
 class QAction;
 class QImage;
@@ -85,7 +86,7 @@ public:
     void CheckNowBtn();
     // Which controls are visible, enabled and down, from the button rules.
     void InitButtons();
-    void SetDataMode(int mode);
+    void SetDataMode(DataMode mode);
     // An upper-air item of the parameter menu: its code, then the upper-air map.
     void TempMNClick(const std::string& control);
     void SetTimeScrollMenu();
