@@ -81,7 +81,8 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     r.synopCaption = in.synopCount > 0 ? std::to_string(in.synopCount) + " OBS" : GetLangText(547);
     r.tempCaption = in.tempCount > 0 ? std::to_string(in.tempCount) + " TEMP" : GetLangText(548);
 
-    const bool reports = (surfaceMode && in.synopCount > 0) || (tempMode && in.tempCount > 0) || m == DataMode::Climate;
+    const bool reports =
+        (surfaceMode && in.synopCount > 0) || (tempMode && in.tempCount > 0) || m == DataMode::Climate;
     show("OBSCountPanel", reports);
     show("ObsButtonPanel", reports);
 
@@ -141,9 +142,11 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
 
     // forecast difference
     const bool fcsCode = OneOf(sc, {3001, 4011, 4031, 5001, 5010, 5011, 7005}) || In(sc, 8101, 8107);
-    show("FCSdifBtn", m == DataMode::Synop && reports && in.termWithin30Minutes && in.forecastFileExists && fcsCode);
+    show("FCSdifBtn",
+         m == DataMode::Synop && reports && in.termWithin30Minutes && in.forecastFileExists && fcsCode);
     c["FCSdifBtn"].down = IsForecastDifferenceCode(sc);
-    r.switchOffForecastDifference = c["FCSdifBtn"].down && (in.modelInfoPanelVisible || m == DataMode::SynopForecast);
+    r.switchOffForecastDifference =
+        c["FCSdifBtn"].down && (in.modelInfoPanelVisible || m == DataMode::SynopForecast);
 
     show("NilBtn", m == DataMode::Synop && reports && !In(sc, 1001, 1024));
     c["NilBtn"].down = in.nilReports;

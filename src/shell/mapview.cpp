@@ -267,11 +267,16 @@ std::string MapView::NoSoundingsNotice() const {
 
 std::string MapView::Header() const {
     switch (dataMode) {
-        case DataMode::Synop: return GetLangText(574) + " : " + MapParamCaption(surfaceCode);
-        case DataMode::SynopForecast: return GetLangText(575) + " : " + MapParamCaption(surfaceCode);
-        case DataMode::Temp: return GetLangText(576) + " : " + UpperAirParamCaption(upperAirCode);
-        case DataMode::TempForecast: return GetLangText(577) + " : " + UpperAirParamCaption(upperAirCode);
-        case DataMode::Climate: return GetLangText(578) + " : " + ClimateMapCaption(ClimateData(), climateCode);
+        case DataMode::Synop:
+            return GetLangText(574) + " : " + MapParamCaption(surfaceCode);
+        case DataMode::SynopForecast:
+            return GetLangText(575) + " : " + MapParamCaption(surfaceCode);
+        case DataMode::Temp:
+            return GetLangText(576) + " : " + UpperAirParamCaption(upperAirCode);
+        case DataMode::TempForecast:
+            return GetLangText(577) + " : " + UpperAirParamCaption(upperAirCode);
+        case DataMode::Climate:
+            return GetLangText(578) + " : " + ClimateMapCaption(ClimateData(), climateCode);
         default: return GetLangText(157);
     }
 }
@@ -322,13 +327,16 @@ std::string MapView::EmptyMapReason() const {
         case Empty::NoClimateStation:
             return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + emptyFile;
         case Empty::NoClimateValue:
-            return "no climate station has a value of code " + std::to_string(dataMode == DataMode::Climate ? climateCode : surfaceCode);
+            return "no climate station has a value of code " +
+                   std::to_string(dataMode == DataMode::Climate ? climateCode : surfaceCode);
     }
     return {};
 }
 
 std::string MapView::Caption() const {
-    const int key = IsUpperAir(dataMode) ? upperAirCode : dataMode == DataMode::Climate ? climateCode : surfaceCode;
+    const int key = IsUpperAir(dataMode)            ? upperAirCode
+                    : dataMode == DataMode::Climate ? climateCode
+                                                    : surfaceCode;
     return Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
 }
 
@@ -364,7 +372,8 @@ bool MapView::RefreshMap() {
         ImageCanvas canvas(&temp);
         canvas.SetFont(MapFontFromSettings(canvas.Font()));
         TClimateData& c = ClimateData();
-        DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()), dataMode == DataMode::Climate ? climateCode : surfaceCode);
+        DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()),
+                       dataMode == DataMode::Climate ? climateCode : surfaceCode);
         if (c.CountSet) {
             countCaption = c.CountCaption;
             countColour = c.CountColour;

@@ -153,7 +153,8 @@ std::string LatestDirectory(const std::string& pattern, TDateTime date, std::str
 }  // namespace
 
 std::string ResolveDataPattern(DataMode mode, const std::string& pattern, const std::string& sourcePattern,
-                               const std::string& sourceFile, TDateTime date, TDateTime now, std::string* knownFolder) {
+                               const std::string& sourceFile, TDateTime date, TDateTime now,
+                               std::string* knownFolder) {
     if (IsObserved(mode)) {
         if (date <= now + kForecastLead + 1e-9) return LatestDirectory(pattern, date, knownFolder);
         return LatestDirectory(sourcePattern, date, knownFolder);

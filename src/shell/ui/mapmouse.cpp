@@ -67,7 +67,9 @@ QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 constexpr int kStatusFontSize = 9;
 
 // The climate map, or a surface map of the climate differences.
-bool ClimateMode(DataMode mode, int code) { return mode == DataMode::Climate || code == 5050 || code == 5051; }
+bool ClimateMode(DataMode mode, int code) {
+    return mode == DataMode::Climate || code == 5050 || code == 5051;
+}
 
 // The report-series items in the order of SeriesItem.
 constexpr int kSeriesItemCount = 9;

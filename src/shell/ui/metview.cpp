@@ -1128,10 +1128,10 @@ bool TMetViewForm::UpdateSynopTimeBox(int index) {
         double t = 0;
         if (TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->item(0)->text()), t)) CurrentTerm().TermDateTime = t;
         TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-    if (View().dataMode != DataMode::Climate) {
-        decTimeBtn->setText("<");
-        incTimeBtn->setText(">");
-    }
+        if (View().dataMode != DataMode::Climate) {
+            decTimeBtn->setText("<");
+            incTimeBtn->setText(">");
+        }
     }
     if (index >= 0 && SynopTimeBox->count() > 0) {
         SynopTimeBox->setCurrentRow(index == 999 ? SynopTimeBox->count() - 1 : std::min(index, SynopTimeBox->count() - 1));
@@ -1238,9 +1238,9 @@ void TMetViewForm::RefreshMap() {
     View().RefreshMap();
     RelabelCursorImage();
     QApplication::restoreOverrideCursor();
-    HelpBrowser() = GetHelpContext(View().dataMode, IsUpperAir(View().dataMode) ? View().upperAirCode
-                                                                                                 : View().surfaceCode,
-                                   HelpBrowser());
+    HelpBrowser() =
+        GetHelpContext(View().dataMode,
+                       IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode, HelpBrowser());
     SetHeader();
     UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));
