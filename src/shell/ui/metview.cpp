@@ -905,28 +905,14 @@ int TMetViewForm::AutoStep(int dir, QListWidget* box, const std::string& pattern
         box->setCurrentRow(index);
         return -1;
     }
-    TermModel& tm = CurrentTerm();
-    TDateTime date = tm.TermDateTime;
-    const TDateTime end = dir > 0 ? NowUTC() : tm.TermDateTime - 365;
-    DateiName found;
-    // An hour step for hourly names.
-    if (!FindDatedFile(date, PathRecord(pattern), found, end, dir)) return -1;
-    currentFile = found.Path();
-    tm.TermDateTime = date;
+    if (!StepToArchiveFile(dir, pattern, CurrentTerm().TermDateTime, currentFile, NowUTC())) return -1;
     return dir > 0 ? 0 : 999;
 }
 
 void TMetViewForm::GetTERMIN(Sender sender) {
     // One term at a time. A user request that comes meanwhile is remembered
     // (the latest one) and runs when this one is done.
-    if (busy_) {
-        if (sender != Sender::Timer) {
-            pending_ = sender;
-            serversync::InterruptFetch();  // the request need not wait for a download's time-out
-        }
-        return;
-    }
-    busy_ = true;
+    if (!navigator_.Begin(sender)) return;
     ManualFileFlag = false;
     Timer->stop();
     updategauge->hide();
@@ -981,10 +967,10 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                     RefreshMap();
                     break;
                 }
-                const TDateTime old = tm.TermDateTime;
-                tm.TermDateTime = StepDateTime(tm.TermDateTime, dir, step);
-                if (old > now && tm.TermDateTime < now) {
-                    busy_ = false;
+                const TermStep next = StepTerm(tm.TermDateTime, dir, step, now);
+                tm.TermDateTime = next.term;
+                if (next.toNow) {
+                    navigator_.SetBusy(false);
                     GetTERMIN(Sender::NowBtn);
                     return;
                 }
@@ -1056,12 +1042,9 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::ServerSingleDateMN:
             case Sender::ServerTimeSpanMN: {
                 ManualFileFlag = true;
-                TDateTime from = tm.TermDateTime, to = tm.TermDateTime;
-                int hourStep = 0;
-                if (sender == Sender::ServerTimeSpanMN) {
-                    from = std::floor(tm.TermDateTime);
-                    hourStep = step < 1.0 / 24 ? 1 : RoundHalfEven(step * 24);
-                }
+                const ServerPeriod period = ServerPeriodFor(sender, tm.TermDateTime, step);
+                TDateTime from = period.from, to = period.to;
+                int hourStep = period.hourStep;
                 if (sender != Sender::ServerThisDateMN &&
                     (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
                     break;
@@ -1082,9 +1065,9 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                         came = fetch(from, now, hourStep);
                     }
                     if (!came) {
-                        busy_ = false;
+                        navigator_.SetBusy(false);
                         GetTERMIN(Sender::NowBtn);
-                        busy_ = true;
+                        navigator_.SetBusy(true);
                     }
                     UpdateSynopTimeBox(-1);
                 } else if (IsUpperAir(view.dataMode)) {
@@ -1106,12 +1089,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     LastUpdateTime = NowUTC();
     Gauge->hide();
     Timer->start();
-    busy_ = false;
-    if (pending_) {
-        const Sender next = *pending_;
-        pending_.reset();
-        GetTERMIN(next);
-    }
+    if (const std::optional<Sender> next = navigator_.End()) GetTERMIN(*next);
 }
 
 bool TMetViewForm::UpdateSynopTimeBox(int index) {
@@ -1431,11 +1409,11 @@ void TMetViewForm::TimerTimer() {
     updategauge->setValue(std::clamp(elapsed, 0, std::abs(update) * 60));
     updategauge->show();
     if (elapsed / 60 < std::abs(update)) return;
-    if (busy_) return;  // a term request is fetching; the next tick tries again
+    if (navigator_.Busy()) return;  // a term request is fetching; the next tick tries again
     LastUpdateTime = now;
     if (update < 0 || isMinimized()) return;
     // The window answers while the files come; a term asked for meanwhile waits for the fetch.
-    busy_ = true;
+    navigator_.SetBusy(true);
     bool stopped = false, synopCame = false, tempCame = false;
     {
         serversync::FetchScope fetch;  // one Esc ends both passes
@@ -1446,11 +1424,8 @@ void TMetViewForm::TimerTimer() {
         tempCame = serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
         stopped = fetch.Stopped();
     }
-    busy_ = false;
-    if (pending_) {
-        const Sender next = *pending_;
-        pending_.reset();
-        GetTERMIN(next);
+    if (const std::optional<Sender> next = navigator_.End()) {
+        GetTERMIN(*next);
     } else if ((synopCame || tempCame) && !stopped) {  // after Esc nothing more is asked of the servers
         GetTERMIN(Sender::None);
     }
