@@ -4,7 +4,7 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/numeric.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 
 namespace nv {
