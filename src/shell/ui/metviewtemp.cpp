@@ -265,7 +265,7 @@ void TMetViewForm::FF300btnClick(const char* button) {
     const int level = item && b && b->isChecked() ? item->value : 0;
     View().upperWindLevel = level;
     UpperAirWindLevel = level;
-    if (!settingUpButtons_) RefreshMap();
+    if (!panels_.SettingUp()) RefreshMap();
 }
 
 void TMetViewForm::MeterBtnClick(const char* button) {
@@ -274,7 +274,7 @@ void TMetViewForm::MeterBtnClick(const char* button) {
     const bool feet = item->value == 1;
     WindowSwitches().heightFeet = feet;
     Settings().heights = feet ? "feet" : "meters";
-    if (!settingUpButtons_) RefreshMap();
+    if (!panels_.SettingUp()) RefreshMap();
 }
 
 void TMetViewForm::UpperAirLabelClick(int surfaceCode) {
