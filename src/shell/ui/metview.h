@@ -16,6 +16,7 @@
 #include "shell/termnavigator.h"
 #include "shell/ui/buttonpanels.h"
 #include "shell/ui/mainmenus.h"
+#include "shell/ui/maparea.h"
 #include "shell/ui/timeboxes.h"
 
 class QAction;
@@ -53,7 +54,7 @@ public:
     // Who asked for a term.
     using Sender = TermRequest;
     // Map commands that care who asked.
-    enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN, StepOutMN };
+    using MapSender = MapArea::Sender;
 
     void FormShow();
     // Captions of menus and buttons in the current language.
@@ -88,14 +89,14 @@ public:
     void SetInitialConditions();
 
     // Map choice and zoom.
-    void ReadKarteMNClick(MapSender sender);
-    void ZoomOutMNClick(MapSender sender);
-    void ZoomInMNClick(MapSender sender);
-    void StepInMNClick(MapSender sender);
-    void AutoZoomBtnClick();
-    void MapMouseDown(int x, int y, Qt::MouseButton button);
-    void MapMouseMove(int x, int y);
-    void MapMouseUp(int x, int y);
+    void ReadKarteMNClick(MapSender sender) { mapArea_.ReadKarteMNClick(sender); }
+    void ZoomOutMNClick(MapSender sender) { mapArea_.ZoomOutMNClick(sender); }
+    void ZoomInMNClick(MapSender sender) { mapArea_.ZoomInMNClick(sender); }
+    void StepInMNClick(MapSender sender) { mapArea_.StepInMNClick(sender); }
+    void AutoZoomBtnClick() { mapArea_.AutoZoomBtnClick(); }
+    void MapMouseDown(int x, int y, Qt::MouseButton button) { mapArea_.MapMouseDown(x, y, button); }
+    void MapMouseMove(int x, int y) { mapArea_.MapMouseMove(x, y); }
+    void MapMouseUp(int x, int y) { mapArea_.MapMouseUp(x, y); }
     void SelectMapParameter(int code);
     // Help button and menu; the contents item starts at the welcome page.
     void HilfeMNClick(bool contents) { menus_.HilfeMNClick(contents); }
@@ -376,13 +377,14 @@ private:
     friend class ButtonPanels;
     friend class TimeBoxes;
     friend class MainMenus;
+    friend class MapArea;
     ButtonPanels panels_{*this};
     TimeBoxes timeBoxes_{*this};
     MainMenus menus_{*this};
+    MapArea mapArea_{*this};
     void BuildDisplayPanel();
     void ApplyDisplayRules(const ButtonRules& rules);
     void ShowImage();
-    void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
     TermNavigator navigator_;
     QElapsedTimer gaugeMoved_;  // since the gauge's last move
@@ -393,7 +395,7 @@ private:
     bool navDrawing_ = false;
     int detailEntry_ = 0;  // the report the detail picture shows
     std::vector<std::uint8_t> clickedRecord_;  // the record of SelectedEntry at the click
-    void StartRubberBand(int x, int y);
+    void StartRubberBand(int x, int y) { mapArea_.StartRubberBand(x, y); }
     void FinishSelection(int x, int y);
     void PlacePictures(const QRect& panel);
     void WriteStationCopies(double west, double east, double north, double south);
