@@ -24,25 +24,14 @@ int MulDiv(long long a, long long b, long long c) {
     return static_cast<int>((a * b + c / 2) / c);
 }
 
-// The string table of one image: every code knows its last byte, its first
-// byte, its length and where its string already stands in the output (the
-// previous code's string and one more byte), so that it is copied from there.
-// An entry is one word, made and taken apart with a few shifts and small masks:
-// bits 0-7 the first byte, 8-15 the last, 16-31 the length, 32-63 where.
-using LzwEntry = std::uint64_t;
-constexpr LzwEntry LzwSingle(int byte) {
-    return static_cast<LzwEntry>(byte) | (static_cast<LzwEntry>(byte) << 8) | (LzwEntry{1} << 16);
-}
-constexpr std::uint32_t LzwAt(LzwEntry e) { return static_cast<std::uint32_t>(e >> 32); }
-constexpr std::size_t LzwLength(LzwEntry e) { return static_cast<std::size_t>((e >> 16) & 0xFFFF); }
-constexpr std::uint8_t LzwSuffix(LzwEntry e) { return static_cast<std::uint8_t>(e >> 8); }
-// The entry of the string of prev (standing at prevAt) followed by the first byte of firstOf.
-constexpr LzwEntry LzwExtended(LzwEntry prev, std::uint32_t prevAt, LzwEntry firstOf) {
-    return (prev & 0xFFu) | ((firstOf & 0xFFu) << 8) | ((prev & 0xFFFF0000u) + 0x10000u) |
-           (static_cast<LzwEntry>(prevAt) << 32);
-}
+// The string table of one image: every string already stands whole in the output
+// (a new one is the previous code's string, followed there by the first byte of the
+// code after it), so a code only needs where and how long. A single index gets its
+// place the first time it is written. Two narrow arrays instead of one entry of
+// bytes and place: the table stays in the first-level cache beside the streams.
 struct LzwTable {
-    LzwEntry e[4096];
+    std::uint32_t at[4096];
+    std::uint16_t length[4096];  // 0: a single index not yet written
 };
 
 // The bytes of the data sub-blocks, read in place from the stream.
@@ -282,10 +271,11 @@ namespace {
 // Kept out of line: its loop has its registers to itself.
 [[gnu::noinline]] void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, std::uint8_t* const begin,
                                  std::uint8_t*& outRef, std::uint8_t* const end) {
-    auto table = std::make_unique<LzwTable>();
+    const std::unique_ptr<LzwTable> table(new LzwTable);  // no zeroing: entries are set before use
     const int clear = 1 << minCodeSize;
-    LzwEntry* const t = table->e;
-    for (int i = 0; i < clear; ++i) t[i] = LzwSingle(i);
+    std::uint32_t* const at = table->at;
+    std::uint16_t* const length = table->length;
+    std::fill(length, length + clear, std::uint16_t{0});
 
     // The loop works on copies that stay in registers; the caller's output pointer and
     // the reader follow on every way out.
@@ -338,6 +328,30 @@ namespace {
         bits -= width;
         return c;
     };
+    // Writes the string of code c (a single index the first time on its own); false
+    // when the image is full.
+    auto put = [&](int c) __attribute__((always_inline)) {
+        const std::size_t len = length[c];
+        const auto room = static_cast<std::size_t>(end - out);
+        if (len == 0) {
+            *out = static_cast<std::uint8_t>(c);
+            at[c] = static_cast<std::uint32_t>(out - begin);
+            length[c] = 1;
+            ++out;
+        } else if (len <= 16 && room >= 16) {
+            // One fixed-size copy; what it writes beyond the string is overwritten later.
+            std::uint8_t tmp[16];
+            std::memcpy(tmp, begin + at[c], 16);
+            std::memcpy(out, tmp, 16);
+            out += len;
+        } else {
+            // The last string may reach beyond the image: keep what fits.
+            const std::size_t n = std::min(len, room);
+            std::memcpy(out, begin + at[c], n);
+            out += n;
+        }
+        return out < end;
+    };
 
     while (out < end) {
         // Right after a clear (or at the start): a single index.
@@ -354,13 +368,13 @@ namespace {
             item.Warning(1, "Invalid GIF data");
             return;
         }
-        *out++ = static_cast<std::uint8_t>(c);
-        LzwEntry prev = t[c];
-        std::uint32_t prevAt = static_cast<std::uint32_t>(out - 1 - begin);  // where its string stands in the output
-        while (out < end) {
+        std::uint32_t prevAt = static_cast<std::uint32_t>(out - begin);  // where the previous string stands
+        std::size_t prevLength = 1;
+        if (!put(c)) return;
+        for (;;) {
             c = nextCode();
             if (c < 0) return;
-            LzwEntry e;
+            const auto here = static_cast<std::uint32_t>(out - begin);
             if (c < nextFree) {
                 // the common case: a known code
                 if (static_cast<unsigned>(c - clear) < 2) {
@@ -370,50 +384,51 @@ namespace {
                     mask = (1u << width) - 1;
                     break;
                 }
-                e = t[c];
                 if (nextFree < 4096) {
-                    t[nextFree] = LzwExtended(prev, prevAt, e);
+                    // the previous string and the first byte of this one, which follows it
+                    at[nextFree] = prevAt;
+                    length[nextFree] = static_cast<std::uint16_t>(prevLength + 1);
                     if (++nextFree > static_cast<int>(mask) && mask < 4095) {
                         ++width;
                         mask = (mask << 1) | 1u;
                     }
                 }
+                if (!put(c)) return;
             } else {
-                // c == nextFree: the string of prev and its own first byte
+                // c == nextFree: the previous string and its own first byte, written
+                // right behind it
                 if (c > nextFree || nextFree >= 4096) {
                     item.Warning(1, "Invalid GIF data");
                     return;
                 }
-                e = LzwExtended(prev, prevAt, prev);
-                t[nextFree] = e;
+                const std::size_t len = prevLength + 1;
+                at[nextFree] = prevAt;
+                length[nextFree] = static_cast<std::uint16_t>(len);
                 if (++nextFree > static_cast<int>(mask) && mask < 4095) {
                     ++width;
                     mask = (mask << 1) | 1u;
                 }
+                const std::uint8_t* const src = begin + prevAt;  // src + len - 1 == out
+                const std::uint8_t first = *src;
+                const auto room = static_cast<std::size_t>(end - out);
+                if (len <= 16 && room >= 16) {
+                    std::uint8_t tmp[16];
+                    std::memcpy(tmp, src, 16);
+                    std::memcpy(out, tmp, 16);
+                    out[len - 1] = first;
+                    out += len;
+                } else if (room >= len) {
+                    std::memcpy(out, src, len - 1);
+                    out[len - 1] = first;
+                    out += len;
+                } else {
+                    std::memcpy(out, src, room);
+                    out = end;
+                }
+                if (out >= end) return;
             }
-            prev = e;
-            prevAt = static_cast<std::uint32_t>(out - begin);
-            const std::size_t len = LzwLength(e);
-            // All but the last byte stand in the output already, wholly before out; a
-            // single index copies from the start, which is overwritten right after.
-            const std::uint8_t* const src = begin + LzwAt(e);
-            const auto room = static_cast<std::size_t>(end - out);
-            if (len <= 16 && room >= 16) {
-                // One fixed-size copy; what it writes beyond the string is overwritten later.
-                std::uint8_t tmp[16];
-                std::memcpy(tmp, src, 16);
-                std::memcpy(out, tmp, 16);
-                out[len - 1] = LzwSuffix(e);
-                out += len;
-            } else if (room >= len) {
-                std::memcpy(out, src, len - 1);
-                out[len - 1] = LzwSuffix(e);
-                out += len;
-            } else {
-                // The last string reaches beyond the image: keep what fits.
-                std::memcpy(out, src, room);
-                out = end;
-            }
+            prevAt = here;
+            prevLength = length[c];
         }
     }
 }
