@@ -26,7 +26,7 @@
 #include "shell/batch.h"
 #include "shell/mapview.h"
 #include "shell/ui/programsetup.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/tlogpbatch.h"

@@ -87,11 +87,6 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
     return false;
 }
 
-std::string ForecastSourceDir(const ForecastSource& source) {
-    if (Hooks().forecastSourceDir) return Hooks().forecastSourceDir(source);
-    return {};
-}
-
 std::string ForecastSourceCaption(const ForecastSource&, char letter, int leadHours) {
     std::string name;
     if (letter == 'D')

@@ -155,8 +155,6 @@ struct ShellHooks {
     std::function<bool(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                        int flag, int hourStep, double from, double to)>
         fetchServerFiles;
-    // The shell's forecast settings, naming a source's server directory.
-    std::function<std::string(const ForecastSource& source)> forecastSourceDir;
     // The shell's documentation window: whether it exists, and showing a page in it.
     std::function<bool()> docFormActive;
     std::function<void(const std::string& page, bool modal)> showHelpPage;
@@ -176,8 +174,6 @@ void BeginStationSearch(bool retry, const std::string& text, int displayIndex);
 // True when at least one server file was fetched or attempted.
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int flag, int hourStep, double from, double to);
-// Server directory of a forecast source's files; empty when none is known.
-std::string ForecastSourceDir(const ForecastSource& source);
 std::string ForecastSourceCaption(const ForecastSource& source, char letter, int leadHours);
 bool DocFormActive();
 // The one help record: the documentation page and anchor of what is on screen.

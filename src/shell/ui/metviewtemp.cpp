@@ -15,7 +15,7 @@
 #include "shell/mapinteract.h"
 #include "shell/mapview.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/paramtable.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
@@ -75,16 +75,11 @@ bool AddToDiagramWindow(const std::string& header) {
 }  // namespace
 
 void InstallUpperAirWindowRoutines() {
-    DiagramWindowRoutines().saveSettings = [](int profile) {
-        Program().profil = profile;
-        return SaveSettings();
-    };
     InstallDiagramBatchPrinter();
 }
 
 std::vector<std::string> MissingUpperAirWindowRoutines() {
     std::vector<std::string> missing;
-    if (!DiagramWindowRoutines().saveSettings) missing.emplace_back("DiagramWindowHooks::saveSettings");
     if (!BatchHooks().PrintPage) missing.emplace_back("DiagramBatchHooks::PrintPage");
     if (!BatchHooks().PrintText) missing.emplace_back("DiagramBatchHooks::PrintText");
     return missing;

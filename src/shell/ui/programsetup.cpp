@@ -8,7 +8,7 @@
 #include "gif/ui/convertform.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/configdlg.h"
@@ -18,7 +18,6 @@
 #include "shell/ui/upperairsetup.h"
 #include "surface/synopsta.h"
 #include "surface/ui/latlondlg.h"
-#include "upperair/tconvect.h"
 #include "upperair/tsoundtext.h"
 
 namespace nv {
@@ -33,9 +32,8 @@ struct UpwardHook {
 // A new entry in one of the tables must be listed below: the sizes say when one was added.
 static_assert(sizeof(TAstroHooks) == 1 * sizeof(std::function<void()>));
 static_assert(sizeof(GifCodecHooks) == 3 * sizeof(std::function<void()>));
-static_assert(sizeof(ShellHooks) == 7 * sizeof(std::function<void()>));
+static_assert(sizeof(ShellHooks) == 6 * sizeof(std::function<void()>));
 static_assert(sizeof(SettingsHooks) == 1 * sizeof(std::function<void()>));
-static_assert(sizeof(ConvectionHooks) == 1 * sizeof(std::function<void()>));
 
 // Every upward hook of the program: one line per entry.
 const std::vector<UpwardHook>& UpwardHooks() {
@@ -48,11 +46,9 @@ const std::vector<UpwardHook>& UpwardHooks() {
         {"ShellHooks.shiftScrollbars", [] { return bool(Hooks().shiftScrollbars); }},
         {"ShellHooks.beginStationSearch", [] { return bool(Hooks().beginStationSearch); }},
         {"ShellHooks.fetchServerFiles", [] { return bool(Hooks().fetchServerFiles); }},
-        {"ShellHooks.forecastSourceDir", [] { return bool(Hooks().forecastSourceDir); }},
         {"ShellHooks.docFormActive", [] { return bool(Hooks().docFormActive); }},
         {"ShellHooks.showHelpPage", [] { return bool(Hooks().showHelpPage); }},
         {"SettingsHooks.firstStartDialog", [] { return bool(SettingsHookTable().firstStartDialog); }},
-        {"ConvectionHooks.soundOn", [] { return bool(ConvectionSettingsHooks().soundOn); }},
         {"BatchPrinter", [] { return bool(BatchPrinter()); }},
         {"SeriesOptions.dcbPattern", [] { return bool(SeriesSettings().dcbPattern); }},
         {"SeriesOptions.mainWindowSize", [] { return bool(SeriesSettings().mainWindowSize); }},
@@ -91,11 +87,9 @@ void InstallUpwardHooks() {
         h = f->height();
         return true;
     };
-    h.forecastSourceDir = ConfiguredForecastSourceDir;
     h.docFormActive = DocFormExists;
     h.showHelpPage = ShowDocPage;
     SettingsHookTable().firstStartDialog = FirstStartDialog;
-    ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
     InstallUpperAirWindowRoutines();
 }
 
