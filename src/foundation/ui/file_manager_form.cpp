@@ -22,6 +22,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "foundation/filedialogs.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
