@@ -65,7 +65,7 @@ private:
 // one table lookup per pixel.
 class TRunStrings {
 public:
-    explicit TRunStrings(int clearCode) {
+    explicit TRunStrings(int clearCode) : firstCode_(clearCode + 2) {
         length_.fill(0);
         for (int v = 0; v < std::min(clearCode, 256); ++v) {
             length_[static_cast<std::size_t>(v)] = 1;
@@ -73,15 +73,20 @@ public:
         }
         Reset();
     }
-    // After a clear only the single indices are left.
-    void Reset() { longest_.fill(1); }
+    // After a clear only the single indices are left; the strings added after it are
+    // none until Added says otherwise.
+    void Reset() {
+        longest_.fill(1);
+        std::fill(length_.begin() + firstCode_, length_.end(), std::uint16_t{0});
+    }
     // Length of the run string code stands for, 0 when it is none.
     int Length(int code) const { return length_[static_cast<std::size_t>(code)]; }
     int Colour(int code) const { return colour_[static_cast<std::size_t>(code)]; }
     int Longest(int v) const { return longest_[static_cast<std::size_t>(v)]; }
     // The code of v repeated length (2 up to Longest(v)) times.
     int Code(int v, int length) const { return codes_[static_cast<std::size_t>(v)][static_cast<std::size_t>(length - 2)]; }
-    // Code was added to the table as prefix followed by c.
+    // Code was added to the table as prefix followed by c, where the last index of
+    // prefix is c (any other string is no run, as Reset left it).
     void Added(int prefix, int c, int code) {
         const std::size_t p = static_cast<std::size_t>(prefix);
         if (length_[p] > 0 && colour_[p] == c) {
@@ -99,6 +104,7 @@ public:
     }
 
 private:
+    int firstCode_;
     std::array<std::uint16_t, 4096> length_;
     std::array<std::uint8_t, 4096> colour_{};
     std::array<int, 256> longest_;
@@ -446,18 +452,25 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
     if (count > 0) {
         TRunStrings runs(clearCode);
         int prefix = pixels[0];
+        int last = prefix;  // the pixel before c, the last of prefix's string
         std::size_t i = 1;
         while (i < count) {
             const int c = pixels[i];
-            const int k = runs.Length(prefix);
-            if (k > 0 && runs.Colour(prefix) == c && runs.Longest(c) > k) {
-                const std::size_t r =
-                    RunLength(pixels + i, std::min(static_cast<std::size_t>(runs.Longest(c) - k), count - i), c);
-                prefix = runs.Code(c, k + static_cast<int>(r));
-                i += r;
-                continue;
+            // Only a pixel like the one before can extend a run string: for the others
+            // the run table is not touched.
+            const bool same = c == last;
+            if (same) {
+                const int k = runs.Length(prefix);
+                if (k > 0 && runs.Colour(prefix) == c && runs.Longest(c) > k) {
+                    const std::size_t r =
+                        RunLength(pixels + i, std::min(static_cast<std::size_t>(runs.Longest(c) - k), count - i), c);
+                    prefix = runs.Code(c, k + static_cast<int>(r));
+                    i += r;
+                    continue;
+                }
             }
             ++i;
+            last = c;
             const std::uint32_t key = (static_cast<std::uint32_t>(prefix) << 8) + static_cast<std::uint32_t>(c);
             int slot = 0;
             const int code = table.Lookup(key, slot);
@@ -468,7 +481,8 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
             putCode(prefix);
             if (nextFree < 4095) {
                 table.Insert(slot, key, nextFree);
-                runs.Added(prefix, c, nextFree++);
+                if (same) runs.Added(prefix, c, nextFree);
+                ++nextFree;
             } else {
                 putCode(clearCode);
                 table.Clear();

@@ -87,29 +87,59 @@ using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_
 // long code stream needs no buffer of its own size. Unset: everything stays in the stream.
 using ByteSink = std::function<void(ByteStream&)>;
 
-// Bytes being read, with a position that a failed load puts back.
+// Bytes being read, with a position that a failed load puts back: a block of memory,
+// or a file read through a window of its own that moves along as reading goes on
+// (neither a mapping nor a buffer of the file's size: every page of those costs a fault).
 class GifInputStream {
 public:
-    GifInputStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    explicit GifInputStream(const ByteStream& b) : data_(b.data()), size_(b.size()) {}
-    std::size_t Position() const { return pos_; }
-    std::size_t Size() const { return size_; }
-    std::size_t Left() const { return size_ - pos_; }
-    void Seek(std::size_t pos) { pos_ = pos > size_ ? size_ : pos; }
+    GifInputStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), total_(size) {}
+    explicit GifInputStream(const ByteStream& b) : GifInputStream(b.data(), b.size()) {}
+    // The first size bytes of an open file, read with pread (the caller closes fd). A
+    // file that turns out shorter ends where its data end.
+    GifInputStream(int fd, std::size_t size);
+    GifInputStream(const GifInputStream&) = delete;
+    GifInputStream& operator=(const GifInputStream&) = delete;
+    ~GifInputStream();
+    std::size_t Position() const { return base_ + pos_; }
+    std::size_t Size() const { return total_; }
+    std::size_t Left() const { return total_ - Position(); }
+    void Seek(std::size_t pos) {
+        if (pos > total_) pos = total_;
+        if (pos >= base_ && pos - base_ <= size_) {
+            pos_ = pos - base_;
+        } else {  // a file's window is read there when next needed
+            base_ = pos;
+            pos_ = size_ = 0;
+        }
+    }
     // -1 at the end.
-    int ReadByte() { return pos_ < size_ ? data_[pos_++] : -1; }
-    int PeekByte() const { return pos_ < size_ ? data_[pos_] : -1; }
+    int ReadByte() { return pos_ < size_ || Fill() ? data_[pos_++] : -1; }
+    int PeekByte() { return pos_ < size_ || Fill() ? data_[pos_] : -1; }
     // Copies up to n bytes; returns how many could be read.
     std::size_t Read(std::uint8_t* dst, std::size_t n);
     // Reads exactly n bytes or raises "Premature end of data".
     void ReadExact(std::uint8_t* dst, std::size_t n);
+    // The bytes from the position on that lie together in memory: at least
+    // min(want, Left()) of them for want up to kWindowBytes.
     const std::uint8_t* Current() const { return data_ + pos_; }
-    void Skip(std::size_t n) { Seek(pos_ + n); }
+    std::size_t Contiguous(std::size_t want) {
+        if (size_ - pos_ < want) Fill();
+        return size_ - pos_;
+    }
+    void Skip(std::size_t n) { Seek(Position() + n); }
+    static constexpr std::size_t kWindowBytes = std::size_t{1} << 17;
 
 private:
+    // A file's window moved to the position, the bytes not yet read kept; false when
+    // nothing is left (or the stream is a block of memory).
+    bool Fill();
     const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+    std::size_t size_;  // bytes at data_
+    std::size_t pos_ = 0;  // in data_
+    std::size_t base_ = 0;  // where data_ starts in the stream
+    std::size_t total_;
+    int fd_ = -1;
+    std::unique_ptr<std::uint8_t[]> window_;
 };
 
 struct TGIFColor {

@@ -1,6 +1,5 @@
 // Reading GIF data into the picture model, the LZW decoder and the drawing bitmap.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,32 +24,30 @@ int MulDiv(long long a, long long b, long long c) {
     return static_cast<int>((a * b + c / 2) / c);
 }
 
-// The string table of one image: every code knows its last byte, its first
-// byte, its length and where its string already stands in the output (the
-// previous code's string and one more byte), so that it is copied from there.
-// An entry is one word, made and taken apart with a few shifts and small masks:
-// bits 0-7 the first byte, 8-15 the last, 16-31 the length, 32-63 where.
-using LzwEntry = std::uint64_t;
-constexpr LzwEntry LzwSingle(int byte) {
-    return static_cast<LzwEntry>(byte) | (static_cast<LzwEntry>(byte) << 8) | (LzwEntry{1} << 16);
-}
-constexpr std::uint32_t LzwAt(LzwEntry e) { return static_cast<std::uint32_t>(e >> 32); }
-constexpr std::size_t LzwLength(LzwEntry e) { return static_cast<std::size_t>((e >> 16) & 0xFFFF); }
-constexpr std::uint8_t LzwSuffix(LzwEntry e) { return static_cast<std::uint8_t>(e >> 8); }
-// The entry of the string of prev (standing at prevAt) followed by the first byte of firstOf.
-constexpr LzwEntry LzwExtended(LzwEntry prev, std::uint32_t prevAt, LzwEntry firstOf) {
-    return (prev & 0xFFu) | ((firstOf & 0xFFu) << 8) | ((prev & 0xFFFF0000u) + 0x10000u) |
-           (static_cast<LzwEntry>(prevAt) << 32);
-}
+// The string table of one image: every string already stands whole in the output
+// (a new one is the previous code's string, followed there by the first byte of the
+// code after it), so a code only needs where and how long. A single index gets its
+// place the first time it is written. Two narrow arrays instead of one entry of
+// bytes and place: the table stays in the first-level cache beside the streams.
 struct LzwTable {
-    LzwEntry e[4096];
+    std::uint32_t at[4096];
+    std::uint16_t length[4096];  // 0: a single index not yet written
 };
 
 // The bytes of the data sub-blocks, read in place from the stream.
 class SubBlockReader {
 public:
-    SubBlockReader(GifInputStream& in, const TGIFItem& item)
-        : in_(in), item_(item), p_(in.Current()), end_(in.Current() + in.Left()) {}
+    SubBlockReader(GifInputStream& in, const TGIFItem& item) : in_(in), item_(item), p_(in.Current()), end_(p_) {
+        MoveWindow();
+    }
+    // The bytes of the current block not yet read, for a caller that reads them itself
+    // and hands back where it stopped.
+    const std::uint8_t* Data() const { return p_; }
+    const std::uint8_t* BlockEnd() const { return p_ + left_; }
+    void ReadUpTo(const std::uint8_t* p) {
+        left_ -= static_cast<int>(p - p_);
+        p_ = p;
+    }
     // False at the block terminator or the end of the stream.
     bool Next(std::uint8_t& byte) {
         if (left_ > 0) {
@@ -62,6 +59,7 @@ public:
     }
     bool NextBlock(std::uint8_t& byte) {
         while (left_ == 0) {
+            if (end_ - p_ < kBlockRoom) MoveWindow();
             if (done_ || p_ >= end_) return false;
             const int n = *p_++;
             if (n == 0) {
@@ -103,7 +101,9 @@ public:
     void Finish() {
         p_ += left_;
         left_ = 0;
-        while (!done_ && p_ < end_) {
+        while (!done_) {
+            if (end_ - p_ < kBlockRoom) MoveWindow();
+            if (p_ >= end_) break;
             const int n = *p_++;
             if (n == 0) break;
             if (end_ - p_ < n) {
@@ -117,10 +117,20 @@ public:
     }
 
 private:
+    // A block's length byte and its bytes.
+    static constexpr std::ptrdiff_t kBlockRoom = 256;
+    // Puts the stream where reading stands and takes the bytes that lie together from
+    // there: a whole block, unless the data end sooner (only then is end_ - p_ short).
+    void MoveWindow() {
+        in_.Skip(static_cast<std::size_t>(p_ - in_.Current()));
+        const std::size_t n = in_.Contiguous(kBlockRoom);
+        p_ = in_.Current();
+        end_ = p_ + n;
+    }
     GifInputStream& in_;
     const TGIFItem& item_;
-    const std::uint8_t* p_;
-    const std::uint8_t* end_;
+    const std::uint8_t* p_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
     int left_ = 0;
     bool done_ = false;
 };
@@ -130,10 +140,42 @@ private:
 bool PaletteDisplay() { return paletteDisplay; }
 void SetPaletteDisplay(bool palette) { paletteDisplay = palette; }
 
+GifInputStream::GifInputStream(int fd, std::size_t size)
+    : data_(nullptr), size_(0), total_(size), fd_(fd), window_(new std::uint8_t[kWindowBytes]) {
+    data_ = window_.get();
+}
+
+GifInputStream::~GifInputStream() = default;
+
+bool GifInputStream::Fill() {
+    if (fd_ < 0) return pos_ < size_;
+    std::uint8_t* const w = window_.get();
+    const std::size_t keep = size_ - pos_;
+    if (keep > 0 && pos_ > 0) std::memmove(w, w + pos_, keep);
+    base_ += pos_;
+    pos_ = 0;
+    size_ = keep;
+    while (size_ < kWindowBytes && base_ + size_ < total_) {
+        const std::size_t want = std::min(kWindowBytes - size_, total_ - base_ - size_);
+        const ssize_t n = ::pread(fd_, w + size_, want, static_cast<off_t>(base_ + size_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {  // shorter than it was, or unreadable: the data end here
+            total_ = base_ + size_;
+            break;
+        }
+        size_ += static_cast<std::size_t>(n);
+    }
+    return pos_ < size_;
+}
+
 std::size_t GifInputStream::Read(std::uint8_t* dst, std::size_t n) {
-    const std::size_t got = std::min(n, Left());
-    if (got > 0) std::memcpy(dst, data_ + pos_, got);
-    pos_ += got;
+    std::size_t got = 0;
+    while (got < n && (pos_ < size_ || Fill())) {
+        const std::size_t k = std::min(n - got, size_ - pos_);
+        std::memcpy(dst + got, data_ + pos_, k);
+        pos_ += k;
+        got += k;
+    }
     return got;
 }
 
@@ -228,116 +270,165 @@ namespace {
 // Decodes the code stream into [out, end); out is left behind the last pixel written.
 // Kept out of line: its loop has its registers to itself.
 [[gnu::noinline]] void DecodeLzw(SubBlockReader& blocks, const TGIFItem& item, int minCodeSize, std::uint8_t* const begin,
-               std::uint8_t*& outRef, std::uint8_t* const end) {
-    auto table = std::make_unique<LzwTable>();
+                                 std::uint8_t*& outRef, std::uint8_t* const end) {
+    const std::unique_ptr<LzwTable> table(new LzwTable);  // no zeroing: entries are set before use
     const int clear = 1 << minCodeSize;
-    const int endCode = clear + 1;
-    LzwEntry* const t = table->e;
-    for (int i = 0; i < clear; ++i) t[i] = LzwSingle(i);
-    int nextFree = clear + 2;
+    std::uint32_t* const at = table->at;
+    std::uint16_t* const length = table->length;
+    std::fill(length, length + clear, std::uint16_t{0});
+
+    // The loop works on copies that stay in registers; the caller's output pointer and
+    // the reader follow on every way out.
+    std::uint8_t* out = outRef;
+    const std::uint8_t* in = blocks.Data();
+    const std::uint8_t* blockEnd = blocks.BlockEnd();
+    struct Follow {
+        std::uint8_t*& outTo;
+        std::uint8_t*& out;
+        SubBlockReader& blocks;
+        const std::uint8_t*& in;
+        ~Follow() {
+            outTo = out;
+            blocks.ReadUpTo(in);
+        }
+    } follow{outRef, out, blocks, in};
+
+    std::uint64_t acc = 0;  // the next bits of the stream, lowest first
+    int bits = 0;
     int width = minCodeSize + 1;
     std::uint32_t mask = (1u << width) - 1;  // also the last code of the width
-    int prev = -1;  // -1: the next code comes right after a clear
-    std::uint32_t prevAt = 0;  // where the string of prev starts in the output
-
-    std::uint64_t acc = 0;
-    int bits = 0;
-    // The loop works on a copy that stays in a register; the caller's pointer follows
-    // on every way out.
-    std::uint8_t* out = outRef;
-    struct Follow {
-        std::uint8_t*& to;
-        std::uint8_t*& from;
-        ~Follow() { to = from; }
-    } follow{outRef, out};
-
-    while (out < end) {
-        if (bits < width) {
-            blocks.Refill(acc, bits);
+    int nextFree = clear + 2;
+    // The next code, -1 when the data end. While the block has eight bytes the buffer
+    // is topped up on every code, without a test of its fill.
+    auto nextCode = [&]() __attribute__((always_inline)) -> int {
+        if (blockEnd - in >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, in, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+            acc |= word << bits;
+            in += (63 - bits) >> 3;
+            bits |= 56;
+        } else if (bits < width) {
+            // through copies: the loop's own stay in registers
+            std::uint64_t a = acc;
+            int n = bits;
+            blocks.ReadUpTo(in);
+            blocks.Refill(a, n);
+            acc = a;
+            bits = n;
+            in = blocks.Data();
+            blockEnd = blocks.BlockEnd();
             if (bits < width) {
                 if (bits == 0) item.Warning(1, "Decoder bit buffer under-run");
-                break;
+                return -1;
             }
         }
         const int c = static_cast<int>(acc & mask);
         acc >>= width;
         bits -= width;
+        return c;
+    };
+    // Writes the string of code c (a single index the first time on its own); false
+    // when the image is full.
+    auto put = [&](int c) __attribute__((always_inline)) {
+        const std::size_t len = length[c];
+        const auto room = static_cast<std::size_t>(end - out);
+        if (len == 0) {
+            *out = static_cast<std::uint8_t>(c);
+            at[c] = static_cast<std::uint32_t>(out - begin);
+            length[c] = 1;
+            ++out;
+        } else if (len <= 16 && room >= 16) {
+            // One fixed-size copy; what it writes beyond the string is overwritten later.
+            std::uint8_t tmp[16];
+            std::memcpy(tmp, begin + at[c], 16);
+            std::memcpy(out, tmp, 16);
+            out += len;
+        } else {
+            // The last string may reach beyond the image: keep what fits.
+            const std::size_t n = std::min(len, room);
+            std::memcpy(out, begin + at[c], n);
+            out += n;
+        }
+        return out < end;
+    };
 
-        const auto at = static_cast<std::uint32_t>(out - begin);
-        if (c < nextFree && prev >= 0) {
-            // the common case: a known code after another
-            if (c == clear) {
-                nextFree = clear + 2;
-                width = minCodeSize + 1;
-                mask = (1u << width) - 1;
-                prev = -1;
-                continue;
-            }
-            if (c == endCode) break;
-            if (nextFree < 4096) {
-                t[nextFree] = LzwExtended(t[prev], prevAt, t[c]);
+    while (out < end) {
+        // Right after a clear (or at the start): a single index.
+        int c = nextCode();
+        if (c < 0) return;
+        if (c == clear) {
+            nextFree = clear + 2;
+            width = minCodeSize + 1;
+            mask = (1u << width) - 1;
+            continue;
+        }
+        if (c == clear + 1) return;
+        if (c > clear) {
+            item.Warning(1, "Invalid GIF data");
+            return;
+        }
+        std::uint32_t prevAt = static_cast<std::uint32_t>(out - begin);  // where the previous string stands
+        std::size_t prevLength = 1;
+        if (!put(c)) return;
+        for (;;) {
+            c = nextCode();
+            if (c < 0) return;
+            const auto here = static_cast<std::uint32_t>(out - begin);
+            if (c < nextFree) {
+                // the common case: a known code
+                if (static_cast<unsigned>(c - clear) < 2) {
+                    if (c == clear + 1) return;
+                    nextFree = clear + 2;
+                    width = minCodeSize + 1;
+                    mask = (1u << width) - 1;
+                    break;
+                }
+                if (nextFree < 4096) {
+                    // the previous string and the first byte of this one, which follows it
+                    at[nextFree] = prevAt;
+                    length[nextFree] = static_cast<std::uint16_t>(prevLength + 1);
+                    if (++nextFree > static_cast<int>(mask) && mask < 4095) {
+                        ++width;
+                        mask = (mask << 1) | 1u;
+                    }
+                }
+                if (!put(c)) return;
+            } else {
+                // c == nextFree: the previous string and its own first byte, written
+                // right behind it
+                if (c > nextFree || nextFree >= 4096) {
+                    item.Warning(1, "Invalid GIF data");
+                    return;
+                }
+                const std::size_t len = prevLength + 1;
+                at[nextFree] = prevAt;
+                length[nextFree] = static_cast<std::uint16_t>(len);
                 if (++nextFree > static_cast<int>(mask) && mask < 4095) {
                     ++width;
                     mask = (mask << 1) | 1u;
                 }
-            }
-        } else {
-            if (c == clear) {
-                nextFree = clear + 2;
-                width = minCodeSize + 1;
-                mask = (1u << width) - 1;
-                prev = -1;
-                continue;
-            }
-            if (c == endCode) break;
-            if (prev < 0) {
-                if (c > clear) {
-                    item.Warning(1, "Invalid GIF data");
-                    break;
+                const std::uint8_t* const src = begin + prevAt;  // src + len - 1 == out
+                const std::uint8_t first = *src;
+                const auto room = static_cast<std::size_t>(end - out);
+                if (len <= 16 && room >= 16) {
+                    std::uint8_t tmp[16];
+                    std::memcpy(tmp, src, 16);
+                    std::memcpy(out, tmp, 16);
+                    out[len - 1] = first;
+                    out += len;
+                } else if (room >= len) {
+                    std::memcpy(out, src, len - 1);
+                    out[len - 1] = first;
+                    out += len;
+                } else {
+                    std::memcpy(out, src, room);
+                    out = end;
                 }
-                *out++ = static_cast<std::uint8_t>(c);
-                prev = c;
-                prevAt = at;
-                continue;
+                if (out >= end) return;
             }
-            // c == nextFree: the string of prev and its own first byte
-            if (c > nextFree || nextFree >= 4096) {
-                item.Warning(1, "Invalid GIF data");
-                break;
-            }
-            if (prev == nextFree) throw GIFException("Circular decoder table entry");
-            t[nextFree] = LzwExtended(t[prev], prevAt, t[prev]);
-            if (++nextFree > static_cast<int>(mask) && mask < 4095) {
-                ++width;
-                mask = (mask << 1) | 1u;
-            }
-        }
-        prev = c;
-        prevAt = at;
-        const LzwEntry e = t[c];
-        const std::size_t len = LzwLength(e);
-        if (len == 1) {
-            *out++ = LzwSuffix(e);
-            continue;
-        }
-        // All but the last byte stand in the output already, wholly before out.
-        const std::uint8_t* const src = begin + LzwAt(e);
-        const auto room = static_cast<std::size_t>(end - out);
-        if (len <= 16 && room >= 16) {
-            // One fixed-size copy; what it writes beyond the string is overwritten later.
-            std::uint8_t tmp[16];
-            std::memcpy(tmp, src, 16);
-            std::memcpy(out, tmp, 16);
-            out[len - 1] = LzwSuffix(e);
-            out += len;
-        } else if (room >= len) {
-            std::memcpy(out, src, len - 1);
-            out[len - 1] = LzwSuffix(e);
-            out += len;
-        } else {
-            // The last string reaches beyond the image: keep what fits.
-            std::memcpy(out, src, room);
-            out = end;
+            prevAt = here;
+            prevLength = length[c];
         }
     }
 }
@@ -446,24 +537,18 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
 void TGifPicture::LoadFromFile(const std::string& nativePath) {
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw GIFException("Cannot open " + nativePath);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st{};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
-    // A file is read where it lies, mapped in one step, instead of being copied first.
-    void* mapped = regular ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
-    if (mapped != MAP_FAILED) {
-        ::close(fd);
-        GifInputStream in(static_cast<const std::uint8_t*>(mapped), size);
-        try {
-            LoadFromStream(in);
-        } catch (...) {
-            ::munmap(mapped, size);
-            throw;
-        }
-        ::munmap(mapped, size);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        GifInputStream in(fd, static_cast<std::size_t>(st.st_size));
+        LoadFromStream(in);
         return;
     }
-    // Anything that cannot be mapped (a pipe, an empty file) is read to its end.
+    // Anything else (a pipe, an empty file) is read to its end.
     ByteStream bytes;
     std::uint8_t chunk[65536];
     for (;;) {
@@ -472,7 +557,6 @@ void TGifPicture::LoadFromFile(const std::string& nativePath) {
         if (n <= 0) break;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    ::close(fd);
     GifInputStream in(bytes);
     LoadFromStream(in);
 }

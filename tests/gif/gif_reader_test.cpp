@@ -537,3 +537,88 @@ TEST(GifReader, DemoPictureMapsMatchQt) {
     }
     EXPECT_GE(maps, 2);
 }
+
+// A file is read through a window that moves along: frames, extensions and sub-blocks
+// that straddle its edges, and files cut anywhere near them, load from the file as they
+// do from memory (pixels, extensions, warnings, or the same error).
+TEST(GifReader, FileReadThroughItsWindowIsReadAsFromMemory) {
+    struct Outcome {
+        std::string error;
+        std::vector<std::string> warnings;
+        std::vector<PixelBuffer> frames;
+        std::vector<std::vector<std::string>> comments;
+        std::vector<int> loops;
+    };
+    auto outcome = [](TGifPicture& gif, const std::function<void()>& load) {
+        Outcome o;
+        gif.OnWarning = [&o](int, const std::string& m) { o.warnings.push_back(m); };
+        try {
+            load();
+        } catch (const GIFException& e) {
+            o.error = e.what();
+        }
+        for (const auto& sub : gif.Images) {
+            o.frames.push_back(sub->Data);
+            o.comments.emplace_back();
+            for (const auto& ext : sub->Extensions) {
+                if (const auto* c = dynamic_cast<const TGIFCommentExtension*>(ext.get())) o.comments.back() = c->Text;
+                if (const auto* l = dynamic_cast<const TGIFAppExtNSLoop*>(ext.get())) o.loops.push_back(l->Loops);
+            }
+        }
+        return o;
+    };
+    QTemporaryDir tmp;
+    const std::string path = (tmp.path() + "/windowed.gif").toStdString();
+    QRandomGenerator rng(11);
+    // Three layouts, so that the window's edges fall in different places.
+    for (const int lead : {0, 97, 1000}) {
+        SCOPED_TRACE("lead " + std::to_string(lead));
+        TGifPicture gif;
+        for (int f = 0; f < 10; ++f) {
+            auto sub = std::make_unique<TGIFSubImage>(&gif);
+            sub->SetSize(200, 180);
+            for (int i = 0; i < 256; ++i) sub->ColorMap.Add(TGIFColor{static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i)});
+            for (auto& p : sub->Data) p = static_cast<uint8_t>(rng.bounded(256));
+            // each frame behind a comment and a loop extension, whose lookahead may cross an edge
+            auto comment = std::make_unique<TGIFCommentExtension>(sub.get());
+            comment->Text = {std::string(static_cast<std::size_t>(1 + (lead + 37 * f) % 255), 'c'), "frame " + std::to_string(f)};
+            sub->AddExtension(std::move(comment));
+            auto loop = std::make_unique<TGIFAppExtNSLoop>(sub.get());
+            loop->Loops = static_cast<std::uint16_t>(f + 1);
+            sub->AddExtension(std::move(loop));
+            gif.Images.push_back(std::move(sub));
+        }
+        ByteStream full;
+        gif.SaveToStream(full);
+        ASSERT_GT(full.size(), 3 * GifInputStream::kWindowBytes);
+
+        std::vector<std::size_t> cuts = {full.size()};
+        for (std::size_t edge = GifInputStream::kWindowBytes; edge < full.size(); edge += GifInputStream::kWindowBytes)
+            for (const long d : {-300L, -9L, -1L, 0L, 1L, 200L})
+                cuts.push_back(static_cast<std::size_t>(static_cast<long>(edge) + d));
+        for (const std::size_t n : cuts) {
+            SCOPED_TRACE("cut at " + std::to_string(n));
+            const ByteStream part(full.begin(), full.begin() + static_cast<long>(n));
+            {
+                QFile f(QString::fromStdString(path));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(reinterpret_cast<const char*>(part.data()), static_cast<qint64>(part.size()));
+            }
+            TGifPicture fromFile, fromMemory;
+            const Outcome a = outcome(fromFile, [&] { fromFile.LoadFromFile(path); });
+            GifInputStream in(part);
+            const Outcome b = outcome(fromMemory, [&] { fromMemory.LoadFromStream(in); });
+            EXPECT_EQ(a.error, b.error);
+            EXPECT_EQ(a.warnings, b.warnings);
+            EXPECT_TRUE(a.frames == b.frames);
+            EXPECT_EQ(a.comments, b.comments);
+            EXPECT_EQ(a.loops, b.loops);
+            if (n == full.size()) {
+                ASSERT_EQ(a.frames.size(), 10u);
+                for (int f = 0; f < 10; ++f) EXPECT_TRUE(a.frames[static_cast<std::size_t>(f)] == gif.Images[static_cast<std::size_t>(f)]->Data);
+                EXPECT_EQ(a.loops, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+                EXPECT_TRUE(a.warnings.empty());
+            }
+        }
+    }
+}
