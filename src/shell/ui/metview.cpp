@@ -1,27 +1,15 @@
 #include "upperair/tempmap.h"
-#include "shell/ui/mapoverlay.h"
 #include "shell/ui/metview.h"
 #include "foundation/ui/widgethelpers.h"
 #include "shell/configs.h"
 #include "shell/serversync.h"
-#include "shell/menutexts.h"
 #include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
-#include "shell/ui/mfavour.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QHash>
-#include <QButtonGroup>
-#include <QRadioButton>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,68 +19,32 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
 #include <QResizeEvent>
-#include <QScreen>
-
-#include <algorithm>
-
-#include <cmath>
-#include <functional>
 
 #include "foundation/datedfiles.h"
-#include "foundation/dfiles.h"
-#include "foundation/display.h"
-#include "foundation/dlingua.h"
-#include "foundation/dstring.h"
-#include "foundation/dtime.h"
-#include "foundation/dtimezone.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
-#include "platform/cp1252.h"
-#include "platform/prompter.h"
-#include "foundation/meteor.h"
-#include "archive/icons.h"
-#include "shell/buttonrules.h"
 #include "shell/iconsetup.h"
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
 #include "astro/ui/dsunmoon.h"
-#include "surface/stationtools.h"
-#include "surface/voyage.h"
-#include "upperair/temptimeseries.h"
-#include "surface/climate.h"
-#include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
-#include "shell/ui/captions.h"
-#include "shell/ui/parammenu.h"
 #include "shell/ui/printoption.h"
-#include "settings/metini.h"
 #include "upperair/settingsfile.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
-#include "shell/termmodel.h"
-#include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
-#include "surface/maplabels.h"
 #include "surface/stationtools.h"
-#include "surface/polygons.h"
-#include "surface/synopmap.h"
 #include "surface/synopsta.h"
 #include "surface/synopstr.h"
-#include "upperair/ui/diagramform.h"
 
 namespace nv {
 

@@ -21,6 +21,7 @@
 #include "shell/sethelpers.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
+#include "foundation/ui/widgethelpers.h"
 #include "surface/plotcells.h"
 #include "shell/ui/tlogpprint.h"
 #include "shell/ui/upperairsetup.h"
@@ -36,7 +37,7 @@ namespace nv {
 
 namespace {
 
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+using ui::Q;
 
 }  // namespace
 
