@@ -257,11 +257,6 @@ int BatchProfile(const std::string& v) {
     return n >= 1 && n <= 18 ? n : 0;
 }
 
-DiagramBatchHooks& BatchHooks() {
-    static DiagramBatchHooks hooks;
-    return hooks;
-}
-
 namespace {
 QSize& PictureSizeStore() {
     static QSize size;
@@ -397,7 +392,7 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
             std::string dir, base, ext;
             SplitName(textFile.path, dir, base, ext);
             if (Lower(base + ext).find("print") != std::string::npos) {
-                if (!BatchHooks().PrintText || !BatchHooks().PrintText(out.MemoLines())) {
+                if (!PrintDiagramText(out.MemoLines())) {
                     progress(number + " no printer for the text");
                     JobLog(number + " no printer for the text");
                     jobOk = false;
@@ -419,11 +414,11 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
             std::string target;
             if (printer) {
                 target = "printer";
-                if (BatchHooks().PrintPage) {
+                if (ShellServicesSet()) {
                     DiagramColorSet saved{};
                     SetDiagramColors(saved, Rgb{255, 255, 255});
                     MonoDiagramColors();
-                    drawn = BatchHooks().PrintPage([&](Canvas& canvas, int w, int h) {
+                    drawn = PrintDiagramPage([&](Canvas& canvas, int w, int h) {
                         DiagramPageDraw(canvas, h, 3, pageMode, w, page);
                     });
                     RestoreDiagramColors(saved);

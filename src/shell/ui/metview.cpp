@@ -880,7 +880,7 @@ bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& curre
     // Later terms are looked for next to the chosen file.
     DateiName datePattern = rec;
     MakeDatePatterns(datePattern);
-    if (mode == 1 && datePattern.Path() != rec.Path()) View().synopPattern = datePattern.Path();
+    if (mode == 1 && datePattern.Path() != rec.Path()) CurrentTerm().synopPattern = datePattern.Path();
     if (mode == 3 || mode == 4) View().tempPattern = datePattern.Path();
     const std::string digits = NormalizeDateStr(rec.name);
     CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
@@ -946,7 +946,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::OpenFCSMN: break;  // TempTermRequest
             case Sender::NowBtn:
                 tm.TermDateTime = NowSlot(now, step);
-                view.synopPattern.clear();
+                CurrentTerm().synopPattern.clear();
                 view.tempPattern.clear();
                 [[fallthrough]];
             case Sender::None:

@@ -79,14 +79,11 @@ void InstallUpperAirWindowRoutines() {
         Program().profil = profile;
         return SaveSettings();
     };
-    InstallDiagramBatchPrinter();
 }
 
 std::vector<std::string> MissingUpperAirWindowRoutines() {
     std::vector<std::string> missing;
     if (!DiagramWindowRoutines().saveSettings) missing.emplace_back("DiagramWindowHooks::saveSettings");
-    if (!BatchHooks().PrintPage) missing.emplace_back("DiagramBatchHooks::PrintPage");
-    if (!BatchHooks().PrintText) missing.emplace_back("DiagramBatchHooks::PrintText");
     return missing;
 }
 
