@@ -32,7 +32,7 @@
 #include "shell/batch.h"
 #include "shell/metini.h"
 #include "surface/climate.h"
-#include "surface/dlatlon.h"
+#include "astro/dlatlon.h"
 #include "surface/maplabels.h"
 #include "test_support.h"
 
