@@ -36,7 +36,9 @@ protected:
         for (const char* dir : {"bln", "map", "wmo"}) {
             QDir().mkpath(home_ + "/" + dir);
             for (const QFileInfo& f : QDir(demo + "/" + dir).entryInfoList(QDir::Files))
-                if (f.suffix() != "cache") ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), home_ + "/" + dir + "/" + f.fileName()));
+                if (f.suffix() != "cache") {
+                    ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), home_ + "/" + dir + "/" + f.fileName()));
+                }
         }
         ASSERT_TRUE(QFile::copy(demo + "/nubivane.ini", home_ + "/nubivane.ini"));
         for (const char* t : {"NUBIVANE.En1", "NUBIVANE.En2"})

@@ -1,11 +1,10 @@
 #pragma once
 // The settings dialog: its pages edit the program settings; OK takes them
-// back, Cancel restores what the dialog changed at once.
+// back, Cancel restores what the dialog changed at once. Each page is its own
+// widget (configpage*.h); the controls others reach are named here too.
 #include <QDialog>
 #include <memory>
-#include <string>
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -18,6 +17,11 @@ class QTabWidget;
 
 namespace nv {
 
+class ConfigBitmapPage;
+class ConfigDisplayPage;
+class ConfigPathsPage;
+class ConfigPolygonPage;
+class ConfigStationsPage;
 class RadioGroup;
 
 class TConfigDlg : public QDialog {
@@ -31,40 +35,12 @@ public:
     bool OKBtnClick();
     void CancelBtnClick();
     void HelpBtnClick();
-    void FontClick();
-    void colorPanelClick(QPushButton* panel);
-    void TextStyleBoxClick();
-    void ArrowSpinEditExit();
     // The icon file into the label; false when cancelled.
     bool ICNBtnClick();
-    void IBMBtnClick();
-    void SoundTestBtnClick();
-    void WAVCheckBoxClick();
-    void IconBtnMouseUp(bool variable);
-    void updateFarbundFontBox();
-    void LanguageGroupClick();
-    void MaxHitMapEditChange();
-    void StationNameIndexEditChange();
-    void StationNameLengthEditChange();
-    void StationAffixBoxClick();
-    void WMOBtnClick();
-    void PriorityBtnClick();
-    void delBtnClick();
-    void CliBtnClick();
-    void CliImportBtnClick();
     void DataBtnClick(QPushButton* sender);
-    void DeleteOldBtnClick();
     void SwirlcastBtnClick();
-    void BLNBtnClick();
-    // Writes the part of the polygon file that lies in the map to a new polygon file.
-    void ZoomSaveBtnClick();
     // The picture size of the size list's item into XSpin and YSpin.
     void GetXYSize(int item);
-    // The screen's own size into XSpin and YSpin.
-    void vgasizeMouseDown();
-    void UpdateBMPListBox();
-    // Chooses the folder of the bitmap maps and lists its maps.
-    void BMPpathPanelClick();
     void UnSelectMapsBtnClick();
 
     // Shows the dialog modally on a page; true when it closed with OK.
@@ -74,61 +50,28 @@ public:
     QWidget *Darstellung, *Stationen, *Dateipfade, *PolygonePage, *BitMapPage;
 
     // Darstellung
-    QGroupBox* FarbundFontBox;
-    QLabel* FontSampleLabel;
-    QPushButton *FontBtn, *TextColorPanel, *TextBackPanel, *BorderColorPanel, *IconBtn;
-    RadioGroup* TextStyleBox;
-    QGroupBox* WindFiederBox;
     QSpinBox* WindFiederSpin;
-    QGroupBox* ArrowBox;
-    QPushButton *ArrowBorder, *ArrowFill;
-    QSpinBox* ArrowSpinEdit;
-    QGroupBox* BoenGroup;
-    QCheckBox *GustNilBox, *GustSchwellBox;
     RadioGroup *CeilingCoverGroup, *HscaleGroup, *LanguageGroup, *GaforGroup;
-    QGroupBox *SichtGroup, *TemperaturGroup, *WAVGroup, *IconBox, *TempPreviewGroup, *DiagramGroupBox;
-    QCheckBox *NormVisBox, *TempSignBox, *WAVCheckBox;
-    QPushButton *SoundTestBtn, *ICNBtn, *IBMBtn, *UpperWindColorPanel;
-    QLabel *ICNLabel, *IBMLabel;
-    QSpinBox *TempPreviewSpin, *DiagramSpin;
-
+    QGroupBox *WAVGroup, *IconBox;
+    QLabel* ICNLabel;
     // Stationen
-    QGroupBox *HitListGroup, *GroupBox5, *TimeSeriesGroup, *WMOPathGroup, *PriorityBox, *CliGroup;
-    QSpinBox *MaxHitMapEdit, *MaxHitTabEdit, *StationNameLengthEdit, *StationNameIndexEdit;
-    QCheckBox* StationAffixBox;
-    QSpinBox *TimeSeriesPastSpin, *TimeSeriesFutureSpin;
-    RadioGroup* TimeSeriesDirGroup;
-    QPushButton *WMOBtn, *PriorityBtn, *delBtn, *CliBtn, *CliImportBtn;
-    QLabel *WMOLabel, *PriorityLabel, *CliLabel;
-
+    QSpinBox *MaxHitMapEdit, *StationNameLengthEdit;
     // Dateipfade
-    QGroupBox* DefaultSettingsGroup;
     QComboBox *DCBPathSelectList, *TLPPathSelectList;
     QWidget* PfadEinstellungsPanel;
-    QGroupBox *SynopBox, *TempBox, *FCSBox, *FCTBox, *ServerGroup, *SwirlcastBox;
-    QPushButton *DCBBtn, *DCBServerBtn, *TLPBtn, *TLPServerBtn, *FCSBtn, *FCSServerBtn, *FCTBtn, *FCTServerBtn;
-    QLineEdit *DCBFileEdit, *DCBServerEdit, *TLPFileEdit, *TLPServerEdit, *FCSFileEdit, *FCSServerEdit,
-        *FCTFileEdit, *FCTServerEdit;
-    QCheckBox* DCBnodubBox;
-    QSpinBox *LockAgeSpin, *AutoUpdateSpin, *DeleteTimeBox;
-    QPushButton *DeleteOldBtn, *SwirlcastBtn;
-
+    QGroupBox* FCSBox;
+    QPushButton *DCBBtn, *TLPBtn;
+    QLineEdit *DCBFileEdit, *DCBServerEdit, *TLPFileEdit, *TLPServerEdit, *FCSServerEdit;
+    QSpinBox* LockAgeSpin;
     // PolygonePage
-    QPushButton *BLNBtn, *ZoomSaveBtn;
-    QLabel* BLNLabel;
-    QCheckBox *UseMapLimitsBox, *AutoZoomBox, *RiversBox, *BordersBox, *Borders2Box, *Borders3Box, *ThickLinesBox,
-        *TickmarksBox;
+    QPushButton* ZoomSaveBtn;
     QComboBox* BitmapSizeBox;
-    // Colours of the polygon map for the two colour modes (past terms, current and
-    // future ones): ground, coast, rivers, three kinds of borders, tick marks.
-    QPushButton* PalettePanels[2][7];
+    QPushButton* (*PalettePanels)[7];  // [colour mode][row], see ConfigPolygonPage
     QSpinBox *XSpin, *YSpin;
-    QLabel* vgasize;  // the screen size
-
+    QLabel* vgasize;
     // BitMapPage
     QListWidget* BMPListBox;
     QLabel* BMPPathPanel;
-    QPushButton* UnSelectMapsBtn;
 
     QGroupBox* SaveGroup;
     QCheckBox *AutoSaveBox, *ExitSaveBox;
@@ -139,9 +82,12 @@ private:
     void TakeSnapshot();
     void RestoreSnapshot();
     void SetCaptions();
-    void ShowColour(QPushButton* panel, unsigned rgb);
+    ConfigDisplayPage* display_;
+    ConfigStationsPage* stations_;
+    ConfigPathsPage* paths_;
+    ConfigPolygonPage* polygon_;
+    ConfigBitmapPage* bitmap_;
     std::unique_ptr<Snapshot> snapshot_;
-    bool firstRun_ = false;
 };
 
 // The dialog of the run, created once; null before InstallConfigDialog.
