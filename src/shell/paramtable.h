@@ -1,70 +1,14 @@
 #pragma once
-// Every menu item and button that chooses a map parameter or one of its
-// display settings, by the Qt object name of the control, with the code or
-// the value it stands for. The main window and the tests share this table;
-// the functions below compute what a click yields without touching a window.
+// What a click on a parameter item (shell/paramitems.h) yields, computed
+// without touching a window. The main window and the tests share these.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "shell/paramitems.h"
 
 namespace nv {
-
-enum class ParamFamily {
-    SurfaceItem,          // surface parameter menu item: value = surface code
-    UpperAirItem,         // upper-air menu item: value = upper-air code (level in `level`)
-    ClimateItem,          // climate menu item: value = climate code
-    LevelButton,          // value = level in hPa (1000 = surface)
-    UpperWindButton,      // value = upper wind level in hPa
-    GustRefButton,        // value = gust reference 0, 1, 6
-    SunshineRefButton,    // value = sunshine reference 0, 1, 24
-    PrecipPeriodButton,   // value = hours
-    PrecipClassButton,    // value = threshold class 1..3
-    AllPrecipButton,      // toggles every precipitation period
-    ExtremePeriodButton,  // value = hours
-    SoilDepthButton,      // value = cm
-    WindUnitButton,       // value = unit letter
-    TempUnitButton,       // value = temperature mode 0..3
-    PrecipUnitButton,     // value = 0 mm, 1 inch
-    VisUnitButton,        // value = 0 km, 1 statute mile, 2 nautical mile
-    PressureUnitButton,   // value = 0 hPa, 1 hPa/10
-    HeightUnitButton,     // value = 0 metres, 1 feet
-    SigWxButton,          // value = significant-weather class
-    WxSourceButton,       // value = 1 observed, 2 automatic
-    ToggleButton,         // display switch flipped by the button
-    SpacingButton,        // value = change of the station spacing (0 = reset)
-    StationsButton,       // value = 1 all stations, 0 few, -1 toggle
-    HiLoControl,          // value = +1 highs, -1 lows
-    Command,              // a command of a map that has no code (diagram, climate data)
-};
-
-// How a surface item finds its code when it does not have a fixed one.
-enum class CodeRule {
-    Fixed,
-    GustPeak,     // gust reference 0 -> 4033, 1 -> 4032, else 4031
-    GustFx,       // 1 -> 4035, else 4034
-    MaxWind,      // 1 -> 4037, else 4036
-    Sunshine,     // sunshine reference 0 -> 9105, 1 -> 9104, else 9106
-    Radiation,    // reference 0, 1, other -> value, value + 1, value + 2
-    SoilDepth,    // soil depth 0..200 cm -> 5030..5036
-    SpeciToggle,  // toggles between 1023 and the remembered code
-};
-
-struct ParamItem {
-    const char* objectName;
-    ParamFamily family;
-    int value;  // code, level, unit or period (see the family)
-    CodeRule rule = CodeRule::Fixed;
-    int level = 0;          // level items of the upper-air map: hPa
-    bool available = true;  // false: its subsystem or code group is not built yet
-};
-
-const std::vector<ParamItem>& ParamItems();
-// The first row of a name, or the row of a name in a family (R1xMN is both a
-// surface item and a precipitation period control); nullptr when absent.
-const ParamItem* FindParamItem(std::string_view objectName);
-const ParamItem* FindParamItem(std::string_view objectName, ParamFamily family);
 
 // State the period rules read.
 struct PeriodChoice {
@@ -76,8 +20,6 @@ struct PeriodChoice {
 // Code of a surface item for the current periods; 0 for the SPECI toggle and
 // for items of other families.
 int SurfaceItemCode(const ParamItem& item, const PeriodChoice& periods);
-// Every code an item can yield under any period choice.
-std::vector<int> CodesOfItem(const ParamItem& item);
 // Items that plot a code in a family (surface, upper-air or climate items).
 std::vector<const ParamItem*> ItemsForCode(ParamFamily family, int code);
 // False for codes whose plotter is not built yet (the window says so).

@@ -37,29 +37,35 @@ def language_table(name):
 DE = language_table("de.txt")
 EN = language_table("en.txt")
 
-# Map codes -> menu item -> text number, from the program's own tables.
+# Map codes -> menu item -> text number, and the codes of each help anchor, from
+# the program's own tables: a parameter item row holds its caption (a text number
+# or a fixed label), its help anchor and its hint.
 CODE_ITEMS = {}
-for name, code in re.findall(r'[SU]\("(\w+)",\s*(\d+)[,)]', read("src/shell/paramtable.cpp")):
-    CODE_ITEMS.setdefault(int(code), name)
 ITEM_TEXT = {}
-for name, number, role in re.findall(r'\{"(\w+)",\s*(\d+),\s*TextRole::(\w+)\}', read("src/shell/menutexts.cpp")):
-    if name not in ITEM_TEXT or role == "Caption":
-        ITEM_TEXT[name] = int(number)
-ANCHOR_RANGES = [(int(a), int(b), page) for a, b, page in
-                 re.findall(r'\{(\d+),\s*(\d+),\s*"([^"]+)"\}', read("src/shell/helpcontext.cpp"))]
+ANCHOR_CODES = {}
+for kind, row in re.findall(r'^\s*(S|U|UL)\((.*)\),$', read("src/shell/paramtable.cpp"), re.M):
+    args = [a.strip() for a in row.split(",")]
+    name, code = args[0].strip('"'), int(args[1])
+    rest = args[3:] if kind == "UL" else args[2:]  # UL: name, code, level, caption, anchor
+    caption = rest[0]
+    anchor = rest[1] if len(rest) > 1 else "nullptr"
+    hint = rest[2] if kind != "UL" and len(rest) > 2 else "0"
+    CODE_ITEMS.setdefault(code, name)
+    number = int(caption) if caption.isdigit() else int(hint)
+    if number:
+        ITEM_TEXT.setdefault(name, number)
+    if anchor != "nullptr":
+        ANCHOR_CODES.setdefault(anchor.strip('"'), set()).add(code)
 
 
 def captions(anchor, table):
     """Menu captions of the map codes that open an anchor."""
     names = []
-    for lo, hi, page in ANCHOR_RANGES:
-        if page != anchor:
-            continue
-        for code in range(lo, hi + 1):
-            item = CODE_ITEMS.get(code)
-            text = table.get(ITEM_TEXT.get(item, -1), "").strip()
-            if text and (code, text) not in names:
-                names.append((code, text))
+    for code in sorted(ANCHOR_CODES.get(anchor, ())):
+        item = CODE_ITEMS.get(code)
+        text = table.get(ITEM_TEXT.get(item, -1), "").strip()
+        if text and (code, text) not in names:
+            names.append((code, text))
     return names
 
 

@@ -31,6 +31,7 @@
 #include "foundation/ui/daylight_form.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
@@ -43,7 +44,7 @@ namespace {
 
 constexpr int kPictureWidth = 550, kPictureHeight = 420;
 
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
+using ui::LangText;
 
 TDateTime Today() { return std::floor(QDateTimeToDays(platform::CurrentClock().NowUtc())); }
 
@@ -88,16 +89,8 @@ TSunMoonForm::TSunMoonForm(QWidget* parent) : QDialog(parent) {
     date = Today();
     InitTimeZone(timeZone, "timezone");
 
-    auto button = [this](const char* objName) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(objName);
-        return b;
-    };
-    auto label = [this](const char* objName) {
-        auto* l = new QLabel(this);
-        l->setObjectName(objName);
-        return l;
-    };
+    auto button = [this](const char* objName) { return ui::Named(new QPushButton(this), objName); };
+    auto label = [this](const char* objName) { return ui::Named(new QLabel(this), objName); };
     LatLonPanel = button("LatLonPanel");
     PositionLabel = button("PositionLabel");
     PositionLabel->setFlat(true);
@@ -236,18 +229,18 @@ void TSunMoonForm::FormShow(bool realShow) {
     HelpBtn->setVisible(DocFormActive());
     if (FileExists(trackFile.Path()) && !Timer->isActive()) Timer->start();
 
-    setWindowTitle(Text(1527));
-    Label1->setText(Text(1528));
-    Label2->setText(Text(1529));
-    Label3->setText(Text(1531));
-    Label5->setText(Text(1532));
-    HeuteBtn->setText(Text(1533));
-    AbzisseGroup->setTitle(Text(1534));
-    AbzisseTime->setText(Text(1535));
-    AbzisseAzimuth->setText(Text(1536));
-    SaveBtn->setText(Text(1537));
-    HelpBtn->setText(Text(1538));
-    CloseBtn->setText(Text(1539));
+    setWindowTitle(LangText(1527));
+    Label1->setText(LangText(1528));
+    Label2->setText(LangText(1529));
+    Label3->setText(LangText(1531));
+    Label5->setText(LangText(1532));
+    HeuteBtn->setText(LangText(1533));
+    AbzisseGroup->setTitle(LangText(1534));
+    AbzisseTime->setText(LangText(1535));
+    AbzisseAzimuth->setText(LangText(1536));
+    SaveBtn->setText(LangText(1537));
+    HelpBtn->setText(LangText(1538));
+    CloseBtn->setText(LangText(1539));
 }
 
 bool TSunMoonForm::WriteINI() {

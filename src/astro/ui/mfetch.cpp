@@ -7,31 +7,25 @@
 
 #include "astro/windcalc.h"
 #include "foundation/dlingua.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 
 namespace nv {
 
-namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-}  // namespace
+using ui::LangText;
 
 TFetchForm::TFetchForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("FetchForm");
-    setWindowTitle(Text(1723));
+    setWindowTitle(LangText(1723));
     auto* layout = new QFormLayout(this);
     auto spin = [&](const char* name, int lo, int hi, int value, int step) {
-        auto* s = new QSpinBox(this);
-        s->setObjectName(name);
+        auto* s = ui::Named(new QSpinBox(this), name);
         s->setRange(lo, hi);
         s->setValue(value);
         s->setSingleStep(step);
         return s;
     };
-    auto label = [&](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        return l;
-    };
+    auto label = [&](const char* name) { return ui::Named(new QLabel(this), name); };
     WindSpin = spin("WindSpin", 0, 60, 20, 1);
     WinddauerSpin = spin("WinddauerSpin", 0, 96, 12, 6);
     FetchSpin = spin("FetchSpin", 0, 4000, 100, 5);
@@ -63,13 +57,13 @@ TFetchForm::TFetchForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 void TFetchForm::SetFF(int speedKt) { WindSpin->setValue(speedKt); }
 
 void TFetchForm::FormShow() {
-    Label1->setText(Text(1724));
-    Label2->setText(Text(1725));
-    Label3->setText(Text(1726));
-    Label4->setText(Text(1727));
-    Label5->setText(Text(1728));
-    Label6->setText(Text(1729) + " :");
-    setWindowTitle(Text(1723));
+    Label1->setText(LangText(1724));
+    Label2->setText(LangText(1725));
+    Label3->setText(LangText(1726));
+    Label4->setText(LangText(1727));
+    Label5->setText(LangText(1728));
+    Label6->setText(LangText(1729) + " :");
+    setWindowTitle(LangText(1723));
     previousFetch_ = FetchSpin->value();
     WindSpinChange();
 }

@@ -17,13 +17,12 @@
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 
 namespace nv {
 
-namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-}  // namespace
+using ui::LangText;
 
 TWindProfilForm::TWindProfilForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("WindProfilForm");
@@ -34,8 +33,7 @@ TWindProfilForm::TWindProfilForm(QWidget* parent) : QWidget(parent, Qt::Window) 
     top->addWidget(UEdit);
     auto* units = new QButtonGroup(this);
     auto radio = [&](QButtonGroup* g, const char* name, const char* text, QBoxLayout* into) {
-        auto* b = new QRadioButton(text, this);
-        b->setObjectName(name);
+        auto* b = ui::Named(new QRadioButton(text, this), name);
         g->addButton(b);
         into->addWidget(b);
         return b;
@@ -56,7 +54,7 @@ TWindProfilForm::TWindProfilForm(QWidget* parent) : QWidget(parent, Qt::Window) 
     mid->addWidget(HEdit);
     ZnullBox = new QComboBox(this);
     ZnullBox->setObjectName("ZnullBox");
-    for (int i = 0; i < kSurfaceClassCount; ++i) ZnullBox->addItem(Text(1712 + i));
+    for (int i = 0; i < kSurfaceClassCount; ++i) ZnullBox->addItem(LangText(1712 + i));
     ZnullBox->setCurrentIndex(5);
     mid->addWidget(ZnullBox);
     auto* strat = new QButtonGroup(this);
@@ -110,10 +108,11 @@ void TWindProfilForm::HEditChange() {
 }
 
 void TWindProfilForm::FormShow() {
-    for (int i = 0; i < kSurfaceClassCount && i < ZnullBox->count(); ++i) ZnullBox->setItemText(i, Text(1712 + i));
-    StabilBtn->setText(Text(7405));
-    NeutralBtn->setText(Text(7406));
-    LabilBtn->setText(Text(7407));
+    for (int i = 0; i < kSurfaceClassCount && i < ZnullBox->count(); ++i)
+        ZnullBox->setItemText(i, LangText(1712 + i));
+    StabilBtn->setText(LangText(7405));
+    NeutralBtn->setText(LangText(7406));
+    LabilBtn->setText(LangText(7407));
     ZnullBox->setCurrentIndex(5);
     if (caption.empty()) caption = GetLangText(1722);
     setWindowTitle(platform::FromCp1252(caption));

@@ -16,27 +16,23 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/printforms.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 
 namespace nv {
 
 namespace {
-QString Lang(int n) { return platform::FromCp1252(GetLangText(n)); }
+using ui::LangText;
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
+    return ui::Named(new QPushButton(text, parent), name);
 }
 QAction* Item(QMenu* menu, const char* name) {
-    QAction* a = menu->addAction(QString());
-    a->setObjectName(name);
-    return a;
+    return ui::Named(menu->addAction(QString()), name);
 }
 }  // namespace
 
@@ -62,7 +58,8 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
     // The text page opens the window's own menu, as the picture does.
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QContextMenuEvent e(QContextMenuEvent::Mouse, Memo->viewport()->mapTo(this, at));
+        const QPoint local = Memo->viewport()->mapTo(this, at);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, local, mapToGlobal(local));
         contextMenuEvent(&e);
     });
     layout->addWidget(Memo);
@@ -171,16 +168,18 @@ TDisplayWindow::~TDisplayWindow() {
 void TDisplayWindow::ApplyCaptions() {
     // The keys B and G save the picture too; the menu shows them beside the items.
     const std::pair<QAction*, QString> items[] = {
-        {TextSaveMN, Lang(653)},          {TextPrintMN, Lang(656)},  {Settings1MN, Lang(1503)},
-        {GrafikModeMN, Lang(659)},        {TextHilfeMN, Lang(660)},  {SaveMenu->menuAction(), Lang(653)},
-        {BMPSaveMN, Lang(654) + "\tB"},  {GIFSaveMN, Lang(655) + "\tG"}, {GrafikPrintMN, Lang(656)},
-        {Settings2MN, Lang(1503)},        {TextModeMN, Lang(658)},   {GrafikHilfeMN, Lang(660)}};
+        {TextSaveMN, LangText(653)},        {TextPrintMN, LangText(656)},
+        {Settings1MN, LangText(1503)},      {GrafikModeMN, LangText(659)},
+        {TextHilfeMN, LangText(660)},       {SaveMenu->menuAction(), LangText(653)},
+        {BMPSaveMN, LangText(654) + "\tB"}, {GIFSaveMN, LangText(655) + "\tG"},
+        {GrafikPrintMN, LangText(656)},     {Settings2MN, LangText(1503)},
+        {TextModeMN, LangText(658)},        {GrafikHilfeMN, LangText(660)}};
     for (const auto& [action, text] : items) action->setText(text);
-    SaveBtn->setToolTip(Lang(653));
-    PrintBtn->setToolTip(Lang(656));
-    CloseBtn->setToolTip(Lang(661));
-    HelpBtn->setToolTip(Lang(660));
-    SettingsBtn->setToolTip(Lang(1503));
+    SaveBtn->setToolTip(LangText(653));
+    PrintBtn->setToolTip(LangText(656));
+    CloseBtn->setToolTip(LangText(661));
+    HelpBtn->setToolTip(LangText(660));
+    SettingsBtn->setToolTip(LangText(1503));
 }
 
 void TDisplayWindow::Refresh() {

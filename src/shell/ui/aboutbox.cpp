@@ -15,7 +15,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "platform/cp1252.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 #include "shell/onlineupdate.h"
 #include "shell/ui/docform.h"
@@ -24,12 +24,9 @@
 namespace nv {
 namespace {
 
-QString Q(const std::string& s) {
-    return platform::FromCp1252(s);
-}
-QString T(int n) {
-    return Q(GetLangText(n));
-}
+using ui::LangText;
+using ui::Named;
+using ui::Q;
 
 constexpr const char* kWebSite = "https://www.nubivane.example/";
 constexpr const char* kWhatsNew = "https://www.nubivane.example/news.htm";
@@ -39,12 +36,6 @@ constexpr const char* kVersion = "3.0";
 std::unique_ptr<TAboutBox>& Instance() {
     static std::unique_ptr<TAboutBox> box;
     return box;
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(name);
-    return w;
 }
 
 }  // namespace
@@ -127,20 +118,20 @@ void TAboutBox::InitUpdateServer() {
 }
 
 void TAboutBox::FormShow() {
-    setWindowTitle(T(1477));
-    ContactLabel->setText(T(1479) + ": <a href=\"mailto:" + kContact + "\">" + kContact + "</a>");
-    WaitLabel->setText(T(1478));
-    PackageLabel->setText(T(1488));
-    ProductName->setText(T(2010));
-    Version->setText(T(1480) + " " + kVersion);
+    setWindowTitle(LangText(1477));
+    ContactLabel->setText(LangText(1479) + ": <a href=\"mailto:" + kContact + "\">" + kContact + "</a>");
+    WaitLabel->setText(LangText(1478));
+    PackageLabel->setText(LangText(1488));
+    ProductName->setText(LangText(2010));
+    Version->setText(LangText(1480) + " " + kVersion);
     Label1->setText(QString("<a href=\"%1\">%1</a>").arg(kWebSite));
-    PageControl->setTabText(0, T(2000));
-    PageControl->setTabText(1, T(2001));
-    DownloadBtn->setText(T(2002));
-    CheckBox1->setText(T(2003));
-    CheckBox2->setText(T(2004));
-    WhatsNewBtn->setText(T(1500));
-    CloseBtn->setText(T(2007));
+    PageControl->setTabText(0, LangText(2000));
+    PageControl->setTabText(1, LangText(2001));
+    DownloadBtn->setText(LangText(2002));
+    CheckBox1->setText(LangText(2003));
+    CheckBox2->setText(LangText(2004));
+    WhatsNewBtn->setText(LangText(1500));
+    CloseBtn->setText(LangText(2007));
     PageControlChange();
 }
 
@@ -151,10 +142,10 @@ void TAboutBox::showEvent(QShowEvent* e) {
 
 void TAboutBox::PageControlChange() {
     if (PageControl->currentWidget() == VersionPage) {
-        setWindowTitle(T(1498));
+        setWindowTitle(LangText(1498));
         return;
     }
-    setWindowTitle(T(2005));
+    setWindowTitle(LangText(2005));
     if (checking_) return;
     checking_ = true;
     QGuiApplication::restoreOverrideCursor();
@@ -179,7 +170,7 @@ void TAboutBox::DownLoadUpdates() {
     bool any = false;
     for (int i = 0; i < Packages.rowCount(); ++i)
         any = any || (Packages.item(i) && Packages.item(i)->checkState() == Qt::Checked);
-    if (any) setWindowTitle(T(2006));
+    if (any) setWindowTitle(LangText(2006));
     std::vector<std::string> problems;
     const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, Packages, &problems);
     setWindowTitle(caption);
@@ -205,7 +196,7 @@ void TAboutBox::CheckBox2Click() {
 
 void TAboutBox::WhatsNewBtnClick() {
     if (TBrowserForm* b = BrowserForm()) {
-        b->ShowURL(T(1500), kWhatsNew);
+        b->ShowURL(LangText(1500), kWhatsNew);
         b->show();
     } else {
         ShellOpen(kWhatsNew, {}, {});

@@ -21,15 +21,15 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/jpeg.h"
-#include "platform/cp1252.h"
 #include "shell/docsearch.h"
 
 namespace nv {
 
 namespace {
 
-QString T(int n) { return platform::FromCp1252(GetLangText(n)); }
+using ui::LangText;
 
 TDocForm* gDocForm = nullptr;
 TBrowserForm* gBrowserForm = nullptr;
@@ -119,8 +119,7 @@ THtmlWindow::THtmlWindow(QWidget* parent) : QDialog(parent) {
     auto* tools = new QHBoxLayout(ToolPanel);
     tools->setContentsMargins(2, 2, 2, 2);
     auto button = [this, tools](const char* name, const QString& text) {
-        auto* b = new QToolButton(ToolPanel);
-        b->setObjectName(name);
+        auto* b = ui::Named(new QToolButton(ToolPanel), name);
         b->setText(text);
         b->setToolTip(text);
         tools->addWidget(b);
@@ -151,7 +150,9 @@ THtmlWindow::THtmlWindow(QWidget* parent) : QDialog(parent) {
     connect(Browser, &QTextBrowser::forwardAvailable, this, &THtmlWindow::BrowserCommandStateChange);
     connect(Browser, &QTextBrowser::sourceChanged, this, &THtmlWindow::BrowserNavigateComplete2);
     connect(Browser, &QTextBrowser::historyChanged, this, &THtmlWindow::BrowserCommandStateChange);
-    Browser->refused = [this](const QString& address) { StatusBar->showMessage(T(1803) + " " + address); };
+    Browser->refused = [this](const QString& address) {
+        StatusBar->showMessage(LangText(1803) + " " + address);
+    };
     BrowserCommandStateChange();
 }
 
@@ -159,8 +160,8 @@ void THtmlWindow::ApplyLanguage() {
     const std::pair<QToolButton*, int> buttons[] = {{GoBackBtn, 1800}, {GoForWardBtn, 1801}, {StopBtn, 1802},
                                                     {RefreshBtn, 1496}};
     for (const auto& [b, n] : buttons) {
-        b->setText(T(n));
-        b->setToolTip(T(n));
+        b->setText(LangText(n));
+        b->setToolTip(LangText(n));
     }
 }
 
@@ -216,7 +217,7 @@ TDocForm::TDocForm(QWidget* parent) : THtmlWindow(parent) {
     SearchBox->setEditable(true);
     SearchBox->setInsertPolicy(QComboBox::NoInsert);
     SearchBox->setMinimumWidth(220);
-    prompt_ = T(7552);
+    prompt_ = LangText(7552);
     SearchBox->setEditText(prompt_);
     SearchBox->lineEdit()->installEventFilter(this);
     SearchBtn = new QPushButton(ToolPanel);
@@ -240,10 +241,10 @@ TDocForm::TDocForm(QWidget* parent) : THtmlWindow(parent) {
 
 void TDocForm::ApplyLanguage() {
     THtmlWindow::ApplyLanguage();
-    SearchBtn->setText(T(910));
-    if (QAction* del = SearchPopup->findChild<QAction*>("deletelistMN")) del->setText(T(1804));
+    SearchBtn->setText(LangText(910));
+    if (QAction* del = SearchPopup->findChild<QAction*>("deletelistMN")) del->setText(LangText(1804));
     const QString before = prompt_;
-    prompt_ = T(7552);
+    prompt_ = LangText(7552);
     if (SearchBox->currentText() == before || SearchBox->currentText().isEmpty()) SearchBox->setEditText(prompt_);
     // The page on screen comes again from the folder of the new language.
     const QString oldFolder = folder_;
@@ -289,10 +290,10 @@ void TDocForm::ShowPage(const std::string& page, bool modal) {
     } else if (!webDir_.isEmpty() && SafeDocPage(p)) {
         Browser->Navigate(QUrl(webDir_ + "/" + p));
     } else {
-        Browser->ShowHtml("<html><body><p>" + T(1805).toHtmlEscaped() + "</p><p>" + folder_.toHtmlEscaped() +
-                              "</p></body></html>",
+        Browser->ShowHtml("<html><body><p>" + LangText(1805).toHtmlEscaped() + "</p><p>" +
+                              folder_.toHtmlEscaped() + "</p></body></html>",
                           QUrl::fromLocalFile(folder_));
-        StatusBar->showMessage(T(1805) + " " + folder_);
+        StatusBar->showMessage(LangText(1805) + " " + folder_);
     }
     ShowWindow(modal);
 }
@@ -315,7 +316,7 @@ void TDocForm::ShowGenerated(const QString& name, const QString& html) {
         return;
     }
     Browser->ShowHtml(html, QUrl::fromLocalFile(path));
-    StatusBar->showMessage(T(1806) + " " + name);
+    StatusBar->showMessage(LangText(1806) + " " + name);
 }
 
 void TDocForm::showEvent(QShowEvent* e) {
@@ -348,7 +349,8 @@ void TDocForm::SearchBtnClick() {
     if (SearchBox->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) SearchBox->addItem(text);
     SearchBox->setEditText(text);
     UseLanguageFolder();
-    ShowGenerated("seek.htm", SeekPage(caption_, stylesheet_, SearchDocs(folder_, text), T(7553), T(7554)));
+    ShowGenerated("seek.htm",
+                  SeekPage(caption_, stylesheet_, SearchDocs(folder_, text), LangText(7553), LangText(7554)));
 }
 
 void TDocForm::CreateIndex() {
@@ -389,7 +391,7 @@ TBrowserForm::TBrowserForm(QWidget* parent) : THtmlWindow(parent) {
     UrlEdit = new QPushButton(ToolPanel);
     UrlEdit->setObjectName("UrlEdit");
     UrlEdit->setFlat(true);
-    UrlEdit->setToolTip(T(1807));
+    UrlEdit->setToolTip(LangText(1807));
     static_cast<QHBoxLayout*>(ToolPanel->layout())->addWidget(UrlEdit, 1);
     connect(UrlEdit, &QPushButton::clicked, this, &TBrowserForm::UrlEditClick);
     connect(Browser, &QTextBrowser::sourceChanged, this,

@@ -6,6 +6,7 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 #include "surface/geowind.h"
 
@@ -15,8 +16,7 @@ TGradientWindForm::TGradientWindForm(QWidget* parent) : QDialog(parent) {
     setObjectName("GradientWindForm");
     auto* layout = new QFormLayout(this);
     auto spin = [&](const char* name, int lo, int hi, int value, int step) {
-        auto* s = new QSpinBox(this);
-        s->setObjectName(name);
+        auto* s = ui::Named(new QSpinBox(this), name);
         s->setRange(lo, hi);
         s->setValue(value);
         s->setSingleStep(step);
@@ -25,8 +25,7 @@ TGradientWindForm::TGradientWindForm(QWidget* parent) : QDialog(parent) {
         return s;
     };
     auto out = [&](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
+        auto* l = ui::Named(new QLabel(this), name);
         layout->addRow(new QLabel(this), l);
         return l;
     };
@@ -44,8 +43,7 @@ TGradientWindForm::TGradientWindForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TGradientWindForm::SetCaptions() {
-    auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
-    setWindowTitle(text(6700));
+    setWindowTitle(ui::LangText(6700));
     auto* layout = static_cast<QFormLayout*>(this->layout());
     const struct {
         QWidget* field;
@@ -55,7 +53,7 @@ void TGradientWindForm::SetCaptions() {
                 {GradEdit, 6700},  {SeaEdit, 6707},  {LandEdit, 6708}};
     for (const auto& r : rows)
         if (auto* label = qobject_cast<QLabel*>(layout->labelForField(r.field)))
-            label->setText(r.text ? text(r.text) : QString());
+            label->setText(r.text ? ui::LangText(r.text) : QString());
 }
 
 void TGradientWindForm::CalcBtnClick() {

@@ -13,18 +13,17 @@
 #include <QVBoxLayout>
 
 #include "foundation/dlingua.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 
 namespace nv {
 
-namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-}  // namespace
+using ui::LangText;
 
 TMapTextDlg::TMapTextDlg(TTextList& entry, QWidget* parent) : QDialog(parent), entry_(entry) {
     setObjectName("MapTextDlg");
     auto* layout = new QVBoxLayout(this);
-    TextGroup = new QGroupBox(Text(1548), this);
+    TextGroup = new QGroupBox(LangText(1548), this);
     auto* tl = new QHBoxLayout(TextGroup);
     TextEdit = new QLineEdit(platform::FromCp1252(entry.text), TextGroup);
     TextEdit->setObjectName("TextEdit");
@@ -34,22 +33,22 @@ TMapTextDlg::TMapTextDlg(TTextList& entry, QWidget* parent) : QDialog(parent), e
     tl->addWidget(FontBtn);
     layout->addWidget(TextGroup);
 
-    AlignGroup = new QGroupBox(Text(1549), this);
+    AlignGroup = new QGroupBox(LangText(1549), this);
     auto* al = new QHBoxLayout(AlignGroup);
     Align = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(Text(1550 + i), AlignGroup);
+        auto* b = new QRadioButton(LangText(1550 + i), AlignGroup);
         Align->addButton(b, i);
         al->addWidget(b);
     }
     Align->button(std::clamp(entry.alignment, 0, 2))->setChecked(true);
     layout->addWidget(AlignGroup);
 
-    BackGroup = new QGroupBox(Text(1553), this);
+    BackGroup = new QGroupBox(LangText(1553), this);
     auto* bl = new QHBoxLayout(BackGroup);
-    TransparentBtn = new QRadioButton(Text(1554), BackGroup);
+    TransparentBtn = new QRadioButton(LangText(1554), BackGroup);
     TransparentBtn->setObjectName("TransparentBtn");
-    FarbigBtn = new QRadioButton(Text(1555), BackGroup);
+    FarbigBtn = new QRadioButton(LangText(1555), BackGroup);
     FarbigBtn->setObjectName("FarbigBtn");
     ColorBtn = new QPushButton(BackGroup);
     ColorBtn->setObjectName("ColorBtn");
@@ -62,7 +61,7 @@ TMapTextDlg::TMapTextDlg(TTextList& entry, QWidget* parent) : QDialog(parent), e
     auto* buttons = new QHBoxLayout;
     OKBtn = new QPushButton("OK", this);
     OKBtn->setObjectName("OKBtn");
-    CancelBtn = new QPushButton(Text(1439), this);
+    CancelBtn = new QPushButton(LangText(1439), this);
     CancelBtn->setObjectName("CancelBtn");
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -11,19 +11,19 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 
 namespace nv {
 
 namespace {
 
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
+using ui::LangText;
 
 TRadioGroup MakeGroup(QWidget* parent, const char* name, const char* title, std::initializer_list<const char*> items,
                       QBoxLayout::Direction dir) {
     TRadioGroup g;
-    g.box = new QGroupBox(QString::fromUtf8(title), parent);
-    g.box->setObjectName(name);
+    g.box = ui::Named(new QGroupBox(QString::fromUtf8(title), parent), name);
     g.group = new QButtonGroup(g.box);
     auto* layout = new QBoxLayout(dir, g.box);
     int i = 0;
@@ -76,8 +76,7 @@ TSearchDlg::TSearchDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(AreaGroup.box);
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(name);
+        auto* b = ui::Named(new QPushButton(QString::fromUtf8(text), this), name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
@@ -127,21 +126,21 @@ void TSearchDlg::FormShow() {
     RetryBtn->setEnabled(false);
     SearchBtn->setEnabled(true);
     SearchEdit->setFocus();
-    setWindowTitle(Text(894));
-    RadioGroup.box->setTitle(Text(895));
-    for (int i = 0; i < 4; ++i) RadioGroup.items[i]->setText(Text(896 + i));
+    setWindowTitle(LangText(894));
+    RadioGroup.box->setTitle(LangText(895));
+    for (int i = 0; i < 4; ++i) RadioGroup.items[i]->setText(LangText(896 + i));
     RadioGroup.items[4]->setText("METAR");
     RadioGroup.items[5]->setText("SPECI");
     RadioGroup.items[6]->setText("SYNOP+TEMP");
-    AnzeigeGroup.box->setTitle(Text(900));
-    for (int i = 0; i < 4; ++i) AnzeigeGroup.items[i]->setText(Text(901 + i));
-    EditBox->setTitle(Text(905));
-    AreaGroup.box->setTitle(Text(906));
-    AreaGroup.items[0]->setText(Text(907));
-    AreaGroup.items[1]->setText(Text(908));
-    CloseBtn->setText(Text(909));
-    SearchBtn->setText(Text(910));
-    RetryBtn->setText(Text(911));
+    AnzeigeGroup.box->setTitle(LangText(900));
+    for (int i = 0; i < 4; ++i) AnzeigeGroup.items[i]->setText(LangText(901 + i));
+    EditBox->setTitle(LangText(905));
+    AreaGroup.box->setTitle(LangText(906));
+    AreaGroup.items[0]->setText(LangText(907));
+    AreaGroup.items[1]->setText(LangText(908));
+    CloseBtn->setText(LangText(909));
+    SearchBtn->setText(LangText(910));
+    RetryBtn->setText(LangText(911));
 }
 
 void TSearchDlg::RadioGroupClick() {

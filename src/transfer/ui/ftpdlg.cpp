@@ -3,7 +3,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "platform/cp1252.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -27,9 +27,9 @@ namespace nv::transfer {
 
 namespace {
 
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-QString Q(const std::string& s) { return platform::FromCp1252(s); }
-std::string S(const QString& s) { return platform::ToCp1252(s); }
+using ui::LangText;
+using ui::Q;
+using ui::S;
 
 // The password edit shows "#" for every character.
 class HashMaskStyle : public QProxyStyle {
@@ -45,7 +45,7 @@ public:
 
 TFTPDlg::TFTPDlg(TFtpSessionTable& table, QWidget* parent) : QDialog(parent), t_(table) {
     setObjectName("FTPDlg");
-    setWindowTitle(Text(1870));
+    setWindowTitle(LangText(1870));
     FtpClient.Owner = this;
     FTPLog.Owner = this;
     FtpClient.Notification(&FTPLog, opInsert);
@@ -59,9 +59,8 @@ TFTPDlg::TFTPDlg(TFtpSessionTable& table, QWidget* parent) : QDialog(parent), t_
     SessionList->setSortingEnabled(true);
     grid->addWidget(SessionList, 0, 0, 9, 1);
     auto edit = [&](const char* name, int caption, int row) {
-        auto* e = new QLineEdit(EditorPanel);
-        e->setObjectName(name);
-        grid->addWidget(new QLabel(Text(caption), EditorPanel), row, 1);
+        auto* e = ui::Named(new QLineEdit(EditorPanel), name);
+        grid->addWidget(new QLabel(LangText(caption), EditorPanel), row, 1);
         grid->addWidget(e, row, 2);
         e->installEventFilter(this);
         return e;
@@ -80,13 +79,12 @@ TFTPDlg::TFTPDlg(TFtpSessionTable& table, QWidget* parent) : QDialog(parent), t_
     ProgramBtn = new QPushButton("...", EditorPanel);
     ProgramBtn->setObjectName("ProgramBtn");
     grid->addWidget(ProgramBtn, 6, 3);
-    ExternalCheck = new QCheckBox(Text(1889), EditorPanel);
+    ExternalCheck = new QCheckBox(LangText(1889), EditorPanel);
     ExternalCheck->setObjectName("ExternalCheck");
     grid->addWidget(ExternalCheck, 7, 2);
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, int caption) {
-        auto* b = new QPushButton(Text(caption), EditorPanel);
-        b->setObjectName(name);
+        auto* b = ui::Named(new QPushButton(LangText(caption), EditorPanel), name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
@@ -156,7 +154,7 @@ void TFTPDlg::Lock(bool locked) {
 
 void TFTPDlg::Attach(TFtpJobRunner& job) {
     job_ = &job;
-    setWindowTitle(Text(1871));
+    setWindowTitle(LangText(1871));
     savedCaption_ = S(windowTitle());
     job.SavedCaption = savedCaption_;
     EditorPanel->hide();
@@ -281,7 +279,7 @@ void TFTPDlg::OKClick() {
 
 void TFTPDlg::ProgramClick() {
     const std::string path =
-        platform::CurrentPrompter().ChooseFile(S(Text(1878)), NativePath(t_.LastProgramDir), "*", false);
+        platform::CurrentPrompter().ChooseFile(S(LangText(1878)), NativePath(t_.LastProgramDir), "*", false);
     if (!path.empty()) ProgramEdit->setText(Q(path));
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
@@ -26,8 +27,8 @@
 namespace nv {
 
 namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-QString Q(const std::string& s) { return platform::FromCp1252(s); }
+using ui::LangText;
+using ui::Q;
 
 struct ProfileItem {
     const char* name;
@@ -98,9 +99,9 @@ TProfilForm::TProfilForm(TDiagramForm* diagram) : QMainWindow(diagram), diagram_
     QAction* textAction = text->addAction("&Text");
     textAction->setObjectName("TextMNAction");
     connect(textAction, &QAction::triggered, this, [this] { TextMN(); });
-    QMenu* params = menuBar()->addMenu(Text(650));
+    QMenu* params = menuBar()->addMenu(LangText(650));
     for (const ProfileItem& item : kItems) {
-        QString caption = Text(631 + item.number);
+        QString caption = LangText(631 + item.number);
         if (item.number == 1) caption = "ff";
         if (item.number == 2) caption = "dd";
         if (item.number == 13) caption = "Tpot,Tpspot,Tpspot_sat";
@@ -151,7 +152,7 @@ void TProfilForm::Adjust() {
 }
 
 void TProfilForm::FormShow() {
-    setWindowTitle(Text(650));
+    setWindowTitle(LangText(650));
     if (!dock_->isVisible()) diagramPart_ = diagram_->width();
     dock_->show();
     show();

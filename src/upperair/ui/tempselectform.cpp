@@ -12,7 +12,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
-#include "platform/cp1252.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -20,9 +20,9 @@
 namespace nv {
 
 namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-QString Q(const std::string& s) { return platform::FromCp1252(s); }
-std::string S(const QString& s) { return platform::ToCp1252(s); }
+using ui::LangText;
+using ui::Q;
+using ui::S;
 
 std::string SelectedText(QListWidget* list) {
     const QListWidgetItem* item = list->currentItem();
@@ -45,23 +45,19 @@ std::vector<std::string>& TTempSelectForm::RecentEntries() {
 TTempSelectForm::TTempSelectForm(QWidget* parent) : QDialog(parent), selection_(SelectEntries()) {
     setObjectName("TempSelectForm");
     setWindowTitle("Temp ausw\u00e4hlen");
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(name);
-        return w;
-    };
-    StationList = named(new QListWidget(this), "StationList");
-    DateTimeList = named(new QListWidget(this), "DateTimeList");
-    RecentBox = named(new QGroupBox(this), "RecentBox");
-    RecentSelectList = named(new QListWidget(RecentBox), "RecentSelectList");
-    SelectBox = named(new QGroupBox(this), "SelectBox");
-    SelectList = named(new QListWidget(SelectBox), "SelectList");
-    StationBtn = named(new QRadioButton(this), "StationBtn");
-    DateTimeBtn = named(new QRadioButton(this), "DateTimeBtn");
-    NodubBtn = named(new QPushButton(this), "NodubBtn");
-    OKBtn = named(new QPushButton("OK", this), "OKBtn");
-    CancelBtn = named(new QPushButton(this), "CancelBtn");
-    OpenFileBtn = named(new QPushButton(this), "OpenFileBtn");
-    HelpBtn = named(new QPushButton("?", this), "HelpBtn");
+    StationList = ui::Named(new QListWidget(this), "StationList");
+    DateTimeList = ui::Named(new QListWidget(this), "DateTimeList");
+    RecentBox = ui::Named(new QGroupBox(this), "RecentBox");
+    RecentSelectList = ui::Named(new QListWidget(RecentBox), "RecentSelectList");
+    SelectBox = ui::Named(new QGroupBox(this), "SelectBox");
+    SelectList = ui::Named(new QListWidget(SelectBox), "SelectList");
+    StationBtn = ui::Named(new QRadioButton(this), "StationBtn");
+    DateTimeBtn = ui::Named(new QRadioButton(this), "DateTimeBtn");
+    NodubBtn = ui::Named(new QPushButton(this), "NodubBtn");
+    OKBtn = ui::Named(new QPushButton("OK", this), "OKBtn");
+    CancelBtn = ui::Named(new QPushButton(this), "CancelBtn");
+    OpenFileBtn = ui::Named(new QPushButton(this), "OpenFileBtn");
+    HelpBtn = ui::Named(new QPushButton("?", this), "HelpBtn");
     StationBtn->setChecked(true);
     for (QListWidget* l : {StationList, DateTimeList}) l->setFont(QFont("Courier New", 9));
 
@@ -105,14 +101,14 @@ void TTempSelectForm::showEvent(QShowEvent* e) {
 
 void TTempSelectForm::FormShow() {
     closed_ = false;
-    setWindowTitle(Text(618));
-    RecentBox->setTitle(Text(619));
-    SelectBox->setTitle(Text(620));
-    StationBtn->setText(Text(621));
-    DateTimeBtn->setText(Text(622));
-    NodubBtn->setText(Text(623));
-    CancelBtn->setText(Text(624));
-    OpenFileBtn->setText(Text(625));
+    setWindowTitle(LangText(618));
+    RecentBox->setTitle(LangText(619));
+    SelectBox->setTitle(LangText(620));
+    StationBtn->setText(LangText(621));
+    DateTimeBtn->setText(LangText(622));
+    NodubBtn->setText(LangText(623));
+    CancelBtn->setText(LangText(624));
+    OpenFileBtn->setText(LangText(625));
     savedTempFile_ = CurrentTerm().CurrentTempFile;
     Fill(RecentSelectList, RecentEntries());
     SyncSelectList();
