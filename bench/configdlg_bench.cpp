@@ -11,7 +11,7 @@
 #include "foundation/dstring.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/configdlg.h"
 #include "surface/mapdefs.h"

@@ -24,7 +24,7 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "platform/paths.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/termmodel.h"
 

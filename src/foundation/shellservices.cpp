@@ -89,10 +89,6 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
     return services && services->FetchServerFiles(currentFile, pattern, serverDir, flag, hourStep, from, to);
 }
 
-std::string ForecastSourceDir(const ForecastSource& source) {
-    return services ? services->ForecastSourceDir(source) : std::string();
-}
-
 std::string ForecastSourceCaption(const ForecastSource&, char letter, int leadHours) {
     std::string name;
     if (letter == 'D')
@@ -125,6 +121,8 @@ void ShowHelpPage(std::string& anchor, const std::string& page, bool modal) {
 bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) {
     return services && services->PrintDiagramPage(draw);
 }
+
+bool ShowFirstStartDialog() { return services && services->FirstStartDialog(); }
 
 bool PrintDiagramText(const std::vector<std::string>& lines) { return services && services->PrintDiagramText(lines); }
 

@@ -167,11 +167,11 @@ public:
     // station and sounding series.
     virtual bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                                   int flag, int hourStep, double from, double to) = 0;
-    // The shell's forecast settings, naming a source's server directory.
-    virtual std::string ForecastSourceDir(const ForecastSource& source) = 0;
     // The documentation window: whether it exists, and showing a page in it.
     virtual bool DocFormActive() = 0;
     virtual void ShowHelpPage(const std::string& page, bool modal) = 0;
+    // The first start's configuration dialog; true when it closed with OK.
+    virtual bool FirstStartDialog() = 0;
     // The batch printers (printing needs the window libraries): one diagram page
     // drawn by draw(canvas, width, height), text lines, and the current map.
     virtual bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) = 0;
@@ -197,8 +197,6 @@ bool MainWindowSize(int& width, int& height);
 // True when at least one server file was fetched or attempted.
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int flag, int hourStep, double from, double to);
-// Server directory of a forecast source's files; empty when none is known.
-std::string ForecastSourceDir(const ForecastSource& source);
 std::string ForecastSourceCaption(const ForecastSource& source, char letter, int leadHours);
 bool DocFormActive();
 // The one help record: the documentation page and anchor of what is on screen.
@@ -207,6 +205,8 @@ void AssignIfNotEmpty(std::string& target, const std::string& text);
 // Stores a non-empty page in the anchor, then shows the page (the stored one
 // when page is empty).
 void ShowHelpPage(std::string& anchor, const std::string& page, bool modal);
+// The first start's configuration dialog; false when it was cancelled or there is none.
+bool ShowFirstStartDialog();
 // The batch printers; false when nothing was printed.
 bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw);
 bool PrintDiagramText(const std::vector<std::string>& lines);

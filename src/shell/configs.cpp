@@ -6,7 +6,8 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
+#include "upperair/settingsfile.h"
 #include "surface/mapdefs.h"
 
 namespace nv {

@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/batch.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "surface/synopmap.h"
 
 namespace nv {

@@ -16,7 +16,7 @@
 #include "platform/prompter.h"
 #include "shell/hardcopy.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/termmodel.h"
 #include "surface/climate.h"

@@ -24,7 +24,7 @@
 #include "shell/iconsetup.h"
 #include "shell/hitlist.h"
 #include "shell/mapprint.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/termmodel.h"
@@ -34,6 +34,7 @@
 #include "surface/mapdefs.h"
 #include "surface/maplabels.h"
 #include "surface/plotcells.h"
+#include "upperair/settingsfile.h"
 #include "upperair/tempmap.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
@@ -46,6 +47,8 @@ bool SwitchGiven(const std::string& name) { return FindParamSwitch(name) > 0; }
 
 MapView& CurrentMapView() {
     static MapView view;
+    static const bool lent = (MapViewSizeKnown() = &view.sizeKnown, true);
+    (void)lent;
     return view;
 }
 

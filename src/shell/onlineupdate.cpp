@@ -8,7 +8,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "transfer/ftpjob.h"
 #include "transfer/ftpsessions.h"
 #include "transfer/updatelist.h"

@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/filecache.h"
 #include "platform/httpfetch.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/termmodel.h"
 
 namespace nv::serversync {

@@ -90,18 +90,6 @@ void InitSettingsUnit() {
     InitMapConfig(CurrentPolygons(), CurrentMap(), true);
 }
 
-std::string ConfiguredForecastSourceDir(const ForecastSource& source) {
-    const ProgramSettings& s = Program();
-    // A source named by its files alone (no server) is the configured one of those files.
-    for (const TForecastSource* f : {&s.surfaceForecast, &s.upperAirForecast})
-        if (source.server.empty() ? f->pattern == source.pattern : f->server == source.server)
-            return ForecastSourceDir(*f);
-    TForecastSource other;
-    other.server = source.server;
-    other.pattern = source.pattern;
-    return ForecastSourceDir(other);
-}
-
 bool DcbPathChanged() {
     return PathChanged(Program().dcbCurrent, Program().dcbLastUsed);
 }
@@ -170,23 +158,6 @@ void DeleteOldLocalData(int days) {
                                            CleanNative(s.tlpCurrent.Path())};
     DeleteOldArchive(Settings().DCB_file, Settings().DCB_server, true, days, keep);
     DeleteOldArchive(s.TLP_file, s.TLP_server, false, days, keep);
-}
-
-std::string ForecastSourceDir(const TForecastSource& source) {
-    // Addresses and paths are used as written.
-    if (Lower(source.server).find("https") != std::string::npos) return source.server;
-    std::string path = source.server;
-    // A leading backslash is the program's form of a path under the home directory.
-    if (!QDir::isAbsolutePath(Q(path)) && !platform::IsAbsoluteNativePath(path)) {
-        if (!path.empty() && path[0] == '\\') path.erase(0, 1);
-        path = HomeDir + path;
-    }
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-    double run = source.runDate;
-    if (run <= 0) run = std::floor(NowUtcDays());
-    path += Upper(source.name) + "\\";
-    if (source.kind == 4) path += DateTimeToYYYYMMDDhhnn(run).substr(0, 10) + "\\";
-    return path;
 }
 
 std::string RecordDateText(double date) {

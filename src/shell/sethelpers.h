@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "foundation/shellservices.h"
-#include "shell/metini.h"
+#include "settings/forecastsources.h"
+#include "settings/metini.h"
 
 namespace nv {
 
-// Start of the settings unit: language 1, the defaults, the forecast-source service.
+// Start of the settings unit: language 1, the defaults, the map's start values.
 void InitSettingsUnit();
 
 // True when the current archive file differs in directory or name from the one
@@ -32,12 +33,6 @@ void ScanFavourites(std::vector<std::string>& list);
 
 // Deletes the local archive files of days strictly older than `days` days.
 void DeleteOldLocalData(int days);
-
-// Local directory or address of a forecast source's files.
-std::string ForecastSourceDir(const TForecastSource& source);
-// The server directory of a forecast source named by the lower layers: the configured
-// source with the same server, else the source as given.
-std::string ConfiguredForecastSourceDir(const ForecastSource& source);
 
 // "yyyymmddhh" of a date; empty for a negative date.
 std::string RecordDateText(double date);

@@ -10,7 +10,8 @@
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
+#include "upperair/settingsfile.h"
 #include "surface/synopsta.h"
 
 namespace nv {

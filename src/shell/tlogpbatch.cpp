@@ -2,7 +2,7 @@
 
 #include "foundation/dstring.h"
 #include "shell/batch.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "upperair/diagrambatch.h"
 
 namespace nv {

@@ -19,6 +19,7 @@
 #include "foundation/shellservices.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
+#include "settings/forecastsources.h"
 #include "surface/reporttext.h"
 #include "surface/synopstr.h"
 

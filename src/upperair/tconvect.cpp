@@ -19,6 +19,7 @@
 #include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/prompter.h"
+#include "settings/metini.h"
 #include "upperair/tconvchart.h"
 
 namespace nv {
@@ -176,11 +177,6 @@ void IcingLevelsText(TTemp& t, int mode) {
     if (GetLevelTemp(t, 1) < 1.2) DisplayForm().StoreText(" " + GetLangText(1565) + " !", kRed);
 }
 
-ConvectionHooks& ConvectionSettingsHooks() {
-    static ConvectionHooks hooks;
-    return hooks;
-}
-
 std::string DiagramFontName() {
     return Settings().tlogpFontName;
 }
@@ -189,8 +185,7 @@ std::string ThunderstormAlarm(int convectionClass) {
     // below class 4 there is nothing to warn of
     if (convectionClass < 4) return {};
     const std::string name = convectionClass >= 6 ? "xxts" : convectionClass == 5 ? "xts" : "ts";
-    const ConvectionHooks& h = ConvectionSettingsHooks();
-    if (h.soundOn && h.soundOn()) PlaySoundFile("WAV\\" + name + ".wav", false);
+    if (Program().sound) PlaySoundFile("WAV\\" + name + ".wav", false);
     return name;
 }
 

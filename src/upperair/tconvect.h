@@ -12,12 +12,6 @@ namespace nv {
 
 class Canvas;
 
-// The [GENERAL] "sound" switch belongs to the shell's settings, above this
-// layer: the program's set-up routine sets it once.
-struct ConvectionHooks {
-    std::function<bool()> soundOn;
-};
-ConvectionHooks& ConvectionSettingsHooks();
 std::string DiagramFontName();
 
 // The sound file name part of a convection class ("ts", "xts", "xxts"; empty

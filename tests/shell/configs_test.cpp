@@ -4,7 +4,8 @@
 
 #include "foundation/shellservices.h"
 #include "settings_fixture.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
+#include "upperair/settingsfile.h"
 #include "test_support.h"
 
 namespace nv {

@@ -24,9 +24,10 @@
 #include "foundation/display.h"
 #include "foundation/dtime.h"
 #include "foundation/ui/file_manager_form.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
+#include "upperair/settingsfile.h"
 #include "shell/ui/metview.h"
-#include "shell/ui/upperairsetup.h"
+#include "shell/ui/programsetup.h"
 #include "upperair/diagrambatch.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
@@ -207,7 +208,7 @@ TEST_F(DiagramWindowHome, ThePressureLimitsOfTheSettingsFileHoldInWindowAndBatch
 }
 
 TEST_F(DiagramWindowHome, SavingTheSettingsWritesTheWindowsChoices) {
-    EXPECT_TRUE(MissingUpperAirWindowRoutines().empty());
+    EXPECT_TRUE(UnsetUpwardHooks().empty());
     TDiagramForm form;
     form.SetUnattended(true);
     form.Profile().ActivateHidden(7);

@@ -26,7 +26,7 @@
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/configdlg.h"

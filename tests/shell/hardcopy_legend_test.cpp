@@ -15,7 +15,7 @@
 #include "demo_window_fixture.h"
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/paramtable.h"
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"

@@ -10,7 +10,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/iconsetup.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "surface/synopmap.h"
 #include "test_support.h"
 

@@ -34,7 +34,7 @@
 #include "surface/climate.h"
 #include "foundation/display.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/ui/configdlg.h"

@@ -21,7 +21,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/termmodel.h"

@@ -17,7 +17,7 @@
 #include "foundation/dlingua.h"
 #include "settings_fixture.h"
 #include "test_support.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/onlineupdate.h"
 #include "shell/ui/aboutbox.h"
 #include "transfer/ftpsessions.h"

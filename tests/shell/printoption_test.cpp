@@ -30,7 +30,7 @@
 #include "shell/hardcopy.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/termmodel.h"

@@ -11,7 +11,7 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "settings_fixture.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 
 namespace nv {

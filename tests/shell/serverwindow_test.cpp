@@ -22,7 +22,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/dstring.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
+#include "platform/process.h"
 #include "upperair/tconvect.h"
 #include "settings_fixture.h"
 #include "shell/ui/programsetup.h"
@@ -149,14 +151,31 @@ TEST_F(Helpers, ForecastSourceDirectories) {
     EXPECT_EQ(ForecastSourceCaption(ForecastSource{}, 'M', 6), " DWD-Model Output Statistics T+006h");
 }
 
-TEST_F(Helpers, StartUpHandsTheSoundSwitchToTheThunderstormAlarm) {
+// The thunderstorm alarm sounds while the [GENERAL] sound switch is on, and only then.
+TEST_F(Helpers, ThunderstormAlarmFollowsTheSoundSwitch) {
     InitSettingsUnit();
-    InstallUpwardHooks();
-    ASSERT_TRUE(ConvectionSettingsHooks().soundOn);
+    ASSERT_TRUE(WriteFileBytes(Native("WAV/ts.wav"), "RIFF"));
+    // A player the sound routine finds on the path; its start is recorded, not run.
+    nv::test::TempDir bin;
+    const QString player = bin.path() + "/aplay";
+    ASSERT_TRUE(WriteFileBytes(player.toStdString(), "#!/bin/sh\n"));
+    ASSERT_TRUE(QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + savedPath);
+    std::vector<std::string> played;
+    platform::DetachedStarterHook() = [&played](const std::string&, const std::vector<std::string>& args,
+                                                const std::string&) {
+        played.push_back(args.back());
+        return true;
+    };
     for (const bool on : {true, false}) {
         Program().sound = on;
-        EXPECT_EQ(ConvectionSettingsHooks().soundOn(), on);
+        played.clear();
+        EXPECT_EQ(ThunderstormAlarm(4), "ts");
+        EXPECT_EQ(played.size(), on ? 1u : 0u) << on;
     }
+    platform::DetachedStarterHook() = nullptr;
+    qputenv("PATH", savedPath);
     Program().sound = true;
 }
 

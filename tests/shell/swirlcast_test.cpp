@@ -14,7 +14,7 @@
 #include "platform/httpfetch.h"
 #include "settings_fixture.h"
 #include "test_support.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/termmodel.h"
 #include "transfer/peers.h"

@@ -15,7 +15,7 @@
 #include "archive/stations.h"
 #include "demo_window_fixture.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"

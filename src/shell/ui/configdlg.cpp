@@ -14,7 +14,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/ui/configpagedisplay.h"
 #include "shell/ui/configpagemaps.h"
 #include "shell/ui/configpagepaths.h"

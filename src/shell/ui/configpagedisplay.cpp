@@ -22,7 +22,7 @@
 #include "platform/prompter.h"
 #include "platform/sound.h"
 #include "shell/iconsetup.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/ui/configpagetools.h"
 #include "shell/ui/printoption.h"
 

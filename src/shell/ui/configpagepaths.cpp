@@ -17,7 +17,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
 #include "shell/ui/configpagetools.h"

@@ -14,7 +14,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/ui/configpagetools.h"
 #include "shell/ui/printoption.h"
 #include "surface/climate.h"

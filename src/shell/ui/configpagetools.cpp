@@ -11,7 +11,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/ui/printoption.h"
 
 namespace nv::configpage {

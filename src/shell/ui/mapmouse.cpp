@@ -43,7 +43,7 @@
 #include "surface/extremes.h"
 #include "surface/highlow.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "surface/mapdefs.h"
 #include "surface/meteogram.h"
 #include "surface/polygons.h"

@@ -35,7 +35,7 @@
 #include "platform/prompter.h"
 #include "shell/maptools.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/termmodel.h"
 #include "foundation/dtime.h"
 #include "shell/ui/captions.h"

@@ -18,7 +18,7 @@
 #include "shell/hitlist.h"
 #include "shell/mapview.h"
 #include "shell/menutexts.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/paramtable.h"
 #include "shell/ui/metview.h"
 

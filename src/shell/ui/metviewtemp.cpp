@@ -15,7 +15,7 @@
 #include "shell/mapinteract.h"
 #include "shell/mapview.h"
 #include "platform/prompter.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/paramtable.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
@@ -23,7 +23,6 @@
 #include "shell/ui/metview.h"
 #include "surface/plotcells.h"
 #include "shell/ui/tlogpprint.h"
-#include "shell/ui/upperairsetup.h"
 #include "upperair/diagrambatch.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -73,19 +72,6 @@ bool AddToDiagramWindow(const std::string& header) {
 }
 
 }  // namespace
-
-void InstallUpperAirWindowRoutines() {
-    DiagramWindowRoutines().saveSettings = [](int profile) {
-        Program().profil = profile;
-        return SaveSettings();
-    };
-}
-
-std::vector<std::string> MissingUpperAirWindowRoutines() {
-    std::vector<std::string> missing;
-    if (!DiagramWindowRoutines().saveSettings) missing.emplace_back("DiagramWindowHooks::saveSettings");
-    return missing;
-}
 
 void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 

@@ -19,7 +19,7 @@
 #include "platform/process.h"
 #include "platform/prompter.h"
 #include "shell/configs.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/sethelpers.h"
 
 namespace nv {

@@ -22,7 +22,7 @@
 #include "platform/prompter.h"
 #include "shell/hardcopy.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 #include "shell/ui/captions.h"
 #include "surface/mapdefs.h"
 

@@ -9,18 +9,14 @@
 #include "platform/jpeg.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
-#include "shell/metini.h"
 #include "shell/serversync.h"
-#include "shell/sethelpers.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "shell/ui/tlogpprint.h"
-#include "shell/ui/upperairsetup.h"
 #include "surface/maplabels.h"
 #include "transfer/ftpjob.h"
-#include "upperair/tconvect.h"
 
 namespace nv {
 
@@ -51,9 +47,9 @@ public:
                           int flag, int hourStep, double from, double to) override {
         return serversync::FetchServerFiles(currentFile, pattern, serverDir, flag, hourStep, from, to);
     }
-    std::string ForecastSourceDir(const ForecastSource& source) override { return ConfiguredForecastSourceDir(source); }
     bool DocFormActive() override { return DocFormExists(); }
     void ShowHelpPage(const std::string& page, bool modal) override { ShowDocPage(page, modal); }
+    bool FirstStartDialog() override { return nv::FirstStartDialog(); }
     bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) override {
         return PrintDiagramBatchPage(draw);
     }
@@ -71,8 +67,6 @@ const std::vector<Seam>& StartUpSeams() {
     static const std::vector<Seam> seams = {
         {"ShellServices", ShellServicesSet},
         {"picture format gif", [] { return platform::PictureFormatRegistered("gif"); }},
-        {"SettingsHooks.firstStartDialog", [] { return bool(SettingsHookTable().firstStartDialog); }},
-        {"ConvectionHooks.soundOn", [] { return bool(ConvectionSettingsHooks().soundOn); }},
     };
     return seams;
 }
@@ -95,16 +89,12 @@ void InstallUpwardHooks() {
     static ProgramServices services;
     SetShellServices(services);
     gif::RegisterGifCodec();
-    SettingsHookTable().firstStartDialog = FirstStartDialog;
-    ConvectionSettingsHooks().soundOn = [] { return Program().sound; };
-    InstallUpperAirWindowRoutines();
 }
 
 std::vector<std::string> UnsetUpwardHooks(bool withWindows) {
     std::vector<std::string> unset;
     for (const Seam& s : StartUpSeams())
         if (!s.isSet()) unset.emplace_back(s.name);
-    for (std::string& name : MissingUpperAirWindowRoutines()) unset.push_back(std::move(name));
     if (withWindows)
         for (const Seam& s : WindowSeams())
             if (!s.isSet()) unset.emplace_back(s.name);

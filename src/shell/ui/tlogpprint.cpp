@@ -8,7 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "shell/batch.h"
-#include "shell/metini.h"
+#include "settings/metini.h"
 
 namespace nv {
 

@@ -40,8 +40,10 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
+#include "settings/metini.h"
 #include "upperair/diagrambatch.h"
 #include "upperair/humidity.h"
+#include "upperair/settingsfile.h"
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -609,8 +611,8 @@ void TDiagramForm::SetHeightsFeet(bool feet) {
 bool TDiagramForm::SaveConfig() {
     Settings().diagram_type = kind_;
     Settings().diagramRelSize = relSize_;
-    const DiagramWindowHooks& hooks = DiagramWindowRoutines();
-    return hooks.saveSettings && hooks.saveSettings(profile_ ? profile_->Active() : 1);
+    Program().profil = profile_ ? profile_->Active() : 1;
+    return SaveSettings();
 }
 
 void TDiagramForm::VorTemps() {
@@ -1214,11 +1216,6 @@ void TDiagramForm::QueueRedraw() {
 void TDiagramForm::closeEvent(QCloseEvent* e) {
     if (profile_) profile_->close();
     QMainWindow::closeEvent(e);
-}
-
-DiagramWindowHooks& DiagramWindowRoutines() {
-    static DiagramWindowHooks hooks;
-    return hooks;
 }
 
 TDiagramForm& DiagramForm() {

@@ -155,13 +155,6 @@ private:
     double fogVisibility_ = 1000, fogTop_ = 9999, liftAmplitude_ = 0, liftLevel_ = 9999;
 };
 
-// The settings file belongs to the shell above this layer: the program sets
-// this at start-up.
-struct DiagramWindowHooks {
-    std::function<bool(int profile)> saveSettings;
-};
-DiagramWindowHooks& DiagramWindowRoutines();
-
 // The one diagram window.
 TDiagramForm& DiagramForm();
 

@@ -148,13 +148,6 @@ void SetCurrentFromPattern(const std::string& pattern, DateiName& current);
 // Stations plotted first ([SYNOP] priority_list).
 TSelection& PriorityStations();
 
-// The settings unit reaching the windows above it; set once by the program's set-up.
-struct SettingsHooks {
-    // The first start's configuration dialog (a window of the shell): shows it; true when it closed with OK.
-    std::function<bool()> firstStartDialog;
-};
-SettingsHooks& SettingsHookTable();
-
 // ---- key tables ------------------------------------------------------------
 
 enum class IniMatch { Exact, Contains, First16 };
@@ -193,11 +186,21 @@ void WriteIniSection(std::ostream& f, const IniSectionTable& section, const Prog
 // ---- the file ----------------------------------------------------------------
 
 void SetDefaultSettings();
-void LoadSettings();
+
+// The [MAP] section and the map list belong to the map library above this unit:
+// the settings file reads and writes them through these steps.
+struct IniMapSection {
+    void (*read)(const std::string& key, const std::string& value);  // one key of [MAP]
+    void (*afterRead)();                                              // once the file was read
+    void (*write)(std::ostream& f);  // the section with its header line, ending in an empty line
+};
+// The file of Program().ini; LoadSettings and SaveSettings (upperair/settingsfile.h)
+// pass the map's steps and add the diagram's.
+void ReadSettingsFile(const IniMapSection& map);
+// False when the file could not be written (the user has been told; the old file is kept).
+bool WriteSettingsFile(const IniMapSection& map);
 // The user cancelled the settings of the first start (no settings file): the program ends.
 bool FirstStartDeclined();
-// False when the file could not be written (the user has been told; the old file is kept).
-bool SaveSettings();
 bool IsFullConfiguration();
 // True when the directory below the home directory contains "fav".
 bool IsFavouritePath(const DateiName& ini);
