@@ -116,16 +116,8 @@ bool UnpackGz(const std::string& path, std::string& error) { return UnpackGzTwin
 void TakeHeader(TOBSbuffer& h, const unsigned char* header) { TakeHeaderFlags(h, header); }
 }  // namespace dcb_detail
 
-DateiName DcbLockName(const std::string& nativePath) {
-    DateiName n;
-    const std::size_t slash = nativePath.find_last_of('/');
-    n.dir = slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    n.name = dot == std::string::npos ? file : file.substr(0, dot);
-    n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    return n;
-}
+// Native paths separate with "/" only: a backslash is part of a file name there.
+DateiName DcbLockName(const std::string& nativePath) { return SplitPathName(nativePath, "/"); }
 
 int DcbOpenLocked(const std::string& path) {
     for (int round = 0; round < 100; ++round) {

@@ -253,45 +253,49 @@ std::string EventTime(double t, const std::string& zoneName) {
     return HourMinClockText(t) + " " + zoneName + " " + "  ";
 }
 
-}  // namespace
+// What every step of the diagram needs: the canvas, the frame, the line height
+// and the axis kind.
+struct Diagram {
+    Canvas& c;
+    Frame f;
+    int th = 0;   // line height
+    int top = 0;  // y of 90 degrees
+    int width = 0;
+    bool north = false;  // north of the Sun's path: it culminates in the south
+    bool azimuthAxis = false;
+    std::string zoneName;
+    // x of a point on the azimuth axis, mirrored where the Sun culminates in the north
+    double AzX(double a) const { return north ? a : WrapDeg(180.0 - a); }
+};
 
-bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int width, int height,
-                        const std::string& name, bool singleDay, int kind) {
-    (void)name;
-    const TTimeZone& zone = rec.TimeZone;
-    const TDateTime day = EncodeDate(rec.Year, rec.Month, rec.Day);
-    const TDateTime noonUtc = day + 0.5 - zone.offset;
-    const std::string zoneName = TZZoneName(zone, noonUtc);
-    const bool north = rec.Latitude > rec.SunDeclination;
-    const bool azimuthAxis = kind == 1;
-
-    c.SetFont(FontSpec{"Arial", 8});
-    c.SetTextTransparent(true);
-    const int th = c.TextHeight("0");
-    const Frame f{40, width - 40 - 70, height / 2, height};
-    const int top = f.Y(90.0);
-
-    // Grid.
+void DrawGrid(const Diagram& d) {
+    Canvas& c = d.c;
+    const Frame& f = d.f;
     c.SetPen(kGrid);
     for (int i = 1; i < 8; ++i) {
-        const int x = azimuthAxis ? f.X(45.0 * i) : f.XSlot(6 * i);
-        c.Line(x, top, x, f.y0);
+        const int x = d.azimuthAxis ? f.X(45.0 * i) : f.XSlot(6 * i);
+        c.Line(x, d.top, x, f.y0);
     }
     for (int e = 10; e <= 80; e += 10) {
         c.Line(f.x0, f.Y(e), f.x0 + f.w, f.Y(e));
         if (e % 20 == 10) {
             const std::string label = std::to_string(e) + "\xB0";
             c.SetFont(FontSpec{"Arial", 8, false, false, false, false, kBlack});
-            c.TextOut(f.x0 - c.TextWidth(label) - 3, f.Y(e) - th / 2, label);
+            c.TextOut(f.x0 - c.TextWidth(label) - 3, f.Y(e) - d.th / 2, label);
         }
     }
     c.SetPen(kBlack);
     c.Line(f.x0, f.y0, f.x0 + f.w, f.y0);
-    c.Line(f.x0, top, f.x0, f.y0);
+    c.Line(f.x0, d.top, f.x0, f.y0);
+}
 
-    // Axis labels.
+void DrawAxisLabels(const Diagram& d) {
+    Canvas& c = d.c;
+    const Frame& f = d.f;
+    const int th = d.th;
     c.SetFont(FontSpec{"Arial", 8, false, false, false, false, kBlack});
-    if (azimuthAxis) {
+    if (d.azimuthAxis) {
+        const bool north = d.north;
         const char* dirs[5] = {north ? "N" : "S", "E", north ? "S" : "N", "W", north ? "N" : "S"};
         for (int i = 0; i < 5; ++i) {
             const int x = f.X(90.0 * i);
@@ -304,86 +308,96 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
             const std::string t = std::to_string(hr);
             c.TextOut(f.XSlot(2 * hr) - c.TextWidth(t) / 2, f.y0 + 2, t);
         }
-        const std::string t = Lang(699) + " (" + zoneName + ")";
+        const std::string t = Lang(699) + " (" + d.zoneName + ")";
         c.TextOut(f.XSlot(24) - c.TextWidth(t) / 2, f.y0 + th + 4, t);
     }
     c.TextOut(f.x0 + 4, 2, Lang(700));
+}
 
-    const int k = MoonPhaseIndex(rec);
-
-    // Courses: x of a point on the azimuth axis, mirrored where the Sun culminates in the north.
-    auto azX = [&](double a) { return north ? a : WrapDeg(180.0 - a); };
-    auto course = [&](const std::array<double, 49>& elev, const std::array<double, 49>& az, Rgb colour,
-                      const std::string& label, int row) {
-        c.SetPen(colour);
-        c.SetFont(FontSpec{"Arial", 8, false, false, false, false, colour});
-        double prevP = 0.0, prevE = 0.0;
-        for (int i = 0; i <= 48; ++i) {
-            const double p = azimuthAxis ? azX(az[i]) : 0.0;
-            const int x = azimuthAxis ? f.X(p) : f.XSlot(i);
-            const int y = f.Y(elev[i]);
-            const bool joined = i > 0 && !(azimuthAxis && std::fabs(p - prevP) > 180.0);
-            if (joined && (elev[i] >= 0.0 || prevE >= 0.0)) {
-                // Below the horizon the line is cut at the horizon.
-                const int px = azimuthAxis ? f.X(prevP) : f.XSlot(i - 1);
-                const int py = f.Y(prevE);
-                int x1 = px, y1 = py, x2 = x, y2 = y;
-                if (prevE < 0.0 || elev[i] < 0.0) {
-                    const double s0 = SinDeg(prevE), s1 = SinDeg(elev[i]);
-                    const int xc = px + RoundHalfEven((x - px) * s0 / (s0 - s1), 0);
-                    if (prevE < 0.0) { x1 = xc; y1 = f.y0; }
-                    else { x2 = xc; y2 = f.y0; }
-                }
-                c.Line(x1, y1, x2, y2);
+// One body's course over the day, cut at the horizon, with its hour labels (or
+// direction letters) and its name in the legend row.
+void DrawCourse(const Diagram& d, const std::array<double, 49>& elev, const std::array<double, 49>& az, Rgb colour,
+                const std::string& label, int row) {
+    Canvas& c = d.c;
+    const Frame& f = d.f;
+    const int th = d.th;
+    const bool azimuthAxis = d.azimuthAxis;
+    c.SetPen(colour);
+    c.SetFont(FontSpec{"Arial", 8, false, false, false, false, colour});
+    double prevP = 0.0, prevE = 0.0;
+    for (int i = 0; i <= 48; ++i) {
+        const double p = azimuthAxis ? d.AzX(az[i]) : 0.0;
+        const int x = azimuthAxis ? f.X(p) : f.XSlot(i);
+        const int y = f.Y(elev[i]);
+        const bool joined = i > 0 && !(azimuthAxis && std::fabs(p - prevP) > 180.0);
+        if (joined && (elev[i] >= 0.0 || prevE >= 0.0)) {
+            // Below the horizon the line is cut at the horizon.
+            const int px = azimuthAxis ? f.X(prevP) : f.XSlot(i - 1);
+            const int py = f.Y(prevE);
+            int x1 = px, y1 = py, x2 = x, y2 = y;
+            if (prevE < 0.0 || elev[i] < 0.0) {
+                const double s0 = SinDeg(prevE), s1 = SinDeg(elev[i]);
+                const int xc = px + RoundHalfEven((x - px) * s0 / (s0 - s1), 0);
+                if (prevE < 0.0) { x1 = xc; y1 = f.y0; }
+                else { x2 = xc; y2 = f.y0; }
             }
-            if (azimuthAxis && i % 6 == 0 && i < 48 && elev[i] >= 0.0 && x >= 0 && x < width) {
-                const std::string hh = Int2StrPad(i / 2, '0', 2);
-                c.TextOut(x + 2, y - th, hh);
-            }
-            prevP = p;
-            prevE = elev[i];
+            c.Line(x1, y1, x2, y2);
         }
-        if (azimuthAxis) {
-            // The zone of the hour labels, once beside the highest point of the course.
-            const int peak = static_cast<int>(std::max_element(elev.begin(), elev.end()) - elev.begin());
-            if (elev[peak] >= 0.0) c.TextOut(f.X(azX(az[peak])) + 2, f.Y(elev[peak]) - 2 * th, zoneName);
-        } else {
-            // Direction letters where the course passes the four directions.
-            struct Target {
-                double at;
-                const char* letter;
-            };
-            const Target targets[4] = {{90.0, "E"}, {270.0, "W"}, {0.0, north ? "N" : "S"}, {180.0, north ? "S" : "N"}};
-            for (const Target& t : targets) {
-                int best = -1;
-                double bestDiff = 99.0;
-                for (int i = 0; i <= 48; ++i) {
-                    double p = azX(az[i]);
-                    if (p > 300.0) p -= 360.0;
-                    const double diff = std::fabs(p - t.at);
-                    if (diff < bestDiff) {
-                        bestDiff = diff;
-                        best = i;
-                    }
-                }
-                if (best >= 0 && elev[best] >= 0.0)
-                    c.TextOut(f.XSlot(best) - c.TextWidth(t.letter) / 2, f.Y(elev[best]) - th - 1, t.letter);
-            }
+        if (azimuthAxis && i % 6 == 0 && i < 48 && elev[i] >= 0.0 && x >= 0 && x < d.width) {
+            const std::string hh = Int2StrPad(i / 2, '0', 2);
+            c.TextOut(x + 2, y - th, hh);
         }
-        c.TextOut(f.x0 + f.w + 6, top + row * (th + 2), label);
-    };
-    course(rec.SunElevation, rec.SunTrueAzimuth, kRed, Lang(696), 0);
-    course(rec.MoonElevation, rec.MoonTrueAzimuth, kGreen, Lang(697), 1);
+        prevP = p;
+        prevE = elev[i];
+    }
+    if (azimuthAxis) {
+        // The zone of the hour labels, once beside the highest point of the course.
+        const int peak = static_cast<int>(std::max_element(elev.begin(), elev.end()) - elev.begin());
+        if (elev[peak] >= 0.0) c.TextOut(f.X(d.AzX(az[peak])) + 2, f.Y(elev[peak]) - 2 * th, d.zoneName);
+    } else {
+        // Direction letters where the course passes the four directions.
+        struct Target {
+            double at;
+            const char* letter;
+        };
+        const bool north = d.north;
+        const Target targets[4] = {{90.0, "E"}, {270.0, "W"}, {0.0, north ? "N" : "S"}, {180.0, north ? "S" : "N"}};
+        for (const Target& t : targets) {
+            int best = -1;
+            double bestDiff = 99.0;
+            for (int i = 0; i <= 48; ++i) {
+                double p = d.AzX(az[i]);
+                if (p > 300.0) p -= 360.0;
+                const double diff = std::fabs(p - t.at);
+                if (diff < bestDiff) {
+                    bestDiff = diff;
+                    best = i;
+                }
+            }
+            if (best >= 0 && elev[best] >= 0.0)
+                c.TextOut(f.XSlot(best) - c.TextWidth(t.letter) / 2, f.Y(elev[best]) - th - 1, t.letter);
+        }
+    }
+    c.TextOut(f.x0 + f.w + 6, d.top + row * (th + 2), label);
+}
 
-    // Position line at the foot of the picture.
+// Position line at the foot of the picture (and in the text of a single day).
+void DrawPositionLine(const Diagram& d, const TSunMoon& rec, TDisplayForm* window, int height, bool singleDay) {
+    Canvas& c = d.c;
     const std::string position = "              Position : " + PositionToDegMinStr(rec.Latitude, rec.Longitude) +
                                  "  " + Int2StrPad(rec.Day, '0', 2) + "." + Int2StrPad(rec.Month, '0', 2) + "." +
                                  std::to_string(rec.Year);
     c.SetFont(FontSpec{"Arial", 8, false, false, false, false, kBlack});
-    c.TextOut(4, height - th - 4, position);
+    c.TextOut(4, height - d.th - 4, position);
     if (singleDay && window) window->StoreText(position, 0);
+}
 
-    // Event table: Sun, civil, nautical, astronomical, Moon.
+// Event table: Sun, civil, nautical, astronomical, Moon (the Moon's row with its phase in the text).
+void DrawEventTable(const Diagram& d, const TSunMoon& rec, TDisplayForm* window, bool singleDay,
+                    const std::string& phase, TDateTime noonUtc) {
+    Canvas& c = d.c;
+    const int th = d.th;
+    const std::string& zoneName = d.zoneName;
     int nameW = c.TextWidth("B\xFCrgerliche D\xE4mmerung    ");
     for (int n = 701; n <= 705; ++n) nameW = std::max(nameW, c.TextWidth(Lang(n) + "  "));
     const int timeW = c.TextWidth(" 06:32 MESZ  ");
@@ -392,9 +406,7 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
         Rgb colour;
     };
     const Row rows[5] = {{2, 702, kRed}, {5, 705, kGrey}, {4, 704, kGrey}, {3, 703, kGrey}, {1, 701, kGreen}};
-    std::string phase;
-    MoonPhaseText(rec, phase);
-    int y = f.y0 + 2 * th + 10;
+    int y = d.f.y0 + 2 * th + 10;
     for (const Row& r : rows) {
         const TRiseSet& ev = rec.Events[r.slot];
         const bool body = r.slot <= 2;
@@ -413,7 +425,7 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
         c.TextOut(4 + nameW + 2 * timeW, y, dur);
         std::string label;
         if (r.slot == 2) {
-            label = TZZoneLabel(zone, noonUtc);
+            label = TZZoneLabel(rec.TimeZone, noonUtc);
             c.TextOut(4 + nameW + 3 * timeW, y, label);
         }
         if (singleDay && window) {
@@ -427,8 +439,12 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
         }
         y += th + 2;
     }
+}
 
-    // Phase picture with its text under it.
+// Phase picture k with its text under it; false when the picture is missing or damaged.
+bool DrawPhasePicture(const Diagram& d, int k, const std::string& phase) {
+    Canvas& c = d.c;
+    const Frame& f = d.f;
     QImage picture;
     const std::string base = HomeDir + "bmp\\moon" + std::to_string(k);
     try {
@@ -436,12 +452,40 @@ bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int widt
     } catch (const GifError&) {
         picture = QImage();  // a damaged picture is left out, the text still shows
     }
-    const int px = f.x0 + f.w - 20, py = f.y0 + 2 * th + 10;
+    const int px = f.x0 + f.w - 20, py = f.y0 + 2 * d.th + 10;
     if (!picture.isNull()) c.DrawImage(px, py, picture);
     c.SetFont(FontSpec{"Arial", 8, false, false, false, false, kGrey});
     const int textY = py + (picture.isNull() ? 0 : picture.height() + 2);
     c.TextOut(px + (picture.isNull() ? 0 : picture.width() / 2) - c.TextWidth(phase) / 2, textY, phase);
     return !picture.isNull();
+}
+
+}  // namespace
+
+bool DrawSunMoonDiagram(TSunMoon& rec, Canvas& c, TDisplayForm* window, int width, int height,
+                        const std::string& name, bool singleDay, int kind) {
+    (void)name;
+    const TTimeZone& zone = rec.TimeZone;
+    const TDateTime day = EncodeDate(rec.Year, rec.Month, rec.Day);
+    const TDateTime noonUtc = day + 0.5 - zone.offset;
+
+    c.SetFont(FontSpec{"Arial", 8});
+    c.SetTextTransparent(true);
+    const int th = c.TextHeight("0");
+    const Frame f{40, width - 40 - 70, height / 2, height};
+    const Diagram d{c,     f,     th, f.Y(90.0), width, rec.Latitude > rec.SunDeclination, kind == 1,
+                    TZZoneName(zone, noonUtc)};
+
+    DrawGrid(d);
+    DrawAxisLabels(d);
+    const int k = MoonPhaseIndex(rec);
+    DrawCourse(d, rec.SunElevation, rec.SunTrueAzimuth, kRed, Lang(696), 0);
+    DrawCourse(d, rec.MoonElevation, rec.MoonTrueAzimuth, kGreen, Lang(697), 1);
+    DrawPositionLine(d, rec, window, height, singleDay);
+    std::string phase;
+    MoonPhaseText(rec, phase);
+    DrawEventTable(d, rec, window, singleDay, phase, noonUtc);
+    return DrawPhasePicture(d, k, phase);
 }
 
 bool DrawSunMoonDiagram(TSunMoon& rec, TDisplayForm& window, int width, int height,

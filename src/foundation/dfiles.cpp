@@ -2,16 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QStorageInfo>
 #include <QThread>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,14 +24,15 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
-#include "platform/clock.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/prompter.h"
 
 namespace nv {
+
+using namespace files_detail;
 
 int FileLockAge = 0;
 std::string FileManagerDefaultName;
@@ -46,49 +44,9 @@ namespace {
 constexpr size_t kCopyBuffer = 8192;
 const char* const kProgramName = "NUBIVANE";
 
-bool IsSep(char c) {
-    return c == '\\' || c == '/';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool AllDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
-}
-
 char UpperChar(char ch) {
     std::string s(1, ch);
     return UpperCaseDE(s)[0];
-}
-
-// Native names are UTF-8: only ASCII letters change case there.
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
-bool ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    if (from.empty()) return false;
-    bool found = false;
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-        found = true;
-    }
-    return found;
-}
-
-bool ContainsNoCase(const std::string& s, const std::string& what) {
-    return Upper(s).find(Upper(what)) != std::string::npos;
-}
-
-size_t LastSep(const std::string& s) {
-    const size_t p = s.find_last_of("\\/");
-    return p;
 }
 
 // The last component of a path.
@@ -97,28 +55,10 @@ std::string NamePart(const std::string& path) {
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s) {
-    return s.toStdString();
-}
-
 // --- date-times ---
 
 QDateTime ToQDateTime(TDateTime d) {
     return DaysToQDateTimeUtc(d);
-}
-
-// "yyyymmddhhnnss" of a UTC instant.
-std::string Text14(const QDateTime& t) {
-    return S(t.toUTC().toString("yyyyMMddHHmmss"));
-}
-
-// The system clock counts UTC: "now" is read from it, not from the zone record.
-QDateTime NowUtc() {
-    return platform::CurrentClock().NowUtc();
 }
 
 double EpochSeconds(const QDateTime& t) {
@@ -264,50 +204,6 @@ bool CopyChecked(const std::string& nativeSrc, const std::string& nativeDst) {
     }
     if (!ok) QFile::remove(tmpName);
     return ok;
-}
-
-void UnpackTwin(const DateiName& out) {
-    const std::string gz = platform::ResolvePath(out.Path() + ".gz");
-    if (!QFileInfo(Q(gz)).isFile()) return;
-    const std::string target = gz.substr(0, gz.size() - 3);
-    const size_t sep = target.rfind('/');
-    DateiName lockName;
-    lockName.dir = target.substr(0, sep + 1);
-    const std::string file = target.substr(sep + 1);
-    const size_t dot = file.rfind('.');
-    lockName.name = dot == std::string::npos ? file : file.substr(0, dot);
-    lockName.ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    if (LockFileWait(lockName, true) != 0) return;
-    // Another process may have unpacked it while we waited.
-    std::string error;
-    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target, error)) ::unlink(gz.c_str());
-    UnlockFile(lockName);
-}
-
-// Replaces the placeholders of a dated directory ("YYYY\" else "YY\", "\MM", "\DD", "\HH").
-void FillDir(std::string& dir, const std::string& d10) {
-    bool four = false;
-    for (const char* sep : {"\\", "/"}) four = ReplaceAll(dir, std::string("YYYY") + sep, d10.substr(0, 4) + sep) || four;
-    if (!four)
-        for (const char* sep : {"\\", "/"}) ReplaceAll(dir, std::string("YY") + sep, d10.substr(2, 2) + sep);
-    for (const char* sep : {"\\", "/"}) {
-        ReplaceAll(dir, std::string(sep) + "MM", sep + d10.substr(4, 2));
-        ReplaceAll(dir, std::string(sep) + "DD", sep + d10.substr(6, 2));
-        ReplaceAll(dir, std::string(sep) + "HH", sep + d10.substr(8, 2));
-    }
-}
-
-void FillName(std::string& name, const std::string& d10) {
-    if (!ReplaceAll(name, "YYYY", d10.substr(0, 4))) ReplaceAll(name, "YY", d10.substr(2, 2));
-    ReplaceAll(name, "MM", d10.substr(4, 2));
-    ReplaceAll(name, "DD", d10.substr(6, 2));
-    ReplaceAll(name, "HH", d10.substr(8, 2));
-}
-
-std::string PadCut(std::string s, size_t n) {
-    if (s.size() > n) s.resize(n);
-    while (s.size() < n) s.push_back('0');
-    return s;
 }
 
 }  // namespace
@@ -461,9 +357,9 @@ int CheckDirectory(const std::string& path, std::string& out, int mode) {
     return result;
 }
 
-DateiName DateiNameOfPath(const std::string& path) {
+DateiName SplitPathName(const std::string& path, const char* separators) {
     DateiName n;
-    const std::size_t sep = path.find_last_of("\\/");
+    const std::size_t sep = path.find_last_of(separators);
     n.dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
     const std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
     const std::size_t dot = file.rfind('.');
@@ -471,6 +367,8 @@ DateiName DateiNameOfPath(const std::string& path) {
     n.ext = dot == std::string::npos ? std::string() : file.substr(dot);
     return n;
 }
+
+DateiName DateiNameOfPath(const std::string& path) { return SplitPathName(path, "\\/"); }
 
 std::string FileRecToRelPath(const DateiName& rec) {
     std::string p = Upper(rec.Path());
@@ -548,174 +446,6 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode) {
     if (!ext.empty()) rec.ext = ext;
     if (FileExistsNoWild(rec.Path())) return 2;
     return CheckDirectory(rec.dir, rec.dir, mode);
-}
-
-// --- dated names ------------------------------------------------------------------
-
-bool ExpandDatedPath(std::string dateText, const DateiName& pattern, DateiName& out) {
-    out = pattern;
-    const QDateTime now = NowUtc();
-    if (dateText.empty()) dateText = Text14(now);
-    if (dateText.size() >= 4 && IsDigit(dateText[2]) && IsDigit(dateText[3])) {
-        const std::string key = Upper(dateText.substr(0, 2));
-        const int back = key == "HH" ? 0 : key == "GG" ? 1 : key == "VV" ? 2 : -1;
-        if (back >= 0) dateText = S(now.date().addDays(-back).toString("yyyyMMdd")) + dateText.substr(2, 2);
-    }
-    if (!AllDigits(dateText) && (pattern.name.find('*') != std::string::npos || ContainsNoCase(pattern.name, "yymm"))) {
-        out.dir = Lower(out.dir);
-        out.name = dateText;
-        return false;
-    }
-    const std::string d10 = PadCut(dateText, 10);
-    FillDir(out.dir, d10);
-    FillName(out.name, d10);
-    out.dir = Lower(out.dir);
-    out.name = Lower(out.name);
-    if (FileExists(out.Path())) return true;
-    UnpackTwin(out);
-    return FileExists(out.Path());
-}
-
-bool DatedFileExists(const DateiName& pattern, DateiName& out, TDateTime date) {
-    return ExpandDatedPath(DateTimeToYYYYMMDDhhnn(date), pattern, out);
-}
-
-bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TDateTime endDate,
-                   TDateTime step) {
-    if (std::abs(step) < 0.001) return false;
-    if (ContainsNoCase(pattern.name, "YYMMDDHH") && std::abs(step) < 1.001) step /= 24.0;
-    BusyCursor cursor;
-    for (;;) {
-        if ((step < 0 && date < endDate) || (step > 0 && date > endDate)) return false;
-        date += step;
-        if (DatedFileExists(pattern, out, date)) return true;
-    }
-}
-
-void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date, std::string* known) {
-    if (pattern.find("YY") == std::string::npos) {
-        out = Lower(pattern);
-        return;
-    }
-    // From the date's own hour back: an hourly walk meets the folder of a day 24 times
-    // in a row, and each folder is looked up once.
-    const TDateTime start = std::floor(date * 24 + 1e-9) / 24;
-    std::string last;
-    for (int h = 0; start - h / 24.0 >= date - 10.0; ++h) {
-        const std::string t = DateTimeToYYYYMMDDhhnn(start - h / 24.0);
-        std::string cand = pattern;
-        if (!ReplaceAll(cand, "YYYYMMDDHH", t.substr(0, 10)) && !ReplaceAll(cand, "YYYYMMDD", t.substr(0, 8)) &&
-            !ReplaceAll(cand, "YYMMDDHH", t.substr(2, 8)))
-            ReplaceAll(cand, "YYMMDD", t.substr(2, 6));
-        // the folder placeholders as the file's path fills them
-        FillDir(cand, t.substr(0, 10));
-        cand = Lower(cand);
-        IncludeBackslash(cand);
-        if (cand == last) continue;
-        const bool exists = (h == 0 && known && *known == cand) || DirExists(cand);
-        if (exists) {
-            out = cand;
-            if (known) *known = cand;
-            return;
-        }
-        last = cand;
-    }
-    if (known) known->clear();
-    out = Lower(pattern);
-}
-
-std::string DateStrFromPatternName(const std::string& name, const std::string& pattern) {
-    const std::string p = Upper(pattern);
-    struct Form {
-        const char* key;
-        size_t digits;
-        bool twoDigitYear;
-    };
-    for (const Form& f : {Form{"YYYYMMDDHH", 10, false}, Form{"YYYYMMDD", 8, false}, Form{"YYMMDDHH", 8, true},
-                          Form{"YYMMDD", 6, true}}) {
-        const size_t pos = p.find(f.key);
-        if (pos == std::string::npos) continue;
-        if (pos + f.digits > name.size()) break;
-        std::string d = name.substr(pos, f.digits);
-        if (!AllDigits(d)) break;
-        if (f.twoDigitYear) d = std::to_string(ExpandedYear(std::stoi(d.substr(0, 2)))) + d.substr(2);
-        return PadCut(d, 12);
-    }
-    return "000000000000";
-}
-
-TDateTime DateFromPatternName(const std::string& name, const std::string& pattern) {
-    if (!ContainsNoCase(pattern, "YYMMDD")) return 0;
-    return YYYYMMDDhhnnToDateTime(DateStrFromPatternName(name, pattern));
-}
-
-void FillDatePattern(std::string& s, const std::string& dateText) {
-    const std::string d = PadCut(dateText, 10);
-    ReplaceAll(s, "YYYY", d.substr(0, 4));
-    ReplaceAll(s, "YY", d.substr(2, 2));
-    ReplaceAll(s, "MM", d.substr(4, 2));
-    ReplaceAll(s, "DD", d.substr(6, 2));
-    ReplaceAll(s, "HH", d.substr(8, 2));
-}
-
-std::string GuessDatePattern(const std::string& examplePath) {
-    std::string path = examplePath;
-    if (path.find("http") != std::string::npos) {
-        if (path.empty() || path.back() != '/') path += '/';
-        return path;
-    }
-    std::string result;
-    size_t pos = 0;
-    if (path.compare(0, 2, "\\\\") == 0) {
-        result = "\\\\";
-        pos = 2;
-    } else if (!path.empty() && IsSep(path[0])) {
-        result = path.substr(0, 1);
-        pos = 1;
-    }
-    static const char* const kLetters = "YMDH";
-    int k = 0;
-    while (pos < path.size()) {
-        size_t end = path.find_first_of("\\/", pos);
-        const bool last = end == std::string::npos;
-        if (last) end = path.size();
-        std::string part = path.substr(pos, end - pos);
-        const char sep = last ? '\\' : path[end];
-        if (AllDigits(part)) {
-            const size_t n = part.size();
-            if (n == 2 || n == 4) {
-                if (k < 4) part = std::string(n, kLetters[k]);
-                ++k;
-            } else if (n == 10 && part[0] == '2') {
-                part = "YYYYMMDDHH";
-            } else if (n == 8) {
-                part = part[0] == '2' ? "YYYYMMDD" : "YYMMDDHH";
-            } else if (n == 6) {
-                part = "YYMMDD";
-            }
-        }
-        result += part;
-        result += sep;
-        pos = end + 1;
-    }
-    return result;
-}
-
-std::string NameToDatePattern(const std::string& exampleName) {
-    const std::string& n = exampleName;
-    if (n.empty()) return "*";
-    if (n.size() >= 7 && IsDigit(n[0]) && IsDigit(n[1]) && IsDigit(n[5]) && IsDigit(n[6]) && !IsDigit(n[2]) &&
-        !IsDigit(n[3]) && !IsDigit(n[4]))
-        return "DDMMMYY";
-    if (!AllDigits(n)) return n;
-    const bool fourDigitYear = n.rfind("198", 0) == 0 || n.rfind("199", 0) == 0 || n.rfind("20", 0) == 0;
-    const std::string tmpl = fourDigitYear ? "YYYYMMDDHH" : "YYMMDDHH";
-    return tmpl.substr(0, std::min(n.size(), tmpl.size()));
-}
-
-void MakeDatePatterns(DateiName& rec) {
-    rec.dir = GuessDatePattern(rec.dir);
-    rec.name = NameToDatePattern(rec.name);
 }
 
 // --- text files ---------------------------------------------------------------------
@@ -896,123 +626,6 @@ void UnlockFile(const DateiName& name) {
     g_held.erase(it);
 }
 
-// --- programs ---------------------------------------------------------------------------
-
-bool ShellOpen(const std::string& file, const std::vector<std::string>& args, const std::string& dir, int) {
-    if (file.find("://") != std::string::npos) return QDesktopServices::openUrl(QUrl(Q(file)));
-    const std::string native = NativePath(file);
-    const QFileInfo info(Q(native));
-    const std::string workDir = dir.empty() ? std::string() : NativePath(dir);
-    if (info.isFile() && info.isExecutable()) return platform::StartProgramDetached(native, args, workDir);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(native)));
-}
-
-bool RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir, bool wait,
-                int timeoutMs) {
-    // A bare program name is looked up on the search path; a path is resolved.
-    const std::string exe = LastSep(program) == std::string::npos ? program : NativePath(program);
-    const std::string workDir = dir.empty() ? std::string() : NativePath(dir);
-    bool started;
-    if (wait)
-        started = platform::RunProgram(exe, args, timeoutMs, workDir).started;
-    else
-        started = platform::StartProgramDetached(exe, args, workDir);
-    if (!started)
-        platform::CurrentPrompter().Message(GetLangText(607) + " " + program + "!", platform::MessageKind::Error);
-    return started;
-}
-
-// --- file dialogs ---------------------------------------------------------------------------
-
-namespace {
-FilePicker& Picker() {
-    static FilePicker picker;
-    return picker;
-}
-}  // namespace
-
-void SetFilePicker(FilePicker picker) {
-    Picker() = std::move(picker);
-}
-
-bool FilePickerSet() { return bool(Picker()); }
-
-std::string PickerFilter(const std::string& filter, const std::string& ext) {
-    if (filter.find('|') != std::string::npos) return filter;
-    std::string f = filter;
-    if (f.find("*.") == std::string::npos) f += " (*" + ext + ")";
-    return f + "|*" + ext;
-}
-
-void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec) {
-    // Under the home directory the program's relative form, elsewhere the native path.
-    std::string dir = nativeDir;
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    dir = platform::ToProgramPath(dir);
-    rec.dir = dir;
-    rec.name = name;
-    if (rec.ext == ".*") {
-        const QDir d(Q(nativeDir));
-        const QStringList matches = d.entryList(QStringList{Q(name) + ".*"}, QDir::Files, QDir::Name);
-        if (!matches.isEmpty()) rec.ext = LowerAscii(S("." + QFileInfo(matches.first()).suffix()));
-    }
-}
-
-bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
-    if (Picker() && IsInteractive()) return Picker()(filter, rec, saveMode);
-    // Qt's filter form: "text (mask);;text (mask)".
-    const std::string pf = PickerFilter(filter, rec.ext);
-    std::string qtFilter;
-    size_t pos = 0;
-    while (pos <= pf.size()) {
-        size_t bar = pf.find('|', pos);
-        const std::string text = pf.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
-        std::string mask;
-        if (bar != std::string::npos) {
-            const size_t next = pf.find('|', bar + 1);
-            mask = pf.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
-            bar = next;
-        }
-        if (!qtFilter.empty()) qtFilter += ";;";
-        qtFilter += mask.empty() ? text : text + " (" + mask + ")";
-        if (bar == std::string::npos) break;
-        pos = bar + 1;
-    }
-    const std::string name = rec.name == "*" ? std::string() : rec.name;
-    // A file to save: FileSaveDialog asks itself about one that exists.
-    platform::Prompter& prompter = platform::CurrentPrompter();
-    const std::string start = name.empty() ? std::string() : name + rec.ext;
-    const std::string chosen =
-        saveMode ? prompter.ChooseFileToWrite(GetLangText(611), NativePath(rec.dir), qtFilter, start)
-                 : prompter.ChooseFile(GetLangText(612), NativePath(rec.dir), qtFilter, false, start);
-    if (chosen.empty()) return false;
-    const QFileInfo info(Q(chosen));
-    std::string base = S(info.fileName());
-    const std::string ext = ExtractExt(base);
-    if (!ext.empty()) {
-        if (rec.ext != ".*" && Upper(ext) != Upper(rec.ext)) rec.ext = ext;
-        base = base.substr(0, base.size() - ext.size());
-    }
-    SetChosenFile(S(info.absolutePath()), base, rec);
-    return true;
-}
-
-bool FileSelectDialog(const std::string& filter, DateiName& rec) {
-    const bool ok = FileDialogCore(filter, rec, false);
-    if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
-    return ok;
-}
-
-int FileSaveDialog(const std::string& filter, DateiName& rec) {
-    if (!FileDialogCore(filter, rec, true) || rec.name.empty()) return -1;
-    if (FileExists(rec.Path()) &&
-        platform::CurrentPrompter().Ask(rec.Path() + " " + GetLangText(609), platform::Answer::No) !=
-            platform::Answer::Yes)
-        return 1;
-    return 0;
-}
-
 // --- names --------------------------------------------------------------------------------
 
 void NextNumberedFileName(DateiName& rec) {
@@ -1071,32 +684,6 @@ std::string FileNameToText(const std::string& name) {
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
-}
-
-// --- disk space -----------------------------------------------------------------------------
-
-double DiskFreePercent(const std::string& path, double& freeMB) {
-    freeMB = 0;
-    QString p = Q(NativePath(path));
-    // The nearest existing level tells the file system.
-    while (!QFileInfo::exists(p) && p.size() > 1) p = QFileInfo(p).absolutePath();
-    const QStorageInfo storage(p);
-    if (!storage.isValid() || storage.bytesTotal() <= 0) return 100;
-    const qint64 free = storage.bytesAvailable();
-    freeMB = static_cast<double>(free / 1024) / 1000.0;
-    return static_cast<double>((free * 100) / storage.bytesTotal());
-}
-
-std::string DiskSpaceWarning(const std::string& path) {
-    double freeMB = 0;
-    const double pct = DiskFreePercent(path, freeMB);
-    const std::string text = "(" + FormatFixed(pct, pct <= 5 ? 1 : 0) + "% free)";
-    if (pct < 1) {
-        platform::CurrentPrompter().Message(
-            "!!! WARNING !!!\r\rFree space on " + path + " :" + Real2Str(freeMB, 5, 3) + " MB " + text,
-                                            platform::MessageKind::Warning);
-    }
-    return pct < 100 ? text : std::string();
 }
 
 bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {

@@ -1,8 +1,8 @@
 #pragma once
-// File names and files: the three-part name record, dated name patterns, the
-// ".gz" twin of an archive file, lock files for files shared with other
-// processes, text files, copying and moving, logs, external programs and free
-// disk space.
+// File names and files: the three-part name record, lock files for files
+// shared with other processes, text files, copying and moving, unpacking and
+// logs. Dated name patterns are in datedfiles.h; file dialogs, external
+// programs and free disk space in filedialogs.h.
 //
 // Paths are kept in the program's form ("dcb\YYYY\MM\DD\YYYYMMDDHH.DCB",
 // relative to the home directory, or absolute native paths) and resolved
@@ -77,6 +77,8 @@ bool ForceDirs(const std::string& path);
 // climbs to the nearest existing level (-1); mode 3 gives home (-2); else -3.
 int CheckDirectory(const std::string& path, std::string& out, int mode);
 std::string FileRecToRelPath(const DateiName& rec);
+// path split into directory (up to the last of the separators), name and extension.
+DateiName SplitPathName(const std::string& path, const char* separators);
 // A path in either form split into directory (up to the last "\" or "/"), name and extension.
 DateiName DateiNameOfPath(const std::string& path);
 std::string RelativeDatePath(const std::string& path);
@@ -88,31 +90,6 @@ bool FileHasAttr(const std::string& path, int attrs);
 
 // 2 when the named file exists, else the result of CheckDirectory on its directory.
 int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode);
-
-// --- dated names ------------------------------------------------------------
-// Fills the upper-case placeholders of pattern from dateText ("yyyymmddhh..",
-// "HH07"/"GG07"/"VV07" for that hour of today/yesterday/the day before, UTC;
-// empty for now) and tells whether the file exists. A missing file whose
-// ".gz" twin exists is unpacked first.
-bool ExpandDatedPath(std::string dateText, const DateiName& pattern, DateiName& out);
-// ExpandDatedPath for a date-time; creates no directories.
-bool DatedFileExists(const DateiName& pattern, DateiName& out, TDateTime date);
-// Steps date by step (hours when the name holds YYMMDDHH and |step| < 1.001)
-// towards endDate; true with date and out set at the first existing file.
-bool FindDatedFile(TDateTime& date, const DateiName& pattern, DateiName& out, TDateTime endDate,
-                   TDateTime step);
-// The newest existing directory of a dated directory pattern (joined forms such as
-// "YYYYMMDD" and folders such as "YYYY\MM\DD\"), hour by hour back from date's hour
-// for up to 10 days, each folder looked up once; none found: the lower-cased pattern.
-// known: the folder a search of the same moment found, taken again without a look-up
-// when it is date's own; set to the folder found (emptied when none was).
-void FindLatestDatedFile(const std::string& pattern, std::string& out, TDateTime date, std::string* known = nullptr);
-TDateTime DateFromPatternName(const std::string& name, const std::string& pattern);
-std::string DateStrFromPatternName(const std::string& name, const std::string& pattern);
-void FillDatePattern(std::string& s, const std::string& dateText);
-std::string GuessDatePattern(const std::string& examplePath);
-std::string NameToDatePattern(const std::string& exampleName);
-void MakeDatePatterns(DateiName& rec);
 
 // --- text files ---------------------------------------------------------------
 // Binary streams: the bytes of the system's files stay as they are.
@@ -157,38 +134,9 @@ void UnlockFile(const DateiName& name);
 // The native path of the lock file of name.
 std::string LockFilePath(const DateiName& name);
 
-// --- programs -----------------------------------------------------------------
-// Hands a file or URL to the desktop, or starts a program, without waiting.
-bool ShellOpen(const std::string& file, const std::vector<std::string>& args, const std::string& dir, int show = 0);
-// Starts program with an argument list (no shell). With wait it waits up to
-// timeoutMs while the window stays responsive. A failed start is reported.
-bool RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir, bool wait,
-                int timeoutMs = 600000);
-
-// --- file dialogs -----------------------------------------------------------------
-// The picker: the program's own window when one is installed (interactive
-// runs), else the current prompter's file question. filter is "text|mask|..."
-// or a plain description. True when a file was chosen; rec then names it.
-using FilePicker = std::function<bool(const std::string& filter, DateiName& rec, bool saveMode)>;
-void SetFilePicker(FilePicker picker);
-bool FilePickerSet();
-bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode);
-bool FileSelectDialog(const std::string& filter, DateiName& rec);
-// -1 cancelled, 1 the file exists and may not be overwritten, 0 go on.
-int FileSaveDialog(const std::string& filter, DateiName& rec);
-// The filter of the picker: "text (*ext)|*ext" unless it already holds "|".
-std::string PickerFilter(const std::string& filter, const std::string& ext);
-// A chosen native file path into rec (program form under the home directory);
-// an extension ".*" takes the extension of the first existing match.
-void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec);
-
 // --- names --------------------------------------------------------------------
 void NextNumberedFileName(DateiName& rec);
 std::string SanitizeFileName(std::string& s);
 std::string FileNameToText(const std::string& name);
-
-// --- disk space ---------------------------------------------------------------
-double DiskFreePercent(const std::string& path, double& freeMB);
-std::string DiskSpaceWarning(const std::string& path);
 
 }  // namespace nv

@@ -2,6 +2,7 @@
 #include "settings/initablerows.h"
 
 #include "archive/stations.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/shellservices.h"

@@ -12,6 +12,7 @@
 
 #include "archive/csvsettings.h"
 #include "archive/stations.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "archive/stations.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"

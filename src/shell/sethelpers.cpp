@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"

@@ -7,6 +7,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
+#include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"

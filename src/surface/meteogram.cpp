@@ -100,19 +100,22 @@ int GustOf(const TOBSbuffer& h) {
     return best;
 }
 
-}  // namespace
+// The diagram's small font on its canvas: texts in a colour, drawn transparent.
+struct Writer {
+    Canvas& cv;
+    const FontSpec& font;
+    void Text(int x, int y, const std::string& s, Rgb colour) const {
+        FontSpec f = font;
+        f.color = colour;
+        cv.SetFont(f);
+        cv.SetTextTransparent(true);
+        cv.TextOut(x, y, s);
+    }
+    void TextLeftOf(int x, int y, const std::string& s, Rgb colour) const { Text(x - cv.TextWidth(s) - 2, y, s, colour); }
+};
 
-void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, TDateTime end) {
-    Layout L;
-    L.W = cv.Width();
-    L.H = cv.Height();
-    cv.SetBrush(kWhite);
-    cv.FillRect(0, 0, L.W, L.H);
-    FontSpec font;
-    font.name = Settings().Font_Name;
-    font.size = 8;
-    cv.SetFont(font);
-    L.h = std::max(1, cv.TextHeight("1"));
+// 1. layout and scales; a period without a day count counts as one day
+void ScaleLayout(Layout& L, const TSeriesList& list, double period, int& dayCount, TDateTime end) {
     const int h = L.h;
     L.plotW = L.W - 120;
     L.right = L.left + L.plotW;
@@ -131,7 +134,6 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     }
     L.end = end;
     L.start = end - L.span;
-    const double step = L.span / 24.0;
 
     L.lowest = list.lowestTemperature;
     L.highest = list.highestTemperature;
@@ -146,25 +148,21 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         L.range = L.highest - L.lowest;
     }
     L.lowestPressure = list.lowestPressure;
+}
 
-    auto text = [&](int x, int y, const std::string& s, Rgb colour) {
-        FontSpec f = font;
-        f.color = colour;
-        cv.SetFont(f);
-        cv.SetTextTransparent(true);
-        cv.TextOut(x, y, s);
-    };
-    auto textLeftOf = [&](int x, int y, const std::string& s, Rgb colour) { text(x - cv.TextWidth(s) - 2, y, s, colour); };
-
-    // 2. frame
+// 2. frame
+void DrawFrame(Canvas& cv, const Layout& L) {
+    const int h = L.h;
     cv.SetBrush(kWhite, BrushStyle::Clear);
     cv.SetPen(kBlack, 2);
     cv.Rectangle(L.left, L.top, L.right, L.lowerBase);
     cv.SetPen(kBlack, 1);
     cv.Line(L.left, L.tempBase + h, L.right, L.tempBase + h);
     cv.Line(L.left, L.lowerTop, L.right, L.lowerTop);
+}
 
-    // 3. now
+// 3. now
+void DrawNowLine(Canvas& cv, const Layout& L) {
     const double now = DcbNowDays();
     if (Settings().datamode == 1 && now > L.start && now < L.end) {
         const int x = L.X(now);
@@ -173,27 +171,34 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             cv.Line(x, L.top, x, L.lowerBase);
         }
     }
+}
 
+// 4. curve labels
+void DrawCurveLabels(const Writer& w, const Layout& L, TDateTime end, int dayCount) {
+    const int h = L.h;
     int endHour = 0, endMinute = 0;
     HourMinute(end, endHour, endMinute);
 
-    // 4. curve labels
     const int mid = (L.top + L.tempBase) / 2;
     if ((endHour == 6 || endHour == 18) && dayCount > 6) {
-        text(L.right + 2, mid - 3 * h / 2 - h / 2, "Tx", kRed);
-        text(L.right + 2, mid + 3 * h / 2 - h / 2, "Tn", kBlue);
+        w.Text(L.right + 2, mid - 3 * h / 2 - h / 2, "Tx", kRed);
+        w.Text(L.right + 2, mid + 3 * h / 2 - h / 2, "Tn", kBlue);
     } else {
-        text(L.right + 2, L.top + 2, "Tx", kRed);
-        text(L.right + 2, L.tempBase - 2 - h, "Tn", kBlue);
+        w.Text(L.right + 2, L.top + 2, "Tx", kRed);
+        w.Text(L.right + 2, L.tempBase - 2 - h, "Tn", kBlue);
     }
-    text(L.right + 2, mid - 3 * h / 2 - h / 2, "Tl", kNavy);
-    text(L.right + 2, mid + 3 * h / 2 - h / 2, "Td", kGreen);
+    w.Text(L.right + 2, mid - 3 * h / 2 - h / 2, "Tl", kNavy);
+    w.Text(L.right + 2, mid + 3 * h / 2 - h / 2, "Td", kGreen);
+}
 
-    // 5. temperature axis
+// 5. temperature axis
+void DrawTemperatureAxis(const Writer& w, const Layout& L) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
     const TUnitSettings& units = UnitSettings();
     const bool fahrenheit = units.temperatureMode == 3;
     // above the value of the top tick, which stands at the frame's top edge
-    textLeftOf(L.left, L.top - h - h / 2 - 3, "T/" + TempUnitShortText(units), kBlack);
+    w.TextLeftOf(L.left, L.top - h - h / 2 - 3, "T/" + TempUnitShortText(units), kBlack);
     auto toUnit = [&](double c) { return fahrenheit ? c * 9.0 / 5.0 + 32.0 : c; };
     const int lower = RoundHalfEven(toUnit(L.lowest)), upper = RoundHalfEven(toUnit(L.highest));
     const int q = (upper - lower) / 4;
@@ -206,32 +211,41 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             cv.SetPen(kSilver, 1, PenStyle::Dot);
             cv.Line(L.left, y, L.right, y);
         }
-        textLeftOf(L.left, y - h / 2, std::to_string(v), kBlack);
+        w.TextLeftOf(L.left, y - h / 2, std::to_string(v), kBlack);
     }
+}
 
-    // 6. row and lower-panel labels
+// 6. row and lower-panel labels
+void DrawRowLabels(const Writer& w, const Layout& L) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
+    const TUnitSettings& units = UnitSettings();
     const std::string rowLabels[7] = {"Ng", "Nl", "ww", "W1", "Fx/" + WindUnitText(units, units.windUnit), "Clg/hft",
                                       "VV/" + VisUnitText(units)};
-    for (int k = 0; k < 7; ++k) text(2, L.RowY(k), rowLabels[k], kBlack);
-    text(2, L.lowerTop - h - 2, "P/hPa ", kDarkRed);
-    text(L.right + 2, L.lowerTop - h - 2, "RR/" + PrecipUnitText(units), kGreen);
-    text(2, L.lowerBase - h, GetLangText(948), kGrey);
-    textLeftOf(L.left, L.lowerBase + h / 4, "UTC", kBlack);
+    for (int k = 0; k < 7; ++k) w.Text(2, L.RowY(k), rowLabels[k], kBlack);
+    w.Text(2, L.lowerTop - h - 2, "P/hPa ", kDarkRed);
+    w.Text(L.right + 2, L.lowerTop - h - 2, "RR/" + PrecipUnitText(units), kGreen);
+    w.Text(2, L.lowerBase - h, GetLangText(948), kGrey);
+    w.TextLeftOf(L.left, L.lowerBase + h / 4, "UTC", kBlack);
     for (int i = 1; i <= 4; ++i) {
         const double p = L.lowestPressure - 10 + 20 * i;
         const int y = L.PressY(p);
         cv.SetPen(kSilver, 1, PenStyle::Dot);
         cv.Line(L.left, y, L.right, y);
         if (i > 3) continue;
-        textLeftOf(L.left, y - h / 2, Real2Str(p, 4, 0), kDarkRed);
-        text(L.right + 2, y - h / 2, std::to_string((4 - i) * 4 + 2), kRed);
+        w.TextLeftOf(L.left, y - h / 2, Real2Str(p, 4, 0), kDarkRed);
+        w.Text(L.right + 2, y - h / 2, std::to_string((4 - i) * 4 + 2), kRed);
         const double amount = std::pow(10.0, i - 2);
         const double label = units.precipitationMode == 1 ? amount / 25.4 : amount;
-        text(L.right + 22, L.LogY(amount) - h / 2, Trim(Real2Str(label, 1, label < 1 ? (label < 0.1 ? 3 : 1) : 0)),
-             kGreen);
+        w.Text(L.right + 22, L.LogY(amount) - h / 2, Trim(Real2Str(label, 1, label < 1 ? (label < 0.1 ? 3 : 1) : 0)),
+               kGreen);
     }
+}
 
-    // 7. time axis
+// 7. time axis: hour ticks and lines, then the day labels
+void DrawTimeAxis(const Writer& w, const Layout& L, double step) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
     const int steps = 24;
     for (int k = 0; k <= steps; ++k) {
         const double t = L.start + k * step;
@@ -240,7 +254,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         HourMinute(t, hour, minute);
         if (minute == 0) {
             const std::string s = Int2StrPad(hour, '0', 2);
-            text(x - cv.TextWidth(s) / 2, L.lowerBase + h / 4, s, kBlack);
+            w.Text(x - cv.TextWidth(s) / 2, L.lowerBase + h / 4, s, kBlack);
         }
         bool line = false;
         if (step > 0.2) line = hour % 24 == 0 && minute == 0;
@@ -264,16 +278,119 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
         const int x = L.X(at);
         if (x + cv.TextWidth(s) > L.right + 50) continue;
         if (labelEnd && x + 2 < *labelEnd + cv.TextWidth(" ")) continue;
-        text(x + 2, L.lowerBase + h / 4 + h, s, kGrey);
+        w.Text(x + 2, L.lowerBase + h / 4 + h, s, kGrey);
         labelEnd = x + 2 + cv.TextWidth(s);
     }
+}
 
-    // 8. symbol settings of the diagram
-    const int savedLabelMode = WindLabelMode();
-    SetWindLabelMode(0);
-    SetSymbolScale(SymbolScaleKind::Barb, 0.7);
+// The station's name and the period above the frame, in a bigger font.
+void DrawTitle(const Writer& w, const Layout& L, const TOBSbuffer& h2) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
+    FontSpec big = w.font;
+    big.size = 12;
+    cv.SetFont(big);
+    const int bigH = cv.TextHeight("1");
+    cv.TextOut(L.left, L.top - bigH - h - 4, DcbGetStationName(h2));
+    const std::string range = L.span >= 28 ? DateRangeLabel(0, 3, L.start, L.end) : MonthYearLabel(0, 3, L.end);
+    cv.TextOut(L.right - cv.TextWidth(range), L.top - bigH - h - 4, range);
+    cv.SetFont(w.font);
+}
 
-    // 9. the entries
+// The symbol rows and the wind barb of one report at x.
+void DrawSymbolRows(const Writer& w, const Layout& L, const TOBSbuffer& h2, int x) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
+    const TCloud& c = h2.cloud;
+    const TCloudFacts facts = CloudFacts(c);
+    if (c.totalCover >= 0 && c.totalCover <= 9) DrawIcon(IconTable(), cv, 300 + c.totalCover, 0, -1, "", L.RowY(0) + h / 2, x);
+    if (c.lowCover >= 0 && c.lowCover <= 9) DrawIcon(IconTable(), cv, 300 + c.lowCover, 0, -1, "", L.RowY(1) + h / 2, x);
+    // 00 to 03 tell only how the sky changed: no weather, no symbol
+    if (c.weatherWord >= 4 && c.weatherWord < kWeatherCodeCount)
+        DrawIcon(IconTable(), cv, c.weatherWord, 0, -1, WeatherCodeMetarText(c.weatherWord), L.RowY(2) + h / 2, x);
+    DrawCoverSymbol({kMissing, facts.weather[3], kMissing, kMissing, kMissing}, cv, x, L.RowY(3) + h / 2);
+    const int gust = GustOf(h2);
+    if (gust < kMissing) {
+        Rgb gc;
+        const std::string g = WindSpeedToStrColor(gust, gc);
+        w.Text(x - cv.TextWidth(g) / 2, L.RowY(4), g, gc);
+    }
+    const int ceiling = CeilingOf(c);
+    if (ceiling < kMissing) {
+        const std::string s = std::to_string(ceiling);
+        w.Text(x - cv.TextWidth(s) / 2, L.RowY(5), s, kBlack);
+    }
+    if (c.visibility < kMissing) {
+        const std::string s = VisibilityText(c.visibility);
+        w.Text(x - cv.TextWidth(s) / 2, L.RowY(6), s, kBlack);
+    }
+    const int dir = DcbGetWindDirection(h2), speed = DcbGetWindSpeed(h2);
+    if (dir < kMissing && speed < kMissing) {
+        const int kt = Mps10ToKt(speed);
+        DrawWindBarb(cv, WindSpeedColor(kt), x, L.tempBase + h / 2, dir, kt, DcbGetLatitude(h2));
+    }
+}
+
+// group 14: hourly values as bars hanging from the top of the lower panel
+void DrawHourlyBars(const Writer& w, const Layout& L, const TOBSbuffer& h2, int x, int stepPixels, TDateTime at,
+                    TSunMoon& sun) {
+    Canvas& cv = w.cv;
+    const int halfBar = std::max(1, stepPixels / 3);
+    cv.SetPen(kBlack, 1);
+    cv.SetBrush(kYellow);
+    const int b1 = DcbGetGroup14Byte1(h2), b0 = DcbGetGroup14Byte0(h2);
+    if (b1 > 0 && b1 <= 60) {
+        cv.Rectangle(x - halfBar, L.lowerTop, x + halfBar, L.BarY(b1));
+        w.Text(x - halfBar, L.BarY(b1) + 1, std::to_string(b1), kBlack);
+    }
+    if (b0 > 0 && b0 <= 100) cv.Rectangle(x - halfBar / 2, L.lowerTop, x + halfBar / 2 + 1, L.BarY(b0 * 0.6));
+    const int sunMinutes = DcbGetGroup14Word2(h2);
+    if (sunMinutes >= 0 && sunMinutes <= 1440) {
+        const double v = std::min(60.0, sunMinutes * 0.375 / 6.0);
+        cv.SetBrush(kYellow);
+        cv.Rectangle(x - 2 * halfBar, L.lowerTop, x + 2 * halfBar, L.BarY(v));
+        std::string s = Trim(Real2Str(sunMinutes / 60.0, 1, 1)) + "h";
+        double rise = 99, set = 99, dayLength = 0;
+        SunRiseSetTimes(sun, rise, set, std::floor(at), DcbGetLatitude(h2), DcbGetLongitude(h2), dayLength);
+        if (dayLength > 0 && dayLength < 99)
+            s += " " + std::to_string(std::min(100, RoundHalfEven(sunMinutes / 60.0 / dayLength * 100.0))) + "%";
+        w.Text(x - cv.TextWidth(s) / 2, L.BarY(v) + 1, s, kBlack);
+    }
+}
+
+// precipitation boxes, the longest period behind
+void DrawPrecipitation(const Writer& w, const Layout& L, const TOBSbuffer& h2, int x, double step, TDateTime at) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
+    struct Amount {
+        int tenths;
+        double hours;
+    };
+    const int periodHours = DcbGetGroup12Byte4(h2);
+    Amount amounts[4] = {{DcbGetGroup12Word0(h2), 24},
+                         {DcbGetGroup12Word2(h2), periodHours > 0 && periodHours < 255 ? periodHours : 6.0},
+                         {DcbGetGroup12Word5(h2), 1},
+                         {DcbGetGroup12Word8(h2), step * 24}};
+    std::sort(std::begin(amounts), std::end(amounts), [](const Amount& a, const Amount& b) { return a.hours > b.hours; });
+    cv.SetPen(kGreen, 1);
+    cv.SetBrush(kWhite);
+    for (const Amount& a : amounts) {
+        if (a.tenths < 0 || a.tenths >= kMissing) continue;
+        const int y = L.LogY(a.tenths / 10.0);
+        const int x1 = std::max(L.left, L.X(at - a.hours / 24.0));
+        cv.Rectangle(x1, y, x + 1, L.lowerBase);
+        if (a.tenths > 0) {
+            const std::string s = PrecipToStr(a.tenths);
+            w.Text(x - cv.TextWidth(s), y - h, s, kGreen);
+        }
+    }
+}
+
+// 9. the entries: curves for every kept report, symbols, texts and bars where
+// there is room; true when some pressure is an altimeter setting
+bool DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double step, int dayCount, TDateTime end) {
+    Canvas& cv = w.cv;
+    const int h = L.h;
     TClimateData climate;
     climate.Record = list.climate;
     Curve band[2], pressure, temps[4];
@@ -297,15 +414,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
 
         if (!titled) {
             titled = true;
-            FontSpec big = font;
-            big.size = 12;
-            cv.SetFont(big);
-            const int bigH = cv.TextHeight("1");
-            cv.TextOut(L.left, L.top - bigH - h - 4, DcbGetStationName(h2));
-            const std::string range =
-                L.span >= 28 ? DateRangeLabel(0, 3, L.start, L.end) : MonthYearLabel(0, 3, L.end);
-            cv.TextOut(L.right - cv.TextWidth(range), L.top - bigH - h - 4, range);
-            cv.SetFont(font);
+            DrawTitle(w, L, h2);
         }
         const int x = L.X(e.dateTime);
         const bool room = !lastRow || std::abs(*lastRow - e.dateTime) >= step - 0.0001;
@@ -336,92 +445,49 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
             if (values[k] >= 9998 || values[k] <= -9998) continue;
             const int y = L.TempY(values[k] / 10.0);
             temps[k].Add(cv, {x, y}, e.dateTime, gap, tempColours[k], 2);
-            if (k < 2 && room) text(x + 3, k == 0 ? y - h - 1 : y + 2, TempToStr(values[k]) + "\xB0", tempColours[k]);
+            if (k < 2 && room) w.Text(x + 3, k == 0 ? y - h - 1 : y + 2, TempToStr(values[k]) + "\xB0", tempColours[k]);
         }
 
         if (!room) continue;
-        // symbol rows
-        const TCloud& c = h2.cloud;
-        const TCloudFacts facts = CloudFacts(c);
-        if (c.totalCover >= 0 && c.totalCover <= 9) DrawIcon(IconTable(), cv, 300 + c.totalCover, 0, -1, "", L.RowY(0) + h / 2, x);
-        if (c.lowCover >= 0 && c.lowCover <= 9) DrawIcon(IconTable(), cv, 300 + c.lowCover, 0, -1, "", L.RowY(1) + h / 2, x);
-        // 00 to 03 tell only how the sky changed: no weather, no symbol
-        if (c.weatherWord >= 4 && c.weatherWord < kWeatherCodeCount)
-            DrawIcon(IconTable(), cv, c.weatherWord, 0, -1, WeatherCodeMetarText(c.weatherWord), L.RowY(2) + h / 2, x);
-        DrawCoverSymbol({kMissing, facts.weather[3], kMissing, kMissing, kMissing}, cv, x, L.RowY(3) + h / 2);
-        const int gust = GustOf(h2);
-        if (gust < kMissing) {
-            Rgb gc;
-            const std::string g = WindSpeedToStrColor(gust, gc);
-            text(x - cv.TextWidth(g) / 2, L.RowY(4), g, gc);
-        }
-        const int ceiling = CeilingOf(c);
-        if (ceiling < kMissing) {
-            const std::string s = std::to_string(ceiling);
-            text(x - cv.TextWidth(s) / 2, L.RowY(5), s, kBlack);
-        }
-        if (c.visibility < kMissing) {
-            const std::string s = VisibilityText(c.visibility);
-            text(x - cv.TextWidth(s) / 2, L.RowY(6), s, kBlack);
-        }
-        const int dir = DcbGetWindDirection(h2), speed = DcbGetWindSpeed(h2);
-        if (dir < kMissing && speed < kMissing) {
-            const int kt = Mps10ToKt(speed);
-            DrawWindBarb(cv, WindSpeedColor(kt), x, L.tempBase + h / 2, dir, kt, DcbGetLatitude(h2));
-        }
-
-        // group 14: hourly values as bars hanging from the top of the lower panel
-        const int halfBar = std::max(1, stepPixels / 3);
-        cv.SetPen(kBlack, 1);
-        cv.SetBrush(kYellow);
-        const int b1 = DcbGetGroup14Byte1(h2), b0 = DcbGetGroup14Byte0(h2);
-        if (b1 > 0 && b1 <= 60) {
-            cv.Rectangle(x - halfBar, L.lowerTop, x + halfBar, L.BarY(b1));
-            text(x - halfBar, L.BarY(b1) + 1, std::to_string(b1), kBlack);
-        }
-        if (b0 > 0 && b0 <= 100) cv.Rectangle(x - halfBar / 2, L.lowerTop, x + halfBar / 2 + 1, L.BarY(b0 * 0.6));
-        const int sunMinutes = DcbGetGroup14Word2(h2);
-        if (sunMinutes >= 0 && sunMinutes <= 1440) {
-            const double v = std::min(60.0, sunMinutes * 0.375 / 6.0);
-            cv.SetBrush(kYellow);
-            cv.Rectangle(x - 2 * halfBar, L.lowerTop, x + 2 * halfBar, L.BarY(v));
-            std::string s = Trim(Real2Str(sunMinutes / 60.0, 1, 1)) + "h";
-            double rise = 99, set = 99, dayLength = 0;
-            SunRiseSetTimes(sun, rise, set, std::floor(e.dateTime), DcbGetLatitude(h2), DcbGetLongitude(h2), dayLength);
-            if (dayLength > 0 && dayLength < 99)
-                s += " " + std::to_string(std::min(100, RoundHalfEven(sunMinutes / 60.0 / dayLength * 100.0))) + "%";
-            text(x - cv.TextWidth(s) / 2, L.BarY(v) + 1, s, kBlack);
-        }
-
-        // precipitation boxes, the longest period behind
-        if (!DcbIsMobileStation(h2)) {
-            struct Amount {
-                int tenths;
-                double hours;
-            };
-            const int periodHours = DcbGetGroup12Byte4(h2);
-            Amount amounts[4] = {{DcbGetGroup12Word0(h2), 24},
-                                 {DcbGetGroup12Word2(h2), periodHours > 0 && periodHours < 255 ? periodHours : 6.0},
-                                 {DcbGetGroup12Word5(h2), 1},
-                                 {DcbGetGroup12Word8(h2), step * 24}};
-            std::sort(std::begin(amounts), std::end(amounts),
-                      [](const Amount& a, const Amount& b) { return a.hours > b.hours; });
-            cv.SetPen(kGreen, 1);
-            cv.SetBrush(kWhite);
-            for (const Amount& a : amounts) {
-                if (a.tenths < 0 || a.tenths >= kMissing) continue;
-                const int y = L.LogY(a.tenths / 10.0);
-                const int x1 = std::max(L.left, L.X(e.dateTime - a.hours / 24.0));
-                cv.Rectangle(x1, y, x + 1, L.lowerBase);
-                if (a.tenths > 0) {
-                    const std::string s = PrecipToStr(a.tenths);
-                    text(x - cv.TextWidth(s), y - h, s, kGreen);
-                }
-            }
-        }
+        DrawSymbolRows(w, L, h2, x);
+        DrawHourlyBars(w, L, h2, x, stepPixels, e.dateTime, sun);
+        if (!DcbIsMobileStation(h2)) DrawPrecipitation(w, L, h2, x, step, e.dateTime);
     }
     if (h2.open) DcbClose(h2);
-    if (qnh) text(2, L.lowerTop - 2 * h - 2, "QNH", kDarkRed);
+    return qnh;
+}
+
+}  // namespace
+
+void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, TDateTime end) {
+    Layout L;
+    L.W = cv.Width();
+    L.H = cv.Height();
+    cv.SetBrush(kWhite);
+    cv.FillRect(0, 0, L.W, L.H);
+    FontSpec font;
+    font.name = Settings().Font_Name;
+    font.size = 8;
+    cv.SetFont(font);
+    L.h = std::max(1, cv.TextHeight("1"));
+    ScaleLayout(L, list, period, dayCount, end);
+    const double step = L.span / 24.0;
+    const Writer w{cv, font};
+
+    DrawFrame(cv, L);
+    DrawNowLine(cv, L);
+    DrawCurveLabels(w, L, end, dayCount);
+    DrawTemperatureAxis(w, L);
+    DrawRowLabels(w, L);
+    DrawTimeAxis(w, L, step);
+
+    // 8. symbol settings of the diagram
+    const int savedLabelMode = WindLabelMode();
+    SetWindLabelMode(0);
+    SetSymbolScale(SymbolScaleKind::Barb, 0.7);
+
+    const bool qnh = DrawEntries(w, L, list, step, dayCount, end);
+    if (qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kDarkRed);
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "archive/dcbcontents.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"

@@ -300,6 +300,177 @@ struct StationDraw {
     }
 };
 
+// The order of the passes: by class (6 down to 0) or one pass; a ranking of
+// highs or lows gives its first map-count stations, in rank order, in one pass.
+struct MapPasses {
+    std::vector<int> classes;
+    std::vector<int> ranked;
+};
+
+MapPasses PlanPasses(std::uint16_t code, double term) {
+    const ShellSettings& s = Settings();
+    const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
+    const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
+    MapPasses passes;
+    passes.classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
+    const TExtremeList& extremes = ExtremeList();
+    if (ExtremeListNotEmpty(extremes)) {
+        for (std::size_t n = 0; n < extremes.nodes.size() && static_cast<int>(n) < extremes.mapCount; ++n)
+            passes.ranked.push_back(extremes.nodes[n].station);
+        passes.classes = {0};
+    }
+    return passes;
+}
+
+// What the passes over the term's stations share, and what they count.
+struct MapPlot {
+    TOBSPlotter& p;
+    Canvas& canvas;
+    const MapFrame& frame;
+    const FontSpec& font;
+    StationDraw& drawer;
+    std::uint16_t code;
+    bool showMarked;
+    int cellHeight, cellWidth;
+    double term;
+    int stepMinutes;
+    bool minuteOffset;
+    std::vector<char> handled;  // per station: placed or drawn once, not met again
+    int& markedCount;
+    int plotted = 0;
+    int stepCounter = 0;
+};
+
+// One station: counted when marked, placed, and drawn unless its report is
+// refused or its place is taken.
+void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
+    TOBSPlotter& p = m.p;
+    Canvas& canvas = m.canvas;
+    const ShellSettings& s = Settings();
+    TDcbStationEntry& entry = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
+    TOBSbuffer& h = p.Reader;
+    DcbSetRecord(h, entry.record, 0);
+    if (firstOfPass) {
+        firstOfPass = false;
+        if (h.special) p.Labels.forecastRunTime = DcbStationValueB(h);
+    }
+    m.drawer.marked = entry.marked;
+    if (entry.marked) {
+        ++m.markedCount;
+        if (!m.showMarked) {
+            m.handled[static_cast<std::size_t>(i)] = 1;  // met once, counted once
+            return;
+        }
+        DcbStationTableToggleMark(p.TermTable, i);
+    }
+    const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
+    int x = 0, y = 0;
+    m.frame.LatLon2XY(x, y, lon, lat);
+    if (!m.frame.PointInMap(x, y, 0)) {
+        m.handled[static_cast<std::size_t>(i)] = 1;
+        p.PlotPositions.AddPlotPos(x, y, i);
+        return;
+    }
+    const int minute = RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0) % 60;
+    if (minute != 0 && m.minuteOffset) {
+        const double a = 6.28318 * minute / 60.0;
+        x += RoundHalfEven(std::sin(a) * s.metar_offset);
+        y -= RoundHalfEven(std::cos(a) * s.metar_offset);
+    }
+    p.ForecastMarker = DcbGetFieldChar4(h);
+    p.ForecastLead = static_cast<std::uint8_t>(std::clamp<int>(DcbStationValueA(h), 0, 255));
+    if (!DcbRecordAccepted(h) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) return;
+    if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
+    if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") return;
+    if (DcbIsKind3or9(h)) {
+        const int distance = RoundHalfEven(std::fabs(m.term - h.dateTime) * 1440.0);
+        if (m.stepMinutes < 60) {
+            if (distance > 5) return;
+        } else if (minute != 0) {
+            return;
+        }
+    }
+    if (p.PlotPositions.PlotPosOccupied(x, y, m.cellWidth, m.cellHeight)) return;
+    DcbDecodeCloud(h);
+    if (h.cloud.layerCount > 0) p.Labels.cloudLayers = true;
+
+    int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
+    double value = 0, second = 0;
+    if (!ObsParamValue(p, m.code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) return;
+    FontSpec f = m.font;
+    if (styleMark == 1) f.underline = true;
+    if (styleMark == 2) f.strikeOut = true;
+    canvas.SetFont(f);
+
+    if (!p.Text1.empty() && p.Text1[0] == '/') {
+        if (WindowSwitches().missingValueIcon) {
+            m.handled[static_cast<std::size_t>(i)] = 1;
+            p.PlotPositions.AddPlotPos(x, y, i);
+            m.drawer.Icon(x, y, 410, false, -1);
+        } else {
+            m.drawer.Icon(x, y, 0, false, -1);
+        }
+    } else {
+        ++m.plotted;
+        m.handled[static_cast<std::size_t>(i)] = 1;
+        if (IsCompareCode(m.code) && m.plotted % 100 == 0) ProcessPendingMessages();
+        if (p.Text1 == "NULL") {
+            m.drawer.Icon(x, y, 409, false, -1);
+            p.PlotPositions.AddPlotPos(x, y, i);
+        } else if (p.Text1 == "\xB5") {
+            DrawDot(canvas, x, y, dotSize, p.Colour1);
+            p.PlotPositions.AddPlotPos(x, y, i);
+        } else {
+            p.PlotPositions.AddPlotPos(x, y, i);
+            m.drawer.Draw(x, y, dir, speed, icon, value, colourValue, m.frame);
+        }
+    }
+    canvas.SetFont(m.font);
+}
+
+// The pass over the stations of class k (0: all); false when the user aborted.
+bool PlotPass(MapPlot& m, int k, const std::vector<int>& ranked, int progressMax) {
+    const int count = m.p.TermTable.count;
+    const int first = k > 0 ? DcbStationTableFirst(m.p.TermTable, k) : 1;
+    if (first < 1) return true;
+    bool firstOfPass = true;
+    const int last = ranked.empty() ? count : static_cast<int>(ranked.size());
+    for (int at = first; at <= last; ++at) {
+        const int i = ranked.empty() ? at : ranked[static_cast<std::size_t>(at - 1)];
+        if (i < 1 || i > count) continue;
+        if (AbortFlag) return false;
+        // the gauge moves every 64 steps: a repaint per station would cost more than the plot
+        if ((++m.stepCounter & 63) == 1) Progress(m.stepCounter, std::max(progressMax, 1));
+        if (m.handled[static_cast<std::size_t>(i)]) continue;
+        if (!DcbStationTableHasKind(m.p.TermTable, i, k)) continue;
+        PlotStation(m, i, firstOfPass);
+    }
+    return true;
+}
+
+// The SPECI, count and compare captions; a compare drawing frees its table.
+void FinishCaptions(TOBSPlotter& p, std::uint16_t code, int plotted, int total, int speci) {
+    p.LastSpeci = speci;
+    p.LastPlotted = plotted;
+    p.LastTotal = total;
+    if (speci >= 1) {
+        p.Labels.speciVisible = true;
+        p.Labels.speciCaption = std::to_string(speci) + " SPECI";
+    }
+    p.Labels.countCaption = " " + std::to_string(plotted) + "/" + std::to_string(total) + " ";
+    p.Labels.countColour = (plotted == total || Settings().overlapping) ? Rgb{0x80, 0x80, 0x80} : Rgb{0xFF, 0, 0};
+    if (Any(code, {4015, 7001, 7002, 7010, 4016, 4017, 5006, 5007, 5008, 7020, 7021}))
+        p.Labels.countColour = CurrentColors().accent;
+    p.Labels.countSet = true;
+
+    if (IsCompareCode(code)) {
+        FreeCompareTable(p);
+        p.LastCode = 0;
+    } else {
+        p.LastCode = code;
+    }
+}
+
 }  // namespace
 
 FontSpec MapFontFromSettings(FontSpec base) {
@@ -367,153 +538,24 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
 
     LoadCompareTableForCode(p, code);
 
-    // passes by class
     const double term = CurrentTerm().TermDateTime;
-    const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
-    const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
-    std::vector<int> classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
-    // A ranking of highs or lows: its first map-count stations, in rank order, in one pass.
-    std::vector<int> ranked;
-    const TExtremeList& extremes = ExtremeList();
-    if (ExtremeListNotEmpty(extremes)) {
-        for (std::size_t n = 0; n < extremes.nodes.size() && static_cast<int>(n) < extremes.mapCount; ++n)
-            ranked.push_back(extremes.nodes[n].station);
-        classes = {0};
-    }
-
+    const MapPasses passes = PlanPasses(code, term);
     const int count = p.TermTable.count;
-    std::vector<char> handled(static_cast<std::size_t>(count) + 1, 0);
     int progressMax = 0;
-    for (int k : classes) {
+    for (int k : passes.classes) {
         const int first = k > 0 ? DcbStationTableFirst(p.TermTable, k) : 1;
-        if (first >= 1) progressMax = std::max(progressMax, (count - first + 1) * static_cast<int>(classes.size()));
+        if (first >= 1) progressMax = std::max(progressMax, (count - first + 1) * static_cast<int>(passes.classes.size()));
     }
-    const int stepMinutes = RoundHalfEven(1440.0 * s.timestep);
-    const bool minuteOffset = WindowSwitches().minuteOffset;
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
+    MapPlot plot{p,    canvas, frame, font, drawer, code, showMarked, cellHeight, cellWidth, term,
+                 RoundHalfEven(1440.0 * s.timestep), WindowSwitches().minuteOffset,
+                 std::vector<char>(static_cast<std::size_t>(count) + 1, 0), markedCount};
     SetIconScale();
     const CanvasBatch batch(canvas);
+    for (int k : passes.classes)
+        if (!PlotPass(plot, k, passes.ranked, progressMax)) break;
 
-    int plotted = 0, stepCounter = 0;
-    bool aborted = false;
-    for (int k : classes) {
-        if (aborted) break;
-        const int first = k > 0 ? DcbStationTableFirst(p.TermTable, k) : 1;
-        if (first < 1) continue;
-        bool firstOfPass = true;
-        const int last = ranked.empty() ? count : static_cast<int>(ranked.size());
-        for (int at = first; at <= last; ++at) {
-            const int i = ranked.empty() ? at : ranked[static_cast<std::size_t>(at - 1)];
-            if (i < 1 || i > count) continue;
-            if (AbortFlag) {
-                aborted = true;
-                break;
-            }
-            // the gauge moves every 64 steps: a repaint per station would cost more than the plot
-            if ((++stepCounter & 63) == 1) Progress(stepCounter, std::max(progressMax, 1));
-            if (handled[static_cast<std::size_t>(i)]) continue;
-            if (!DcbStationTableHasKind(p.TermTable, i, k)) continue;
-            TDcbStationEntry& entry = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
-            TOBSbuffer& h = p.Reader;
-            DcbSetRecord(h, entry.record, 0);
-            if (firstOfPass) {
-                firstOfPass = false;
-                if (h.special) p.Labels.forecastRunTime = DcbStationValueB(h);
-            }
-            drawer.marked = entry.marked;
-            if (entry.marked) {
-                ++markedCount;
-                if (!showMarked) {
-                    handled[static_cast<std::size_t>(i)] = 1;  // met once, counted once
-                    continue;
-                }
-                DcbStationTableToggleMark(p.TermTable, i);
-            }
-            const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
-            int x = 0, y = 0;
-            frame.LatLon2XY(x, y, lon, lat);
-            if (!frame.PointInMap(x, y, 0)) {
-                handled[static_cast<std::size_t>(i)] = 1;
-                p.PlotPositions.AddPlotPos(x, y, i);
-                continue;
-            }
-            const int minute = RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0) % 60;
-            if (minute != 0 && minuteOffset) {
-                const double a = 6.28318 * minute / 60.0;
-                x += RoundHalfEven(std::sin(a) * s.metar_offset);
-                y -= RoundHalfEven(std::cos(a) * s.metar_offset);
-            }
-            p.ForecastMarker = DcbGetFieldChar4(h);
-            p.ForecastLead = static_cast<std::uint8_t>(std::clamp<int>(DcbStationValueA(h), 0, 255));
-            if (!DcbRecordAccepted(h) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
-            if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
-            if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") continue;
-            if (DcbIsKind3or9(h)) {
-                const int distance = RoundHalfEven(std::fabs(term - h.dateTime) * 1440.0);
-                if (stepMinutes < 60) {
-                    if (distance > 5) continue;
-                } else if (minute != 0) {
-                    continue;
-                }
-            }
-            if (p.PlotPositions.PlotPosOccupied(x, y, cellWidth, cellHeight)) continue;
-            DcbDecodeCloud(h);
-            if (h.cloud.layerCount > 0) p.Labels.cloudLayers = true;
-
-            int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
-            double value = 0, second = 0;
-            if (!ObsParamValue(p, code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) continue;
-            FontSpec f = font;
-            if (styleMark == 1) f.underline = true;
-            if (styleMark == 2) f.strikeOut = true;
-            canvas.SetFont(f);
-
-            if (!p.Text1.empty() && p.Text1[0] == '/') {
-                if (WindowSwitches().missingValueIcon) {
-                    handled[static_cast<std::size_t>(i)] = 1;
-                    p.PlotPositions.AddPlotPos(x, y, i);
-                    drawer.Icon(x, y, 410, false, -1);
-                } else {
-                    drawer.Icon(x, y, 0, false, -1);
-                }
-            } else {
-                ++plotted;
-                handled[static_cast<std::size_t>(i)] = 1;
-                if (IsCompareCode(code) && plotted % 100 == 0) ProcessPendingMessages();
-                if (p.Text1 == "NULL") {
-                    drawer.Icon(x, y, 409, false, -1);
-                    p.PlotPositions.AddPlotPos(x, y, i);
-                } else if (p.Text1 == "\xB5") {
-                    DrawDot(canvas, x, y, dotSize, p.Colour1);
-                    p.PlotPositions.AddPlotPos(x, y, i);
-                } else {
-                    p.PlotPositions.AddPlotPos(x, y, i);
-                    drawer.Draw(x, y, dir, speed, icon, value, colourValue, frame);
-                }
-            }
-            canvas.SetFont(font);
-        }
-    }
-
-    p.LastSpeci = speci;
-    p.LastPlotted = plotted;
-    p.LastTotal = total;
-    if (speci >= 1) {
-        p.Labels.speciVisible = true;
-        p.Labels.speciCaption = std::to_string(speci) + " SPECI";
-    }
-    p.Labels.countCaption = " " + std::to_string(plotted) + "/" + std::to_string(total) + " ";
-    p.Labels.countColour = (plotted == total || s.overlapping) ? Rgb{0x80, 0x80, 0x80} : Rgb{0xFF, 0, 0};
-    if (Any(code, {4015, 7001, 7002, 7010, 4016, 4017, 5006, 5007, 5008, 7020, 7021}))
-        p.Labels.countColour = CurrentColors().accent;
-    p.Labels.countSet = true;
-
-    if (IsCompareCode(code)) {
-        FreeCompareTable(p);
-        p.LastCode = 0;
-    } else {
-        p.LastCode = code;
-    }
+    FinishCaptions(p, code, plot.plotted, total, speci);
     Progress(0, 0);
     canvas.SetFont(savedFont);
     return true;

@@ -8,6 +8,7 @@
 #include "archive/dcbcontents.h"
 #include "archive/dcbmaint.h"
 #include "archive/textlines.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
@@ -578,6 +579,197 @@ void ObsListing(TSeriesList& list, TDisplayForm& window, const std::string& titl
     window.ShowMemo(-1, -1, width, height, GetLangText(912) + " " + title, "", "");
 }
 
+namespace {
+
+// Row labels of the parameter table: the text, then its unit at the end of the
+// label column. The column widens as far as its longest label needs (a blank
+// between text and unit), so that no text is cut and every row's values stand in line.
+struct RowLabels {
+    struct Label {
+        int number;
+        std::string unit;
+    };
+    std::vector<Label> labels;
+    int extra = 0;
+    int column = 21;
+
+    std::string L(const std::string& text, const std::string& unit) const {
+        return Fit(text, column - static_cast<int>(unit.size())) + unit;
+    }
+    std::string LN(int number) const {
+        for (const Label& l : labels)
+            if (l.number == number) return L(GetLangText(number), l.unit);
+        return L(GetLangText(number), "");
+    }
+};
+
+RowLabels MakeRowLabels(bool sea) {
+    const TUnitSettings& units = UnitSettings();
+    const std::string wind = WindUnitText(units, units.windUnit), temp = TempUnitShortText(units),
+                      precip = PrecipUnitText(units);
+    RowLabels r;
+    const std::string vis = " " + VisUnitText(units);
+    r.labels = {
+        {913, "  \xB0"}, {914, wind}, {915, wind}, {916, wind}, {917, wind}, {918, wind}, {919, temp},
+        {sea ? 920 : 921, temp}, {922, "  %"}, {923, vis}, {924, ""}, {925, ""}, {926, ""}, {927, ""},
+        {928, "hPa"}, {929, "hPa/10"}, {sea ? 930 : 935, sea ? "  m" : temp}, {sea ? 931 : 936, sea ? "  \xB0" : temp},
+        {sea ? 932 : 937, sea ? "  m" : precip + "/1h"}, {938, precip + "/3/6/12h"}, {sea ? 933 : 939, ""},
+        {940, precip + "/24h"}, {945, "cm"}, {946, "cm"}, {sea ? 934 : 941, sea ? "" : GetLangText(942)},
+        {943, GetLangText(944)}};
+    for (const RowLabels::Label& l : r.labels)
+        r.extra = std::max(r.extra, static_cast<int>(GetLangText(l.number).size() + 1 + l.unit.size()) - 21);
+    r.column = 21 + r.extra;
+    return r;
+}
+
+// The kept reports of the next block (up to 12, going back from i), oldest first.
+std::vector<const TSeries*> NextBlock(const TSeriesList& list, std::int32_t& i, int n, TDateTime from,
+                                      TDateTime reference) {
+    std::vector<const TSeries*> block;
+    while (i >= 1 && block.size() < 12) {
+        const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
+        --i;
+        if (!SeriesReportKept(e.dateTime, n, reference)) continue;
+        if (n == 24 && (e.dateTime < from - 0.001 || e.dateTime > reference + 0.001)) continue;
+        block.push_back(&e);
+    }
+    return block;
+}
+
+// The label column of a block: its date range and time heads, the rows' labels, the heads again below.
+std::vector<std::string> BlockRowLabels(const RowLabels& r, bool sea, const std::string& range) {
+    std::vector<std::string> rows = {
+        Fit(range, 23 + r.extra),
+        r.L("", UTCLabel("", "")),
+        std::string(static_cast<std::size_t>(r.column), '-'),
+        Blanks(r.column),
+        r.LN(913),
+        r.LN(914),
+        r.LN(915),
+        r.LN(916),
+        r.LN(917),
+        r.LN(918),
+        r.LN(919),
+        r.LN(sea ? 920 : 921),
+        r.LN(922),
+        r.LN(923),
+        r.LN(924),
+        r.LN(925),
+        r.L("Ceiling", "hft"),
+        r.LN(926),
+        r.LN(927),
+        r.LN(928),
+        r.LN(929),
+        r.LN(sea ? 930 : 935),
+        r.LN(sea ? 931 : 936),
+        r.LN(sea ? 932 : 937),
+        r.LN(938),
+        r.LN(sea ? 933 : 939),
+        r.LN(940),
+        r.LN(945),
+        r.LN(946),
+        r.LN(sea ? 934 : 941),
+        r.LN(943),
+    };
+    rows.push_back(rows[2]);
+    rows.push_back(rows[1]);
+    rows.push_back(rows[0]);
+    return rows;
+}
+
+// The column of the report in h (of entry time t): one cell per row; sets qnh
+// when its pressure is an altimeter setting.
+std::vector<std::string> ReportCells(TOBSbuffer& h, TDateTime t, int n, bool& qnh) {
+    const TCloud& c = h.cloud;
+    const bool mobile = DcbIsMobileStation(h);
+    const std::string hhnn = DateTimeToYYYYMMDDhhnn(t).substr(8, 4);
+    const int hour = std::stoi(hhnn.substr(0, 2));
+    const int mainStep = n == 1 ? 3 : n == 3 ? 6 : n == 6 ? 12 : 1;
+    int y = 0, m = 0, d = 0;
+    DecodeDate(t, y, m, d);
+    const std::string date = hour % mainStep == 0 ? DayName(0, 2, t) + Int2StrPad(d, '0', 2) + " " : Blanks(5);
+    const std::string time = " " + hhnn;
+    const int dir = DcbGetWindDirection(h), speed = DcbGetWindSpeed(h);
+    const bool calm = speed <= 0 || speed >= kMissing || dir >= kMissing;
+    std::string dirName;
+    if (speed <= 0) dirName = " CALM";
+    else if (speed >= kMissing) dirName = "  NIL";
+    else {
+        dirName = WindDirName(dir);
+        std::replace(dirName.begin(), dirName.end(), '/', ' ');
+        dirName = Right(textlines::TrimRight(dirName), 5);
+    }
+    const std::vector<std::string> gusts = GustTexts(h, 0);
+    const int t0 = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
+    std::string rh = Blanks(5);
+    if (t0 < kMissing && td < kMissing)
+        rh = Int2Str(RoundHalfEven(RelHumidity(Celsius(t0 / 10.0), Celsius(td / 10.0))), 5);
+    std::string ceiling;
+    Rgb colour;
+    CloudLayerTextShort(c, ceiling, colour);
+    const int w2 = c.stateBytes[1];
+    const int tendency = DcbGetGroup10Word6(h);
+    const double pressure = DcbGetGroup10Value(h);  // sets the altimeter-setting flag first
+    qnh = qnh || (h.pressureAlternative && IsValidQFF(Hpa(pressure)));
+    const auto amount = [&](int tenths) { return mobile ? Blanks(5) : Right(Trim(PrecipToStr(tenths)), 5); };
+    std::vector<std::string> cells = {
+        date,
+        time,
+        "-----",
+        dirName,
+        calm ? Blanks(5) : "  " + Int2StrPad(dir, '0', 3),
+        Right(Wind(speed), 5),
+        Right(gusts[0], 5),
+        Right(gusts[1], 5),
+        Right(gusts[2], 5),
+        Right(Wind(DcbGetGroup8Word9(h)), 5),
+        TempToStrWidth(t0, 5, ""),
+        TempToStrWidth(mobile ? DcbGetGroup9Word20(h) : td, 5, ""),
+        rh,
+        Right(ObsTextLineLong(c, false), 5),
+        "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[0] & 0xFF)),
+        "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[1] & 0xFF)),
+        Right(Trim(ceiling), 5),
+        Right(PresentWeatherCodeText(c), 5),
+        w2 > 2 && w2 != 255 ? Int2Str(w2, 5) : Blanks(5),
+        // An altimeter setting keeps its three digits and gets its "Q" after them.
+        Right(FloatToStrWidth(false, 3, 1, pressure) + (h.pressureAlternative && IsValidQFF(Hpa(pressure)) ? "Q" : ""),
+              5),
+        tendency < kMissing ? Right((tendency > 0 ? "+" : "") + std::to_string(tendency), 5) : Blanks(5),
+    };
+    if (mobile) {
+        const int wave = DcbGetWaveHeight(h), swellDir = DcbGetSwellDirection(h), swell = DcbGetSwellHeight(h);
+        cells.push_back(wave < kMissing ? Real2Str(wave / 10.0, 5, 1) : Blanks(5));
+        cells.push_back(swellDir < kMissing ? Right(textlines::TrimRight(WindDirName(swellDir)), 5) : Blanks(5));
+        cells.push_back(swell < kMissing ? Real2Str(swell / 10.0, 5, 1) : Blanks(5));
+        cells.push_back(Blanks(5));
+        cells.push_back(Right(RemoveBlanks(LatToStr(0, DcbGetLatitude(h))), 5));
+        cells.push_back(Blanks(5));
+        cells.push_back(Blanks(5));
+        cells.push_back(Blanks(5));
+        cells.push_back(Right(RemoveBlanks(LonToStr(0, DcbGetLongitude(h))), 5));
+        cells.push_back(Blanks(5));
+    } else {
+        const int sun = DcbGetGroup14Word2(h), sunHour = DcbGetGroup14Byte1(h);
+        cells.push_back(TempToStrWidth(DcbGetGroup9Word10(h), 5, ""));
+        cells.push_back(TempToStrWidth(DcbGetGroup9Word12(h), 5, ""));
+        cells.push_back(amount(DcbGetGroup12Word5(h)));
+        cells.push_back(amount(DcbGetGroup12Word2(h)));
+        cells.push_back(Right(DcbGroup12Text(h), 5));
+        cells.push_back(amount(DcbGetGroup12Word0(h)));
+        cells.push_back(SnowCell(DcbGetGroup13Word2(h)));
+        cells.push_back(SnowCell(DcbGetGroup13Word0(h)));
+        cells.push_back(sun < kMissing ? Real2Str(sun / 60.0, 5, 1) : Blanks(5));
+        cells.push_back(sunHour < kMissing ? Int2Str(sunHour, 5) : Blanks(5));
+    }
+    cells.push_back("-----");
+    cells.push_back(time);
+    cells.push_back(date);
+    return cells;
+}
+
+}  // namespace
+
 void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::string& title, int n,
                        TDateTime reference, int kind) {
     if (list.count() == 0) return;
@@ -586,187 +778,28 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
         from = reference - 0.5;
         n = 1;
     }
-    const TUnitSettings& units = UnitSettings();
-    const std::string wind = WindUnitText(units, units.windUnit), temp = TempUnitShortText(units),
-                      precip = PrecipUnitText(units);
     const bool sea = kind == 2;
-    // Row labels: the text, then its unit at the end of the label column. The
-    // column widens as far as its longest label needs (a blank between text and
-    // unit), so that no text is cut and every row's values stand in line.
-    struct Label {
-        int number;
-        std::string unit;
-    };
-    const std::string vis = " " + VisUnitText(units);
-    const std::vector<Label> labels = {
-        {913, "  \xB0"}, {914, wind}, {915, wind}, {916, wind}, {917, wind}, {918, wind}, {919, temp},
-        {sea ? 920 : 921, temp}, {922, "  %"}, {923, vis}, {924, ""}, {925, ""}, {926, ""}, {927, ""},
-        {928, "hPa"}, {929, "hPa/10"}, {sea ? 930 : 935, sea ? "  m" : temp}, {sea ? 931 : 936, sea ? "  \xB0" : temp},
-        {sea ? 932 : 937, sea ? "  m" : precip + "/1h"}, {938, precip + "/3/6/12h"}, {sea ? 933 : 939, ""},
-        {940, precip + "/24h"}, {945, "cm"}, {946, "cm"}, {sea ? 934 : 941, sea ? "" : GetLangText(942)},
-        {943, GetLangText(944)}};
-    int extra = 0;
-    for (const Label& l : labels)
-        extra = std::max(extra, static_cast<int>(GetLangText(l.number).size() + 1 + l.unit.size()) - 21);
-    const int column = 21 + extra;
-    auto L = [column](const std::string& text, const std::string& unit) {
-        return Fit(text, column - static_cast<int>(unit.size())) + unit;
-    };
-    auto LN = [&labels, &L](int number) {
-        for (const Label& l : labels)
-            if (l.number == number) return L(GetLangText(number), l.unit);
-        return L(GetLangText(number), "");
-    };
+    const RowLabels labels = MakeRowLabels(sea);
     TOBSbuffer h;
     std::string openFile;
     bool qnh = false;
     std::int32_t i = list.count();
     for (;;) {
-        // the kept reports of this block, oldest first
-        std::vector<const TSeries*> block;
-        while (i >= 1 && block.size() < 12) {
-            const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
-            --i;
-            if (!SeriesReportKept(e.dateTime, n, reference)) continue;
-            if (n == 24 && (e.dateTime < from - 0.001 || e.dateTime > reference + 0.001)) continue;
-            block.push_back(&e);
-        }
+        const std::vector<const TSeries*> block = NextBlock(list, i, n, from, reference);
         if (block.empty()) break;
 
         const std::string range = DateRangeLabel(0, 3, block.front()->dateTime, block.back()->dateTime);
-        std::vector<std::string> rows = {
-            Fit(range, 23 + extra),
-            L("", UTCLabel("", "")),
-            std::string(static_cast<std::size_t>(column), '-'),
-            Blanks(column),
-            LN(913),
-            LN(914),
-            LN(915),
-            LN(916),
-            LN(917),
-            LN(918),
-            LN(919),
-            LN(sea ? 920 : 921),
-            LN(922),
-            LN(923),
-            LN(924),
-            LN(925),
-            L("Ceiling", "hft"),
-            LN(926),
-            LN(927),
-            LN(928),
-            LN(929),
-            LN(sea ? 930 : 935),
-            LN(sea ? 931 : 936),
-            LN(sea ? 932 : 937),
-            LN(938),
-            LN(sea ? 933 : 939),
-            LN(940),
-            LN(945),
-            LN(946),
-            LN(sea ? 934 : 941),
-            LN(943),
-        };
-        rows.push_back(rows[2]);
-        rows.push_back(rows[1]);
-        rows.push_back(rows[0]);
+        std::vector<std::string> rows = BlockRowLabels(labels, sea, range);
 
         std::string stationTitle = title;
         for (const TSeries* e : block) {
             SeriesReadEntry(*e, h, openFile);
-            const TCloud& c = h.cloud;
-            const bool mobile = DcbIsMobileStation(h);
             if (e == block.front() && (title.empty() || title[0] != ' ')) {
                 stationTitle = DcbStationIdText(h) + " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h));
                 const int elevation = DcbGetGroup7Word4(h);
                 if (elevation < kMissing) stationTitle += " " + std::to_string(elevation) + "m NN";
             }
-            const TDateTime t = e->dateTime;
-            const std::string hhnn = DateTimeToYYYYMMDDhhnn(t).substr(8, 4);
-            const int hour = std::stoi(hhnn.substr(0, 2));
-            const int mainStep = n == 1 ? 3 : n == 3 ? 6 : n == 6 ? 12 : 1;
-            int y = 0, m = 0, d = 0;
-            DecodeDate(t, y, m, d);
-            const std::string date =
-                hour % mainStep == 0 ? DayName(0, 2, t) + Int2StrPad(d, '0', 2) + " " : Blanks(5);
-            const std::string time = " " + hhnn;
-            const int dir = DcbGetWindDirection(h), speed = DcbGetWindSpeed(h);
-            const bool calm = speed <= 0 || speed >= kMissing || dir >= kMissing;
-            std::string dirName;
-            if (speed <= 0) dirName = " CALM";
-            else if (speed >= kMissing) dirName = "  NIL";
-            else {
-                dirName = WindDirName(dir);
-                std::replace(dirName.begin(), dirName.end(), '/', ' ');
-                dirName = Right(textlines::TrimRight(dirName), 5);
-            }
-            const std::vector<std::string> gusts = GustTexts(h, 0);
-            const int t0 = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
-            std::string rh = Blanks(5);
-            if (t0 < kMissing && td < kMissing)
-                rh = Int2Str(RoundHalfEven(RelHumidity(Celsius(t0 / 10.0), Celsius(td / 10.0))), 5);
-            std::string ceiling;
-            Rgb colour;
-            CloudLayerTextShort(c, ceiling, colour);
-            const int w2 = c.stateBytes[1];
-            const int tendency = DcbGetGroup10Word6(h);
-            const double pressure = DcbGetGroup10Value(h);  // sets the altimeter-setting flag first
-            qnh = qnh || (h.pressureAlternative && IsValidQFF(Hpa(pressure)));
-            const auto amount = [&](int tenths) { return mobile ? Blanks(5) : Right(Trim(PrecipToStr(tenths)), 5); };
-            std::vector<std::string> cells = {
-                date,
-                time,
-                "-----",
-                dirName,
-                calm ? Blanks(5) : "  " + Int2StrPad(dir, '0', 3),
-                Right(Wind(speed), 5),
-                Right(gusts[0], 5),
-                Right(gusts[1], 5),
-                Right(gusts[2], 5),
-                Right(Wind(DcbGetGroup8Word9(h)), 5),
-                TempToStrWidth(t0, 5, ""),
-                TempToStrWidth(mobile ? DcbGetGroup9Word20(h) : td, 5, ""),
-                rh,
-                Right(ObsTextLineLong(c, false), 5),
-                "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[0] & 0xFF)),
-                "    " + ByteToStrOrSlash(static_cast<std::uint8_t>(c.cloudTypes[1] & 0xFF)),
-                Right(Trim(ceiling), 5),
-                Right(PresentWeatherCodeText(c), 5),
-                w2 > 2 && w2 != 255 ? Int2Str(w2, 5) : Blanks(5),
-                // An altimeter setting keeps its three digits and gets its "Q" after them.
-                Right(FloatToStrWidth(false, 3, 1, pressure) +
-                          (h.pressureAlternative && IsValidQFF(Hpa(pressure)) ? "Q" : ""),
-                      5),
-                tendency < kMissing ? Right((tendency > 0 ? "+" : "") + std::to_string(tendency), 5) : Blanks(5),
-            };
-            if (mobile) {
-                const int wave = DcbGetWaveHeight(h), swellDir = DcbGetSwellDirection(h), swell = DcbGetSwellHeight(h);
-                cells.push_back(wave < kMissing ? Real2Str(wave / 10.0, 5, 1) : Blanks(5));
-                cells.push_back(swellDir < kMissing ? Right(textlines::TrimRight(WindDirName(swellDir)), 5) : Blanks(5));
-                cells.push_back(swell < kMissing ? Real2Str(swell / 10.0, 5, 1) : Blanks(5));
-                cells.push_back(Blanks(5));
-                cells.push_back(Right(RemoveBlanks(LatToStr(0, DcbGetLatitude(h))), 5));
-                cells.push_back(Blanks(5));
-                cells.push_back(Blanks(5));
-                cells.push_back(Blanks(5));
-                cells.push_back(Right(RemoveBlanks(LonToStr(0, DcbGetLongitude(h))), 5));
-                cells.push_back(Blanks(5));
-            } else {
-                const int sun = DcbGetGroup14Word2(h), sunHour = DcbGetGroup14Byte1(h);
-                cells.push_back(TempToStrWidth(DcbGetGroup9Word10(h), 5, ""));
-                cells.push_back(TempToStrWidth(DcbGetGroup9Word12(h), 5, ""));
-                cells.push_back(amount(DcbGetGroup12Word5(h)));
-                cells.push_back(amount(DcbGetGroup12Word2(h)));
-                cells.push_back(Right(DcbGroup12Text(h), 5));
-                cells.push_back(amount(DcbGetGroup12Word0(h)));
-                cells.push_back(SnowCell(DcbGetGroup13Word2(h)));
-                cells.push_back(SnowCell(DcbGetGroup13Word0(h)));
-                cells.push_back(sun < kMissing ? Real2Str(sun / 60.0, 5, 1) : Blanks(5));
-                cells.push_back(sunHour < kMissing ? Int2Str(sunHour, 5) : Blanks(5));
-            }
-            cells.push_back("-----");
-            cells.push_back(time);
-            cells.push_back(date);
+            const std::vector<std::string> cells = ReportCells(h, e->dateTime, n, qnh);
             // A blank between the columns, so that values filling all five places stay apart.
             for (std::size_t r = 0; r < rows.size() && r < cells.size(); ++r)
                 rows[r] += (cells[r] == "-----" ? "-" : " ") + Fit(cells[r], 5);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dcolor.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
@@ -274,180 +275,200 @@ bool DiagramPictureSize(int& width, int& height) {
     return true;
 }
 
-DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
-    DiagramBatchResult result;
-    TDisplayForm& out = DisplayForm();
-    out.Reset();
-    out.SetFont("", 14 - TDisplayForm::BaseFontSize(), 0);
-    out.ShowMemo(-1, -1, 280, 0, "Nubivane plotting..", "", "");
-    auto progress = [&](const std::string& line) { result.lines.push_back(line); };
+namespace {
 
-    std::vector<std::string> lines;
-    const bool fromFile = ReadJobLines(setup.jobFile, lines);
-    if (!fromFile) lines = {setup.commandLine};
+// What the jobs of one run share: the outputs, the diagram, the folders swept
+// and the keys not found.
+struct BatchRun {
+    const DiagramBatchSetup& setup;
+    DiagramBatchResult& result;
+    TDisplayForm& out;
+    TTempDiagram& diagram;
+    int width, height;
+    std::set<std::string> swept;
+    std::set<std::string> missing;  // keys of this run that were not found
 
+    void Progress(const std::string& line) { result.lines.push_back(line); }
     // Half-written files of runs that were killed go before this run writes
     // beside them (one batch runs at a time).
-    std::set<std::string> swept;
-    auto sweep = [&](const std::string& nativeFile) {
+    void Sweep(const std::string& nativeFile) {
         const std::string dir = QFileInfo(QString::fromStdString(nativeFile)).absolutePath().toStdString();
         if (swept.insert(dir).second) platform::RemoveLeftoversOfDeadRuns(dir);
-    };
-    sweep(NewNativePath("out\\x"));
-    if (!setup.pictureDir.empty()) sweep(NewNativePath(setup.pictureDir + "\\x"));
-
-    TTempDiagram& diagram = GlobalDiagram();
-    std::set<std::string> missing;  // keys of this run that were not found
-    int width = kBatchPictureWidth, height = kBatchPictureHeight;
-    DiagramPictureSize(width, height);
-
-    for (const std::string& raw : lines) {
-        DiagramClearSoundings(diagram);
-        if (!raw.empty() && raw[0] == '#') continue;
-        if (Blank(raw)) continue;
-        const int jobNo = ++result.jobs;
-        const std::string number = Int2Str(jobNo, 3);
-        // Each job's texts start afresh, so that no job's text lands in another's file.
-        out.ClearTextPuffer();
-        out.ClearMemo();
-        const TlogpJob job = ReadJobLine(raw);
-        auto refuse = [&](const std::string& why) {
-            progress(number + " refused: " + why);
-            JobLog(number + " refused: " + why);
-            ++result.failed;
-        };
-
-        const BatchTempFile temp = BatchTempFileOf(job.I, job.T, setup.archivePattern);
-        if (!temp.file.refused.empty()) {
-            refuse(temp.file.refused);
-            continue;
-        }
-        const bool wantText = !job.K.empty() || !job.V.empty();
-        BatchFile textFile, pictureFile;
-        if (wantText) {
-            textFile = BatchTextFile(job.O.empty() ? job.A : job.O);
-            if (!textFile.ok()) {
-                refuse(textFile.refused);
-                continue;
-            }
-        }
-        const bool printer = BatchToPrinter(job.P);
-        if (!job.P.empty() && !printer) {
-            pictureFile = BatchPictureFile(job.P, setup.pictureDir, temp.name);
-            if (!pictureFile.ok()) {
-                refuse(pictureFile.refused);
-                continue;
-            }
-        }
-
-        // The search key: station and "dd.mm.yy hh" of the term.
-        const std::string station = job.S.substr(0, 5);
-        const TDateTime term = temp.term.empty() ? 0.0 : YYYYMMDDhhnnToDateTime(temp.term);
-        const std::string when = term > 0 ? DateTimeToDDMMYYhhnnss(term).substr(0, 11) : temp.name;
-        const std::string key = station + " " + when;
-        bool found = false;
-        if (!station.empty() && term > 0 && !missing.count(key)) {
-            CurrentTerm().TermDateTime = term;
-            CurrentTerm().CurrentTempFile = temp.file.path;
-            ++result.searches;
-            found = DiagramAddTemp(diagram, key, "");
-        }
-        if (!found) {
-            missing.insert(key);
-            progress(key + " UTC  missing");
-            ++result.failed;
-            continue;
-        }
-        const std::string okLine = key + " UTC  OK";
-        progress(okLine);
-        out.StoreText(okLine, 0);
-        TTemp& sounding = DiagramSlot(diagram, diagram.current);
-        bool jobOk = true;
-
-        TTempSelection selection;
-        if (wantText) {
-            if (!job.K.empty()) {
-                DiagramSetRange(diagram, width, height);
-                DiagramSetOrigin(diagram, 10, 10);
-                DiagramSetKind(diagram, Settings().diagram_type == 2 ? 2 : 1);
-                DiagramComputeScales(diagram);
-                const std::vector<int> codes = BatchEvaluationCodes(job.K);
-                for (std::size_t i = 0; i < codes.size(); ++i) {
-                    SoundingAnalysisReport(sounding, codes[i], BatchHeaderMode(static_cast<int>(i), job.H), 1);
-                    if (!job.P.empty())
-                        if (const int item = BatchSelectionItem(codes[i])) selection.Add(item);
-                }
-            }
-            std::string why;
-            sweep(textFile.path);
-            const bool written =
-                MakeParent(textFile.path, &why) && out.SaveToFile(textFile.path, job.append ? 1 : 0, &why);
-            if (written) {
-                JobLog(number + " " + sounding.Header + " Auswertung ---> " + LoggedName(textFile.path));
-            } else {
-                JobLog(number + " " + sounding.Header + " Auswertung not written: " + textFile.path + " (" + why + ")");
-                progress(number + " cannot write " + textFile.path + " (" + why + ")");
-                jobOk = false;
-            }
-            std::string dir, base, ext;
-            SplitName(textFile.path, dir, base, ext);
-            if (Lower(base + ext).find("print") != std::string::npos) {
-                if (!PrintDiagramText(out.MemoLines())) {
-                    progress(number + " no printer for the text");
-                    JobLog(number + " no printer for the text");
-                    jobOk = false;
-                }
-            }
-        }
-
-        if (!job.P.empty()) {
-            TDiagramPage page;
-            page.kind = Settings().diagram_type == 2 ? 2 : 1;
-            page.profile = BatchProfile(job.V);
-            page.profileVisible = page.profile > 0;
-            if (!page.profileVisible) page.profile = 1;
-            page.unattended = true;
-            page.evaluations = selection.codes;
-            page.texts = out.MemoLines();
-            const int pageMode = !job.V.empty() && selection.codes.empty() ? 2 : 1;
-            bool drawn = false;
-            std::string target;
-            if (printer) {
-                target = "printer";
-                if (ShellServicesSet()) {
-                    DiagramColorSet saved{};
-                    SetDiagramColors(saved, Rgb{255, 255, 255});
-                    MonoDiagramColors();
-                    drawn = PrintDiagramPage([&](Canvas& canvas, int w, int h) {
-                        DiagramPageDraw(canvas, h, 3, pageMode, w, page);
-                    });
-                    RestoreDiagramColors(saved);
-                }
-            } else {
-                target = LoggedName(pictureFile.path);
-                sweep(pictureFile.path);
-                drawn = MakeParent(pictureFile.path) && DiagramPageToFile(pictureFile.path, width, height, pageMode, page);
-            }
-            if (drawn) {
-                JobLog(number + " " + sounding.Header + " Diagramm ---> " + target);
-            } else {
-                const std::string why = printer ? "no printout" : "cannot write " + pictureFile.path;
-                JobLog(number + " " + sounding.Header + " Diagramm: " + why);
-                progress(number + " " + why);
-                jobOk = false;
-            }
-        }
-        if (!jobOk) ++result.failed;
-        DiagramClearSoundings(diagram);
-        out.ClearTextPuffer();
-        out.ClearMemo();
     }
+};
 
-    // The run log never replaces the job log.
+// The files of one job; a name that is refused ends the job.
+struct JobFiles {
+    BatchTempFile temp;
+    bool wantText = false;
+    BatchFile textFile, pictureFile;
+    bool printer = false;
+};
+
+bool ResolveJobFiles(BatchRun& run, const TlogpJob& job, const std::string& number, JobFiles& f) {
+    auto refuse = [&](const std::string& why) {
+        run.Progress(number + " refused: " + why);
+        JobLog(number + " refused: " + why);
+        ++run.result.failed;
+        return false;
+    };
+    f.temp = BatchTempFileOf(job.I, job.T, run.setup.archivePattern);
+    if (!f.temp.file.refused.empty()) return refuse(f.temp.file.refused);
+    f.wantText = !job.K.empty() || !job.V.empty();
+    if (f.wantText) {
+        f.textFile = BatchTextFile(job.O.empty() ? job.A : job.O);
+        if (!f.textFile.ok()) return refuse(f.textFile.refused);
+    }
+    f.printer = BatchToPrinter(job.P);
+    if (!job.P.empty() && !f.printer) {
+        f.pictureFile = BatchPictureFile(job.P, run.setup.pictureDir, f.temp.name);
+        if (!f.pictureFile.ok()) return refuse(f.pictureFile.refused);
+    }
+    return true;
+}
+
+// The search key: station and "dd.mm.yy hh" of the term; the sounding in the
+// diagram's current slot, or null when it is missing (each key searched once).
+TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& temp) {
+    const std::string station = job.S.substr(0, 5);
+    const TDateTime term = temp.term.empty() ? 0.0 : YYYYMMDDhhnnToDateTime(temp.term);
+    const std::string when = term > 0 ? DateTimeToDDMMYYhhnnss(term).substr(0, 11) : temp.name;
+    const std::string key = station + " " + when;
+    bool found = false;
+    if (!station.empty() && term > 0 && !run.missing.count(key)) {
+        CurrentTerm().TermDateTime = term;
+        CurrentTerm().CurrentTempFile = temp.file.path;
+        ++run.result.searches;
+        found = DiagramAddTemp(run.diagram, key, "");
+    }
+    if (!found) {
+        run.missing.insert(key);
+        run.Progress(key + " UTC  missing");
+        ++run.result.failed;
+        return nullptr;
+    }
+    const std::string okLine = key + " UTC  OK";
+    run.Progress(okLine);
+    run.out.StoreText(okLine, 0);
+    return &DiagramSlot(run.diagram, run.diagram.current);
+}
+
+// The evaluations' text into its file (and to the printer for a "print" name);
+// the evaluations the picture shows into selection. False when an output failed.
+bool WriteJobText(BatchRun& run, const TlogpJob& job, const std::string& number, const BatchFile& textFile,
+                  TTemp& sounding, TTempSelection& selection) {
+    TDisplayForm& out = run.out;
+    bool ok = true;
+    if (!job.K.empty()) {
+        DiagramSetRange(run.diagram, run.width, run.height);
+        DiagramSetOrigin(run.diagram, 10, 10);
+        DiagramSetKind(run.diagram, Settings().diagram_type == 2 ? 2 : 1);
+        DiagramComputeScales(run.diagram);
+        const std::vector<int> codes = BatchEvaluationCodes(job.K);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            SoundingAnalysisReport(sounding, codes[i], BatchHeaderMode(static_cast<int>(i), job.H), 1);
+            if (!job.P.empty())
+                if (const int item = BatchSelectionItem(codes[i])) selection.Add(item);
+        }
+    }
+    std::string why;
+    run.Sweep(textFile.path);
+    const bool written = MakeParent(textFile.path, &why) && out.SaveToFile(textFile.path, job.append ? 1 : 0, &why);
+    if (written) {
+        JobLog(number + " " + sounding.Header + " Auswertung ---> " + LoggedName(textFile.path));
+    } else {
+        JobLog(number + " " + sounding.Header + " Auswertung not written: " + textFile.path + " (" + why + ")");
+        run.Progress(number + " cannot write " + textFile.path + " (" + why + ")");
+        ok = false;
+    }
+    std::string dir, base, ext;
+    SplitName(textFile.path, dir, base, ext);
+    if (Lower(base + ext).find("print") != std::string::npos) {
+        if (!PrintDiagramText(out.MemoLines())) {
+            run.Progress(number + " no printer for the text");
+            JobLog(number + " no printer for the text");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The diagram page into the picture file or to the printer; false when it was not drawn.
+bool DrawJobPicture(BatchRun& run, const TlogpJob& job, const std::string& number, const JobFiles& f,
+                    const TTemp& sounding, const TTempSelection& selection) {
+    TDiagramPage page;
+    page.kind = Settings().diagram_type == 2 ? 2 : 1;
+    page.profile = BatchProfile(job.V);
+    page.profileVisible = page.profile > 0;
+    if (!page.profileVisible) page.profile = 1;
+    page.unattended = true;
+    page.evaluations = selection.codes;
+    page.texts = run.out.MemoLines();
+    const int pageMode = !job.V.empty() && selection.codes.empty() ? 2 : 1;
+    bool drawn = false;
+    std::string target;
+    if (f.printer) {
+        target = "printer";
+        if (ShellServicesSet()) {
+            DiagramColorSet saved{};
+            SetDiagramColors(saved, Rgb{255, 255, 255});
+            MonoDiagramColors();
+            drawn = PrintDiagramPage([&](Canvas& canvas, int w, int h) {
+                DiagramPageDraw(canvas, h, 3, pageMode, w, page);
+            });
+            RestoreDiagramColors(saved);
+        }
+    } else {
+        target = LoggedName(f.pictureFile.path);
+        run.Sweep(f.pictureFile.path);
+        drawn = MakeParent(f.pictureFile.path) &&
+                DiagramPageToFile(f.pictureFile.path, run.width, run.height, pageMode, page);
+    }
+    if (drawn) {
+        JobLog(number + " " + sounding.Header + " Diagramm ---> " + target);
+        return true;
+    }
+    const std::string why = f.printer ? "no printout" : "cannot write " + f.pictureFile.path;
+    JobLog(number + " " + sounding.Header + " Diagramm: " + why);
+    run.Progress(number + " " + why);
+    return false;
+}
+
+// One line of the job list: parse and refuse, find the sounding, text outputs,
+// picture or printer, outcome.
+void RunJob(BatchRun& run, const std::string& raw) {
+    TDisplayForm& out = run.out;
+    DiagramClearSoundings(run.diagram);
+    if (!raw.empty() && raw[0] == '#') return;
+    if (Blank(raw)) return;
+    const int jobNo = ++run.result.jobs;
+    const std::string number = Int2Str(jobNo, 3);
+    // Each job's texts start afresh, so that no job's text lands in another's file.
+    out.ClearTextPuffer();
+    out.ClearMemo();
+    const TlogpJob job = ReadJobLine(raw);
+    JobFiles f;
+    if (!ResolveJobFiles(run, job, number, f)) return;
+    TTemp* sounding = FindJobSounding(run, job, f.temp);
+    if (!sounding) return;
+    bool jobOk = true;
+
+    TTempSelection selection;
+    if (f.wantText && !WriteJobText(run, job, number, f.textFile, *sounding, selection)) jobOk = false;
+    if (!job.P.empty() && !DrawJobPicture(run, job, number, f, *sounding, selection)) jobOk = false;
+    if (!jobOk) ++run.result.failed;
+    DiagramClearSoundings(run.diagram);
+    out.ClearTextPuffer();
+    out.ClearMemo();
+}
+
+// The run log beside the job log (never replacing it), then the run's lines in the window.
+void WriteRunLog(BatchRun& run, bool fromFile) {
+    DiagramBatchResult& result = run.result;
     std::string listName;
     if (fromFile) {
         std::string dir, base, ext;
-        SplitName(setup.jobFile, dir, base, ext);
+        SplitName(run.setup.jobFile, dir, base, ext);
         listName = Lower(base);
     }
     if (listName.empty() || listName == "tlogp") listName = "tlogp_run";
@@ -457,12 +478,35 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     std::string why;
     if (!MakeParent(result.runLog, &why) || !platform::SaveFileAtomically(result.runLog, bytes, &why)) {
         result.runLogError = "log\\" + listName + ".log not written (" + why + ")";
-        progress("cannot write " + result.runLog + " (" + why + ")");
+        run.Progress("cannot write " + result.runLog + " (" + why + ")");
     }
-    progress("COMPLETED");
-    progress("--> ..\\log\\" + listName + ".log");
-    for (const std::string& l : result.lines) out.StoreText(l, 0);
-    DiagramClearSoundings(diagram);
+    run.Progress("COMPLETED");
+    run.Progress("--> ..\\log\\" + listName + ".log");
+    for (const std::string& l : result.lines) run.out.StoreText(l, 0);
+}
+
+}  // namespace
+
+DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
+    DiagramBatchResult result;
+    TDisplayForm& out = DisplayForm();
+    out.Reset();
+    out.SetFont("", 14 - TDisplayForm::BaseFontSize(), 0);
+    out.ShowMemo(-1, -1, 280, 0, "Nubivane plotting..", "", "");
+
+    std::vector<std::string> lines;
+    const bool fromFile = ReadJobLines(setup.jobFile, lines);
+    if (!fromFile) lines = {setup.commandLine};
+
+    BatchRun run{setup, result, out, GlobalDiagram(), kBatchPictureWidth, kBatchPictureHeight, {}, {}};
+    run.Sweep(NewNativePath("out\\x"));
+    if (!setup.pictureDir.empty()) run.Sweep(NewNativePath(setup.pictureDir + "\\x"));
+    DiagramPictureSize(run.width, run.height);
+
+    for (const std::string& raw : lines) RunJob(run, raw);
+
+    WriteRunLog(run, fromFile);
+    DiagramClearSoundings(run.diagram);
     return result;
 }
 

@@ -414,6 +414,286 @@ void AssignCumulusPictures(std::vector<TThermalEntry>& entries, int cls) {
             static_cast<std::uint8_t>(std::max(1, RoundHalfEven(static_cast<double>((i - j + 1) * last) / (e - j), 0)));
 }
 
+// The day's heating of the ground from the ascent's time on: the energy the sun
+// still gives and the surface temperatures it reaches, hour by hour.
+struct Heating {
+    double ts = 0;       // the ground temperature of the ascent
+    double eDay = 0;     // the day's energy (J/m2)
+    double sun = 0;      // the sunshine factor (%)
+    bool haveSunrise = false;
+    double tRise = 0, half = 0, tNoon = 0, tObs = 0;
+    double p1 = 0;       // the ground pressure
+    double tk = 0;       // the forecast maximum (K) where the heating ends
+    double pc = 0, tcross = 0;  // where its dry adiabat crosses the sounding
+    int steps = 0;
+    bool tooMuch = false;  // the first degree already needs more than the day gives
+    // heating table: the time at which the surface reaches each further degree
+    std::vector<std::array<double, 2>> rows;
+    int m = 1;
+};
+
+// The heating of t's ground (h.ts set); 0, or the number of the text that says
+// why there is no forecast.
+int HeatTheGround(const TTemp& t, Heating& h) {
+    const bool haveLat = std::fabs(t.Lat) <= 90.0;
+    const bool south = haveLat && t.Lat < 0;
+    const double doy = DateTimeToDayOfYear(t.DateTime);
+    double q = 0, d = 0, ratio = 1.0;
+    if (haveLat) {
+        double q50 = 0, d50 = 0;
+        DailyInsolation(q, d, t.Lat, doy);
+        DailyInsolation(q50, d50, south ? -50.0 : 50.0, doy);
+        ratio = q50 > 0 ? q / q50 : 1.0;
+    } else {
+        DailyInsolation(q, d, 50.0, doy);
+    }
+    h.eDay = DailyEnergyFit(kDayAngle * t.DateTime, south) * ratio;
+    if (d < 0.1) return 1668;
+    h.tRise = 0;
+    h.half = d / 2;
+    h.haveSunrise = t.Sunrise != 99.0 && t.DayLength != 99.0;
+    if (h.haveSunrise) {
+        h.tRise = HourMinToDecimal(t.Sunrise);
+        h.half = HourMinToDecimal(t.DayLength) / 2;
+    }
+    const double tRise = h.tRise, half = h.half;
+    h.tNoon = tRise + half;
+    const double tEnd = h.tNoon + 1;
+    // the ascent's time of day, moved by whole days next to this day's heating
+    double tObs = (t.DateTime - std::floor(t.DateTime)) * 24.0;
+    while (tObs < h.tNoon - 14) tObs += 24;
+    while (tObs >= h.tNoon + 10) tObs -= 24;
+    if (tObs < tRise) tObs = tRise;
+    h.tObs = tObs;
+    if (tObs >= tEnd) return 1669;
+    auto S = [&](double x) { return kHeatingPi * (x - tRise) / (2 * half); };
+    const double k = h.eDay / (1 - std::cos(S(tEnd)));
+    h.sun = t.SunshineFactor;
+    const double sun = h.sun;
+    const double eAvail = sun * k * (std::cos(S(tObs)) - std::cos(S(tEnd))) / 100;
+    const double p1 = GetLevelPressure(t, 1);
+    h.p1 = p1;
+    double tk = h.ts + 273.15, step = 1.0;
+    bool below = true;
+    int steps = 0;
+    double pc = 0, tcross = 0;
+    auto& rows = h.rows;
+    rows.assign(24, {0.0, 0.0});
+    rows[0] = {tObs, h.ts};
+    int m = 1;
+    for (;;) {
+        ++steps;
+        tk += step;
+        int n = 0;
+        DryAdiabatCrossing(t, tk, pc, tcross, n);
+        if (n == 0) return 1670;
+        // energy between the dry adiabat of tk and the sounding up to the crossing
+        double need = 0;
+        for (int j = 2; j <= n; ++j) {
+            const double pj = j == n ? pc : GetLevelPressure(t, j), pl = GetLevelPressure(t, j - 1);
+            const double tj = (j == n ? tcross : GetLevelTemp(t, j)) + 273.15, tl = GetLevelTemp(t, j - 1) + 273.15;
+            need += ((std::pow(pj / p1, 0.286) + std::pow(pl / p1, 0.286)) * tk - tj - tl) * (pl - pj) * 100 *
+                    102.45156026922292 / 2;
+        }
+        BisectStep(step, below, need, eAvail);
+        if (need > eAvail && steps == 1) {
+            h.tooMuch = true;
+            rows[0] = {h.tNoon, h.ts};
+            break;
+        }
+        const double c = std::cos(S(tObs)) - 100 * need / (k * sun);
+        if (std::fabs(c) < 1 && m < 24) rows[static_cast<std::size_t>(m)] = {tRise + std::acos(c) * 2 * half / kHeatingPi, tk - 273.15};
+        if (need < eAvail && step == 1.0) ++m;
+        if (!(eAvail > 0) || std::fabs(need - eAvail) / eAvail < 0.01 || std::fabs(step) < 0.05 || steps >= 50) break;
+    }
+    h.tk = tk;
+    h.pc = pc;
+    h.tcross = tcross;
+    h.steps = steps;
+    h.m = m;
+    return 0;
+}
+
+// The heating's line in the diagram: from the forecast maximum at the ground up
+// its dry adiabat to the crossing.
+void DrawHeatingLine(TTemp& t, Canvas& canvas, const Heating& h) {
+    std::int32_t x = 0, y = 0;
+    SoundingToXY(t, x, y, t.ForecastMaxTemp, h.p1);
+    canvas.MoveTo(x, y);
+    const std::int32_t x0 = x, y0 = y;
+    SoundingToXY(t, x, y, h.tcross, h.pc);
+    canvas.LineTo(x, y);
+    DrawTextLabel(canvas, x0, y0 + 8, "X", 1, 1, -1);
+}
+
+// The text table of the hourly pass: one line per row, the rows' labels in one column.
+struct ThermalTable {
+    std::string hourLine, tempLine, heading;
+    std::string symbolLine, baseLine, updraftLine;
+    std::size_t labelWidth = 0;
+    std::string RowLabel(const std::string& text) const {
+        return PadRightChar(Trim(text), ' ', static_cast<int>(labelWidth)) + " : ";
+    }
+};
+
+// Table heading: the hour line and the temperature line start with the start of the heating.
+ThermalTable TableHeading(const TTemp& t, const Heating& h) {
+    ThermalTable tb;
+    if (!h.haveSunrise) {
+        tb.heading = GetLangText(1676) + " " + GetLangText(6110);
+    } else if (h.tObs == h.tRise) {
+        tb.heading = UTCLabel("", "") + "      " + GetLangText(1677);
+        tb.hourLine = Real2Str(t.Sunrise, 4, 2);
+        tb.tempLine = h.m == 1 ? std::string(4, ' ') : Int2Str(RoundHalfEven(h.rows[0][1], 0), 4);
+    } else {
+        tb.heading = UTCLabel("", "");
+        tb.hourLine = h.m == 1 ? std::string(5, ' ') : Real2Str(DecimalToHourMin(std::fmod(h.tObs, 24.0)), 5, 0);
+        tb.tempLine = h.m == 1 ? std::string(5, ' ') : Int2Str(RoundHalfEven(h.rows[0][1], 0), 5);
+    }
+    // The table's rows share one label column.
+    tb.labelWidth = Trim(tb.heading).size();
+    for (int text : {1679, 1680, 1681, 1682}) tb.labelWidth = std::max(tb.labelWidth, Trim(GetLangText(text)).size());
+    return tb;
+}
+
+// One entry of the run; a symbol marked "b" (blue sky) has no cloud base.
+void AddThermalEntry(TConvectionRun& run, double hour, double temp, double depth, double up, const std::string& symbol) {
+    const bool blue = symbol.find('b') != std::string::npos;
+    std::string shown = symbol;
+    std::replace(shown.begin(), shown.end(), 'b', ' ');
+    run.Entries.push_back(TThermalEntry{hour, temp, blue ? 0.0 : 10 * depth, up, shown, 0});
+}
+
+// Trigger state: 1 from the first convection temperature on, 2 from the second.
+void RaiseTrigger(int& trigger, double temp, double tc, double tc2) {
+    if (temp >= tc) trigger = std::max(trigger, 1);
+    if (trigger >= 1 && temp >= tc2) trigger = 2;
+}
+
+// Hourly pass: the convection hour (t's remark), the trigger state and one
+// entry (and table cell) per whole hour; gives the trigger state.
+int HourlyPass(TTemp& t, const Heating& h, TConvectionRun& run, ThermalTable& tb) {
+    const auto& rows = h.rows;
+    run.Entries.push_back(TThermalEntry{rows[0][0], rows[0][1], 0, 0, "", 0});
+    t.ConvectionRemark.clear();
+    const double tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
+    int trigger = 0;
+    const int m = std::min(h.m, 23);
+    if (m <= 1) RaiseTrigger(trigger, rows[0][1], tc, tc2);
+    for (int r = 1; r < m + 1 && m > 1; ++r) {
+        const auto& [tk1, tt1] = rows[static_cast<std::size_t>(r)];
+        const auto& [tk0, tt0] = rows[static_cast<std::size_t>(r - 1)];
+        if (tt1 >= tc && tt0 < tc && tt1 != tt0) {
+            int hour = RoundHalfEven(tk1 - (tt1 - tc) * (tk1 - tk0) / (tt1 - tt0), 0);
+            if (hour > 23) hour -= 24;
+            std::string remark = Real2Str(DecimalToHourMin(hour), 5, 2);
+            remark[4] = '0';
+            t.ConvectionRemark = remark;
+        }
+        RaiseTrigger(trigger, tt1, tc, tc2);
+        if (r >= m || RoundHalfEven(tk0, 0) == RoundHalfEven(tk1, 0) || run.Entries.size() >= kMaxThermalEntries ||
+            tk1 == tk0)
+            continue;
+        const double hour = RoundHalfEven(tk1, 0);
+        const double temp = tt0 + (tt1 - tt0) * (hour - tk0) / (tk1 - tk0);
+        double depth = 0, up = 0;
+        std::string symbol;
+        ThermalEntry(t, trigger, temp, depth, up, symbol);
+        tb.hourLine += Real2Str(std::fmod(hour, 24.0), 4, 0);
+        tb.tempLine += Int2Str(RoundHalfEven(temp, 0), 4);
+        tb.symbolLine += symbol;
+        tb.baseLine += Real2Str(10 * depth, 4, 0);
+        tb.updraftLine += Real2Str(up, 4, 1);
+        AddThermalEntry(run, hour, temp, depth, up, symbol);
+    }
+    return trigger;
+}
+
+// Table lines: the hours (with sunset) and the temperatures up to the forecast maximum.
+void WriteTableLines(TDisplayForm& w, const TTemp& t, ThermalTable& tb, bool report) {
+    tb.hourLine += "   T max";
+    if (t.Sunset != 99.0 && tb.hourLine.size() < 60)
+        tb.hourLine += "     " + GetLangText(1678) + ": " + Real2Str(t.Sunset, 4, 2);
+    tb.tempLine += Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C";
+    if (report) {
+        w.AppendText(tb.hourLine, kBlack);
+        w.StoreText(tb.RowLabel(GetLangText(1679)), kBlack);
+        w.SetFontStyle(fsBold);
+        w.AppendText(tb.tempLine, kGreen);
+        w.SetFontStyle(0);
+    }
+}
+
+// Thermal part: the forecast-maximum entry, the layer wind, the thunderstorm class and the pictures.
+void ThermalPart(TDisplayForm& w, TTemp& t, int mode, int trigger, TConvectionRun& run, ThermalTable& tb,
+                 const std::string& startBlank, bool report) {
+    const double tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
+    double depth = 0, up = 0;
+    std::string symbol;
+    ThermalEntry(t, trigger, t.ForecastMaxTemp, depth, up, symbol);
+    // the forecast maximum's cells stand under "T max"
+    tb.symbolLine += "    " + symbol;
+    tb.baseLine += Real2Str(10 * depth, 8, 0) + " *100m GND";
+    tb.updraftLine += Real2Str(up, 8, 1) + " m/s";
+    AddThermalEntry(run, run.Entries.back().Hour + 2, t.ForecastMaxTemp, depth, up, symbol);
+    if (report) {
+        w.StoreText(tb.RowLabel(GetLangText(1680)), kBlack);
+        w.AppendText(startBlank + tb.symbolLine, kGreen);
+        w.StoreText(tb.RowLabel(GetLangText(1681)), kBlack);
+        w.AppendText(startBlank + tb.baseLine, kGreen);
+        w.StoreText(tb.RowLabel(GetLangText(1682)), kBlack);
+        w.AppendText(startBlank + tb.updraftLine, kGreen);
+    }
+    ForecastText(mode, GetLangText(1683), kBlack);
+    // wind in the middle of the thermal layer
+    const double z = (t.Elevation == 9999.0 ? 0.0 : t.Elevation) + 500 * depth;
+    double pz = 0;
+    std::int32_t dir = 0, speed = 0;
+    run.LayerWind = PressureAtHeight(t, pz, z) && WindAtPressure(t, dir, speed, pz) ? speed : 9999;
+    if (mode != 3) {
+        if (run.LayerWind >= 20 && run.LayerWind != 9999) w.AppendText(GetLangText(1684), kGreen);
+        if (!t.CloudText.empty()) w.AppendText(GetLangText(1685), kGrey);
+    }
+    const int c1 = tc > t.ForecastMaxTemp ? 0 : t.CloudTexts[0].ConvectionClass;
+    const int c2 = tc2 > t.ForecastMaxTemp ? 0 : t.CloudTexts[1].ConvectionClass;
+    const int cls = std::max(c1, c2);
+    if (cls > 0) {
+        static const char* const kNames[7] = {"LGT SH", "MOD SH", "SEV SH", "LGT TS", "MOD TS", "SEV TS", "XSEV TS"};
+        run.ClassName = kNames[std::min(cls, 7) - 1];
+        // no alarm from the map's silent runs
+        if (mode != 3) ThunderstormAlarm(cls);
+        ForecastText(mode, GetLangText(1686) + run.ClassName, kRed);
+    }
+    AssignCumulusPictures(run.Entries, cls);
+}
+
+// Closing texts: when the convection starts (or why not), and the day's energy.
+void ClosingTexts(TDisplayForm& w, const TTemp& t, const Heating& h, int trigger) {
+    const double tc = t.CloudTexts[0].ConvectionTemp;
+    if (!t.ConvectionRemark.empty()) {
+        w.StoreText(Trim(GetLangText(1688)) + ": ", kBlack);
+        w.SetFontStyle(fsBold);
+        w.AppendText(Trim(GetLangText(1689)) + " " + Trim(t.ConvectionRemark) +
+                         (t.ConvectionRemark.size() < 8 ? UTCLabel(" ", "") : std::string()) + " " +
+                         Trim(GetLangText(1690)) + " " + Trim(Real2Str(tc, 4, 1)) + " \xB0" "C",
+                     kGreen);
+        w.SetFontStyle(0);
+    } else if (tc > 90) {
+        w.StoreText(GetLangText(1691), kRed);
+    } else if (trigger == 0) {
+        w.StoreText(GetLangText(1692), kGreen);
+    }
+    if (!(std::fabs(t.Lat) <= 23.6)) {
+        const double summer = DailyEnergyFit(kDayAngle * (t.Lat < 0 ? 353 : 172), t.Lat < 0);
+        w.StoreText(Trim(GetLangText(1693)) + ": ", kBlack);
+        w.SetFontStyle(fsBold);
+        w.AppendText(Trim(Real2Str(100 * h.eDay / summer, 3, 0)) + " % " + GetLangText(6109) + ", " +
+                         Trim(Real2Str(h.sun, 3, 0)) + " % GOLD",
+                     kGreen);
+        w.SetFontStyle(0);
+    }
+}
+
 }  // namespace
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
@@ -429,259 +709,44 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     }
     if (t.LevelCount <= 1 || SuperadiabaticBelow700(t)) return false;
     t.ForecastMaxTemp = 99.0;
-    const double ts = GetLevelTemp(t, 1);
+    Heating h;
+    h.ts = GetLevelTemp(t, 1);
     if (t.SunValue3 < 9999.0) {
         ForecastText(mode, GetLangText(1667) + Real2Str(t.SunValue3, 1, 1), kBlack);
         t.ForecastMaxTemp = t.SunValue3;
         return false;
     }
-    const bool haveLat = std::fabs(t.Lat) <= 90.0;
-    const bool south = haveLat && t.Lat < 0;
-    const double doy = DateTimeToDayOfYear(t.DateTime);
-    double q = 0, d = 0, ratio = 1.0;
-    if (haveLat) {
-        double q50 = 0, d50 = 0;
-        DailyInsolation(q, d, t.Lat, doy);
-        DailyInsolation(q50, d50, south ? -50.0 : 50.0, doy);
-        ratio = q50 > 0 ? q / q50 : 1.0;
-    } else {
-        DailyInsolation(q, d, 50.0, doy);
-    }
-    const double eDay = DailyEnergyFit(kDayAngle * t.DateTime, south) * ratio;
-    if (d < 0.1) {
-        ForecastText(mode, GetLangText(1668), kRed);
-        t.ForecastMaxTemp = ts;
+    if (const int why = HeatTheGround(t, h); why != 0) {
+        ForecastText(mode, GetLangText(why), kRed);
+        t.ForecastMaxTemp = h.ts;
         return false;
     }
-    double tRise = 0, half = d / 2;
-    const bool haveSunrise = t.Sunrise != 99.0 && t.DayLength != 99.0;
-    if (haveSunrise) {
-        tRise = HourMinToDecimal(t.Sunrise);
-        half = HourMinToDecimal(t.DayLength) / 2;
-    }
-    const double tNoon = tRise + half, tEnd = tNoon + 1;
-    // the ascent's time of day, moved by whole days next to this day's heating
-    double tObs = (t.DateTime - std::floor(t.DateTime)) * 24.0;
-    while (tObs < tNoon - 14) tObs += 24;
-    while (tObs >= tNoon + 10) tObs -= 24;
-    if (tObs < tRise) tObs = tRise;
-    if (tObs >= tEnd) {
-        ForecastText(mode, GetLangText(1669), kRed);
-        t.ForecastMaxTemp = ts;
-        return false;
-    }
-    auto S = [&](double x) { return kHeatingPi * (x - tRise) / (2 * half); };
-    const double k = eDay / (1 - std::cos(S(tEnd)));
-    const double sun = t.SunshineFactor;
-    const double eAvail = sun * k * (std::cos(S(tObs)) - std::cos(S(tEnd))) / 100;
-    const double p1 = GetLevelPressure(t, 1);
-    double tk = ts + 273.15, step = 1.0;
-    bool below = true;
-    int steps = 0;
-    double pc = 0, tcross = 0;
-    // heating table: the time at which the surface reaches each further degree
-    std::vector<std::array<double, 2>> rows(24, {0.0, 0.0});
-    rows[0] = {tObs, ts};
-    int m = 1;
-    bool tooMuch = false;  // the first degree already needs more than the day gives
-    for (;;) {
-        ++steps;
-        tk += step;
-        int n = 0;
-        DryAdiabatCrossing(t, tk, pc, tcross, n);
-        if (n == 0) {
-            ForecastText(mode, GetLangText(1670), kRed);
-            t.ForecastMaxTemp = ts;
-            return false;
-        }
-        // energy between the dry adiabat of tk and the sounding up to the crossing
-        double need = 0;
-        for (int j = 2; j <= n; ++j) {
-            const double pj = j == n ? pc : GetLevelPressure(t, j), pl = GetLevelPressure(t, j - 1);
-            const double tj = (j == n ? tcross : GetLevelTemp(t, j)) + 273.15, tl = GetLevelTemp(t, j - 1) + 273.15;
-            need += ((std::pow(pj / p1, 0.286) + std::pow(pl / p1, 0.286)) * tk - tj - tl) * (pl - pj) * 100 *
-                    102.45156026922292 / 2;
-        }
-        BisectStep(step, below, need, eAvail);
-        if (need > eAvail && steps == 1) {
-            tooMuch = true;
-            rows[0] = {tNoon, ts};
-            break;
-        }
-        const double c = std::cos(S(tObs)) - 100 * need / (k * sun);
-        if (std::fabs(c) < 1 && m < 24) rows[static_cast<std::size_t>(m)] = {tRise + std::acos(c) * 2 * half / kHeatingPi, tk - 273.15};
-        if (need < eAvail && step == 1.0) ++m;
-        if (!(eAvail > 0) || std::fabs(need - eAvail) / eAvail < 0.01 || std::fabs(step) < 0.05 || steps >= 50) break;
-    }
-    if (tooMuch) {
-        t.ForecastMaxTemp = ts;
+    if (h.tooMuch) {
+        t.ForecastMaxTemp = h.ts;
     } else {
-        t.ForecastMaxTemp = tk - 273.15;
-        if (canvas && mode == 1) {
-            std::int32_t x = 0, y = 0;
-            SoundingToXY(t, x, y, t.ForecastMaxTemp, p1);
-            canvas->MoveTo(x, y);
-            const std::int32_t x0 = x, y0 = y;
-            SoundingToXY(t, x, y, tcross, pc);
-            canvas->LineTo(x, y);
-            DrawTextLabel(*canvas, x0, y0 + 8, "X", 1, 1, -1);
-        }
+        t.ForecastMaxTemp = h.tk - 273.15;
+        if (canvas && mode == 1) DrawHeatingLine(t, *canvas, h);
         if (code == 0) return true;
         if (mode == 0 || mode == 1) {
             SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
-            if (steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
+            if (h.steps >= 50) DisplayForm().StoreText(GetLangText(1674) + " : " + GetLangText(1675), kRed);
         }
     }
-    // Table heading: the hour line and the temperature line start with the start of the heating.
     TDisplayForm& w = DisplayForm();
     const bool report = mode == 0 || mode == 1;
-    std::string hourLine, tempLine, heading;
-    if (!haveSunrise) {
-        heading = GetLangText(1676) + " " + GetLangText(6110);
-    } else if (tObs == tRise) {
-        heading = UTCLabel("", "") + "      " + GetLangText(1677);
-        hourLine = Real2Str(t.Sunrise, 4, 2);
-        tempLine = m == 1 ? std::string(4, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 4);
-    } else {
-        heading = UTCLabel("", "");
-        hourLine = m == 1 ? std::string(5, ' ') : Real2Str(DecimalToHourMin(std::fmod(tObs, 24.0)), 5, 0);
-        tempLine = m == 1 ? std::string(5, ' ') : Int2Str(RoundHalfEven(rows[0][1], 0), 5);
-    }
-    // The table's rows share one label column; the rows without a start cell leave it blank.
-    std::size_t labelWidth = Trim(heading).size();
-    for (int text : {1679, 1680, 1681, 1682}) labelWidth = std::max(labelWidth, Trim(GetLangText(text)).size());
-    const auto rowLabel = [&](const std::string& text) {
-        return PadRightChar(Trim(text), ' ', static_cast<int>(labelWidth)) + " : ";
-    };
-    const std::string startBlank(hourLine.size(), ' ');
-    if (mode != 3) w.StoreText(rowLabel(heading), kBlack);
+    ThermalTable tb = TableHeading(t, h);
+    // the rows without a start cell leave it blank
+    const std::string startBlank(tb.hourLine.size(), ' ');
+    if (mode != 3) w.StoreText(tb.RowLabel(tb.heading), kBlack);
 
-    // Hourly pass: the convection hour, the trigger state and one entry per whole hour.
     TConvectionRun& run = ConvectionRun();
     run = TConvectionRun{};
     run.Sounding = &t;
-    run.Entries.push_back(TThermalEntry{rows[0][0], rows[0][1], 0, 0, "", 0});
-    t.ConvectionRemark.clear();
-    const double tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
-    int trigger = 0;
-    auto setTrigger = [&](double temp) {
-        if (temp >= tc) trigger = std::max(trigger, 1);
-        if (trigger >= 1 && temp >= tc2) trigger = 2;
-    };
-    std::string symbolLine, baseLine, updraftLine;
-    auto addEntry = [&](double hour, double temp, double depth, double up, const std::string& symbol) {
-        const bool blue = symbol.find('b') != std::string::npos;
-        std::string shown = symbol;
-        std::replace(shown.begin(), shown.end(), 'b', ' ');
-        run.Entries.push_back(TThermalEntry{hour, temp, blue ? 0.0 : 10 * depth, up, shown, 0});
-    };
-    m = std::min(m, 23);
-    if (m <= 1) setTrigger(rows[0][1]);
-    for (int r = 1; r < m + 1 && m > 1; ++r) {
-        const auto& [tk1, tt1] = rows[static_cast<std::size_t>(r)];
-        const auto& [tk0, tt0] = rows[static_cast<std::size_t>(r - 1)];
-        if (tt1 >= tc && tt0 < tc && tt1 != tt0) {
-            int hour = RoundHalfEven(tk1 - (tt1 - tc) * (tk1 - tk0) / (tt1 - tt0), 0);
-            if (hour > 23) hour -= 24;
-            std::string remark = Real2Str(DecimalToHourMin(hour), 5, 2);
-            remark[4] = '0';
-            t.ConvectionRemark = remark;
-        }
-        setTrigger(tt1);
-        if (r >= m || RoundHalfEven(tk0, 0) == RoundHalfEven(tk1, 0) || run.Entries.size() >= kMaxThermalEntries ||
-            tk1 == tk0)
-            continue;
-        const double hour = RoundHalfEven(tk1, 0);
-        const double temp = tt0 + (tt1 - tt0) * (hour - tk0) / (tk1 - tk0);
-        double depth = 0, up = 0;
-        std::string symbol;
-        ThermalEntry(t, trigger, temp, depth, up, symbol);
-        hourLine += Real2Str(std::fmod(hour, 24.0), 4, 0);
-        tempLine += Int2Str(RoundHalfEven(temp, 0), 4);
-        symbolLine += symbol;
-        baseLine += Real2Str(10 * depth, 4, 0);
-        updraftLine += Real2Str(up, 4, 1);
-        addEntry(hour, temp, depth, up, symbol);
-    }
-
-    // Table lines.
-    hourLine += "   T max";
-    if (t.Sunset != 99.0 && hourLine.size() < 60) hourLine += "     " + GetLangText(1678) + ": " + Real2Str(t.Sunset, 4, 2);
-    tempLine += Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C";
-    if (report) {
-        w.AppendText(hourLine, kBlack);
-        w.StoreText(rowLabel(GetLangText(1679)), kBlack);
-        w.SetFontStyle(fsBold);
-        w.AppendText(tempLine, kGreen);
-        w.SetFontStyle(0);
-    }
-
-    // Thermal part: the forecast-maximum entry, the layer wind, the thunderstorm class and the pictures.
-    if (code == 132 && tc <= 90 && run.Entries.size() < kMaxThermalEntries) {
-        double depth = 0, up = 0;
-        std::string symbol;
-        ThermalEntry(t, trigger, t.ForecastMaxTemp, depth, up, symbol);
-        // the forecast maximum's cells stand under "T max"
-        symbolLine += "    " + symbol;
-        baseLine += Real2Str(10 * depth, 8, 0) + " *100m GND";
-        updraftLine += Real2Str(up, 8, 1) + " m/s";
-        addEntry(run.Entries.back().Hour + 2, t.ForecastMaxTemp, depth, up, symbol);
-        if (report) {
-            w.StoreText(rowLabel(GetLangText(1680)), kBlack);
-            w.AppendText(startBlank + symbolLine, kGreen);
-            w.StoreText(rowLabel(GetLangText(1681)), kBlack);
-            w.AppendText(startBlank + baseLine, kGreen);
-            w.StoreText(rowLabel(GetLangText(1682)), kBlack);
-            w.AppendText(startBlank + updraftLine, kGreen);
-        }
-        ForecastText(mode, GetLangText(1683), kBlack);
-        // wind in the middle of the thermal layer
-        const double z = (t.Elevation == 9999.0 ? 0.0 : t.Elevation) + 500 * depth;
-        double pz = 0;
-        std::int32_t dir = 0, speed = 0;
-        run.LayerWind = PressureAtHeight(t, pz, z) && WindAtPressure(t, dir, speed, pz) ? speed : 9999;
-        if (mode != 3) {
-            if (run.LayerWind >= 20 && run.LayerWind != 9999) w.AppendText(GetLangText(1684), kGreen);
-            if (!t.CloudText.empty()) w.AppendText(GetLangText(1685), kGrey);
-        }
-        const int c1 = tc > t.ForecastMaxTemp ? 0 : t.CloudTexts[0].ConvectionClass;
-        const int c2 = tc2 > t.ForecastMaxTemp ? 0 : t.CloudTexts[1].ConvectionClass;
-        const int cls = std::max(c1, c2);
-        if (cls > 0) {
-            static const char* const kNames[7] = {"LGT SH", "MOD SH", "SEV SH", "LGT TS", "MOD TS", "SEV TS", "XSEV TS"};
-            run.ClassName = kNames[std::min(cls, 7) - 1];
-            // no alarm from the map's silent runs
-            if (mode != 3) ThunderstormAlarm(cls);
-            ForecastText(mode, GetLangText(1686) + run.ClassName, kRed);
-        }
-        AssignCumulusPictures(run.Entries, cls);
-    }
-
-    // Closing texts.
-    if (report) {
-        if (!t.ConvectionRemark.empty()) {
-            w.StoreText(Trim(GetLangText(1688)) + ": ", kBlack);
-            w.SetFontStyle(fsBold);
-            w.AppendText(Trim(GetLangText(1689)) + " " + Trim(t.ConvectionRemark) +
-                             (t.ConvectionRemark.size() < 8 ? UTCLabel(" ", "") : std::string()) + " " +
-                             Trim(GetLangText(1690)) + " " + Trim(Real2Str(tc, 4, 1)) + " \xB0" "C",
-                         kGreen);
-            w.SetFontStyle(0);
-        } else if (tc > 90) {
-            w.StoreText(GetLangText(1691), kRed);
-        } else if (trigger == 0) {
-            w.StoreText(GetLangText(1692), kGreen);
-        }
-        if (!(std::fabs(t.Lat) <= 23.6)) {
-            const double summer = DailyEnergyFit(kDayAngle * (t.Lat < 0 ? 353 : 172), t.Lat < 0);
-            w.StoreText(Trim(GetLangText(1693)) + ": ", kBlack);
-            w.SetFontStyle(fsBold);
-            w.AppendText(Trim(Real2Str(100 * eDay / summer, 3, 0)) + " % " + GetLangText(6109) + ", " +
-                             Trim(Real2Str(sun, 3, 0)) + " % GOLD",
-                         kGreen);
-            w.SetFontStyle(0);
-        }
-    }
+    const int trigger = HourlyPass(t, h, run, tb);
+    WriteTableLines(w, t, tb, report);
+    if (code == 132 && t.CloudTexts[0].ConvectionTemp <= 90 && run.Entries.size() < kMaxThermalEntries)
+        ThermalPart(w, t, mode, trigger, run, tb, startBlank, report);
+    if (report) ClosingTexts(w, t, h, trigger);
     if (mode == 1 && IsInteractive()) ConvectionChart();
     run.Sounding = nullptr;
     return true;

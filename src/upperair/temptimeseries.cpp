@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/datedfiles.h"
 #include "foundation/display.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"

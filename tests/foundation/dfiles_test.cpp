@@ -14,7 +14,9 @@
 
 #include <fstream>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
+#include "foundation/filedialogs.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

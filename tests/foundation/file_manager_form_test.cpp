@@ -12,6 +12,7 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
+#include "foundation/filedialogs.h"
 #include "foundation/ui/file_manager_form.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

@@ -22,6 +22,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "foundation/filedialogs.h"
 #include "foundation/gifservices.h"
 #include "foundation/ui/convertform.h"
 #include "platform/cp1252.h"

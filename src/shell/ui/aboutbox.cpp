@@ -15,6 +15,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/filedialogs.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 #include "shell/onlineupdate.h"

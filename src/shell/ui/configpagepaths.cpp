@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
+#include "foundation/filedialogs.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "foundation/dfiles.h"
+#include "foundation/filedialogs.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"

@@ -20,6 +20,7 @@
 #include "archive/stations.h"
 #include "astro/dastro.h"
 #include "astro/ui/dsunmoon.h"
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dtime.h"

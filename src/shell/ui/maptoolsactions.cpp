@@ -25,6 +25,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtimezone.h"
+#include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/daylight_form.h"

@@ -43,12 +43,14 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"

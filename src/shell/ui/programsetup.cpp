@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "foundation/dfiles.h"
+#include "foundation/filedialogs.h"
 #include "foundation/gifservices.h"
 #include "foundation/shellservices.h"
 #include "gif/gifcodec.h"

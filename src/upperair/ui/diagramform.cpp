@@ -1,25 +1,19 @@
 #include "upperair/ui/diagramform.h"
 
-#include <QActionGroup>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRubberBand>
 #include <QScreen>
@@ -28,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "foundation/dcolor.h"
@@ -36,7 +29,9 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/filedialogs.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
@@ -53,28 +48,12 @@
 
 namespace nv {
 
+using ui::LangText;
+using ui::Q;
+using ui::S;
+
 namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-QString Q(const std::string& s) { return platform::FromCp1252(s); }
 QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
-// The colour dialogs answer 0xRRGGBB.
-Rgb RgbOf(std::uint32_t rgb) {
-    return Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
-}
-
-struct MenuItem {
-    const char* name;
-    int code;  // evaluation code; its caption is the evaluation's title text
-};
-
-constexpr MenuItem kEvaluationItems[] = {
-    {"TDifferenzMN", 7},   {"TGoldMN", 131},        {"ThermikMN", 132},       {"TFRZLevelMN", 133},
-    {"TAdvektionMN", 134}, {"TInversionMN", 135},   {"LiftMN", 136},          {"TSnowLevelMN", 138},
-    {"WindShearMN", 141},  {"WindflaechenMN", 142}, {"AllLevelsMN", 146},     {"AllLevelsplusMN", 147},
-    {"CumulusMN", 151},    {"FreeConvectionMN", 152}, {"GewitterMN", 153},    {"MaxBoeMN", 154},
-    {"WCloudObsMN", 155},  {"WIcingMN", 156},       {"WFogFormMN", 157},      {"WFogDissMN", 158},
-    {"LFCmanuellMN", 166}, {"WStratusMN", 15},
-};
 }  // namespace
 
 std::string& TDiagramForm::PictureDirectory() {
@@ -91,130 +70,6 @@ TPrintSettings& TDiagramForm::TempPrintSettings() {
     return s;
 }
 
-TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
-    setObjectName("DiagramForm");
-    auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* left = new QVBoxLayout;
-    Image = new QLabel(central);
-    Image->setObjectName("Image");
-    Image->setMouseTracking(true);
-    Image->installEventFilter(this);
-    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image->setMinimumSize(50, 50);
-    Image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    left->addWidget(Image, 1);
-    row->addLayout(left, 1);
-    auto label = [&](const char* name) {
-        auto* l = new QLabel(Image);
-        l->setObjectName(name);
-        l->setToolTip(Text(6219));
-        l->installEventFilter(this);
-        return l;
-    };
-    Label1 = label("Label1");
-    Label2 = label("Label2");
-    Label3 = label("Label3");
-    Hinweis = new QLabel(Image);
-    Hinweis->setObjectName("Hinweis");
-    Hinweis->hide();
-
-    SpeedButtonPanel = new QWidget(central);
-    SpeedButtonPanel->setObjectName("SpeedButtonPanel");
-    auto* tools = new QVBoxLayout(SpeedButtonPanel);
-    auto tool = [&](const char* name, const char* text) {
-        auto* b = new QToolButton(SpeedButtonPanel);
-        b->setObjectName(name);
-        b->setText(text);
-        tools->addWidget(b);
-        return b;
-    };
-    ZoomInBtn = tool("ZoomInBtn", "+");
-    ZoomOutBtn = tool("ZoomOutBtn", "-");
-    RefreshBtn = tool("RefreshBtn", "R");
-    SaveCFGBtn = tool("SaveCFGBtn", "S");
-    addTempBtn = tool("addTempBtn", "A");
-    xchgTempBtn = tool("xchgTempBtn", "X");
-    ProfileBtn = tool("ProfileBtn", "P");
-    ProfileBtn->setCheckable(true);
-    PrintBtn = tool("PrintBtn", "D");
-    HelpBtn = tool("HelpBtn", "?");
-    RemarkBtn = tool("RemarkBtn", "B");
-    addTempBtn->setCheckable(true);
-    xchgTempBtn->setCheckable(true);
-    xchgTempBtn->setChecked(true);
-    // The letters are short; what they do is in the language table.
-    const std::pair<QToolButton*, int> tips[] = {{ZoomInBtn, 124},   {RefreshBtn, 6215}, {SaveCFGBtn, 6208},
-                                                 {addTempBtn, 364},  {xchgTempBtn, 1903}, {ProfileBtn, 2059},
-                                                 {PrintBtn, 6260},   {HelpBtn, 6216},    {RemarkBtn, 6257}};
-    for (const auto& [button, text] : tips) button->setToolTip(Text(text));
-    RelSizeBtn = new QSpinBox(SpeedButtonPanel);
-    RelSizeBtn->setObjectName("RelSizeBtn");
-    RelSizeBtn->setRange(50, 100);
-    RelSizeBtn->setSingleStep(10);
-    RelSizeBtn->setToolTip(Text(759));
-    tools->addWidget(RelSizeBtn);
-    BuildPanels();
-    tools->addStretch(1);
-    row->addWidget(SpeedButtonPanel);
-    setCentralWidget(central);
-
-    CursorStatus = new QLabel(this);
-    CursorStatus->setObjectName("CursorStatus");
-    CursorStatus->setFont(QFont("Courier New", 9));
-    InfoPanel = new QLabel(this);
-    InfoPanel->setObjectName("InfoPanel");
-    statusBar()->setObjectName("StatusBar");
-    statusBar()->addWidget(CursorStatus, 1);
-    statusBar()->addWidget(InfoPanel, 1);
-    band_ = new QRubberBand(QRubberBand::Rectangle, Image);  // an overlay, nothing drawn into the picture
-
-    BuildMenus();
-
-    connect(ZoomInBtn, &QToolButton::clicked, this, [this] {
-        zoomArmed_ = true;
-        HinweisShow(GetLangText(124));
-    });
-    connect(ZoomOutBtn, &QToolButton::clicked, this, [this] {
-        DiagramZoomReset();
-        DrawDiagram();
-    });
-    connect(RefreshBtn, &QToolButton::clicked, this, [this] { DrawDiagram(); });
-    connect(SaveCFGBtn, &QToolButton::clicked, this, [this] { SaveConfig(); });
-    connect(RelSizeBtn, &QSpinBox::valueChanged, this, [this](int v) {
-        if (v == relSize_) return;
-        SetRelSize(v);
-        FitToScreen();
-    });
-    connect(addTempBtn, &QToolButton::clicked, this, [this] {
-        addTempBtn->setChecked(true);
-        xchgTempBtn->setChecked(false);
-        DiagramSetOption(GlobalDiagram(), 1);
-    });
-    connect(xchgTempBtn, &QToolButton::clicked, this, [this] {
-        xchgTempBtn->setChecked(true);
-        addTempBtn->setChecked(false);
-        DiagramSetOption(GlobalDiagram(), 0);
-    });
-    connect(ProfileBtn, &QToolButton::clicked, this, [this](bool on) {
-        if (on)
-            Profile().FormShow();
-        else
-            Profile().close();
-    });
-    connect(PrintBtn, &QToolButton::clicked, this, [this] { PrintOptionBox->show(); });
-    connect(RemarkBtn, &QToolButton::clicked, this, [this] {
-        TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
-        RemarkEdit->setPlainText(t ? Q(t->Remark) : QString());
-        RemarkPanel->show();
-    });
-    connect(HelpBtn, &QToolButton::clicked, this, [] {
-        std::string a;
-        ShowHelpPage(a, "tldiagram.htm", false);
-    });
-}
-
 TDiagramForm::~TDiagramForm() = default;
 
 QRect TDiagramForm::PictureScreenRect() const {
@@ -224,336 +79,6 @@ QRect TDiagramForm::PictureScreenRect() const {
 TProfilForm& TDiagramForm::Profile() {
     if (!profile_) profile_ = new TProfilForm(this);
     return *profile_;
-}
-
-void TDiagramForm::BuildPanels() {
-    auto panel = [&](const char* name, const QString& title) {
-        auto* g = new QGroupBox(title, SpeedButtonPanel);
-        g->setObjectName(name);
-        g->hide();
-        SpeedButtonPanel->layout()->addWidget(g);
-        return g;
-    };
-    auto spin = [](QWidget* parent, const char* name, double lo, double hi, double v) {
-        auto* s = new QDoubleSpinBox(parent);
-        s->setObjectName(name);
-        s->setRange(lo, hi);
-        s->setDecimals(0);
-        s->setValue(v);
-        return s;
-    };
-    // Convection: mixing height %, insolation %, stratiform clouds, surface dew point.
-    ConvectionPanel = panel("ConvectionPanel", Text(6255));
-    {
-        auto* l = new QVBoxLayout(ConvectionPanel);
-        auto* mix = spin(ConvectionPanel, "MixingEdit", 0, 100, 10);
-        auto* sun = spin(ConvectionPanel, "SunEdit", 0, 100, 100);
-        auto* strat = new QCheckBox(Text(6256), ConvectionPanel);
-        strat->setObjectName("StratusBox");
-        auto* dew = spin(ConvectionPanel, "DewEdit", -60, 40, 0);
-        dew->setDecimals(1);
-        auto* ok = new QPushButton("OK", ConvectionPanel);
-        ok->setObjectName("ConvectionOK");
-        l->addWidget(new QLabel(Text(6268), ConvectionPanel));
-        l->addWidget(mix);
-        l->addWidget(new QLabel(Text(6269), ConvectionPanel));
-        l->addWidget(sun);
-        l->addWidget(strat);
-        l->addWidget(new QLabel(Text(6270), ConvectionPanel));
-        for (QWidget* w : std::initializer_list<QWidget*>{dew, ok}) l->addWidget(w);
-        connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
-            if (TTemp* t = DiagramSoundingAt(DiagramCurrentSlot())) {
-                t->MixingHeightPercent = mix->value();
-                t->SunshineFactor = static_cast<int>(sun->value());
-                t->SurfaceDewpoint = dew->value();
-            }
-            ConvectionPanel->hide();
-            const int code = pendingCode_;
-            pendingCode_ = 0;
-            if (code != 0 && selection_.Add(code)) {}
-            if (code != 0) RunEvaluations(true);
-        });
-    }
-    FogPanel = panel("FogPanel", Text(133));
-    {
-        auto* l = new QVBoxLayout(FogPanel);
-        auto* vis = spin(FogPanel, "VisibilityEdit", 0, 10000, fogVisibility_);
-        auto* top = spin(FogPanel, "FogTopEdit", 100, 1100, 1000);
-        auto* ok = new QPushButton("OK", FogPanel);
-        ok->setObjectName("FogOK");
-        l->addWidget(new QLabel(Text(6271), FogPanel));
-        l->addWidget(vis);
-        l->addWidget(new QLabel(Text(6272), FogPanel));
-        l->addWidget(top);
-        l->addWidget(ok);
-        connect(ok, &QPushButton::clicked, this, [this, vis, top] {
-            fogVisibility_ = vis->value();
-            fogTop_ = top->value();
-            FogPanel->hide();
-            TDisplayForm& out = DisplayForm();
-            out.Reset();
-            WriteTitleLine(GetLangText(133));
-            out.StoreText(Real2Str(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
-            out.StoreText(GetLangText(kUnsupportedEvaluationText), 0);
-            if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
-        });
-    }
-    LiftPanel = panel("LiftPanel", Text(EvaluationCaptionText(136)));
-    {
-        auto* l = new QVBoxLayout(LiftPanel);
-        auto* amp = spin(LiftPanel, "AmplitudeEdit", 0, 500, 0);
-        auto* lvl = spin(LiftPanel, "LiftLevelEdit", 100, 1100, 700);
-        auto* ok = new QPushButton("OK", LiftPanel);
-        ok->setObjectName("LiftOK");
-        l->addWidget(new QLabel(Text(6273), LiftPanel));
-        l->addWidget(amp);
-        l->addWidget(new QLabel(Text(6274), LiftPanel));
-        l->addWidget(lvl);
-        l->addWidget(ok);
-        connect(ok, &QPushButton::clicked, this, [this, amp, lvl] {
-            liftAmplitude_ = amp->value();
-            liftLevel_ = lvl->value();
-            LiftPanel->hide();
-            HinweisHide();
-            if (liftAmplitude_ <= 0) return;  // no lift
-            DiagramLiftSounding(GlobalDiagram(), liftAmplitude_, liftLevel_);
-            DrawDiagram();
-        });
-    }
-    RemarkPanel = panel("RemarkPanel", Text(6257));
-    {
-        auto* l = new QVBoxLayout(RemarkPanel);
-        RemarkEdit = new QPlainTextEdit(RemarkPanel);
-        RemarkEdit->setObjectName("RemarkEdit");
-        auto* save = new QPushButton(Text(6258), RemarkPanel);
-        save->setObjectName("RemarkSaveBtn");
-        l->addWidget(RemarkEdit);
-        l->addWidget(save);
-        connect(save, &QPushButton::clicked, this, [this] {
-            std::vector<std::string> lines;
-            for (const QString& s : RemarkEdit->toPlainText().split('\n')) lines.push_back(platform::ToCp1252(s));
-            SaveRemarks(lines);
-        });
-    }
-    PsychroPanel = panel("PsychroPanel", Text(6259));
-    {
-        auto* l = new QVBoxLayout(PsychroPanel);
-        auto* box = new QGroupBox(PsychroPanel);
-        box->setObjectName("TemperaturBox");
-        auto* bl = new QVBoxLayout(box);
-        const std::pair<const char*, int> inputs[] = {{"DewBtn", 137}, {"RefeuBtn", 138}, {"Wetbulbbtn", 146}};
-        for (const auto& [name, text] : inputs) {
-            auto* r = new QRadioButton(Text(text), box);
-            r->setObjectName(name);
-            bl->addWidget(r);
-        }
-        box->findChild<QRadioButton*>("DewBtn")->setChecked(true);
-        auto* input = new QDoubleSpinBox(box);
-        input->setObjectName("PsychroEdit");
-        input->setRange(-99, 100);
-        input->setDecimals(1);
-        bl->addWidget(input);
-        l->addWidget(box);
-        auto* group = new QGroupBox(PsychroPanel);
-        group->setObjectName("PsychroGroup");
-        auto* gl = new QVBoxLayout(group);
-        const QString captions[] = {Text(155) + QString::fromUtf8(" (T > 0°C)"), Text(155) + QString::fromUtf8(" (T < 0°C)"), Text(156)};
-        for (int i = 0; i < 3; ++i) {
-            auto* r = new QRadioButton(captions[i], group);
-            r->setObjectName(QString("PsychroConst%1").arg(i + 1));
-            gl->addWidget(r);
-        }
-        group->findChild<QRadioButton*>("PsychroConst1")->setChecked(true);
-        l->addWidget(group);
-        auto* ok = new QPushButton(Text(6259), PsychroPanel);
-        ok->setObjectName("PsychroOK");
-        l->addWidget(ok);
-        connect(ok, &QPushButton::clicked, this, [this] { Feuchtegroessen(); });
-    }
-    PrintOptionBox = panel("PrintOptionBox", Text(6260));
-    {
-        auto* l = new QVBoxLayout(PrintOptionBox);
-        auto* mode = new QComboBox(PrintOptionBox);
-        mode->setObjectName("PrintModeBox");
-        mode->addItems({Text(6261), Text(6215)});
-        auto* colour = new QComboBox(PrintOptionBox);
-        colour->setObjectName("PrintColorBox");
-        colour->addItems({Text(6262), Text(6263)});
-        colour->setEnabled(false);
-        auto* dest = new QComboBox(PrintOptionBox);
-        dest->setObjectName("PrintDestBox");
-        dest->addItems({Text(6264), Text(6265), Text(6266), Text(130)});
-        dest->setCurrentIndex(printOptions.destination);
-        auto* pen = new QSpinBox(PrintOptionBox);
-        pen->setObjectName("PenWidthEdit");
-        pen->setRange(1, 10);
-        auto* ok = new QPushButton("OK", PrintOptionBox);
-        ok->setObjectName("PrintOK");
-        for (QWidget* w : std::initializer_list<QWidget*>{mode, colour, dest}) l->addWidget(w);
-        l->addWidget(new QLabel(Text(6275), PrintOptionBox));
-        for (QWidget* w : std::initializer_list<QWidget*>{pen, ok}) l->addWidget(w);
-        connect(mode, &QComboBox::currentIndexChanged, this, [colour](int i) { colour->setEnabled(i == 1); });
-        connect(ok, &QPushButton::clicked, this, [this, mode, colour, dest, pen] {
-            printOptions.redraw = mode->currentIndex() == 1;
-            printOptions.mono = printOptions.redraw && colour->currentIndex() == 1;
-            printOptions.destination = dest->currentIndex();
-            printOptions.penWidth = pen->value();
-            PrintOptionBoxOk();
-        });
-    }
-}
-
-void TDiagramForm::BuildMenus() {
-    auto add = [this](QMenu* m, const char* name, const QString& text, auto fn) {
-        QAction* a = m->addAction(text);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    QMenu* file = menuBar()->addMenu(Text(6200));
-    add(file, "OpenTlpMN", Text(125), [this] {
-        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
-        if (!FileSelectDialog(GetLangText(125), rec)) return;
-        CurrentTerm().CurrentTempFile = rec.Path();
-        TempSelectForm().CreateHeaderList();
-        TempSelectForm().exec();
-        DrawDiagram();
-    });
-    add(file, "TempListeMN", Text(618), [this] {
-        TempSelectForm().exec();
-        DrawDiagram();
-    });
-    add(file, "ListMN", Text(6203), [] {
-        TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
-        if (!t) return;
-        TTempFile f;
-        const std::string saved = CurrentTerm().CurrentTempFile;
-        TempFileReadSounding(f, t->Header, t->FileName.Path());
-        CurrentTerm().CurrentTempFile = saved;
-    });
-    add(file, "SaveMN", Text(6204), [] {
-        DateiName rec;
-        if (FileSaveDialog(GetLangText(611), rec) != 0) return;
-        const std::string saved = CurrentTerm().CurrentTempFile;
-        for (int slot = 1; slot <= DiagramSoundingCount(); ++slot)
-            if (TTemp* t = DiagramSoundingAt(slot)) {
-                CurrentTerm().CurrentTempFile = t->FileName.Path();
-                TTempFile f;
-                TempFileCopySounding(f, t->Header, rec.Path(), {});
-            }
-        CurrentTerm().CurrentTempFile = saved;
-    });
-    add(file, "VorTempsMN", Text(6205), [this] { VorTemps(); });
-    add(file, "AuswertungMN", Text(6206), [this] { Evaluate(100); });
-    add(file, "PrintMN", Text(6207), [this] { PrintOptionBox->show(); });
-    add(file, "ConfigMN", Text(6208), [this] { SaveConfig(); });
-    add(file, "HodoMN", Text(6209), [this] { HodoGraph(); });
-    QMenu* eval = menuBar()->addMenu(Text(6201));
-    for (const MenuItem& item : kEvaluationItems) {
-        const int code = item.code;
-        add(eval, item.name, Text(EvaluationCaptionText(code)), [this, code] { Evaluate(code); });
-    }
-    QMenu* view = menuBar()->addMenu(Text(6202));
-    auto check = [&](const char* name, const QString& text, bool on, auto fn) {
-        QAction* a = add(view, name, text, fn);
-        a->setCheckable(true);
-        a->setChecked(on);
-        return a;
-    };
-    check("ContrailMN", Text(6210), false, [this](bool on) {
-        contrail_ = on;
-        DrawDiagram();
-    });
-    check("ICAOMN", Text(6211), false, [this](bool on) {
-        icao_ = on;
-        DrawDiagram();
-    });
-    QAction* skew = check("SkewTMN", Text(6212), true, [this] { SetKind(1); });
-    QAction* stueve = check("StueveMN", Text(6213), false, [this] { SetKind(2); });
-    auto* kinds = new QActionGroup(this);
-    kinds->addAction(skew);
-    kinds->addAction(stueve);
-    view->addSeparator();
-    check("DryAdiabatesMN", Text(2050), Settings().dryAdiabats, [this](bool on) {
-        Settings().dryAdiabats = on;
-        SyncSettingItems();
-        DrawDiagram();
-    });
-    check("WetAdiabatesMN", Text(2051), Settings().wetAdiabats, [this](bool on) {
-        Settings().wetAdiabats = on;
-        SyncSettingItems();
-        DrawDiagram();
-    });
-    add(view, "AllAdiabatesMN", Text(2052), [this] {
-        const bool both = Settings().dryAdiabats && Settings().wetAdiabats;
-        Settings().dryAdiabats = Settings().wetAdiabats = !both;
-        SyncSettingItems();
-        DrawDiagram();
-    });
-    view->addSeparator();
-    QAction* top100 = check("Top100MN", Text(2053), true, [this] { SetTopPressure(100); });
-    QAction* top10 = check("Top10MN", Text(2054), false, [this] { SetTopPressure(10); });
-    auto* tops = new QActionGroup(this);
-    tops->addAction(top100);
-    tops->addAction(top10);
-    check("WindFiederMN", Text(2055), !Settings().windNumeric, [this](bool on) {
-        Settings().windNumeric = !on;
-        DrawDiagram();
-    });
-    QAction* feet = check("feetMN", Text(2056), false, [this] { SetHeightsFeet(true); });
-    QAction* meter = check("MeterMN", Text(2057), true, [this] { SetHeightsFeet(false); });
-    auto* heights = new QActionGroup(this);
-    heights->addAction(feet);
-    heights->addAction(meter);
-    view->addSeparator();
-    add(view, "FontMN", Text(2058), [this] {
-        platform::FontChoice f;
-        f.family = Settings().tlogpFontName;
-        f.size = Settings().tlogpFontSize;
-        f.bold = Settings().tlogpFontStyle.find("bold") != std::string::npos;
-        if (!platform::CurrentPrompter().ChooseFont(f)) return;
-        Settings().tlogpFontName = f.family;
-        Settings().tlogpFontSize = f.size;
-        Settings().tlogpFontStyle = f.bold ? "[bold]" : "[]";
-        DrawDiagram();
-    });
-    add(view, "ProfileMN", Text(2059), [this] { Profile().FormShow(); });
-    add(view, "ColorMN", Text(6214), [this] {
-        std::uint32_t rgb = 0;
-        if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
-        DiagramColorSet saved;
-        SetDiagramColors(saved, RgbOf(rgb));
-        DrawDiagram();
-    });
-    add(view, "RefreshMN", Text(6215), [this] { DrawDiagram(); });
-    QMenu* help = menuBar()->addMenu("&?");
-    add(help, "HelpMN", Text(6216), [] {
-        std::string a;
-        ShowHelpPage(a, "tldiagram.htm", false);
-    });
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    for (int mode = 0; mode < 6; ++mode) {
-        QAction* a = PopupMenu1->addAction(Text(6220 + mode));
-        a->setObjectName(QString("Isopleth%1MN").arg(mode));
-        connect(a, &QAction::triggered, this, [this, mode] { DrawIsopleth(mode); });
-    }
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
-    QAction* del = PopupMenu2->addAction(Text(6217));
-    del->setObjectName("DeleteMN");
-    connect(del, &QAction::triggered, this, [this] { DeleteSlot(popupSlot_); });
-    QAction* col = PopupMenu2->addAction(Text(6218));
-    col->setObjectName("TempColorMN");
-    connect(col, &QAction::triggered, this, [this] {
-        std::uint32_t rgb = 0;
-        if (popupSlot_ < 1 || popupSlot_ > DiagramSoundingCount()) return;
-        if (!platform::CurrentPrompter().ChooseColour(rgb)) return;
-        // The current slot is drawn in the first sounding colour, the others in their own.
-        DiagramColorRef(popupSlot_ == DiagramCurrentSlot() ? 1 : 1 + popupSlot_) = RgbOf(rgb);
-        DrawDiagram();
-    });
 }
 
 void TDiagramForm::FormShow(const std::string& mode) {
@@ -790,7 +315,7 @@ void TDiagramForm::DrawDiagram() {
         if (contrail_) DiagramDrawContrailLines(d, canvas);
     }
     Image->setPixmap(QPixmap::fromImage(image_));
-    setWindowTitle((kind_ == 1 ? QString("Skew T-log P -") : QString::fromUtf8("St\u00fcve-")) + Text(119));
+    setWindowTitle((kind_ == 1 ? QString("Skew T-log P -") : QString::fromUtf8("St\u00fcve-")) + LangText(119));
     UpdateLabels();
     if (profile_ && profile_->isVisible()) profile_->FormShow();
 }

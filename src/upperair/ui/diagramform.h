@@ -2,6 +2,7 @@
 // The window of the thermodynamic diagram: the picture the diagram routines
 // draw, three slot labels, tool bar, menus of evaluations and settings, the
 // input panels, print options, and the profile window docked at its right.
+// The constructor, panels and menus are in diagramformbuild.cpp.
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>

@@ -11,6 +11,7 @@
 #include "archive/fm35d0.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
+#include "foundation/filedialogs.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
