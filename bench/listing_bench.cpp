@@ -68,7 +68,7 @@ void Run(benchmark::State& state, bool ship) {
     const std::string bytes = MakeFile(30000, ship);
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     nv::Settings().CLB_file = dir.path + "/none.clb";
-    nv::Settings().datamode = 1;
+    nv::Settings().datamode = nv::DataMode::Synop;
     nv::CurrentTerm().CurrentSynopFile = path;  // a file not named by date is read whole
     nv::TSeriesList list;
     for (auto _ : state) {

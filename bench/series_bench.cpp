@@ -83,7 +83,7 @@ void RunSeries(benchmark::State& state, int n, bool sorted, bool onceOnly) {
     const std::string root = dir.path;
     MakeArchive(root, n, sorted, onceOnly);
     nv::Settings().DCB_file = root + "/YYYYMMDDHH.dcb";
-    nv::Settings().datamode = 1;
+    nv::Settings().datamode = nv::DataMode::Synop;
     nv::Settings().CLB_file = root + "/none.clb";
     nv::CurrentTerm().CurrentSynopFile.clear();
     nv::TSeriesList list;

@@ -123,8 +123,8 @@ void Plot(benchmark::State& state) {
     nv::TOBSPlotter& p = nv::OBSPlotter();
     p.LastCode = 0;  // load this term
     // the forecast percentages are drawn in the forecast mode, where model forecasts count
-    const int mode = nv::Settings().datamode;
-    if (code / 1000 == 8) nv::Settings().datamode = 2;
+    const nv::DataMode mode = nv::Settings().datamode;
+    if (code / 1000 == 8) nv::Settings().datamode = nv::DataMode::SynopForecast;
     int marked = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -316,7 +316,7 @@ int DcbDerivedValue(const TOBSbuffer& h) {
 
 bool DcbRecordAccepted(const TOBSbuffer& h) {
     if (DcbGetFieldChar4(h) == '0') return true;
-    return Settings().datamode == 2 || h.dateTime > DcbNowDays() + 30.0 / 1440.0;
+    return Settings().datamode == DataMode::SynopForecast || h.dateTime > DcbNowDays() + 30.0 / 1440.0;
 }
 
 double DcbBuoyOffset(const TOBSbuffer& h) {

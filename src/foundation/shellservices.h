@@ -12,6 +12,18 @@ namespace nv {
 
 class Canvas;
 
+// What the main map shows. The INI row `datamode` holds the number, so the values stay fixed;
+// None is the INI default, the window starts in Synop then.
+enum class DataMode : int { None = 0, Synop = 1, SynopForecast = 2, Temp = 3, TempForecast = 4, Climate = 5 };
+constexpr bool IsSurface(DataMode m) { return m == DataMode::Synop || m == DataMode::SynopForecast; }
+constexpr bool IsUpperAir(DataMode m) { return m == DataMode::Temp || m == DataMode::TempForecast; }
+constexpr bool IsForecast(DataMode m) { return m == DataMode::SynopForecast || m == DataMode::TempForecast; }
+constexpr bool IsObserved(DataMode m) { return m == DataMode::Synop || m == DataMode::Temp; }
+// The observation mode of a forecast mode; other modes unchanged.
+constexpr DataMode ObservedOf(DataMode m) {
+    return m == DataMode::SynopForecast ? DataMode::Synop : m == DataMode::TempForecast ? DataMode::Temp : m;
+}
+
 // ---- Settings ------------------------------------------------------------------
 // Plain values with their defaults; the shell fills them from the INI file.
 // Paths are in the program's path form, relative to the home directory.
@@ -37,7 +49,7 @@ struct ShellSettings {
     bool progress = true;
 
     // [SYNOP]
-    int datamode = 0;
+    DataMode datamode = DataMode::None;
     int ceiling_cover = 4;
     int gafor_class = 0;
     bool gust_thresholt_25kt = true;

@@ -1,13 +1,18 @@
 #include "platform/canvas.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPolygon>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -63,15 +68,19 @@ QFont ToQFont(const FontSpec& f, int dpi = 96) {
     return font;
 }
 
+QPen ToQPen(const PenSpec& penSpec) {
+    QPen pen(ToQColor(penSpec.color));
+    pen.setWidth(std::max(1, penSpec.width));
+    pen.setStyle(ToQt(penSpec.style));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
 void PreparePainter(QPainter& p, const PenSpec& penSpec, const BrushSpec& brush, bool withPen, bool withBrush) {
     p.setCompositionMode(ToQt(penSpec.mode));
     if (withPen) {
-        QPen pen(ToQColor(penSpec.color));
-        pen.setWidth(std::max(1, penSpec.width));
-        pen.setStyle(ToQt(penSpec.style));
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
+        p.setPen(ToQPen(penSpec));
     } else {
         p.setPen(Qt::NoPen);
     }
@@ -88,6 +97,26 @@ QPolygon ToQPolygon(const std::vector<Point>& pts) {
     return poly;
 }
 
+// The points of a short line or shape on the stack (a barb has three).
+class QPoints {
+public:
+    explicit QPoints(const std::vector<Point>& pts) : n_(static_cast<int>(pts.size())) {
+        QPoint* to = array_;
+        if (pts.size() > std::size(array_)) {
+            heap_.resize(pts.size());
+            to = heap_.data();
+        }
+        for (std::size_t i = 0; i < pts.size(); ++i) to[i] = QPoint(pts[i].x, pts[i].y);
+    }
+    const QPoint* data() const { return heap_.empty() ? array_ : heap_.data(); }
+    int size() const { return n_; }
+
+private:
+    QPoint array_[16];
+    std::vector<QPoint> heap_;
+    int n_;
+};
+
 }  // namespace
 
 ImageCanvas::ImageCanvas(int width, int height, Rgb background)
@@ -97,81 +126,157 @@ ImageCanvas::ImageCanvas(int width, int height, Rgb background)
     owned_.setDotsPerMeterY(3780);
 }
 
-// A text shaped once in the current font: its width and its glyphs placed on the
-// baseline. Decorated fonts and control characters keep the painter's own text path.
+// A text shaped once in a font: its width and, once asked for, its glyphs placed
+// on the baseline. Decorated fonts and control characters keep the painter's own
+// text path.
 struct ShapedText {
+    std::uint32_t id = 0;  // dense number in its font's texts
     int width = 0;
-    int drawn = 0;
     int plain = -1;  // unknown until it is laid out
     bool glyphs = false;
     QList<QGlyphRun> runs;
 };
 
-struct ImageCanvas::TextCache {
+struct CanvasFontTexts {
+    explicit CanvasFontTexts(const FontSpec& f)
+        : shape(f), font(ToQFont(f)), metrics(font), height(metrics.height()), ascent(metrics.ascent()) {
+        static std::atomic<std::uint64_t> serials{0};
+        serial = ++serials;
+    }
     FontSpec shape;  // its colour is not part of the key
     QFont font;
-    QFontMetrics metrics{QFont()};
-    bool measured = false;
+    QFontMetrics metrics;
+    int height, ascent;
+    std::uint64_t serial;  // tells a painter's font apart
     // A map repeats the same few hundred values thousands of times; names are bounded by the catalogue.
     std::unordered_map<std::string, ShapedText> shaped;
+    // The text looked up last: a label is measured, then drawn.
+    std::string lastText;
+    ShapedText* last = nullptr;
 };
+
+namespace {
+
+bool SameShape(const FontSpec& a, const FontSpec& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strikeOut == b.strikeOut && a.name == b.name;
+}
+
+// The font texts of the application's thread, kept from one canvas to the next and
+// let go before the application (and with it the font engines) goes away.
+constexpr std::size_t kSharedTexts = 1 << 18;
+
+struct FontTextsPool {
+    static constexpr std::size_t kFonts = 16;
+    std::vector<std::shared_ptr<CanvasFontTexts>> fonts;  // the latest used last
+    bool cleanupAdded = false;
+};
+
+FontTextsPool& Pool() {
+    static FontTextsPool pool;
+    return pool;
+}
+
+void ReleasePool() {
+    Pool().fonts.clear();
+    Pool().cleanupAdded = false;
+}
+
+std::shared_ptr<CanvasFontTexts> FontTextsFor(const FontSpec& f) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) return std::make_shared<CanvasFontTexts>(f);
+    FontTextsPool& pool = Pool();
+    auto& fonts = pool.fonts;
+    for (std::size_t i = fonts.size(); i-- > 0;)
+        if (SameShape(fonts[i]->shape, f)) {
+            std::shared_ptr<CanvasFontTexts> found = fonts[i];
+            // a font with very many texts starts afresh; canvases holding it keep it until their font changes
+            if (found->shaped.size() >= kSharedTexts) found = std::make_shared<CanvasFontTexts>(found->shape);
+            fonts.erase(fonts.begin() + static_cast<std::ptrdiff_t>(i));
+            fonts.push_back(found);
+            return found;
+        }
+    if (!pool.cleanupAdded) {
+        qAddPostRoutine(ReleasePool);
+        pool.cleanupAdded = true;
+    }
+    if (fonts.size() >= FontTextsPool::kFonts) fonts.erase(fonts.begin());
+    fonts.push_back(std::make_shared<CanvasFontTexts>(f));
+    return fonts.back();
+}
+
+}  // namespace
 
 ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
 
-ImageCanvas::TextCache& ImageCanvas::Text() const {
-    const auto sameShape = [](const FontSpec& a, const FontSpec& b) {
-        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
-               a.strikeOut == b.strikeOut && a.name == b.name;
-    };
-    if (!text_) text_ = std::make_unique<TextCache>();
-    TextCache& c = *text_;
-    if (!c.measured || !sameShape(c.shape, font_)) {
-        c.shape = font_;
-        c.font = ToQFont(font_);
-        c.metrics = QFontMetrics(c.font);
-        c.measured = true;
-        c.shaped.clear();
+CanvasFontTexts& ImageCanvas::Text() const {
+    if (!text_ || !SameShape(text_->shape, font_)) {
+        text_ = FontTextsFor(font_);
+        ++period_;
+        periodTexts_ = 0;
     }
-    return c;
+    return *text_;
 }
 
-const ShapedText& ImageCanvas::Shaped(const std::string& cp1252, bool drawing) const {
-    TextCache& c = Text();
-    auto it = c.shaped.find(cp1252);
-    if (it == c.shaped.end()) {
-        if (c.shaped.size() >= 65536) c.shaped.clear();
-        it = c.shaped.emplace(cp1252, ShapedText{}).first;
-        it->second.width = c.metrics.horizontalAdvance(platform::FromCp1252(cp1252));
-        return it->second;
+const ShapedText& ImageCanvas::Shaped(const std::string& cp1252, bool drawing, bool* glyphs) const {
+    if (glyphs) *glyphs = false;
+    CanvasFontTexts& c = Text();
+    ShapedText* found = c.last && c.lastText == cp1252 ? c.last : nullptr;
+    if (!found) {
+        auto it = c.shaped.find(cp1252);
+        if (it == c.shaped.end()) {
+            it = c.shaped.emplace(cp1252, ShapedText{}).first;
+            it->second.id = static_cast<std::uint32_t>(c.shaped.size() - 1);
+            it->second.width = c.metrics.horizontalAdvance(platform::FromCp1252(cp1252));
+        }
+        found = &it->second;
+        c.last = found;
+        c.lastText = cp1252;
     }
-    ShapedText& s = it->second;
-    // laid out for drawing when drawn a second time: a text met once is cheaper drawn by the painter
-    if (!drawing || s.glyphs || s.plain == 0) return s;
-    ++s.drawn;
-    if (s.drawn < 2) return s;
-    const QString text = platform::FromCp1252(cp1252);
-    const bool plain = !c.font.underline() && !c.font.strikeOut() && !c.font.overline() && !text.isEmpty() &&
-                       std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20; });
-    if (!plain) {
-        s.plain = 0;
+    ShapedText& s = *found;
+    if (uses_.size() <= s.id) uses_.resize(std::max<std::size_t>(s.id + 1, uses_.size() * 2));
+    TextUse& use = uses_[s.id];
+    if (use.period != period_) {
+        // met for the first time in this period: measured or drawn by the painter
+        if (periodTexts_ >= 65536) {
+            ++period_;
+            periodTexts_ = 0;
+        }
+        ++periodTexts_;
+        use = TextUse{period_, 0};
         return s;
     }
-    QTextLayout layout(text, c.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    s.runs = layout.glyphRuns();
-    // glyph positions from the top of the line to the baseline
-    const double ascent = line.ascent();
-    for (QGlyphRun& run : s.runs) {
-        QList<QPointF> at = run.positions();
-        for (QPointF& q : at) q.ry() -= ascent;
-        run.setPositions(at);
+    // laid out for drawing when drawn a second time: a text met once is cheaper drawn by the painter
+    if (!drawing || s.plain == 0) return s;
+    if (use.drawn < 2) ++use.drawn;
+    if (use.drawn < 2) return s;
+    if (!s.glyphs) {
+        const QString text = platform::FromCp1252(cp1252);
+        const bool plain = !c.font.underline() && !c.font.strikeOut() && !c.font.overline() && !text.isEmpty() &&
+                           std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20; });
+        if (!plain) {
+            s.plain = 0;
+            return s;
+        }
+        QTextLayout layout(text, c.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        s.runs = layout.glyphRuns();
+        // glyph positions from the top of the line to the baseline
+        const double ascent = line.ascent();
+        for (QGlyphRun& run : s.runs) {
+            QList<QPointF> at = run.positions();
+            for (QPointF& q : at) q.ry() -= ascent;
+            run.setPositions(at);
+        }
+        s.plain = 1;
+        s.glyphs = true;
     }
-    s.glyphs = true;
+    if (glyphs) *glyphs = true;
     return s;
 }
 
@@ -184,23 +289,63 @@ void ImageCanvas::EndBatch() {
 }
 
 QPainter& ImageCanvas::Painter(std::optional<QPainter>& local) {
-    if (batch_ == 0) return local.emplace(image_);
+    if (batch_ == 0) {
+        localState_ = PaintState{};
+        state_ = &localState_;
+        return local.emplace(image_);
+    }
     // Begun again when the image was shared or replaced meanwhile: a copy taken
     // during the batch keeps what it showed, like between separate painters.
     if (!held_ || !image_->isDetached() || image_->constBits() != heldBits_) {
         held_.reset();
         held_ = std::make_unique<QPainter>(image_);
         heldBits_ = image_->constBits();
+        heldState_ = PaintState{};
     }
-    held_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    state_ = &heldState_;
     return *held_;
 }
 
 int ImageCanvas::Width() const { return image_->width(); }
 int ImageCanvas::Height() const { return image_->height(); }
 
-void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) const {
-    PreparePainter(p, pen_, brush_, withPen, withBrush);
+void ImageCanvas::SetMode(QPainter& p, int mode) {
+    if (state_->mode == mode) return;
+    p.setCompositionMode(static_cast<QPainter::CompositionMode>(mode));
+    state_->mode = mode;
+}
+
+void ImageCanvas::SetTextPen(QPainter& p, Rgb colour) {
+    if (state_->penKind == 2 && state_->pen.color == colour) return;
+    p.setPen(ToQColor(colour));
+    state_->penKind = 2;
+    state_->pen.color = colour;
+}
+
+void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) {
+    PaintState& st = *state_;
+    SetMode(p, ToQt(pen_.mode));
+    if (withPen) {
+        if (st.penKind != 1 || !(st.pen.color == pen_.color) || st.pen.width != pen_.width ||
+            st.pen.style != pen_.style) {
+            p.setPen(ToQPen(pen_));
+            st.penKind = 1;
+            st.pen = pen_;
+        }
+    } else if (st.penKind != 0) {
+        p.setPen(Qt::NoPen);
+        st.penKind = 0;
+    }
+    if (withBrush) {
+        if (st.brushKind != 1 || !(st.brush == brush_)) {
+            p.setBrush(QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
+            st.brushKind = 1;
+            st.brush = brush_;
+        }
+    } else if (st.brushKind != 0) {
+        p.setBrush(Qt::NoBrush);
+        st.brushKind = 0;
+    }
 }
 
 void ImageCanvas::Line(int x1, int y1, int x2, int y2) {
@@ -215,7 +360,8 @@ void ImageCanvas::Polyline(const std::vector<Point>& pts) {
     std::optional<QPainter> local;
     QPainter& p = Painter(local);
     Prepare(p, true, false);
-    p.drawPolyline(ToQPolygon(pts));
+    const QPoints q(pts);
+    p.drawPolyline(q.data(), q.size());
 }
 
 void ImageCanvas::Polygon(const std::vector<Point>& pts) {
@@ -223,7 +369,8 @@ void ImageCanvas::Polygon(const std::vector<Point>& pts) {
     std::optional<QPainter> local;
     QPainter& p = Painter(local);
     Prepare(p, true, true);
-    p.drawPolygon(ToQPolygon(pts));
+    const QPoints q(pts);
+    p.drawPolygon(q.data(), q.size());
 }
 
 void ImageCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -236,7 +383,7 @@ void ImageCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void ImageCanvas::FillRect(int x1, int y1, int x2, int y2) {
     std::optional<QPainter> local;
     QPainter& p = Painter(local);
-    p.setCompositionMode(ToQt(pen_.mode));
+    SetMode(p, ToQt(pen_.mode));
     p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QBrush(ToQColor(brush_.color), ToQt(brush_.style)));
 }
 
@@ -270,33 +417,39 @@ Rgb ImageCanvas::GetPixel(int x, int y) const {
 void ImageCanvas::TextOut(int x, int y, const std::string& cp1252) {
     std::optional<QPainter> local;
     QPainter& p = Painter(local);
-    const TextCache& c = Text();
-    const ShapedText& s = Shaped(cp1252, true);
-    if (!textTransparent_) p.fillRect(QRect(x, y, s.width, c.metrics.height()), ToQColor(brush_.color));
-    p.setPen(ToQColor(font_.color));
-    const QPointF baseline(x, y + c.metrics.ascent());
-    if (s.glyphs) {
+    SetMode(p, QPainter::CompositionMode_SourceOver);
+    const CanvasFontTexts& c = Text();
+    bool glyphs = false;
+    const ShapedText& s = Shaped(cp1252, true, &glyphs);
+    if (!textTransparent_) p.fillRect(QRect(x, y, s.width, c.height), ToQColor(brush_.color));
+    SetTextPen(p, font_.color);
+    const QPointF baseline(x, y + c.ascent);
+    if (glyphs) {
         for (const QGlyphRun& run : s.runs) p.drawGlyphRun(baseline, run);
         return;
     }
-    p.setFont(c.font);
+    if (state_->font != c.serial) {
+        p.setFont(c.font);
+        state_->font = c.serial;
+    }
     p.drawText(baseline, platform::FromCp1252(cp1252));
 }
 
 int ImageCanvas::TextWidth(const std::string& cp1252) const { return Shaped(cp1252, false).width; }
 
-int ImageCanvas::TextHeight(const std::string&) const { return Text().metrics.height(); }
+int ImageCanvas::TextHeight(const std::string&) const { return Text().height; }
 
 void ImageCanvas::DrawImage(int x, int y, const QImage& image) {
     std::optional<QPainter> local;
     QPainter& p = Painter(local);
-    p.setCompositionMode(ToQt(pen_.mode));
+    SetMode(p, ToQt(pen_.mode));
     p.drawImage(x, y, image);
 }
 
 void ImageCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& image) {
     std::optional<QPainter> local;
     QPainter& p = Painter(local);
+    SetMode(p, QPainter::CompositionMode_SourceOver);
     p.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), image);
 }
 

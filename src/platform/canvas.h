@@ -118,6 +118,7 @@ protected:
 };
 
 struct ShapedText;
+struct CanvasFontTexts;
 
 // A canvas that paints into a QImage it owns or borrows.
 class ImageCanvas final : public Canvas {
@@ -149,20 +150,46 @@ public:
     const QImage& Image() const { return *image_; }
 
 private:
-    struct TextCache;
-    void Prepare(QPainter& p, bool withPen, bool withBrush) const;
-    // The Qt font of the current font and the width of the text measured last:
-    // a map draws thousands of texts in one font, most of them measured first.
-    TextCache& Text() const;
-    const ShapedText& Shaped(const std::string& cp1252, bool drawing) const;
+    // What the painter in use was given last, so that a batch of primitives in the
+    // same pen and brush builds and sets them once.
+    struct PaintState {
+        int mode = -1;      // composition mode
+        int penKind = -1;   // 0 no pen, 1 the pen of `pen`, 2 a text pen of pen.color
+        PenSpec pen;
+        int brushKind = -1;  // 0 no brush, 1 the brush of `brush`
+        BrushSpec brush;
+        std::uint64_t font = 0;  // serial of the font texts whose font it was given
+    };
+    void Prepare(QPainter& p, bool withPen, bool withBrush);
+    void SetMode(QPainter& p, int mode);
+    void SetTextPen(QPainter& p, Rgb colour);
+    // The Qt font of the current font and the texts shaped in it: a map draws
+    // thousands of texts in a few fonts, most of them measured first, and the
+    // next map the same again (the shapes are shared by the canvases of a thread).
+    CanvasFontTexts& Text() const;
+    // A text is drawn by the painter's text path until this canvas has drawn it
+    // twice since its font last changed, then from its laid-out glyphs (`glyphs`).
+    const ShapedText& Shaped(const std::string& cp1252, bool drawing, bool* glyphs = nullptr) const;
     // The painter of a primitive: the batch's, or `local` begun on the image.
     QPainter& Painter(std::optional<QPainter>& local);
     QImage owned_;
     QImage* image_;
-    mutable std::unique_ptr<TextCache> text_;
+    mutable std::shared_ptr<CanvasFontTexts> text_;
+    // Per shaped text of the current font: the font period in which this canvas met
+    // it and its draws since; a new period begins with every change of the font
+    // and after 65536 different texts.
+    struct TextUse {
+        std::uint32_t period = 0;
+        std::uint32_t drawn = 0;
+    };
+    mutable std::vector<TextUse> uses_;
+    mutable std::uint32_t period_ = 0;
+    mutable int periodTexts_ = 0;
     int batch_ = 0;
     std::unique_ptr<QPainter> held_;
     const uchar* heldBits_ = nullptr;
+    PaintState heldState_, localState_;
+    PaintState* state_ = &localState_;
 };
 
 // Keeps a canvas's painter open for its scope.

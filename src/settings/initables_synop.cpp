@@ -21,7 +21,14 @@ IniSectionTable SynopSection() {
     };
     sk.value = [](const ProgramSettings& s) { return IntText(s.startkeySurface) + " " + IntText(s.startkeyClimate); };
     y.rows.push_back(sk);
-    y.rows.push_back(Int("datamode", "0", [](ProgramSettings&) -> int& { return Sh().datamode; }));
+    IniKeyRow dm = Row("datamode", IniType::Integer, "0");  // the DataMode's number
+    dm.read = [](ProgramSettings&, const std::string& v) {
+        int m = 0;
+        ReadInt(v, m);
+        Sh().datamode = DataMode(m);
+    };
+    dm.value = [](const ProgramSettings&) { return IntText(static_cast<int>(Sh().datamode)); };
+    y.rows.push_back(dm);
     y.rows.push_back(OnOff("marker_mode", "off", [](ProgramSettings&) -> bool& { return Sh().marker_mode; }));
     y.rows.push_back(OnOff("overlapping", "off", [](ProgramSettings&) -> bool& { return Sh().overlapping; }));
     IniKeyRow ro = Int("relative_overlap", "0", [](ProgramSettings&) -> int& { return Sh().relative_overlap; }, true);

@@ -68,20 +68,21 @@ ControlState ButtonRules::Of(const std::string& name) const {
 ButtonRules InitButtonRules(const ButtonInputs& in) {
     ButtonRules r;
     auto& c = r.controls;
-    const int m = in.dataMode;
-    const bool surfaceMode = m == 1 || m == 2;
-    const bool tempMode = m == 3 || m == 4;
+    const DataMode m = in.dataMode;
+    const bool surfaceMode = IsSurface(m);
+    const bool tempMode = IsUpperAir(m);
     const int sc = in.surfaceCode, uc = in.upperAirCode, cc = in.climateCode;
     auto show = [&c](const char* name, bool visible) { c[name].visible = visible; };
 
     // data mode buttons and report counts
     c["SynopBtn"].down = surfaceMode;
     c["TempBtn"].down = tempMode;
-    c["KlimaBtn"].down = m == 5;
+    c["KlimaBtn"].down = m == DataMode::Climate;
     r.synopCaption = in.synopCount > 0 ? std::to_string(in.synopCount) + " OBS" : GetLangText(547);
     r.tempCaption = in.tempCount > 0 ? std::to_string(in.tempCount) + " TEMP" : GetLangText(548);
 
-    const bool reports = (surfaceMode && in.synopCount > 0) || (tempMode && in.tempCount > 0) || m == 5;
+    const bool reports =
+        (surfaceMode && in.synopCount > 0) || (tempMode && in.tempCount > 0) || m == DataMode::Climate;
     show("OBSCountPanel", reports);
     show("ObsButtonPanel", reports);
 
@@ -110,7 +111,7 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     }
 
     // station selection: shown on surface maps, hidden on upper-air maps, left as it is on the climate map
-    if (m != 5) {
+    if (m != DataMode::Climate) {
         show("SelBtn", surfaceMode);
         show("AllSelBtn", surfaceMode);
         c["SelBtn"].down = in.selection;
@@ -141,11 +142,13 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
 
     // forecast difference
     const bool fcsCode = OneOf(sc, {3001, 4011, 4031, 5001, 5010, 5011, 7005}) || In(sc, 8101, 8107);
-    show("FCSdifBtn", m == 1 && reports && in.termWithin30Minutes && in.forecastFileExists && fcsCode);
+    show("FCSdifBtn",
+         m == DataMode::Synop && reports && in.termWithin30Minutes && in.forecastFileExists && fcsCode);
     c["FCSdifBtn"].down = IsForecastDifferenceCode(sc);
-    r.switchOffForecastDifference = c["FCSdifBtn"].down && (in.modelInfoPanelVisible || m == 2);
+    r.switchOffForecastDifference =
+        c["FCSdifBtn"].down && (in.modelInfoPanelVisible || m == DataMode::SynopForecast);
 
-    show("NilBtn", m == 1 && reports && !In(sc, 1001, 1024));
+    show("NilBtn", m == DataMode::Synop && reports && !In(sc, 1001, 1024));
     c["NilBtn"].down = in.nilReports;
 
     const bool colour = surfaceMode && (sc == 3001 || In(sc, 4031, 4037) || In(sc, 5001, 5027) ||
@@ -159,7 +162,7 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     // unit panels, shown only while reports are
     const bool s = surfaceMode && reports;
     const bool u = tempMode && reports;
-    const bool k = m == 5;
+    const bool k = m == DataMode::Climate;
     show("HeightUnitPanel", (s && sc == 1024) || (u && uc == 1024));
     const bool wind = s && (OneOf(sc, {3001, 4017, 8104, 8105}) || In(sc, 4031, 4037));
     show("WindUnitPanel", wind);
@@ -201,9 +204,9 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     return r;
 }
 
-ForecastMenuState ForecastMenuFor(int dataMode, double term, double now) {
+ForecastMenuState ForecastMenuFor(DataMode dataMode, double term, double now) {
     ForecastMenuState f;
-    f.riskShown = dataMode == 2 && term > now;
+    f.riskShown = dataMode == DataMode::SynopForecast && term > now;
     f.items["P_RISKMN"] = {f.riskShown, true, false};
     for (const char* name : {"MaritimMN", "WWZMN", "BlitzeMN", "WolkenMN", "Seperator04", "FFdigMN", "DGustFXMN",
                              "DQFFTendMN", "PQFFMN", "DQNHMN", "DrucktendenzMN", "DTendcorMN", "BotMN",

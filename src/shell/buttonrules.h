@@ -6,10 +6,12 @@
 #include <map>
 #include <string>
 
+#include "foundation/shellservices.h"
+
 namespace nv {
 
 struct ButtonInputs {
-    int dataMode = 1;
+    DataMode dataMode = DataMode::Synop;
     int surfaceCode = 0, upperAirCode = 0, climateCode = 0;
     int synopCount = 0, tempCount = 0;  // reports of the selected time-box entries
 
@@ -73,6 +75,6 @@ struct ForecastMenuState {
     std::map<std::string, ControlState> items;  // by object name
     bool riskShown = false;
 };
-ForecastMenuState ForecastMenuFor(int dataMode, double term, double now);
+ForecastMenuState ForecastMenuFor(DataMode dataMode, double term, double now);
 
 }  // namespace nv

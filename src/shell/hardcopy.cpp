@@ -43,9 +43,10 @@ std::string HardcopyTitle(const std::string& legendSwitch, const std::string& ca
     return Trim(c.substr(colon + 1));
 }
 
-std::string HardcopyStampLine(TDateTime term, int dataMode, bool local, bool withTitle, const std::string& title) {
+std::string HardcopyStampLine(TDateTime term, DataMode dataMode, bool local, bool withTitle,
+                              const std::string& title) {
     std::string line;
-    if (dataMode >= 1 && dataMode <= 4) {
+    if (IsSurface(dataMode) || IsUpperAir(dataMode)) {
         TDateTime t = term;
         std::string zone = "UTC";
         if (local) {
@@ -59,9 +60,11 @@ std::string HardcopyStampLine(TDateTime term, int dataMode, bool local, bool wit
     return line;
 }
 
-std::string HardcopyFileName(TDateTime term, int dataMode, const std::string& climateMonth, const std::string& dSwitch,
-                             const std::string& hSwitch, const std::string& title) {
-    std::string date = dataMode == 5 ? climateMonth : DateTimeToYYYYMMDDhhnn(term).substr(0, 10);
+std::string HardcopyFileName(TDateTime term, DataMode dataMode, const std::string& climateMonth,
+                             const std::string& dSwitch, const std::string& hSwitch,
+                             const std::string& title) {
+    std::string date =
+        dataMode == DataMode::Climate ? climateMonth : DateTimeToYYYYMMDDhhnn(term).substr(0, 10);
     std::string name;
     if (!dSwitch.empty())
         name = date + "_" + dSwitch;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <string>
 
+#include "foundation/shellservices.h"
+
 namespace nv {
 
 using TDateTime = double;
@@ -20,12 +22,14 @@ std::string HardcopyTitle(const std::string& legendSwitch, const std::string& ca
 
 // "FRI 12.03.1993 12:00 UTC  " (modes 1 to 4; empty in 0 and 5), with local
 // time and label when local is set, and the title when withTitle is set.
-std::string HardcopyStampLine(TDateTime term, int dataMode, bool local, bool withTitle, const std::string& title);
+std::string HardcopyStampLine(TDateTime term, DataMode dataMode, bool local, bool withTitle,
+                              const std::string& title);
 
 // The file name of a hardcopy: the date part, then "_" + D, or "_" + H + "_" +
 // title, cleaned so that it stays one file name in the output folder.
-std::string HardcopyFileName(TDateTime term, int dataMode, const std::string& climateMonth, const std::string& dSwitch,
-                             const std::string& hSwitch, const std::string& title);
+std::string HardcopyFileName(TDateTime term, DataMode dataMode, const std::string& climateMonth,
+                             const std::string& dSwitch, const std::string& hSwitch,
+                             const std::string& title);
 
 // The stamps on the map: logo, stamp line, count text, product name and the
 // nested white and black frame.

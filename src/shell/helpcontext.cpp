@@ -34,8 +34,8 @@ std::string HelpAnchorOfCode(int code) {
     return it == anchors.end() ? std::string() : it->second;
 }
 
-std::string GetHelpContext(int dataMode, int code, const std::string& currentPage) {
-    if (dataMode == 5) return "synclimat.htm";
+std::string GetHelpContext(DataMode dataMode, int code, const std::string& currentPage) {
+    if (dataMode == DataMode::Climate) return "synclimat.htm";
     std::string anchor = HelpAnchorOfCode(code);
     return anchor.empty() ? currentPage : anchor;
 }

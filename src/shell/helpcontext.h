@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shellservices.h"
+
 namespace nv {
 
 // Anchor of a map-parameter code; empty for a code without one.
@@ -11,7 +13,7 @@ std::string HelpAnchorOfCode(int code);
 // The help page after a map change: climate mode (5) has its own page, other
 // modes take the anchor of their code; a code without an anchor keeps the
 // current page.
-std::string GetHelpContext(int dataMode, int code, const std::string& currentPage);
+std::string GetHelpContext(DataMode dataMode, int code, const std::string& currentPage);
 
 // Every documentation page and anchor the program opens, in one list.
 const std::vector<std::string>& HelpAnchors();

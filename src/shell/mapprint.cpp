@@ -230,15 +230,15 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
         canvas.SetBrush(Rgb{255, 255, 255}, BrushStyle::Clear);
 
         std::string captionLine;
-        if (view.dataMode >= 1 && view.dataMode <= 4)
+        if (IsSurface(view.dataMode) || IsUpperAir(view.dataMode))
             captionLine = TimeLabelText(CurrentTerm().TermDateTime) + "  " + view.caption;
-        if (view.dataMode == 1 || view.dataMode == 2) {
+        if (IsSurface(view.dataMode)) {
             Settings().datamode = view.dataMode;
             view.LoadTermFile();
             int marked = 0;
             DrawSynopMap(OBSPlotter(), canvas, Rgb{255, 255, 255}, view.showHidden, marked,
                          static_cast<std::uint16_t>(view.surfaceCode));
-        } else if (view.dataMode == 3 || view.dataMode == 4) {
+        } else if (IsUpperAir(view.dataMode)) {
             Settings().datamode = view.dataMode;
             view.LoadTempFile();
             TTempMap& m = TheTempMap();

@@ -212,9 +212,9 @@ void MapView::RedrawAndStoreMap(bool force, bool zoom) {
     if (MapSelected(MapList()) && !freshImage.isNull()) return;
     const TDateTime term = CurrentTerm().TermDateTime;
     const TDateTime now = NowUTC();
-    if (!force && (term - now) * term * (savedTerm - now) >= 0 && dataMode != 5) return;
+    if (!force && (term - now) * term * (savedTerm - now) >= 0 && dataMode != DataMode::Climate) return;
     const bool before = term < now;
-    const int mode = ((dataMode == 1 || dataMode == 3) && before) || dataMode == 5 ? 1 : 2;
+    const int mode = (IsObserved(dataMode) && before) || dataMode == DataMode::Climate ? 1 : 2;
     SetMapColourMode(CurrentPolygons(), mode);
     DrawMap();
     if (zoom)
@@ -235,7 +235,7 @@ void MapView::LoadTermFile() {
 
 std::string MapView::WorkingTempPattern() const {
     if (!tempPattern.empty()) return tempPattern;
-    return dataMode == 4 ? Program().upperAirForecast.pattern : Program().TLP_file;
+    return dataMode == DataMode::TempForecast ? Program().upperAirForecast.pattern : Program().TLP_file;
 }
 
 void MapView::LoadTempFile() {
@@ -272,11 +272,16 @@ std::string MapView::NoSoundingsNotice() const {
 
 std::string MapView::Header() const {
     switch (dataMode) {
-        case 1: return GetLangText(574) + " : " + MapParamCaption(surfaceCode);
-        case 2: return GetLangText(575) + " : " + MapParamCaption(surfaceCode);
-        case 3: return GetLangText(576) + " : " + UpperAirParamCaption(upperAirCode);
-        case 4: return GetLangText(577) + " : " + UpperAirParamCaption(upperAirCode);
-        case 5: return GetLangText(578) + " : " + ClimateMapCaption(ClimateData(), climateCode);
+        case DataMode::Synop:
+            return GetLangText(574) + " : " + MapParamCaption(surfaceCode);
+        case DataMode::SynopForecast:
+            return GetLangText(575) + " : " + MapParamCaption(surfaceCode);
+        case DataMode::Temp:
+            return GetLangText(576) + " : " + UpperAirParamCaption(upperAirCode);
+        case DataMode::TempForecast:
+            return GetLangText(577) + " : " + UpperAirParamCaption(upperAirCode);
+        case DataMode::Climate:
+            return GetLangText(578) + " : " + ClimateMapCaption(ClimateData(), climateCode);
         default: return GetLangText(157);
     }
 }
@@ -327,13 +332,16 @@ std::string MapView::EmptyMapReason() const {
         case Empty::NoClimateStation:
             return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + emptyFile;
         case Empty::NoClimateValue:
-            return "no climate station has a value of code " + std::to_string(dataMode == 5 ? climateCode : surfaceCode);
+            return "no climate station has a value of code " +
+                   std::to_string(dataMode == DataMode::Climate ? climateCode : surfaceCode);
     }
     return {};
 }
 
 std::string MapView::Caption() const {
-    const int key = dataMode >= 3 && dataMode <= 4 ? upperAirCode : dataMode == 5 ? climateCode : surfaceCode;
+    const int key = IsUpperAir(dataMode)            ? upperAirCode
+                    : dataMode == DataMode::Climate ? climateCode
+                                                    : surfaceCode;
     return Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
 }
 
@@ -363,13 +371,14 @@ bool MapView::RefreshMap() {
     }
     bool plotted = false;
     int markedCount = 0;
-    const bool deviation = (dataMode == 1 || dataMode == 2) && (surfaceCode == 5050 || surfaceCode == 5051);
-    if (dataMode == 5 || deviation) {
+    const bool deviation = IsSurface(dataMode) && (surfaceCode == 5050 || surfaceCode == 5051);
+    if (dataMode == DataMode::Climate || deviation) {
         if (deviation && !fileByHand) LoadTermFile();
         ImageCanvas canvas(&temp);
         canvas.SetFont(MapFontFromSettings(canvas.Font()));
         TClimateData& c = ClimateData();
-        DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()), dataMode == 5 ? climateCode : surfaceCode);
+        DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()),
+                       dataMode == DataMode::Climate ? climateCode : surfaceCode);
         if (c.CountSet) {
             countCaption = c.CountCaption;
             countColour = c.CountColour;
@@ -389,7 +398,7 @@ bool MapView::RefreshMap() {
         } else if (c.ValueCount == 0) {
             empty = Empty::NoClimateValue;
         }
-    } else if (dataMode == 3 || dataMode == 4) {
+    } else if (IsUpperAir(dataMode)) {
         Settings().datamode = dataMode;
         LoadTempFile();
         ImageCanvas canvas(&temp);
@@ -414,7 +423,7 @@ bool MapView::RefreshMap() {
         } else if (m.ValueCount == 0) {
             empty = Empty::NoUpperValue;
         }
-    } else if (dataMode == 1 || dataMode == 2) {
+    } else if (IsSurface(dataMode)) {
         Settings().datamode = dataMode;
         if (!fileByHand) LoadTermFile();
         ImageCanvas canvas(&temp);
@@ -572,18 +581,18 @@ int RunMapBatch() {
         WindowSwitches().precipClass = 1;
         WindowSwitches().allPrecipPeriods = false;
     }
-    view.dataMode = 1;
+    view.dataMode = DataMode::Synop;
     TermModel& tm = CurrentTerm();
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
-    view.dataMode = DataModeForTerm(1, tm.TermDateTime, NowUTC());
+    view.dataMode = DataModeForTerm(DataMode::Synop, tm.TermDateTime, NowUTC());
     if (sw.upperAirCode) {
         view.upperAirCode = *sw.upperAirCode;
-        view.dataMode = DataModeForTerm(3, tm.TermDateTime, NowUTC());
+        view.dataMode = DataModeForTerm(DataMode::Temp, tm.TermDateTime, NowUTC());
     }
     if (sw.climateCode) {
         if (!ClimateFileExists()) return finish("no climate file " + ClimateFilePath());
         view.climateCode = *sw.climateCode;
-        view.dataMode = 5;
+        view.dataMode = DataMode::Climate;
         SetClimateMonth(ClimateData(), tm.TermDateTime);
     }
     view.DrawBackground();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
 
@@ -21,7 +22,7 @@ bool SwitchGiven(const std::string& name);
 class MapView {
 public:
     // Map-parameter codes and data mode.
-    int dataMode = 1;
+    DataMode dataMode = DataMode::Synop;
     int surfaceCode = 4011;
     int upperAirCode = 0;
     int upperAirLabel = 1002;  // station label of the upper-air map chosen from the surface items

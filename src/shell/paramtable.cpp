@@ -487,7 +487,7 @@ int UpperAirLabelCode(std::string_view name, int currentLabel) {
 
 void ChooseSurfaceItem(MapChoice& m, const char* control) {
     const std::string_view name = control ? control : "";
-    if (m.dataMode == 3 || m.dataMode == 4) {
+    if (IsUpperAir(m.dataMode)) {
         m.upperAirLabel = UpperAirLabelCode(name, m.upperAirLabel);
         m.upperAirCode = m.upperAirLabel;
         return;
@@ -507,7 +507,7 @@ void ChooseSurfaceItem(MapChoice& m, const char* control) {
         }
     }
     m.surfaceCode = code;
-    m.dataMode = 1;
+    m.dataMode = DataMode::Synop;
     m.climateCode = 0;
 }
 
@@ -521,14 +521,14 @@ void ChooseUpperAirItem(MapChoice& m, const char* control) {
         m.upperAirCode = c.code;
         m.level = c.level;
     }
-    m.dataMode = 3;
+    m.dataMode = DataMode::Temp;
     m.climateCode = 0;
 }
 
 bool ChooseClimateItem(MapChoice& m, const char* control) {
     const ParamItem* item = control ? FindParamItem(control, ParamFamily::ClimateItem) : nullptr;
     if (item == nullptr) return false;
-    m.dataMode = 5;
+    m.dataMode = DataMode::Climate;
     m.climateCode = item->value;
     m.lastClimateCode = item->value;
     return true;
@@ -684,14 +684,14 @@ int FontLadderStep(int size, bool up) {
     return ladder.front();
 }
 
-void StepSizeSpin(SizeSpinState& s, int mode, int surfaceCode, int upperAirCode, bool up) {
+void StepSizeSpin(SizeSpinState& s, DataMode mode, int surfaceCode, int upperAirCode, bool up) {
     const int step = up ? 1 : -1;
     if (s.markers) {
         s.markerSize = std::clamp(s.markerSize + step, 1, 10);
         return;
     }
-    const bool surface = mode == 1 || mode == 2;
-    const bool temp = mode == 3 || mode == 4;
+    const bool surface = IsSurface(mode);
+    const bool temp = IsUpperAir(mode);
     if (surface && surfaceCode == 5040) {
         s.soilProfileScale = std::clamp(s.soilProfileScale + 10 * step, 50, 150);
     } else if (surface &&

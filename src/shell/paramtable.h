@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "shell/paramitems.h"
 
@@ -28,7 +29,7 @@ bool IsCodeAvailable(ParamFamily family, int code);
 // The three map-parameter codes of the window and what the item handlers
 // read besides them.
 struct MapChoice {
-    int dataMode = 1;
+    DataMode dataMode = DataMode::Synop;
     int surfaceCode = 7005;
     int upperAirCode = 1002;
     int upperAirLabel = 1002;  // TLOGP label setting
@@ -134,7 +135,7 @@ struct SizeSpinState {
     int previewSize = 100;       // 50..150, upper-air codes 139, 140
     int fontSize = 8;            // on the font ladder
 };
-void StepSizeSpin(SizeSpinState& s, int dataMode, int surfaceCode, int upperAirCode, bool up);
+void StepSizeSpin(SizeSpinState& s, DataMode dataMode, int surfaceCode, int upperAirCode, bool up);
 // Next size on the font ladder 8..48; a size off the ladder moves to its neighbour.
 int FontLadderStep(int size, bool up);
 

@@ -99,17 +99,17 @@ bool TlpPathChanged() {
 }
 
 bool IsDataMode12() {
-    return Settings().datamode == 1 || Settings().datamode == 2;
+    return IsSurface(Settings().datamode);
 }
 bool IsDataMode34() {
-    return Settings().datamode == 3 || Settings().datamode == 4;
+    return IsUpperAir(Settings().datamode);
 }
 std::string GetProductName() {
     return "Nubivane";
 }
 
 std::string TimeLabelText(double t, int climateMonth) {
-    if (Settings().datamode == 5) return MonthName(climateMonth, 0, 0);
+    if (Settings().datamode == DataMode::Climate) return MonthName(climateMonth, 0, 0);
     return DayName(1, 3, t) + " " + DateTimeToDDMMYYhhnnss(t).substr(0, 14);
 }
 

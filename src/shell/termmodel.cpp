@@ -80,10 +80,10 @@ TDateTime NowSlot(TDateTime now, double step) {
     return std::floor(now * n + 1e-9) / n;
 }
 
-int DataModeForTerm(int mode, TDateTime term, TDateTime now) {
+DataMode DataModeForTerm(DataMode mode, TDateTime term, TDateTime now) {
     const bool observed = now + kForecastLead + 1e-9 >= term;
-    if (mode == 1 || mode == 2) return observed ? 1 : 2;
-    if (mode == 3 || mode == 4) return observed ? 3 : 4;
+    if (IsSurface(mode)) return observed ? DataMode::Synop : DataMode::SynopForecast;
+    if (IsUpperAir(mode)) return observed ? DataMode::Temp : DataMode::TempForecast;
     return mode;
 }
 
@@ -153,13 +153,14 @@ std::string LatestDirectory(const std::string& pattern, TDateTime date, std::str
 
 }  // namespace
 
-std::string ResolveDataPattern(int mode, const std::string& pattern, const std::string& sourcePattern,
-                               const std::string& sourceFile, TDateTime date, TDateTime now, std::string* knownFolder) {
-    if (mode == 1 || mode == 3) {
+std::string ResolveDataPattern(DataMode mode, const std::string& pattern, const std::string& sourcePattern,
+                               const std::string& sourceFile, TDateTime date, TDateTime now,
+                               std::string* knownFolder) {
+    if (IsObserved(mode)) {
         if (date <= now + kForecastLead + 1e-9) return LatestDirectory(pattern, date, knownFolder);
         return LatestDirectory(sourcePattern, date, knownFolder);
     }
-    if ((mode == 2 || mode == 4) && !sourceFile.empty())
+    if (IsForecast(mode) && !sourceFile.empty())
         return ExtractDirPart(sourceFile) + sourcePattern.substr(ExtractDirPart(sourcePattern).size());
     return pattern;
 }

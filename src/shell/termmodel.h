@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shellservices.h"
+
 namespace nv {
 
 using TDateTime = double;
@@ -32,8 +34,8 @@ TDateTime StepDateTime(TDateTime date, double dir, double step);
 // The slot of the Now button: now rounded down to 24, 48 or 144 slots a day by the step.
 TDateTime NowSlot(TDateTime now, double step);
 
-// Data mode 1/2 and 3/4 by the term's position against now; other modes unchanged.
-int DataModeForTerm(int mode, TDateTime term, TDateTime now);
+// Observed or forecast SYNOP/TEMP mode by the term's position against now; other modes unchanged.
+DataMode DataModeForTerm(DataMode mode, TDateTime term, TDateTime now);
 
 // Whether the Now button is down: now - s < term <= now, s the step (0 or more than an hour: one hour).
 bool NowButtonDown(TDateTime term, TDateTime now, double step);
@@ -49,14 +51,14 @@ struct TimeScrollHint {
 };
 TimeScrollHint MakeTimeScrollHint(double step);
 
-// The pattern of the file to load for date. Observation modes (1, 3) up to
+// The pattern of the file to load for date. Observation modes (Synop, Temp) up to
 // 30 minutes ahead of now: pattern with its directory replaced by the newest
 // existing dated directory at or before date; further ahead sourcePattern
-// resolved the same way. Forecast modes (2, 4): sourcePattern in the
+// resolved the same way. Forecast modes: sourcePattern in the
 // directory of sourceFile. A directory that cannot be resolved keeps its pattern.
 // knownFolder: shared by the resolutions of one term load, so that the folder of the
 // term is looked up once (FindLatestDatedFile).
-std::string ResolveDataPattern(int mode, const std::string& pattern, const std::string& sourcePattern,
+std::string ResolveDataPattern(DataMode mode, const std::string& pattern, const std::string& sourcePattern,
                                const std::string& sourceFile, TDateTime date, TDateTime now,
                                std::string* knownFolder = nullptr);
 

@@ -164,7 +164,7 @@ void DrawFrame(Canvas& cv, const Layout& L) {
 // 3. now
 void DrawNowLine(Canvas& cv, const Layout& L) {
     const double now = DcbNowDays();
-    if (Settings().datamode == 1 && now > L.start && now < L.end) {
+    if (Settings().datamode == DataMode::Synop && now > L.start && now < L.end) {
         const int x = L.X(now);
         if (x > L.left && x < L.right) {
             cv.SetPen(kRed, 1, PenStyle::Dash);

@@ -9,9 +9,12 @@ namespace {
 constexpr int kMaxBitValue = 1 << 24;
 }
 
+PlotPosList::PlotPosList() : head_(static_cast<std::size_t>(kSide) * kSide, -1) {}
+
 void PlotPosList::InitPlotList() {
     nodes_.clear();
-    grid_.clear();
+    std::fill(head_.begin(), head_.end(), -1);
+    next_.clear();
     seen_.clear();
     otherValues_.clear();
 }
@@ -19,7 +22,9 @@ void PlotPosList::InitPlotList() {
 void PlotPosList::AddPlotPos(int x, int y, int value) {
     const int index = static_cast<int>(nodes_.size());
     nodes_.push_back(FeldTyp{x, y, {}, value});
-    grid_[Key(CellOf(x), CellOf(y))].push_back(index);
+    int& head = head_[static_cast<std::size_t>(Bucket(CellOf(x), CellOf(y)))];
+    next_.push_back(head);
+    head = index;
     if (value >= 0 && value < kMaxBitValue) {
         if (static_cast<std::size_t>(value) >= seen_.size()) seen_.resize(static_cast<std::size_t>(value) * 2 + 64);
         seen_[static_cast<std::size_t>(value)] = true;
@@ -38,37 +43,32 @@ bool PlotPosList::PlotPosOccupied(int x, int y, int dx, int dy) const {
                 return true;
         return false;
     }
-    const int cx1 = CellOf(x - dx + 1), cx2 = CellOf(x + dx - 1);
-    const int cy1 = CellOf(y - dy + 1), cy2 = CellOf(y + dy - 1);
-    for (int cx = cx1; cx <= cx2; ++cx)
-        for (int cy = cy1; cy <= cy2; ++cy) {
-            const auto it = grid_.find(Key(cx, cy));
-            if (it == grid_.end()) continue;
-            for (int i : it->second) {
+    // At most kSide cells each way: more would fold onto buckets already visited.
+    const int cx1 = CellOf(x - dx + 1), cy1 = CellOf(y - dy + 1);
+    const int cx2 = std::min(CellOf(x + dx - 1), cx1 + kSide - 1), cy2 = std::min(CellOf(y + dy - 1), cy1 + kSide - 1);
+    for (int cy = cy1; cy <= cy2; ++cy)
+        for (int cx = cx1; cx <= cx2; ++cx)
+            for (int i = head_[static_cast<std::size_t>(Bucket(cx, cy))]; i >= 0; i = next_[static_cast<std::size_t>(i)]) {
                 const auto& n = nodes_[static_cast<std::size_t>(i)];
                 if (std::abs(x - n.x) < dx && std::abs(y - n.y) < dy) return true;
             }
-        }
     return false;
 }
 
 int PlotPosList::NearestPlotPos(int x, int y) const {
     long long best = 100;
     int bestIndex = -1;
-    for (int cx = CellOf(x - 9); cx <= CellOf(x + 9); ++cx)
-        for (int cy = CellOf(y - 9); cy <= CellOf(y + 9); ++cy) {
-            const auto it = grid_.find(Key(cx, cy));
-            if (it == grid_.end()) continue;
-            for (int i : it->second) {
+    for (int cy = CellOf(y - 9); cy <= CellOf(y + 9); ++cy)
+        for (int cx = CellOf(x - 9); cx <= CellOf(x + 9); ++cx)
+            for (int i = head_[static_cast<std::size_t>(Bucket(cx, cy))]; i >= 0; i = next_[static_cast<std::size_t>(i)]) {
                 const auto& n = nodes_[static_cast<std::size_t>(i)];
                 const long long ddx = static_cast<long long>(x) - n.x, ddy = static_cast<long long>(y) - n.y;
                 const long long d = ddx * ddx + ddy * ddy;
-                if (d < best || (d == best && bestIndex >= 0 && i < bestIndex)) {
+                if (d < best || (d == best && i < bestIndex)) {
                     best = d;
                     bestIndex = i;
                 }
             }
-        }
     return bestIndex < 0 ? 0 : nodes_[static_cast<std::size_t>(bestIndex)].value;
 }
 

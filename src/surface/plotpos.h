@@ -4,7 +4,6 @@
 // place). Tests are answered from a bucket grid, not by scanning the list.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace nv {
@@ -17,6 +16,7 @@ struct FeldTyp {
 
 class PlotPosList {
 public:
+    PlotPosList();
     void InitPlotList();
     void ClearPlotList() { InitPlotList(); }
     void AddPlotPos(int x, int y, int value);
@@ -32,16 +32,19 @@ public:
     const std::vector<FeldTyp>& nodes() const { return nodes_; }
 
 private:
+    // Cells of kCell pixels folded onto a fixed table of kSide x kSide buckets: a map
+    // of a few thousand pixels has a bucket per cell, positions far off the map share
+    // buckets with others, which only costs their coordinate test.
     static constexpr int kCell = 32;
-    static std::int64_t Key(int cx, int cy) {
-        return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
-    }
+    static constexpr int kSide = 128;
     static int CellOf(int v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+    static int Bucket(int cx, int cy) { return (cy & (kSide - 1)) * kSide + (cx & (kSide - 1)); }
 
     std::vector<FeldTyp> nodes_;
-    std::unordered_map<std::int64_t, std::vector<int>> grid_;  // cell -> node indices, ascending
-    std::vector<bool> seen_;                                   // values 0..n handled
-    std::vector<int> otherValues_;                             // negative or huge values
+    std::vector<int> head_;  // bucket -> latest node index, -1 for none
+    std::vector<int> next_;  // node index -> the bucket's node before it, -1 for none
+    std::vector<bool> seen_;           // values 0..n handled
+    std::vector<int> otherValues_;     // negative or huge values
 };
 
 }  // namespace nv

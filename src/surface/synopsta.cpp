@@ -229,7 +229,7 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
     end = SeriesRoundEnd(end);
 
     const TDateTime now = DcbNowDays();
-    const int dataMode = Settings().datamode;
+    const DataMode dataMode = Settings().datamode;
     // The hourly files the main window works on.
     const std::string& working = CurrentTerm().synopPattern;
     const std::string pattern = !working.empty() ? working : Settings().DCB_file;
@@ -272,10 +272,10 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
         // The next older file of the period.
         DateiName found;
         bool ok = false;
-        const bool archiveHour = date < now && dataMode == 1;
+        const bool archiveHour = date < now && dataMode == DataMode::Synop;
         if (!forecastDone && !archiveHour) {
             // In data mode 1 the forecast source only serves the hours after now.
-            const TDateTime fcsLimit = dataMode == 1 ? std::max(limit, now) : limit;
+            const TDateTime fcsLimit = dataMode == DataMode::Synop ? std::max(limit, now) : limit;
             ok = FindDatedFile(date, fcsPattern, found, fcsLimit, -1) && date >= fcsLimit;
             if (!ok) {
                 forecastDone = true;

@@ -466,7 +466,7 @@ void GetSoundingStationInfo(const TTemp& t, std::string& text) {
 
 bool SoundingIsCurrent(const TTemp& t) {
     if (t.ForecastMarker == '0') return true;
-    if (Settings().datamode == 4) return true;
+    if (Settings().datamode == DataMode::TempForecast) return true;
     return t.DateTime > NowUTC() - 1.0 / 24.0;
 }
 

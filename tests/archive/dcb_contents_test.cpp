@@ -111,10 +111,10 @@ TEST(DcbContents, FixtureRecordsReadAsWritten) {
         {3, "special byte 16", [](TOBSbuffer& b) { return DcbGetSpecialByte16(b); }, 17},
         {3, "lead time", [](TOBSbuffer& b) { return DcbStationValueA(b); }, 4},
         {3, "visibility below 100 m", [](TOBSbuffer& b) { return b.cloud.visibility; }, 0.05},
-        {3, "forecast accepted in mode 2", [](TOBSbuffer& b) { Settings().datamode = 2; return DcbRecordAccepted(b) ? 1 : 0; }, 1},
-        {3, "old forecast refused in mode 1", [](TOBSbuffer& b) { Settings().datamode = 1; return DcbRecordAccepted(b) ? 1 : 0; }, 0},
+        {3, "forecast accepted in mode 2", [](TOBSbuffer& b) { Settings().datamode = DataMode::SynopForecast; return DcbRecordAccepted(b) ? 1 : 0; }, 1},
+        {3, "old forecast refused in mode 1", [](TOBSbuffer& b) { Settings().datamode = DataMode::Synop; return DcbRecordAccepted(b) ? 1 : 0; }, 0},
     };
-    const int dataMode = Settings().datamode;
+    const DataMode dataMode = Settings().datamode;
     for (const Expect& e : table) {
         ASSERT_TRUE(DcbReadRecord(h, e.record, 1));
         EXPECT_NEAR(e.get(h), e.value, 1e-9) << "record " << e.record << ": " << e.what;

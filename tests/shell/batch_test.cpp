@@ -108,17 +108,17 @@ TEST(Hardcopy, DestinationTitleAndFileName) {
         {"../../etc/passwd", "", "", "1993031212_._._etc_passwd"},
         {"", "", "", "1993031212"},
     };
-    for (auto& c : names) EXPECT_EQ(HardcopyFileName(term, 1, "", c.d, c.h, c.title), c.name) << c.d << "|" << c.title;
+    for (auto& c : names) EXPECT_EQ(HardcopyFileName(term, DataMode::Synop, "", c.d, c.h, c.title), c.name) << c.d << "|" << c.title;
     for (auto& c : names) {
-        const std::string n = HardcopyFileName(term, 1, "", c.d, c.h, c.title);
+        const std::string n = HardcopyFileName(term, DataMode::Synop, "", c.d, c.h, c.title);
         EXPECT_EQ(n.find('/'), std::string::npos);
         EXPECT_EQ(n.find(".."), std::string::npos);
     }
 
-    const std::string stamp = HardcopyStampLine(term, 1, false, true, "QFF");
+    const std::string stamp = HardcopyStampLine(term, DataMode::Synop, false, true, "QFF");
     EXPECT_NE(stamp.find("12.03.1993 12:00 UTC  QFF"), std::string::npos) << stamp;
-    EXPECT_EQ(HardcopyStampLine(term, 5, false, false, "x"), "");
-    EXPECT_EQ(HardcopyStampLine(term, 0, false, true, "only title"), "only title");
+    EXPECT_EQ(HardcopyStampLine(term, DataMode::Climate, false, false, "x"), "");
+    EXPECT_EQ(HardcopyStampLine(term, DataMode::None, false, true, "only title"), "only title");
 }
 
 TEST(Hardcopy, StampsLeaveTheirMarks) {

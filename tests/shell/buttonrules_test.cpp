@@ -9,21 +9,21 @@ namespace {
 
 ButtonInputs Surface(int code, int count = 12) {
     ButtonInputs in;
-    in.dataMode = 1;
+    in.dataMode = DataMode::Synop;
     in.surfaceCode = code;
     in.synopCount = count;
     return in;
 }
 ButtonInputs Upper(int code, int count = 5) {
     ButtonInputs in;
-    in.dataMode = 3;
+    in.dataMode = DataMode::Temp;
     in.upperAirCode = code;
     in.tempCount = count;
     return in;
 }
 ButtonInputs Climate(int code) {
     ButtonInputs in;
-    in.dataMode = 5;
+    in.dataMode = DataMode::Climate;
     in.climateCode = code;
     return in;
 }
@@ -93,7 +93,7 @@ TEST(ButtonRules, VisibilityTable) {
         {"offset spin", Surface(5001), "PositionOffsetSpin", false},
         {"nil", Surface(5001), "NilBtn", true},
         {"nil not for labels", Surface(1013), "NilBtn", false},
-        {"nil not for forecasts", With(Surface(5001), [](auto& i) { i.dataMode = 2; }), "NilBtn", false},
+        {"nil not for forecasts", With(Surface(5001), [](auto& i) { i.dataMode = DataMode::SynopForecast; }), "NilBtn", false},
         {"colour code", Surface(9004), "FarbCodeMSLbtn", true},
         {"colour code humidity", Surface(5060), "FarbCodeMSLbtn", true},
         {"no colour code", Surface(5030), "FarbCodeMSLbtn", false},
@@ -194,7 +194,7 @@ TEST(ButtonRules, EffectsCaptionsAndLevels) {
     EXPECT_FALSE(InitButtonRules(Surface(5001)).clearColourCode);
 
     EXPECT_TRUE(
-        InitButtonRules(With(Surface(8101), [](auto& i) { i.dataMode = 2; })).switchOffForecastDifference);
+        InitButtonRules(With(Surface(8101), [](auto& i) { i.dataMode = DataMode::SynopForecast; })).switchOffForecastDifference);
     EXPECT_TRUE(InitButtonRules(With(Surface(8101), [](auto& i) {
                     i.modelInfoPanelVisible = true;
                 })).switchOffForecastDifference);
@@ -229,7 +229,7 @@ TEST(ButtonRules, ForecastMenuByTheHourOfTheTerm) {
                           Case{2, 12, false, false, true, true, false}, Case{2, 15, true, false, false, true, false},
                           Case{2, 13, true, false, false, false, false}, Case{1, 0, false, false, true, true, false}}) {
         const double term = day + c.hour / 24.0;
-        const ForecastMenuState f = ForecastMenuFor(c.mode, term, now);
+        const ForecastMenuState f = ForecastMenuFor(DataMode(c.mode), term, now);
         const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.hour);
         EXPECT_EQ(f.riskShown, c.risk) << what;
         EXPECT_EQ(f.items.at("P_RISKMN").visible, c.risk) << what;

@@ -31,7 +31,7 @@ TEST_F(DemoSettings, OpenSurfaceObservationsOverNorthAmerica) {
     EXPECT_EQ(Program().language, 2);
     EXPECT_EQ(Program().auto_update, 0);  // no jump to the present
     EXPECT_EQ(FileLockAge, 0);
-    EXPECT_EQ(Settings().datamode, 1);
+    EXPECT_EQ(Settings().datamode, DataMode::Synop);
     EXPECT_DOUBLE_EQ(Settings().timestep, 1.0 / 24.0);
     EXPECT_EQ(Lower(Settings().DCB_file), "dcb\\yyyy\\mm\\dd\\yyyymmddhh.dcb");
     EXPECT_EQ(Lower(Program().TLP_file), "tlp\\yyyy\\mm\\dd\\yyyymmddhh.tlp");

@@ -15,7 +15,7 @@ bool Listed(const std::string& page) {
 TEST(HelpContext, EveryPageTheWindowOpensIsListed) {
     for (int mode = 1; mode <= 5; ++mode)
         for (int code = 0; code <= 10013; ++code) {
-            const std::string page = GetHelpContext(mode, code, "welcome.htm");
+            const std::string page = GetHelpContext(DataMode(mode), code, "welcome.htm");
             ASSERT_TRUE(Listed(page)) << mode << " " << code << " " << page;
         }
     EXPECT_TRUE(Listed("synclimat.htm#jahr"));
@@ -63,10 +63,10 @@ TEST(HelpContext, AnchorsOfCodes) {
 }
 
 TEST(HelpContext, ACodeWithoutAnchorKeepsThePageAndClimateHasItsOwn) {
-    EXPECT_EQ(GetHelpContext(1, 8001, "synmap.htm#tair"), "synmap.htm#tair");
-    EXPECT_EQ(GetHelpContext(1, 5001, "welcome.htm"), "synmap.htm#tair");
-    EXPECT_EQ(GetHelpContext(3, 1024, "welcome.htm"), "nvstatinfo.htm#shoehe");
-    EXPECT_EQ(GetHelpContext(5, 10004, "welcome.htm"), "synclimat.htm");
+    EXPECT_EQ(GetHelpContext(DataMode::Synop, 8001, "synmap.htm#tair"), "synmap.htm#tair");
+    EXPECT_EQ(GetHelpContext(DataMode::Synop, 5001, "welcome.htm"), "synmap.htm#tair");
+    EXPECT_EQ(GetHelpContext(DataMode::Temp, 1024, "welcome.htm"), "nvstatinfo.htm#shoehe");
+    EXPECT_EQ(GetHelpContext(DataMode::Climate, 10004, "welcome.htm"), "synclimat.htm");
 }
 
 }  // namespace

@@ -124,10 +124,10 @@ TEST_F(MainWindowTest, DataModeFollowsTheTermAgainstNow) {
     w.show();
     w.FormShow();
     CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 14.0 / 24;  // more than 30 minutes ahead
-    w.SetDataMode(1);
-    EXPECT_EQ(CurrentMapView().dataMode, 2);
+    w.SetDataMode(DataMode::Synop);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::SynopForecast);
     w.NowBtn->click();
-    EXPECT_EQ(CurrentMapView().dataMode, 1);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Synop);
     w.close();
 }
 
@@ -140,10 +140,10 @@ TEST_F(MainWindowTest, DataModeFollowsTheTermAgainstNowPlusThirtyMinutes) {
     } cases[] = {{12, 0, 2, 1}, {13, 0, 1, 1}, {13, 10, 1, 2}, {13, 0, 4, 3}, {14, 0, 3, 4}};
     for (auto& c : cases) {
         CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + (c.hour * 60 + c.minute) / 1440.0;
-        w.SetDataMode(c.mode);
-        EXPECT_EQ(CurrentMapView().dataMode, c.expected) << c.hour << ":" << c.minute;
+        w.SetDataMode(DataMode(c.mode));
+        EXPECT_EQ(CurrentMapView().dataMode, DataMode(c.expected)) << c.hour << ":" << c.minute;
     }
-    w.SetDataMode(1);
+    w.SetDataMode(DataMode::Synop);
     w.close();
 }
 
@@ -686,7 +686,7 @@ TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
     auto* klima = w.findChild<QToolButton*>("KlimaBtn");
     ASSERT_TRUE(klima && klima->isEnabled());
     klima->click();
-    EXPECT_EQ(CurrentMapView().dataMode, 5);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Climate);
     EXPECT_EQ(ClimateData().Month, 3);  // from the term
     EXPECT_NE(w.windowTitle().indexOf(platform::FromCp1252(MonthName(3, 0, 0))), -1) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.windowTitle().contains("(KEY=10004)"));
@@ -721,7 +721,7 @@ TEST_F(MainWindowTest, WithoutAClimateFileTheClimateModeFallsBack) {
     auto* klima = w.findChild<QToolButton*>("KlimaBtn");
     EXPECT_FALSE(klima->isEnabled());
     w.KlimaMNClick(10004);
-    EXPECT_NE(CurrentMapView().dataMode, 5);
+    EXPECT_NE(CurrentMapView().dataMode, DataMode::Climate);
     EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -734,7 +734,7 @@ TEST_F(MainWindowTest, TempButtonAndUpperAirItemsDrawTheSoundingsOfTheTerm) {
     clock.AdvanceSeconds(2 * 86400);  // the term is observed, not a forecast
     CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
     w.TempBtn->click();
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Temp);
     EXPECT_TRUE(w.TempBtn->isChecked());
     EXPECT_FALSE(w.SynopBtn->isChecked());
     const std::string file = CurrentTerm().CurrentTempFile;
@@ -764,5 +764,5 @@ TEST_F(MainWindowTest, TempButtonAndUpperAirItemsDrawTheSoundingsOfTheTerm) {
     w.RefreshMap();
     EXPECT_EQ(TheTempMap().Count(), count);
     w.SynopBtn->click();
-    EXPECT_EQ(CurrentMapView().dataMode, 1);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Synop);
 }

@@ -323,7 +323,7 @@ TEST_F(MapMouseTest, ClimateModeDropsTheSurfaceHover) {
     const std::string surfaceText = w.CursorText;
     ASSERT_TRUE(ClimateFileExists());
     w.KlimaMNClick(10003);
-    ASSERT_EQ(CurrentMapView().dataMode, 5);
+    ASSERT_EQ(CurrentMapView().dataMode, DataMode::Climate);
     EXPECT_FALSE(w.CursorStatus->isVisible());
     EXPECT_FALSE(w.DetailImage->isVisible());
     EXPECT_FALSE(w.CursorImage->isVisible());
@@ -697,7 +697,7 @@ TEST_F(MapMouseTest, DistanceLineShowsDistanceAndTravelTimeWithoutTouchingTheMap
 TEST_F(MapMouseTest, WindModeNeedsASurfaceMapAndNamesItsKind) {
     TMetViewForm w;
     Open(w);
-    ASSERT_TRUE(w.View().dataMode == 1 || w.View().dataMode == 2);
+    ASSERT_TRUE(w.View().dataMode == DataMode::Synop || w.View().dataMode == DataMode::SynopForecast);
     const struct {
         const char* item;
         int kind, hint;

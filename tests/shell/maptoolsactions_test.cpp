@@ -280,7 +280,7 @@ TEST_F(MapToolsWindowTest, IsoFileIsWrittenBesideTheTermFileAndShown) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(platform::ResolvePath(iso))));
     EXPECT_EQ(CurrentTerm().CurrentSynopFile, iso);
     EXPECT_EQ(w.View().surfaceCode, 1001);
-    EXPECT_TRUE(w.View().dataMode == 1 || w.View().dataMode == 2);
+    EXPECT_TRUE(w.View().dataMode == DataMode::Synop || w.View().dataMode == DataMode::SynopForecast);
     EXPECT_EQ(test::ReadFileBytes(platform::ResolvePath(termFile)), termBytes);
     EXPECT_TRUE(prompter.messages.empty());
 }

@@ -261,38 +261,38 @@ TEST(ParamTable, StationsHighsLowsMarkersAndBarbs) {
 TEST(ParamTable, SizeSpinStepsWhatTheMapShows) {
     SizeSpinState s;
     s.fontSize = 14;
-    StepSizeSpin(s, 1, 5001, 0, true);
+    StepSizeSpin(s, DataMode::Synop, 5001, 0, true);
     EXPECT_EQ(s.fontSize, 18);
     s.fontSize = 48;
-    StepSizeSpin(s, 1, 5001, 0, true);
+    StepSizeSpin(s, DataMode::Synop, 5001, 0, true);
     EXPECT_EQ(s.fontSize, 48);
     s.fontSize = 8;
-    StepSizeSpin(s, 3, 0, 131, false);
+    StepSizeSpin(s, DataMode::Temp, 0, 131, false);
     EXPECT_EQ(s.fontSize, 8);
     EXPECT_EQ(FontLadderStep(11, true), 12) << "off the ladder";
     EXPECT_EQ(FontLadderStep(11, false), 10);
 
     SizeSpinState before = s;
     s.previewSize = 150;
-    StepSizeSpin(s, 3, 5040, 139, true);
+    StepSizeSpin(s, DataMode::Temp, 5040, 139, true);
     EXPECT_EQ(s.previewSize, 150);
-    StepSizeSpin(s, 4, 5040, 140, false);
+    StepSizeSpin(s, DataMode::TempForecast, 5040, 140, false);
     EXPECT_EQ(s.previewSize, 140);
     EXPECT_EQ(s.soilProfileScale, before.soilProfileScale) << "the surface code counts only in surface modes";
-    StepSizeSpin(s, 2, 5040, 139, false);
+    StepSizeSpin(s, DataMode::SynopForecast, 5040, 139, false);
     EXPECT_EQ(s.soilProfileScale, 90);
-    StepSizeSpin(s, 1, 7016, 0, true);
+    StepSizeSpin(s, DataMode::Synop, 7016, 0, true);
     EXPECT_EQ(s.iconScaleStep, 2);
     s.seaStateScale = 1;
-    StepSizeSpin(s, 1, 2012, 0, false);
+    StepSizeSpin(s, DataMode::Synop, 2012, 0, false);
     EXPECT_EQ(s.seaStateScale, 1);
 
     s.markers = true;
     s.markerSize = 10;
     const int font = s.fontSize;
-    StepSizeSpin(s, 1, 5001, 0, true);
+    StepSizeSpin(s, DataMode::Synop, 5001, 0, true);
     EXPECT_EQ(s.markerSize, 10);
-    StepSizeSpin(s, 1, 5001, 0, false);
+    StepSizeSpin(s, DataMode::Synop, 5001, 0, false);
     EXPECT_EQ(s.markerSize, 9);
     EXPECT_EQ(s.fontSize, font);
 }
@@ -315,12 +315,12 @@ TEST(MapChoiceTest, EveryItemYieldsItsCode) {
                 if (i.rule == CodeRule::SpeciToggle) continue;
                 ChooseSurfaceItem(m, i.objectName);
                 EXPECT_EQ(m.surfaceCode, SurfaceItemCode(i, m.periods)) << i.objectName;
-                EXPECT_EQ(m.dataMode, 1);
+                EXPECT_EQ(m.dataMode, DataMode::Synop);
                 break;
             case ParamFamily::UpperAirItem:
                 ChooseUpperAirItem(m, i.objectName);
                 EXPECT_EQ(m.upperAirCode, i.value) << i.objectName;
-                EXPECT_EQ(m.dataMode, 3);
+                EXPECT_EQ(m.dataMode, DataMode::Temp);
                 if (i.level != 0) {
                     EXPECT_EQ(m.level, i.level) << i.objectName;
                 }
@@ -329,7 +329,7 @@ TEST(MapChoiceTest, EveryItemYieldsItsCode) {
                 ASSERT_TRUE(ChooseClimateItem(m, i.objectName));
                 EXPECT_EQ(m.climateCode, i.value) << i.objectName;
                 EXPECT_EQ(m.lastClimateCode, i.value);
-                EXPECT_EQ(m.dataMode, 5);
+                EXPECT_EQ(m.dataMode, DataMode::Climate);
                 break;
             default:
                 break;
@@ -339,13 +339,13 @@ TEST(MapChoiceTest, EveryItemYieldsItsCode) {
 
 TEST(MapChoiceTest, SurfaceHandlerSpecialCases) {
     MapChoice m;
-    m.dataMode = 5;
+    m.dataMode = DataMode::Climate;
     m.climateCode = 10004;
     m.surfaceCode = 4011;
     m.defaultCode = 7005;
     ChooseSurfaceItem(m, nullptr);
     EXPECT_EQ(m.surfaceCode, 4011) << "no control keeps the code";
-    EXPECT_EQ(m.dataMode, 1);
+    EXPECT_EQ(m.dataMode, DataMode::Synop);
     EXPECT_EQ(m.climateCode, 0);
     ChooseSurfaceItem(m, "dpaBtn");
     EXPECT_EQ(m.surfaceCode, 7005) << "another control takes the default";
@@ -366,13 +366,13 @@ TEST(MapChoiceTest, SurfaceHandlerSpecialCases) {
     EXPECT_EQ(m.surfaceCode, 4032);
 
     // in a TEMP mode the label items choose the upper-air label
-    m.dataMode = 4;
+    m.dataMode = DataMode::TempForecast;
     m.upperAirCode = 223;
     ChooseSurfaceItem(m, "ShoeheMN");
     EXPECT_EQ(m.upperAirCode, 1024);
     EXPECT_EQ(m.upperAirLabel, 1024);
     EXPECT_EQ(m.surfaceCode, 4032);
-    EXPECT_EQ(m.dataMode, 4);
+    EXPECT_EQ(m.dataMode, DataMode::TempForecast);
     ChooseSurfaceItem(m, "TairMN");
     EXPECT_EQ(m.upperAirCode, 1024) << "other items keep the label";
 

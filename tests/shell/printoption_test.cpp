@@ -68,7 +68,7 @@ protected:
         std::string message;
         ASSERT_TRUE(PrepareMap(message)) << message;
         CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
-        view.dataMode = 1;
+        view.dataMode = DataMode::Synop;
         view.surfaceCode = 4011;
         view.RedrawAndStoreMap(true, false);
         view.RefreshMap();
@@ -509,7 +509,7 @@ TEST_F(MapPrintTest, AMapDrawnOnceWritesTheWindowsPicture) {
 TEST_F(MapPrintTest, UpperAirMapPrintedToPdfPlotsTheSoundingsOfTheTerm) {
     // The 500 hPa map of 14 March 1993, 00 UTC, on an A4 page; once more without its TEMP file.
     CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
-    view.dataMode = 3;
+    view.dataMode = DataMode::Temp;
     view.upperAirCode = 225;
     view.RefreshMap();
     auto print = [&](const char* name) {
@@ -522,7 +522,7 @@ TEST_F(MapPrintTest, UpperAirMapPrintedToPdfPlotsTheSoundingsOfTheTerm) {
     ASSERT_FALSE(plotted.isNull());
     const int listed = TheTempMap().Count();
     EXPECT_GT(listed, 10);
-    EXPECT_EQ(view.dataMode, 3);  // the print leaves the window's mode as it was
+    EXPECT_EQ(view.dataMode, DataMode::Temp);  // the print leaves the window's mode as it was
     ASSERT_TRUE(QFile::remove(home + "/tlp/1993/03/14/1993031400.tlp"));
     TempMapClear(TheTempMap());
     const QImage empty = print("ua500-empty");

@@ -126,7 +126,7 @@ TEST_F(Helpers, TimeLabelAndBack) {
             EXPECT_NEAR(out, c.t, 1e-6) << c.text;
         }
     }
-    Settings().datamode = 5;
+    Settings().datamode = DataMode::Climate;
     EXPECT_EQ(TimeLabelText(t, 7), MonthName(7, 0, 0));
 }
 
@@ -211,7 +211,7 @@ TEST_F(Helpers, SmallQueries) {
     Program().dcbCurrent.name = "2024031513";
     EXPECT_TRUE(DcbPathChanged());
     for (int mode : {0, 1, 2, 3, 4, 5}) {
-        Settings().datamode = mode;
+        Settings().datamode = DataMode(mode);
         EXPECT_EQ(IsDataMode12(), mode == 1 || mode == 2);
         EXPECT_EQ(IsDataMode34(), mode == 3 || mode == 4);
     }

@@ -124,7 +124,7 @@ TEST_F(StationWindowsTest, TheClimateDiagramIsOfTheStationClickedAfterASearch) {
 
     // ... then the climate map, where the click on Dallas shows Dallas, whatever the hover said last.
     w.KlimaBtn->click();
-    ASSERT_EQ(w.View().dataMode, 5);
+    ASSERT_EQ(w.View().dataMode, DataMode::Climate);
     const QPoint boston = At("72509"), dallas = At("72259");
     w.StationInfo(boston.x(), boston.y());
     w.StationInfo(dallas.x(), dallas.y());

@@ -99,7 +99,7 @@ TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTh
         EXPECT_EQ(w.TempTimeBox->count(), 1) << key;
     }
     EXPECT_GT(TheTempMap().Count(), 1);
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Temp);
     w.close();
 }
 
@@ -112,7 +112,7 @@ TEST_F(TempWindowTest, TempFileItemsOpenTheChosenFileAndItsTerm) {
     w.SynopBtn->click();
     prompter.files.push_back(may);
     w.findChild<QAction*>("OpenTempsMN")->trigger();
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Temp);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199305040000");
     EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993050400"), std::string::npos);
     EXPECT_EQ(TheTempMap().Count(), 1);  // Norman
@@ -140,14 +140,14 @@ TEST_F(TempWindowTest, TempFileItemsOpenTheChosenFileAndItsTerm) {
     ASSERT_TRUE(QFile::copy(QString::fromStdString(march), QString::fromStdString(forecast)));
     prompter.files.push_back(forecast);
     w.findChild<QAction*>("OpenFCTMN")->trigger();
-    EXPECT_EQ(CurrentMapView().dataMode, 4);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::TempForecast);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199306150000");
     EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993061500"), std::string::npos);
 
     // The Now button returns to the configured patterns.
     w.NowBtn->click();
     EXPECT_TRUE(CurrentMapView().tempPattern.empty());
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Temp);
     w.close();
 }
 
@@ -201,7 +201,7 @@ TEST_F(TempWindowTest, LevelWindAndHeightButtonsRechooseAndRedraw) {
     // the elevations in metres or feet.
     w.findChild<QAction*>("ShoeheMN")->trigger();
     w.findChild<QAction*>("DQFFMN")->trigger();
-    EXPECT_EQ(CurrentMapView().dataMode, 3);
+    EXPECT_EQ(CurrentMapView().dataMode, DataMode::Temp);
     EXPECT_EQ(CurrentMapView().upperAirCode, 1024);
     ASSERT_TRUE(w.HeightUnitPanel->isVisible());
     const QImage metres = CurrentMapView().image.copy();

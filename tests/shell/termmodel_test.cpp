@@ -54,11 +54,11 @@ TEST(TermModel, NowSlotDataModesAndNowButton) {
     EXPECT_EQ(Key(NowSlot(now, 1.0 / 144)), "199303121240");
     EXPECT_EQ(Key(NowSlot(now, 0)), "199303121200");
 
-    EXPECT_EQ(DataModeForTerm(1, now + 29.0 / 1440, now), 1);
-    EXPECT_EQ(DataModeForTerm(1, now + 31.0 / 1440, now), 2);
-    EXPECT_EQ(DataModeForTerm(2, now - 1, now), 1);
-    EXPECT_EQ(DataModeForTerm(3, now + 1, now), 4);
-    EXPECT_EQ(DataModeForTerm(5, now + 1, now), 5);
+    EXPECT_EQ(DataModeForTerm(DataMode::Synop, now + 29.0 / 1440, now), DataMode::Synop);
+    EXPECT_EQ(DataModeForTerm(DataMode::Synop, now + 31.0 / 1440, now), DataMode::SynopForecast);
+    EXPECT_EQ(DataModeForTerm(DataMode::SynopForecast, now - 1, now), DataMode::Synop);
+    EXPECT_EQ(DataModeForTerm(DataMode::Temp, now + 1, now), DataMode::TempForecast);
+    EXPECT_EQ(DataModeForTerm(DataMode::Climate, now + 1, now), DataMode::Climate);
 
     EXPECT_TRUE(NowButtonDown(At(1993, 3, 12, 12), now, 1.0 / 24));
     EXPECT_FALSE(NowButtonDown(At(1993, 3, 12, 11), now, 1.0 / 24));
@@ -127,7 +127,7 @@ TEST(TermModel, ResolvingTheDataPattern) {
         {2, At(1993, 3, 12, 18), daily, "FC\\RUN7\\1993031218.DCB", "FC\\RUN7\\YYYYMMDDHH.DCB"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(ResolveDataPattern(c.mode, c.pattern, source, c.sourceFile, c.date, now), c.resolved)
+        EXPECT_EQ(ResolveDataPattern(DataMode(c.mode), c.pattern, source, c.sourceFile, c.date, now), c.resolved)
             << c.mode << " " << Key(c.date);
     platform::SetHomeDirectory({});
 }

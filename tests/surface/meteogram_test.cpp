@@ -148,7 +148,7 @@ TEST_F(MeteogramTest, NowLineOnlyInDataMode1InsideThePlot) {
         bool line;
     };
     for (const Case& k : {Case{1, QTime(15, 0), true}, Case{2, QTime(15, 0), false}, Case{1, QTime(19, 0), false}}) {
-        Settings().datamode = k.mode;
+        Settings().datamode = DataMode(k.mode);
         clock_.Set(QDateTime(QDate(2026, 2, 1), k.now, Qt::UTC));
         RecordingCanvas c(kW, kH);
         DrawMeteogram(list_, c, 1, 1, At(2026, 2, 1, 18));

@@ -40,14 +40,16 @@ TEST(PlotPosList, EdgesOfTheStrictRules) {
     EXPECT_FALSE(l.FindPlotPosByValue(7));
 }
 
-// The bucket grid must give the answers of the plain list scan.
+// The bucket grid must give the answers of the plain list scan, also where positions
+// far apart share buckets (spread far beyond a map) and where a cell spans more buckets than the grid has.
 TEST(PlotPosList, MatchesTheLinearScanOnRandomPlots) {
     std::mt19937 rng(42);
-    std::uniform_int_distribution<int> pos(-200, 2200);
     const struct {
-        int dx, dy;
-    } cells[] = {{1, 1}, {10, 6}, {33, 33}, {64, 20}, {900, 700}};
+        int dx, dy, spread;
+    } cells[] = {{1, 1, 2200}, {10, 6, 2200}, {33, 33, 2200}, {64, 20, 2200}, {900, 700, 2200},
+                 {33, 33, 40000}, {64, 20, 300000}, {5000, 3, 40000}};
     for (const auto& c : cells) {
+        std::uniform_int_distribution<int> pos(-200, c.spread);
         PlotPosList l;
         std::vector<FeldTyp> plain;
         for (int i = 0; i < 3000; ++i) {
@@ -56,9 +58,11 @@ TEST(PlotPosList, MatchesTheLinearScanOnRandomPlots) {
             for (const auto& n : plain)
                 if (std::abs(x - n.x) < c.dx && std::abs(y - n.y) < c.dy) expect = true;
             ASSERT_EQ(l.PlotPosOccupied(x, y, c.dx, c.dy), expect) << c.dx << " at " << x << "," << y;
-            int bestValue = 0, best = 100;
+            int bestValue = 0;
+            long long best = 100;
             for (const auto& n : plain) {
-                const int d = (x - n.x) * (x - n.x) + (y - n.y) * (y - n.y);
+                const long long ddx = x - n.x, ddy = y - n.y;
+                const long long d = ddx * ddx + ddy * ddy;
                 if (d < best) {
                     best = d;
                     bestValue = n.value;

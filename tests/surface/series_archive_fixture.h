@@ -25,7 +25,7 @@ protected:
         Settings().DCB_file = root_ + "YYYYMMDDHH.dcb";
         Settings().CLB_file = root_ + "none.clb";
         Settings().killdubs = false;
-        Settings().datamode = dataMode_;
+        Settings().datamode = DataMode(dataMode_);
         CurrentTerm().CurrentSynopFile.clear();
         platform::SetCurrentClock(&clock_);
     }
@@ -51,7 +51,7 @@ protected:
         Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
         Settings().CLB_file = demo + climate;
         Settings().killdubs = false;
-        Settings().datamode = 2;
+        Settings().datamode = DataMode::SynopForecast;
         CurrentTerm().CurrentSynopFile.clear();
     }
     void SetUp() override {

@@ -126,7 +126,7 @@ protected:
         Settings().fcs_file = root_ + "fcs/YYYYMMDDHH.mos";
         Settings().CLB_file = root_ + "klima.clb";
         Settings().killdubs = false;
-        Settings().datamode = 1;
+        Settings().datamode = DataMode::Synop;
         CurrentTerm().CurrentSynopFile.clear();
         ClimateSearchGlobal() = true;
         SeriesSettings() = {};
@@ -296,7 +296,7 @@ TEST_F(SeriesTest, ReportsAheadOfTheClockAndTheForecastSource) {
     EXPECT_EQ(Stamps(StationSeries()), (std::vector<std::string>{"202602010620", "202602010550"}));
 
     // data mode 2 reads the forecast file with its own extension
-    Settings().datamode = 2;
+    Settings().datamode = DataMode::SynopForecast;
     clock_.Set(QDateTime(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC));
     ASSERT_TRUE(Build("10001", 0));
     ASSERT_EQ(StationSeries().count(), 4);
@@ -441,7 +441,7 @@ TEST(SeriesDemo, AviationSeriesOfTheDemoDayMatchTheObservationTable) {
     const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
     Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
     Settings().CLB_file = demo + "none.clb";
-    Settings().datamode = 1;
+    Settings().datamode = DataMode::Synop;
     Settings().killdubs = false;
     CurrentTerm().CurrentSynopFile.clear();
     for (const std::string wmo : {"72509", "72405"}) {

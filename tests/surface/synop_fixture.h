@@ -53,7 +53,7 @@ public:
         : savedSettings_(Settings()), savedSwitches_(WindowSwitches()), savedUnits_(UnitSettings()),
           savedTerm_(CurrentTerm()), savedMap_(CurrentMap()), savedCatalogue_(StationCatalogue().records) {
         Settings().timestep = 1.0 / 24.0;
-        Settings().datamode = 0;
+        Settings().datamode = DataMode::None;
         CurrentTerm().TermDateTime = FixtureTerm();
         CurrentTerm().ShowFileMN = false;
         CurrentMap() = MakeFrame(kPlatt, 0, 20, 60, 40, 600, 400);

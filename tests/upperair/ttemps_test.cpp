@@ -507,9 +507,9 @@ TEST(SoundingRecord, CurrentForecastProfiles) {
     t.DateTime = EncodeDate(2026, 5, 4) + 11.5 / 24.0;
     EXPECT_TRUE(SoundingIsCurrent(t));
     t.DateTime = EncodeDate(2026, 5, 4);
-    Settings().datamode = 4;
+    Settings().datamode = DataMode::TempForecast;
     EXPECT_TRUE(SoundingIsCurrent(t));
-    Settings().datamode = 0;
+    Settings().datamode = DataMode::None;
     platform::SetCurrentClock(nullptr);
 }
 

@@ -67,9 +67,10 @@ QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 
 constexpr int kStatusFontSize = 9;
 
-bool TempMode(int mode) { return mode == 3 || mode == 4; }
 // The climate map, or a surface map of the climate differences.
-bool ClimateMode(int mode, int code) { return mode == 5 || code == 5050 || code == 5051; }
+bool ClimateMode(DataMode mode, int code) {
+    return mode == DataMode::Climate || code == 5050 || code == 5051;
+}
 
 // The report-series items in the order of SeriesItem.
 constexpr int kSeriesItemCount = 9;
@@ -202,7 +203,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         }
         return;
     }
-    const int mode = View().dataMode;
+    const DataMode mode = View().dataMode;
     const bool climate = ClimateMode(mode, View().surfaceCode);
     const bool station = CursorStatus->isVisible();
     if (button == Qt::LeftButton) {
@@ -211,7 +212,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
             ResetNavLabel(x, y);
         } else if (climate) {
             if (!ClimateStationInfo(ClimateData(), x, y).empty()) ShowClimateData();
-        } else if (TempMode(mode)) {
+        } else if (IsUpperAir(mode)) {
             AddSelectedTempToDiagram();
         } else {
             ShowStationImage(5);
@@ -221,7 +222,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     }
     if (button != Qt::RightButton) return;
     const QPoint global = Image->mapToGlobal(QPoint(x, y));
-    if (station && !TempMode(mode)) {
+    if (station && !IsUpperAir(mode)) {
         if (climate) {
             if (!ClimateStationInfo(ClimateData(), x, y).empty()) ShowClimateData();
             return;
@@ -242,7 +243,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         TimeSeriesMenu->popup(global);
         return;
     }
-    if (station && TempMode(mode)) {
+    if (station && IsUpperAir(mode)) {
         TempTimeSeriesMenu->findChild<QAction*>("DiagramAppendMN")->setEnabled(GlobalDiagram().count < 3);
         TempTimeSeriesMenu->popup(global);
         return;
@@ -260,7 +261,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     in.width = f.width();
     in.height = f.height();
     in.mapTexts = !MapLabels().lines.empty();
-    in.surfaceMode = mode == 1 || mode == 2;
+    in.surfaceMode = IsSurface(mode);
     in.north = f.north();
     in.south = f.south();
     const CosmeticItems m = CosmeticMenuItems(in);
@@ -348,18 +349,18 @@ void TMetViewForm::FinishSelection(int x, int y) {
 
 void TMetViewForm::StationInfo(int x, int y) {
     std::string text;
-    const int mode = View().dataMode;
+    const DataMode mode = View().dataMode;
     const int code = View().surfaceCode;
     QString fontName = "Courier New";
     bool newDetail = false;
-    if (TempMode(mode)) {
+    if (IsUpperAir(mode)) {
         fontName = "MS Sans Serif";
         text = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     } else if (ClimateMode(mode, code)) {
         fontName = "MS Sans Serif";
         text = ClimateStationInfo(ClimateData(), x, y);
         DetailImage->hide();  // a surface report's picture has no place beside a climate station
-    } else if (mode == 1 || mode == 2) {
+    } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
         std::string name;
         StationInfoAt(p, x, y, name);
@@ -385,14 +386,14 @@ void TMetViewForm::StationInfo(int x, int y) {
         if (CursorStatus->font().family() != fontName) CursorStatus->setFont(QFont(fontName, kStatusFontSize));
         CursorStatus->setText(Q(text));
         CursorStatus->setGeometry(r.left, r.top, r.width, r.height);
-        if (TempMode(mode) && View().upperAirCode != 139 && text != LastPreviewName) {
+        if (IsUpperAir(mode) && View().upperAirCode != 139 && text != LastPreviewName) {
             ImageCanvas canvas(preview, preview);
             DrawTempPreview(TheTempMap(), canvas, preview / 2, text, preview / 2);
             PreviewImage->setPixmap(QPixmap::fromImage(canvas.Image()));
             PreviewImage->resize(preview, preview);
             LastPreviewName = text;
         }
-        if ((mode == 1 || mode == 2) && newDetail) {
+        if (IsSurface(mode) && newDetail) {
             TOBSPlotter& p = OBSPlotter();
             QImage picture;
             if (code >= 5030 && code <= 5039) {
@@ -449,12 +450,12 @@ void TMetViewForm::DelayTimerTimer() {
     if (CursorText.empty()) return;
     CursorStatus->show();
     CursorStatus->raise();
-    const int mode = View().dataMode;
-    if (TempMode(mode) && View().upperAirCode != 139 && !PreviewImage->pixmap().isNull()) {
+    const DataMode mode = View().dataMode;
+    if (IsUpperAir(mode) && View().upperAirCode != 139 && !PreviewImage->pixmap().isNull()) {
         PreviewImage->show();
         PreviewImage->raise();
     }
-    if ((mode == 1 || mode == 2) && !ClimateMode(mode, View().surfaceCode) && !DetailImage->pixmap().isNull()) {
+    if (IsSurface(mode) && !ClimateMode(mode, View().surfaceCode) && !DetailImage->pixmap().isNull()) {
         DetailImage->show();
         DetailImage->raise();
     }
@@ -487,9 +488,9 @@ void TMetViewForm::ShowCursorImage(int x, int y, const std::string& text) {
 void TMetViewForm::RelabelCursorImage() {
     if (!CursorImage->isVisible()) return;
     TOBSPlotter& p = OBSPlotter();
-    const int mode = View().dataMode;
+    const DataMode mode = View().dataMode;
     const int i = SelectedEntry;
-    const bool listed = (mode == 1 || mode == 2) && !clickedRecord_.empty() && i >= 1 && i <= p.TermTable.count &&
+    const bool listed = IsSurface(mode) && !clickedRecord_.empty() && i >= 1 && i <= p.TermTable.count &&
                         static_cast<std::size_t>(i) <= p.TermTable.entries.size() &&
                         std::equal(clickedRecord_.begin(), clickedRecord_.end(),
                                    p.TermTable.entries[static_cast<std::size_t>(i - 1)].record.begin(),
@@ -599,18 +600,18 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     const std::string id = Upper(text);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool inArea = SearchDialog && SearchDialog->AreaGroup.ItemIndex() == 1;
-    const int mode = View().dataMode;
+    const DataMode mode = View().dataMode;
     bool found = false;
     if (action == 2) {
         ClimateSearchGlobal() = !inArea;
         found = ClimateFileExists() && FindClimateStation(ClimateData(), id, retry);
         if (found) ShowClimateData();
-    } else if (TempMode(mode)) {
+    } else if (IsUpperAir(mode)) {
         found = TempMapFindStation(TheTempMap(), CurrentMap(), id, retry, TheTempMap().SearchInMapOnly,
                                    [this](double lat, double lon) { ShiftScrollbars(lat, lon); });
         if (found && action == 3) SunMoonForSelectedTemp();
         if (found && action == 1) TempTimeSeriesMenuClick(1);
-    } else if (mode == 1 || mode == 2) {
+    } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
         found = SearchStationOnMap(p, id, retry, inArea);
         if (found && action == 3 && LoadSelectedObs(p)) {
@@ -725,7 +726,7 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     HitListBtn->hide();
     const SeriesItem which = static_cast<SeriesItem>(item);
     std::string id = SeriesIdentifier(p.Reader);
-    if (View().dataMode == 2) {
+    if (View().dataMode == DataMode::SynopForecast) {
         // A forecast keeps its lead, "T+hhh", after the identifier.
         const std::string name = DcbGetStationName(p.Reader);
         if (const std::size_t lead = name.find("T+"); lead != std::string::npos) id += " " + name.substr(lead);

@@ -183,8 +183,8 @@ void TMetViewForm::CloseNavBoxBtnClick() {
 }
 
 void TMetViewForm::WindMNClick(const char* item) {
-    const int mode = View().dataMode;
-    if (mode != 1 && mode != 2) return;
+    const DataMode mode = View().dataMode;
+    if (!IsSurface(mode)) return;
     const std::string name = item;
     // WindMN the wind over land, VgeoMN the geostrophic wind, TrueWindSeaMN the wind at sea
     PointWindKind = name == "VgeoMN" ? kGeostrophicWind : name == "TrueWindSeaMN" ? kSeaWind : kLandWind;
@@ -249,7 +249,7 @@ void TMetViewForm::WindProfMNClick() {
     TOBSPlotter& p = OBSPlotter();
     int speed = 0;
     std::string caption;
-    if ((View().dataMode == 1 || View().dataMode == 2) && LoadClickedObs()) {
+    if (IsSurface(View().dataMode) && LoadClickedObs()) {
         const int ff = DcbGetWindSpeed(p.Reader);  // tenths of m/s
         if (ff >= 0 && ff < 5000) speed = RoundHalfEven(ff * 1.944 / 10.0, 0);
         caption = DcbGetStationName(p.Reader);
@@ -277,13 +277,13 @@ void TMetViewForm::SonneundMondMNClick(const char* item) {
         return;
     }
     if (name == "SunMoonMN" || name == "SunMoonTMN") {
-        const int mode = View().dataMode;
-        if (mode == 3 || mode == 4) {
+        const DataMode mode = View().dataMode;
+        if (IsUpperAir(mode)) {
             SunMoonForSelectedTemp();
             return;
         }
         TOBSPlotter& p = OBSPlotter();
-        if ((mode == 1 || mode == 2) && LoadClickedObs()) {
+        if (IsSurface(mode) && LoadClickedObs()) {
             std::string title = DcbGetStationName(p.Reader);
             double lat = DcbGetLatitude(p.Reader), lon = DcbGetLongitude(p.Reader);
             if (!DcbIsMobileStation(p.Reader)) {

@@ -80,9 +80,6 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const char* text, bo
     return b;
 }
 
-bool SurfaceMode(int mode) { return mode == 1 || mode == 2; }
-bool TempMode(int mode) { return mode == 3 || mode == 4; }
-
 // Asks for a polygon file, runs the tool on it and says what it wrote.
 void RunPolygonFileTool(BlnToolResult (*tool)(const std::string& path)) {
     const std::string dir = std::filesystem::path(CurrentPolygons().polygonFile).parent_path().string();
@@ -200,9 +197,9 @@ void TMetViewForm::BuildToolButtons() {
 void TMetViewForm::OBScopyMNClick(const char* item) {
     const std::string name = item;
     const int kind = name == "TempCopyMN" ? 2 : name == "StationCopyMN" ? 3 : 1;
-    const int mode = View().dataMode;
+    const DataMode mode = View().dataMode;
     // Reports from a surface map, soundings from an upper-air map; the wrong map says why.
-    if ((kind == 1 && !SurfaceMode(mode)) || (kind == 2 && !TempMode(mode))) {
+    if ((kind == 1 && !IsSurface(mode)) || (kind == 2 && !IsUpperAir(mode))) {
         platform::CurrentPrompter().Message(GetLangText(kind == 2 ? 6711 : 6712), platform::MessageKind::Information);
         return;
     }
@@ -214,7 +211,7 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
 
 void TMetViewForm::CopySingleOBSMNClick() {
     TOBSPlotter& p = OBSPlotter();
-    if (!SurfaceMode(View().dataMode) || !LoadClickedObs()) return;
+    if (!IsSurface(View().dataMode) || !LoadClickedObs()) return;
     CopySingleObs(p);
     QApplication::clipboard()->setText(Q(StationInfoText(p.Reader)));
 }
@@ -435,7 +432,7 @@ void TMetViewForm::CreateIsoDCBMNClick() {
     // Show it: today's stations by name.
     CurrentTerm().TermDateTime = std::floor(NowUTC());
     CurrentTerm().CurrentSynopFile = target;
-    SetDataMode(1);
+    SetDataMode(DataMode::Synop);
     view.surfaceCode = 1001;
     view.LoadTermFileAs(target);
     view.RedrawAndStoreMap(true, false);

@@ -376,7 +376,7 @@ void TMetViewForm::BuildControls() {
     connect(TimeStepPanel, &QPushButton::clicked, this,
             [this] { TimeScrollMenu->popup(mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100))); });
     connect(SynopBtn, &QToolButton::clicked, this, [this] {
-        SetDataMode(1);
+        SetDataMode(DataMode::Synop);
         View().RedrawAndStoreMap(true, false);
         if (!FirstShow) RefreshMap();
         // A term with flagged reports shows the next of them.
@@ -389,7 +389,7 @@ void TMetViewForm::BuildControls() {
         b->installEventFilter(this);
     connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
     connect(TempBtn, &QToolButton::clicked, this, [this] {
-        SetDataMode(3);
+        SetDataMode(DataMode::Temp);
         View().RedrawAndStoreMap(true, false);
         if (!FirstShow) RefreshMap();
     });
@@ -587,12 +587,12 @@ void TMetViewForm::SelectMapParameter(int code) {
         KlimaMNClick(code);
         return;
     }
-    if (View().dataMode == 3 || View().dataMode == 4) {
+    if (IsUpperAir(View().dataMode)) {
         UpperAirLabelClick(code);
         return;
     }
     View().surfaceCode = code;
-    if (View().dataMode != 1 && View().dataMode != 2) SetDataMode(1);
+    if (!IsSurface(View().dataMode)) SetDataMode(DataMode::Synop);
     RefreshMap();
 }
 
@@ -605,8 +605,8 @@ void TMetViewForm::TempMNClick(const std::string& control) {
     ChooseUpperAirItem(m, control.c_str());
     view.upperAirCode = m.upperAirCode;
     view.level = m.level;
-    if (view.dataMode != 3 && view.dataMode != 4) {
-        SetDataMode(3);
+    if (!IsUpperAir(view.dataMode)) {
+        SetDataMode(DataMode::Temp);
         view.RedrawAndStoreMap(true, false);
     }
     RefreshMap();
@@ -616,9 +616,9 @@ void TMetViewForm::KlimaMNClick(int code) {
     KlimaBtn->setChecked(false);
     if (!ClimateFileExists()) return;
     View().climateCode = code;
-    if (View().dataMode != 5) {
+    if (View().dataMode != DataMode::Climate) {
         SetClimateMonth(ClimateData(), CurrentTerm().TermDateTime);
-        SetDataMode(5);
+        SetDataMode(DataMode::Climate);
         View().RedrawAndStoreMap(true, false);
     }
     ChangeMonth(0);
@@ -695,7 +695,8 @@ void TMetViewForm::FormShow() {
         }
     }
     SetUnitButtons();
-    view.dataMode = Settings().datamode >= 1 && Settings().datamode <= 5 ? Settings().datamode : 1;
+    const int storedMode = static_cast<int>(Settings().datamode);
+    view.dataMode = storedMode >= 1 && storedMode <= 5 ? Settings().datamode : DataMode::Synop;
     SetTimeScrollMenu();
     SetTimeScrollHint();
     // Without a set the settings window's icon chooser asks, as often as a chosen file fails.
@@ -711,7 +712,7 @@ void TMetViewForm::FormShow() {
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
     if (sw.upperAirCode) {
         view.upperAirCode = *sw.upperAirCode;
-        view.dataMode = 3;
+        view.dataMode = DataMode::Temp;
     }
     if (sw.precipPeriod) {
         WindowSwitches().precipPeriod = *sw.precipPeriod;
@@ -739,7 +740,7 @@ void TMetViewForm::FormShow() {
         GetTERMIN(Sender::NowBtn);
     }
     // "-H HI" / "-H LO" rank the loaded term, so they follow its load.
-    if (sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None && (view.dataMode == 1 || view.dataMode == 2))
+    if (sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None && IsSurface(view.dataMode))
         HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
@@ -750,12 +751,12 @@ void TMetViewForm::FormShow() {
     if (sw.showHelp) HilfeMNClick(false);
 }
 
-void TMetViewForm::SetDataMode(int mode) {
+void TMetViewForm::SetDataMode(DataMode mode) {
     MapView& view = View();
     const bool climate = ClimateFileExists();
     KlimaBtn->setEnabled(climate);
-    if (mode == 5 && !climate) mode = 0;
-    const int previous = view.dataMode;
+    if (mode == DataMode::Climate && !climate) mode = DataMode::None;
+    const DataMode previous = view.dataMode;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
     // The hover text and pictures belong to the stations of the mode left.
     if (view.dataMode != previous && CursorStatus) {
@@ -766,11 +767,11 @@ void TMetViewForm::SetDataMode(int mode) {
             w->hide();
     }
     Settings().datamode = view.dataMode;
-    SynopBtn->setChecked(view.dataMode == 1 || view.dataMode == 2);
-    TempBtn->setChecked(view.dataMode == 3 || view.dataMode == 4);
-    KlimaBtn->setChecked(view.dataMode == 5);
+    SynopBtn->setChecked(IsSurface(view.dataMode));
+    TempBtn->setChecked(IsUpperAir(view.dataMode));
+    KlimaBtn->setChecked(view.dataMode == DataMode::Climate);
     SetTimeScrollMenu();
-    if (view.dataMode == 1 || view.dataMode == 2) EnableForecastMenu();
+    if (IsSurface(view.dataMode)) EnableForecastMenu();
 }
 
 void TMetViewForm::EnableForecastMenu() {
@@ -838,7 +839,7 @@ void TMetViewForm::LoadTerm() {
     bool moved = false;
     {
         serversync::FetchScope fetch;  // one Esc, or a term asked for meanwhile, ends every pass
-        if ((view.dataMode == 1 || view.dataMode == 3) && term <= now) {
+        if (IsObserved(view.dataMode) && term <= now) {
             const std::string synop = sync(first, pattern, Settings().DCB_server);
             // A file the server brought into a folder that did not exist before is drawn.
             if (synop != first && !FileExists(first) && FileExists(synop)) {
@@ -846,7 +847,7 @@ void TMetViewForm::LoadTerm() {
                 moved = true;
             }
             sync(TermFilePath(Program().TLP_file, term), Program().TLP_file, Program().TLP_server);
-        } else if (view.dataMode == 2 || view.dataMode == 4) {
+        } else if (IsForecast(view.dataMode)) {
             // Forecast terms come from the forecast sources instead.
             const TForecastSource& fcs = Program().surfaceForecast;
             const TForecastSource& fct = Program().upperAirForecast;
@@ -861,12 +862,13 @@ void TMetViewForm::LoadTerm() {
 
 bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
     static const int captions[] = {587, 588, 589, 590};
-    const int mode = View().dataMode;
-    if (mode >= 1 && mode <= 4) setWindowTitle(Q(GetLangText(captions[mode - 1])));
+    const DataMode mode = View().dataMode;
+    const int m = static_cast<int>(mode);  // the captions in mode order
+    if (m >= 1 && m <= 4) setWindowTitle(Q(GetLangText(captions[m - 1])));
     DateiName rec = PathRecord(currentFile);
     if (ExtractDirPart(currentFile).empty() || ExtractDirPart(currentFile) == "\\")
         rec = PathRecord(TermFilePath(pattern, CurrentTerm().TermDateTime));
-    const bool chosen = FileSelectDialog(GetLangText(captions[std::clamp(mode, 1, 4) - 1]), rec);
+    const bool chosen = FileSelectDialog(GetLangText(captions[std::clamp(m, 1, 4) - 1]), rec);
     SetHeader();
     if (!chosen) return false;
     std::string dirPattern = GuessDatePattern(rec.dir);
@@ -883,12 +885,12 @@ bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& curre
     // Later terms are looked for next to the chosen file.
     DateiName datePattern = rec;
     MakeDatePatterns(datePattern);
-    if (mode == 1 && datePattern.Path() != rec.Path()) CurrentTerm().synopPattern = datePattern.Path();
-    if (mode == 3 || mode == 4) View().tempPattern = datePattern.Path();
+    if (mode == DataMode::Synop && datePattern.Path() != rec.Path()) CurrentTerm().synopPattern = datePattern.Path();
+    if (IsUpperAir(mode)) View().tempPattern = datePattern.Path();
     const std::string digits = NormalizeDateStr(rec.name);
     CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
     TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-    if (View().dataMode != 5) {
+    if (View().dataMode != DataMode::Climate) {
         decTimeBtn->setText("<");
         incTimeBtn->setText(">");
     }
@@ -906,28 +908,14 @@ int TMetViewForm::AutoStep(int dir, QListWidget* box, const std::string& pattern
         box->setCurrentRow(index);
         return -1;
     }
-    TermModel& tm = CurrentTerm();
-    TDateTime date = tm.TermDateTime;
-    const TDateTime end = dir > 0 ? NowUTC() : tm.TermDateTime - 365;
-    DateiName found;
-    // An hour step for hourly names.
-    if (!FindDatedFile(date, PathRecord(pattern), found, end, dir)) return -1;
-    currentFile = found.Path();
-    tm.TermDateTime = date;
+    if (!StepToArchiveFile(dir, pattern, CurrentTerm().TermDateTime, currentFile, NowUTC())) return -1;
     return dir > 0 ? 0 : 999;
 }
 
 void TMetViewForm::GetTERMIN(Sender sender) {
     // One term at a time. A user request that comes meanwhile is remembered
     // (the latest one) and runs when this one is done.
-    if (busy_) {
-        if (sender != Sender::Timer) {
-            pending_ = sender;
-            serversync::InterruptFetch();  // the request need not wait for a download's time-out
-        }
-        return;
-    }
-    busy_ = true;
+    if (!navigator_.Begin(sender)) return;
     ManualFileFlag = false;
     Timer->stop();
     updategauge->hide();
@@ -936,7 +924,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     MapView& view = View();
     const double step = Settings().timestep;
     const TDateTime now = NowUTC();
-    const bool synopMode = view.dataMode == 1 || view.dataMode == 2;
+    const bool synopMode = IsSurface(view.dataMode);
     auto fetch = [&](double from, double to, int hourStep) {
         return serversync::FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(),
                                             Settings().DCB_server, 0, hourStep, from, to);
@@ -955,7 +943,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::None:
                 SynopTimePanel->hide();
                 SynopTimeBox->clear();
-                SetDataMode(view.dataMode == 2 ? 1 : view.dataMode == 4 ? 3 : view.dataMode);
+                SetDataMode(ObservedOf(view.dataMode));
                 view.RedrawAndStoreMap(true, false);
                 OBSPlotter().CurrentFile.clear();
                 LoadTerm();
@@ -964,7 +952,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::decTimeBtn:
             case Sender::incTimeBtn: {
                 const int dir = sender == Sender::decTimeBtn ? -1 : 1;
-                if (view.dataMode == 5) {
+                if (view.dataMode == DataMode::Climate) {
                     ChangeMonth(dir);
                     break;
                 }
@@ -982,10 +970,10 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                     RefreshMap();
                     break;
                 }
-                const TDateTime old = tm.TermDateTime;
-                tm.TermDateTime = StepDateTime(tm.TermDateTime, dir, step);
-                if (old > now && tm.TermDateTime < now) {
-                    busy_ = false;
+                const TermStep next = StepTerm(tm.TermDateTime, dir, step, now);
+                tm.TermDateTime = next.term;
+                if (next.toNow) {
+                    navigator_.SetBusy(false);
                     GetTERMIN(Sender::NowBtn);
                     return;
                 }
@@ -1023,7 +1011,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                 break;
             }
             case Sender::OpenSynopMN: {
-                SetDataMode(1);
+                SetDataMode(DataMode::Synop);
                 std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
                 const TDateTime before = tm.TermDateTime;
                 if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
@@ -1057,12 +1045,9 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::ServerSingleDateMN:
             case Sender::ServerTimeSpanMN: {
                 ManualFileFlag = true;
-                TDateTime from = tm.TermDateTime, to = tm.TermDateTime;
-                int hourStep = 0;
-                if (sender == Sender::ServerTimeSpanMN) {
-                    from = std::floor(tm.TermDateTime);
-                    hourStep = step < 1.0 / 24 ? 1 : RoundHalfEven(step * 24);
-                }
+                const ServerPeriod period = ServerPeriodFor(sender, tm.TermDateTime, step);
+                TDateTime from = period.from, to = period.to;
+                int hourStep = period.hourStep;
                 if (sender != Sender::ServerThisDateMN &&
                     (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
                     break;
@@ -1083,12 +1068,12 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                         came = fetch(from, now, hourStep);
                     }
                     if (!came) {
-                        busy_ = false;
+                        navigator_.SetBusy(false);
                         GetTERMIN(Sender::NowBtn);
-                        busy_ = true;
+                        navigator_.SetBusy(true);
                     }
                     UpdateSynopTimeBox(-1);
-                } else if (view.dataMode == 3 || view.dataMode == 4) {
+                } else if (IsUpperAir(view.dataMode)) {
                     FetchTempPeriod(from, to, hourStep);
                 }
                 tm.TermDateTime = from;
@@ -1107,12 +1092,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     LastUpdateTime = NowUTC();
     Gauge->hide();
     Timer->start();
-    busy_ = false;
-    if (pending_) {
-        const Sender next = *pending_;
-        pending_.reset();
-        GetTERMIN(next);
-    }
+    if (const std::optional<Sender> next = navigator_.End()) GetTERMIN(*next);
 }
 
 bool TMetViewForm::UpdateSynopTimeBox(int index) {
@@ -1129,10 +1109,10 @@ bool TMetViewForm::UpdateSynopTimeBox(int index) {
         double t = 0;
         if (TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->item(0)->text()), t)) CurrentTerm().TermDateTime = t;
         TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-    if (View().dataMode != 5) {
-        decTimeBtn->setText("<");
-        incTimeBtn->setText(">");
-    }
+        if (View().dataMode != DataMode::Climate) {
+            decTimeBtn->setText("<");
+            incTimeBtn->setText(">");
+        }
     }
     if (index >= 0 && SynopTimeBox->count() > 0) {
         SynopTimeBox->setCurrentRow(index == 999 ? SynopTimeBox->count() - 1 : std::min(index, SynopTimeBox->count() - 1));
@@ -1211,10 +1191,10 @@ void TMetViewForm::TimeScrollMNClick(double step) {
     Settings().timestep = step;
     SetTimeScrollMenu();
     SetTimeScrollHint();
-    if (View().dataMode == 1 || View().dataMode == 2) {
+    if (IsSurface(View().dataMode)) {
         UpdateSynopTimeBox(-1);
         if (SynopTimeBox->count() > 1) ShowTimeBox();
-    } else if (View().dataMode == 3 || View().dataMode == 4) {
+    } else if (IsUpperAir(View().dataMode)) {
         UpdateTempTimeBox(-1);
         if (TempTimeBox->count() > 1) ShowTimeBox(TempTimeBox);
     }
@@ -1224,7 +1204,7 @@ void TMetViewForm::RefreshMap() {
     // The output window may keep itself open; then nothing is redrawn.
     InvisibleEdit->setFocus();
     TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-    if (View().dataMode != 5) {
+    if (View().dataMode != DataMode::Climate) {
         decTimeBtn->setText("<");
         incTimeBtn->setText(">");
     }
@@ -1239,9 +1219,9 @@ void TMetViewForm::RefreshMap() {
     View().RefreshMap();
     RelabelCursorImage();
     QApplication::restoreOverrideCursor();
-    HelpBrowser() = GetHelpContext(View().dataMode, View().dataMode >= 3 && View().dataMode <= 4 ? View().upperAirCode
-                                                                                                 : View().surfaceCode,
-                                   HelpBrowser());
+    HelpBrowser() =
+        GetHelpContext(View().dataMode,
+                       IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode, HelpBrowser());
     SetHeader();
     UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));
@@ -1282,7 +1262,7 @@ ButtonInputs CurrentButtonInputs() {
     in.layerShown = {poly.rivers, poly.boundaries, poly.secondBoundaries, poly.thirdBoundaries};
     in.selection = SelectionNotEmpty(OBSPlotter().Selection);
     in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
-    in.forecastFileExists = view.dataMode == 1 && !Settings().fcs_file.empty() &&
+    in.forecastFileExists = view.dataMode == DataMode::Synop && !Settings().fcs_file.empty() &&
                             FileExists(TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
     in.showFileMN = CurrentTerm().ShowFileMN;
     in.overlapping = Settings().overlapping;
@@ -1432,11 +1412,11 @@ void TMetViewForm::TimerTimer() {
     updategauge->setValue(std::clamp(elapsed, 0, std::abs(update) * 60));
     updategauge->show();
     if (elapsed / 60 < std::abs(update)) return;
-    if (busy_) return;  // a term request is fetching; the next tick tries again
+    if (navigator_.Busy()) return;  // a term request is fetching; the next tick tries again
     LastUpdateTime = now;
     if (update < 0 || isMinimized()) return;
     // The window answers while the files come; a term asked for meanwhile waits for the fetch.
-    busy_ = true;
+    navigator_.SetBusy(true);
     bool stopped = false, synopCame = false, tempCame = false;
     {
         serversync::FetchScope fetch;  // one Esc ends both passes
@@ -1447,11 +1427,8 @@ void TMetViewForm::TimerTimer() {
         tempCame = serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
         stopped = fetch.Stopped();
     }
-    busy_ = false;
-    if (pending_) {
-        const Sender next = *pending_;
-        pending_.reset();
-        GetTERMIN(next);
+    if (const std::optional<Sender> next = navigator_.End()) {
+        GetTERMIN(*next);
     } else if ((synopCame || tempCame) && !stopped) {  // after Esc nothing more is asked of the servers
         GetTERMIN(Sender::None);
     }

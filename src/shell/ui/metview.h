@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/dtime.h"
+#include "foundation/shellservices.h"
+#include "shell/termnavigator.h"
 
 class QAction;
 class QImage;
@@ -53,26 +54,7 @@ public:
     ~TMetViewForm() override;
 
     // Who asked for a term.
-    enum class Sender {
-        None,
-        NowBtn,
-        decTimeBtn,
-        incTimeBtn,
-        SynopTimeBox,
-        TERMINPanel,
-        OpenFileMN,
-        OpenSynopMN,
-        SingleDateMN,
-        ServerThisDateMN,
-        ServerSingleDateMN,
-        ServerTimeSpanMN,
-        Server24hMN,
-        Timer,
-        TempTimeBox,
-        OpenTempsMN,
-        OpenFCTMN,
-        OpenFCSMN
-    };
+    using Sender = TermRequest;
     // Map commands that care who asked.
     enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN, StepOutMN };
 
@@ -85,7 +67,7 @@ public:
     void CheckNowBtn();
     // Which controls are visible, enabled and down, from the button rules.
     void InitButtons();
-    void SetDataMode(int mode);
+    void SetDataMode(DataMode mode);
     // An upper-air item of the parameter menu: its code, then the upper-air map.
     void TempMNClick(const std::string& control);
     void SetTimeScrollMenu();
@@ -396,7 +378,7 @@ public:
     bool ZoomArmed = false;
 
     bool FirstShow = true;
-    bool Busy() const { return busy_; }
+    bool Busy() const { return navigator_.Busy(); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -417,7 +399,7 @@ private:
     void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
     TFavouriteForm* favourites_ = nullptr;
-    bool busy_ = false;
+    TermNavigator navigator_;
     QElapsedTimer gaugeMoved_;  // since the gauge's last move
     static constexpr qint64 kGaugeMoveMs = 100;
     bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
@@ -439,8 +421,6 @@ private:
     std::string lastOpenedSynop_;
     std::string lastOpenedTemp_;
     std::string tempBoxFile_;  // the TEMP file the TEMP box lists
-    // One user request that came while a term was loading; run after it.
-    std::optional<Sender> pending_;
 };
 
 }  // namespace nv

@@ -37,8 +37,6 @@ namespace {
 
 QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 
-bool TempMode(int mode) { return mode == 3 || mode == 4; }
-
 }  // namespace
 
 namespace {
@@ -50,7 +48,7 @@ void SetTempSources() {
     s.serverDir = Program().TLP_server;
     s.forecastPattern = Program().upperAirForecast.pattern;
     s.forecastServerDir = ForecastSourceDir(Program().upperAirForecast);
-    s.observed = CurrentMapView().dataMode != 4;
+    s.observed = CurrentMapView().dataMode != DataMode::TempForecast;
 }
 
 // The program's TEMP locations, print settings and picture folder for the diagram window.
@@ -141,12 +139,12 @@ bool TMetViewForm::UpdateTempTimeBox(int index) {
 }
 
 bool TMetViewForm::ShowModeTimeBox() {
-    const int mode = View().dataMode;
-    if (TempMode(mode) && TempTimeBox->count() > 1 && !TempTimeBoxPanel->isVisible()) {
+    const DataMode mode = View().dataMode;
+    if (IsUpperAir(mode) && TempTimeBox->count() > 1 && !TempTimeBoxPanel->isVisible()) {
         ShowTimeBox(TempTimeBox);
         return true;
     }
-    if ((mode == 1 || mode == 2) && SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
+    if (IsSurface(mode) && SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
         ShowTimeBox(SynopTimeBox);
         return true;
     }
@@ -156,7 +154,7 @@ bool TMetViewForm::ShowModeTimeBox() {
 bool TMetViewForm::TempTermRequest(Sender sender) {
     TermModel& tm = CurrentTerm();
     MapView& view = View();
-    const bool tempMode = TempMode(view.dataMode);
+    const bool tempMode = IsUpperAir(view.dataMode);
     const TDateTime now = NowUTC();
     switch (sender) {
         case Sender::TempTimeBox:
@@ -202,7 +200,7 @@ bool TMetViewForm::TempTermRequest(Sender sender) {
         case Sender::OpenTempsMN:
         case Sender::OpenFCTMN: {
             const bool forecast = sender == Sender::OpenFCTMN;
-            SetDataMode(forecast ? 4 : 3);
+            SetDataMode(forecast ? DataMode::TempForecast : DataMode::Temp);
             const TForecastSource& fct = Program().upperAirForecast;
             std::string file = !forecast && !lastOpenedTemp_.empty() ? lastOpenedTemp_ : tm.CurrentTempFile;
             if (!OpenDataFile(forecast ? ForecastSourceDir(fct) : Program().TLP_server, file,
@@ -214,7 +212,7 @@ bool TMetViewForm::TempTermRequest(Sender sender) {
             return true;
         }
         case Sender::OpenFCSMN: {
-            SetDataMode(2);
+            SetDataMode(DataMode::SynopForecast);
             const TForecastSource& fcs = Program().surfaceForecast;
             std::string file = tm.CurrentSynopFile;
             if (!OpenDataFile(ForecastSourceDir(fcs), file, Settings().fcs_file)) return true;
