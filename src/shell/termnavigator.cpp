@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/numeric.h"
 #include "settings/metini.h"
