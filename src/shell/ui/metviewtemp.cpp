@@ -23,7 +23,6 @@
 #include "shell/ui/metview.h"
 #include "surface/plotcells.h"
 #include "shell/ui/tlogpprint.h"
-#include "shell/ui/upperairsetup.h"
 #include "upperair/diagrambatch.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -71,17 +70,6 @@ bool AddToDiagramWindow(const std::string& header) {
 }
 
 }  // namespace
-
-void InstallUpperAirWindowRoutines() {
-    InstallDiagramBatchPrinter();
-}
-
-std::vector<std::string> MissingUpperAirWindowRoutines() {
-    std::vector<std::string> missing;
-    if (!BatchHooks().PrintPage) missing.emplace_back("DiagramBatchHooks::PrintPage");
-    if (!BatchHooks().PrintText) missing.emplace_back("DiagramBatchHooks::PrintText");
-    return missing;
-}
 
 void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 
