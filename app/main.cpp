@@ -17,7 +17,7 @@
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/file_manager_form.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -30,12 +30,10 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "shell/tlogpbatch.h"
-#include "shell/ui/upperairsetup.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/configdlg.h"
 #include "transfer/ui/ftpdlg.h"
 #include "shell/ui/metview.h"
-#include "surface/ui/latlondlg.h"
 #include "surface/ui/maptextdlg.h"
 
 namespace {
@@ -73,7 +71,13 @@ int main(int argc, char** argv) {
     struct CodecGuard {
         ~CodecGuard() { nv::gif::UnregisterGifCodec(); }
     } codecGuard;
-    if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(); !unset.empty()) {
+    // The windows of the libraries below that serve their own core: a GIF conversion
+    // shows its progress only to a person, and the file picker is asked only in an
+    // interactive run; the label editor and the FTP job window serve only the main window.
+    nv::InstallFoundationWindows();
+    if (!batch) nv::InstallSurfaceWindows();
+    if (!batch) nv::transfer::InstallTransferWindows();
+    if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(!batch); !unset.empty()) {
         std::fprintf(stderr, "nubivane: start-up incomplete, not set: %s\n", unset.front().c_str());
         return nv::kBatchBadCall;
     }
@@ -92,9 +96,7 @@ int main(int argc, char** argv) {
     else
         prompter = std::make_unique<nv::platform::InteractivePrompter>(nullptr, nv::LanguageAnswerCaptions());
     nv::platform::SetCurrentPrompter(prompter.get());
-    if (!batch) nv::InstallFileManagerForm();
     if (!batch) nv::InstallConfigDialog(nullptr);
-    if (!batch) nv::transfer::InstallFtpWindow();
 
     nv::LoadStartupSettings();
     if (nv::Language().builtIn)
@@ -148,7 +150,6 @@ int main(int argc, char** argv) {
     nv::DisplayWindow();
     nv::WindProfilForm();
     nv::FetchForm();
-    nv::InstallMapLabelDialog();
     nv::TMetViewForm form;
     form.show();
     form.SetLogoWindow(&logo);

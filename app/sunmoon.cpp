@@ -11,6 +11,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/ui/dialogs.h"
+#include "foundation/ui/file_manager_form.h"
 #include "platform/prompter.h"
 #include "platform/ui/interactive_prompter.h"
 #include "shell/ui/programsetup.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // The language tables are the main program's.
     nv::LoadLanguage(nv::Language(), "NUBIVANE", 1);
     nv::InstallUpwardHooks();
+    nv::InstallFoundationWindows();
     if (const std::vector<std::string> unset = nv::UnsetUpwardHooks(); !unset.empty()) {
         std::fprintf(stderr, "sunmoon: start-up incomplete, not set: %s\n", unset.front().c_str());
         return 2;

@@ -12,7 +12,7 @@
 #include "archive/fdcbutil.h"
 #include "foundation/display.h"
 #include "foundation/shellservices.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "platform/prompter.h"
 #include "surface/voyage.h"
 

@@ -59,6 +59,8 @@ void SetFilePicker(FilePicker picker) {
     Picker() = std::move(picker);
 }
 
+bool FilePickerSet() { return bool(Picker()); }
+
 std::string PickerFilter(const std::string& filter, const std::string& ext) {
     if (filter.find('|') != std::string::npos) return filter;
     std::string f = filter;

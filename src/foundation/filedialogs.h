@@ -23,6 +23,7 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
 // or a plain description. True when a file was chosen; rec then names it.
 using FilePicker = std::function<bool(const std::string& filter, DateiName& rec, bool saveMode)>;
 void SetFilePicker(FilePicker picker);
+bool FilePickerSet();
 bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode);
 bool FileSelectDialog(const std::string& filter, DateiName& rec);
 // -1 cancelled, 1 the file exists and may not be overwritten, 0 go on.

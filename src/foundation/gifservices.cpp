@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "gif/gifpicture.h"
+#include "platform/jpeg.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -12,16 +14,37 @@ bool FileExists(const std::string& nativePath) {
     const QFileInfo info(QString::fromStdString(nativePath));
     return info.exists() && info.isFile();
 }
-}  // namespace
 
-GifCodecHooks& GifCodec() {
-    static GifCodecHooks hooks;
-    return hooks;
+// The codec serves once the program registered it with the picture formats.
+bool CodecAvailable() { return platform::PictureFormatRegistered("gif"); }
+
+GifConversionWindow& ConversionWindow() {
+    static GifConversionWindow window;
+    return window;
 }
 
+bool EncodeGif(const QImage& picture, const std::string& nativePath, const std::function<void(int)>& progress) {
+    try {
+        gif::SaveImageAsGif(picture, nativePath, [&](gif::ProgressStage stage, int percent, const std::string&) {
+            progress(stage == gif::ProgressStage::Ending ? 0 : percent);
+        });
+    } catch (const gif::GIFException& e) {
+        throw GifError(e.what());
+    }
+    return true;
+}
+}  // namespace
+
+void SetGifConversionWindow(GifConversionWindow window) { ConversionWindow() = std::move(window); }
+bool GifConversionWindowSet() { return bool(ConversionWindow()); }
+
 void LoadGifFile(QImage& picture, const std::string& path) {
-    if (!GifCodec().decode) throw GifError("GIF codec not available: " + path + ".gif");
-    picture = GifCodec().decode(platform::ResolvePath(path + ".gif"));
+    if (!CodecAvailable()) throw GifError("GIF codec not available: " + path + ".gif");
+    try {
+        picture = gif::DecodeGifFile(platform::ResolvePath(path + ".gif"));
+    } catch (const gif::GIFException& e) {
+        throw GifError(e.what());
+    }
 }
 
 bool LoadGifOrBmp(const std::string& path, QImage& picture) {
@@ -39,7 +62,7 @@ bool LoadGifOrBmp(const std::string& path, QImage& picture) {
 
 bool ConvertBmpToGif(const std::string& path) {
     const std::string bmp = platform::ResolvePath(path + ".bmp");
-    if (!GifCodec().encode) throw GifError("GIF codec not available: " + platform::ResolvePath(path + ".gif"));
+    if (!CodecAvailable()) throw GifError("GIF codec not available: " + platform::ResolvePath(path + ".gif"));
     QImage picture;
     if (!picture.load(QString::fromStdString(bmp), "BMP")) throw GifError("cannot read bitmap " + bmp);
     return ConvertPictureToGif(picture, path);
@@ -47,11 +70,11 @@ bool ConvertBmpToGif(const std::string& path) {
 
 bool ConvertPictureToGif(const QImage& picture, const std::string& path) {
     const std::string gif = platform::ResolvePath(path + ".gif");
-    if (!GifCodec().encode) throw GifError("GIF codec not available: " + gif);
+    if (!CodecAvailable()) throw GifError("GIF codec not available: " + gif);
     auto convert = [&](const std::function<void(int)>& progress) {
-        return GifCodec().encode(picture, gif, progress);
+        return EncodeGif(picture, gif, progress);
     };
-    if (GifCodec().conversionWindow) return GifCodec().conversionWindow(path, convert);
+    if (ConversionWindow()) return ConversionWindow()(path, convert);
     return convert([](int) {});
 }
 

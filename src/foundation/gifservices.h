@@ -1,7 +1,7 @@
 #pragma once
-// GIF services for the lower layers. The GIF codec lives in a higher layer and
-// registers itself here at start-up; until it has, every GIF operation throws
-// GifError instead of pretending to succeed.
+// GIF services for the layers above: loading and writing through the codec of the
+// GIF layer below. The program registers the codec at start-up (gif::RegisterGifCodec);
+// until it has, every GIF operation throws GifError instead of pretending to succeed.
 #include <QImage>
 #include <functional>
 #include <stdexcept>
@@ -14,23 +14,13 @@ class GifError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The codec lives in the GIF layer above this one; the program's set-up routine registers it.
-struct GifCodecHooks {
-    // Decodes the GIF file at a native path; throws GifError when it cannot.
-    std::function<QImage(const std::string& nativePath)> decode;
-    // Writes a picture as a GIF file at a native path, reporting progress in
-    // percent; returns false when the user cancelled. Throws GifError on failure.
-    std::function<bool(const QImage& picture, const std::string& nativePath,
-                       const std::function<void(int)>& progress)>
-        encode;
-    // Runs the conversion of ConvertBmpToGif with its progress window; returns
-    // false when the user closed the window. Unset: converts without a window.
-    std::function<bool(const std::string& path,
-                       const std::function<bool(const std::function<void(int)>&)>& convert)>
-        conversionWindow;
-};
-
-GifCodecHooks& GifCodec();
+// The progress window of a conversion: runs convert, showing its progress; false
+// when the user closed the window. Set once at start-up by this layer's windows
+// (InstallFoundationWindows); unset, a conversion runs without a window.
+using GifConversionWindow =
+    std::function<bool(const std::string& path, const std::function<bool(const std::function<void(int)>&)>& convert)>;
+void SetGifConversionWindow(GifConversionWindow window);
+bool GifConversionWindowSet();
 
 // Loads path + ".gif" (program path form, no extension) into picture.
 void LoadGifFile(QImage& picture, const std::string& path);

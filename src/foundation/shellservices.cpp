@@ -51,13 +51,15 @@ bool WithinTimeRange(double date, double time) {
     return term.ShowFileMN;
 }
 
-ShellHooks& Hooks() {
-    static ShellHooks h;
-    return h;
-}
+namespace {
+ShellServices* services = nullptr;
+}  // namespace
+
+void SetShellServices(ShellServices& s) { services = &s; }
+bool ShellServicesSet() { return services != nullptr; }
 
 void Progress(int position, int maximum) {
-    if (Hooks().progress) Hooks().progress(position, maximum);
+    if (services) services->Progress(position, maximum);
 }
 
 namespace {
@@ -73,18 +75,18 @@ void ProcessPendingMessages() {
 }
 
 void ShiftScrollbars(double lat, double lon) {
-    if (Hooks().shiftScrollbars) Hooks().shiftScrollbars(lat, lon);
+    if (services) services->ShiftScrollbars(lat, lon);
 }
 
 void BeginStationSearch(bool retry, const std::string& text, int displayIndex) {
-    if (Hooks().beginStationSearch) Hooks().beginStationSearch(retry, text, displayIndex);
+    if (services) services->BeginStationSearch(retry, text, displayIndex);
 }
+
+bool MainWindowSize(int& width, int& height) { return services && services->MainWindowSize(width, height); }
 
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int flag, int hourStep, double from, double to) {
-    if (Hooks().fetchServerFiles)
-        return Hooks().fetchServerFiles(currentFile, pattern, serverDir, flag, hourStep, from, to);
-    return false;
+    return services && services->FetchServerFiles(currentFile, pattern, serverDir, flag, hourStep, from, to);
 }
 
 std::string ForecastSourceCaption(const ForecastSource&, char letter, int leadHours) {
@@ -99,7 +101,7 @@ std::string ForecastSourceCaption(const ForecastSource&, char letter, int leadHo
 }
 
 bool DocFormActive() {
-    return Hooks().docFormActive ? Hooks().docFormActive() : false;
+    return services && services->DocFormActive();
 }
 
 std::string& HelpBrowser() {
@@ -113,7 +115,17 @@ void AssignIfNotEmpty(std::string& target, const std::string& text) {
 
 void ShowHelpPage(std::string& anchor, const std::string& page, bool modal) {
     AssignIfNotEmpty(anchor, page);
-    if (Hooks().showHelpPage) Hooks().showHelpPage(anchor.empty() ? std::string("index.htm") : anchor, modal);
+    if (services) services->ShowHelpPage(anchor.empty() ? std::string("index.htm") : anchor, modal);
 }
+
+bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) {
+    return services && services->PrintDiagramPage(draw);
+}
+
+bool ShowFirstStartDialog() { return services && services->FirstStartDialog(); }
+
+bool PrintDiagramText(const std::vector<std::string>& lines) { return services && services->PrintDiagramText(lines); }
+
+bool PrintMapBatch() { return services && services->PrintMapBatch(); }
 
 }  // namespace nv

@@ -1,14 +1,16 @@
 #pragma once
 // What the lower layers need from the application shell: its settings, the
-// term model of the main window, and the services the shell installs as hooks
-// once it exists. Until a hook is installed it does nothing, or reports
-// failure where a caller could mistake silence for success.
+// term model of the main window, and the services of its windows, set once at
+// start-up.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/dstring.h"
 
 namespace nv {
+
+class Canvas;
 
 // What the main map shows. The INI row `datamode` holds the number, so the values stay fixed;
 // None is the INI default, the window starts in Synop then.
@@ -129,6 +131,9 @@ struct TermModel {
     bool ShowFileMN = false;       // "Alle Termine anzeigen": every record belongs to the term
     std::string CurrentSynopFile;  // DCB file of the current term (program path form)
     std::string CurrentTempFile;   // TEMP file of the current term
+    // Pattern of the hourly files the main window works on when it differs from
+    // the "DCB_file=" setting (a dated folder it found); empty: the setting.
+    std::string synopPattern;
 };
 
 TermModel& CurrentTerm();
@@ -153,26 +158,42 @@ struct ForecastSource {
     std::string pattern;      // path pattern of the forecast files
 };
 
-// The lower layers reaching the shell's windows and services above them. The
-// program's set-up routine sets every entry once at start-up; an unset entry
-// stops the start.
-struct ShellHooks {
-    // The main window's progress gauge (a shell window).
-    std::function<void(int position, int maximum)> progress;
-    // The main window's map scrolled to a position (a shell window).
-    std::function<void(double lat, double lon)> shiftScrollbars;
-    // The main window's station search (a shell window), started from the search dialog.
-    std::function<void(bool retry, const std::string& text, int displayIndex)> beginStationSearch;
-    // The shell's server synchronisation, for the station and sounding series.
-    std::function<bool(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                       int flag, int hourStep, double from, double to)>
-        fetchServerFiles;
-    // The shell's documentation window: whether it exists, and showing a page in it.
-    std::function<bool()> docFormActive;
-    std::function<void(const std::string& page, bool modal)> showHelpPage;
+// What the layers below reach in the application shell above them: its main
+// window, its other windows, its server synchronisation and its printers. The
+// program sets one implementation at start-up (SetShellServices, checked by
+// UnsetUpwardHooks before anything else runs). The free functions below call it;
+// without it they behave as a run without a main window: nothing to show, false
+// where a caller could mistake silence for success.
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+    // The main window's progress gauge.
+    virtual void Progress(int position, int maximum) = 0;
+    // The main window's map scrolled to a position.
+    virtual void ShiftScrollbars(double lat, double lon) = 0;
+    // The main window's station search, started from the search dialog.
+    virtual void BeginStationSearch(bool retry, const std::string& text, int displayIndex) = 0;
+    // The main window's size; false when there is none.
+    virtual bool MainWindowSize(int& width, int& height) = 0;
+    // The shell's server synchronisation (it needs the transfer library), for the
+    // station and sounding series.
+    virtual bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                                  int flag, int hourStep, double from, double to) = 0;
+    // The documentation window: whether it exists, and showing a page in it.
+    virtual bool DocFormActive() = 0;
+    virtual void ShowHelpPage(const std::string& page, bool modal) = 0;
+    // The first start's configuration dialog; true when it closed with OK.
+    virtual bool FirstStartDialog() = 0;
+    // The batch printers (printing needs the window libraries): one diagram page
+    // drawn by draw(canvas, width, height), text lines, and the current map.
+    virtual bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) = 0;
+    virtual bool PrintDiagramText(const std::vector<std::string>& lines) = 0;
+    virtual bool PrintMapBatch() = 0;
 };
 
-ShellHooks& Hooks();
+// Once, at start-up; the services live as long as the program.
+void SetShellServices(ShellServices& services);
+bool ShellServicesSet();
 
 // Shows (position >= 1) or hides the progress gauge of the main window.
 void Progress(int position, int maximum);
@@ -183,6 +204,8 @@ void SetPendingMessagesProcessed(bool on);
 // Brings a geographic position into view on the map.
 void ShiftScrollbars(double lat, double lon);
 void BeginStationSearch(bool retry, const std::string& text, int displayIndex);
+// The main window's size; false when there is none.
+bool MainWindowSize(int& width, int& height);
 // True when at least one server file was fetched or attempted.
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int flag, int hourStep, double from, double to);
@@ -194,5 +217,11 @@ void AssignIfNotEmpty(std::string& target, const std::string& text);
 // Stores a non-empty page in the anchor, then shows the page (the stored one
 // when page is empty).
 void ShowHelpPage(std::string& anchor, const std::string& page, bool modal);
+// The first start's configuration dialog; false when it was cancelled or there is none.
+bool ShowFirstStartDialog();
+// The batch printers; false when nothing was printed.
+bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw);
+bool PrintDiagramText(const std::vector<std::string>& lines);
+bool PrintMapBatch();
 
 }  // namespace nv

@@ -247,10 +247,10 @@ void MissingIniFile(int depth, const IniMapSection& map) {
     bool chooseFile = false;
     if (s.favourite)
         chooseFile = prompter.Ask("NUBIVANE-" + GetLangText(845), platform::Answer::No) == platform::Answer::No;
-    if (!chooseFile && ProductBuildFlag && SettingsHookTable().firstStartDialog) {
+    if (!chooseFile && ProductBuildFlag && ShellServicesSet()) {
         s.autosave = true;
         // Cancelled: nothing is written, and the program ends.
-        if (!SettingsHookTable().firstStartDialog()) {
+        if (!ShowFirstStartDialog()) {
             FirstStartDeclinedFlag() = true;
             return;
         }
@@ -287,11 +287,6 @@ bool FirstStartDeclined() {
 ProgramSettings& Program() {
     static ProgramSettings s;
     return s;
-}
-
-SettingsHooks& SettingsHookTable() {
-    static SettingsHooks h;
-    return h;
 }
 
 TSelection& PriorityStations() {

@@ -148,13 +148,6 @@ void SetCurrentFromPattern(const std::string& pattern, DateiName& current);
 // Stations plotted first ([SYNOP] priority_list).
 TSelection& PriorityStations();
 
-// The settings unit reaching the windows above it; set once by the program's set-up.
-struct SettingsHooks {
-    // The first start's configuration dialog (a window of the shell): shows it; true when it closed with OK.
-    std::function<bool()> firstStartDialog;
-};
-SettingsHooks& SettingsHookTable();
-
 // ---- key tables ------------------------------------------------------------
 
 enum class IniMatch { Exact, Contains, First16 };

@@ -224,6 +224,7 @@ void MapView::RedrawAndStoreMap(bool force, bool zoom) {
 }
 
 std::string MapView::WorkingSynopPattern() const {
+    const std::string& synopPattern = CurrentTerm().synopPattern;
     return synopPattern.empty() ? Settings().DCB_file : synopPattern;
 }
 
@@ -550,11 +551,6 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
 
 namespace nv {
 
-std::function<bool(MapView&)>& BatchPrinter() {
-    static std::function<bool(MapView&)> printer;
-    return printer;
-}
-
 int RunMapBatch() {
     if (TerminateAutoexecution()) return kBatchBusy;
     BatchWatchdog watchdog(std::chrono::milliseconds(60000));
@@ -634,7 +630,7 @@ int RunMapBatch() {
     if (!plotted) return finish("nothing drawn for " + DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14));
     if (!unranked.empty()) return finish(unranked);
     if (destination == kHardcopyPrinter) {
-        if (!BatchPrinter() || !BatchPrinter()(view)) return finish("no printout of the map");
+        if (!PrintMapBatch()) return finish("no printout of the map");
         return finish({});
     }
     std::string failure;

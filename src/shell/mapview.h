@@ -95,7 +95,6 @@ public:
     std::string WorkingSynopPattern() const;
     // The TEMP file pattern in use: the one chosen by hand, else "TLP_file=" (mode 4: the forecast pattern).
     std::string WorkingTempPattern() const;
-    std::string synopPattern;  // empty: the configured "DCB_file="
     std::string tempPattern;   // TEMP file pattern chosen by hand; empty: "TLP_file=" or the forecast pattern
     bool fileByHand = false;   // the current file was chosen, not filled from the pattern
     // Plots the current term on a copy of the stored background; false when
@@ -143,10 +142,6 @@ MapView& CurrentMapView();
 // Loads what the map needs once at start: the station catalogue and the polygon map.
 // Returns false with a message when the polygon map is missing.
 bool PrepareMap(std::string& message);
-
-// Prints the map in a batch run without any dialog; printing needs the window
-// library, so the program's set-up routine sets it. False when nothing was printed.
-std::function<bool(MapView&)>& BatchPrinter();
 
 // The unattended map hardcopy of the "synop" keyword. Returns the process exit code.
 int RunMapBatch();

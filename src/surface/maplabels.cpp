@@ -130,6 +130,7 @@ int FindNearestLabel(const TTextList& list, const MapFrame& frame, int x, int y)
 }
 
 void SetMapLabelEditor(MapLabelEditor editor) { Editor() = std::move(editor); }
+bool MapLabelEditorSet() { return bool(Editor()); }
 
 void EditMapLabel(TTextList& list, const MapFrame& frame, int x, int y, int mode) {
     if (mode <= 0) {

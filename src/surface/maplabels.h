@@ -50,9 +50,11 @@ void SaveMapLabels(TTextList& list);
 // Index of the label whose anchor pixel is nearest to (x, y); -1 without labels.
 int FindNearestLabel(const TTextList& list, const MapFrame& frame, int x, int y);
 
-// The label dialog, installed by the window layer: edits the working entry; false on cancel.
+// The label dialog of this library's windows (InstallSurfaceWindows): edits the
+// working entry; false on cancel. Unset, labels cannot be edited.
 using MapLabelEditor = std::function<bool(TTextList& entry, int x, int y, bool isNew)>;
 void SetMapLabelEditor(MapLabelEditor editor);
+bool MapLabelEditorSet();
 // mode > 0 inserts at the pixel, < 0 deletes the nearest label, 0 edits it.
 void EditMapLabel(TTextList& list, const MapFrame& frame, int x, int y, int mode);
 

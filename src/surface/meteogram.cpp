@@ -495,8 +495,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
 void DrawMeteogram(TSeriesList& list, TDisplayForm& window, const std::string& title, double period, int dayCount,
                    TDateTime end) {
     int w = 0, hgt = 0, W = kMeteogramDefaultWidth, H = kMeteogramDefaultHeight;
-    const auto& size = SeriesSettings().mainWindowSize;
-    if (size && size(w, hgt) && w >= 200 && hgt >= 200) {
+    if (MainWindowSize(w, hgt) && w >= 200 && hgt >= 200) {
         W = w * 9 / 10;
         H = hgt * 8 / 10;
     }

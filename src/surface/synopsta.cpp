@@ -230,8 +230,9 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
 
     const TDateTime now = DcbNowDays();
     const DataMode dataMode = Settings().datamode;
-    const auto& working = SeriesSettings().dcbPattern;
-    const std::string pattern = working && !working().empty() ? working() : Settings().DCB_file;
+    // The hourly files the main window works on.
+    const std::string& working = CurrentTerm().synopPattern;
+    const std::string pattern = !working.empty() ? working : Settings().DCB_file;
     const DateiName dcbPattern = DateiNameOfPath(pattern);
     ForecastSource fcs;
     fcs.pattern = Settings().fcs_file;
@@ -496,8 +497,7 @@ std::string ObsListingLine(TOBSbuffer& h) {
 // The size of a listing window: nine tenths by eight tenths of the main window.
 void ListingSize(int& width, int& height) {
     int w = 0, h = 0;
-    const auto& size = SeriesSettings().mainWindowSize;
-    if (!size || !size(w, h) || w < 1 || h < 1) {
+    if (!MainWindowSize(w, h) || w < 1 || h < 1) {
         const QSize screen = TDisplayForm::ScreenSize();
         w = screen.width();
         h = screen.height();

@@ -48,11 +48,7 @@ TSeriesList& StationSeries();
 // The two routines reach up to the shell's main window; the program's set-up
 // routine sets them once at start-up.
 struct SeriesOptions {
-    // Pattern of the hourly files the main window works on; empty: the "DCB_file=" setting.
-    std::function<std::string()> dcbPattern;
     bool writeDates = false;      // command-line switch "B": "timeser.out"
-    // Client size of the main window; false when there is none.
-    std::function<bool(int& width, int& height)> mainWindowSize;
 };
 SeriesOptions& SeriesSettings();
 

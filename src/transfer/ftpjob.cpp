@@ -378,10 +378,15 @@ void TFtpJobRunner::Error(int code, const std::string& text) {
     NextCommand();
 }
 
-FtpJobViewFactory& FtpJobViewHook() {
-    static FtpJobViewFactory hook;
-    return hook;
+namespace {
+FtpJobViewFactory& FtpJobView() {
+    static FtpJobViewFactory factory;
+    return factory;
 }
+}  // namespace
+
+void SetFtpJobView(FtpJobViewFactory factory) { FtpJobView() = std::move(factory); }
+bool FtpJobViewSet() { return bool(FtpJobView()); }
 
 namespace {
 
@@ -431,7 +436,7 @@ bool FtpExecute(TFtpSessionTable& table, const std::string& alias, TCmCustomFtpC
 bool FtpExecute(TFtpSessionTable& table, const std::string& alias) {
     if (!FtpBuildScript(table, alias)) return false;
     if (table.IsExternal()) return RunExternal(table);
-    std::unique_ptr<TFtpJobView> view = FtpJobViewHook() ? FtpJobViewHook()(table) : nullptr;
+    std::unique_ptr<TFtpJobView> view = FtpJobView() ? FtpJobView()(table) : nullptr;
     if (view) return RunInternal(table, view->Client(), view.get());
     TCmFtpClient client;
     return RunInternal(table, client, nullptr);

@@ -87,9 +87,11 @@ public:
     virtual void Attach(TFtpJobRunner& job) = 0;
     virtual void Detach() = 0;
 };
-// Installed by the window layer; unset, jobs run without a window.
+// The job window of this library's windows (InstallTransferWindows); unset, jobs
+// run without a window.
 using FtpJobViewFactory = std::function<std::unique_ptr<TFtpJobView>(TFtpSessionTable&)>;
-FtpJobViewFactory& FtpJobViewHook();
+void SetFtpJobView(FtpJobViewFactory factory);
+bool FtpJobViewSet();
 
 // Runs the queued job of the alias: an external session through its program,
 // an internal one with the client (of the job window when one is installed).

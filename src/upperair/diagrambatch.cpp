@@ -258,11 +258,6 @@ int BatchProfile(const std::string& v) {
     return n >= 1 && n <= 18 ? n : 0;
 }
 
-DiagramBatchHooks& BatchHooks() {
-    static DiagramBatchHooks hooks;
-    return hooks;
-}
-
 namespace {
 QSize& PictureSizeStore() {
     static QSize size;
@@ -389,7 +384,7 @@ bool WriteJobText(BatchRun& run, const TlogpJob& job, const std::string& number,
     std::string dir, base, ext;
     SplitName(textFile.path, dir, base, ext);
     if (Lower(base + ext).find("print") != std::string::npos) {
-        if (!BatchHooks().PrintText || !BatchHooks().PrintText(out.MemoLines())) {
+        if (!PrintDiagramText(out.MemoLines())) {
             run.Progress(number + " no printer for the text");
             JobLog(number + " no printer for the text");
             ok = false;
@@ -414,11 +409,11 @@ bool DrawJobPicture(BatchRun& run, const TlogpJob& job, const std::string& numbe
     std::string target;
     if (f.printer) {
         target = "printer";
-        if (BatchHooks().PrintPage) {
+        if (ShellServicesSet()) {
             DiagramColorSet saved{};
             SetDiagramColors(saved, Rgb{255, 255, 255});
             MonoDiagramColors();
-            drawn = BatchHooks().PrintPage([&](Canvas& canvas, int w, int h) {
+            drawn = PrintDiagramPage([&](Canvas& canvas, int w, int h) {
                 DiagramPageDraw(canvas, h, 3, pageMode, w, page);
             });
             RestoreDiagramColors(saved);

@@ -64,16 +64,6 @@ int BatchSelectionItem(int code);
 // The profile of a "-V" value; 0 for none.
 int BatchProfile(const std::string& v);
 
-// The printer lies above this layer (print support is a window library): the
-// program sets both at start-up.
-struct DiagramBatchHooks {
-    // Prints one page: draw(canvas, width, height) fills it. False when nothing was printed.
-    std::function<bool(const std::function<void(Canvas&, int, int)>& draw)> PrintPage;
-    // Prints text lines on the text printer.
-    std::function<bool(const std::vector<std::string>& lines)> PrintText;
-};
-DiagramBatchHooks& BatchHooks();
-
 // The size of the diagram window's picture, recorded at each of its drawings;
 // false while the window was never drawn.
 void SetDiagramPictureSize(int width, int height);

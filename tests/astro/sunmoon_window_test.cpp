@@ -18,7 +18,7 @@
 #include "foundation/dprint.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/prompter.h"

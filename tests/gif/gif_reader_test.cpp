@@ -11,7 +11,7 @@
 #include "gif/gifextensions.h"
 #include "gif/gif_test_helpers.h"
 #include "gif/gifpicture.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "platform/canvas.h"
 #include "platform/jpeg.h"
 #include "platform/process.h"

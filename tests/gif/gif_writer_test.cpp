@@ -274,7 +274,7 @@ TEST(GifWriter, EightBitPictureFileIsWhatTheModelWrites) {
 }
 
 #include "foundation/gifservices.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 
 TEST(GifConvert, BatchRunShowsNoWindowAndSucceeds) {
     QTemporaryDir tmp;

@@ -16,7 +16,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/shellservices.h"
 #include "foundation/dstring.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

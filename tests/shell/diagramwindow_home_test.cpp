@@ -27,7 +27,7 @@
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
 #include "shell/ui/metview.h"
-#include "shell/ui/upperairsetup.h"
+#include "shell/ui/programsetup.h"
 #include "upperair/diagrambatch.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
@@ -208,7 +208,7 @@ TEST_F(DiagramWindowHome, ThePressureLimitsOfTheSettingsFileHoldInWindowAndBatch
 }
 
 TEST_F(DiagramWindowHome, SavingTheSettingsWritesTheWindowsChoices) {
-    EXPECT_TRUE(MissingUpperAirWindowRoutines().empty());
+    EXPECT_TRUE(UnsetUpwardHooks().empty());
     TDiagramForm form;
     form.SetUnattended(true);
     form.Profile().ActivateHidden(7);

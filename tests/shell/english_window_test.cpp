@@ -42,7 +42,7 @@
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "surface/climate.h"
-#include "surface/ui/latlondlg.h"
+#include "astro/ui/latlondlg.h"
 #include "surface/ui/searchdlg.h"
 
 using namespace nv;

@@ -21,7 +21,7 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"

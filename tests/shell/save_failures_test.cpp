@@ -33,7 +33,7 @@
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
 #include "surface/climate.h"
-#include "surface/dlatlon.h"
+#include "astro/dlatlon.h"
 #include "surface/maplabels.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 // definitions whose pictures load at their stated size.
 #include <gtest/gtest.h>
 
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include <QImage>
 #include <set>
 #include <string>

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,10 +16,10 @@
 #include "foundation/dstring.h"
 #include "map_test_frame.h"
 #include "platform/paths.h"
-#include "surface/dlatlon.h"
+#include "astro/dlatlon.h"
 #include "surface/dnav.h"
 #include "surface/mapdefs.h"
-#include "surface/ui/latlondlg.h"
+#include "astro/ui/latlondlg.h"
 #include "test_support.h"
 
 namespace nv {
@@ -135,9 +136,21 @@ TEST(LatLonDialog, StoredPositionsRoundTrip) {
     EXPECT_EQ(lat, 99);
     EXPECT_EQ(lon, 999);
 
-    // The sun-and-moon window reaches the dialog through its hook.
-    InstallLatLonDialog();
-    ASSERT_TRUE(static_cast<bool>(AstroHooks().dlgLatLon));
+    // The sun-and-moon window's position panel opens the dialog and takes what it gives.
+    const std::string savedHomeDir = HomeDir;
+    HomeDir = home.path().toStdString() + "\\";
+    {
+        TSunMoonForm sunMoon;
+        OnNextLatLonDlg([](TLatLonDlg& d) {
+            ASSERT_EQ(d.PositionList->count(), 1);
+            emit d.PositionList->itemClicked(d.PositionList->item(0));
+            d.accept();
+        });
+        sunMoon.LatLonPanel->click();
+        EXPECT_NEAR(sunMoon.latitude, 54 + 11 / 60.0, 1e-9);  // the edits in minutes
+        EXPECT_EQ(sunMoon.name, "Kiel Leuchtturm");
+    }
+    HomeDir = savedHomeDir;
     PositionFormat = savedFormat;
     platform::SetHomeDirectory({});
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <sstream>

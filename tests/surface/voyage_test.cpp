@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         nv::platform::SetCurrentPrompter(nullptr);
         nv::HomeDir = savedHome;
-        FtpJobViewHook() = nullptr;
+        SetFtpJobView(nullptr);
     }
     bool PyFtpd() {
         QProcess probe;
@@ -169,7 +169,7 @@ TEST_F(FtpDlgTest, JobWindowShowsProgressAndEscEndsTheJob) {
     FtpAddSession(t, "srv", "127.0.0.1:" + std::to_string(port), "", "", dl.path().toStdString(), "secret", "user");
     t.Aliases.push_back("update=srv");
     for (int i = 0; i < 20; ++i) FtpAddGet(t, "f" + std::to_string(i) + ".dat", "f" + std::to_string(i) + ".dat");
-    InstallFtpWindow();
+    InstallTransferWindows();
     TFTPDlg* seen = nullptr;
     QString caption;
     bool editorHidden = false;

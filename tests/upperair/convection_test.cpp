@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include <cmath>
 #include <string>
 #include <vector>

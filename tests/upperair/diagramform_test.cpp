@@ -16,7 +16,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
 #include "platform/process.h"

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "astro/dastro.h"
+#include "astro/ui/latlondlg.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dmath.h"
@@ -80,11 +81,6 @@ std::string NewPath(const std::string& programPath) {
 }  // namespace
 
 std::string MousePositionName() { return GetLangText(7451); }
-
-TAstroHooks& AstroHooks() {
-    static TAstroHooks hooks;
-    return hooks;
-}
 
 TSunMoonForm::TSunMoonForm(QWidget* parent) : QDialog(parent) {
     setObjectName("SunMoonForm");
@@ -529,10 +525,9 @@ void TSunMoonForm::PositionLabelClick() {
 }
 
 void TSunMoonForm::LatLonPanelClick() {
-    if (!AstroHooks().dlgLatLon) return;
     double lat = latitude, lon = longitude;
     std::string n = name;
-    if (!AstroHooks().dlgLatLon(lat, lon, n)) return;
+    if (!DlgLatLon(lat, lon, n)) return;
     latitude = lat;
     longitude = lon;
     name = n;

@@ -19,14 +19,6 @@ class QTimer;
 
 namespace nv {
 
-// The position dialog belongs to the surface layer's windows above this one; the
-// program's set-up routine sets it once.
-struct TAstroHooks {
-    // Edits a position and its name; true on OK.
-    std::function<bool(double& latitude, double& longitude, std::string& name)> dlgLatLon;
-};
-TAstroHooks& AstroHooks();
-
 // The name of a position taken from the map, in the program's language; such a
 // place is not saved.
 std::string MousePositionName();

@@ -23,6 +23,8 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/filedialogs.h"
+#include "foundation/gifservices.h"
+#include "foundation/ui/convertform.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -294,8 +296,9 @@ bool RunFileManagerForm(const std::string& filter, DateiName& rec, bool saveMode
     return true;
 }
 
-void InstallFileManagerForm() {
+void InstallFoundationWindows() {
     SetFilePicker(&RunFileManagerForm);
+    SetGifConversionWindow(&RunGifConversionWindow);
 }
 
 bool PrintTextFile(const std::string& path, QPrinter* printer) {

@@ -58,8 +58,10 @@ class TFileManagerForm : public QDialog {
 
 // Runs the picker modally; true when a file was chosen (rec then names it).
 bool RunFileManagerForm(const std::string& filter, DateiName& rec, bool saveMode);
-// Makes the picker the program's file dialog in interactive runs.
-void InstallFileManagerForm();
+// Sets this library's windows into the seams of its core, once at start-up: the
+// picker as the program's file dialog (asked only in interactive runs) and the
+// progress window of GIF conversions (shown only in interactive runs).
+void InstallFoundationWindows();
 
 // Prints a text file in "Courier New" 10 points on printer (the default
 // printer when none is given); false when the file cannot be read.

@@ -403,7 +403,7 @@ bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& curre
     // Later terms are looked for next to the chosen file.
     DateiName datePattern = rec;
     MakeDatePatterns(datePattern);
-    if (mode == DataMode::Synop && datePattern.Path() != rec.Path()) View().synopPattern = datePattern.Path();
+    if (mode == DataMode::Synop && datePattern.Path() != rec.Path()) CurrentTerm().synopPattern = datePattern.Path();
     if (IsUpperAir(mode)) View().tempPattern = datePattern.Path();
     const std::string digits = NormalizeDateStr(rec.name);
     CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
@@ -455,7 +455,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
             case Sender::OpenFCSMN: break;  // TempTermRequest
             case Sender::NowBtn:
                 tm.TermDateTime = NowSlot(now, step);
-                view.synopPattern.clear();
+                CurrentTerm().synopPattern.clear();
                 view.tempPattern.clear();
                 [[fallthrough]];
             case Sender::None:

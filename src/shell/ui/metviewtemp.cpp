@@ -24,7 +24,6 @@
 #include "foundation/ui/widgethelpers.h"
 #include "surface/plotcells.h"
 #include "shell/ui/tlogpprint.h"
-#include "shell/ui/upperairsetup.h"
 #include "upperair/diagrambatch.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -72,17 +71,6 @@ bool AddToDiagramWindow(const std::string& header) {
 }
 
 }  // namespace
-
-void InstallUpperAirWindowRoutines() {
-    InstallDiagramBatchPrinter();
-}
-
-std::vector<std::string> MissingUpperAirWindowRoutines() {
-    std::vector<std::string> missing;
-    if (!BatchHooks().PrintPage) missing.emplace_back("DiagramBatchHooks::PrintPage");
-    if (!BatchHooks().PrintText) missing.emplace_back("DiagramBatchHooks::PrintText");
-    return missing;
-}
 
 void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 

@@ -2,102 +2,102 @@
 
 #include <functional>
 
-#include "astro/ui/dsunmoon.h"
+#include "foundation/filedialogs.h"
 #include "foundation/gifservices.h"
 #include "foundation/shellservices.h"
-#include "gif/ui/convertform.h"
+#include "gif/gifcodec.h"
+#include "platform/jpeg.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
-#include "settings/metini.h"
 #include "shell/serversync.h"
-#include "shell/sethelpers.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/docform.h"
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
-#include "shell/ui/upperairsetup.h"
-#include "surface/synopsta.h"
-#include "surface/ui/latlondlg.h"
-#include "upperair/tsoundtext.h"
+#include "shell/ui/tlogpprint.h"
+#include "surface/maplabels.h"
+#include "transfer/ftpjob.h"
 
 namespace nv {
 
 namespace {
 
-struct UpwardHook {
-    const char* name;
-    std::function<bool()> isSet;
-};
-
-// A new entry in one of the tables must be listed below: the sizes say when one was added.
-static_assert(sizeof(TAstroHooks) == 1 * sizeof(std::function<void()>));
-static_assert(sizeof(GifCodecHooks) == 3 * sizeof(std::function<void()>));
-static_assert(sizeof(ShellHooks) == 6 * sizeof(std::function<void()>));
-static_assert(sizeof(SettingsHooks) == 1 * sizeof(std::function<void()>));
-
-// Every upward hook of the program: one line per entry.
-const std::vector<UpwardHook>& UpwardHooks() {
-    static const std::vector<UpwardHook> hooks = {
-        {"TAstroHooks.dlgLatLon", [] { return bool(AstroHooks().dlgLatLon); }},
-        {"GifCodecHooks.decode", [] { return bool(GifCodec().decode); }},
-        {"GifCodecHooks.encode", [] { return bool(GifCodec().encode); }},
-        {"GifCodecHooks.conversionWindow", [] { return bool(GifCodec().conversionWindow); }},
-        {"ShellHooks.progress", [] { return bool(Hooks().progress); }},
-        {"ShellHooks.shiftScrollbars", [] { return bool(Hooks().shiftScrollbars); }},
-        {"ShellHooks.beginStationSearch", [] { return bool(Hooks().beginStationSearch); }},
-        {"ShellHooks.fetchServerFiles", [] { return bool(Hooks().fetchServerFiles); }},
-        {"ShellHooks.docFormActive", [] { return bool(Hooks().docFormActive); }},
-        {"ShellHooks.showHelpPage", [] { return bool(Hooks().showHelpPage); }},
-        {"SettingsHooks.firstStartDialog", [] { return bool(SettingsHookTable().firstStartDialog); }},
-        {"BatchPrinter", [] { return bool(BatchPrinter()); }},
-        {"SeriesOptions.dcbPattern", [] { return bool(SeriesSettings().dcbPattern); }},
-        {"SeriesOptions.mainWindowSize", [] { return bool(SeriesSettings().mainWindowSize); }},
-    };
-    return hooks;
-}
-
-}  // namespace
-
-void InstallUpwardHooks() {
-    InstallLatLonDialog();
-    gif::RegisterGifCodec();
-    ShellHooks& h = Hooks();
-    // The main window's services; without a main window (batch runs, the stand-alone
-    // sun-and-moon program) there is no gauge to show and no map to move.
-    h.progress = [](int position, int maximum) {
+// The shell's services for the layers below. Without a main window (batch runs,
+// the stand-alone sun-and-moon program) there is no gauge to show and no map to move.
+class ProgramServices final : public ShellServices {
+public:
+    void Progress(int position, int maximum) override {
         if (TMetViewForm* f = TMetViewForm::Current()) f->Progress(position, maximum);
-    };
-    h.shiftScrollbars = [](double lat, double lon) {
+    }
+    void ShiftScrollbars(double lat, double lon) override {
         if (TMetViewForm* f = TMetViewForm::Current()) f->ShiftScrollbars(lat, lon);
-    };
-    h.beginStationSearch = [](bool retry, const std::string& text, int action) {
+    }
+    void BeginStationSearch(bool retry, const std::string& text, int action) override {
         if (TMetViewForm* f = TMetViewForm::Current()) f->BeginStationSearch(retry, text, action);
-    };
-    h.fetchServerFiles = serversync::FetchServerFiles;
-    BatchPrinter() = [](MapView& view) { return !PrintMap(view, SettingsPrintChoice(), true).empty(); };
-    // Station series read the archive the main window works on and size their pictures by it.
-    SeriesSettings().dcbPattern = [] {
-        TMetViewForm* f = TMetViewForm::Current();
-        return f ? f->View().WorkingSynopPattern() : std::string();
-    };
-    SeriesSettings().mainWindowSize = [](int& w, int& h) {
+    }
+    // Station series size their pictures by the main window.
+    bool MainWindowSize(int& w, int& h) override {
         TMetViewForm* f = TMetViewForm::Current();
         if (!f) return false;
         w = f->width();
         h = f->height();
         return true;
+    }
+    bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
+                          int flag, int hourStep, double from, double to) override {
+        return serversync::FetchServerFiles(currentFile, pattern, serverDir, flag, hourStep, from, to);
+    }
+    bool DocFormActive() override { return DocFormExists(); }
+    void ShowHelpPage(const std::string& page, bool modal) override { ShowDocPage(page, modal); }
+    bool FirstStartDialog() override { return nv::FirstStartDialog(); }
+    bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) override {
+        return PrintDiagramBatchPage(draw);
+    }
+    bool PrintDiagramText(const std::vector<std::string>& lines) override { return PrintDiagramBatchText(lines); }
+    bool PrintMapBatch() override { return !PrintMap(CurrentMapView(), SettingsPrintChoice(), true).empty(); }
+};
+
+struct Seam {
+    const char* name;
+    std::function<bool()> isSet;
+};
+
+// Every way up of the program, and the codec registration the GIF services wait for.
+const std::vector<Seam>& StartUpSeams() {
+    static const std::vector<Seam> seams = {
+        {"ShellServices", ShellServicesSet},
+        {"picture format gif", [] { return platform::PictureFormatRegistered("gif"); }},
     };
-    h.docFormActive = DocFormExists;
-    h.showHelpPage = ShowDocPage;
-    SettingsHookTable().firstStartDialog = FirstStartDialog;
-    InstallUpperAirWindowRoutines();
+    return seams;
 }
 
-std::vector<std::string> UnsetUpwardHooks() {
+// The windows of the libraries below that serve their own core in an interactive
+// run (Install<Library>Windows).
+const std::vector<Seam>& WindowSeams() {
+    static const std::vector<Seam> seams = {
+        {"GifConversionWindow", GifConversionWindowSet},
+        {"FilePicker", FilePickerSet},
+        {"MapLabelEditor", MapLabelEditorSet},
+        {"FtpJobView", transfer::FtpJobViewSet},
+    };
+    return seams;
+}
+
+}  // namespace
+
+void InstallUpwardHooks() {
+    static ProgramServices services;
+    SetShellServices(services);
+    gif::RegisterGifCodec();
+}
+
+std::vector<std::string> UnsetUpwardHooks(bool withWindows) {
     std::vector<std::string> unset;
-    for (const UpwardHook& h : UpwardHooks())
-        if (!h.isSet()) unset.emplace_back(h.name);
-    for (std::string& name : MissingUpperAirWindowRoutines()) unset.push_back(std::move(name));
+    for (const Seam& s : StartUpSeams())
+        if (!s.isSet()) unset.emplace_back(s.name);
+    if (withWindows)
+        for (const Seam& s : WindowSeams())
+            if (!s.isSet()) unset.emplace_back(s.name);
     return unset;
 }
 

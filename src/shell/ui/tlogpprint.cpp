@@ -9,13 +9,8 @@
 #include "platform/cp1252.h"
 #include "shell/batch.h"
 #include "settings/metini.h"
-#include "upperair/diagrambatch.h"
 
 namespace nv {
-
-namespace {
-
-}  // namespace
 
 std::function<bool(QPrinter&, const char*)>& BatchPrinterTarget() {
     // Nobody is there to choose: the default printer or nothing.
@@ -42,20 +37,18 @@ bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(C
     return painter.end();
 }
 
-void InstallDiagramBatchPrinter() {
-    BatchHooks().PrintPage = [](const std::function<void(Canvas&, int, int)>& draw) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!BatchPrinterTarget()(printer, "diagram")) return false;
-        printer.setPageOrientation(Program().tempPrint.Orientation == 2 ? QPageLayout::Landscape
-                                                                        : QPageLayout::Portrait);
-        BatchLog("printing the diagram on " + platform::ToCp1252(printer.printerName()));
-        return PrintDiagramBatchPage(printer, draw);
-    };
-    BatchHooks().PrintText = [](const std::vector<std::string>& lines) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!BatchPrinterTarget()(printer, "text")) return false;
-        return PrintLines(printer, lines, TextPrintSettings());
-    };
+bool PrintDiagramBatchPage(const std::function<void(Canvas&, int, int)>& draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!BatchPrinterTarget()(printer, "diagram")) return false;
+    printer.setPageOrientation(Program().tempPrint.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    BatchLog("printing the diagram on " + platform::ToCp1252(printer.printerName()));
+    return PrintDiagramBatchPage(printer, draw);
+}
+
+bool PrintDiagramBatchText(const std::vector<std::string>& lines) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!BatchPrinterTarget()(printer, "text")) return false;
+    return PrintLines(printer, lines, TextPrintSettings());
 }
 
 }  // namespace nv

@@ -120,7 +120,7 @@ void TMapTextDlg::Apply() {
     entry_.transparent = TransparentBtn->isChecked();
 }
 
-void InstallMapLabelDialog() {
+void InstallSurfaceWindows() {
     SetMapLabelEditor([](TTextList& entry, int x, int y, bool) {
         TMapTextDlg dlg(entry);
         dlg.adjustSize();

@@ -30,7 +30,8 @@ private:
     TTextList& entry_;
 };
 
-// Lets EditMapLabel open the dialog.
-void InstallMapLabelDialog();
+// Sets this library's windows into the seams of its core, once at start-up of an
+// interactive run: the label dialog for EditMapLabel.
+void InstallSurfaceWindows();
 
 }  // namespace nv

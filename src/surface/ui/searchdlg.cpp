@@ -171,13 +171,14 @@ void TSearchDlg::SearchBtnClick(bool fromRetry) {
     const std::string text = cls >= 0 ? StationClassMarker(cls) : platform::ToCp1252(SearchEdit->text());
     RetryBtn->setEnabled(true);
     SearchBtn->setEnabled(false);
-    if (Hooks().beginStationSearch) Hooks().beginStationSearch(fromRetry, text, std::max(0, AnzeigeGroup.ItemIndex()));
+    BeginStationSearch(fromRetry, text, std::max(0, AnzeigeGroup.ItemIndex()));
     activateWindow();
     SearchEdit->setFocus();
 }
 
 void TSearchDlg::HelpBtnClick() {
-    if (Hooks().showHelpPage) Hooks().showHelpPage("synseek.htm", false);
+    std::string page = "synseek.htm";
+    ShowHelpPage(page, "", false);
 }
 
 std::string StationClassMarker(int item) {

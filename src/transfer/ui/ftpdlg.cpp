@@ -349,8 +349,8 @@ bool TFTPDlg::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void InstallFtpWindow() {
-    FtpJobViewHook() = [](TFtpSessionTable& table) { return std::make_unique<TFTPDlg>(table); };
+void InstallTransferWindows() {
+    SetFtpJobView([](TFtpSessionTable& table) { return std::make_unique<TFTPDlg>(table); });
 }
 
 }  // namespace nv::transfer

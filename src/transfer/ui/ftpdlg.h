@@ -73,7 +73,8 @@ private:
     bool locked_ = true;
 };
 
-// Internal jobs get their progress window.
-void InstallFtpWindow();
+// Sets this library's windows into the seams of its core, once at start-up of an
+// interactive run: internal jobs get their progress window.
+void InstallTransferWindows();
 
 }  // namespace nv::transfer

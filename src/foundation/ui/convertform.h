@@ -1,10 +1,11 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <string>
 
 class QProgressBar;
 
-namespace nv::gif {
+namespace nv {
 
 // Small progress window of the BMP-to-GIF conversion. Closing it does not
 // stop the conversion; it only makes the result false.
@@ -23,10 +24,8 @@ private:
     bool closed_ = false;
 };
 
-// Registers the codec with the lower layers (decoding, encoding and, in an
-// interactive run, the conversion window).
-void RegisterGifCodec();
-// Takes the codec out again at program end.
-void UnregisterGifCodec();
+// Runs a conversion with this window (the GIF services' conversion window).
+bool RunGifConversionWindow(const std::string& path,
+                            const std::function<bool(const std::function<void(int)>&)>& convert);
 
-}  // namespace nv::gif
+}  // namespace nv

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <string>
 
-#include "surface/dlatlon.h"
+#include "astro/dlatlon.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -52,8 +52,5 @@ private:
 
 // Edits a position and its name; the name "nil" hides the name field. True on OK.
 bool DlgLatLon(double& latitude, double& longitude, std::string& name);
-
-// Lets the sun-and-moon window open this dialog.
-void InstallLatLonDialog();
 
 }  // namespace nv

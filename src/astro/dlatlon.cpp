@@ -1,4 +1,4 @@
-#include "surface/dlatlon.h"
+#include "astro/dlatlon.h"
 
 #include <QFile>
 #include <cmath>

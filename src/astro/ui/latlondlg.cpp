@@ -1,4 +1,4 @@
-#include "surface/ui/latlondlg.h"
+#include "astro/ui/latlondlg.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -14,21 +14,17 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 
 namespace nv {
 
-namespace {
-QString Text(int n) { return platform::FromCp1252(GetLangText(n)); }
-}  // namespace
-
 TLatLonDlg::TLatLonDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("LatLonDlg");
-    setWindowTitle(Text(7403));
+    setWindowTitle(ui::LangText(7403));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto coord = [&](const char* prefix, int row, int maxDeg) {
@@ -211,8 +207,8 @@ bool TLatLonDlg::EditLaLo(double& lat, double& lon, std::string& name) {
     NameEdit->setText(platform::FromCp1252(name == "nil" ? "" : name));
     static const int labels[2] = {1428, 1429};
     for (int i = 0; i < 2; ++i)
-        if (auto* l = findChild<QLabel*>(i == 0 ? "LatLabel" : "LonLabel")) l->setText(Text(labels[i]));
-    CancelBtn->setText(Text(1439));
+        if (auto* l = findChild<QLabel*>(i == 0 ? "LatLabel" : "LonLabel")) l->setText(ui::LangText(labels[i]));
+    CancelBtn->setText(ui::LangText(1439));
     FormatGroupClick(PositionFormat);
     if (exec() != QDialog::Accepted) {
         lat = 99;
@@ -230,7 +226,5 @@ bool DlgLatLon(double& latitude, double& longitude, std::string& name) {
     TLatLonDlg dlg;
     return dlg.EditLaLo(latitude, longitude, name);
 }
-
-void InstallLatLonDialog() { AstroHooks().dlgLatLon = DlgLatLon; }
 
 }  // namespace nv

@@ -1,0 +1,53 @@
+#include "foundation/ui/convertform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "foundation/dstring.h"
+#include "gif/gifpicture.h"
+#include "platform/cp1252.h"
+
+namespace nv {
+
+TConvertForm::TConvertForm(const std::string& name) {
+    setObjectName("ConvertForm");
+    setWindowTitle(platform::FromCp1252("Convert " + name + ".BMP ---> " + name + ".GIF"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(QFont("Arial"));
+    resize(400, 48);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        resize(s->geometry().width() / 2, 48);
+        move(s->geometry().center() - rect().center());
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("ProgressBar");
+    bar_->setRange(0, 100);
+    layout->addWidget(bar_);
+}
+
+void TConvertForm::GifProgress(int stage, int percentDone) {
+    bar_->setValue(stage == static_cast<int>(gif::ProgressStage::Ending) ? 0 : percentDone);
+}
+
+void TConvertForm::closeEvent(QCloseEvent* e) {
+    closed_ = true;
+    e->accept();
+}
+
+bool RunGifConversionWindow(const std::string& path,
+                            const std::function<bool(const std::function<void(int)>&)>& convert) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TConvertForm form(path);
+    // The window shows only when a person is there to see it.
+    if (IsInteractive() && qobject_cast<QApplication*>(QCoreApplication::instance())) form.show();
+    QCoreApplication::processEvents();
+    convert([&](int percent) { form.GifProgress(static_cast<int>(gif::ProgressStage::Running), percent); });
+    return !form.Closed();
+}
+
+}  // namespace nv
