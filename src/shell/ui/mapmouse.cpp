@@ -49,6 +49,7 @@
 #include "surface/meteogram.h"
 #include "surface/polygons.h"
 #include "shell/ui/metview.h"
+#include "foundation/ui/widgethelpers.h"
 #include "surface/maplabels.h"
 #include "surface/reporttext.h"
 #include "surface/stationplot.h"
@@ -63,7 +64,7 @@ namespace nv {
 
 namespace {
 
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+using ui::Q;
 
 constexpr int kStatusFontSize = 9;
 

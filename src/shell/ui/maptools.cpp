@@ -33,6 +33,7 @@
 #include "shell/ui/captions.h"
 #include "shell/ui/mapoverlay.h"
 #include "shell/ui/metview.h"
+#include "foundation/ui/widgethelpers.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "surface/dnav.h"
@@ -46,7 +47,7 @@ namespace nv {
 
 namespace {
 
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+using ui::Q;
 
 constexpr std::uint32_t kNavLineBgr = 0x800000;
 

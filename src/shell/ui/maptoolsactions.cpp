@@ -41,6 +41,7 @@
 #include "foundation/dtime.h"
 #include "shell/ui/captions.h"
 #include "shell/ui/metview.h"
+#include "foundation/ui/widgethelpers.h"
 #include "surface/blntools.h"
 #include "surface/dmaps.h"
 #include "surface/maplabels.h"
@@ -54,7 +55,7 @@ namespace nv {
 
 namespace {
 
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+using ui::Q;
 
 // Calls a routine on a left press of a control, and lets the press go on.
 class PressFilter : public QObject {

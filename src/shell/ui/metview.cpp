@@ -1,26 +1,15 @@
 #include "upperair/tempmap.h"
-#include "shell/ui/mapoverlay.h"
 #include "shell/ui/metview.h"
+#include "foundation/ui/widgethelpers.h"
 #include "shell/configs.h"
 #include "shell/serversync.h"
-#include "shell/menutexts.h"
 #include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
-#include "shell/ui/mfavour.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QHash>
-#include <QButtonGroup>
-#include <QRadioButton>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,124 +19,51 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
 #include <QResizeEvent>
-#include <QScreen>
-
-#include <algorithm>
-
-#include <cmath>
-#include <functional>
 
 #include "foundation/datedfiles.h"
-#include "foundation/dfiles.h"
-#include "foundation/display.h"
-#include "foundation/dlingua.h"
-#include "foundation/dstring.h"
-#include "foundation/dtime.h"
-#include "foundation/dtimezone.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
-#include "platform/cp1252.h"
-#include "platform/prompter.h"
-#include "foundation/meteor.h"
-#include "archive/icons.h"
-#include "shell/buttonrules.h"
 #include "shell/iconsetup.h"
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
 #include "shell/hitlist.h"
 #include "astro/ui/dsunmoon.h"
-#include "surface/stationtools.h"
-#include "surface/voyage.h"
-#include "upperair/temptimeseries.h"
-#include "surface/climate.h"
-#include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
-#include "shell/ui/captions.h"
-#include "shell/ui/parammenu.h"
 #include "shell/ui/printoption.h"
-#include "settings/metini.h"
 #include "upperair/settingsfile.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
-#include "shell/termmodel.h"
-#include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
-#include "surface/maplabels.h"
 #include "surface/stationtools.h"
-#include "surface/polygons.h"
-#include "surface/synopmap.h"
 #include "surface/synopsta.h"
 #include "surface/synopstr.h"
-#include "upperair/ui/diagramform.h"
 
 namespace nv {
 
 namespace {
+using ui::Q;
+
 // The main window of the run, for the lower layers' progress, scrolling and search.
 TMetViewForm* currentForm = nullptr;
-}  // namespace
-
-
-QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setCheckable(checkable);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-namespace {
-
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
 
 // This program's temporary files in the folder it shares with the decoder.
 const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
-const char* const kGtsRangeFile = "wmo\\block.lst";
-
-// Surface codes offered until the full parameter menu is wired in.
-
-// The window's widgets and actions by name, each the one findChild finds first (the
-// children of an object before their own children): one walk over the window for
-// all the controls the button rules name, not one per control.
-struct NamedControls {
-    QHash<QString, QWidget*> widgets;
-    QHash<QString, QAction*> actions;
-    explicit NamedControls(const QObject* root) { Walk(root); }
-    void Walk(const QObject* parent) {
-        for (QObject* c : parent->children()) {
-            const QString name = c->objectName();
-            if (name.isEmpty()) continue;
-            if (auto* w = qobject_cast<QWidget*>(c)) {
-                if (!widgets.contains(name)) widgets.insert(name, w);
-            } else if (auto* a = qobject_cast<QAction*>(c)) {
-                if (!actions.contains(name)) actions.insert(name, a);
-            }
-        }
-        for (QObject* c : parent->children()) Walk(c);
-    }
-};
 
 }  // namespace
 
 TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MetViewForm");
-    BuildControls();
-    BuildMenus();
+    panels_.Build();
+    timeBoxes_.Build();
+    menus_.Build();
     BuildMapInteraction();
     BuildMapTools();
     BuildUpperAirControls();
@@ -204,382 +120,6 @@ void TMetViewForm::Progress(int position, int maximum) {
         gaugeMoved_.start();
     }
     if (position % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TMetViewForm::BuildControls() {
-    auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    SpeedButtonPanel = new QWidget(central);
-    SpeedButtonPanel->setObjectName("SpeedButtonPanel");
-    SpeedButtonPanel->setFixedWidth(76);
-    auto* col = new QVBoxLayout(SpeedButtonPanel);
-    col->setContentsMargins(2, 2, 2, 2);
-    NowBtn = Tool(SpeedButtonPanel, "NowBtn", "Now", true);
-    decTimeBtn = Tool(SpeedButtonPanel, "decTimeBtn", "<");
-    incTimeBtn = Tool(SpeedButtonPanel, "incTimeBtn", ">");
-    TimeStepPanel = new QPushButton(SpeedButtonPanel);
-    TimeStepPanel->setObjectName("TimeStepPanel");
-    TimeStepPanel->setFocusPolicy(Qt::NoFocus);
-    SynopBtn = Tool(SpeedButtonPanel, "SynopBtn", "SYNOP", true);
-    TempBtn = Tool(SpeedButtonPanel, "TempBtn", "TEMP", true);
-    KlimaBtn = Tool(SpeedButtonPanel, "KlimaBtn", "Klima", true);
-    ZoomInBtn = Tool(SpeedButtonPanel, "ZoomInBtn", "+");
-    ZoomOutBtn = Tool(SpeedButtonPanel, "ZoomOutBtn", "-");
-    AutoZoomBtn = Tool(SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
-    DiskSpaceBtn = Tool(SpeedButtonPanel, "DiskSpaceBtn", "Disk");
-    HelpBtn = Tool(SpeedButtonPanel, "HelpBtn", "?");
-    SettingsBtn = Tool(SpeedButtonPanel, "SettingsBtn", "...");
-    HelpBtn->setToolTip(Q(GetLangText(358)));
-    DiskSpaceBtn->hide();
-    HiBtn = Tool(SpeedButtonPanel, "HiBtn", "Hi", true);
-    LoBtn = Tool(SpeedButtonPanel, "LoBtn", "Lo", true);
-    HitListBtn = Tool(SpeedButtonPanel, "HitListBtn", "Hit", true);
-    HitListBtn->hide();
-    auto* steps = new QHBoxLayout;
-    steps->addWidget(decTimeBtn);
-    steps->addWidget(incTimeBtn);
-    col->addWidget(NowBtn);
-    col->addLayout(steps);
-    col->addWidget(TimeStepPanel);
-    col->addSpacing(8);
-    col->addWidget(SynopBtn);
-    col->addWidget(TempBtn);
-    col->addWidget(KlimaBtn);
-    col->addSpacing(8);
-    auto* zoom = new QHBoxLayout;
-    zoom->addWidget(ZoomInBtn);
-    zoom->addWidget(ZoomOutBtn);
-    col->addLayout(zoom);
-    col->addWidget(AutoZoomBtn);
-    col->addWidget(HelpBtn);
-    col->addWidget(SettingsBtn);
-    col->addSpacing(8);
-    auto* hiLo = new QHBoxLayout;
-    hiLo->addWidget(HiBtn);
-    hiLo->addWidget(LoBtn);
-    col->addLayout(hiLo);
-    col->addWidget(HitListBtn);
-    col->addStretch(1);
-    col->addWidget(DiskSpaceBtn);
-    row->addWidget(SpeedButtonPanel);
-
-    ScrollBox = new QScrollArea(central);
-    ScrollBox->setObjectName("ScrollBox");
-    Image = new QLabel;
-    Image->setObjectName("Image");
-    Image->setMouseTracking(true);
-    Image->installEventFilter(this);
-    ScrollBox->setWidget(Image);
-    // The zoom rectangle lies over the map, so the map itself stays untouched.
-    SelectionOverlay = new MapOverlayWidget(Image, [](ImageCanvas& canvas) {
-        MapFrame& frame = CurrentMap();
-        const Point corner = frame.SelectionCorner();
-        frame.DrawSelectionRect(&canvas, corner.x, corner.y);
-    });
-    SelectionOverlay->setObjectName("SelectionOverlay");
-    SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SelectionOverlay->hide();
-    // Configuration and unit panels stack above the map in their order.
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    TopPanel = new QWidget(central);
-    TopPanel->setObjectName("TopPanel");
-    auto* top = new QVBoxLayout(TopPanel);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    ConfigPanel = new RadioGroup(TopPanel, "ConfigPanel", Q(GetLangText(355)), {"A", "B", "C", "D"}, Qt::Horizontal);
-    // No configuration is chosen until the first show takes the setting.
-    ConfigPanel->Buttons()->setExclusive(false);
-    ConfigPanel->Item(0)->setChecked(false);
-    ConfigPanel->Buttons()->setExclusive(true);
-    auto* configRow = new QHBoxLayout;
-    configRow->addWidget(ConfigPanel);
-    configRow->addStretch(1);
-    top->addLayout(configRow);
-    BuildUnitPanels();
-    right->addWidget(TopPanel);
-    right->addWidget(ScrollBox, 1);
-    row->addLayout(right, 1);
-    setCentralWidget(central);
-
-    // The invisible edit holds the keyboard focus for the map's keys.
-    InvisibleEdit = new QLineEdit(central);
-    InvisibleEdit->setObjectName("InvisibleEdit");
-    InvisibleEdit->setGeometry(-100, -100, 10, 10);
-    InvisibleEdit->installEventFilter(this);
-
-    // The SYNOP and TEMP time boxes lie over the map, hidden until asked for.
-    auto timeBox = [this](QWidget*& panel, QListWidget*& box, const char* panelName, const char* boxName) {
-        panel = new QWidget(ScrollBox);
-        panel->setObjectName(panelName);
-        auto* tl = new QVBoxLayout(panel);
-        tl->setContentsMargins(0, 3, 0, 3);
-        box = new QListWidget(panel);
-        box->setObjectName(boxName);
-        box->setFont(QFont("DejaVu Sans Mono", 9));
-        tl->addWidget(box);
-        panel->hide();
-    };
-    timeBox(SynopTimePanel, SynopTimeBox, "SynopTimePanel", "SynopTimeBox");
-    timeBox(TempTimeBoxPanel, TempTimeBox, "TempTimeBoxPanel", "TempTimeBox");
-
-    QStatusBar* bar = statusBar();
-    bar->setObjectName("StatusBar");
-    TERMINPanel = new QPushButton(bar);
-    TERMINPanel->setObjectName("TERMINPanel");
-    TERMINPanel->setFocusPolicy(Qt::NoFocus);
-    TimePanel = new QLabel(bar);
-    TimePanel->setObjectName("TimePanel");
-    OBSCountPanel = new QLabel(bar);
-    OBSCountPanel->setObjectName("OBSCountPanel");
-    SpeciPanel = new QLabel(bar);
-    SpeciPanel->setObjectName("SpeciPanel");
-    CursorPanel = new QLabel(bar);
-    CursorPanel->setObjectName("CursorPanel");
-    Gauge = new QProgressBar(bar);
-    Gauge->setObjectName("Gauge");
-    Gauge->setMaximumWidth(150);
-    Gauge->hide();
-    updategauge = new QProgressBar(bar);
-    updategauge->setObjectName("updategauge");
-    updategauge->setMaximumWidth(60);
-    updategauge->setTextVisible(false);
-    updategauge->hide();
-    bar->addWidget(TERMINPanel);
-    bar->addWidget(OBSCountPanel);
-    bar->addWidget(SpeciPanel);
-    bar->addWidget(CursorPanel, 1);
-    bar->addPermanentWidget(Gauge);
-    bar->addPermanentWidget(updategauge);
-    bar->addPermanentWidget(TimePanel);
-    BuildDisplayPanel();  // under the unit panels; the report count is one of its switches
-
-    connect(NowBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::NowBtn); });
-    connect(decTimeBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::decTimeBtn); });
-    connect(incTimeBtn, &QToolButton::clicked, this, [this] { GetTERMIN(Sender::incTimeBtn); });
-    connect(TERMINPanel, &QPushButton::clicked, this, [this] { GetTERMIN(Sender::TERMINPanel); });
-    connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInMNClick(MapSender::ZoomInBtn); });
-    connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutMNClick(MapSender::ZoomOutBtn); });
-    connect(AutoZoomBtn, &QToolButton::clicked, this, &TMetViewForm::AutoZoomBtnClick);
-    connect(HelpBtn, &QToolButton::clicked, this, [this] { HilfeMNClick(false); });
-    connect(SettingsBtn, &QToolButton::clicked, this, [this] { ConfigMNClick("SettingsBtn"); });
-    // A click switches; the first show sets the index without one.
-    connect(ConfigPanel->Buttons(), &QButtonGroup::idClicked, this, [this] { ConfigPanelClick(true); });
-    connect(HiBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("HiBtn"); });
-    connect(LoBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("LoBtn"); });
-    connect(HitListBtn, &QToolButton::clicked, this, [this] { HitListBtnClick(true); });
-    connect(SynopTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::SynopTimeBox); });
-    connect(TimeStepPanel, &QPushButton::clicked, this,
-            [this] { TimeScrollMenu->popup(mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100))); });
-    connect(SynopBtn, &QToolButton::clicked, this, [this] {
-        SetDataMode(DataMode::Synop);
-        View().RedrawAndStoreMap(true, false);
-        if (!FirstShow) RefreshMap();
-        // A term with flagged reports shows the next of them.
-        TOBSPlotter& p = OBSPlotter();
-        if (!FirstShow && p.Labels.flaggedReports && SelectNextFlaggedObs(p)) ShowStationImage(5);
-    });
-    // Right-button presses open the time-step and file menus.
-    for (QWidget* b : {static_cast<QWidget*>(NowBtn), static_cast<QWidget*>(decTimeBtn),
-                       static_cast<QWidget*>(incTimeBtn), static_cast<QWidget*>(TERMINPanel)})
-        b->installEventFilter(this);
-    connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
-    connect(TempBtn, &QToolButton::clicked, this, [this] {
-        SetDataMode(DataMode::Temp);
-        View().RedrawAndStoreMap(true, false);
-        if (!FirstShow) RefreshMap();
-    });
-}
-
-void TMetViewForm::BuildMenus() {
-    FileMenu = menuBar()->addMenu("&Datei");
-    FileMenu->setObjectName("FileMenu");
-    QAction* save = FileMenu->addAction("Einstellungen speichern");
-    save->setObjectName("SaveINIMN");
-    save->setShortcut(QKeySequence("Ctrl+S"));
-    connect(save, &QAction::triggered, this, &TMetViewForm::SaveINIBtnClick);
-    struct FileItem {
-        const char* name;
-        const char* text;
-        Sender sender;
-    };
-    for (const FileItem& it : {FileItem{"OpenFileMN", "Datei öffnen ...", Sender::OpenFileMN},
-                               FileItem{"OpenSynopMN", "SYNOP-Datei öffnen ...", Sender::OpenSynopMN},
-                               FileItem{"SingleDateMN", "Termin ...", Sender::SingleDateMN},
-                               FileItem{"ServerThisDateMN", "Server: dieser Termin", Sender::ServerThisDateMN},
-                               FileItem{"ServerSingleDateMN", "Server: Termin ...", Sender::ServerSingleDateMN},
-                               FileItem{"ServerTimeSpanMN", "Server: Zeitraum ...", Sender::ServerTimeSpanMN},
-                               FileItem{"Server24hMN", "Server: 24 Stunden", Sender::Server24hMN}}) {
-        QAction* a = FileMenu->addAction(QString::fromUtf8(it.text));
-        a->setObjectName(it.name);
-        const Sender sender = it.sender;
-        connect(a, &QAction::triggered, this, [this, sender] { GetTERMIN(sender); });
-    }
-    FileMenu->addSeparator();
-    QAction* showFile = FileMenu->addAction(Q(GetLangText(480)));
-    showFile->setObjectName("ShowFileMN");
-    showFile->setCheckable(true);
-    connect(showFile, &QAction::triggered, this, [this] { ShowFileMNClick(); });
-    QAction* voyage = FileMenu->addAction(Q(GetLangText(481)));
-    voyage->setObjectName("SeeReiseStatMN");
-    connect(voyage, &QAction::triggered, this, [this] { SeeReiseStatMNClick(); });
-    QAction* n4 = FileMenu->addSeparator();
-    n4->setObjectName("N4");
-    QAction* print = FileMenu->addAction("Drucken / Hardcopy...");
-    print->setObjectName("PrintMN");
-    connect(print, &QAction::triggered, this, [this] {
-        Timer->stop();
-        RunMapPrint(this, View());
-        if (!ExtremeListNotEmpty(ExtremeList())) View().highs = View().lows = false;  // a hardcopy ends the ranking
-        InitButtons();
-        ShowImage();
-        SetHeader();
-        Timer->start();
-    });
-    QAction* asMap = FileMenu->addAction("Als Bildkarte speichern...");
-    asMap->setObjectName("SaveMapMN");
-    connect(asMap, &QAction::triggered, this, [this] { SaveAsPictureMap(View(), platform::CurrentPrompter()); });
-    QAction* diagram = FileMenu->addAction(Q(GetLangText(362)));
-    diagram->setObjectName("DiagramMN");
-    connect(diagram, &QAction::triggered, this, &TMetViewForm::DiagramMNClick);
-    QAction* exitItem = FileMenu->addAction("Beenden");
-    exitItem->setObjectName("ExitMN");
-    connect(exitItem, &QAction::triggered, this, &QWidget::close);
-
-    SettingsMenu = menuBar()->addMenu("&Einstellungen");
-    SettingsMenu->setObjectName("SettingsMenu");
-    const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
-    for (int page = 0; page < 5; ++page) {
-        QAction* a = SettingsMenu->addAction(pageItems[page]);
-        a->setObjectName(pageItems[page]);
-        connect(a, &QAction::triggered, this, [this, a] { ConfigMNClick(a->objectName().toStdString()); });
-    }
-    SettingsMenu->addSeparator();
-    SettingsMenu->addAction(save);
-    QAction* abcd = SettingsMenu->addAction("SaveasABCD");
-    abcd->setObjectName("SaveasABCD");
-    connect(abcd, &QAction::triggered, this, [this] { SaveasABCD(true, [this] { SetInitialConditions(); }); });
-    QAction* fav = SettingsMenu->addAction("SaveFavoriteMN");
-    fav->setObjectName("SaveFavoriteMN");
-    connect(fav, &QAction::triggered, this, [this] {
-        DateiName rec = PathRecord(Program().favourites);
-        rec.name = "*";
-        if (FileSaveDialog("INI|*.ini", rec) == 0) SaveFavourite(rec, [this] { SetInitialConditions(); });
-    });
-    QAction* favWindow = SettingsMenu->addAction("MyFavoriteWindowMN");
-    favWindow->setObjectName("MyFavoriteWindowMN");
-    connect(favWindow, &QAction::triggered, this, [this] { ShowFavourites(); });
-
-    ParamMenu = menuBar()->addMenu("&Parameter");
-    ParamMenu->setObjectName("ParamMenu");
-    BuildParamMenus(
-        ParamMenu, [this] { return Periods(); }, [this](int code) { SelectMapParameter(code); },
-        [this](const std::string& control) { TempMNClick(control); });
-    if (QMenu* climate = ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
-        climate->addSeparator();
-        QAction* values = climate->addAction(Q(GetLangText(365)));
-        values->setObjectName("KlimawerteMN");
-        connect(values, &QAction::triggered, this, &TMetViewForm::ShowClimateData);
-    }
-
-    MapMenu = menuBar()->addMenu("&Karte");
-    MapMenu->setObjectName("MapMenu");
-    MapPopMenu = new QMenu(this);
-    MapPopMenu->setObjectName("MapPopMenu");
-    struct MapItem {
-        QMenu* menu;
-        const char* name;
-        const char* text;
-        std::function<void()> run;
-    };
-    const MapItem mapItems[] = {
-        {MapMenu, "KarteMN", "Karte wählen ...", [this] { ReadKarteMNClick(MapSender::KarteMN); }},
-        {MapMenu, "ZoomInMN", "Vergrößern", [this] { ZoomInMNClick(MapSender::KarteMN); }},
-        {MapMenu, "ZoomOutMN", "Ganze Karte", [this] { ZoomOutMNClick(MapSender::KarteMN); }},
-        {MapMenu, "StepInMN", "Schrittweise vergrößern", [this] { StepInMNClick(MapSender::StepInMN); }},
-        {MapPopMenu, "ZoomInPopMN", "Vergrößern", [this] { ZoomInMNClick(MapSender::ZoomInPopMN); }},
-        {MapPopMenu, "ZoomOutPopMN", "Ganze Karte", [this] { ZoomOutMNClick(MapSender::KarteMN); }},
-        {MapPopMenu, "NachbarMN", "Nachbarkarte", [this] { ReadKarteMNClick(MapSender::NachbarMN); }},
-        {MapPopMenu, "KartePopMN", "Karte wählen ...", [this] { ReadKarteMNClick(MapSender::KartePopMN); }},
-    };
-    for (const MapItem& it : mapItems) {
-        QAction* a = it.menu->addAction(QString::fromUtf8(it.text));
-        a->setObjectName(it.name);
-        connect(a, &QAction::triggered, this, it.run);
-    }
-    MapMenu->addSeparator();
-    ShowHiddenMN = MapMenu->addAction(Q(GetLangText(367)));
-    ShowHiddenMN->setObjectName("ShowHiddenMN");
-    ShowHiddenMN->setCheckable(true);
-    ShowHiddenMN->setVisible(false);
-    connect(ShowHiddenMN, &QAction::triggered, this, [this](bool on) {
-        View().showHidden = on;
-        RefreshMap();
-    });
-    GTSmn = MapMenu->addAction("GTS-Statistik");
-    GTSmn->setObjectName("GTSmn");
-    connect(GTSmn, &QAction::triggered, this, &TMetViewForm::GTSmnClick);
-    QAction* highs = MapMenu->addAction(Q(GetLangText(368)));
-    highs->setObjectName("HiListMN");
-    connect(highs, &QAction::triggered, this, [this] { HiLoBtnClick("HiListMN"); });
-
-    TimeScrollMenu = menuBar()->addMenu("&Zeitschritt");
-    TimeScrollMenu->setObjectName("TimeScrollMenu");
-    for (const TimeStepItem& it : TimeStepMenu()) {
-        QAction* a = TimeScrollMenu->addAction(it.name);
-        a->setObjectName(it.name);
-        a->setCheckable(true);
-        const double step = it.step;
-        connect(a, &QAction::triggered, this, [this, step] { TimeScrollMNClick(step); });
-    }
-
-    QMenu* help = menuBar()->addMenu(Q(GetLangText(412)));
-    help->setObjectName("HelpMenu");
-    QAction* mapHelp = help->addAction(Q(GetLangText(356)));
-    mapHelp->setObjectName("HilfeMN");
-    connect(mapHelp, &QAction::triggered, this, [this] { HilfeMNClick(false); });
-    QAction* contents = help->addAction(Q(GetLangText(357)));
-    contents->setObjectName("HilfeInhaltMN");
-    connect(contents, &QAction::triggered, this, [this] { HilfeMNClick(true); });
-    QAction* about = help->addAction(Q(GetLangText(361)));
-    about->setObjectName("AboutMN");
-    connect(about, &QAction::triggered, this, [this] { AboutMNClick(); });
-}
-
-void TMetViewForm::AboutMNClick() {
-    ShowAboutBox();
-}
-
-void TMetViewForm::HilfeMNClick(bool contents) {
-    // The contents leave the topic of the window alone for the next help.
-    std::string page = contents ? std::string("index.htm") : HelpBrowser();
-    ShowHelpPage(page, "", false);
-}
-
-void TMetViewForm::ApplyLanguage() {
-    if (TDocForm* doc = DocForm()) {
-        doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
-        doc->ApplyLanguage();
-    }
-    ApplyCaptions(this, ParamMenu);
-    ApplyCaption(ParamMenu);
-    RetitleParamMenus(ParamMenu);
-    // The settings menu shares its captions with the dialog's title and pages.
-    if (const std::string t = GetLangText(718); !t.empty()) SettingsMenu->setTitle(Q(t));
-    const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
-    for (int i = 0; i < 5; ++i)
-        if (const std::string t = GetLangText(719 + i); !t.empty())
-            if (auto* a = findChild<QAction*>(pageItems[i])) a->setText(Q(t));
-    // What the window built from texts before: the step hints and the caption of the map shown.
-    SetTimeScrollHint();
-    if (!View().caption.empty()) {
-        View().caption = View().Caption();
-        SetHeader();
-    }
 }
 
 void TMetViewForm::SelectMapParameter(int code) {
@@ -772,28 +312,6 @@ void TMetViewForm::SetDataMode(DataMode mode) {
     KlimaBtn->setChecked(view.dataMode == DataMode::Climate);
     SetTimeScrollMenu();
     if (IsSurface(view.dataMode)) EnableForecastMenu();
-}
-
-void TMetViewForm::EnableForecastMenu() {
-    const ForecastMenuState f = ForecastMenuFor(View().dataMode, CurrentTerm().TermDateTime, NowUTC());
-    for (const auto& [name, state] : f.items) {
-        QAction* a = findChild<QAction*>(QString::fromStdString(name));
-        if (!a)
-            if (QMenu* m = findChild<QMenu*>(QString::fromStdString(name))) a = m->menuAction();
-        if (!a) continue;
-        a->setVisible(state.visible);
-        a->setEnabled(state.enabled);
-    }
-    if (f.riskShown && View().surfaceCode >= 8001 && View().surfaceCode <= 8017) View().surfaceCode = 7005;
-}
-
-void TMetViewForm::UpdateShowHiddenMN() {
-    const bool offered = View().hiddenCount >= 1;
-    ShowHiddenMN->setVisible(offered);
-    if (!offered && ShowHiddenMN->isChecked()) {
-        ShowHiddenMN->setChecked(false);
-        View().showHidden = false;
-    }
 }
 
 void TMetViewForm::LoadTerm() {
@@ -1095,111 +613,6 @@ void TMetViewForm::GetTERMIN(Sender sender) {
     if (const std::optional<Sender> next = navigator_.End()) GetTERMIN(*next);
 }
 
-bool TMetViewForm::UpdateSynopTimeBox(int index) {
-    TOBSPlotter& p = OBSPlotter();
-    const bool reload = p.CurrentFile != CurrentTerm().CurrentSynopFile || p.LastCode == 0;
-    SynopTimeList(p, reload);
-    if (reload) p.LastCode = 1;
-    SynopTimeBox->clear();
-    for (const std::string& entry : p.TermList) {
-        SynopTimeBox->addItem(Q(entry));
-        if (termUnknown_) break;
-    }
-    if (termUnknown_ && SynopTimeBox->count() > 0) {
-        double t = 0;
-        if (TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->item(0)->text()), t)) CurrentTerm().TermDateTime = t;
-        TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-        if (View().dataMode != DataMode::Climate) {
-            decTimeBtn->setText("<");
-            incTimeBtn->setText(">");
-        }
-    }
-    if (index >= 0 && SynopTimeBox->count() > 0) {
-        SynopTimeBox->setCurrentRow(index == 999 ? SynopTimeBox->count() - 1 : std::min(index, SynopTimeBox->count() - 1));
-        return true;
-    }
-    return SetTimeBoxIndex();
-}
-
-bool TMetViewForm::SetTimeBoxIndex(QListWidget* box) {
-    if (!box) box = SynopTimeBox;
-    bool selected = false;
-    for (int i = 0; i < box->count(); ++i) {
-        QListWidgetItem* item = box->item(i);
-        const std::string text = WeekdayPrefixed(platform::ToCp1252(item->text()));
-        item->setText(Q(text));
-        double t = 0;
-        if (TimeBoxEntryDate(text, t) && std::fabs(t - CurrentTerm().TermDateTime) < 0.0001) {
-            box->setCurrentRow(i);
-            selected = true;
-        }
-    }
-    return selected;
-}
-
-void TMetViewForm::ShowTimeBox(QListWidget* box) {
-    if (!box) box = SynopTimeBox;
-    QWidget* panel = box == TempTimeBox ? TempTimeBoxPanel : SynopTimePanel;
-    const int n = box->count();
-    if (n == 0) return;
-    // The entry of the term shown on the term panel, else the first.
-    const QString label = TERMINPanel->text();
-    int row = 0;
-    for (int i = 0; i < n; ++i) {
-        double t = 0;
-        if (box->item(i)->text() == label ||
-            (TimeBoxEntryDate(platform::ToCp1252(box->item(i)->text()), t) &&
-             std::fabs(t - CurrentTerm().TermDateTime) < 0.0001))
-            row = i;
-    }
-    box->setCurrentRow(row);
-    if (n == 1) {
-        GetTERMIN(box == TempTimeBox ? Sender::TempTimeBox : Sender::SynopTimeBox);
-        return;
-    }
-    QFont fixed("DejaVu Sans Mono", 9);
-    fixed.setStyleHint(QFont::TypeWriter);
-    box->setFont(fixed);
-    const int itemHeight = std::max(box->sizeHintForRow(0), 1);
-    const int rows = TimeBoxRows(n);
-    const int boxHeight = itemHeight * rows + (n >= 9 ? 2 : 5);
-    box->setVerticalScrollBarPolicy(n >= 9 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    box->setFixedHeight(boxHeight);
-    const int width = box->sizeHintForColumn(0) + 30;
-    // The panel's bottom touches the status bar.
-    const int panelHeight = boxHeight + 6;
-    panel->setGeometry(4, std::max(0, ScrollBox->height() - panelHeight), width, panelHeight);
-    panel->show();
-    panel->raise();
-}
-
-int TMetViewForm::TimeBox2count(const QListWidget* box) const {
-    const QListWidgetItem* item = (box ? box : SynopTimeBox)->currentItem();
-    return item ? TimeBoxEntryCount(platform::ToCp1252(item->text())) : 0;
-}
-
-double TMetViewForm::TimeBox2DateTime(QListWidget* box) {
-    if (!box) box = SynopTimeBox;
-    (box == TempTimeBox ? TempTimeBoxPanel : SynopTimePanel)->hide();
-    double t = 0;
-    if (box->currentItem() && TimeBoxEntryDate(platform::ToCp1252(box->currentItem()->text()), t))
-        return t;
-    return NowUTC();
-}
-
-void TMetViewForm::TimeScrollMNClick(double step) {
-    Settings().timestep = step;
-    SetTimeScrollMenu();
-    SetTimeScrollHint();
-    if (IsSurface(View().dataMode)) {
-        UpdateSynopTimeBox(-1);
-        if (SynopTimeBox->count() > 1) ShowTimeBox();
-    } else if (IsUpperAir(View().dataMode)) {
-        UpdateTempTimeBox(-1);
-        if (TempTimeBox->count() > 1) ShowTimeBox(TempTimeBox);
-    }
-}
-
 void TMetViewForm::RefreshMap() {
     // The output window may keep itself open; then nothing is redrawn.
     InvisibleEdit->setFocus();
@@ -1241,82 +654,6 @@ void TMetViewForm::RefreshMap() {
     CheckNowBtn();
     InitButtons();
     ShowImage();
-}
-
-ButtonInputs CurrentButtonInputs() {
-    const MapView& view = CurrentMapView();
-    ButtonInputs in;
-    in.dataMode = view.dataMode;
-    in.surfaceCode = view.surfaceCode;
-    in.upperAirCode = view.upperAirCode;
-    in.climateCode = view.climateCode;
-    in.synopCount = OBSPlotter().LastTotal;
-    // The soundings the last drawing of the term's TEMP file read.
-    in.tempCount = FileExists(CurrentTerm().CurrentTempFile) ? TheTempMap().ReadCount : 0;
-    in.level = view.level;
-    in.upperWindLevel = view.upperWindLevel;
-    in.polygonMap = !MapSelected(MapList());
-    // the layer buttons: offered when the polygon file has the layer, down while it is drawn
-    const TPolygones& poly = CurrentPolygons();
-    for (int i = 0; i < 4; ++i) in.layerSwitch[static_cast<std::size_t>(i)] = poly.layerSeen[i];
-    in.layerShown = {poly.rivers, poly.boundaries, poly.secondBoundaries, poly.thirdBoundaries};
-    in.selection = SelectionNotEmpty(OBSPlotter().Selection);
-    in.termWithin30Minutes = CurrentTerm().TermDateTime <= NowUTC() + kForecastLead;
-    in.forecastFileExists = view.dataMode == DataMode::Synop && !Settings().fcs_file.empty() &&
-                            FileExists(TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
-    in.showFileMN = CurrentTerm().ShowFileMN;
-    in.overlapping = Settings().overlapping;
-    in.markers = Settings().marker_mode;
-    in.windBarbs = Settings().show_items_with_wind_arrows;
-    in.positionOffset = WindowSwitches().minuteOffset;
-    in.wwLow = WindowSwitches().wwLow;
-    in.wwHigh = WindowSwitches().wwHigh;
-    in.weatherFrame = (IconTable().frameFlags & 1) != 0;
-    in.highs = view.highs;
-    in.lows = view.lows;
-    in.gtsList = FileExists(kGtsRangeFile);
-    const TUnitSettings& units = UnitSettings();
-    in.windUnit = units.windUnit;
-    in.beaufortPlus = Settings().beaufort_plusminus != 0;
-    in.tempMode = units.temperatureMode;
-    in.precipUnit = units.precipitationMode;
-    in.visUnit = units.visibilityMode;
-    in.pressureUnit = units.pressureMode;
-    const MainWindowSwitches& sw = WindowSwitches();
-    in.heightUnit = sw.heightFeet ? 1 : 0;
-    in.gustReference = Settings().wind_ref;
-    in.sunshineReference = Program().ssd_ref;
-    in.precipPeriod = sw.precipPeriod;
-    in.precipClass = sw.precipClass;
-    in.allPrecipPeriods = sw.allPrecipPeriods;
-    in.extremePeriod = sw.extremePeriod;
-    in.sigWxClass = sw.sigwxMinRank;
-    return in;
-}
-
-void TMetViewForm::InitButtons() {
-    ButtonInputs inputs = CurrentButtonInputs();
-    inputs.soilDepth = SoilDepth;
-    inputs.colourCode = ColourCode;
-    inputs.nilReports = NilReports;
-    const ButtonRules rules = InitButtonRules(inputs);
-    // Only controls this window has are set; the rules name more.
-    const NamedControls named(this);
-    for (const auto& [name, state] : rules.controls) {
-        const QString objectName = QString::fromStdString(name);
-        if (QWidget* w = named.widgets.value(objectName)) {
-            w->setVisible(state.visible);
-            w->setEnabled(state.enabled);
-            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) b->setChecked(state.down);
-        } else if (QAction* a = named.actions.value(objectName)) {
-            a->setVisible(state.visible);
-            a->setEnabled(state.enabled);
-            if (a->isCheckable()) a->setChecked(state.down);
-        }
-    }
-    ApplyDisplayRules(rules);
-    // the climate map needs the climate file
-    if (!ClimateFileExists()) KlimaBtn->setEnabled(false);
 }
 
 void TMetViewForm::ShowImage() {
@@ -1372,18 +709,6 @@ void TMetViewForm::RestoreWindowGeometry() {
 
 void TMetViewForm::CheckNowBtn() {
     NowBtn->setChecked(NowButtonDown(CurrentTerm().TermDateTime, NowUTC(), Settings().timestep));
-}
-
-void TMetViewForm::SetTimeScrollMenu() {
-    const std::string name = TimeStepMenuItemFor(Settings().timestep);
-    for (QAction* a : TimeScrollMenu->actions()) a->setChecked(a->objectName().toStdString() == name);
-}
-
-void TMetViewForm::SetTimeScrollHint() {
-    const TimeScrollHint h = MakeTimeScrollHint(Settings().timestep);
-    TimeStepPanel->setText(Q(h.panel));
-    decTimeBtn->setToolTip(Q(h.decHint));
-    incTimeBtn->setToolTip(Q(h.incHint));
 }
 
 void TMetViewForm::TimerTimer() {
@@ -1523,124 +848,6 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
     return QMainWindow::eventFilter(obj, e);
 }
 
-void TMetViewForm::MapMouseDown(int x, int y, Qt::MouseButton button) {
-    ClickX = x;
-    ClickY = y;
-    if (button != Qt::LeftButton || !ZoomArmed) return;
-    if (MapSelected(MapList())) {
-        ZoomArmed = false;
-        ZoomPictureMap(x, y, 1);
-        return;
-    }
-    StartRubberBand(x, y);
-}
-
-void TMetViewForm::StartRubberBand(int x, int y) {
-    // The bounds before the first zoom step are kept for the way back.
-    CurrentMap().StartMapSelection(x, y, View().zoomLevel >= 1);
-    selecting_ = true;
-    SelectionOverlay->setGeometry(0, 0, Image->width(), Image->height());
-    static_cast<MapOverlayWidget*>(SelectionOverlay)->shown = false;
-    SelectionOverlay->show();
-}
-
-void TMetViewForm::MapMouseMove(int x, int y) {
-    if (!selecting_) return;
-    CurrentMap().DrawSelectionRect(nullptr, x, y);
-    static_cast<MapOverlayWidget*>(SelectionOverlay)->shown = true;
-    SelectionOverlay->update();
-}
-
-void TMetViewForm::MapMouseUp(int x, int y) {
-    if (!selecting_) return;
-    selecting_ = false;
-    ZoomArmed = false;
-    SelectionOverlay->hide();
-    statusBar()->clearMessage();
-    View().ZoomToSelection(x, y);
-    RefreshMap();
-}
-
-void TMetViewForm::ZoomPictureMap(int x, int y, int direction) {
-    double lon = 0, lat = 0;
-    CurrentMap().XY2LatLon(lon, lat, x, y);
-    if (!View().ReadZoomBitMap(x, y, direction)) return;
-    RefreshMap();
-    // The point comes to the middle of the view.
-    int px = 0, py = 0;
-    CurrentMap().LatLon2XY(px, py, lon, lat);
-    ScrollBox->horizontalScrollBar()->setValue(std::max(0, px - ScrollBox->viewport()->width() / 2));
-    ScrollBox->verticalScrollBar()->setValue(std::max(0, py - ScrollBox->viewport()->height() / 2));
-}
-
-void TMetViewForm::ZoomOutMNClick(MapSender) {
-    if (MapSelected(MapList())) {
-        ClickX = CurrentMap().width() / 2;
-        ClickY = CurrentMap().height() / 2;
-        ZoomPictureMap(ClickX, ClickY, -1);
-        return;
-    }
-    View().ZoomOut();
-    RefreshMap();
-}
-
-void TMetViewForm::ZoomInMNClick(MapSender sender) {
-    ZoomArmed = true;
-    if (MapSelected(MapList())) {
-        if (sender == MapSender::ZoomInPopMN) {
-            MapMouseDown(ClickX, ClickY, Qt::LeftButton);
-            return;
-        }
-        statusBar()->showMessage(Q(GetLangText(559)));
-        return;
-    }
-    statusBar()->showMessage(Q(GetLangText(558)));
-}
-
-void TMetViewForm::StepInMNClick(MapSender sender) {
-    if (MapSelected(MapList())) return;
-    CurrentMap().StartMapSelection(ClickX, ClickY, View().zoomLevel >= 1);
-    // A click without a rectangle zooms around the point; elsewhere one step out.
-    if (sender == MapSender::StepInMN)
-        View().ZoomToSelection(ClickX, ClickY);
-    else
-        View().ZoomToSelection(9999, 9999);
-    RefreshMap();
-}
-
-void TMetViewForm::AutoZoomBtnClick() {
-    const std::string name = QFileInfo(QString::fromStdString(CurrentPolygons().polygonFile)).completeBaseName().toStdString();
-    if (!AutoZoomBtn->isChecked())
-        CursorPanel->setText(Q(name + " ( " + GetLangText(557) + " )"));
-    else
-        CursorPanel->setText(Q(name + "     ( " + CurrentMap().ProjectionName() + " )"));
-}
-
-void TMetViewForm::ReadKarteMNClick(MapSender sender) {
-    MapView& view = View();
-    if (sender == MapSender::NachbarMN) {
-        if (MapSelected(MapList())) return;
-        if (view.NeighbourMap(ClickX, ClickY)) RefreshMap();
-        return;
-    }
-    if (!IsInteractive()) return;
-    const bool askFolder = sender == MapSender::CursorPanel || sender == MapSender::KartePopMN;
-    if (!SelectMapPage(askFolder)) return;
-    view.zoomLevel = 0;
-    view.zoomImage = QImage();
-    if (Program().autosave) SaveINIBtnClick();
-    if (MapSelected(MapList())) {
-        if (!view.ReadBitMap()) return;
-        ScrollBox->horizontalScrollBar()->setValue(0);
-        ScrollBox->verticalScrollBar()->setValue(0);
-    } else {
-        CurrentMap().SetProjection(1);
-        AdjustProjection(CurrentPolygons(), CurrentMap());
-        view.RedrawAndStoreMap(true, false);
-    }
-    RefreshMap();
-}
-
 void TMetViewForm::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Escape: SetAbortFlag(); break;
@@ -1711,19 +918,6 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
     HitListBtn->hide();
 }
 
-void TMetViewForm::ShowFileMNClick() {
-    CurrentTerm().ShowFileMN = !CurrentTerm().ShowFileMN;
-    if (QAction* a = findChild<QAction*>("ShowFileMN")) a->setChecked(CurrentTerm().ShowFileMN);
-    InitButtons();
-    RefreshMap();
-}
-
-void TMetViewForm::SeeReiseStatMNClick() {
-    Timer->stop();
-    ShipVoyageReport();
-    Timer->start();
-}
-
 void TMetViewForm::GTSmnClick() {
     if (!FileExists(kGtsRangeFile)) return;
     TDisplayForm& out = DisplayForm();
@@ -1731,215 +925,12 @@ void TMetViewForm::GTSmnClick() {
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
 }
 
-void TMetViewForm::ConfigMNClick(const std::string& control) {
-    TConfigDlg* d = ConfigDlg();
-    if (!d) return;
-    QWidget* page = nullptr;  // any other control keeps the page last shown
-    if (control == "SettingsBtn" || control == "PresentCfgMN") page = d->Darstellung;
-    else if (control == "SearchSettingsMN") page = d->Stationen;
-    else if (control == "PathCFGMN") page = d->Dateipfade;
-    else if (control == "PolygonCfgMN") page = d->PolygonePage;
-    else if (control == "BitmapCFGMN") page = d->BitMapPage;
-    if (!d->Execute(page)) {
-        ApplyLanguage();  // Cancel may have taken a language change back
-        return;
-    }
-    QWidget* shown = d->PageControl->currentWidget();
-    const bool mapPage = shown == d->PolygonePage || shown == d->BitMapPage;
-    if (mapPage) {
-        View().zoomLevel = 0;
-        View().DrawBackground();
-    }
-    if (Program().autosave) SaveINIBtnClick();
-    // The map texts stay as loaded and edited: asking for a label file on every OK loses them.
-    ApplyLanguage();
-    InitButtons();
-    SetDataMode(View().dataMode);
-    if (mapPage) RefreshMap();
-}
-
-void TMetViewForm::ConfigPanelClick(bool fromPanel) {
-    View().zoomLevel = 0;
-    const TDateTime term = CurrentTerm().TermDateTime;
-    // A favourite stands outside A-D: it carries no letter.
-    SelectConfiguration(fromPanel ? ConfigPanel->ItemIndex() : -1, fromPanel, Program().ini);
-    ApplyLanguage();
-    FirstShow = true;
-    FormShow();
-    if (IsInteractive()) {
-        CurrentTerm().TermDateTime = term;
-        GetTERMIN(Sender::None);
-    }
-    ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
-    ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
-}
-
 void TMetViewForm::SaveINIBtnClick() {
     SaveINI(ConfigPanel->ItemIndex(), [this] { SetInitialConditions(); });
 }
 
 PeriodChoice TMetViewForm::Periods() const {
-    return PeriodChoice{Settings().wind_ref, Program().ssd_ref, SoilDepth};
-}
-
-void TMetViewForm::BuildUnitPanels() {
-    using F = ParamFamily;
-    struct PanelDef {
-        QWidget** panel;
-        const char* name;
-        std::vector<F> families;
-    };
-    const PanelDef panels[] = {
-        {&WindRefPanel, "WindRefPanel", {F::GustRefButton}},
-        {&SSDRefPanel, "SSDRefPanel", {F::SunshineRefButton}},
-        {&BOTPanel, "BOTPanel", {F::SoilDepthButton}},
-        {&SigWxPanel, "SigWxPanel", {F::SigWxButton}},
-        {&QFFPanel, "QFFPanel", {F::PressureUnitButton}},
-        {&RRRpanel, "RRRpanel", {F::PrecipPeriodButton, F::PrecipClassButton, F::AllPrecipButton}},
-        {&WindUnitPanel, "WindUnitPanel", {F::WindUnitButton}},
-        {&TempUnitPanel, "TempUnitPanel", {F::TempUnitButton}},
-        {&PrecipUnitPanel, "PrecipUnitPanel", {F::PrecipUnitButton}},
-        {&VisUnitPanel, "VisUnitPanel", {F::VisUnitButton}},
-        {&TmaxPanel, "TmaxPanel", {F::ExtremePeriodButton}},
-        {&GLevelPanel, "GLevelPanel", {F::LevelButton}},
-        {&UpperWindPanel, "UpperWindPanel", {F::UpperWindButton}},
-        {&HeightUnitPanel, "HeightUnitPanel", {F::HeightUnitButton}},
-    };
-    auto* top = static_cast<QVBoxLayout*>(TopPanel->layout());
-    for (const PanelDef& def : panels) {
-        auto* panel = new QWidget(TopPanel);
-        panel->setObjectName(def.name);
-        auto* line = new QHBoxLayout(panel);
-        line->setContentsMargins(2, 1, 2, 1);
-        line->setSpacing(2);
-        for (const ParamItem& item : ParamItems()) {
-            if (std::find(def.families.begin(), def.families.end(), item.family) == def.families.end()) continue;
-            const std::string_view name(item.objectName);
-            if (name.ends_with("MN")) continue;  // a menu item of the same family
-            QString caption = QString::fromLatin1(item.objectName);
-            for (const FixedLabel& f : FixedLabels())
-                if (name == f.objectName) caption = QString::fromUtf8(f.caption);
-            QToolButton* b = Tool(panel, item.objectName, caption, true);
-            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-            const char* objectName = item.objectName;
-            connect(b, &QToolButton::clicked, this, [this, objectName] { UnitButtonClick(objectName); });
-            line->addWidget(b);
-        }
-        line->addStretch(1);
-        panel->hide();
-        top->addWidget(panel);
-        *def.panel = panel;
-    }
-}
-
-void TMetViewForm::UnitButtonClick(const char* button) {
-    const ParamItem* item = FindParamItem(button);
-    if (!item) return;
-    MainWindowSwitches& sw = WindowSwitches();
-    TUnitSettings& units = UnitSettings();
-    const int code = View().surfaceCode;
-    const char* choose = nullptr;  // the item whose code the period changes
-    switch (item->family) {
-        case ParamFamily::WindUnitButton:
-            units.windUnit = static_cast<char>(item->value);
-            if (item->value == 'B') Settings().beaufort_plusminus = std::string_view(button) == "bftplusbtn" ? 1 : 0;
-            break;
-        case ParamFamily::TempUnitButton: units.temperatureMode = item->value; break;
-        case ParamFamily::PrecipUnitButton: units.precipitationMode = item->value; break;
-        case ParamFamily::VisUnitButton: units.visibilityMode = item->value; break;
-        case ParamFamily::PressureUnitButton: units.pressureMode = item->value; break;
-        case ParamFamily::SigWxButton: sw.sigwxMinRank = item->value; break;
-        case ParamFamily::GustRefButton:
-            Settings().wind_ref = item->value;
-            choose = GustReChoiceItem(code);
-            break;
-        case ParamFamily::SunshineRefButton:
-            Program().ssd_ref = item->value;
-            choose = SunshineReChoiceItem(code);
-            break;
-        case ParamFamily::PrecipPeriodButton:
-            sw.precipPeriod = item->value;
-            choose = "RRRMN";
-            break;
-        case ParamFamily::PrecipClassButton:
-            sw.precipClass = item->value;
-            choose = "RRRMN";
-            break;
-        case ParamFamily::AllPrecipButton:
-            sw.allPrecipPeriods = !sw.allPrecipPeriods;
-            choose = "RRRMN";
-            break;
-        case ParamFamily::ExtremePeriodButton:
-            sw.extremePeriod = item->value;
-            choose = ExtremeReChoiceItem(code);
-            break;
-        case ParamFamily::SoilDepthButton:
-            SoilDepth = item->value;
-            choose = "Bot000MN";
-            break;
-        case ParamFamily::LevelButton: GeoPotBtnClick(button); return;
-        case ParamFamily::UpperWindButton: FF300btnClick(button); return;
-        case ParamFamily::HeightUnitButton: MeterBtnClick(button); return;
-        default: return;
-    }
-    if (item->family == ParamFamily::PrecipPeriodButton) {
-        const Rgb c = PrecipPeriodColour(sw.precipPeriod);
-        RRRpanel->setStyleSheet(QString("QWidget#RRRpanel { background: rgb(%1,%2,%3); }").arg(c.r).arg(c.g).arg(c.b));
-    }
-    if (settingUpButtons_) return;
-    if (choose)
-        if (const ParamItem* it = FindParamItem(choose, ParamFamily::SurfaceItem)) {
-            SelectMapParameter(SurfaceItemCode(*it, Periods()));
-            return;
-        }
-    RefreshMap();
-}
-
-void TMetViewForm::SetUnitButtons() {
-    settingUpButtons_ = true;
-    auto press = [this](const char* name) { UnitButtonClick(name); };
-    switch (UnitSettings().windUnit) {
-        case 'B': press(Settings().beaufort_plusminus ? "bftplusbtn" : "BftBtn"); break;
-        case 'H': press("KmhBtn"); break;
-        case 'K': press("ktsBtn"); break;
-        case 'M': press("MpsBtn"); break;
-        case 'S': press("mphBtn"); break;
-        default: break;  // "C" and "D" have no button
-    }
-    const int gust = Settings().wind_ref;
-    press(gust == 0 ? "WindRef1btn" : gust == 1 ? "WindRef2btn" : "WindRef3btn");
-    const int sun = Program().ssd_ref;
-    press(sun == 0 ? "SSDRef0Btn" : sun == 1 ? "SSDRef1Btn" : "SSDRef24Btn");
-    const MainWindowSwitches& sw = WindowSwitches();
-    switch (sw.precipPeriod) {
-        case 0: press("TRRR10btn"); break;
-        case 1: press("TRRR1btn"); break;
-        case 3: press("TRRR3btn"); break;
-        case 6: press("TRRR6btn"); break;
-        case 9: press("TRRRotherbtn"); break;
-        case 12: press("TRRR12btn"); break;
-        default: press("TRRR24btn"); break;
-    }
-    if (sw.precipClass >= 1 && sw.precipClass <= 3)
-        press(sw.precipClass == 1 ? "RRR0btn" : sw.precipClass == 2 ? "RRR1btn" : "RRR10btn");
-    if (sw.extremePeriod == 1 || sw.extremePeriod == 6 || sw.extremePeriod == 12)
-        press(sw.extremePeriod == 1 ? "TX1btn" : sw.extremePeriod == 6 ? "TX6btn" : "TX12btn");
-    static const char* const kTemperature[] = {"CelsiusBtn", "CelsiusPointBtn", "Celsius10Btn", "FahrenheitBtn"};
-    if (const int t = UnitSettings().temperatureMode; t >= 0 && t <= 3) press(kTemperature[t]);
-    press(UnitSettings().precipitationMode == 1 ? "inchBtn" : "MillimeterBtn");
-    // the weather-symbol level: the lowest is 1 or 2
-    if (sw.sigwxMinRank <= 2 || sw.sigwxMinRank == 8 || sw.sigwxMinRank == 17)
-        press(sw.sigwxMinRank <= 2 ? "SigwxBtn1" : sw.sigwxMinRank == 8 ? "SigwxBtn2" : "SigwxBtn3");
-    settingUpButtons_ = false;
-}
-
-void TMetViewForm::ShowFavourites() {
-    if (!favourites_) {
-        favourites_ = new TFavouriteForm(this);
-        favourites_->configPanelClick = [this] { ConfigPanelClick(); };
-    }
-    favourites_->FormShow();
-    favourites_->show();
+    return PeriodChoice{Settings().wind_ref, Program().ssd_ref, panels_.SoilDepth};
 }
 
 }  // namespace nv

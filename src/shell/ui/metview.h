@@ -14,6 +14,10 @@
 #include "foundation/dtime.h"
 #include "foundation/shellservices.h"
 #include "shell/termnavigator.h"
+#include "shell/ui/buttonpanels.h"
+#include "shell/ui/mainmenus.h"
+#include "shell/ui/maparea.h"
+#include "shell/ui/timeboxes.h"
 
 class QAction;
 class QImage;
@@ -41,12 +45,6 @@ struct ButtonInputs;
 struct ButtonRules;
 struct PeriodChoice;
 
-// A button of the window's panels.
-QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool checkable = false);
-
-// The button-rule inputs as the current map, term and settings give them.
-ButtonInputs CurrentButtonInputs();
-
 class TMetViewForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -56,30 +54,30 @@ public:
     // Who asked for a term.
     using Sender = TermRequest;
     // Map commands that care who asked.
-    enum class MapSender { KarteMN, KartePopMN, CursorPanel, NachbarMN, ZoomInBtn, ZoomInPopMN, ZoomOutBtn, StepInMN, StepOutMN };
+    using MapSender = MapArea::Sender;
 
     void FormShow();
     // Captions of menus and buttons in the current language.
-    void ApplyLanguage();
+    void ApplyLanguage() { menus_.ApplyLanguage(); }
     void GetTERMIN(Sender sender);
     void RefreshMap();
     void SetHeader();
     void CheckNowBtn();
     // Which controls are visible, enabled and down, from the button rules.
-    void InitButtons();
+    void InitButtons() { panels_.InitButtons(); }
     void SetDataMode(DataMode mode);
     // An upper-air item of the parameter menu: its code, then the upper-air map.
     void TempMNClick(const std::string& control);
-    void SetTimeScrollMenu();
-    void SetTimeScrollHint();
+    void SetTimeScrollMenu() { timeBoxes_.SetTimeScrollMenu(); }
+    void SetTimeScrollHint() { timeBoxes_.SetTimeScrollHint(); }
     void TimerTimer();
-    bool UpdateSynopTimeBox(int index);
     // The time-box routines work on the SYNOP box unless given the TEMP box.
-    bool SetTimeBoxIndex(QListWidget* box = nullptr);
-    void ShowTimeBox(QListWidget* box = nullptr);
-    int TimeBox2count(const QListWidget* box = nullptr) const;
-    double TimeBox2DateTime(QListWidget* box = nullptr);
-    void TimeScrollMNClick(double step);
+    bool UpdateSynopTimeBox(int index) { return timeBoxes_.UpdateSynopTimeBox(index); }
+    bool SetTimeBoxIndex(QListWidget* box = nullptr) { return timeBoxes_.SetTimeBoxIndex(box); }
+    void ShowTimeBox(QListWidget* box = nullptr) { timeBoxes_.ShowTimeBox(box); }
+    int TimeBox2count(const QListWidget* box = nullptr) const { return timeBoxes_.TimeBox2count(box); }
+    double TimeBox2DateTime(QListWidget* box = nullptr) { return timeBoxes_.TimeBox2DateTime(box); }
+    void TimeScrollMNClick(double step) { timeBoxes_.TimeScrollMNClick(step); }
     // The term's file chosen by hand; false on cancel or a file of the server directory.
     bool OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern);
     // Auto step through the time box or to the next existing file: the index to
@@ -91,32 +89,24 @@ public:
     void SetInitialConditions();
 
     // Map choice and zoom.
-    void ReadKarteMNClick(MapSender sender);
-    void ZoomOutMNClick(MapSender sender);
-    void ZoomInMNClick(MapSender sender);
-    void StepInMNClick(MapSender sender);
-    void AutoZoomBtnClick();
-    void MapMouseDown(int x, int y, Qt::MouseButton button);
-    void MapMouseMove(int x, int y);
-    void MapMouseUp(int x, int y);
+    void ReadKarteMNClick(MapSender sender) { mapArea_.ReadKarteMNClick(sender); }
+    void ZoomOutMNClick(MapSender sender) { mapArea_.ZoomOutMNClick(sender); }
+    void ZoomInMNClick(MapSender sender) { mapArea_.ZoomInMNClick(sender); }
+    void StepInMNClick(MapSender sender) { mapArea_.StepInMNClick(sender); }
+    void AutoZoomBtnClick() { mapArea_.AutoZoomBtnClick(); }
+    void MapMouseDown(int x, int y, Qt::MouseButton button) { mapArea_.MapMouseDown(x, y, button); }
+    void MapMouseMove(int x, int y) { mapArea_.MapMouseMove(x, y); }
+    void MapMouseUp(int x, int y) { mapArea_.MapMouseUp(x, y); }
     void SelectMapParameter(int code);
     // Help button and menu; the contents item starts at the welcome page.
-    void HilfeMNClick(bool contents);
-    void AboutMNClick();
+    void HilfeMNClick(bool contents) { menus_.HilfeMNClick(contents); }
     // Climate map of a code (data mode 5), the month steps and the station's normals.
     void KlimaMNClick(int code);
     void ChangeMonth(int step);
     void ShowClimateData();
     // The favourites window, created on first use.
-    void ShowFavourites();
-    // Switches to a configuration: from the panel its file A-D, from the
-    // favourites window the settings file it chose; then the whole first show.
-    void ConfigPanelClick(bool fromPanel = false);
-    // A unit, reference or period button (by its row of the button table):
-    // the setting, then the map parameter it belongs to and a refresh.
-    void UnitButtonClick(const char* button);
-    // Sets the unit and period buttons from the settings through their clicks.
-    void SetUnitButtons();
+    void ShowFavourites() { menus_.ShowFavourites(); }
+    void SetUnitButtons() { panels_.SetUnitButtons(); }
     // Saves into the main file and the configuration of the panel (or all four).
     void SaveINIBtnClick();
     // The periods the parameter items read.
@@ -128,13 +118,8 @@ public:
     // fromButton: the current hit-list entry's station picture; always ends the ranking.
     void HitListBtnClick(bool fromButton);
     void GTSmnClick();
-    // "Alle Termine anzeigen": every record of the file belongs to the term.
-    void ShowFileMNClick();
-    void SeeReiseStatMNClick();
-    // Shows, hides, enables the forecast menu items by the term's hour (see ForecastMenuFor).
-    void EnableForecastMenu();
-    // Offered while the last drawing left reports out as hidden.
-    void UpdateShowHiddenMN();
+    void EnableForecastMenu() { menus_.EnableForecastMenu(); }
+    void UpdateShowHiddenMN() { menus_.UpdateShowHiddenMN(); }
 
     // Controls, named as the rest of the program knows them.
     QScrollArea* ScrollBox;
@@ -185,7 +170,6 @@ public:
     QWidget* TopPanel;
     QWidget *WindRefPanel, *SSDRefPanel, *BOTPanel, *SigWxPanel, *QFFPanel, *RRRpanel, *WindUnitPanel,
         *TempUnitPanel, *PrecipUnitPanel, *VisUnitPanel, *TmaxPanel;
-    int SoilDepth = 5;  // cm
     QMenu* MapMenu;
     QMenu* MapPopMenu;
     QWidget* SelectionOverlay;
@@ -224,7 +208,7 @@ public:
     void DrawNewMap();
     void RefreshBtnClick();
     // The settings dialog on the page of the control that asked (by object name).
-    void ConfigMNClick(const std::string& control);
+    void ConfigMNClick(const std::string& control) { menus_.ConfigMNClick(control); }
     void UpdateCursorPanel(const std::string& text, bool bold);
     void UpdateBevels();
     void CursorPanelMouseMove();
@@ -389,16 +373,19 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void BuildControls();
-    void BuildUnitPanels();
+    // The parts the window is composed of, built in this order.
+    friend class ButtonPanels;
+    friend class TimeBoxes;
+    friend class MainMenus;
+    friend class MapArea;
+    ButtonPanels panels_{*this};
+    TimeBoxes timeBoxes_{*this};
+    MainMenus menus_{*this};
+    MapArea mapArea_{*this};
     void BuildDisplayPanel();
     void ApplyDisplayRules(const ButtonRules& rules);
-    bool settingUpButtons_ = false;  // the unit buttons are set from the settings: no refresh
-    void BuildMenus();
     void ShowImage();
-    void ZoomPictureMap(int x, int y, int direction);
     void LoadTerm();
-    TFavouriteForm* favourites_ = nullptr;
     TermNavigator navigator_;
     QElapsedTimer gaugeMoved_;  // since the gauge's last move
     static constexpr qint64 kGaugeMoveMs = 100;
@@ -408,7 +395,7 @@ private:
     bool navDrawing_ = false;
     int detailEntry_ = 0;  // the report the detail picture shows
     std::vector<std::uint8_t> clickedRecord_;  // the record of SelectedEntry at the click
-    void StartRubberBand(int x, int y);
+    void StartRubberBand(int x, int y) { mapArea_.StartRubberBand(x, y); }
     void FinishSelection(int x, int y);
     void PlacePictures(const QRect& panel);
     void WriteStationCopies(double west, double east, double north, double south);

@@ -21,6 +21,7 @@
 #include "shell/sethelpers.h"
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
+#include "foundation/ui/widgethelpers.h"
 #include "surface/plotcells.h"
 #include "shell/ui/tlogpprint.h"
 #include "upperair/diagrambatch.h"
@@ -35,7 +36,7 @@ namespace nv {
 
 namespace {
 
-QString Q(const std::string& cp1252) { return platform::FromCp1252(cp1252); }
+using ui::Q;
 
 }  // namespace
 
@@ -253,7 +254,7 @@ void TMetViewForm::FF300btnClick(const char* button) {
     const int level = item && b && b->isChecked() ? item->value : 0;
     View().upperWindLevel = level;
     UpperAirWindLevel = level;
-    if (!settingUpButtons_) RefreshMap();
+    if (!panels_.SettingUp()) RefreshMap();
 }
 
 void TMetViewForm::MeterBtnClick(const char* button) {
@@ -262,7 +263,7 @@ void TMetViewForm::MeterBtnClick(const char* button) {
     const bool feet = item->value == 1;
     WindowSwitches().heightFeet = feet;
     Settings().heights = feet ? "feet" : "meters";
-    if (!settingUpButtons_) RefreshMap();
+    if (!panels_.SettingUp()) RefreshMap();
 }
 
 void TMetViewForm::UpperAirLabelClick(int surfaceCode) {
