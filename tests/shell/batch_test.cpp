@@ -245,12 +245,7 @@ protected:
     }
     int Run(const QStringList& args, QString* err = nullptr) { return RunIn(home, args, err); }
     int RunIn(const QString& homeDir, const QStringList& args, QString* err = nullptr) {
-        QProcess p;
-        p.setProcessEnvironment(Env(homeDir));
-        p.start(exe, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return nv::test::RunProgram(homeDir, args, err);
     }
     std::string Log() const { return Slurp(home + "/log/nubivane_batch.log"); }
 

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,16 +76,7 @@ protected:
         ASSERT_TRUE(nv::test::CopyDemoHome(home));
         ASSERT_TRUE(QFile::exists(exe));
     }
-    int Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(exe, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int Run(const QStringList& args) { return nv::test::RunProgram(home, args); }
     std::string File(const QString& relative) const { return Slurp(home + "/" + relative); }
     QStringList OutFiles() const { return QDir(home + "/out").entryList(QDir::Files); }
 

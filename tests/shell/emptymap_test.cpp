@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -99,16 +98,7 @@ TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
 class EmptyMapBatchTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo", home)); }
-    int Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int Run(const QStringList& args) { return test::RunProgram(home, args); }
     test::TempDir tmp;
     const QString home = tmp.path() + "/home";
 };

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
@@ -19,15 +18,10 @@ namespace {
 class NewHomeBatch : public ::testing::Test {
 protected:
     int Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        err = QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        QString text;
+        const int status = nv::test::RunProgram(home, args, &text);
+        err = text.toStdString();
+        return status;
     }
     std::string Logs() const {
         return nv::test::ReadFileBytes((home + "/log/nubivane_batch.log").toStdString()) +

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <set>
 #include <string>
@@ -27,6 +28,11 @@ bool CopyTreeWithoutIgnored(const QString& root, const QString& from, const QStr
 
 // The sample home demo/ copied as git keeps it, with the language tables of this build.
 bool CopyDemoHome(const QString& to);
+
+// This build's program run to its end on the home folder, offscreen: its exit
+// status, -1 when it crashed or did not end within two minutes (then it is
+// killed). With err, what it wrote to standard error.
+int RunProgram(const QString& home, const QStringList& args, QString* err = nullptr);
 
 // A copy of a file or folder of the source tree (a path relative to it, e.g.
 // "demo/wmo/stations.wmo") in a folder that lasts while the test program runs:

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
@@ -46,16 +45,7 @@ protected:
         demoTerm_ = test::ReadFileBytes((demo + kGroundTerm).toStdString());
         ASSERT_FALSE(demoTerm_.empty());
     }
-    int Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", home_);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int Run(const QStringList& args) { return test::RunProgram(home_, args); }
     // The map of code over the term file text (exit status 0: the picture was written); a
     // null picture when no sounding has a value of the code (the run then ends with 1 and says so).
     QImage Map(int code, const std::string& term) {
