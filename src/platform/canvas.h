@@ -72,6 +72,8 @@ public:
     void SetBrush(const BrushSpec& b) { brush_ = b; }
     void SetBrush(Rgb color, BrushStyle style = BrushStyle::Solid) { brush_ = BrushSpec{color, style}; }
     void SetFont(const FontSpec& f) { font_ = f; }
+    // The text colour alone: a label in a colour of its own keeps the shaped font.
+    void SetFontColor(Rgb c) { font_.color = c; }
     // Opaque text fills its cell with the brush colour; transparent does not.
     void SetTextTransparent(bool t) { textTransparent_ = t; }
     const PenSpec& Pen() const { return pen_; }
@@ -163,6 +165,10 @@ private:
     void Prepare(QPainter& p, bool withPen, bool withBrush);
     void SetMode(QPainter& p, int mode);
     void SetTextPen(QPainter& p, Rgb colour);
+    // Pens built once and handed to the painter again: a map's barbs and labels
+    // take turns, in a few colours.
+    struct PenCache;
+    PenCache& Pens();
     // The Qt font of the current font and the texts shaped in it: a map draws
     // thousands of texts in a few fonts, most of them measured first, and the
     // next map the same again (the shapes are shared by the canvases of a thread).
@@ -190,6 +196,7 @@ private:
     const uchar* heldBits_ = nullptr;
     PaintState heldState_, localState_;
     PaintState* state_ = &localState_;
+    std::unique_ptr<PenCache> pens_;
 };
 
 // Keeps a canvas's painter open for its scope.
