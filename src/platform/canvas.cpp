@@ -211,11 +211,14 @@ std::shared_ptr<CanvasFontTexts> FontTextsFor(const FontSpec& f) {
 ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
 
 CanvasFontTexts& ImageCanvas::Text() const {
+    // a label asks three times (width, height, drawing) in the same font
+    if (text_ && textFontChanges_ == fontChanges_) return *text_;
     if (!text_ || !SameShape(text_->shape, font_)) {
         text_ = FontTextsFor(font_);
         ++period_;
         periodTexts_ = 0;
     }
+    textFontChanges_ = fontChanges_;
     return *text_;
 }
 

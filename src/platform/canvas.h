@@ -71,7 +71,10 @@ public:
     void SetPenMode(RasterOp mode) { pen_.mode = mode; }
     void SetBrush(const BrushSpec& b) { brush_ = b; }
     void SetBrush(Rgb color, BrushStyle style = BrushStyle::Solid) { brush_ = BrushSpec{color, style}; }
-    void SetFont(const FontSpec& f) { font_ = f; }
+    void SetFont(const FontSpec& f) {
+        font_ = f;
+        ++fontChanges_;
+    }
     // The text colour alone: a label in a colour of its own keeps the shaped font.
     void SetFontColor(Rgb c) { font_.color = c; }
     // Opaque text fills its cell with the brush colour; transparent does not.
@@ -117,6 +120,7 @@ protected:
     FontSpec font_;
     bool textTransparent_ = true;
     Point penPos_;
+    std::uint64_t fontChanges_ = 0;  // SetFont calls: a colour alone changes no shape
 };
 
 struct ShapedText;
@@ -189,6 +193,7 @@ private:
         std::uint32_t drawn = 0;
     };
     mutable std::vector<TextUse> uses_;
+    mutable std::uint64_t textFontChanges_ = 0;  // fontChanges_ when text_ was last matched to the font
     mutable std::uint32_t period_ = 0;
     mutable int periodTexts_ = 0;
     int batch_ = 0;
