@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
@@ -457,10 +458,12 @@ double DcbGetDateTime(const TOBSbuffer& h, int position) {
 }
 
 std::string DcbGetText(const TOBSbuffer& h, int position, int length) {
-    std::string s;
-    for (int p = position; p < position + length; ++p)
-        if (Inside(h, p, 1)) s.push_back(static_cast<char>(Raw(h, p)));
-    return s;
+    // the bytes of the span that lie inside the record, in one piece
+    const int size = h.recordSize < kDcbRecordBytes ? h.recordSize : kDcbRecordBytes;
+    const int first = std::max(position, 1), last = std::min(position + length - 1, size);
+    if (last < first) return {};
+    return std::string(reinterpret_cast<const char*>(h.record.data()) + (first - 1),
+                       static_cast<std::size_t>(last - first + 1));
 }
 
 bool IsBitSet(std::uint32_t value, int n, int width) {
