@@ -34,8 +34,15 @@ constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
 // at most 4096 - 258 strings, so a probe always ends at an empty slot.
 class THashTable {
 public:
-    void Clear() { slots_.fill(kEmptySlot); }
-    THashTable() { Clear(); }
+    THashTable() {
+        slots_.fill(kEmptySlot);
+        used_.reserve(4096);
+    }
+    // Only the slots in use: on busy pictures the table is cleared every few thousand pixels.
+    void Clear() {
+        for (const std::uint16_t at : used_) slots_[at] = kEmptySlot;
+        used_.clear();
+    }
     // Code for key, or -1; slot receives where the key is or would go.
     int Lookup(std::uint32_t key, int& slot) const {
         std::uint32_t s = ((key >> 12) ^ key) & (kHashSize - 1);
@@ -53,10 +60,33 @@ public:
     }
     void Insert(int slot, std::uint32_t key, int code) {
         slots_[static_cast<size_t>(slot)] = (key << 12) | static_cast<std::uint32_t>(code);
+        used_.push_back(static_cast<std::uint16_t>(slot));
     }
 
 private:
     std::array<std::uint32_t, kHashSize> slots_;
+    std::vector<std::uint16_t> used_;
+};
+
+// The strings of two indices, a root code followed by one more pixel, looked up
+// directly: on busy pictures nearly every look-up is of this kind, and a direct
+// slot spares the probing. Only the slots in use are cleared on a reset.
+class TPairTable {
+public:
+    explicit TPairTable(int roots) : codes_(static_cast<std::size_t>(roots) * 256, 0) { used_.reserve(4096); }
+    std::uint16_t* Slot(int root, int c) { return &codes_[(static_cast<std::size_t>(root) << 8) + static_cast<std::size_t>(c)]; }
+    void Set(std::uint16_t* slot, int code) {
+        *slot = static_cast<std::uint16_t>(code);
+        used_.push_back(static_cast<std::uint32_t>(slot - codes_.data()));
+    }
+    void Clear() {
+        for (const std::uint32_t at : used_) codes_[at] = 0;
+        used_.clear();
+    }
+
+private:
+    std::vector<std::uint16_t> codes_;  // 0: no string yet (every code here is above the roots)
+    std::vector<std::uint32_t> used_;
 };
 
 // The strings of one repeated index (v, vv, vvv, ...) that the string table holds.
@@ -451,6 +481,7 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
     putCode(clearCode);
     if (count > 0) {
         TRunStrings runs(clearCode);
+        TPairTable pairs(std::min(clearCode, 256));
         int prefix = pixels[0];
         int last = prefix;  // the pixel before c, the last of prefix's string
         std::size_t i = 1;
@@ -471,21 +502,35 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
             }
             ++i;
             last = c;
-            const std::uint32_t key = (static_cast<std::uint32_t>(prefix) << 8) + static_cast<std::uint32_t>(c);
+            std::uint16_t* pairSlot = nullptr;
+            std::uint32_t key = 0;
             int slot = 0;
-            const int code = table.Lookup(key, slot);
-            if (code >= 0) {
-                prefix = code;
-                continue;
+            if (prefix < clearCode) {
+                pairSlot = pairs.Slot(prefix, c);
+                if (*pairSlot != 0) {
+                    prefix = *pairSlot;
+                    continue;
+                }
+            } else {
+                key = (static_cast<std::uint32_t>(prefix) << 8) + static_cast<std::uint32_t>(c);
+                const int code = table.Lookup(key, slot);
+                if (code >= 0) {
+                    prefix = code;
+                    continue;
+                }
             }
             putCode(prefix);
             if (nextFree < 4095) {
-                table.Insert(slot, key, nextFree);
+                if (pairSlot)
+                    pairs.Set(pairSlot, nextFree);
+                else
+                    table.Insert(slot, key, nextFree);
                 if (same) runs.Added(prefix, c, nextFree);
                 ++nextFree;
             } else {
                 putCode(clearCode);
                 table.Clear();
+                pairs.Clear();
                 runs.Reset();
                 nextFree = clearCode + 2;
             }
