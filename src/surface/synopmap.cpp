@@ -337,8 +337,6 @@ struct MapPlot {
     int stepMinutes;
     bool minuteOffset;
     std::vector<char> handled;  // per station: placed or drawn once, not met again
-    // per station its display class, side by side: every pass asks every station
-    std::vector<std::int32_t> classes;
     int& markedCount;
     int plotted = 0;
     int stepCounter = 0;
@@ -446,8 +444,7 @@ bool PlotPass(MapPlot& m, int k, const std::vector<int>& ranked, int progressMax
         // the gauge moves every 64 steps: a repaint per station would cost more than the plot
         if ((++m.stepCounter & 63) == 1) Progress(m.stepCounter, std::max(progressMax, 1));
         if (m.handled[static_cast<std::size_t>(i)]) continue;
-        if (static_cast<std::size_t>(i) >= m.classes.size()) continue;  // not in the table
-        if (k != 0 && m.classes[static_cast<std::size_t>(i)] != k) continue;
+        if (!DcbStationTableHasKind(m.p.TermTable, i, k)) continue;
         PlotStation(m, i, firstOfPass);
     }
     return true;
@@ -554,10 +551,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
     MapPlot plot{p,    canvas, frame, font, drawer, code, showMarked, cellHeight, cellWidth, term,
                  RoundHalfEven(1440.0 * s.timestep), WindowSwitches().minuteOffset,
-                 std::vector<char>(static_cast<std::size_t>(count) + 1, 0), {}, markedCount};
-    const std::size_t inTable = std::min(static_cast<std::size_t>(count), p.TermTable.entries.size());
-    plot.classes.resize(inTable + 1);
-    for (std::size_t i = 1; i <= inTable; ++i) plot.classes[i] = p.TermTable.entries[i - 1].displayClass;
+                 std::vector<char>(static_cast<std::size_t>(count) + 1, 0), markedCount};
     SetIconScale();
     const CanvasBatch batch(canvas);
     for (int k : passes.classes)
