@@ -1,7 +1,6 @@
 #include "archive/cloudtexts.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "archive/textlines.h"
 #include "foundation/dcolor.h"
@@ -23,10 +22,15 @@ Rgb Scale(int n) { return CurrentColors().c[static_cast<std::size_t>(n)]; }
 constexpr double kCodeLower[10] = {0.0, 0.05, 0.2, 0.5, 1.0, 2.0, 4.0, 10.0, 20.0, 50.0};
 constexpr double kCodeUpper[10] = {0.05, 0.2, 0.5, 1.0, 2.0, 4.0, 10.0, 20.0, 50.0, 0.0};
 
+// As "%0*d" for a width of 0 and more; without the formatter, since a map
+// asks for a weather code per report.
 std::string ZeroPadded(int v, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    return buf;
+    const bool negative = v < 0;
+    const std::string digits = std::to_string(negative ? -static_cast<long long>(v) : static_cast<long long>(v));
+    std::string s = negative ? "-" : "";
+    const int padding = width - static_cast<int>(digits.size()) - (negative ? 1 : 0);
+    if (padding > 0) s.append(static_cast<std::size_t>(padding), '0');
+    return s + digits;
 }
 
 // Visibility in km for the classes; a code 90..99 counts as the lower bound of
@@ -549,14 +553,19 @@ std::string PresentWeatherCodeTextOf(const TCloudFacts& f) {
     return w >= 9999 && CoverCode(f.code) == 255 ? "/" : "";
 }
 
-std::string WeatherCodeTextOf(const TCloudFacts& f, int mode) {
-    const int w = f.weather[0];
+std::string WeatherCodeTextOf(const TCloudFacts& f, int mode) { return WeatherCodeTextFor(f.weather, f.code, mode); }
+
+std::string WeatherCodeTextFor(const std::array<int, 5>& weather, int code, int mode) {
+    const int w = weather[0];
     std::string s;
     if (w < 9999 && WwRank(WwRanking(), w, 0) > 7) {
         s = ZeroPadded(w, 2);
-        if (mode < 1) s += " " + MetarWeatherText(f.weather[0], f.weather[1], f.weather[2], f.weather[3], f.weather[4]);
+        if (mode < 1) {
+            s += ' ';
+            s += MetarWeatherText(weather[0], weather[1], weather[2], weather[3], weather[4]);
+        }
     } else {
-        s = MetarCloudText(f.code, mode);
+        s = MetarCloudText(code, mode);
     }
     return TrimRight(s);
 }

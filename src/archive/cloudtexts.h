@@ -117,6 +117,8 @@ int CoverIconIndexOf(const TCloudFacts& f, int selector, int temperature, bool v
 std::string ObsBaseTextOf(const TCloudFacts& f, int width);
 std::string CloudBaseTextOf(const TCloudFacts& f);
 std::string WeatherCodeTextOf(const TCloudFacts& f, int mode);
+// The same of the weather codes and the cover code alone (all it reads of the facts).
+std::string WeatherCodeTextFor(const std::array<int, 5>& weather, int code, int mode);
 // The present weather alone, for the places that name it so: the code of a significant
 // weather as two digits; empty for a report without one (its cloud cover is no
 // weather); "/" when neither weather nor cloud cover is known.
@@ -246,11 +248,11 @@ bool HasCloudLayerValues(const Cloud& c) {
 }
 template <class Cloud>
 std::string WeatherCodeText(const Cloud& c, int mode) {
-    return WeatherCodeTextOf(CloudFacts(c), mode);
+    return WeatherCodeTextFor({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, c.code, mode);
 }
 template <class Cloud>
 std::string WeatherCodeText(const Cloud& c) {
-    return WeatherCodeTextOf(CloudFacts(c), 2);
+    return WeatherCodeTextFor({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, c.code, 2);
 }
 template <class Cloud>
 std::string PresentWeatherCodeText(const Cloud& c) {
@@ -258,11 +260,11 @@ std::string PresentWeatherCodeText(const Cloud& c) {
 }
 template <class Cloud>
 std::string WeatherCodeTextMinus(const Cloud& c) {
-    return WeatherCodeTextOf(CloudFacts(c), -1);
+    return WeatherCodeTextFor({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, c.code, -1);
 }
 template <class Cloud>
 std::string WeatherCodeTextZero(const Cloud& c) {
-    return WeatherCodeTextOf(CloudFacts(c), 0);
+    return WeatherCodeTextFor({c.weatherWord, c.words[0], c.words[1], c.words[2], c.word}, c.code, 0);
 }
 
 }  // namespace nv

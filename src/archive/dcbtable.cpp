@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "archive/dcbcontents.h"
@@ -94,11 +96,12 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     const std::int64_t count64 = size >= kDcbHeaderSize ? (size - kDcbHeaderSize) / rs : 0;
     const std::int32_t count = count64 > 0x7fffffff ? 0x7fffffff : static_cast<std::int32_t>(count64);
     // The whole file in one read; records appended meanwhile wait for the next load.
-    std::string data(static_cast<std::size_t>(count) * static_cast<std::size_t>(rs), '\0');
-    if (!fdio::PreadAll(fd, data.data(), data.size(), kDcbHeaderSize, got)) got = 0;
+    // The buffer is not cleared first: the read fills what is used of it.
+    const std::size_t room = static_cast<std::size_t>(count) * static_cast<std::size_t>(rs);
+    const std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(room);
+    if (!fdio::PreadAll(fd, data.get(), room, kDcbHeaderSize, got)) got = 0;
     ::close(fd);
     const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
-    data.resize(static_cast<std::size_t>(whole) * static_cast<std::size_t>(rs));
     auto add = [&](std::int32_t n) {
         DcbDecodeHeader(h);
         if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) return;
@@ -107,7 +110,8 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     if (Settings().killdubs && !h.duplicatesRemoved) {
         // The file could not be cleaned now (a decoder is writing it): it is
         // shown as the remover will write it later.
-        const std::vector<DcbKeptRecord> kept = DcbDeduplicateRecords(data);
+        const std::vector<DcbKeptRecord> kept =
+            DcbDeduplicateRecords(std::string(data.get(), static_cast<std::size_t>(whole) * static_cast<std::size_t>(rs)));
         table.entries.reserve(table.entries.size() + kept.size());
         for (const DcbKeptRecord& k : kept) {
             h.record = k.record;
@@ -116,7 +120,7 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     } else {
         table.entries.reserve(table.entries.size() + static_cast<std::size_t>(whole));
         for (std::int32_t n = 1; n <= whole; ++n) {
-            std::memcpy(h.record.data(), data.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rs),
+            std::memcpy(h.record.data(), data.get() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rs),
                         static_cast<std::size_t>(rs));
             add(n);
         }

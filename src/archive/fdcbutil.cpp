@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
@@ -28,8 +29,6 @@ namespace nv {
 namespace {
 
 constexpr std::array<std::uint8_t, 20> kGroupMap{1, 2, 3, 4, 5, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 22};
-constexpr std::array<std::int32_t, 15> kPositions1{1, 5, 6, 13, 14, 15, 16, 22, 39, 75, 84, 129, 141, 147, 169};
-constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 41, 77, 86, 131, 143, 149, 171};
 constexpr std::size_t kReadAheadBytes = 1 << 16;
 
 
@@ -184,13 +183,6 @@ void DcbSetFieldTable(TOBSbuffer& h) {
     h.recordSize = h.recordKind == 1 ? kDcbRecordSize1 : kDcbRecordSize2;
     h.groupCount = kDcbGroupCount;
     h.groupMap = kGroupMap;
-}
-
-std::int32_t DcbFieldPos(const TOBSbuffer& h, int group) {
-    if (group < 1 || group > h.groupCount || group > kDcbGroupCount) return -1;
-    if (h.recordKind == 1) return kPositions1[group - 1];
-    if (h.recordKind == 2) return kPositions2[group - 1];
-    return -1;
 }
 
 bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName) {
@@ -400,26 +392,9 @@ bool DcbWriteRecord(TOBSbuffer& h, std::int32_t i) {
 
 // --- primitive accessors ----------------------------------------------------
 
-namespace {
-inline bool Inside(const TOBSbuffer& h, int position, int width) {
-    const int size = h.recordSize < kDcbRecordBytes ? h.recordSize : kDcbRecordBytes;
-    return position >= 1 && position + width - 1 <= size;
-}
-inline int Raw(const TOBSbuffer& h, int position) { return h.record[static_cast<std::size_t>(position - 1)]; }
-
-// Sign and magnitude of a word, without the missing and substitute codes.
-inline int RawWord(const TOBSbuffer& h, int position) {
-    int b1 = Raw(h, position);
-    const int sign = b1 > 127 ? -1 : 1;
-    if (b1 > 127) b1 -= 128;
-    return (b1 * 256 + Raw(h, position + 1)) * sign;
-}
-}  // namespace
-
-std::uint8_t DcbGetByte(const TOBSbuffer& h, int position) {
-    if (!Inside(h, position, 1)) return 255;
-    return static_cast<std::uint8_t>(Raw(h, position));
-}
+using dcb_detail::Inside;
+using dcb_detail::Raw;
+using dcb_detail::RawWord;
 
 char DcbGetChar(const TOBSbuffer& h, int position) { return static_cast<char>(DcbGetByte(h, position)); }
 
@@ -430,14 +405,6 @@ std::int16_t DcbGetScaledByte(const TOBSbuffer& h, int position, int factor) {
 }
 
 bool DcbGetBit(const TOBSbuffer& h, int position, int n) { return IsBitSet(DcbGetByte(h, position), n, 8); }
-
-std::int16_t DcbGetWord(const TOBSbuffer& h, int position) {
-    if (!Inside(h, position, 2)) return 255;
-    if (Raw(h, position) == 255) return kMissing;
-    const int v = RawWord(h, position);
-    if (v == kDcbWordSubstitute && position > 1) return 255;
-    return static_cast<std::int16_t>(v);
-}
 
 std::int32_t DcbGetLong24(const TOBSbuffer& h, int position) {
     if (!Inside(h, position, 3)) return kMissing;
@@ -457,10 +424,12 @@ double DcbGetDateTime(const TOBSbuffer& h, int position) {
 }
 
 std::string DcbGetText(const TOBSbuffer& h, int position, int length) {
-    std::string s;
-    for (int p = position; p < position + length; ++p)
-        if (Inside(h, p, 1)) s.push_back(static_cast<char>(Raw(h, p)));
-    return s;
+    // the bytes of the span that lie inside the record, in one piece
+    const int size = h.recordSize < kDcbRecordBytes ? h.recordSize : kDcbRecordBytes;
+    const int first = std::max(position, 1), last = std::min(position + length - 1, size);
+    if (last < first) return {};
+    return std::string(reinterpret_cast<const char*>(h.record.data()) + (first - 1),
+                       static_cast<std::size_t>(last - first + 1));
 }
 
 bool IsBitSet(std::uint32_t value, int n, int width) {

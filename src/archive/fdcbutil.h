@@ -10,6 +10,7 @@
 
 #include "archive/obs.h"
 #include "foundation/dfiles.h"
+#include "foundation/numeric.h"
 
 namespace nv {
 
@@ -85,7 +86,6 @@ void SetDcbRetryPause(std::function<void()> pause);
 
 void DcbHandleReset(TOBSbuffer& h);
 void DcbSetFieldTable(TOBSbuffer& h);
-std::int32_t DcbFieldPos(const TOBSbuffer& h, int group);
 
 bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName);
 bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append);
@@ -98,11 +98,46 @@ bool DcbWriteRecord(TOBSbuffer& h, std::int32_t i);
 void DcbDecodeHeader(TOBSbuffer& h);
 void DcbDecodeCloud(TOBSbuffer& h);
 
-std::uint8_t DcbGetByte(const TOBSbuffer& h, int position);
+// The field accessors: a map reads some twenty fields of every report, so the
+// few of them that everything else is built on are inline.
+namespace dcb_detail {
+inline constexpr std::array<std::int32_t, 15> kPositions1{1, 5, 6, 13, 14, 15, 16, 22, 39, 75, 84, 129, 141, 147, 169};
+inline constexpr std::array<std::int32_t, 15> kPositions2{1, 5, 6, 13, 14, 15, 16, 24, 41, 77, 86, 131, 143, 149, 171};
+inline bool Inside(const TOBSbuffer& h, int position, int width) {
+    const int size = h.recordSize < kDcbRecordBytes ? h.recordSize : kDcbRecordBytes;
+    return position >= 1 && position + width - 1 <= size;
+}
+inline int Raw(const TOBSbuffer& h, int position) { return h.record[static_cast<std::size_t>(position - 1)]; }
+// Sign and magnitude of a word, without the missing and substitute codes.
+inline int RawWord(const TOBSbuffer& h, int position) {
+    int b1 = Raw(h, position);
+    const int sign = b1 > 127 ? -1 : 1;
+    if (b1 > 127) b1 -= 128;
+    return (b1 * 256 + Raw(h, position + 1)) * sign;
+}
+}  // namespace dcb_detail
+
+inline std::int32_t DcbFieldPos(const TOBSbuffer& h, int group) {
+    if (group < 1 || group > h.groupCount || group > kDcbGroupCount) return -1;
+    if (h.recordKind == 1) return dcb_detail::kPositions1[static_cast<std::size_t>(group - 1)];
+    if (h.recordKind == 2) return dcb_detail::kPositions2[static_cast<std::size_t>(group - 1)];
+    return -1;
+}
+
+inline std::uint8_t DcbGetByte(const TOBSbuffer& h, int position) {
+    if (!dcb_detail::Inside(h, position, 1)) return 255;
+    return static_cast<std::uint8_t>(dcb_detail::Raw(h, position));
+}
 char DcbGetChar(const TOBSbuffer& h, int position);
 std::int16_t DcbGetScaledByte(const TOBSbuffer& h, int position, int factor);
 bool DcbGetBit(const TOBSbuffer& h, int position, int n);
-std::int16_t DcbGetWord(const TOBSbuffer& h, int position);
+inline std::int16_t DcbGetWord(const TOBSbuffer& h, int position) {
+    if (!dcb_detail::Inside(h, position, 2)) return 255;
+    if (dcb_detail::Raw(h, position) == 255) return kMissing;
+    const int v = dcb_detail::RawWord(h, position);
+    if (v == kDcbWordSubstitute && position > 1) return 255;
+    return static_cast<std::int16_t>(v);
+}
 std::int32_t DcbGetLong24(const TOBSbuffer& h, int position);
 double DcbGetDateTime(const TOBSbuffer& h, int position);
 std::string DcbGetText(const TOBSbuffer& h, int position, int length);

@@ -286,7 +286,9 @@ bool InList(int code, std::initializer_list<Range> list) {
 
 }  // namespace
 
-int WeatherIconGroupSlot(int c) {
+namespace {
+
+int GroupSlotOf(int c) {
     if (InList(c, {{5, 5}, {10, 12}, {28, 28}, {40, 47}, {104, 105}, {110, 110}, {120, 120}, {130, 134}, {241, 249},
                    {324, 324}, {331, 331}, {333, 333}, {341, 348}, {403, 403}, {405, 408}}))
         return 14;
@@ -306,6 +308,18 @@ int WeatherIconGroupSlot(int c) {
     if (InList(c, {{300, 304}, {310, 314}, {320, 320}, {330, 330}, {340, 340}, {350, 350}, {360, 374}, {402, 402}}))
         return 11;
     return 7;
+}
+
+}  // namespace
+
+int WeatherIconGroupSlot(int c) {
+    // asked once per report of a map: the ranges are walked once per code
+    static const auto kSlots = [] {
+        std::array<std::uint8_t, kIconCount> table{};
+        for (int n = 0; n < kIconCount; ++n) table[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(GroupSlotOf(n));
+        return table;
+    }();
+    return c >= 0 && c < kIconCount ? kSlots[static_cast<std::size_t>(c)] : GroupSlotOf(c);
 }
 
 int WeatherIconColourSlot(int c) {

@@ -212,9 +212,9 @@ std::string MetarWeatherText(int present, int second, int third, int recent1, in
     std::string s;
     if (ok(present)) s += kCodeTexts[present];
     for (const int c : {second, third})
-        if (ok(c)) s += std::string(" ") + kCodeTexts[c];
+        if (ok(c)) (s += ' ') += kCodeTexts[c];
     for (const int c : {recent1, recent2})
-        if (ok(c)) s += std::string(" RE") + kCodeTexts[c];
+        if (ok(c)) (s += " RE") += kCodeTexts[c];
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
 }

@@ -36,14 +36,15 @@ inline double NearestEven(double v) {
     return std::nearbyint(v);
 }
 
-// Truncation toward zero, with the same checks.
+// Truncation toward zero, with the same checks. The truncated value fits an int
+// exactly when v lies strictly between INT_MIN - 1 and INT_MAX + 1 (NaN and the
+// infinities do not); the conversion itself truncates. Barbs and symbols call
+// this many times per station.
 inline int TruncToInt(double v, int missing = kMissing) {
-    if (!std::isfinite(v)) return missing;
-    const double t = std::trunc(v);
-    if (t < static_cast<double>(std::numeric_limits<int>::min()) ||
-        t > static_cast<double>(std::numeric_limits<int>::max()))
-        return missing;
-    return static_cast<int>(t);
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<int>::min()) - 1.0;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<int>::max()) + 1.0;
+    if (v > kBelow && v < kAbove) return static_cast<int>(v);
+    return missing;
 }
 
 // Largest integer not above v, with the same checks.

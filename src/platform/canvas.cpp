@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <iterator>
 #include <memory>
@@ -210,11 +211,14 @@ std::shared_ptr<CanvasFontTexts> FontTextsFor(const FontSpec& f) {
 ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
 
 CanvasFontTexts& ImageCanvas::Text() const {
+    // a label asks three times (width, height, drawing) in the same font
+    if (text_ && textFontChanges_ == fontChanges_) return *text_;
     if (!text_ || !SameShape(text_->shape, font_)) {
         text_ = FontTextsFor(font_);
         ++period_;
         periodTexts_ = 0;
     }
+    textFontChanges_ = fontChanges_;
     return *text_;
 }
 
@@ -280,6 +284,42 @@ const ShapedText& ImageCanvas::Shaped(const std::string& cp1252, bool drawing, b
     return s;
 }
 
+struct ImageCanvas::PenCache {
+    PenSpec lineSpec;  // what linePen was built of (its mode is the painter's, not the pen's)
+    bool lineBuilt = false;
+    QPen linePen;
+    struct TextPen {
+        Rgb colour;
+        bool built = false;
+        QPen pen;
+    };
+    std::array<TextPen, 8> texts;
+
+    const QPen& Line(const PenSpec& spec) {
+        if (!lineBuilt || !(lineSpec.color == spec.color) || lineSpec.width != spec.width ||
+            lineSpec.style != spec.style) {
+            linePen = ToQPen(spec);
+            lineSpec = spec;
+            lineBuilt = true;
+        }
+        return linePen;
+    }
+    const QPen& Text(Rgb colour) {
+        TextPen& t = texts[(colour.r * 3u + colour.g * 5u + colour.b * 7u) % texts.size()];
+        if (!t.built || !(t.colour == colour)) {
+            t.pen = QPen(ToQColor(colour));
+            t.colour = colour;
+            t.built = true;
+        }
+        return t.pen;
+    }
+};
+
+ImageCanvas::PenCache& ImageCanvas::Pens() {
+    if (!pens_) pens_ = std::make_unique<PenCache>();
+    return *pens_;
+}
+
 ImageCanvas::~ImageCanvas() = default;
 
 void ImageCanvas::BeginBatch() { ++batch_; }
@@ -317,7 +357,7 @@ void ImageCanvas::SetMode(QPainter& p, int mode) {
 
 void ImageCanvas::SetTextPen(QPainter& p, Rgb colour) {
     if (state_->penKind == 2 && state_->pen.color == colour) return;
-    p.setPen(ToQColor(colour));
+    p.setPen(Pens().Text(colour));
     state_->penKind = 2;
     state_->pen.color = colour;
 }
@@ -328,7 +368,7 @@ void ImageCanvas::Prepare(QPainter& p, bool withPen, bool withBrush) {
     if (withPen) {
         if (st.penKind != 1 || !(st.pen.color == pen_.color) || st.pen.width != pen_.width ||
             st.pen.style != pen_.style) {
-            p.setPen(ToQPen(pen_));
+            p.setPen(Pens().Line(pen_));
             st.penKind = 1;
             st.pen = pen_;
         }

@@ -71,7 +71,12 @@ public:
     void SetPenMode(RasterOp mode) { pen_.mode = mode; }
     void SetBrush(const BrushSpec& b) { brush_ = b; }
     void SetBrush(Rgb color, BrushStyle style = BrushStyle::Solid) { brush_ = BrushSpec{color, style}; }
-    void SetFont(const FontSpec& f) { font_ = f; }
+    void SetFont(const FontSpec& f) {
+        font_ = f;
+        ++fontChanges_;
+    }
+    // The text colour alone: a label in a colour of its own keeps the shaped font.
+    void SetFontColor(Rgb c) { font_.color = c; }
     // Opaque text fills its cell with the brush colour; transparent does not.
     void SetTextTransparent(bool t) { textTransparent_ = t; }
     const PenSpec& Pen() const { return pen_; }
@@ -115,6 +120,7 @@ protected:
     FontSpec font_;
     bool textTransparent_ = true;
     Point penPos_;
+    std::uint64_t fontChanges_ = 0;  // SetFont calls: a colour alone changes no shape
 };
 
 struct ShapedText;
@@ -163,6 +169,10 @@ private:
     void Prepare(QPainter& p, bool withPen, bool withBrush);
     void SetMode(QPainter& p, int mode);
     void SetTextPen(QPainter& p, Rgb colour);
+    // Pens built once and handed to the painter again: a map's barbs and labels
+    // take turns, in a few colours.
+    struct PenCache;
+    PenCache& Pens();
     // The Qt font of the current font and the texts shaped in it: a map draws
     // thousands of texts in a few fonts, most of them measured first, and the
     // next map the same again (the shapes are shared by the canvases of a thread).
@@ -183,6 +193,7 @@ private:
         std::uint32_t drawn = 0;
     };
     mutable std::vector<TextUse> uses_;
+    mutable std::uint64_t textFontChanges_ = 0;  // fontChanges_ when text_ was last matched to the font
     mutable std::uint32_t period_ = 0;
     mutable int periodTexts_ = 0;
     int batch_ = 0;
@@ -190,6 +201,7 @@ private:
     const uchar* heldBits_ = nullptr;
     PaintState heldState_, localState_;
     PaintState* state_ = &localState_;
+    std::unique_ptr<PenCache> pens_;
 };
 
 // Keeps a canvas's painter open for its scope.

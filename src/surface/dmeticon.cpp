@@ -346,28 +346,31 @@ void TextInFrame(Canvas& canvas, int x, int y, const std::string& text) {
 }
 
 void TextOutCentred(Canvas& canvas, int x, int y, const std::string& raw, int textColour, int background) {
-    const std::string text = Trim(raw);
+    // a map draws tens of thousands of labels, nearly all without blanks around them
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string trimmed;
+    const bool padded = !raw.empty() && (blank(raw.front()) || blank(raw.back()));
+    if (padded) trimmed = Trim(raw);
+    const std::string& text = padded ? trimmed : raw;
     if (gLabel.style != 0) {
         TextInFrame(canvas, x, y, text);
         return;
     }
     const BrushSpec brush = canvas.Brush();
-    const FontSpec font = canvas.Font();
+    const Rgb colour = canvas.Font().color;
     const bool transparent = canvas.TextTransparent();
-    FontSpec f = font;
     if (background < 0) {
-        f.color = gLabel.plainText;
+        canvas.SetFontColor(gLabel.plainText);
         canvas.SetBrush(brush.color, BrushStyle::Clear);
         canvas.SetTextTransparent(true);
     } else {
-        f.color = Bgr(textColour);
+        canvas.SetFontColor(Bgr(textColour));
         canvas.SetBrush(Bgr(background), BrushStyle::Solid);
         canvas.SetTextTransparent(false);
     }
-    canvas.SetFont(f);
     canvas.TextOut(x - canvas.TextWidth(text) / 2, y - canvas.TextHeight(text) / 2, text);
     canvas.SetBrush(brush);
-    canvas.SetFont(font);
+    canvas.SetFontColor(colour);
     canvas.SetTextTransparent(transparent);
 }
 

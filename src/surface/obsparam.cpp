@@ -425,7 +425,8 @@ bool StationInPlotSelection(const TOBSPlotter& plotter) {
 }
 
 bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDirection, int& windSpeed,
-                   int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue) {
+                   int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue,
+                   bool* listed) {
     TOBSbuffer& h = p.Reader;
     p.Text1.clear();
     p.Text2.clear();
@@ -451,6 +452,7 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDi
     windSpeed = ff == kMissing ? kMissing : Mps10ToKt(ff);
     p.WindColour = (windSpeed == kMissing || windSpeed < 22) ? DefaultWindColour() : WindSpeedColor(windSpeed);
     const bool mountain = DcbStationListed(h);
+    if (listed) *listed = mountain;
     if (mountain && InRange(code, 1001, 1024)) styleMark = 1;
 
     if (InRange(code, 1001, 1024)) {

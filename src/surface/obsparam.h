@@ -9,9 +9,12 @@
 
 namespace nv {
 
-// False when the station fails the station-type filter (nothing is drawn).
+// False when the station fails the station-type filter (nothing is drawn). A given
+// `listed` receives whether the report is of a kind-B station of the catalogue, so
+// that a drawing looks the station up once.
 bool ObsParamValue(TOBSPlotter& plotter, std::uint16_t code, int& dotSize, int& windDirection, int& windSpeed,
-                   int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue);
+                   int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue,
+                   bool* listed = nullptr);
 
 bool StationInPlotSelection(const TOBSPlotter& plotter);
 

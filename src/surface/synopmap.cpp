@@ -131,14 +131,15 @@ struct StationDraw {
     }
 
     // Draws the value of the station in hand at (x, y) by the kind of its code.
-    void Draw(int x, int y, int dir, int speed, int icon, double value, int colourValue, const MapFrame& frame) {
+    // `mountain`: the report is of a kind-B station (as ObsParamValue found it).
+    void Draw(int x, int y, int dir, int speed, int icon, double value, int colourValue, bool mountain,
+              const MapFrame& frame) {
         const TOBSbuffer& h = p.Reader;
         const double lat = DcbGetLatitude(h);
         const int rotated = dir + frame.RotationOffset(lat, DcbGetLongitude(h));
         const bool arrows = Settings().show_items_with_wind_arrows && !p.Text1.empty();
         const bool windKnown = dir < 990 && speed < kMissing;
         const bool mobile = DcbIsMobileStation(h);
-        const bool mountain = DcbStationListed(h);
         const int labelMode = WindLabelMode();
         auto barbOrText = [&] {
             if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
@@ -396,7 +397,8 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
 
     int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
     double value = 0, second = 0;
-    if (!ObsParamValue(p, m.code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) return;
+    bool listed = false;
+    if (!ObsParamValue(p, m.code, dotSize, dir, speed, icon, value, second, styleMark, colourValue, &listed)) return;
     FontSpec f = m.font;
     if (styleMark == 1) f.underline = true;
     if (styleMark == 2) f.strikeOut = true;
@@ -422,7 +424,7 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
             p.PlotPositions.AddPlotPos(x, y, i);
         } else {
             p.PlotPositions.AddPlotPos(x, y, i);
-            m.drawer.Draw(x, y, dir, speed, icon, value, colourValue, m.frame);
+            m.drawer.Draw(x, y, dir, speed, icon, value, colourValue, listed, m.frame);
         }
     }
     canvas.SetFont(m.font);

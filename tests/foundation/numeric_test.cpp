@@ -21,9 +21,24 @@ TEST(Numeric, RoundHalfEvenAndChecks) {
                  {std::numeric_limits<double>::infinity(), kMissing},
                  {1e12, kMissing}};
     for (auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
-    EXPECT_EQ(TruncToInt(-2.7), -2);
     EXPECT_EQ(FloorToInt(-2.2), -3);
-    EXPECT_EQ(TruncToInt(-1e30), kMissing);
+    // truncation: every value whose whole part fits, up to the edges of int, and nothing else
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct {
+        double in;
+        int out;
+    } truncated[] = {{-2.7, -2},
+                     {2.7, 2},
+                     {-0.0, 0},
+                     {2147483647.75, 2147483647},
+                     {2147483648.0, kMissing},
+                     {-2147483648.75, -2147483647 - 1},
+                     {-2147483649.0, kMissing},
+                     {-1e30, kMissing},
+                     {nan, kMissing},
+                     {inf, kMissing},
+                     {-inf, kMissing}};
+    for (auto& c : truncated) EXPECT_EQ(TruncToInt(c.in), c.out) << c.in;
 }
 
 TEST(Numeric, FormatFixedRoundsHalvesAwayFromZero) {

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
@@ -183,6 +185,38 @@ TEST(CanvasTest, BatchPaintsLikeSeparatePaintersAndLeavesCopiesAlone) {
     ImageCanvas separate(40, 30, Rgb{255, 255, 255});
     paint(separate, nullptr);
     EXPECT_EQ(c.Image(), separate.Image());
+}
+
+// What a canvas keeps from one primitive to the next (pens built, the font's shaped
+// texts) follows every change of pen, font and text colour: the same primitives,
+// each by a fresh canvas over a picture, paint the same pixels. Ten colours share
+// fewer slots than that; dashes, widths and sizes change in between.
+TEST(CanvasTest, KeptPensAndFontFollowEveryChange) {
+    const std::vector<Rgb> colours = {{200, 0, 0},   {0, 150, 0},   {0, 0, 200},  {120, 120, 0}, {0, 120, 120},
+                                      {120, 0, 120}, {60, 60, 60},  {250, 120, 0}, {0, 60, 250}, {200, 0, 0}};
+    const auto step = [&](ImageCanvas& c, std::size_t i) {
+        const int y = 8 + 16 * static_cast<int>(i);
+        // pairs of lines alike but for the dashes
+        c.SetPen(colours[i / 2], 1 + static_cast<int>(i / 2 % 3), i % 2 ? PenStyle::Dash : PenStyle::Solid);
+        c.Line(2, y, 60, y);
+        FontSpec f{"DejaVu Sans", i % 2 ? 8 : 11};
+        f.color = colours[i];
+        c.SetFont(f);
+        c.TextOut(66, y - 7, "1013");
+        c.SetFontColor(colours[(i + 3) % colours.size()]);
+        c.TextOut(110, y - 7, "1013");
+    };
+    ImageCanvas kept(160, 170, Rgb{255, 255, 255});
+    {
+        const CanvasBatch batch(kept);
+        for (std::size_t i = 0; i < colours.size(); ++i) step(kept, i);
+    }
+    ImageCanvas fresh(160, 170, Rgb{255, 255, 255});
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        ImageCanvas c(&fresh.Image());
+        step(c, i);
+    }
+    EXPECT_EQ(kept.Image(), fresh.Image());
 }
 
 TEST(ProcessTest, ArgumentsAreNotInterpretedByAShell) {

@@ -332,6 +332,17 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
         EXPECT_EQ(texts, c.texts) << c.code << " ww " << c.weather;
     }
 
+    // a station of kind B takes the mountain cover symbols, the plain one beside it does not
+    fx.AddStation(test::CatalogueStation(10002, 45, 5, "PEAK", "-B---L-"));
+    o.cloud.weatherWord = 71;
+    TObs peak = test::FixtureObs(10002, 45, 5);
+    peak.cloud = o.cloud;
+    fx.WriteTerm({o, peak});
+    plotter.LastCode = 0;
+    std::vector<std::string> both = Draw(plotter, 7016).texts;
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::string>{"306", "316", "345", "345", "353", "353", "362", "362"}));
+
     // 7007: the picture of the set named by the picture index
     QTemporaryDir pictures;
     ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn", pictures.path()));
