@@ -295,11 +295,11 @@ struct ImageCanvas::PenCache {
     };
     std::array<TextPen, 8> texts;
 
-    const QPen& Line(const PenSpec& spec) {
-        if (!lineBuilt || !(lineSpec.color == spec.color) || lineSpec.width != spec.width ||
-            lineSpec.style != spec.style) {
-            linePen = ToQPen(spec);
-            lineSpec = spec;
+    const QPen& Line(const PenSpec& wanted) {
+        if (!lineBuilt || !(lineSpec.color == wanted.color) || lineSpec.width != wanted.width ||
+            lineSpec.style != wanted.style) {
+            linePen = ToQPen(wanted);
+            lineSpec = wanted;
             lineBuilt = true;
         }
         return linePen;
