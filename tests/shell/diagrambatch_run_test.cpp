@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -174,6 +176,41 @@ TEST_F(DiagramBatchRun, RefusedBlockedAndEmptyRuns) {
     EXPECT_TRUE(QFile::exists(home + "/log/notes.log"));
     EXPECT_TRUE(OutFiles().isEmpty());
 
+    // Bad input is refused with its reason, the run fails and leaves no busy
+    // file: a job list that is a folder or holds no line, a TEMP file that is
+    // a pipe (whose open would never return) or far too large.
+    const std::string tlp = (home + "/tlp/1993/05/04/1993050400.tlp").toStdString();
+    const std::string sounding = File("tlp/1993/05/04/1993050400.tlp");
+    const QStringList job{"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5", "-P", "x.gif"};
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QStringList args;
+        const char* logged;
+    } bad[] = {
+        {"a job list that is a folder", [&] { return QDir().mkpath(home + "/folder.prm"); },
+         {"-X", "tlogp", "-I", "folder.prm"}, "folder.prm: a folder, not a file"},
+        {"an empty job list", [&] { return nv::test::WriteFileBytes((home + "/empty.prm").toStdString(), " \r\n"); },
+         {"-X", "tlogp", "-I", "empty.prm"}, "empty.prm: empty"},
+        {"a TEMP file that is a pipe", [&] { return std::remove(tlp.c_str()) == 0 && ::mkfifo(tlp.c_str(), 0600) == 0; },
+         job, "1993050400.tlp (a pipe, not a file)"},
+        {"a TEMP file of 64 GB", [&] { return std::remove(tlp.c_str()) == 0 && nv::test::WriteFileBytes(tlp, sounding) &&
+                                              ::truncate(tlp.c_str(), std::int64_t{64} << 30) == 0; },
+         job, "1993050400.tlp (larger than 256 MB"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        ASSERT_TRUE(c.make());
+        EXPECT_EQ(Run(c.args), kBatchFailed);
+        const std::string log = File("log/nubivane_batch.log");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_TRUE(OutFiles().isEmpty());
+        EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
+    }
+    ASSERT_EQ(std::remove(tlp.c_str()), 0);
+    ASSERT_TRUE(nv::test::WriteFileBytes(tlp, sounding));
+
     // A fresh busy file: nothing is written, the status says why.
     QDir(home + "/log").removeRecursively();
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.bsy").toStdString(),
@@ -291,13 +328,14 @@ TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
 }
 
 TEST_F(DiagramBatchInProcess, AHangingJobIsEndedByTheWatchdog) {
-    // A TEMP file that is a pipe nobody writes to: opening it never returns.
-    const std::string tlp = Home() + "/tlp/1993/05/04/1993050400.tlp";
-    ASSERT_EQ(std::remove(tlp.c_str()), 0);
-    ASSERT_EQ(::mkfifo(tlp.c_str(), 0600), 0);
+    // A printer that never answers.
     const pid_t pid = fork();
     if (pid == 0) {
-        SetProgramParameters({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5"});
+        BatchPrinterTarget() = [](QPrinter&, const char*) {
+            for (;;) ::pause();
+            return false;
+        };
+        SetProgramParameters({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-P", "PRINTER"});
         std::_Exit(RunDiagramBatch(std::chrono::milliseconds(300)));
     }
     int status = 0;
