@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,12 @@ private:
     int64_t restartOffset_ = 0;
     bool progressPosted_ = false;  // a status 7 waits in the queue
     QEventLoop* logoutLoop_ = nullptr;
+    // The texts of posted messages, by the key the message carries, until the
+    // message is handled; those of messages never handled go with the client.
+    intptr_t KeepText(const std::string& s, bool none);
+    std::string TakeText(intptr_t key);
+    std::map<intptr_t, std::string> postedTexts_;
+    intptr_t lastTextKey_ = 0;
 };
 
 class TCmFtpClient : public TCmCustomFtpClient {};
