@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,6 +120,17 @@ TEST_F(DiagramBatchRun, TheReadmeCommandWritesPictureTextAndLogs) {
     EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
     EXPECT_EQ(OutFiles(), (QStringList{"skewt_72357.gif", "tlogp.out"}));  // no ".bmp", no scratch file
     EXPECT_FALSE(QFile::exists(home + "/memo.txt"));
+}
+
+// A bitmap and then a GIF of one name: both pictures stay, each of its kind.
+TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/two.prm").toStdString(),
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P skewt.bmp\n"
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P skewt.gif\n"));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "two.prm"}), kBatchDone);
+    EXPECT_EQ(Count(File("log/two.log"), " UTC  OK\n"), 2);
+    EXPECT_EQ(QImageReader(home + "/out/skewt.bmp").format(), "bmp");
+    EXPECT_EQ(QImageReader(home + "/out/skewt.gif").format(), "gif");
 }
 
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
