@@ -262,6 +262,10 @@ void TDisplayForm::init(int left, int top, std::uint32_t color, const std::strin
     const int bh = bitmapHeight >= 1 ? bitmapHeight : (clientHeight >= 1 ? clientHeight : 200);
     DisplayGeometry g;
     g.textMode = false;
+    // Switched to its text, the window is as large as the text, up to the screen.
+    g.fitWidth = g.fitHeight = true;
+    g.widthLimit = screen.width();
+    g.heightLimit = screen.height();
     g.left = left < 0 ? std::max(0, (screen.width() - bw) / 2) : left;
     g.top = top < 0 ? std::max(0, (screen.height() - bh) / 2) : top;
 
