@@ -49,18 +49,26 @@ std::vector<Word> WordsOf(const std::string& line) {
     return words;
 }
 
-// The titles of a header line: runs of text that two blanks part, each with
-// the columns it covers (a group's dashes included) and its text without them.
-std::vector<Word> TitlesOf(const std::string& line) {
-    std::vector<Word> titles;
+// The runs of text of a line that two or more blanks part, each with its columns:
+// the titles of a header line; a date, a time, a zone name or a text of a day
+// without rise or set in a day line.
+std::vector<Word> FieldsOf(const std::string& line) {
+    std::vector<Word> fields;
     for (const Word& w : WordsOf(line)) {
-        if (!titles.empty() && w.start == titles.back().end + 2) {
-            titles.back().end = w.end;
-            titles.back().text += " " + w.text;
+        if (!fields.empty() && w.start == fields.back().end + 2) {
+            fields.back().end = w.end;
+            fields.back().text += " " + w.text;
         } else {
-            titles.push_back(w);
+            fields.push_back(w);
         }
     }
+    return fields;
+}
+
+// The titles of a header line, each with the columns it covers (a group's
+// dashes included) and its text without them.
+std::vector<Word> TitlesOf(const std::string& line) {
+    std::vector<Word> titles = FieldsOf(line);
     for (Word& t : titles) {
         std::string& x = t.text;
         while (!x.empty() && (x.front() == '-' || x.front() == ' ')) x.erase(x.begin());
@@ -115,21 +123,6 @@ std::vector<std::string> WindowTable(double latitude, double longitude, QDate da
     f.hide();
     platform::SetCurrentPrompter(nullptr);
     return lines;
-}
-
-// The parts of a day line that two or more blanks part: a date, a time, a
-// zone name or a text of a day without rise or set.
-std::vector<Word> FieldsOf(const std::string& line) {
-    std::vector<Word> fields;
-    for (const Word& w : WordsOf(line)) {
-        if (!fields.empty() && w.start == fields.back().end + 2) {
-            fields.back().end = w.end;
-            fields.back().text += " " + w.text;
-        } else {
-            fields.push_back(w);
-        }
-    }
-    return fields;
 }
 
 }  // namespace
