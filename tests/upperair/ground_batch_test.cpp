@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <string>
@@ -154,16 +152,12 @@ TEST_F(GroundlessTermRun, EveryWayInTakesTheElevationFromTheCatalogue) {
     const std::string text = test::ReadFileBytes((home_ + "/out/norman.out").toStdString());
     EXPECT_EQ(text.find("No ground level"), std::string::npos) << text;
 
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("NUBIVANE_HOME", home_);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    tool.setProcessEnvironment(env);
-    tool.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding",
-               {"convection", home_ + may, "72357"});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const std::string values = tool.readAllStandardOutput().toStdString();
+    std::string values;
+    QString err;
+    ASSERT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_, {"convection", home_ + may, "72357"},
+                                    &values, &err),
+              0)
+        << err.toStdString();
     const std::string key = "block1.convection_temp=";
     const std::size_t v = values.find(key);
     ASSERT_NE(v, std::string::npos) << values;

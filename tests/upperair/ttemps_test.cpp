@@ -48,6 +48,14 @@ std::vector<TTemp> ReadText(const std::string& text) {
     return ReadAll(path);
 }
 
+// This build's language tables, language n (1 German, 2 English).
+bool LoadBuiltLanguage(int n) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    const bool ok = LoadLanguage(Language(), "NUBIVANE", n);
+    platform::SetHomeDirectory({});
+    return ok;
+}
+
 // A sounding from (p, z, T, Td) levels and (p, dir, speed) winds.
 TTemp Build(std::initializer_list<std::array<double, 4>> levels, std::initializer_list<std::array<double, 3>> winds = {}) {
     TTemp t;
@@ -182,9 +190,7 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
 // "/" temperature. Missing values stay missing, what can be read is kept, and
 // every line skipped or reordered is logged with its file line.
 TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
-    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
-    platform::SetHomeDirectory({});
+    ASSERT_TRUE(LoadBuiltLanguage(1));
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     SetDecodeLogFile(log);
@@ -268,9 +274,7 @@ TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
 // word at fault; a level whose temperature is readable is kept without the dew
 // point it cannot read, as "/" keeps it.
 TEST(SoundingReader, EveryDroppedLineIsLogged) {
-    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
-    platform::SetHomeDirectory({});
+    ASSERT_TRUE(LoadBuiltLanguage(1));
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     const std::string head = "Temp 10410 04.05.21 12 UTC X\n0000\n  51.24    6.58  150 2105041200\n";
@@ -328,9 +332,7 @@ TEST(SoundingReader, EveryDroppedLineIsLogged) {
 // ground, a missing dew point at the ground. What is dropped is logged with
 // its word; nothing out of bounds reaches an evaluation.
 TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
-    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
-    platform::SetHomeDirectory({});
+    ASSERT_TRUE(LoadBuiltLanguage(2));
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     const std::string norman = "Temp 72357 04.05.93 00 UTC NORMAN\n0000\n  35.15  -97.28  345 199305040000\n"
