@@ -609,6 +609,8 @@ std::int64_t TempFilePosition(TTempFile& f) {
 bool TempFileSeek(TTempFile& f, std::int64_t position) {
     f.holding = false;
     f.held.clear();
+    f.cut = false;
+    f.cutText.clear();
     f.stream.clear();
     f.stream.seekg(position);
     f.offset = position;
