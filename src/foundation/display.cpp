@@ -262,10 +262,6 @@ void TDisplayForm::init(int left, int top, std::uint32_t color, const std::strin
     const int bh = bitmapHeight >= 1 ? bitmapHeight : (clientHeight >= 1 ? clientHeight : 200);
     DisplayGeometry g;
     g.textMode = false;
-    // Switched to its text, the window is as large as the text, up to the screen.
-    g.fitWidth = g.fitHeight = true;
-    g.widthLimit = screen.width();
-    g.heightLimit = screen.height();
     g.left = left < 0 ? std::max(0, (screen.width() - bw) / 2) : left;
     g.top = top < 0 ? std::max(0, (screen.height() - bh) / 2) : top;
 
@@ -382,11 +378,11 @@ void TDisplayForm::SwitchMode() {
         geometry_.memoWidth = longestLine_ * 11 * FontSizePoints() / 10;
         if (geometry_.memoHeight <= 0) {
             // Shown as a picture first: the text sized as the window measures it,
-            // within the limits of a memo.
+            // up to the screen's bounds.
             const QSize screen = ScreenSize();
             geometry_.fitWidth = geometry_.fitHeight = true;
-            geometry_.widthLimit = screen.width() * 9 / 10;
-            geometry_.heightLimit = screen.height() / 2;
+            geometry_.widthLimit = screen.width();
+            geometry_.heightLimit = screen.height();
         }
     }
     if (view_ && view_->Visible()) view_->Show(*this, geometry_);
