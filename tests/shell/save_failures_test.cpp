@@ -368,10 +368,10 @@ TEST_F(BatchCannotWrite, LeftoversOfKilledRunsGoAtTheNextRun) {
     const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
     for (const QStringList& args : {synop, tlogp}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        // beside the outputs, the busy file and (read by the map) the station catalogue's cache
-        std::vector<std::string> leftovers = {"out/1993031212_full.gif.tmp" + dead + "-0", "out/skewt_72357.bmp.part",
-                                              "out/tlogp.out.sv" + dead + "_3", "nubivane.bsy.sv" + dead + "_0"};
-        if (args == synop) leftovers.push_back("wmo/stations.wmo.cache.sv" + dead + "_2");
+        // beside the outputs, the busy file and the station catalogue's cache
+        const std::vector<std::string> leftovers = {
+            "out/1993031212_full.gif.tmp" + dead + "-0", "out/skewt_72357.bmp.part", "out/tlogp.out.sv" + dead + "_3",
+            "nubivane.bsy.sv" + dead + "_0", "wmo/stations.wmo.cache.sv" + dead + "_2"};
         const std::vector<std::string> live = {"out/x.gif.tmp" + alive + "-0", "nubivane.bsy.sv" + alive + "_0"};
         for (const std::string& name : leftovers) ASSERT_TRUE(test::WriteFileBytes(home + "/" + name, "half"));
         for (const std::string& name : live) ASSERT_TRUE(test::WriteFileBytes(home + "/" + name, "busy"));
