@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "archive/cloudsymbols.h"
 #include "archive/cloudtexts.h"
@@ -386,6 +387,24 @@ void DrawPrecipitation(const Writer& w, const Layout& L, const TOBSbuffer& h2, i
     }
 }
 
+// The usual time between two reports of the series drawn: the median of the
+// intervals between the report times, so that specials in between and a few
+// missing reports do not change it; 0 with fewer than two reports.
+double ReportingInterval(const TSeriesList& list, const Layout& L, int dayCount, TDateTime end) {
+    std::vector<double> times;
+    for (const TSeries& e : list.entries)
+        if (SeriesReportKept(e.dateTime, dayCount, end) && e.dateTime >= L.start - 0.001 && e.dateTime <= L.end + 0.001)
+            times.push_back(e.dateTime);
+    std::sort(times.begin(), times.end());
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (times[i] - times[i - 1] > 0.5 / 1440.0) intervals.push_back(times[i] - times[i - 1]);
+    if (intervals.empty()) return 0.0;
+    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>((intervals.size() - 1) / 2);
+    std::nth_element(intervals.begin(), middle, intervals.end());
+    return *middle;
+}
+
 // What the entries drew: some pressure is an altimeter setting; the first and last time drawn.
 struct Drawn {
     bool qnh = false;
@@ -401,9 +420,10 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
     climate.Record = list.climate;
     Curve band[2], pressure, temps[4];
     const Rgb tempColours[4] = {kRed, kBlue, kNavy, kGreen};
-    // Points further apart than this are not joined: more than one axis step,
-    // and more than an hour, the interval of regular reports.
-    const double gap = std::max(step, 1.0 / 24.0) + 0.0001;
+    // Points further apart than this are not joined: more than the station's
+    // own reporting interval and more than two axis steps, so that 3- or
+    // 6-hourly reports are a curve and a single missing report does not break it.
+    const double gap = std::max(ReportingInterval(list, L, dayCount, end), 2 * step) + 0.0001;
     // Symbols, texts and bars need an axis step of room: closer reports (specials,
     // half-hourly reports) add their points to the curves only.
     std::optional<double> lastRow;
@@ -471,9 +491,9 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
 }
 
 // What the archive lacks of the period, under the day labels: no report at all, or
-// none over more than an axis step at its start or end.
-void DrawMissingNote(const Writer& w, const Layout& L, const Drawn& drawn, double step) {
-    const double slack = step + 0.001;
+// none over more than an axis step and the station's interval at its start or end.
+void DrawMissingNote(const Writer& w, const Layout& L, const Drawn& drawn, double step, double interval) {
+    const double slack = std::max(step, interval) + 0.001;
     std::string note;
     if (!drawn.first)
         note = GetLangText(7700);
@@ -517,7 +537,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
 
     const Drawn drawn = DrawEntries(w, L, list, step, dayCount, end);
     if (drawn.qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kDarkRed);
-    DrawMissingNote(w, L, drawn, step);
+    DrawMissingNote(w, L, drawn, step, ReportingInterval(list, L, dayCount, end));
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);
 }

@@ -805,7 +805,7 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
             if (e == block.front() && (title.empty() || title[0] != ' ')) {
                 stationTitle = DcbStationIdText(h) + " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h));
                 const int elevation = DcbGetGroup7Word4(h);
-                if (elevation < kMissing) stationTitle += " " + std::to_string(elevation) + "m NN";
+                if (elevation < kMissing) stationTitle += " " + std::to_string(elevation) + MetresAboveSeaText();
             }
             const std::vector<std::string> cells = ReportCells(h, e->dateTime, n, qnh);
             // A blank between the columns, so that values filling all five places stay apart.

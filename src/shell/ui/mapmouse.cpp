@@ -617,6 +617,15 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
         found = SearchStationOnMap(p, id, retry, inArea);
+        if (found) {
+            // The station found is the one every display shows, as if it had been
+            // clicked; the hover panel and picture of the one before go.
+            RememberClickedObs();
+            HideHover();
+            int x = 0, y = 0;
+            CurrentMap().LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+            ShowCursorImage(x, y, "");
+        }
         if (found && action == 3 && LoadSelectedObs(p)) {
             const double term = CurrentTerm().TermDateTime;
             ShowSunMoonDialog(DcbGetStationName(p.Reader), term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc()), DcbGetLatitude(p.Reader),
@@ -626,7 +635,10 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 0) ShowStationImage(5);
     }
     QApplication::restoreOverrideCursor();
-    if (found) return;
+    if (found) {
+        HideHover();
+        return;
+    }
     platform::Prompter& prompter = platform::CurrentPrompter();
     if (retry) {
         prompter.Message(GetLangText(564));

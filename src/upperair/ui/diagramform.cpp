@@ -259,12 +259,18 @@ void TDiagramForm::Open() {
 
 bool TDiagramForm::AddSounding(const std::string& header) {
     TTempDiagram& d = GlobalDiagram();
-    if (d.count >= 3) {
+    if (d.addOption == 0) {
+        // Exchange: the picked sounding takes the place of those held.
+        DiagramReset(d);
+    } else if (d.count >= 3) {
         if (platform::CurrentPrompter().Ask(GetLangText(6800), platform::Answer::No) != platform::Answer::Yes)
             return false;  // diagram and window stay as they are
         DiagramReset(d);
     }
-    if (!DiagramLoadTemp(d, header)) return false;
+    if (!DiagramLoadTemp(d, header)) {
+        if (isVisible()) DrawDiagram();  // what is held now
+        return false;
+    }
     // an open window stays where it is: only its picture changes
     if (isVisible()) {
         DrawDiagram();
@@ -542,7 +548,24 @@ void TDiagramForm::RunEvaluations(bool writeText) {
     }
 }
 
-void TDiagramForm::ShowConvectionPanel() { ConvectionPanel->show(); }
+void TDiagramForm::ShowConvectionPanel() {
+    // The fields start at the current sounding's own values.
+    convection_ = ConvectionInputs{};
+    convection_.slot = DiagramCurrentSlot();
+    auto* mix = ConvectionPanel->findChild<QDoubleSpinBox*>("MixingEdit");
+    auto* sun = ConvectionPanel->findChild<QDoubleSpinBox*>("SunEdit");
+    auto* dew = ConvectionPanel->findChild<QDoubleSpinBox*>("DewEdit");
+    if (const TTemp* t = DiagramSoundingAt(convection_.slot)) {
+        mix->setValue(t->MixingHeightPercent);
+        sun->setValue(t->SunshineFactor);
+        const bool missing = t->LevelCount < 1 || DewpointMissing(GetLevelTemp(*t, 1), t->SurfaceDewpoint);
+        dew->setValue(missing ? kMissingPanelDewpoint : t->SurfaceDewpoint);
+    }
+    convection_.mixing = mix->value();
+    convection_.sun = sun->value();
+    convection_.dewpoint = dew->value();
+    ConvectionPanel->show();
+}
 void TDiagramForm::ShowFogPanel() {
     FogPanel->show();
     HinweisShow(GetLangText(6253));
