@@ -202,6 +202,14 @@ void SeriesSortByDate(TSeriesList& list) {
     RebuildDateIndex(list);
 }
 
+void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
+    constexpr double kSlack = 0.001;
+    std::erase_if(list.entries,
+                  [&](const TSeries& e) { return e.dateTime < from - kSlack || e.dateTime > to + kSlack; });
+    list.cursor = std::min(list.cursor, list.count());
+    RebuildDateIndex(list);
+}
+
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
 bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& end, TDateTime& start, int days) {

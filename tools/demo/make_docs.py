@@ -219,7 +219,8 @@ PAGES = [
        "Station, auch wenn zuvor eine andere angeklickt war; Infofeld und Stationsbild der vorigen Station "
        "verschwinden, und eine rote Marke zeigt die gefundene Station. „{16}“ sucht den ersten Treffer, „{17}“ den "
        "nächsten, „{18}“ schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
-       "Stationsverzeichnis gesucht, markiert und mit Sonnenauf- und -untergang aufgelistet.",
+       "Stationsverzeichnis gesucht (nach Name, Nummer oder ICAO-Ortskenner), markiert und mit Sonnenauf- und "
+       "-untergang aufgelistet.",
        "The button \"?\" of the tool bar (\"{0}\") opens the window \"{1}\". The box \"{2}\" takes the "
        "station name, the station number or the ICAO location indicator; \"{3}\" restricts the search to one "
        "kind of station ({4}, {5}, {6}, {7}, METAR, SPECI, SYNOP+TEMP), \"{8}\" chooses \"{9}\" or \"{10}\". "
@@ -229,7 +230,8 @@ PAGES = [
        "the station found, whichever station was clicked before; the previous station's hover panel and "
        "picture go, and a red marker shows the station found. \"{16}\" finds the first match, "
        "\"{17}\" the next one, \"{18}\" closes the window. A station not on the map is looked up in the "
-       "station catalogue, marked and listed with its sunrise and sunset.",
+       "station catalogue (by name, number or ICAO location indicator), marked and listed with its sunrise "
+       "and sunset.",
        468, 894, 905, 895, 896, 897, 898, 899, 906, 907, 908, 900, 901, 902, 903, 904, 910, 911, 909), []),
     ("nvstatinfo.htm", ("Stationsangaben", "Station information"),
      ("Karten, die statt einer Messgröße die Angaben der Stationen aus dem Stationsverzeichnis zeigen.",
@@ -245,10 +247,18 @@ PAGES = [
       ("sobsart", ("Meldungsart", "Kind of report"),
        ("Welche Art Meldung die Station liefert.", "Which kind of report the station sends."), True)]),
     ("synmap.htm", ("Bodenkarte", "Surface map"),
-     ("Die Bodenkarte zeigt für den gewählten Termin einen Kartenparameter an jeder Station. Termin, Zeitschritt "
-      "und Kartenausschnitt stehen in der Statuszeile und den Menüs; der Parameter kommt aus dem Menü Parameter.",
-      "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
-      "section are in the status line and the menus; the parameter comes from the Parameter menu."),
+     L("Die Bodenkarte zeigt für den gewählten Termin einen Kartenparameter an jeder Station. Termin, Zeitschritt "
+       "und Kartenausschnitt stehen in der Statuszeile und den Menüs; der Parameter kommt aus dem Menü Parameter. "
+       "Die Pfeiltasten schalten den Termin weiter, auch nachdem die Leiste „{1}“ geschlossen ist. „{2}“, „{3}“ "
+       "und „{4}“ im Menü „{0}“ gibt es nur auf der Bodenkarte: die Titelzeile bittet um einen Klick, der den "
+       "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
+       "beendet es ebenso.",
+       "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
+       "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
+       "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
+       "\"{0}\" are offered on the surface map only: the title bar asks for a click, which draws the wind at "
+       "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well.",
+       470, 471, 600, 599, 601),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
          "„{3}“ und „{4}“ an: die Karte wird um den angeklickten Punkt neu gezeichnet, er steht in der Mitte, und "
@@ -386,8 +396,8 @@ PAGES = [
     ("synhit.htm", ("Trefferlisten", "Hit lists"),
      L("Die Knöpfe „Hi“ ({0}) und „Lo“ ({1}) der Werkzeugleiste ordnen die Stationen der "
        "gezeigten Karte nach dem Wert des aktuellen Kartenparameters, höchste oder tiefste zuerst. Die Karte "
-       "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“ listet die "
-       "ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
+       "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“, so breit wie "
+       "seine Zeilen, listet die ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
        "keine Untergrenze) werden nicht eingereiht. "
@@ -396,8 +406,8 @@ PAGES = [
        "Stapelprotokoll.",
        "The buttons \"Hi\" ({0}) and \"Lo\" ({1}) of the tool bar rank the stations "
        "of the map shown by the value of the current map parameter, highest or lowest first. The map then "
-       "shows only the first stations of the ranking; the output window \"{2} : parameter\" lists the first "
-       "stations with their values. How many stations the map and the list show is set on the stations page "
+       "shows only the first stations of the ranking; the output window \"{2} : parameter\", as wide as its "
+       "lines, lists the first stations with their values. How many stations the map and the list show is set on the stations page "
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
@@ -469,7 +479,11 @@ PAGES = [
          "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
          "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich; eine Datei, die ein "
          "Decoder gerade zum Schreiben offen hält, bleibt ihm und wird ohne ihre Doppel gezeigt); der Fortschrittsbalken "
-         "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
+         "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien. Die Spanne endet am "
+         "Termin, liegt um ihn herum oder beginnt an ihm, wie die Richtung der Zeitreihen in den Einstellungen "
+         "sagt; der Titel nennt sie. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
+         "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen, und ohne jede Meldung sagt eine "
+         "Meldung, dass der Zeitraum keine enthält.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
          "meteogram over the item's span: 1 to 24 days, or the last 6 or 8 hours with every report. Behind the "
          "meteogram the window keeps the parameter table (one row per element, one column per report): the "
@@ -485,7 +499,11 @@ PAGES = [
          "significant weather only; the cloud cover has rows of its own. Hourly files of the period that still hold "
          "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once; a file a "
          "decoder holds open for writing is left to it and shown without its duplicates); the "
-         "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
+         "progress bar shows it, and Esc then shows the reports of the files cleaned so far. The span ends at "
+         "the term, lies around it or begins at it, as the direction of the series in the settings says; the "
+         "title names it. Where the archive holds no report for a part of the span, a note under the time axis "
+         "says before or after which time they are missing, and without any report a message says that the "
+         "period holds none.",
          453, 457, 458, 459, 658, 659), False),
       ("tabelle", ("Tabelle", "Table"),
        L("„{0}“ fragt nach dem Zeitraum und listet die Meldungen der Station, eine Zeile je Meldung: Wind, "
@@ -515,7 +533,8 @@ PAGES = [
         "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
-       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Ein "
+       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
+       "Zeitschritt von 12 Stunden geht von Aufstiegstermin zu Aufstiegstermin (00 und 12 UTC). Ein "
        "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
        "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
        "wird. Ein Wert, den der Aufstieg nicht hat, erscheint nicht als Zahl: eine Druckfläche unter dem Boden "
@@ -543,7 +562,8 @@ PAGES = [
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
-       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. A "
+       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. The "
+       "time step of 12 hours goes from sounding hour to sounding hour (00 and 12 UTC). A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
        "stations. A value the sounding does not hold shows no number: a pressure level below the ground or "
@@ -646,7 +666,12 @@ PAGES = [
          "whole, its date row included.", 462), False)]),
     ("tldiagram.htm", ("Thermodynamisches Diagramm", "Thermodynamic diagram"),
      L("Das Diagrammfenster zeichnet bis zu drei Aufstiege als SkewT-logP- oder Stüve-Diagramm mit Wind, "
-       "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Es öffnet "
+       "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Der Taupunkt "
+       "ist eine durchgezogene Linie, so kräftig wie die Temperatur, in einer eigenen Farbe. Nach einem "
+       "Sprachwechsel zeigen Menüs, Knöpfe, Felder und Vertikalprofile die neue Sprache, auch wenn das Fenster "
+       "offen ist. Auf dem Bild "
+       "des Stapellaufs stehen die Texte neben dem Diagramm wie im Ausgabefenster, jede Zeile mit ihren "
+       "Spalten; eine zu breite Zeile geht unter ihrer Spalte weiter. Es öffnet "
        "sich mit „{0}“ im Menü Datei und aus dem Kontextmenü der Höhenkarte („{1}“, „{2}“). Menü „{17}“: "
        "„{3}“, „{4}“ (Auswahl nach „{5}“ oder „{6}“, höchstens drei Aufstiege; ihre Dateiauswahl beginnt im "
        "Ordner der TEMP-Datei in Gebrauch, zeigt diesen Ordner oben an und nimmt einen getippten Namen oder "
@@ -678,7 +703,12 @@ PAGES = [
        "Isobare; „{36}“ öffnet das Feld „{37}“, das aus Temperatur, Druck und Taupunkt, relativer Feuchte "
        "oder Feuchttemperatur die Feuchtegrößen ausgibt.",
        "The diagram window draws up to three soundings as a SkewT-logP or Stüve diagram with wind, adiabats, "
-       "mixing ratio and, when switched on, the ICAO atmosphere and contrail curves. It opens with \"{0}\" in "
+       "mixing ratio and, when switched on, the ICAO atmosphere and contrail curves. The dew point is a solid "
+       "line, as strong as the temperature, in a colour of its own. After a change of language the menus, "
+       "buttons, panels and vertical profiles show the new language, also while the window is open. On the "
+       "picture of a batch run the texts "
+       "stand beside the diagram as in the output window, each line with its columns; a line too wide goes on "
+       "under its column. It opens with \"{0}\" in "
        "the File menu and from the pop-up menu of the upper-air map (\"{1}\", \"{2}\"). Menu \"{17}\": "
        "\"{3}\", \"{4}\" (selection by \"{5}\" or \"{6}\", at most three soundings; its file picker starts "
        "in the folder of the TEMP file in use, shows that folder at the top and takes a typed name or a path "

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QPainter>
@@ -195,6 +196,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     }
     CursorImage->hide();
     SynopTimePanel->hide();
+    InvisibleEdit->setFocus();  // the arrow keys step the term again, whatever had the keys
     if (ZoomArmed) {
         if (SelectionWanted || !MapSelected(MapList())) {
             HinweisHide();
@@ -724,12 +726,16 @@ void TMetViewForm::DegMNClick(int item) {
 }
 
 void TMetViewForm::HinweisShow(const std::string& text) {
-    savedCaption_ = platform::ToCp1252(windowTitle());
+    // A second note replaces the first: the caption under both stays the map's.
+    if (hint_.empty()) savedCaption_ = platform::ToCp1252(windowTitle());
+    hint_ = text;
     setWindowTitle(Q(text));
 }
 
 void TMetViewForm::HinweisHide() {
-    if (!savedCaption_.empty()) setWindowTitle(Q(savedCaption_));
+    if (hint_.empty()) return;
+    hint_.clear();
+    setWindowTitle(Q(savedCaption_));
 }
 
 bool TMetViewForm::ShowSynopTimeSeries(int item) {
@@ -762,9 +768,18 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     else
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
-    const bool any = BuildStationSeries(StationSeries(), id, end, start, days);
+    bool any = BuildStationSeries(StationSeries(), id, end, start, days);
+    // The collection reaches on to the next main hour; what is shown ends with the period.
+    end = period.to;
+    if (any) SeriesKeepPeriod(StationSeries(), start, end);
+    any = any && StationSeries().count() > 0;
     AppendLogLine(LogFilePath(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
-    if (!any) return false;
+    if (!any) {
+        platform::CurrentPrompter().Message(GetLangText(7700) + ": " + DcbGetStationName(p.Reader) + " " +
+                                                DateTimeToDDMMYYYYhhnn(start) + " - " + DateTimeToDDMMYYYYhhnn(end),
+                                            platform::MessageKind::Information);
+        return false;
+    }
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;
     const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
                               DateTimeToYYYYMMDDhhnn(end);

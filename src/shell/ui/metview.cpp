@@ -300,8 +300,10 @@ void TMetViewForm::SetDataMode(DataMode mode) {
     if (mode == DataMode::Climate && !climate) mode = DataMode::None;
     const DataMode previous = view.dataMode;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
-    // The hover text and pictures belong to the stations of the mode left.
+    // The tools and the hover text and pictures belong to the stations of the mode left.
     if (view.dataMode != previous && CursorStatus) {
+        // a step into the forecast hours keeps the map's kind and its tool
+        if (ObservedOf(view.dataMode) != ObservedOf(previous)) EndToolModes();
         DelayTimer->stop();
         CursorText.clear();
         for (QWidget* w : {static_cast<QWidget*>(CursorStatus), static_cast<QWidget*>(CursorImage),
@@ -381,9 +383,10 @@ void TMetViewForm::LoadTerm() {
 }
 
 bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
-    static const int captions[] = {587, 588, 589, 590};
+    // Texts 587-590 name SYNOP, TEMP, model (upper-air forecast) and forecast (surface) files.
+    static const int captions[] = {587, 590, 588, 589};  // by data mode 1-4
     const DataMode mode = View().dataMode;
-    const int m = static_cast<int>(mode);  // the captions in mode order
+    const int m = static_cast<int>(mode);
     if (m >= 1 && m <= 4) setWindowTitle(Q(GetLangText(captions[m - 1])));
     DateiName rec = PathRecord(currentFile);
     if (ExtractDirPart(currentFile).empty() || ExtractDirPart(currentFile) == "\\")
@@ -490,7 +493,7 @@ void TMetViewForm::GetTERMIN(Sender sender) {
                     RefreshMap();
                     break;
                 }
-                const TermStep next = StepTerm(tm.TermDateTime, dir, step, now);
+                const TermStep next = StepTerm(tm.TermDateTime, dir, step, now, IsUpperAir(view.dataMode));
                 tm.TermDateTime = next.term;
                 if (next.toNow) {
                     navigator_.SetBusy(false);
@@ -679,6 +682,12 @@ void TMetViewForm::SetHeader() {
         caption = head + std::string(static_cast<size_t>(pad), ' ') + tail +
                   (key == std::string::npos ? std::string() : std::string(40, ' ') + caption.substr(key));
     }
+    // A tool's note stays in the caption until the tool ends; the header waits under it.
+    if (!hint_.empty()) {
+        savedCaption_ = caption;
+        setWindowTitle(Q(hint_));
+        return;
+    }
     setWindowTitle(Q(caption));
 }
 
@@ -852,7 +861,10 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
 
 void TMetViewForm::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-        case Qt::Key_Escape: SetAbortFlag(); break;
+        case Qt::Key_Escape:
+            SetAbortFlag();
+            EndToolModes();
+            break;
         case Qt::Key_Left:
         case Qt::Key_Up: GetTERMIN(Sender::decTimeBtn); break;
         case Qt::Key_Right:
@@ -898,7 +910,8 @@ void TMetViewForm::HiLoBtnClick(const char* control) {
     }
     // A text count of 0 leaves the output window as it was.
     if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
-    out.ShowMemo(-1, -1, width() * 4 / 5, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode), "", "");
+    // As wide as the ranking's lines, not as the main window.
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode), "", "");
 }
 
 void TMetViewForm::HitListBtnClick(bool fromButton) {

@@ -92,6 +92,7 @@ void TDiagramForm::FormShow(const std::string& mode) {
     printOptions.penWidth = ps.PenWidth > 0 ? ps.PenWidth : 1;
     relSize_ = std::clamp(Settings().diagramRelSize, 50, 100);
     kind_ = Settings().diagram_type == 2 ? 2 : 1;
+    if (menuLanguage_ != Language().number) ApplyLanguage();  // switched while the window was not told
     SyncSettingItems();
     SetRelSize(relSize_);
     // The first show picks the size; later shows keep what the user made of it.
@@ -537,7 +538,7 @@ void TDiagramForm::RunEvaluations(bool writeText) {
             break;
         case EvaluationAction::MarkLfc:
             markLfc_ = true;
-            HinweisShow(GetLangText(6252));
+            HinweisShow(6252);
             break;
         default:
             break;
@@ -567,15 +568,16 @@ void TDiagramForm::ShowConvectionPanel() {
 }
 void TDiagramForm::ShowFogPanel() {
     FogPanel->show();
-    HinweisShow(GetLangText(6253));
+    HinweisShow(6253);
 }
 void TDiagramForm::ShowLiftPanel() {
     LiftPanel->show();
-    HinweisShow(GetLangText(6254));
+    HinweisShow(6254);
 }
 
-void TDiagramForm::HinweisShow(const std::string& text) {
-    Hinweis->setText(Q(text));
+void TDiagramForm::HinweisShow(int text) {
+    hint_ = text;
+    Hinweis->setText(LangText(text));
     Hinweis->adjustSize();
     Hinweis->move(10, std::max(0, Image->height() - Hinweis->height() - 10));
     Hinweis->show();

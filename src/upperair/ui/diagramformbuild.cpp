@@ -78,7 +78,6 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     auto label = [&](const char* name) {
         auto* l = new QLabel(Image);
         l->setObjectName(name);
-        l->setToolTip(LangText(6219));
         l->installEventFilter(this);
         return l;
     };
@@ -113,17 +112,12 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     addTempBtn->setCheckable(true);
     xchgTempBtn->setCheckable(true);
     xchgTempBtn->setChecked(true);
-    // The letters are short; what they do is in the language table.
-    const std::pair<QToolButton*, int> tips[] = {{ZoomInBtn, 124},   {RefreshBtn, 6215}, {SaveCFGBtn, 6208},
-                                                 {addTempBtn, 364},  {xchgTempBtn, 1903}, {ProfileBtn, 2059},
-                                                 {PrintBtn, 6260},   {HelpBtn, 6216},    {RemarkBtn, 6257}};
-    for (const auto& [button, text] : tips) button->setToolTip(LangText(text));
     RelSizeBtn = new QSpinBox(SpeedButtonPanel);
     RelSizeBtn->setObjectName("RelSizeBtn");
     RelSizeBtn->setRange(50, 100);
     RelSizeBtn->setSingleStep(10);
-    RelSizeBtn->setToolTip(LangText(759));
     tools->addWidget(RelSizeBtn);
+    ApplyToolTips();
     BuildPanels();
     tools->addStretch(1);
     row->addWidget(SpeedButtonPanel);
@@ -140,10 +134,11 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     band_ = new QRubberBand(QRubberBand::Rectangle, Image);  // an overlay, nothing drawn into the picture
 
     BuildMenus();
+    menuLanguage_ = Language().number;
 
     connect(ZoomInBtn, &QToolButton::clicked, this, [this] {
         zoomArmed_ = true;
-        HinweisShow(GetLangText(124));
+        HinweisShow(124);
     });
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] {
         DiagramZoomReset();
@@ -184,9 +179,86 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     });
 }
 
+void TDiagramForm::ApplyToolTips() {
+    // The letters are short; what they do is in the language table.
+    const std::pair<QWidget*, int> tips[] = {{ZoomInBtn, 124},   {RefreshBtn, 6215}, {SaveCFGBtn, 6208},
+                                             {addTempBtn, 364},  {xchgTempBtn, 1903}, {ProfileBtn, 2059},
+                                             {PrintBtn, 6260},   {HelpBtn, 6216},    {RemarkBtn, 6257},
+                                             {RelSizeBtn, 759},  {Label1, 6219},     {Label2, 6219},
+                                             {Label3, 6219}};
+    for (const auto& [widget, text] : tips) widget->setToolTip(LangText(text));
+}
+
+void TDiagramForm::ApplyLanguage() {
+    // Menus, their action groups and the two pop-ups go; BuildMenus makes them in
+    // the language now loaded, and the items take the states the window keeps.
+    menuBar()->clear();
+    for (QMenu* m : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete m;
+    delete PopupMenu1;
+    delete PopupMenu2;
+    BuildMenus();
+    menuLanguage_ = Language().number;
+    SyncSettingItems();
+    if (auto* a = findChild<QAction*>("ContrailMN")) a->setChecked(contrail_);
+    if (auto* a = findChild<QAction*>("ICAOMN")) a->setChecked(icao_);
+    ApplyToolTips();
+    ApplyPanelTexts();
+    if (!Hinweis->isHidden()) HinweisShow(hint_);
+    if (isVisible()) DrawDiagram();
+}
+
+void TDiagramForm::ApplyPanelTexts() {
+    // The panels' parts by the names they are built with.
+    struct Caption {
+        const char* name;
+        int text;
+        const char* tail;
+    };
+    const Caption captions[] = {
+        {"ConvectionPanel", 6255, ""}, {"MixingLabel", 6268, ""}, {"SunLabel", 6269, ""},
+        {"StratusBox", 6256, ""}, {"DewLabel", 6270, ""},
+        {"FogPanel", 133, ""}, {"VisibilityLabel", 6271, ""}, {"FogTopLabel", 6272, ""},
+        {"LiftPanel", EvaluationCaptionText(136), ""}, {"AmplitudeLabel", 6273, ""}, {"LiftLevelLabel", 6274, ""},
+        {"RemarkPanel", 6257, ""}, {"RemarkSaveBtn", 6258, ""},
+        {"DewBtn", 137, ""}, {"RefeuBtn", 138, ""}, {"Wetbulbbtn", 146, ""},
+        {"PsychroConst1", 155, " (T > 0\u00b0C)"}, {"PsychroConst2", 155, " (T < 0\u00b0C)"},
+        {"PsychroConst3", 156, ""}, {"PsychroOK", 6259, ""},
+        {"PrintOptionBox", 6260, ""}, {"PenWidthLabel", 6275, ""},
+    };
+    for (const Caption& c : captions) {
+        QWidget* w = SpeedButtonPanel->findChild<QWidget*>(c.name);
+        const QString text = LangText(c.text) + QString::fromUtf8(c.tail);
+        if (auto* box = qobject_cast<QGroupBox*>(w))
+            box->setTitle(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(text);
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(text);
+    }
+    // A shown humidity panel is titled with its sample, which has no words; a hidden
+    // one gets the sample's title again before it shows.
+    if (PsychroPanel->isHidden()) PsychroPanel->setTitle(LangText(6259));
+    // The lists' items: made on the first call, captioned anew on the later ones.
+    auto items = [this](const char* name, std::initializer_list<int> texts) {
+        auto* list = SpeedButtonPanel->findChild<QComboBox*>(name);
+        int i = 0;
+        for (int n : texts) {
+            if (i < list->count())
+                list->setItemText(i, LangText(n));
+            else
+                list->addItem(LangText(n));
+            ++i;
+        }
+    };
+    items("PrintModeBox", {6261, 6215});
+    items("PrintColorBox", {6262, 6263});
+    items("PrintDestBox", {6264, 6265, 6266, 130});
+}
+
 void TDiagramForm::BuildPanels() {
-    auto panel = [&](const char* name, const QString& title) {
-        auto* g = new QGroupBox(title, SpeedButtonPanel);
+    // Built without captions: ApplyPanelTexts gives them, at the end and after a language switch.
+    auto panel = [&](const char* name) {
+        auto* g = new QGroupBox(SpeedButtonPanel);
         g->setObjectName(name);
         g->hide();
         SpeedButtonPanel->layout()->addWidget(g);
@@ -200,13 +272,14 @@ void TDiagramForm::BuildPanels() {
         s->setValue(v);
         return s;
     };
+    auto label = [](QWidget* parent, const char* name) { return ui::Named(new QLabel(parent), name); };
     // Convection: mixing height %, insolation %, stratiform clouds, surface dew point.
-    ConvectionPanel = panel("ConvectionPanel", LangText(6255));
+    ConvectionPanel = panel("ConvectionPanel");
     {
         auto* l = new QVBoxLayout(ConvectionPanel);
         auto* mix = spin(ConvectionPanel, "MixingEdit", 0, 100, 10);
         auto* sun = spin(ConvectionPanel, "SunEdit", 0, 100, 100);
-        auto* strat = new QCheckBox(LangText(6256), ConvectionPanel);
+        auto* strat = new QCheckBox(ConvectionPanel);
         strat->setObjectName("StratusBox");
         // The lowest value stands for a missing dew point and shows as "/".
         auto* dew = spin(ConvectionPanel, "DewEdit", kMissingPanelDewpoint, 40, 0);
@@ -214,12 +287,12 @@ void TDiagramForm::BuildPanels() {
         dew->setSpecialValueText("/");
         auto* ok = new QPushButton("OK", ConvectionPanel);
         ok->setObjectName("ConvectionOK");
-        l->addWidget(new QLabel(LangText(6268), ConvectionPanel));
+        l->addWidget(label(ConvectionPanel, "MixingLabel"));
         l->addWidget(mix);
-        l->addWidget(new QLabel(LangText(6269), ConvectionPanel));
+        l->addWidget(label(ConvectionPanel, "SunLabel"));
         l->addWidget(sun);
         l->addWidget(strat);
-        l->addWidget(new QLabel(LangText(6270), ConvectionPanel));
+        l->addWidget(label(ConvectionPanel, "DewLabel"));
         for (QWidget* w : std::initializer_list<QWidget*>{dew, ok}) l->addWidget(w);
         connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
             // Only what was edited goes into the sounding: OK alone changes nothing.
@@ -236,16 +309,16 @@ void TDiagramForm::BuildPanels() {
             if (code != 0) RunEvaluations(true);
         });
     }
-    FogPanel = panel("FogPanel", LangText(133));
+    FogPanel = panel("FogPanel");
     {
         auto* l = new QVBoxLayout(FogPanel);
         auto* vis = spin(FogPanel, "VisibilityEdit", 0, 10000, fogVisibility_);
         auto* top = spin(FogPanel, "FogTopEdit", 100, 1100, 1000);
         auto* ok = new QPushButton("OK", FogPanel);
         ok->setObjectName("FogOK");
-        l->addWidget(new QLabel(LangText(6271), FogPanel));
+        l->addWidget(label(FogPanel, "VisibilityLabel"));
         l->addWidget(vis);
-        l->addWidget(new QLabel(LangText(6272), FogPanel));
+        l->addWidget(label(FogPanel, "FogTopLabel"));
         l->addWidget(top);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this, vis, top] {
@@ -260,16 +333,16 @@ void TDiagramForm::BuildPanels() {
             if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
         });
     }
-    LiftPanel = panel("LiftPanel", LangText(EvaluationCaptionText(136)));
+    LiftPanel = panel("LiftPanel");
     {
         auto* l = new QVBoxLayout(LiftPanel);
         auto* amp = spin(LiftPanel, "AmplitudeEdit", 0, 500, 0);
         auto* lvl = spin(LiftPanel, "LiftLevelEdit", 100, 1100, 700);
         auto* ok = new QPushButton("OK", LiftPanel);
         ok->setObjectName("LiftOK");
-        l->addWidget(new QLabel(LangText(6273), LiftPanel));
+        l->addWidget(label(LiftPanel, "AmplitudeLabel"));
         l->addWidget(amp);
-        l->addWidget(new QLabel(LangText(6274), LiftPanel));
+        l->addWidget(label(LiftPanel, "LiftLevelLabel"));
         l->addWidget(lvl);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this, amp, lvl] {
@@ -282,12 +355,12 @@ void TDiagramForm::BuildPanels() {
             DrawDiagram();
         });
     }
-    RemarkPanel = panel("RemarkPanel", LangText(6257));
+    RemarkPanel = panel("RemarkPanel");
     {
         auto* l = new QVBoxLayout(RemarkPanel);
         RemarkEdit = new QPlainTextEdit(RemarkPanel);
         RemarkEdit->setObjectName("RemarkEdit");
-        auto* save = new QPushButton(LangText(6258), RemarkPanel);
+        auto* save = new QPushButton(RemarkPanel);
         save->setObjectName("RemarkSaveBtn");
         l->addWidget(RemarkEdit);
         l->addWidget(save);
@@ -297,15 +370,14 @@ void TDiagramForm::BuildPanels() {
             SaveRemarks(lines);
         });
     }
-    PsychroPanel = panel("PsychroPanel", LangText(6259));
+    PsychroPanel = panel("PsychroPanel");
     {
         auto* l = new QVBoxLayout(PsychroPanel);
         auto* box = new QGroupBox(PsychroPanel);
         box->setObjectName("TemperaturBox");
         auto* bl = new QVBoxLayout(box);
-        const std::pair<const char*, int> inputs[] = {{"DewBtn", 137}, {"RefeuBtn", 138}, {"Wetbulbbtn", 146}};
-        for (const auto& [name, text] : inputs) {
-            auto* r = new QRadioButton(LangText(text), box);
+        for (const char* name : {"DewBtn", "RefeuBtn", "Wetbulbbtn"}) {
+            auto* r = new QRadioButton(box);
             r->setObjectName(name);
             bl->addWidget(r);
         }
@@ -319,40 +391,35 @@ void TDiagramForm::BuildPanels() {
         auto* group = new QGroupBox(PsychroPanel);
         group->setObjectName("PsychroGroup");
         auto* gl = new QVBoxLayout(group);
-        const QString captions[] = {LangText(155) + QString::fromUtf8(" (T > 0°C)"), LangText(155) + QString::fromUtf8(" (T < 0°C)"), LangText(156)};
         for (int i = 0; i < 3; ++i) {
-            auto* r = new QRadioButton(captions[i], group);
+            auto* r = new QRadioButton(group);
             r->setObjectName(QString("PsychroConst%1").arg(i + 1));
             gl->addWidget(r);
         }
         group->findChild<QRadioButton*>("PsychroConst1")->setChecked(true);
         l->addWidget(group);
-        auto* ok = new QPushButton(LangText(6259), PsychroPanel);
+        auto* ok = new QPushButton(PsychroPanel);
         ok->setObjectName("PsychroOK");
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this] { Feuchtegroessen(); });
     }
-    PrintOptionBox = panel("PrintOptionBox", LangText(6260));
+    PrintOptionBox = panel("PrintOptionBox");
     {
         auto* l = new QVBoxLayout(PrintOptionBox);
         auto* mode = new QComboBox(PrintOptionBox);
         mode->setObjectName("PrintModeBox");
-        mode->addItems({LangText(6261), LangText(6215)});
         auto* colour = new QComboBox(PrintOptionBox);
         colour->setObjectName("PrintColorBox");
-        colour->addItems({LangText(6262), LangText(6263)});
         colour->setEnabled(false);
         auto* dest = new QComboBox(PrintOptionBox);
         dest->setObjectName("PrintDestBox");
-        dest->addItems({LangText(6264), LangText(6265), LangText(6266), LangText(130)});
-        dest->setCurrentIndex(printOptions.destination);
         auto* pen = new QSpinBox(PrintOptionBox);
         pen->setObjectName("PenWidthEdit");
         pen->setRange(1, 10);
         auto* ok = new QPushButton("OK", PrintOptionBox);
         ok->setObjectName("PrintOK");
         for (QWidget* w : std::initializer_list<QWidget*>{mode, colour, dest}) l->addWidget(w);
-        l->addWidget(new QLabel(LangText(6275), PrintOptionBox));
+        l->addWidget(label(PrintOptionBox, "PenWidthLabel"));
         for (QWidget* w : std::initializer_list<QWidget*>{pen, ok}) l->addWidget(w);
         connect(mode, &QComboBox::currentIndexChanged, this, [colour](int i) { colour->setEnabled(i == 1); });
         connect(ok, &QPushButton::clicked, this, [this, mode, colour, dest, pen] {
@@ -363,6 +430,8 @@ void TDiagramForm::BuildPanels() {
             PrintOptionBoxOk();
         });
     }
+    ApplyPanelTexts();
+    PrintOptionBox->findChild<QComboBox*>("PrintDestBox")->setCurrentIndex(printOptions.destination);
 }
 
 void TDiagramForm::BuildMenus() {
@@ -432,7 +501,7 @@ void TDiagramForm::BuildMenus() {
     });
     QAction* skew = check("SkewTMN", LangText(6212), true, [this] { SetKind(1); });
     QAction* stueve = check("StueveMN", LangText(6213), false, [this] { SetKind(2); });
-    auto* kinds = new QActionGroup(this);
+    auto* kinds = new QActionGroup(view);
     kinds->addAction(skew);
     kinds->addAction(stueve);
     view->addSeparator();
@@ -455,7 +524,7 @@ void TDiagramForm::BuildMenus() {
     view->addSeparator();
     QAction* top100 = check("Top100MN", LangText(2053), true, [this] { SetTopPressure(100); });
     QAction* top10 = check("Top10MN", LangText(2054), false, [this] { SetTopPressure(10); });
-    auto* tops = new QActionGroup(this);
+    auto* tops = new QActionGroup(view);
     tops->addAction(top100);
     tops->addAction(top10);
     check("WindFiederMN", LangText(2055), !Settings().windNumeric, [this](bool on) {
@@ -464,7 +533,7 @@ void TDiagramForm::BuildMenus() {
     });
     QAction* feet = check("feetMN", LangText(2056), false, [this] { SetHeightsFeet(true); });
     QAction* meter = check("MeterMN", LangText(2057), true, [this] { SetHeightsFeet(false); });
-    auto* heights = new QActionGroup(this);
+    auto* heights = new QActionGroup(view);
     heights->addAction(feet);
     heights->addAction(meter);
     view->addSeparator();
