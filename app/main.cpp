@@ -13,7 +13,6 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/file_manager_form.h"
@@ -35,6 +34,7 @@
 #include "transfer/ui/ftpdlg.h"
 #include "shell/ui/metview.h"
 #include "surface/ui/maptextdlg.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 

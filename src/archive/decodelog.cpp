@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 

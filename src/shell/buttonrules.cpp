@@ -6,6 +6,7 @@
 
 #include "foundation/dlingua.h"
 #include "shell/paramtable.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

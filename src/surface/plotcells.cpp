@@ -11,7 +11,8 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -154,34 +155,37 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
     height = h;
 }
 
-void SynopTimeList(TOBSPlotter& p, bool reload) {
+void LoadSynopTerm(TOBSPlotter& p, const TermFiles& term) {
+    p.TermReloadDue = false;
     p.TermList.clear();
-    if (reload) {
-        p.Reader.count = 0;
-        p.PlotPositions.InitPlotList();
-        std::string file = CurrentTerm().CurrentSynopFile;
-        if (file.empty()) file = TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime);
-        p.CurrentFile = file;
-        p.LoadProblem.clear();
-        const TableSource before = SourceOf(file);
-        if (!before.path.empty() && p.TermSource == before && p.TermTable.count > 0) {
-            // the file is as it was read: what a new read would give, its marks dropped
-            for (TDcbStationEntry& e : p.TermTable.entries) e.marked = 0;
-        } else {
-            // the memory stays for the new load: fresh pages would cost more than the reading
-            p.TermSource = {};
-            DcbStationTableClear(p.TermTable);
-            TOBSbuffer h;
-            if (!DcbLoadStationTable(p.TermTable, h, file, true)) {
-                p.LoadProblem = h.lastError;
-                return;
-            }
-            p.TermBuoyTimeShift = h.buoyTimeShift;
-            if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
+    p.Reader.count = 0;
+    p.PlotPositions.InitPlotList();
+    const std::string file = term.synop.empty() ? TermFilePath(Settings().DCB_file, term.term) : term.synop;
+    p.CurrentFile = file;
+    p.LoadProblem.clear();
+    const TableSource before = SourceOf(file);
+    if (!before.path.empty() && p.TermSource == before && p.TermTable.count > 0) {
+        // the file is as it was read: what a new read would give, its marks dropped
+        for (TDcbStationEntry& e : p.TermTable.entries) e.marked = 0;
+    } else {
+        // the memory stays for the new load: fresh pages would cost more than the reading
+        p.TermSource = {};
+        DcbStationTableClear(p.TermTable);
+        TOBSbuffer h;
+        if (!DcbLoadStationTable(p.TermTable, h, file, true)) {
+            p.LoadProblem = h.lastError;
+            return;
         }
-        p.Reader.count = p.TermTable.count;
-        p.Reader.buoyTimeShift = p.TermBuoyTimeShift;
+        p.TermBuoyTimeShift = h.buoyTimeShift;
+        if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
     }
+    p.Reader.count = p.TermTable.count;
+    p.Reader.buoyTimeShift = p.TermBuoyTimeShift;
+    SynopTimeList(p);
+}
+
+void SynopTimeList(TOBSPlotter& p) {
+    p.TermList.clear();
     const double step = Settings().timestep;
     const std::string pattern = Settings().DCB_file;
     const std::string name = SplitPattern(p.CurrentFile).name;
@@ -231,13 +235,14 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
     }
 }
 
-void LoadCompareTermTable(TOBSPlotter& p, double periodDays) {
+void LoadCompareTermTable(TOBSPlotter& p, double term, double periodDays) {
     if (periodDays <= 0.0001) periodDays = 1.0;
-    LoadComparisonFile(p, TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime - periodDays));
+    LoadComparisonFile(p, TermFilePath(Settings().DCB_file, term - periodDays));
 }
 
-void LoadMainTermTable(TOBSPlotter& p) {
-    LoadComparisonFile(p, TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
+void LoadMainTermTable(TOBSPlotter& p, const TermFiles& term) {
+    LoadComparisonFile(p,
+                       term.forecast.empty() ? TermFilePath(Settings().fcs_file, term.term) : term.forecast);
 }
 
 void FreeCompareTable(TOBSPlotter& p) {

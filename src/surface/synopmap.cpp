@@ -11,6 +11,8 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
@@ -60,7 +62,7 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h) {
     return &cat.Record(it->record);
 }
 
-void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& speci) {
+void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, int& total, int& speci) {
     total = 0;
     speci = 0;
     TOBSbuffer& h = p.Reader;
@@ -68,7 +70,7 @@ void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& spe
         DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
         int x = 0, y = 0;
         frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
-        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
         ++total;
         if (DcbIsKind6or7(h)) ++speci;
     }
@@ -333,7 +335,7 @@ struct MapPlot {
     std::uint16_t code;
     bool showMarked;
     int cellHeight, cellWidth;
-    double term;
+    const TermFiles& term;
     int stepMinutes;
     bool minuteOffset;
     std::vector<char> handled;  // per station: placed or drawn once, not met again
@@ -380,11 +382,11 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     }
     p.ForecastMarker = DcbGetFieldChar4(h);
     p.ForecastLead = static_cast<std::uint8_t>(std::clamp<int>(DcbStationValueA(h), 0, 255));
-    if (!DcbRecordAccepted(h) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) return;
+    if (!DcbRecordAccepted(h) || !WithinTimeRange(m.term, h.dateTime, DcbBuoyOffset(h))) return;
     if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
     if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") return;
     if (DcbIsKind3or9(h)) {
-        const int distance = RoundHalfEven(std::fabs(m.term - h.dateTime) * 1440.0);
+        const int distance = RoundHalfEven(std::fabs(m.term.term - h.dateTime) * 1440.0);
         if (m.stepMinutes < 60) {
             if (distance > 5) return;
         } else if (minute != 0) {
@@ -398,7 +400,9 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
     double value = 0, second = 0;
     bool listed = false;
-    if (!ObsParamValue(p, m.code, dotSize, dir, speed, icon, value, second, styleMark, colourValue, &listed)) return;
+    if (!ObsParamValue(p, m.code, m.term.term, dotSize, dir, speed, icon, value, second, styleMark,
+                       colourValue, &listed))
+        return;
     FontSpec f = m.font;
     if (styleMark == 1) f.underline = true;
     if (styleMark == 2) f.strikeOut = true;
@@ -468,6 +472,7 @@ void FinishCaptions(TOBSPlotter& p, std::uint16_t code, int plotted, int total, 
     if (IsCompareCode(code)) {
         FreeCompareTable(p);
         p.LastCode = 0;
+        p.TermReloadDue = true;
     } else {
         p.LastCode = code;
     }
@@ -499,16 +504,25 @@ double ComparePeriodDays(std::uint16_t code) {
     return -1.0;
 }
 
-bool LoadCompareTableForCode(TOBSPlotter& p, std::uint16_t code) {
+bool LoadCompareTableForCode(TOBSPlotter& p, const TermFiles& term, std::uint16_t code) {
     const double period = ComparePeriodDays(code);
     if (period < 0) return false;
-    if (In(code, 8101, 8107)) LoadMainTermTable(p);
-    else LoadCompareTermTable(p, period);
+    if (In(code, 8101, 8107))
+        LoadMainTermTable(p, term);
+    else
+        LoadCompareTermTable(p, term.term, period);
     return true;
 }
 
+void PrepareSynopTerm(TOBSPlotter& p, const TermFiles& term) {
+    if (p.Busy || !p.TermReloadDue) return;
+    BusyGuard guard(p.Busy);
+    LoadSynopTerm(p, term);
+    p.TermReloadDue = p.TermTable.count == 0;
+}
+
 bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool showMarked, int& markedCount,
-                  std::uint16_t code) {
+                  std::uint16_t code, const TermFiles& term) {
     if (p.Busy) return false;
     BusyGuard guard(p.Busy);
     if (code == 0) code = 1001;
@@ -522,11 +536,10 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     // a drawing that ends early counted nothing
     p.LastPlotted = p.LastTotal = p.LastSpeci = 0;
 
-    if (p.LastCode == 0) SynopTimeList(p, true);
     if (p.TermTable.count == 0) return false;
 
     int total = 0, speci = 0;
-    CountMapReports(p, frame, total, speci);
+    CountMapReports(p, frame, term, total, speci);
     markedCount = 0;
 
     const ShellSettings& s = Settings();
@@ -538,10 +551,9 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
 
-    LoadCompareTableForCode(p, code);
+    LoadCompareTableForCode(p, term, code);
 
-    const double term = CurrentTerm().TermDateTime;
-    const MapPasses passes = PlanPasses(code, term);
+    const MapPasses passes = PlanPasses(code, term.term);
     const int count = p.TermTable.count;
     int progressMax = 0;
     for (int k : passes.classes) {

@@ -15,6 +15,7 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
@@ -336,10 +337,8 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
     const std::string key = station + " " + when;
     bool found = false;
     if (!station.empty() && term > 0 && !run.missing.count(key)) {
-        CurrentTerm().TermDateTime = term;
-        CurrentTerm().CurrentTempFile = temp.file.path;
         ++run.result.searches;
-        found = DiagramAddTemp(run.diagram, key, "");
+        found = DiagramLoadTemp(run.diagram, key, temp.file.path);
     }
     if (!found) {
         run.missing.insert(key);

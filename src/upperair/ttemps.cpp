@@ -15,7 +15,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 
@@ -275,8 +275,8 @@ std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
 }
 
 // "path line N: reason "word" (header)" in the program's log.
-void LogReaderLine(const TTemp& t, std::int64_t position, int reason, const std::string& word) {
-    const std::string path = CurrentTerm().CurrentTempFile;
+void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t position, int reason,
+                   const std::string& word) {
     std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
                        ": " + GetLangText(reason);
     if (!word.empty()) text += " \"" + word + "\"";
@@ -472,9 +472,9 @@ bool SoundingIsCurrent(const TTemp& t) {
 
 // ---- Reader ----------------------------------------------------------------------------------
 
-bool TempFileOpen(TTempFile& f) {
+bool TempFileOpen(TTempFile& f, const std::string& path) {
     TempFileClose(f);
-    const std::string path = CurrentTerm().CurrentTempFile;
+    f.path = path;
     if (!path.empty() && OpenTextRead(f.stream, NativePath(path))) return true;
     UnlockFile(DateiNameOfPath(path));
     return false;
@@ -527,14 +527,15 @@ bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
     return false;
 }
 
-bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& nameText, TTemp& t) {
+std::string ResolveTempFileName(const std::string& beside, const std::string& name) {
+    DateiName rec = DateiNameOfPath(beside);
+    SplitAndResolveFileName(name, rec, 0);
+    return rec.Path();
+}
+
+bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t) {
     InitSounding(t);
-    if (!nameText.empty()) {
-        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
-        SplitAndResolveFileName(nameText, rec, 0);
-        CurrentTerm().CurrentTempFile = rec.Path();
-    }
-    if (!TempFileOpen(f)) return false;
+    if (!TempFileOpen(f, path)) return false;
     const bool found = TempFileFindNext(f, wanted, t);
     TempFileClose(f);
     return found;
@@ -542,7 +543,7 @@ bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& na
 
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     InitSounding(t);
-    t.FileName = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+    t.FileName = DateiNameOfPath(f.path);
     t.Header = header.substr(0, 74);
     t.Name = Sub(header, 22, 15);
     t.Id = Sub(header, 0, 5);
@@ -576,9 +577,10 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     std::int64_t tempsAt = 0, windsAt = 0;  // the section lines, for the log
     // Temperature levels are in order before "G" wind lines look up heights in them.
     const auto closeSection = [&] {
-        if (overflow > 0) LogReaderLine(t, overflowPosition, kSectionLimit, std::to_string(overflow));
+        if (overflow > 0) LogReaderLine(f.path, t, overflowPosition, kSectionLimit, std::to_string(overflow));
         overflow = 0;
-        if (section == Section::Temps && SortTempLevels(t, integrated)) LogReaderLine(t, tempsAt, kSortedLevels, "");
+        if (section == Section::Temps && SortTempLevels(t, integrated))
+            LogReaderLine(f.path, t, tempsAt, kSortedLevels, "");
     };
     bool have = false;  // line already read and not yet handled
     for (;;) {
@@ -624,7 +626,8 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         }
         if (trimmed == "9999") break;
         if (section == Section::None) {
-            if (!trimmed.empty()) LogReaderLine(t, linePosition, kOutsideSections, trimmed.substr(0, 40));
+            if (!trimmed.empty())
+                LogReaderLine(f.path, t, linePosition, kOutsideSections, trimmed.substr(0, 40));
             continue;
         }
         if (++counter > kMaxSectionLines) {
@@ -644,10 +647,10 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             if (dropped) --counter;
         }
         // the rest of the entry is still read
-        if (reason != kStored) LogReaderLine(t, linePosition, reason, fault);
+        if (reason != kStored) LogReaderLine(f.path, t, linePosition, reason, fault);
     }
     closeSection();
-    if (SortWindLevels(t)) LogReaderLine(t, windsAt, kSortedLevels, "");
+    if (SortWindLevels(t)) LogReaderLine(f.path, t, windsAt, kSortedLevels, "");
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);
     return true;

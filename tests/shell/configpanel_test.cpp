@@ -20,6 +20,8 @@
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "demo_window_fixture.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 

@@ -33,6 +33,8 @@
 #include "upperair/tdiagram.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/profilform.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 

@@ -32,7 +32,7 @@
 #include "astro/ui/mwindprof.h"
 #include "demo_window_fixture.h"
 #include "foundation/display.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "platform/canvas.h"

@@ -26,7 +26,9 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
@@ -495,7 +497,7 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     EXPECT_TRUE(w.HitListBtn->isVisibleTo(&w));
     ASSERT_TRUE(ExtremeListNotEmpty(list));
     const TDisplayForm& out = DisplayForm();
-    EXPECT_EQ(out.Caption(), GetLangText(593) + " : " + MapParamCaption(4011));
+    EXPECT_EQ(out.Caption(), GetLangText(593) + " : " + MapParamCaption(4011, CurrentTerm().TermDateTime));
     auto values = [&out] {
         std::vector<double> v;
         for (std::size_t i = 1; i < out.MemoLines().size(); ++i) v.push_back(std::stod(out.MemoLines()[i].substr(0, 6)));

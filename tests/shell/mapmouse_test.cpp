@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/dlingua.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"

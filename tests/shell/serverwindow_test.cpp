@@ -27,6 +27,7 @@
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 

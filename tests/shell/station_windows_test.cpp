@@ -42,6 +42,7 @@
 #include "surface/ui/searchdlg.h"
 #include "upperair/tdiagram.h"
 #include "upperair/ui/diagramform.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 
@@ -188,7 +189,8 @@ TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
     EXPECT_TRUE(out.Model().MemoLines().empty());
     w.HitListBtn->click();
     EXPECT_EQ(out.Model().MemoLines(), list);
-    EXPECT_EQ(platform::ToCp1252(out.windowTitle()), GetLangText(593) + " : " + MapParamCaption(4011));
+    EXPECT_EQ(platform::ToCp1252(out.windowTitle()),
+              GetLangText(593) + " : " + MapParamCaption(4011, CurrentTerm().TermDateTime));
     ExpectWholeContent(out);
     EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
     out.close();
@@ -258,8 +260,9 @@ TEST_F(StationWindowsTest, CaptionsSayWhatTheItemsDo) {
         item->trigger();
         RecordingCanvas map(1024, 768);
         int marked = 0;
+        PrepareSynopTerm(OBSPlotter(), CurrentTermFiles());
         ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked,
-                                 static_cast<std::uint16_t>(w.View().surfaceCode)));
+                                 static_cast<std::uint16_t>(w.View().surfaceCode), CurrentTermFiles()));
         int speeds = 0;
         for (const Primitive& p : map.primitives) speeds += p.kind == Primitive::Kind::Text;
         const bool withSpeed = item->text().contains("speed");
@@ -304,7 +307,8 @@ TEST_F(StationWindowsTest, CloudCoverIsNoPresentWeather) {
     w.SelectMapParameter(7001);
     RecordingCanvas map(1024, 768);
     int marked = 0;
-    ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked, 7001));
+    PrepareSynopTerm(OBSPlotter(), CurrentTermFiles());
+    ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked, 7001, CurrentTermFiles()));
     const std::set<std::string> coverWords{"SK", "FE", "SC", "BK", "OV", "VV", "NC", "OK"};
     int texts = 0;
     for (const Primitive& p : map.primitives)

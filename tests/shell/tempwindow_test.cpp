@@ -21,6 +21,7 @@
 #include "upperair/tempmap.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/tempseriesview.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 

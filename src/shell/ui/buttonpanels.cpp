@@ -32,6 +32,8 @@
 #include "surface/plotcells.h"
 #include "surface/stationtools.h"
 #include "surface/synopsta.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 

@@ -3,6 +3,7 @@
 // units, language, sound and icon sets.
 #include <QWidget>
 #include <functional>
+#include "foundation/shellsettings.h"
 
 class QCheckBox;
 class QGroupBox;

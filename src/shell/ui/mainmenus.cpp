@@ -23,6 +23,7 @@
 #include "shell/sethelpers.h"
 #include "surface/extremes.h"
 #include "surface/polygons.h"
+#include "shell/termmodel.h"
 
 namespace nv {
 
@@ -250,7 +251,7 @@ void MainMenus::ShowFileMNClick() {
 
 void MainMenus::SeeReiseStatMNClick() {
     w_.Timer->stop();
-    ShipVoyageReport();
+    ShipVoyageReport(CurrentTerm().CurrentSynopFile);
     w_.Timer->start();
 }
 

@@ -11,7 +11,6 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "settings/metini.h"
 #include "shell/mapview.h"

@@ -26,7 +26,9 @@
 #include "foundation/dtime.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -235,8 +237,9 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
             !DcbIsMobileStation(p.Reader) && ClimateFileExists() &&
             FindClimateStation(ClimateData(), p.Reader.identifier, false));
         // The selection file lies beside the term file.
-        TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")->setVisible(
-            QFile::exists(QString::fromStdString(SelectionCopyPath())));
+        const std::string copies = SelectionCopyPath(CurrentTerm().CurrentSynopFile);
+        TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")
+            ->setVisible(QFile::exists(QString::fromStdString(copies)));
         const int sel = p.TermTable.selected;
         const bool deleted = sel >= 1 && sel <= static_cast<int>(p.TermTable.entries.size()) &&
                              p.TermTable.entries[static_cast<std::size_t>(sel - 1)].marked;
@@ -335,7 +338,7 @@ void TMetViewForm::FinishSelection(int x, int y) {
     const int kind = CopyKind;
     CopyKind = 0;
     if (kind == 1) {
-        ExportSynopsInRect(OBSPlotter(), x1, y1, x2, y2);
+        ExportSynopsInRect(CurrentTermFiles(), x1, y1, x2, y2);
     } else if (kind == 2) {
         ExportTempsOfSelection(x1, y1, x2, y2);
     } else if (kind == 3) {
@@ -389,7 +392,8 @@ void TMetViewForm::StationInfo(int x, int y) {
         CursorStatus->setGeometry(r.left, r.top, r.width, r.height);
         if (IsUpperAir(mode) && View().upperAirCode != 139 && text != LastPreviewName) {
             ImageCanvas canvas(preview, preview);
-            DrawTempPreview(TheTempMap(), canvas, preview / 2, text, preview / 2);
+            DrawTempPreview(TheTempMap(), canvas, preview / 2, text, CurrentTerm().CurrentTempFile,
+                            preview / 2);
             PreviewImage->setPixmap(QPixmap::fromImage(canvas.Image()));
             PreviewImage->resize(preview, preview);
             LastPreviewName = text;
@@ -500,7 +504,8 @@ void TMetViewForm::RelabelCursorImage() {
     int sx = 0, sy = 0;
     if (listed) {
         SetSelectedObs(p, i);
-        if (SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) {
+        if (SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode), text,
+                               sy, sx)) {
             ShowCursorImage(sx, sy, text);
             return;
         }
@@ -526,7 +531,9 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     TOBSPlotter& p = OBSPlotter();
     std::string text;
     int sx = 0, sy = 0;
-    if (!SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) return false;
+    if (!SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode), text, sy,
+                            sx))
+        return false;
     RememberClickedObs();
     ShowCursorImage(sx, sy, text);
     TDisplayForm& out = DisplayForm();
@@ -537,7 +544,7 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     HelpBrowser() = hitList ? "synhit.htm" : "synstation.htm";
     std::vector<std::string> lines;
     if (hitList) {
-        lines = HitListLines(p, static_cast<std::uint16_t>(View().surfaceCode), CurrentTerm().TermDateTime);
+        lines = HitListLines(p, static_cast<std::uint16_t>(View().surfaceCode), CurrentTermFiles());
         LoadSelectedObs(p);
     }
     out.Reset();
@@ -614,7 +621,7 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
-        found = SearchStationOnMap(p, id, retry, inArea);
+        found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea);
         if (found && action == 3 && LoadSelectedObs(p)) {
             const double term = CurrentTerm().TermDateTime;
             ShowSunMoonDialog(DcbGetStationName(p.Reader), term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc()), DcbGetLatitude(p.Reader),
@@ -750,7 +757,7 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     else
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
-    const bool any = BuildStationSeries(StationSeries(), id, end, start, days);
+    const bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
     AppendLogLine(LogFilePath(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
     if (!any) return false;
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;

@@ -27,7 +27,8 @@
 #include "foundation/dtimezone.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "shell/termmodel.h"
 #include "foundation/ui/daylight_form.h"
 #include "foundation/ui/dialogs.h"
 #include "platform/canvas.h"
@@ -213,11 +214,13 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
 void TMetViewForm::CopySingleOBSMNClick() {
     TOBSPlotter& p = OBSPlotter();
     if (!IsSurface(View().dataMode) || !LoadClickedObs()) return;
-    CopySingleObs(p);
+    CopySingleObs(p, CurrentTerm().CurrentSynopFile);
     QApplication::clipboard()->setText(Q(StationInfoText(p.Reader)));
 }
 
-void TMetViewForm::DeleteCopiesMNClick() { QFile::remove(QString::fromStdString(SelectionCopyPath())); }
+void TMetViewForm::DeleteCopiesMNClick() {
+    QFile::remove(QString::fromStdString(SelectionCopyPath(CurrentTerm().CurrentSynopFile)));
+}
 
 bool TMetViewForm::LoadClickedObs() {
     TOBSPlotter& p = OBSPlotter();

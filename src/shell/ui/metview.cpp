@@ -45,6 +45,8 @@
 #include "surface/stationtools.h"
 #include "surface/synopsta.h"
 #include "surface/synopstr.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 
@@ -896,7 +898,9 @@ void TMetViewForm::HiLoBtnClick(const char* control) {
     }
     // A text count of 0 leaves the output window as it was.
     if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
-    out.ShowMemo(-1, -1, width() * 4 / 5, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode), "", "");
+    out.ShowMemo(-1, -1, width() * 4 / 5, 0,
+                 GetLangText(593) + " : " + MapParamCaption(view.surfaceCode, CurrentTerm().TermDateTime), "",
+                 "");
 }
 
 void TMetViewForm::HitListBtnClick(bool fromButton) {
@@ -906,9 +910,11 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
         if (entry > 0) {
             SetSelectedObs(OBSPlotter(), entry);
             // The window shows the list (the station picture when the list has no lines), sized to it.
-            const std::string caption = ExtremeList().textCount > 0
-                                            ? GetLangText(593) + " : " + MapParamCaption(View().surfaceCode)
-                                            : GetLangText(594);
+            const std::string caption =
+                ExtremeList().textCount > 0
+                    ? GetLangText(593) + " : " +
+                          MapParamCaption(View().surfaceCode, CurrentTerm().TermDateTime)
+                    : GetLangText(594);
             ShowStationImage(0, caption);
         }
     }
@@ -921,7 +927,7 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
 void TMetViewForm::GTSmnClick() {
     if (!FileExists(kGtsRangeFile)) return;
     TDisplayForm& out = DisplayForm();
-    GTSStatistics(OBSPlotter(), kGtsRangeFile);
+    GTSStatistics(OBSPlotter(), CurrentTermFiles(), kGtsRangeFile);
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 #include "shell/termnavigator.h"
 #include "shell/ui/buttonpanels.h"
 #include "shell/ui/mainmenus.h"

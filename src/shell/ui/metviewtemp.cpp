@@ -10,7 +10,9 @@
 #include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/cp1252.h"
 #include "shell/mapinteract.h"
 #include "shell/mapview.h"
@@ -61,13 +63,14 @@ void SetDiagramWindowSources() {
 
 void ShowDiagramWindow() {
     SetDiagramWindowSources();
+    DiagramForm().SetTempFile(CurrentTerm().CurrentTempFile);
     DiagramForm().Open();
 }
 
 // The map's selected sounding into the diagram window, three at most.
 bool AddToDiagramWindow(const std::string& header) {
     SetDiagramWindowSources();
-    return DiagramForm().AddSounding(header);
+    return DiagramForm().AddSounding(header, CurrentTerm().CurrentTempFile);
 }
 
 }  // namespace
@@ -77,7 +80,8 @@ void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 void TMetViewForm::TempTimeSeriesMenuClick(int item) {
     HelpBrowser() = item == 0 ? "tlstation.htm#tabelle" : "tlstation.htm#serie";
     SetTempSources();
-    ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime);
+    ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime,
+                       CurrentTerm().CurrentTempFile);
 }
 
 void TMetViewForm::BuildUpperAirControls() {
@@ -119,6 +123,8 @@ void TMetViewForm::BuildUpperAirControls() {
 bool TMetViewForm::UpdateTempTimeBox(int index) {
     View().LoadTempFile();
     const std::string file = CurrentTerm().CurrentTempFile;
+    // The diagram window's file items follow the term.
+    if (TDiagramForm* diagram = DiagramFormIfMade()) diagram->SetTempFile(file);
     // The station list belongs to the file the box lists.
     if (file != tempBoxFile_) {
         TempMapClear(TheTempMap());
@@ -128,7 +134,7 @@ bool TMetViewForm::UpdateTempTimeBox(int index) {
     {
         TTempFile f;
         std::vector<std::string> headers;
-        TempHeaderList(f, headers);
+        TempHeaderList(f, file, headers);
         for (const std::string& entry : ReduceDateTimeList(headers, "")) TempTimeBox->addItem(Q(entry));
     }
     const int n = TempTimeBox->count();
@@ -278,7 +284,9 @@ void TMetViewForm::UpperAirLabelClick(int surfaceCode) {
     RefreshMap();
 }
 
-void TMetViewForm::TempEvalMNClick() { EvaluateSelectedTemp(TheTempMap()); }
+void TMetViewForm::TempEvalMNClick() {
+    EvaluateSelectedTemp(TheTempMap(), CurrentTerm().CurrentTempFile);
+}
 
 void TMetViewForm::DiagramappendMNClick(bool append) {
     DiagramSetOption(GlobalDiagram(), append ? 1 : 0);
@@ -287,7 +295,8 @@ void TMetViewForm::DiagramappendMNClick(bool append) {
 
 void TMetViewForm::SunMoonForSelectedTemp() {
     TTemp t;
-    if (ReadSelectedTemp(TheTempMap(), t)) ShowSunMoonDialog(t.Name, t.DateTime, t.Lat, t.Lon);
+    if (ReadSelectedTemp(TheTempMap(), CurrentTerm().CurrentTempFile, t))
+        ShowSunMoonDialog(t.Name, t.DateTime, t.Lat, t.Lon);
 }
 
 bool TMetViewForm::AddSelectedTempToDiagram() {

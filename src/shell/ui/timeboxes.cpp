@@ -11,7 +11,8 @@
 #include <cmath>
 
 #include "foundation/dtimezone.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "shell/termmodel.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 #include "shell/mapview.h"
@@ -51,9 +52,11 @@ void TimeBoxes::Build() {
 
 bool TimeBoxes::UpdateSynopTimeBox(int index) {
     TOBSPlotter& p = OBSPlotter();
-    const bool reload = p.CurrentFile != CurrentTerm().CurrentSynopFile || p.LastCode == 0;
-    SynopTimeList(p, reload);
-    if (reload) p.LastCode = 1;
+    const TermFiles term = CurrentTermFiles();
+    if (p.CurrentFile != term.synop || p.TermReloadDue)
+        LoadSynopTerm(p, term);
+    else
+        SynopTimeList(p);
     w_.SynopTimeBox->clear();
     for (const std::string& entry : p.TermList) {
         w_.SynopTimeBox->addItem(Q(entry));

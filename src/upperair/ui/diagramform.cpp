@@ -30,6 +30,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filedialogs.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/canvas.h"
@@ -102,7 +103,10 @@ void TDiagramForm::FormShow(const std::string& mode) {
     const bool batch = batchMode_ == "tlogpd";
     addTempBtn->setVisible(!batch);
     xchgTempBtn->setVisible(!batch);
-    if (DiagramSoundingCount() == 0 && !unattended_ && IsInteractive()) TempSelectForm().exec();
+    if (DiagramSoundingCount() == 0 && !unattended_ && IsInteractive()) {
+        TempSelectForm().SetTempFile(tempFile_);
+        TempSelectForm().exec();
+    }
     DrawDiagram();
     if (ProfileBtn->isChecked()) Profile().FormShow();
 }
@@ -146,7 +150,7 @@ void TDiagramForm::VorTemps() {
     const std::string header = t->Header;
     const double when = t->DateTime;
     TTempTimeSeries s;
-    CollectTempTimeSeries(s, header, when - 1.5, when);
+    CollectTempTimeSeries(s, header, when - 1.5, when, tempFile_);
     // The series is sorted by file and so by time: the last three up to this sounding.
     std::vector<std::string> entries;
     for (const std::string& e : s.Entries) {
@@ -160,12 +164,10 @@ void TDiagramForm::VorTemps() {
     }
     if (entries.empty()) return;  // nothing found: the diagram keeps what it holds
     if (entries.size() > 3) entries.erase(entries.begin(), entries.end() - 3);
-    const std::string savedFile = CurrentTerm().CurrentTempFile;
     DiagramClearSoundings(GlobalDiagram());
     DiagramSelectEntries().clear();
     // Each load lists its sounding with the file it came from.
     for (int i = 1; i <= static_cast<int>(entries.size()); ++i) SelectTempListEntry(entries, i);
-    CurrentTerm().CurrentTempFile = savedFile;
     DrawDiagram();
 }
 
@@ -256,14 +258,15 @@ void TDiagramForm::Open() {
     activateWindow();
 }
 
-bool TDiagramForm::AddSounding(const std::string& header) {
+bool TDiagramForm::AddSounding(const std::string& header, const std::string& file) {
+    tempFile_ = file;
     TTempDiagram& d = GlobalDiagram();
     if (d.count >= 3) {
         if (platform::CurrentPrompter().Ask(GetLangText(6800), platform::Answer::No) != platform::Answer::Yes)
             return false;  // diagram and window stay as they are
         DiagramReset(d);
     }
-    if (!DiagramLoadTemp(d, header)) return false;
+    if (!DiagramLoadTemp(d, header, file)) return false;
     // an open window stays where it is: only its picture changes
     if (isVisible()) {
         DrawDiagram();
@@ -717,11 +720,8 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
         }
         ok = r == RewriteResult::Done;
     } else {
-        const std::string saved = CurrentTerm().CurrentTempFile;
-        CurrentTerm().CurrentTempFile = t->FileName.Path();
         TTempFile f;
-        ok = TempFileCopySounding(f, t->Header, rec.Path(), lines);
-        CurrentTerm().CurrentTempFile = saved;
+        ok = TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), lines);
     }
     if (!ok) platform::CurrentPrompter().Message(GetLangText(134), platform::MessageKind::Error);
     RemarkPanel->hide();
@@ -743,9 +743,17 @@ void TDiagramForm::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
+namespace {
+TDiagramForm* diagramForm = nullptr;  // made on first use, lives as long as the program
+}  // namespace
+
 TDiagramForm& DiagramForm() {
-    static TDiagramForm* form = new TDiagramForm;
-    return *form;
+    if (!diagramForm) diagramForm = new TDiagramForm;
+    return *diagramForm;
+}
+
+TDiagramForm* DiagramFormIfMade() {
+    return diagramForm;
 }
 
 }  // namespace nv
