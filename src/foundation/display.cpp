@@ -316,7 +316,9 @@ void TDisplayForm::DrawItems() {
 void TDisplayForm::ShowText(int left, int top, std::uint32_t color, const std::string& caption) {
     const QSize screen = ScreenSize();
     const int pageHeight = CanvasTH() + y_;
-    const int clientHeight = std::min(pageHeight, screen.height() / 2);
+    // A table of a screenful shows whole (the flight-level table with its ground
+    // row on a 1024 x 768 screen); the window's frame and bars keep their room.
+    const int clientHeight = std::min(pageHeight, screen.height() * 3 / 4);
     const int width = widestLine_ * 11 / 10;
     init(left, top, color, status2_, status1_, caption, pageHeight, width, clientHeight, width);
     DrawItems();
@@ -374,6 +376,14 @@ void TDisplayForm::SwitchMode() {
         if (memo_.empty()) return;
         geometry_.textMode = true;
         geometry_.memoWidth = longestLine_ * 11 * FontSizePoints() / 10;
+        if (geometry_.memoHeight <= 0) {
+            // Shown as a picture first: the text sized as the window measures it,
+            // within the limits of a memo.
+            const QSize screen = ScreenSize();
+            geometry_.fitWidth = geometry_.fitHeight = true;
+            geometry_.widthLimit = screen.width() * 9 / 10;
+            geometry_.heightLimit = screen.height() / 2;
+        }
     }
     if (view_ && view_->Visible()) view_->Show(*this, geometry_);
 }

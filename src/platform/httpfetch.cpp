@@ -18,6 +18,10 @@
 namespace nv::platform {
 namespace {
 
+// What the reply may hold before it stops reading from the network: however
+// fast the server sends, the body waits in the socket, not in memory.
+constexpr qint64 kReadBuffer = qint64{1} << 20;
+
 qint64 Now() {
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
@@ -71,11 +75,22 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
     nam_ = std::make_unique<QNetworkAccessManager>();
     nam_->setAutoDeleteReplies(false);
     reply_ = nam_->get(req);
+    reply_->setReadBufferSize(kReadBuffer);
     running_ = true;
     lastData_ = Now();
     connect(reply_, &QNetworkReply::readyRead, this, &HttpDownload::OnData);
     connect(reply_, &QNetworkReply::finished, this, &HttpDownload::OnFinished);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { lastData_ = Now(); });
+    // The limit holds as the bytes arrive, before they are handed over, and
+    // for a length the server announces before any byte.
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        if (!reply_ || !running_) return;
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits_.maxBytes) Fail("too large");
+    });
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        lastData_ = Now();
+        if (running_ && received > limits_.maxBytes) Fail("too large");
+    });
     idleTimer_ = startTimer(100);
     return true;
 }
@@ -91,9 +106,9 @@ void HttpDownload::OnData() {
     lastData_ = Now();
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > limits_.maxBytes) return Fail("too large");
-    const QByteArray data = reply_->readAll();
+    const QByteArray data = reply_->readAll();  // at most about the read buffer
+    if (result_.bytes + data.size() > limits_.maxBytes) return Fail("too large");
     result_.bytes += data.size();
-    if (result_.bytes > limits_.maxBytes) return Fail("too large");
     if (tmp_->write(data) != data.size()) return Fail("cannot write " + tmp_->fileName().toStdString());
 }
 

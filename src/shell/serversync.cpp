@@ -414,12 +414,13 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     const double age = now - YYYYMMDDhhnnToDateTime(date);
 
     bool changed = false;
+    bool indexed = false;  // the sizes below come from the index
     std::int64_t fresh = 0, old = 0;
     auto compare = [&] {
         if (!FetchIndex(url, indexCopy)) return false;
         fresh = RoundToInt(1000 * IndexFileValue(indexCopy, fileName, 3));
         old = RoundToInt(IndexFileValue(localIndex, fileName, 2));
-        return true;
+        return indexed = true;
     };
     if (age > 0 && age < 0.125) {
         // Without an index every recent file counts as changed.
@@ -434,7 +435,9 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     }
     if (StopAsked()) return;  // the index was not waited for: no download follows
     if (changed)
-        AppendLogLine(DownloadLog(), gzName + " File Size New/Old:" + std::to_string(fresh) + "/" + std::to_string(old),
+        AppendLogLine(DownloadLog(),
+                      gzName + " File Size New/Old:" +
+                          (indexed ? std::to_string(fresh) + "/" + std::to_string(old) : std::string(" no index")),
                       1);
     if (exists && !changed && !ManualFileFlag) return;
 

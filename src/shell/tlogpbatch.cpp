@@ -1,6 +1,7 @@
 #include "shell/tlogpbatch.h"
 
 #include "foundation/dstring.h"
+#include "foundation/shellservices.h"
 #include "shell/batch.h"
 #include "settings/metini.h"
 #include "upperair/diagrambatch.h"
@@ -15,6 +16,7 @@ int RunDiagramBatch(std::chrono::milliseconds limit) {
     setup.commandLine = CommandLineStr();
     setup.archivePattern = Program().TLP_file;
     setup.pictureDir = Program().hardcopyDir;
+    setup.stationFile = Settings().WMO_file;
     const DiagramBatchResult result = DiagramBatchPlot(setup);
     // The run log holds the jobs' reasons; when it could not be written, this
     // line says so and gives the first of them.

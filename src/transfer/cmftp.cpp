@@ -219,6 +219,7 @@ void TCmCustomFtpClient::PopAndSend() {
 
 void TCmCustomFtpClient::SendCommand(const std::string& line) {
     RearmTransferTimer();
+    ++owed_;
     SentLines.push_back(line.rfind("PASS ", 0) == 0 ? "PASS ****" : line);
     SendText(line + "\r\n");
 }
@@ -395,16 +396,23 @@ bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool 
     return true;
 }
 
-void TCmCustomFtpClient::FinishLocal(bool complete) {
-    if (!file_) return;
+int TCmCustomFtpClient::FinishLocal(bool complete, std::string* why) {
+    if (!file_) return 0;
     file_->close();
+    int code = 0;
     if (!finalName_.empty()) {
         const std::string part = finalName_ + ".nvpart";
-        if (complete) std::rename(part.c_str(), finalName_.c_str());
-        else std::remove(part.c_str());
+        if (complete && std::rename(part.c_str(), finalName_.c_str()) != 0) {
+            // A folder of that name, say: the part goes, whatever is there stays.
+            const int err = errno;
+            code = err == ENOENT || err == ENOTDIR ? 3 : 5;
+            if (why) *why = "cannot rename to " + finalName_ + ": " + std::strerror(err);
+        }
+        if (!complete || code != 0) std::remove(part.c_str());
     }
     file_.reset();
     finalName_.clear();
+    return code;
 }
 
 bool TCmCustomFtpClient::Retrieve(const std::string& remote, const std::string& local, uint8_t mode) {
@@ -415,6 +423,7 @@ bool TCmCustomFtpClient::Retrieve(const std::string& remote, const std::string& 
     abort_ = false;
     dataDone_ = replyDone_ = false;
     announced_ = ExpectedSize;
+    serverSize_ = -1;
     ExpectedSize = -1;
     OpenLocal(local, mode, true);
     restartOffset_ = mode > 1 ? RestartAt : 0;
@@ -464,17 +473,17 @@ bool TCmCustomFtpClient::Store(const std::string& remote, const std::string& loc
 
 // ---- data connection
 
-int64_t TCmCustomFtpClient::AnnouncedSize(const std::string& line) const {
+int64_t TCmCustomFtpClient::AnnouncedSize(const std::string& line) {
     // "150 Opening BINARY mode data connection for f.bin (102400 bytes)."
     const auto bytes = line.rfind(" bytes)");
     const auto open = bytes == std::string::npos ? bytes : line.rfind('(', bytes);
-    if (open == std::string::npos) return announced_;
+    if (open == std::string::npos) return -1;
     int64_t v = 0;
     for (size_t i = open + 1; i < bytes; ++i) {
-        if (line[i] < '0' || line[i] > '9' || v > (int64_t{1} << 50)) return announced_;
+        if (line[i] < '0' || line[i] > '9' || v > (int64_t{1} << 50)) return -1;
         v = v * 10 + (line[i] - '0');
     }
-    return bytes > open + 1 ? v : announced_;
+    return bytes > open + 1 ? v : -1;
 }
 
 bool TCmCustomFtpClient::OpenDataConnection() {
@@ -529,16 +538,15 @@ void TCmCustomFtpClient::ConnectPassive(const std::string& reply) {
 
 int TCmCustomFtpClient::ReceiveData(bool report) {
     if (dataSocket_ < 0) return 0;
-    auto receive = [&](char* buffer, long length) {
-        return report ? dataSock_.Receive(dataSocket_, buffer, length) : p::SocketReceive(dataSocket_, buffer, length);
-    };
+    char sink[4096];
+    // Draining a connection that has ended: nothing more is kept.
+    if (!report) return static_cast<int>(p::SocketReceive(dataSocket_, sink, sizeof sink));
+    auto receive = [&](char* buffer, long length) { return dataSock_.Receive(dataSocket_, buffer, length); };
     if (state_ == fsListing) {
         const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
             if (listing_.size() + static_cast<size_t>(n) > kMaxListing) {
-                abort_ = true;
-                PostError(-1004, "Listing too long");
-                SetState(fsReady);
+                FailTransfer(-1004, "Listing too long");
                 return 0;
             }
             listing_.append(data_.data(), static_cast<size_t>(n));
@@ -550,10 +558,15 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
         if (transferTimer_ && TransferTimeout >= 1) RearmTransferTimer();
         const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
+            // No more than the size the server announced (ASCII line ends may double it).
+            const int64_t bound =
+                serverSize_ < 0 ? -1 : (serverSize_ - restartOffset_) * (FileType == ftBinary ? 1 : 2);
+            if (bound >= 0 && BytesTransferred + n > bound) {
+                FailTransfer(426, "Transfer too long: more than " + std::to_string(bound) + " bytes");
+                return 0;
+            }
             if (file_->write(data_.data(), n) != n) {
-                abort_ = true;
-                PostError(-101, LibraryErrorText(101));
-                SetState(fsReady);
+                FailTransfer(-101, LibraryErrorText(101));
                 return 0;
             }
             BytesTransferred += n;
@@ -561,7 +574,6 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
         }
         return static_cast<int>(n);
     }
-    char sink[4096];
     return static_cast<int>(receive(sink, sizeof sink));
 }
 
@@ -595,14 +607,7 @@ void TCmCustomFtpClient::SendData() {
 
 void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
     if (error != 0) {
-        if (!abort_) {
-            // Set first: closing the data connection drains it, and a socket
-            // that never connected fails again on that read.
-            abort_ = true;
-            if (state_ > fsReady) SetState(fsReady);
-            PostError(error, {});
-        }
-        abort_ = true;
+        FailTransfer(error, {});
         return;
     }
     switch (event) {
@@ -646,21 +651,42 @@ void TCmCustomFtpClient::DataEvent(int socket, int event, int error) {
     }
 }
 
+void TCmCustomFtpClient::FailTransfer(int code, const std::string& text) {
+    // One report per transfer: a socket that never connected fails again on every read.
+    if (abort_ || state_ < fsListing || state_ > fsStoring) return;
+    abort_ = true;
+    stack_.clear();
+    // Not drained: what is still coming (an endless stream, say) is not read.
+    CloseDataConnection(false);
+    if (owed_ > 0) {
+        // The server still answers the command at hand (426 after a reset,
+        // 425 for a data connection it never got): that reply is this
+        // transfer's, not the next command's.
+        failing_ = true;
+        failCode_ = code;
+        failText_ = text;
+        return;
+    }
+    SetState(fsReady);
+    PostError(code, text);
+}
+
 void TCmCustomFtpClient::TransferFinished() {
     // Complete only with the end of the data and the server's confirmation, in either order.
     if (!dataDone_ || !replyDone_ || abort_) return;
+    std::string why;
+    int code = 0;
     if (state_ == fsListing) {
         PostStatus(6, listing_);
     } else if (state_ == fsRetrieving && FileType == ftBinary && announced_ >= 0 &&
                BytesTransferred < announced_ - restartOffset_) {
         // Fewer bytes than the server said it would send: the old file stays.
         // (In ASCII mode line ends may change the count.)
-        abort_ = true;
-        PostError(426, "Transfer incomplete: " + std::to_string(BytesTransferred) + " of " +
-                           std::to_string(announced_ - restartOffset_) + " bytes");
-        SetState(fsReady);
+        FailTransfer(426, "Transfer incomplete: " + std::to_string(BytesTransferred) + " of " +
+                              std::to_string(announced_ - restartOffset_) + " bytes");
+    } else if ((code = FinishLocal(true, &why)) != 0) {
+        FailTransfer(code, why);
     } else {
-        FinishLocal(true);
         PostStatus(8);
     }
 }
@@ -695,6 +721,7 @@ void TCmCustomFtpClient::CloseSockets(bool drain) {
 // ---- state
 
 void TCmCustomFtpClient::SetState(uint8_t n) {
+    if (n == fsReady || n == fsClosed) failing_ = false;
     if (n == fsReady) {
         CloseDataConnection(true);
         state_ = fsReady;
@@ -706,14 +733,24 @@ void TCmCustomFtpClient::SetState(uint8_t n) {
     }
     DeleteTransferTimer();
     CloseDataConnection(false);
+    const uint8_t before = state_;
+    const unsigned reported = closeReports_;
     if (PortState() == psOpen) SetOpen(false);  // runs WsDisconnect, which comes back here
     LoggedIn = false;
     stack_.clear();
-    if (state_ >= fsReady) {
-        PostStatus(2);
-        PostLog(2);
+    owed_ = 0;
+    if (closeReports_ != reported) {
+        // The nested step has told the close. After a login it said "logged
+        // out" and the closed client follows; before, its status 0 was all.
+        if (before >= fsReady) PostStatus(0);
     } else {
-        PostStatus(0);
+        ++closeReports_;
+        if (state_ >= fsReady) {
+            PostStatus(2);
+            PostLog(2);
+        } else {
+            PostStatus(0);
+        }
     }
     state_ = fsClosed;
 }
@@ -721,6 +758,7 @@ void TCmCustomFtpClient::SetState(uint8_t n) {
 void TCmCustomFtpClient::WsConnect() {
     discardReplies_ = false;
     multiLine_ = false;
+    owed_ = 0;
     // The connect time-out runs on until the login is complete: a server that
     // never finishes its greeting must not hold the client for ever.
     reply_.SetEnabled(true);
@@ -801,6 +839,22 @@ void TCmCustomFtpClient::HandleReply(int code, const std::string& line) {
             return;
         }
     }
+    // Each command has one final reply: one that comes while a later command
+    // is waiting answers a command given up on (a time-out) and is dropped.
+    const bool final = code >= 200 && code < 600;
+    const bool closing = code == 221 || code == 421;
+    if (final && owed_ > 1 && !closing) {
+        --owed_;
+        return;
+    }
+    if (final && owed_ > 0) --owed_;
+    if (failing_ && !closing) {
+        if (final && owed_ == 0) {
+            SetState(fsReady);
+            PostError(failCode_, failText_);
+        }
+        return;
+    }
     auto after4 = [](const std::string& s) { return s.size() > 4 ? s.substr(4) : std::string(); };
     auto quoted = [](const std::string& s) {
         const auto a = s.find('"'), b = a == std::string::npos ? a : s.find('"', a + 1);
@@ -840,7 +894,8 @@ void TCmCustomFtpClient::HandleReply(int code, const std::string& line) {
     case fsRetrieving:
     case fsStoring:
         if (code == 125 || code == 150) {
-            if (state_ == fsRetrieving) announced_ = AnnouncedSize(line);
+            if (const int64_t said = state_ == fsRetrieving ? AnnouncedSize(line) : -1; said >= 0)
+                announced_ = serverSize_ = said;
             // The server takes data only once it accepted the store command.
             if (state_ == fsStoring && !sendAllowed_) {
                 sendAllowed_ = true;

@@ -67,7 +67,8 @@ public:
     std::string LocalFileName;
     bool LoggedIn = false;
     // Size the caller knows for the next Retrieve (-1: none); a download that
-    // ends shorter than this or than the size in the server's 150 fails.
+    // ends shorter than this or than the size in the server's 150 fails, and
+    // so does one that goes past the size in the 150.
     int64_t ExpectedSize = -1;
     uint8_t State() const { return state_; }
     // Commands sent on the control connection, for tests and logs (the password masked).
@@ -108,16 +109,22 @@ private:
     void ConnectPassive(const std::string& reply);
     void CloseDataConnection(bool drain);
     void CloseSockets(bool drain);
-    int ReceiveData(bool report = true);  // report: a socket error is the transfer's error
+    int ReceiveData(bool report = true);  // report false: draining, data dropped and errors unsaid
     void SendData();
     void DataEvent(int socket, int event, int error);
+    // Ends the transfer at hand with one error report, sent once the server
+    // has given its final reply to the transfer's command.
+    void FailTransfer(int code, const std::string& text);
     void TransferFinished();
     void OnDispatcherEvent(uint32_t msg, uint32_t wParam, int32_t lParam);
     void RearmTransferTimer();
     void DeleteTransferTimer();
     bool OpenLocal(const std::string& local, uint8_t mode, bool retrieving);
-    void FinishLocal(bool complete);
-    int64_t AnnouncedSize(const std::string& line) const;
+    // Closes the local file; a complete download takes the target's name.
+    // When that rename fails: the run-time error code (3 or 5) and the reason in why; else 0.
+    int FinishLocal(bool complete, std::string* why = nullptr);
+    // The size in a 150 reply ("(102400 bytes)"), -1 when it names none.
+    static int64_t AnnouncedSize(const std::string& line);
 
     bool abort_ = false;
     std::vector<std::string> stack_;
@@ -146,8 +153,14 @@ private:
     bool sendDone_ = false;     // the whole file is sent and the sending side shut
     bool discardReplies_ = false;  // the session is ended for a reply beyond every bound
     int64_t announced_ = -1;       // size the server (or the caller) gave for the download
+    int64_t serverSize_ = -1;      // size in the server's 150: more than that is refused
     int64_t restartOffset_ = 0;
     bool progressPosted_ = false;  // a status 7 waits in the queue
+    int owed_ = 0;                 // final replies still due for the commands sent
+    bool failing_ = false;         // a failed transfer waits for its final reply
+    int failCode_ = 0;
+    std::string failText_;
+    unsigned closeReports_ = 0;    // closes told to the owner (the nested close tells once)
     QEventLoop* logoutLoop_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "transfer/ftpjob.h"
 
 #include "foundation/dlingua.h"
+#include "transfer/cmerrors.h"
 #include "platform/netsocket.h"
 #include "foundation/dstring.h"
 #include "platform/prompter.h"
@@ -11,8 +12,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -173,6 +177,7 @@ void TFtpJobRunner::Abort() {
 }
 
 void TFtpJobRunner::AddError(int code, const std::string& text) {
+    if (lineFailed_) return;  // one line per failed job line, whatever the server says after it
     std::string line = currentLine_.empty() && !t_.Commands.empty() ? t_.Commands.front() : currentLine_;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     // A reply of several lines becomes one.
@@ -182,6 +187,8 @@ void TFtpJobRunner::AddError(int code, const std::string& text) {
         cause += ch == '\n' ? ' ' : ch;
     }
     while (!cause.empty() && cause.back() == ' ') cause.pop_back();
+    // A socket error comes as a bare code: its text says what happened.
+    if (cause.empty() && code != 0) cause = CmErrorStrings().GetString(std::abs(code));
     if (!cause.empty()) line += " " + cause;
     t_.Errors.push_back(line + " FTP Error: " + std::to_string(code));
     lineFailed_ = true;
@@ -261,7 +268,10 @@ bool TFtpJobRunner::Issue(const std::string& line) {
             total_ = size;
             sent = c_.Store(remote.empty() ? localName : remote, localName, 1);
         } else {
-            sent = c_.Status(remote);
+            // Nothing is sent for a file that is not there or empty; the line fails.
+            sent = false;
+            if (size < 0) AddError(2, std::strerror(ENOENT));
+            else AddError(-1002, "Empty file, not sent");
         }
     } else if (word == "del") {
         sent = c_.Delete(rest);
@@ -277,6 +287,7 @@ void TFtpJobRunner::Listing(const std::string& text) {
     const std::string dir = slash == std::string::npos ? std::string() : remote_.substr(0, slash);
     std::string q = slash == std::string::npos ? remote_ : remote_.substr(slash + 1);
     std::istringstream lines(text);
+    bool found = false;
     if (wildcard_) {
         while (!q.empty() && q.front() == '*') q.erase(0, 1);
         while (!q.empty() && q.back() == '*') q.pop_back();
@@ -299,6 +310,7 @@ void TFtpJobRunner::Listing(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         TFtpListEntry e;
         if (!ParseListingLine(line, e) || e.Directory || e.Name != q) continue;
+        found = true;
         total_ = std::max<int64_t>(e.Size, 0);
         // A download shorter than the listed size fails and keeps the old file.
         c_.ExpectedSize = e.Size > 0 ? e.Size : -1;
@@ -310,6 +322,8 @@ void TFtpJobRunner::Listing(const std::string& text) {
         c_.ExpectedSize = -1;
         break;
     }
+    // vsftpd answers the status of a missing file with an empty one.
+    if (!found) AddError(550, "No such file on the server");
     NextCommand();
 }
 

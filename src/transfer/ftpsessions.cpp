@@ -255,11 +255,8 @@ void FtpCleanupFiles(TFtpSessionTable& t) {
 
 void FtpSaveErrors(TFtpSessionTable& t) {
     // Appended: every failure of a job keeps its line, in order.
-    const std::string native = NativePath(HomeDir + "ftp.err");
-    std::string bytes;
-    const bool existed = platform::ReadWholeFile(native, bytes);
-    if (existed && t.Errors.empty()) return;
-    platform::SaveFileAtomically(native, bytes + JoinLines(t.Errors));
+    // Only the new lines are written: a job that fails line after line does not rewrite the file each time.
+    platform::AppendFileChecked(NativePath(HomeDir + "ftp.err"), JoinLines(t.Errors));
     t.Errors.clear();
 }
 

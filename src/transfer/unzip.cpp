@@ -110,15 +110,23 @@ bool EnsureEntry(TZipSearchRec& rec, std::size_t need, bool& readError) {
     return rec.buffer.size() >= need;
 }
 
+// The end of the walk: 1, or -2 when the directory holds fewer entries than
+// its end record counts (a directory cut short would lose them silently).
+// More than 65534 entries need ZIP64, whose count is not here.
+int WalkEnd(const TZipSearchRec& rec) {
+    if (rec.declaredEntries == 0xFFFF && rec.walkedEntries >= 0xFFFF) return 1;
+    return rec.walkedEntries == rec.declaredEntries ? 1 : -2;
+}
+
 int DecodeEntry(TZipSearchRec& rec) {
     bool readError = false;
-    if (!EnsureEntry(rec, kDirEntrySize, readError)) return readError ? -1 : 1;
+    if (!EnsureEntry(rec, kDirEntrySize, readError)) return readError ? -1 : WalkEnd(rec);
     const unsigned char* p = rec.buffer.data() + rec.pos;
-    if (!IsSig(p, 1, 2)) return 1;  // the end record, or no entry
+    if (!IsSig(p, 1, 2)) return WalkEnd(rec);  // the end record, or no entry
     const std::size_t nameLen = U16(p + 28);
     const std::size_t extraLen = U16(p + 30);
     const std::size_t commentLen = U16(p + 32);
-    if (!EnsureEntry(rec, kDirEntrySize + nameLen, readError)) return readError ? -1 : 1;
+    if (!EnsureEntry(rec, kDirEntrySize + nameLen, readError)) return readError ? -1 : -2;
     p = rec.buffer.data() + rec.pos;
 
     rec.facts.flags = U16(p + 8);
@@ -145,6 +153,7 @@ int DecodeEntry(TZipSearchRec& rec) {
     rec.nameLength = nameLen;
     std::replace(rec.name.begin(), rec.name.end(), '/', '\\');
     rec.pos += kDirEntrySize + nameLen + extraLen + commentLen;
+    ++rec.walkedEntries;
     return 0;
 }
 
@@ -208,9 +217,11 @@ bool MakeDirectories(const std::string& native) {
 // once it is complete, so a failed entry never removes what was there (a good
 // earlier copy of the same name, an older file). Never follows a link. The
 // name holds a backslash, which no entry's file name can (entry names are
-// split at it), so the file of an earlier entry is never taken for a leftover.
+// split at it), so the file of an earlier entry is never taken for a leftover;
+// it is short, so that any name the folder takes can be extracted.
 int CreateTemporary(const std::string& native, std::string& temp) {
-    temp = native + "\\~nvunzip";
+    const std::size_t slash = native.rfind('/');
+    temp = (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + "\\~nvunzip";
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(temp.c_str(), flags, 0666);
     if (fd < 0 && errno == EEXIST) {
@@ -465,6 +476,8 @@ int ZipFindFirst(const std::string& path, TZipSearchRec& rec) {
     }
     rec.bufferFileOffset = dirOffset;
     rec.directoryEnd = endRecord + 4;
+    rec.declaredEntries = U16(eocd + 10);
+    rec.walkedEntries = 0;
     rec.pos = 0;
     rec.open = true;
     if (dirSize < static_cast<std::int64_t>(kDirectoryWindow))
@@ -766,6 +779,12 @@ bool ExtractZipFile(const std::string& archive, const std::string& targetDir, st
         r = ZipFindNext(rec);
     }
     ZipFindClose(rec);
+    // A directory that cannot be read to its end extracts nothing: an entry
+    // missing from it would be lost without a word.
+    if (r != 1) {
+        show(r == -2 ? "Error in Zip file structure!" : "Error reading Zipfile!");
+        return false;
+    }
 
     std::FILE* f = entries.empty() ? nullptr : OpenArchive(archive);
     struct FileCloser {
@@ -827,16 +846,8 @@ bool ExtractZipFile(const std::string& archive, const std::string& targetDir, st
         }
         if (code == kUnzipBusy || code == kUnzipReadError || code == kUnzipBadData || code == kUnzipAborted) {
             show("Unzipping aborted!");
-            r = 1;
             break;
         }
-    }
-    if (r == -2) {
-        result = false;
-        show("Error in Zip file structure!");
-    } else if (r == -1) {
-        result = false;
-        show("Error reading Zipfile!");
     }
     return result;
 }

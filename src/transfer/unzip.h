@@ -52,6 +52,8 @@ struct TZipSearchRec {
     std::FILE* file = nullptr;           // open while the buffer is a window
     std::int64_t bufferFileOffset = 0;   // file offset of buffer[0]
     std::int64_t directoryEnd = 0;       // file offset where the directory ends (the end record)
+    std::uint32_t declaredEntries = 0;   // the end record's count of entries
+    std::uint32_t walkedEntries = 0;     // entries decoded so far
     bool open = false;
 };
 
@@ -63,7 +65,8 @@ bool IsZipFile(const std::string& path);
 // 0 first entry, -1 empty/unreadable/no end record, -2 end record too near the start
 // or a directory offset that does not fit the file.
 int ZipFindFirst(const std::string& path, TZipSearchRec& rec);
-// 0 next entry, 1 no more, -1 read error, -2 no open search; anything but 0 closes the search.
+// 0 next entry, 1 no more, -1 read error, -2 no open search or a directory that
+// ends before the count of its end record; anything but 0 closes the search.
 int ZipFindNext(TZipSearchRec& rec);
 void ZipFindClose(TZipSearchRec& rec);
 

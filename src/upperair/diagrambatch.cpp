@@ -6,15 +6,21 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
+#include "archive/stations.h"
 #include "foundation/datedfiles.h"
 #include "foundation/dcolor.h"
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
@@ -287,7 +293,7 @@ struct BatchRun {
     TTempDiagram& diagram;
     int width, height;
     std::set<std::string> swept;
-    std::set<std::string> missing;  // keys of this run that were not found
+    std::map<std::string, std::string> missing;  // keys of this run that were not found, and why
 
     void Progress(const std::string& line) { result.lines.push_back(line); }
     // Half-written files of runs that were killed go before this run writes
@@ -336,13 +342,23 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
     const std::string when = term > 0 ? DateTimeToDDMMYYhhnnss(term).substr(0, 11) : temp.name;
     const std::string key = station + " " + when;
     bool found = false;
-    if (!station.empty() && term > 0 && !run.missing.count(key)) {
+    std::string why;
+    if (const auto known = run.missing.find(key); known != run.missing.end()) {
+        why = known->second;
+    } else if (!QFileInfo::exists(QString::fromStdString(temp.file.path))) {
+        why = GetLangText(7620) + " " + temp.file.path;
+    } else if (station.empty()) {
+        why = GetLangText(7622);
+    } else if (term <= 0) {
+        why = GetLangText(7623) + " " + temp.name;
+    } else {
         ++run.result.searches;
         found = DiagramLoadTemp(run.diagram, key, temp.file.path);
+        why = GetLangText(7621) + " " + temp.file.path;
     }
     if (!found) {
-        run.missing.insert(key);
-        run.Progress(key + " UTC  missing");
+        run.missing.emplace(key, why);
+        run.Progress(key + " UTC  missing (" + why + ")");
         ++run.result.failed;
         return nullptr;
     }
@@ -496,6 +512,10 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     std::vector<std::string> lines;
     const bool fromFile = ReadJobLines(setup.jobFile, lines);
     if (!fromFile) lines = {setup.commandLine};
+
+    // The station catalogue gives the elevation of a station whose position line has none,
+    // as it does for the map and the diagram window.
+    if (!setup.stationFile.empty()) LoadStationList(StationCatalogue(), setup.stationFile);
 
     BatchRun run{setup, result, out, GlobalDiagram(), kBatchPictureWidth, kBatchPictureHeight, {}, {}};
     run.Sweep(NewNativePath("out\\x"));

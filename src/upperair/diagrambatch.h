@@ -77,6 +77,7 @@ struct DiagramBatchSetup {
     std::string commandLine;     // the program's parameters joined with blanks
     std::string archivePattern;  // TEMP archive pattern
     std::string pictureDir;      // folder of picture files ("OUT\")
+    std::string stationFile;     // the station catalogue ("WMO\STATIONS.WMO"); empty: the one loaded
 };
 
 struct DiagramBatchResult {

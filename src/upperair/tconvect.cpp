@@ -773,6 +773,11 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
         b.Cape = 0;
     }
     const double p1 = GetLevelPressure(t, 1), t1 = GetLevelTemp(t, 1);
+    // Without the ground's moisture there is no parcel: a missing dew point is not a dry one.
+    if (DewpointMissing(t1, GetLevelDewpoint(t, 1))) {
+        SoundingTextRed(GetLangText(7609), mode);
+        return false;
+    }
     if (t1 - GetLevelDewpoint(t, 1) > 50) {
         SoundingTextRed(GetLangText(1654), mode);
         return false;

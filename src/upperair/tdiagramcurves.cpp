@@ -561,12 +561,12 @@ void DrawProfileIsobars(TTempDiagram& d, Canvas& c) {
 using LevelValues = std::vector<double>;
 
 // The precipitable water of slot k in its colour, one line per slot under the
-// tick labels; a sounding without its ground level says so.
+// tick labels; a sounding without its ground level or its moisture there says so.
 void DrawPrecipitableWater(TTempDiagram& d, Canvas& c, int k, int row) {
     const TTemp& t = DiagramSlot(d, k);
     const double pw = PrecipitableWater(t);
-    const std::string text = GetLangText(7111) + ": " +
-                             (pw < 9999.0 ? FormatFixed(pw, 1) + " mm" : GetLangText(7112));
+    const std::string why = GetLangText(SoundingHasGround(t) ? 7610 : 7112);
+    const std::string text = GetLangText(7111) + ": " + (pw < 9999.0 ? FormatFixed(pw, 1) + " mm" : why);
     const int th = c.TextHeight("1");
     SetFontColour(c, SoundingColor(d, k));
     DrawTextLabel(c, d.x0 + 2, std::max(d.y0, 0) + 3 + (2 + row) * th, text, 0, 0,

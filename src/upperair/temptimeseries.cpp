@@ -57,7 +57,11 @@ std::string Blank() { return std::string(kColumn, ' '); }
 std::string Right(const std::string& text) { return PadLeftChar(text, ' ', kColumn).substr(0, kColumn); }
 std::string Cell(double v, int decimals) { return Missing(v) ? Blank() : Real2Str(v, kColumn, decimals); }
 
-std::string Caption(const std::string& text) { return PadRightBlank(text, 18).substr(0, 18); }
+// The caption column: at least 18 characters, as wide as the longest caption.
+constexpr std::size_t kCaptionWidth = 18;
+std::string Caption(const std::string& text, std::size_t width) {
+    return PadRightBlank(text, static_cast<int>(width)).substr(0, width);
+}
 
 // The maximum wind of the table: the one near the tropopause, else (no
 // tropopause given, or none found near it) the strongest wind of the sounding.
@@ -168,22 +172,25 @@ bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateT
 }
 
 std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
+    // Row captions (after the station and the time rows), the two surface rows apart.
+    const std::vector<std::string> captions{
+        GetLangText(7120),  // tropopause
+        GetLangText(7121),  // maximum wind direction
+        GetLangText(7122),  // maximum wind speed
+        GetLangText(7123),  // 500 hPa height
+        GetLangText(1696), GetLangText(1694),
+        GetLangText(7124),  // surface temperature
+        "Total-Totals", "CAPE J/Kg", "Tpspot 850"};
+    const std::vector<std::string> surface{GetLangText(7125), GetLangText(7126)};  // pressure, wind
+    std::size_t width = kCaptionWidth;
+    for (const auto* list : {&captions, &surface})
+        for (const std::string& c : *list) width = std::max(width, c.size() + 1);
     std::vector<std::string> rows(13);
-    const std::string rule(18, '-');
-    rows[0] = Caption(s.Station);
-    rows[1] = Caption("UTC");
-    rows[2] = rule;
-    rows[3] = Caption(GetLangText(7120));  // tropopause
-    rows[4] = Caption(GetLangText(7121));  // maximum wind direction
-    rows[5] = Caption(GetLangText(7122));  // maximum wind speed
-    rows[6] = Caption(GetLangText(7123));  // 500 hPa height
-    rows[7] = Caption(GetLangText(1696));
-    rows[8] = Caption(GetLangText(1694));
-    rows[9] = Caption(GetLangText(7124));  // surface temperature
-    rows[10] = Caption("Total-Totals");
-    rows[11] = Caption("CAPE J/Kg");
-    rows[12] = Caption("Tpspot 850");
-    std::vector<std::string> extra{Caption(GetLangText(7125)), Caption(GetLangText(7126))};  // surface pressure, wind
+    rows[0] = Caption(s.Station, width);
+    rows[1] = Caption("UTC", width);
+    rows[2] = std::string(width, '-');
+    for (std::size_t i = 0; i < captions.size(); ++i) rows[3 + i] = Caption(captions[i], width);
+    std::vector<std::string> extra{Caption(surface[0], width), Caption(surface[1], width)};
     int lastDay = -1;
     for (const std::string& entry : s.Entries) {
         TTemp t;
@@ -204,7 +211,10 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
         rows[8] += Cell(t.StdT[2], 1);
         rows[9] += Cell(t.SurfaceT, 1);
         extra[0] += Cell(t.SurfacePressure, 0);
-        if (t.SurfaceSpeed == 9999 || t.SurfaceSpeed < 1)
+        // A sounding without a ground wind has no wind to show; calm is a wind below 1.
+        if (t.SurfaceSpeed == 9999)
+            extra[1] += Blank();
+        else if (t.SurfaceSpeed < 1)
             extra[1] += Right("C");
         else
             extra[1] += Right(Int2StrPad(t.SurfaceDir, '0', 3) + "/" + std::to_string(t.SurfaceSpeed));

@@ -341,6 +341,8 @@ std::vector<TWindShearLayer> WindShearProfile(const TTemp& t) {
 double PrecipitableWater(const TTemp& t) {
     // the column from the ground up: a sounding that starts aloft misses its wettest part
     if (!SoundingHasGround(t)) return 9999.0;
+    // nor is there one without the moisture at the ground
+    if (DewpointMissing(GetLevelTemp(t, 1), GetLevelDewpoint(t, 1))) return 9999.0;
     SetVaporFormula(1);
     auto w = [&](int i) {
         const double tc = GetLevelTemp(t, i), td = GetLevelDewpoint(t, i);

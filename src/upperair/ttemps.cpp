@@ -60,7 +60,14 @@ bool ReadLine(TTempFile& f, std::string& line) {
         return false;
     }
     std::getline(f.stream, line, '\n');
-    f.offset += static_cast<std::int64_t>(line.size()) + (f.stream.eof() ? 0 : 1);
+    if (f.stream.eof()) {
+        // No line end: the line is still being written and is left for a later read.
+        f.cut = true;
+        f.cutText = std::move(line);
+        line.clear();
+        return false;
+    }
+    f.offset += static_cast<std::int64_t>(line.size()) + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -159,11 +166,28 @@ constexpr int kTooFewWords = 6105;
 constexpr int kWindOutOfRange = 7100;
 constexpr int kDewpointUnreadable = 7101;
 constexpr int kOutsideSections = 7102;
+constexpr int kPressureBounds = 7600;
+constexpr int kHeightBounds = 7601;
+constexpr int kTempBounds = 7602;
+constexpr int kDewpointAboveTemp = 7603;
+constexpr int kDewpointLowered = 7604;
+constexpr int kDewpointBelowBounds = 7605;
+constexpr int kRepeatedPressure = 7606;
+constexpr int kCutLastLine = 7607;
+constexpr int kBelowGround = 7608;
+
+// Reasons that still store the level (its dew point noted).
+bool LevelKept(int reason) {
+    return reason == kStored || reason == kDewpointUnreadable || reason == kDewpointLowered ||
+           reason == kDewpointBelowBounds;
+}
 
 int Refuse(int reason, std::string word, std::string& fault) {
     fault.swap(word);
     return reason;
 }
+
+bool Within(double v, double low, double high) { return v >= low && v <= high; }
 
 // Height of stored level i from the level below it, as the reader integrates it.
 double IntegratedHeight(const TTemp& t, int i) {
@@ -172,34 +196,58 @@ double IntegratedHeight(const TTemp& t, int i) {
     return zl - kReaderGasFactor * (tv + 273.15) * std::log(GetLevelPressure(t, i) / pl);
 }
 
-// A temperature level; kStored, the reason it was skipped and the word, or
-// kDewpointUnreadable for a level kept without its dew point.
-int ReadTempLevelLine(TTemp& t, const std::string& line, int n, bool& integrate, std::string& fault) {
+// Height of a lowest level without one: the station's, unless its pressure lies aloft.
+double LowestLevelHeight(const TTemp& t, double p) {
+    return PressureAloft(p, t.Elevation) ? StandardHeightOf(p) : t.Elevation;
+}
+
+// Where a stored temperature level came from.
+struct LevelSource {
+    bool integrated = false;  // height from the reader, not from the file
+    double pressure = 0;      // as written
+    std::string word;         // the pressure word
+    std::int64_t position = 0;  // of its line
+};
+
+// A temperature level; kStored, a kept reason (a note on its dew point), or
+// the reason it was skipped, with the word at fault.
+int ReadTempLevelLine(TTemp& t, const std::string& line, int n, LevelSource& src, std::string& fault) {
     const std::vector<std::string> w = Words(line);
     if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
     double p = 0, z = 0, temp = 0, td = 0;
-    integrate = false;
     const auto need = [&](const std::string& word, double& v) {
         const Word k = LevelWord(word, v);
         return k == Word::Number ? kStored : k == Word::Slash ? kMissingValue : kUnreadableWord;
     };
     if (const int r = need(w[0], p)) return Refuse(r, w[0], fault);
-    if (!(p > 0)) return Refuse(kUnreadableWord, w[0], fault);
+    if (!Within(p, kMinPressureHpa, kMaxPressureHpa)) return Refuse(kPressureBounds, w[0], fault);
     const bool withHeight = w.size() >= 4;
+    bool integrate = true;
     if (withHeight) {
         const Word wz = LevelWord(w[1], z);
         if (wz == Word::Bad) return Refuse(kUnreadableWord, w[1], fault);
+        if (wz == Word::Number && !Within(z, kMinHeightM, kMaxHeightM)) return Refuse(kHeightBounds, w[1], fault);
         integrate = wz == Word::Slash;
-    } else {
-        integrate = true;
     }
     const std::string& tw = w[withHeight ? 2 : 1];
     const std::string& dw = w[withHeight ? 3 : 2];
     if (const int r = need(tw, temp)) return Refuse(r, tw, fault);
-    // A dew point that cannot be read leaves the level without one, as "/" does.
+    if (!Within(temp, kMinTempC, kMaxTempC)) return Refuse(kTempBounds, tw, fault);
+    // A dew point that cannot be read, or lies below any the air holds, leaves
+    // the level without one, as "/" does; one plainly above the temperature
+    // says the line is wrong.
+    int reason = kStored;
     const Word wd = LevelWord(dw, td);
-    const int reason = wd == Word::Bad ? Refuse(kDewpointUnreadable, dw, fault) : kStored;
-    if (wd != Word::Number) td = temp - 99.0;
+    if (wd == Word::Bad) {
+        reason = Refuse(kDewpointUnreadable, dw, fault);
+    } else if (wd == Word::Number && td > temp + kDewpointExcessK) {
+        return Refuse(kDewpointAboveTemp, dw, fault);
+    } else if (wd == Word::Number && td < kMinDewpointC) {
+        reason = Refuse(kDewpointBelowBounds, dw, fault);
+    } else if (wd == Word::Number && td > temp) {
+        reason = Refuse(kDewpointLowered, dw, fault);
+    }
+    if (wd != Word::Number || reason == kDewpointBelowBounds) td = temp - 99.0;
     if (td > temp) td = temp;
     // Heights are integrated over the levels as stored, so that rounding does not add up.
     const int below = t.LevelCount;
@@ -208,20 +256,23 @@ int ReadTempLevelLine(TTemp& t, const std::string& line, int n, bool& integrate,
     AddLevelDewpoint(t, td);
     if (integrate) {
         if (n == 1 || below < 1) {
-            z = t.Elevation;
+            z = LowestLevelHeight(t, p);
         } else {
             z = IntegratedHeight(t, below + 1);
-            if (!std::isfinite(z) || std::fabs(z) > 100000.0) {
+            if (!std::isfinite(z) || !Within(z, kMinHeightM, kMaxHeightM)) {
                 t.Pressure.pop_back();
                 t.Temp.pop_back();
                 t.Dewpoint.pop_back();
-                return Refuse(kUnreadableWord, w[0], fault);
+                return Refuse(kHeightBounds, w[0], fault);
             }
         }
     }
     AddLevelHeight(t, z);
     t.LevelCount = static_cast<std::int32_t>(t.Pressure.size());
     t.HeightCount = t.LevelCount;
+    src.integrated = integrate;
+    src.pressure = p;
+    src.word = w[0];
     return reason;
 }
 
@@ -236,19 +287,20 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::str
     if (w[0][0] == 'G' || w[0][0] == 'g') {
         double z = 0;
         if (!TempLevelNumber(w[0].substr(1), z)) return Refuse(kUnreadableWord, w[0], fault);
+        if (!Within(z, kMinHeightM, kMaxHeightM)) return Refuse(kHeightBounds, w[0], fault);
         PressureAtHeight(t, p, z);
     } else if (w[0] == "/") {
         return Refuse(kMissingValue, w[0], fault);
     } else if (!TempLevelNumber(w[0], p)) {
         return Refuse(kUnreadableWord, w[0], fault);
     }
-    if (!(p > 0)) return Refuse(kUnreadableWord, w[0], fault);
+    if (!Within(p, kMinPressureHpa, kMaxPressureHpa)) return Refuse(kPressureBounds, w[0], fault);
     for (std::size_t i : {std::size_t{1}, std::size_t{2}}) {
         double& v = i == 1 ? dir : speed;
         const Word k = LevelWord(w[i], v);
         if (k != Word::Number) return Refuse(k == Word::Slash ? kMissingValue : kUnreadableWord, w[i], fault);
     }
-    if (dir >= 361 || dir < 0 || speed < 0) {
+    if (dir >= 361 || dir < 0 || !Within(speed, 0, kMaxWindSpeed)) {
         dropped = true;
         return Refuse(kWindOutOfRange, dir >= 361 || dir < 0 ? w[1] : w[2], fault);
     }
@@ -304,26 +356,80 @@ void Reorder(List& list, const std::vector<std::size_t>& order) {
     list = std::move(sorted);
 }
 
-// Levels out of pressure order are sorted, and the heights the reader
-// integrated are integrated again in the new order. True when they were sorted.
-bool SortTempLevels(TTemp& t, std::vector<bool>& integrated) {
-    const std::vector<std::size_t> order = PressureOrder(t.Pressure);
-    if (order.empty()) return false;
-    for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) Reorder(*l, order);
-    Reorder(integrated, order);
-    for (int i = 1; i <= t.LevelCount; ++i) {
-        if (!integrated[static_cast<std::size_t>(i - 1)]) continue;
-        const double z = i == 1 ? t.Elevation : IntegratedHeight(t, i);
-        if (std::isfinite(z) && std::fabs(z) <= 100000.0) t.Height[static_cast<std::size_t>(i - 1)] = RoundHalfEven(z, 0);
-    }
-    return true;
+template <typename List>
+void EraseAt(List& list, std::size_t i) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-bool SortWindLevels(TTemp& t) {
-    const std::vector<std::size_t> order = PressureOrder(t.WindPressure);
-    if (order.empty()) return false;
-    for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
-    return true;
+void EraseTempLevel(TTemp& t, std::vector<LevelSource>& src, std::size_t i) {
+    for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) EraseAt(*l, i);
+    EraseAt(src, i);
+    t.LevelCount = t.HeightCount = static_cast<std::int32_t>(t.Pressure.size());
+}
+
+// The temperature levels once their section is read: levels out of pressure
+// order are sorted; a level repeating the pressure written for the one before
+// it is dropped (and logged when its values differ); levels below the ground
+// are dropped and logged; the heights the reader integrated are integrated
+// again over what is left. The ground is the lowest level whose height, as
+// written, is the station's; below it lies every level of higher pressure and
+// every level written more than kGroundToleranceM under the station.
+void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt) {
+    bool changed = false;
+    if (const std::vector<std::size_t> order = PressureOrder(t.Pressure); !order.empty()) {
+        for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) Reorder(*l, order);
+        Reorder(src, order);
+        LogReaderLine(path, t, sectionAt, kSortedLevels, "");
+        changed = true;
+    }
+    for (std::size_t i = 1; i < src.size();) {
+        if (src[i].pressure != src[i - 1].pressure) {
+            ++i;
+            continue;
+        }
+        const bool same = t.Temp[i] == t.Temp[i - 1] && t.Dewpoint[i] == t.Dewpoint[i - 1] &&
+                          (src[i].integrated || src[i - 1].integrated || t.Height[i] == t.Height[i - 1]);
+        if (!same) LogReaderLine(path, t, src[i].position, kRepeatedPressure, src[i].word);
+        EraseTempLevel(t, src, i);
+        changed = true;
+    }
+    double groundP = 0;
+    for (std::size_t i = 0; i < src.size() && groundP == 0; ++i)
+        if (!src[i].integrated && std::fabs(t.Height[i] - t.Elevation) <= kGroundToleranceM &&
+            !PressureAloft(t.Pressure[i], t.Elevation))
+            groundP = t.Pressure[i];
+    while (!src.empty() && ((groundP > 0 && t.Pressure.front() > groundP) ||
+                            (!src.front().integrated && t.Height.front() < t.Elevation - kGroundToleranceM))) {
+        LogReaderLine(path, t, src.front().position, kBelowGround, src.front().word);
+        EraseTempLevel(t, src, 0);
+        changed = true;
+    }
+    if (!changed) return;
+    for (int i = 1; i <= t.LevelCount; ++i) {
+        if (!src[static_cast<std::size_t>(i - 1)].integrated) continue;
+        const double z = i == 1 ? LowestLevelHeight(t, GetLevelPressure(t, 1)) : IntegratedHeight(t, i);
+        if (std::isfinite(z) && Within(z, kMinHeightM, kMaxHeightM))
+            t.Height[static_cast<std::size_t>(i - 1)] = RoundHalfEven(z, 0);
+    }
+}
+
+// The wind levels at the end of the entry: sorted by pressure; with the
+// ground known, those more than kGroundWindToleranceHpa below it are dropped and logged.
+void SettleWindLevels(const std::string& path, TTemp& t, std::vector<std::int64_t>& positions,
+                      std::int64_t sectionAt) {
+    if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
+        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
+        Reorder(positions, order);
+        LogReaderLine(path, t, sectionAt, kSortedLevels, "");
+    }
+    if (!SoundingHasGround(t)) return;
+    const double ground = GetLevelPressure(t, 1);
+    while (!t.WindPressure.empty() && t.WindPressure.front() > ground + kGroundWindToleranceHpa) {
+        LogReaderLine(path, t, positions.front(), kBelowGround, std::to_string(t.WindPressure.front()));
+        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, 0);
+        EraseAt(positions, 0);
+        t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+    }
 }
 
 }  // namespace
@@ -373,9 +479,14 @@ void AddWindSpeed(TTemp& t, double v) { AppendLevelValue(1, t.WindSpeed, v); }
 
 bool DewpointMissing(double t, double td) { return t - td > 98.0; }
 
+bool PressureAloft(double p, double elevation) {
+    return p < StandardPressureOfHeight(elevation) - kGroundPressureToleranceHpa;
+}
+
 bool SoundingHasGround(const TTemp& t) {
     if (t.LevelCount < 1 || std::min(t.HeightCount, t.LevelCount) < 1) return false;
-    return std::fabs(GetLevelHeight(t, 1) - t.Elevation) <= kGroundToleranceM;
+    return std::fabs(GetLevelHeight(t, 1) - t.Elevation) <= kGroundToleranceM &&
+           !PressureAloft(GetLevelPressure(t, 1), t.Elevation);
 }
 
 bool GroundWindLevel(const TTemp& t) {
@@ -486,6 +597,8 @@ void TempFileClose(TTempFile& f) {
     f.holding = false;
     f.held.clear();
     f.offset = 0;
+    f.cut = false;
+    f.cutText.clear();
 }
 
 bool TempFileEof(TTempFile& f) { return !f.holding && AtEndOfText(f.stream); }
@@ -497,6 +610,8 @@ std::int64_t TempFilePosition(TTempFile& f) {
 bool TempFileSeek(TTempFile& f, std::int64_t position) {
     f.holding = false;
     f.held.clear();
+    f.cut = false;
+    f.cutText.clear();
     f.stream.clear();
     f.stream.seekg(position);
     f.offset = position;
@@ -572,15 +687,15 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     // Lines past the limit of a section are counted and logged once.
     int overflow = 0;
     std::int64_t overflowPosition = 0;
-    std::vector<bool> integrated;  // per stored temperature level: height from the reader
-    std::string fault;             // the word of a line that was skipped
+    std::vector<LevelSource> sources;      // per stored temperature level
+    std::vector<std::int64_t> windLines;   // per stored wind level: its line
+    std::string fault;                     // the word of a line that was skipped
     std::int64_t tempsAt = 0, windsAt = 0;  // the section lines, for the log
-    // Temperature levels are in order before "G" wind lines look up heights in them.
+    // Temperature levels are settled before "G" wind lines look up heights in them.
     const auto closeSection = [&] {
         if (overflow > 0) LogReaderLine(f.path, t, overflowPosition, kSectionLimit, std::to_string(overflow));
         overflow = 0;
-        if (section == Section::Temps && SortTempLevels(t, integrated))
-            LogReaderLine(f.path, t, tempsAt, kSortedLevels, "");
+        if (section == Section::Temps) SettleTempLevels(f.path, t, sources, tempsAt);
     };
     bool have = false;  // line already read and not yet handled
     for (;;) {
@@ -638,19 +753,26 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         fault.clear();
         int reason = kStored;
         if (section == Section::Temps) {
-            bool integrate = false;
-            reason = ReadTempLevelLine(t, line, counter, integrate, fault);
-            if (reason == kStored || reason == kDewpointUnreadable) integrated.push_back(integrate);
+            LevelSource src;
+            src.position = linePosition;
+            reason = ReadTempLevelLine(t, line, counter, src, fault);
+            if (LevelKept(reason)) sources.push_back(std::move(src));
         } else {
             bool dropped = false;
             reason = ReadWindLevelLine(t, line, dropped, fault);
             if (dropped) --counter;
+            if (reason == kStored) windLines.push_back(linePosition);
         }
         // the rest of the entry is still read
         if (reason != kStored) LogReaderLine(f.path, t, linePosition, reason, fault);
     }
     closeSection();
-    if (SortWindLevels(t)) LogReaderLine(f.path, t, windsAt, kSortedLevels, "");
+    // A line without its end is still being written: what stands before it is the sounding so far.
+    if (f.cut && !f.cutText.empty()) {
+        LogReaderLine(f.path, t, linePosition, kCutLastLine, Trim(f.cutText).substr(0, 40));
+        f.cutText.clear();
+    }
+    SettleWindLevels(f.path, t, windLines, windsAt);
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);
     return true;

@@ -118,13 +118,19 @@ void AddWindSpeed(TTemp& t, double v);
 bool DewpointMissing(double t, double td);
 
 // The ground of a sounding. Level 1 is the ground when its height lies within
-// kGroundToleranceM of the station's elevation; a level line without a height
-// is put at the station by the reader, so the file marks it the ground. A
+// kGroundToleranceM of the station's elevation and its pressure is not more
+// than kGroundPressureToleranceHpa below the standard atmosphere's pressure at
+// that elevation (deep lows stay well inside it; a level 1000 m above a
+// station lies beyond it). A first level line without a height is put at the
+// station by the reader unless its pressure lies aloft by that rule. A
 // sounding whose lowest level lies aloft has no ground, and nothing that
 // starts from the ground (surface values, parcels, the heating forecast,
 // precipitable water) is computed for it.
 inline constexpr double kGroundToleranceM = 30.0;
+inline constexpr double kGroundPressureToleranceHpa = 100.0;
 bool SoundingHasGround(const TTemp& t);
+// True when pressure p (hPa) lies plainly above a station at this elevation (m).
+bool PressureAloft(double p, double elevation);
 // Wind level 1 is the ground wind when the sounding has its ground and the
 // wind level lies at most kGroundWindToleranceHpa above it.
 inline constexpr double kGroundWindToleranceHpa = 3.0;
@@ -140,6 +146,17 @@ bool SoundingIsCurrent(const TTemp& t);
 
 // ---- Reader --------------------------------------------------------------------------------
 
+// Physical bounds of a level line; a line outside them is skipped and logged.
+// A dew point up to kDewpointExcessK above the temperature is lowered to it,
+// one further above drops the level; a dew point below kMinDewpointC leaves
+// the level without one, as "/" does.
+inline constexpr double kMinPressureHpa = 1.0, kMaxPressureHpa = 1100.0;
+inline constexpr double kMinHeightM = -1000.0, kMaxHeightM = 60000.0;
+inline constexpr double kMinTempC = -100.0, kMaxTempC = 60.0;
+inline constexpr double kDewpointExcessK = 2.0;
+inline constexpr double kMinDewpointC = -120.0;
+inline constexpr double kMaxWindSpeed = 300.0;
+
 // An open TEMP file: a header that ends an entry stays for the next search.
 struct TTempFile {
     std::string path;  // the file opened last (program path form)
@@ -148,6 +165,9 @@ struct TTempFile {
     bool holding = false;
     std::int64_t heldPosition = 0;
     std::int64_t offset = 0;  // of the next line in the stream
+    // The last line had no line end (the file is still being written): it was not read.
+    bool cut = false;
+    std::string cutText;
 };
 
 // Opens the TEMP file (program path form); false when it cannot be read.

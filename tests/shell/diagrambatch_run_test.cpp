@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "demo_window_fixture.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "platform/process.h"
@@ -124,7 +125,9 @@ TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "jobs.prm"}), kBatchFailed);  // the unknown station
 
     const std::string run = File("log/jobs.log");
-    EXPECT_EQ(Count(run, "99999 14.03.93 00 UTC  missing\n"), 2) << run;
+    // the line names the file searched
+    EXPECT_EQ(Count(run, "99999 14.03.93 00 UTC  missing ("), 2) << run;
+    EXPECT_EQ(Count(run, "1993031400.tlp)\n"), 2) << run;
     EXPECT_EQ(Count(run, " UTC  OK\n"), 8) << run;
     EXPECT_EQ(File("log/tlogp_run.log"), "");  // the run log has its own name
 
@@ -227,20 +230,25 @@ TEST_F(DiagramBatchInProcess, AMissingSoundingIsSearchedOnce) {
     EXPECT_EQ(noFile.jobs, 1);
     EXPECT_EQ(noFile.failed, 1);
     EXPECT_EQ(noFile.lines.front().substr(0, 6), "72357 ");
-    EXPECT_NE(noFile.lines.front().find("UTC  missing"), std::string::npos);
+    EXPECT_NE(noFile.lines.front().find("UTC  missing (" + GetLangText(7620) + " "), std::string::npos)
+        << noFile.lines.front();
+    EXPECT_NE(noFile.lines.front().find("gone"), std::string::npos) << noFile.lines.front();
     EXPECT_EQ(noFile.runLog, Home() + "/log/tlogp_run.log");
 
     // No station, or a "-T" that is no number: the sounding is missing.
     const struct {
         const char* line;
         const char* missing;
-    } bad[] = {{" -X tlogp -I 1993050400.tlp -K 5", " 04.05.93 00 UTC  missing"},
-               {" -X tlogp -I 19930504 -T 0X -S 72357 -K 5", "72357 19930504 UTC  missing"}};
+        int reason;
+    } bad[] = {{" -X tlogp -I 1993050400.tlp -K 5", " 04.05.93 00 UTC  missing", 7622},
+               {" -X tlogp -I 1993050400 -T 0X -S 72357 -K 5", "72357 1993050400 UTC  missing", 7623},
+               {" -X tlogp -I 19930504 -T 0X -S 72357 -K 5", "72357 19930504 UTC  missing", 7620}};
     for (auto& c : bad) {
         const DiagramBatchResult r = Plot("", c.line);
         EXPECT_EQ(r.failed, 1) << c.line;
         EXPECT_EQ(r.searches, 0) << c.line;
-        EXPECT_EQ(r.lines.front(), c.missing) << c.line;
+        EXPECT_EQ(r.lines.front().rfind(std::string(c.missing) + " (" + GetLangText(c.reason), 0), 0u)
+            << c.line << "\n" << r.lines.front();
     }
 }
 

@@ -35,6 +35,7 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "shell/mapinteract.h"
+#include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "surface/climate.h"
 #include "surface/synopmap.h"

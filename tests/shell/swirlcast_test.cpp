@@ -170,6 +170,9 @@ TEST_F(SwirlcastTest, AServerThatNeverAnswersEndsTheDownload) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("DCB\\2024031512.DCB"))));
     EXPECT_TRUE(NoTemporaries());
     EXPECT_NE(ReadFileBytes(NativePath("log\\wget.log")).find("failed"), std::string::npos);
+    // No index came: no sizes are made up for it.
+    EXPECT_NE(ReadFileBytes(NativePath("log\\swirlcast_download.log")).find("2024031512.DCB.gz File Size New/Old: no index"),
+              std::string::npos);
 }
 
 TEST_F(SwirlcastTest, HttpsOnlyWithATrustedCertificate) {

@@ -227,22 +227,26 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     name = TempMapNearestStation(TheTempMap(), CurrentMap(), x, y);
     ASSERT_EQ(TempMapSelectedName(TheTempMap()), second.Header);
 
-    // Both items hand the sounding to the diagram window, which shows it.
+    // Both items hand the sounding to the diagram window, which shows it: appended
+    // to those held, or in their place, without a question even with three held.
     QMenu* menu = w.TempTimeSeriesMenu;
-    menu->findChild<QAction*>("DiagramAppendMN")->trigger();
+    for (int i = 0; i < 3; ++i) menu->findChild<QAction*>("DiagramAppendMN")->trigger();
     EXPECT_EQ(GlobalDiagram().addOption, 1);
+    EXPECT_EQ(GlobalDiagram().count, 3);
     EXPECT_TRUE(DiagramForm().isVisible());
     menu->findChild<QAction*>("DiagramExchangeMN")->trigger();
     EXPECT_EQ(GlobalDiagram().addOption, 0);
-    ASSERT_EQ(GlobalDiagram().count, 2);
+    EXPECT_TRUE(prompter.questions.empty());
+    ASSERT_EQ(GlobalDiagram().count, 1);
     EXPECT_EQ(DiagramSlot(GlobalDiagram(), 1).Header, second.Header);
-    EXPECT_EQ(DiagramSlot(GlobalDiagram(), 2).Header, second.Header);
+    menu->findChild<QAction*>("DiagramExchangeMN")->trigger();
+    EXPECT_EQ(GlobalDiagram().count, 1);
     // The evaluation writes the sounding's report and leaves the window's diagram alone.
     DisplayForm().Reset();
     menu->findChild<QAction*>("TempEvalMN")->trigger();
     ASSERT_FALSE(DisplayForm().MemoLines().empty());
     EXPECT_EQ(DisplayForm().MemoLines().front(), second.Header);
-    EXPECT_EQ(GlobalDiagram().count, 2);
+    EXPECT_EQ(GlobalDiagram().count, 1);
 
     // The sun and moon of the sounding's place and time.
     auto sunMoon = CatchSunMoonWindow();

@@ -243,17 +243,23 @@ TempDir::~TempDir() {
 }
 
 int RunProgram(const QString& home, const QStringList& args, QString* err) {
+    return RunBuiltProgram("app/nubivane", home, args, nullptr, err);
+}
+
+int RunBuiltProgram(const QString& program, const QString& home, const QStringList& args, std::string* out,
+                    QString* err) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("NUBIVANE_HOME", home);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(QString(NUBIVANE_BINARY_DIR) + "/app/nubivane", args);
+    p.start(QString(NUBIVANE_BINARY_DIR) + "/" + program, args);
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
         return -1;
     }
+    if (out) *out = p.readAllStandardOutput().toStdString();
     if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }

@@ -33,6 +33,10 @@ bool CopyDemoHome(const QString& to);
 // status, -1 when it crashed or did not end within two minutes (then it is
 // killed). With err, what it wrote to standard error.
 int RunProgram(const QString& home, const QStringList& args, QString* err = nullptr);
+// The same for another program of this build (a path under the build folder,
+// e.g. "tools/sounding/nubivane_sounding"); with out, what it wrote to standard output.
+int RunBuiltProgram(const QString& program, const QString& home, const QStringList& args, std::string* out = nullptr,
+                    QString* err = nullptr);
 
 // A copy of a file or folder of the source tree (a path relative to it, e.g.
 // "demo/wmo/stations.wmo") in a folder that lasts while the test program runs:

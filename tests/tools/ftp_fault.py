@@ -23,13 +23,18 @@ are part of the name it looks for).
   retrdrop   RETR: 150, half the data, then the control connection closed without a word
   subneg     a Telnet subnegotiation (IAC SB 24) that never ends, instead of a greeting
   endless    answers PWD and STAT with a multi-line reply that never ends
-  upfail     STOR: takes a little of the data, then resets the data connection
+  upfail     STOR: takes a little of the data, resets the data connection, then 426
   active150  STOR in active mode: 150 first, then the connection to the PORT address;
              prints "STORED <bytes>" when the data has arrived
   lateack    STOR (passive or active): the data connection is made and its sending
              side shut, then 150 and "READY" printed (a test that waits for it finds
              the 150 and the data connection's notifications waiting in one go);
              prints "STORED <bytes>" when the data has arrived
+The first RETR only fails in these modes; later ones send the file:
+  reset      150, the data connection reset, then (a little later) 426
+  pasvnone   the PASV before it names a port where nothing listens; RETR gets 425
+  long       150 announcing 1000 bytes, then data until the client closes (32 MB at
+             most), then 426
 """
 import socket
 import struct
@@ -84,6 +89,7 @@ def main():
             pass
 
     port_addr = None
+    retr_count = 0
     if mode == "subneg":
         flood(b"\xff\xfa\x18", b"x" * 65536)
         conn.close()
@@ -136,6 +142,10 @@ def main():
             data_srv.listen(1)
             data_srv.settimeout(30)
             port = 0 if mode == "pasv0" else data_srv.getsockname()[1]
+            if mode == "pasvnone" and retr_count == 0:
+                unused = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                unused.bind(("127.0.0.1", 0))  # bound, never listening: a connect is refused
+                port = unused.getsockname()[1]
             host = "127,0,0,2" if mode == "pasv2" else "127,0,0,1"
             send("227 Entering Passive Mode (%s,%d,%d)\r\n" % (host, port >> 8, port & 255))
         elif cmd == "PORT":
@@ -175,6 +185,7 @@ def main():
                 d.recv(65536)
                 d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 d.close()
+                send("426 Connection closed; transfer aborted\r\n")
         elif cmd == "STAT":
             if mode == "stall":
                 time.sleep(5)
@@ -195,7 +206,28 @@ def main():
             d.close()
             send("226 done\r\n")
         elif cmd == "RETR":
+            retr_count += 1
+            if mode == "pasvnone" and retr_count == 1:
+                time.sleep(0.5)  # as a server waits for the data connection
+                send("425 Failed to establish connection\r\n")
+                continue
             d = data_conn()
+            if mode in ("reset", "long") and retr_count == 1:
+                if mode == "reset":
+                    send("150 sending\r\n")
+                    d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    d.close()
+                    time.sleep(0.5)
+                else:
+                    send("150 Opening BINARY mode data connection for f.bin (1000 bytes).\r\n")
+                    try:
+                        for _ in range(320):  # 32 MB at most, should the client take everything
+                            d.sendall(FILE)
+                    except OSError:
+                        pass
+                    d.close()
+                send("426 Connection closed; transfer aborted\r\n")
+                continue
             if mode != "short226":
                 send("150 sending\r\n")
             if mode == "short226":

@@ -3,6 +3,11 @@
 
 Usage: http_peer.py ROOT LOG [CERT KEY]   serves ROOT, one line per request in LOG
        http_peer.py --silent              accepts connections and never answers
+       http_peer.py --endless KIND        answers every request with 200 and a body without
+                                          end, as fast as the client takes it; KIND: chunked,
+                                          eof (no length, ends with the connection) or length
+                                          (announces 1 TB); prints "CLOSED <bytes>" when the
+                                          client closes the connection
 Prints "PORT <n>" once listening and serves until it is killed.
 """
 import functools
@@ -24,9 +29,46 @@ def silent():
         held.append(conn)
 
 
+def endless(kind):
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(16)
+    print("PORT", s.getsockname()[1], flush=True)
+    block = b"0123456789abcdef" * 65536  # 1 MiB
+    chunk = b"%x\r\n" % len(block) + block + b"\r\n"
+    while True:
+        conn, _ = s.accept()
+        request = b""
+        while b"\r\n\r\n" not in request:
+            got = conn.recv(65536)
+            if not got:
+                break
+            request += got
+        head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+        if kind == "chunked":
+            head += "Transfer-Encoding: chunked\r\n"
+        elif kind == "length":
+            head += "Content-Length: %d\r\n" % (1 << 40)
+        else:
+            head += "Connection: close\r\n"
+        sent = 0
+        try:
+            conn.sendall((head + "\r\n").encode())
+            while True:
+                conn.sendall(chunk if kind == "chunked" else block)
+                sent += len(block)
+        except OSError:
+            pass
+        conn.close()
+        print("CLOSED", sent, flush=True)
+
+
 def main():
     if sys.argv[1] == "--silent":
         silent()
+        return
+    if sys.argv[1] == "--endless":
+        endless(sys.argv[2])
         return
     root, log = sys.argv[1], sys.argv[2]
 

@@ -274,14 +274,6 @@ struct FaultCase {
     int storeBytes = 0;
 };
 
-// Peak memory of this process in KiB.
-long PeakKib() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
 class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 // Every hostile or broken server ends in the expected reports, soon (a
@@ -374,14 +366,14 @@ FaultCase Store(FaultCase c, int bytes, bool passive) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, FtpFaultTest,
     ::testing::Values(FaultCase{"multiline", {"s1", "s3", "s5"}}, FaultCase{"acct", {"s1", "s3", "s5"}},
-                      FaultCase{"early421", {"s1", "s0", "s0"}},
+                      FaultCase{"early421", {"s1", "s0"}},
                       Timed(FaultCase{"stall", {"s1", "s3", "s9"}}, 3, 0),
                       FaultCase{"late421", {"s1", "s3", "s2", "s0"}},
-                      Timed(FaultCase{"badpass", {"s1", "e530", "s9", "s0", "s0"}}, 3, 0),
-                      Timed(FaultCase{"lfonly", {"e-1", "s0", "s0"}}, 1092, 10),
+                      Timed(FaultCase{"badpass", {"s1", "e530", "s9", "s0"}}, 3, 0),
+                      Timed(FaultCase{"lfonly", {"e-1", "s0"}}, 1092, 10),
                       FaultCase{"bigline", {"s1", "s3", "e-1004", "s2", "s0"}},
                       FaultCase{"endless", {"s1", "s3", "e-1004", "s2", "s0"}},
-                      FaultCase{"subneg", {"e-1004", "s0", "s0"}},
+                      FaultCase{"subneg", {"e-1004", "s0"}},
                       Timed(FaultCase{"refused", {"e10061", "s0"}}, 1092, 0),
                       Store(FaultCase{"upfail", {"s1", "s3", "e10054"}}, 8 << 20, true),
                       Store(FaultCase{"active150", {"s1", "s3", "s8"}}, 300000, false)),

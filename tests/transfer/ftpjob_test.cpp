@@ -70,10 +70,17 @@ TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     FtpAddGet(t, "missing.txt", "missing.txt");
     FtpAddGet(t, "*.zip", "");
     FtpAddGet(t, "d.dat", "d.dat");
+    const std::string missingLine = t.Commands[1];
     TCmFtpClient client;
     client.PassiveMode = GetParam();
     EXPECT_TRUE(FtpExecute(t, "update", client));
     nv::HomeDir = savedHome;
+    // One line in "ftp.err", for the missing file.
+    std::ifstream errFile(home.path().toStdString() + "/ftp.err", std::ios::binary);
+    std::vector<std::string> err;
+    for (std::string l; std::getline(errFile, l);) err.push_back(l);
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_EQ(err[0].rfind(missingLine + " ", 0), 0u) << err[0];
 
     for (const char* f : files) {
         std::ifstream in(dl.path().toStdString() + "/" + f);
@@ -118,34 +125,55 @@ TEST(FtpJob, WildcardOverAHostileListingStaysInItsFolder) {
 }
 
 // A job against a failing server ends, keeps the old file and leaves one line
-// per failure in "ftp.err" (the job line, the cause, the code), in order; a job
-// line whose local file cannot be made fails alone and the next line runs.
+// per failure in "ftp.err" (the job line, the cause, the code), in order; a
+// failed line, whether the server or the local side failed, fails alone and the
+// next lines fetch what the server has.
 TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
     struct Get {
         std::string remote, local;  // local: a name in the session's folder, or "{dl}\\name"
+        bool put = false;           // "put local remote" instead
     };
     struct Case {
         const char* mode;  // of ftp_fault.py; "refused": nothing listens
         std::vector<Get> gets;
-        std::vector<std::string> err;  // "{n}" stands for the n-th job line; "{port}", "{dl}" for themselves
+        // "{n}" stands for the n-th job line; "{port}", "{dl}" for themselves; "a|b": either
+        // (the server's reply may come before the client sees the data connection fail)
+        std::vector<std::string> err;
+        std::vector<std::string> whole = {};  // files of the download folder that arrive whole
         int transferTimeout = 1092;
         const char* localDir = "";  // below the download folder
+        bool passive = true;
     };
+    const std::string reset = "{0} The virtual circuit has been reset by the partner FTP Error: 10054|"
+                              "{0} 426 Connection closed; transfer aborted FTP Error: 426";
     const Case cases[] = {
         {"refused", {{"f.bin", "f.bin"}}, {"{0} 127.0.0.1:{port}: connection refused FTP Error: 10061"}},
         {"early421", {{"f.bin", "f.bin"}}, {"{0} connection closed by 127.0.0.1: 421 Service not available FTP Error: 421"}},
         {"retr421", {{"f.bin", "f.bin"}}, {"{0} connection closed by 127.0.0.1: 421 Shutting down FTP Error: 421"}},
         {"retrdrop", {{"f.bin", "f.bin"}}, {"{0} connection closed by 127.0.0.1 FTP Error: 421"}},
         {"short226", {{"f.bin", "f.bin"}}, {"{0} Transfer incomplete: 51200 of 102400 bytes FTP Error: 426"}},
-        {"stall", {{"f.bin", "f.bin"}}, {"{0} Transfer timed out FTP Error: 10060"}, 3},
+        {"stall", {{"f.bin", "f.bin"}}, {"{0} Transfer timed out FTP Error: 10060"}, {}, 3},
         {"endless", {{"f.bin", "f.bin"}}, {"{0} Reply too long FTP Error: -1004"}},
         {"pasv0", {{"f.bin", "f.bin"}}, {"{0} 227 Entering Passive Mode (127,0,0,1,0,0) FTP Error: 227"}},
         {"multiline",
          {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}, {"f.bin", "{dl}\\ok.bin"}},
          {"{0} cannot create {dl}/missing/f.bin: No such file or directory FTP Error: 3",
           "{1} cannot create {dl}/missing/g.bin: No such file or directory FTP Error: 3"},
-         1092, "missing"},
+         {"ok.bin"}, 1092, "missing"},
         {"hostile", {{"pub/with blank.zip", "f.bin"}}, {}},
+        {"reset", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}, {"h.bin", "h.bin"}}, {reset}, {"g.bin", "h.bin"}},
+        {"reset", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}, {"h.bin", "h.bin"}}, {reset}, {"g.bin", "h.bin"}, 1092, "",
+         false},
+        {"pasvnone", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
+         {"{0} The attempt to connect was forcibly refused FTP Error: 10061"}, {"g.bin"}},
+        {"long", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
+         {"{0} Transfer too long: more than 1000 bytes FTP Error: 426"}, {"g.bin"}},
+        {"acct",
+         {{"g.bin", "{dl}\\empty.bin", true}, {"g.bin", "{dl}\\none.bin", true}, {"f.bin", "folder"},
+          {"g.bin", "g.bin"}},
+         {"{0} Empty file, not sent FTP Error: -1002", "{1} No such file or directory FTP Error: 2",
+          "{2} cannot rename to {dl}/folder: Is a directory FTP Error: 5"},
+         {"g.bin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -157,6 +185,8 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
         const std::string d = dl.path().toStdString();
         const std::string local = d + "/f.bin";
         std::ofstream(local) << "old";
+        std::ofstream(d + "/empty.bin");
+        QDir().mkpath(dl.path() + "/folder");
         const std::string savedHome = nv::HomeDir;
         nv::HomeDir = home.path().toStdString() + "\\";
         TFtpSessionTable t;
@@ -174,19 +204,30 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
             }
             return text;
         };
-        for (const Get& g : c.gets) FtpAddGet(t, g.remote, fill(g.local, {}));
+        for (const Get& g : c.gets) {
+            if (g.put) t.Commands.push_back("put " + fill(g.local, {}) + " " + g.remote);
+            else FtpAddGet(t, g.remote, fill(g.local, {}));
+        }
         const std::vector<std::string> lines = t.Commands;
         TCmFtpClient client;
-        client.PassiveMode = true;
+        client.PassiveMode = c.passive;
         client.TransferTimeout = c.transferTimeout;
         EXPECT_TRUE(FtpExecute(t, "update", client));
         nv::HomeDir = savedHome;
-        std::vector<std::string> expected;
-        for (const std::string& e : c.err) expected.push_back(fill(e, lines));
         std::vector<std::string> got;
         std::ifstream err(home.path().toStdString() + "/ftp.err", std::ios::binary);
         for (std::string l; std::getline(err, l);) got.push_back(l.substr(0, l.size() - (!l.empty() && l.back() == '\r')));
-        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got.size(), c.err.size()) << ::testing::PrintToString(got);
+        for (size_t n = 0; n < std::min(got.size(), c.err.size()); ++n) {
+            std::vector<std::string> either;
+            for (std::string e = fill(c.err[n], lines);;) {
+                const size_t bar = e.find('|');
+                either.push_back(e.substr(0, bar));
+                if (bar == std::string::npos) break;
+                e.erase(0, bar + 1);
+            }
+            EXPECT_NE(std::find(either.begin(), either.end(), got[n]), either.end()) << got[n];
+        }
         std::ifstream in(local);
         std::stringstream content;
         content << in.rdbuf();
@@ -198,12 +239,13 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
         } else {
             EXPECT_EQ(content.str(), "old");
         }
-        if (mode == "multiline") {
-            std::ifstream ok(d + "/ok.bin", std::ios::binary);
-            std::stringstream okBytes;
-            okBytes << ok.rdbuf();
-            EXPECT_EQ(okBytes.str().size(), 102400u);  // the line after the failed ones ran
+        for (const std::string& name : c.whole) {  // the lines after the failed ones ran
+            std::ifstream in(d + "/" + name, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            EXPECT_EQ(bytes.str().size(), 102400u) << name;
         }
+        EXPECT_EQ(QDir(dl.path()).entryList({"*.nvpart"}, QDir::Files | QDir::Hidden), QStringList());
     }
 }
 

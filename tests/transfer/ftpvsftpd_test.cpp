@@ -116,6 +116,7 @@ TEST_P(VsftpdTest, JobFetchesYearListedWildcardAndBlankNamedFilesAndSkipsAMissin
     FtpAddGet(t, "missing.txt", "missing.txt");
     FtpAddGet(t, "*.zip", "");
     FtpAddGet(t, "with blank.zip", "single.zip");
+    const std::string missingLine = t.Commands[1];
     TCmFtpClient client;
     client.PassiveMode = GetParam();
     EXPECT_TRUE(FtpExecute(t, "update", client));
@@ -130,6 +131,8 @@ TEST_P(VsftpdTest, JobFetchesYearListedWildcardAndBlankNamedFilesAndSkipsAMissin
     EXPECT_EQ(Slurp(d + "/single.zip"), "zip with blank.zip");
     EXPECT_FALSE(QFile::exists(dl.path() + "/missing.txt"));
     EXPECT_EQ(client.State(), fsClosed);
+    // vsftpd tells a missing file by an empty status: its line fails all the same.
+    EXPECT_EQ(Slurp(home.path().toStdString() + "/ftp.err"), missingLine + " No such file on the server FTP Error: 550\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VsftpdTest, ::testing::Values(true, false),

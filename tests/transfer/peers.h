@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,6 +71,14 @@ namespace {
         return -1;
     }
     return s;
+}
+
+// Peak resident memory of this process in KiB.
+[[maybe_unused]] long PeakKib() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
 }
 
 [[maybe_unused]] bool HasProgram(const char* name) {

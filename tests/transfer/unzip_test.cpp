@@ -415,6 +415,11 @@ TEST_F(UnzipTest, NamesOverlapsBoundsAndDuplicates) {
     // extra field runs over the second header, so its data are the second's.
     std::string hidden = RawZip({stored("one.txt", "same"), stored("two.txt", "same")});
     hidden[28] = static_cast<char>(4 + 30 + 7);
+    // The directory loses its last entry; the end record still counts three.
+    std::string cut = RawZip({stored("a.txt", "a"), stored("b.txt", "b"), stored("c.txt", "c")});
+    const size_t third = cut.rfind("PK\x01\x02");
+    cut.erase(third, cut.rfind("PK\x05\x06") - third);
+    const std::string longName = std::string(246, 'n') + ".txt";  // 250 bytes, as long as a folder takes
     const std::string zeros(4 << 20, '\0');
     Write("zeros.bin", zeros);
     const std::string ratio = Zip("ratio.zip", {"-9", "../ratio.zip", "zeros.bin"});
@@ -437,6 +442,8 @@ TEST_F(UnzipTest, NamesOverlapsBoundsAndDuplicates) {
          {{"x.txt.~nvunzip", "first"}, {"x.txt", "second"}}},
         {"duplicate with a bad CRC", RawZip({stored("twice.txt", "first copy"), corrupt}), {"CRC-Error!"},
          {{"twice.txt", "first copy"}}},
+        {"directory shorter than its count", cut, {"Error in Zip file structure!"}, {}},
+        {"name of 250 bytes", RawZip({stored(longName, "long")}), {}, {{longName, "long"}}},
         {"high ratio", ratio, {"size"}, {}},
         {"absolute size", absolute, {"size"}, {}},
     };

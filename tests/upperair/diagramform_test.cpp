@@ -2,6 +2,7 @@
 // kinds, the rubber band, the slot labels, the evaluation dispatcher and the page.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <optional>
 #include <QImage>
@@ -38,6 +39,7 @@
 
 #include <QDir>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -72,6 +74,7 @@ protected:
     }
     void TearDown() override {
         DiagramReset(GlobalDiagram());
+        DiagramSetOption(GlobalDiagram(), 0);
         DiagramInit(GlobalDiagram(), 0, 0, 479, 639);  // the size the program starts with
         DiagramSetSize(GlobalDiagram(), 0, 0);
         TTempSelectForm::SelectEntries().clear();
@@ -215,6 +218,58 @@ TEST_F(DiagramWindowTest, ConvectionPanelInteractiveDirectInBatch) {
         EXPECT_TRUE(panel->isHidden()) << code;
         EXPECT_EQ(form.Selection().codes, std::vector<int>{code});
     }
+}
+
+// Evaluation > Maximum temperature on Norman: the panel starts at the
+// sounding's own dew point, and OK without an edit gives what the batch's
+// complete evaluation gives; an edited dew point goes into the sounding.
+TEST_F(DiagramWindowTest, ConvectionPanelStartsAtTheSoundingAndOkAloneChangesNothing) {
+    Hold(kNorman, MayFile());
+    TTemp batch = *DiagramSoundingAt(1);
+    DisplayForm().Reset();
+    SoundingAnalysisReport(batch, 100, 1, 1);
+    ASSERT_LT(batch.CloudTexts[0].ConvectionTemp, 90);
+
+    TDiagramForm form;
+    DrawUnattended(form);
+    form.SetUnattended(false);
+    auto* dew = form.findChild<QDoubleSpinBox*>("DewEdit");
+    auto* ok = form.findChild<QPushButton*>("ConvectionOK");
+    ASSERT_TRUE(dew && ok);
+    form.findChild<QAction*>("TGoldMN")->trigger();
+    EXPECT_DOUBLE_EQ(dew->value(), 19.0);
+    ok->click();
+    const TTemp& held = *DiagramSoundingAt(1);
+    EXPECT_DOUBLE_EQ(held.SurfaceDewpoint, 19.0);
+    EXPECT_DOUBLE_EQ(held.MixingHeightPercent, 10.0);
+    EXPECT_DOUBLE_EQ(held.CloudTexts[0].ConvectionTemp, batch.CloudTexts[0].ConvectionTemp);
+    EXPECT_EQ(held.CloudTexts[0].CclHeightText, batch.CloudTexts[0].CclHeightText);
+
+    form.findChild<QAction*>("TGoldMN")->trigger();
+    dew->setValue(12.0);
+    ok->click();
+    EXPECT_DOUBLE_EQ(held.SurfaceDewpoint, 12.0);
+    EXPECT_GT(held.CloudTexts[0].ConvectionTemp, batch.CloudTexts[0].ConvectionTemp + 1);
+    // the panel shows what the sounding now holds
+    form.findChild<QAction*>("ThermikMN")->trigger();
+    EXPECT_DOUBLE_EQ(dew->value(), 12.0);
+}
+
+// The flight-level table of one sounding shows whole on a small screen, down
+// to its ground row.
+TEST_F(DiagramWindowTest, FlightLevelTableShowsItsGroundRow) {
+    TDisplayForm::SetScreenSizeForTests(QSize(800, 600));
+    TDisplayWindow output(DisplayForm());
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    DrawUnattended(form);
+    form.SetUnattended(false);
+    form.findChild<QAction*>("WindflaechenMN")->trigger();
+    ASSERT_FALSE(DisplayForm().MemoLines().empty());
+    EXPECT_EQ(DisplayForm().MemoLines().back().rfind("  SFC", 0), 0u) << DisplayForm().MemoLines().back();
+    EXPECT_FALSE(DisplayForm().Geometry().vScroll) << DisplayForm().Page().height();
+    output.close();
+    TDisplayForm::SetScreenSizeForTests(QSize());
 }
 
 TEST_F(DiagramWindowTest, DispatcherTitlesAndAnchors) {
@@ -701,6 +756,7 @@ TEST_F(DiagramWindowTest, AddingPrintingAndOutputWindowsThroughTheRealWindow) {
     ShowCounter counter;
     form.installEventFilter(&counter);
 
+    DiagramSetOption(GlobalDiagram(), 1);  // the map's soundings are added
     ASSERT_TRUE(form.AddSounding(kNorman, MayFile()));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ASSERT_TRUE(form.isVisible());

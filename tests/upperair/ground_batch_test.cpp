@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/display.h"
+#include "foundation/numeric.h"
 #include "platform/canvas.h"
 #include "support/test_support.h"
 #include "diagram_test_support.h"
@@ -133,6 +134,38 @@ TEST_F(GroundlessTermRun, DiagramBatchCompleteEvaluationPrintsNoGroundValue) {
         ++said;
     EXPECT_GE(said, 3u) << text;  // condensation level, convection, heating forecast
     EXPECT_TRUE(QFile::exists(home_ + "/out/edmonton.gif"));
+}
+
+// Norman's position line without its elevation: the station catalogue gives
+// it on every way in, so the diagram batch, the sounding tool and the map
+// batch all evaluate the ground the sounding starts at.
+TEST_F(GroundlessTermRun, EveryWayInTakesTheElevationFromTheCatalogue) {
+    const QString may = "/tlp/1993/05/04/1993050400.tlp";
+    std::string term = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo" + may.toStdString());
+    const std::string position = "  35.15  -97.28  345 199305040000  124.00";
+    const std::size_t at = term.find(position);
+    ASSERT_NE(at, std::string::npos);
+    term.replace(at, position.size(), "  35.15  -97.28");
+    ASSERT_TRUE(test::WriteFileBytes((home_ + may).toStdString(), term));
+
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993050400", "-S", "72357", "-K", "C", "-O", "norman"}), 0);
+    const std::string text = test::ReadFileBytes((home_ + "/out/norman.out").toStdString());
+    EXPECT_EQ(text.find("No ground level"), std::string::npos) << text;
+
+    std::string values;
+    QString err;
+    ASSERT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_, {"convection", home_ + may, "72357"},
+                                    &values, &err),
+              0)
+        << err.toStdString();
+    const std::string key = "block1.convection_temp=";
+    const std::size_t v = values.find(key);
+    ASSERT_NE(v, std::string::npos) << values;
+    const double convection = std::stod(values.substr(v + key.size()));
+    ASSERT_LT(convection, 90) << values;
+    EXPECT_NE(text.find(FormatFixed(convection, 1) + " \xB0" "C"), std::string::npos) << convection << "\n" << text;
+
+    EXPECT_EQ(Run({"-X", "synop", "-K", "131", "-T", "199305040000", "-P", "BMP", "-D", "k131"}), 0);
 }
 
 // What the diagram batch draws into the page for the complete evaluation: nothing

@@ -287,14 +287,17 @@ TEST_F(SoundingReport, ReportGoldenLayout) {
     EXPECT_EQ(test::ReadFileBytes(out), test::ReadFileBytes(test::DataPath("upperair/report_small.golden.txt")));
 }
 
-// The demo sounding's report from the driver, German and English, against reviewed copies.
-// Regenerate after a deliberate change (the English home holds only the English tables):
+// The demo sounding's report from the driver, German and English, against reviewed copies:
+// the language is the home's (German without settings; the English home holds both
+// tables and chooses English). Regenerate after a deliberate change:
 //   NUBIVANE_HOME=build/lang build/tools/sounding/nubivane_sounding report
 //     demo/tlp/1993/05/04/1993050400.tlp 72357 0 --marked --out tests/data/upperair/report_demo.de.txt
 TEST(AnalysisReport, DriverWritesTheDemoReportInEachLanguage) {
     QTemporaryDir english;
-    for (const char* table : {"NUBIVANE.En1", "NUBIVANE.En2"})
+    for (const char* table : {"NUBIVANE.De1", "NUBIVANE.De2", "NUBIVANE.En1", "NUBIVANE.En2"})
         ASSERT_TRUE(QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + table, english.path() + "/" + table));
+    ASSERT_TRUE(test::WriteFileBytes((english.path() + "/nubivane.ini").toStdString(),
+                                     "[NUBIVANE]\r\n\r\n[GENERAL]\r\nlanguage=English\r\n"));
     const struct {
         QString home;
         const char* golden;

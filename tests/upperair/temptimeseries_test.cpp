@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
@@ -19,12 +21,16 @@
 #include "upperair/ui/tempselectform.h"
 #include "upperair/ui/tempseriesview.h"
 #include "foundation/ui/displaywindow.h"
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
 
 namespace nv {
 namespace {
 
-std::string Entry(const std::string& id, int day, int hour, double t500, bool with500 = true, double t850 = 9999) {
+std::string Entry(const std::string& id, int day, int hour, double t500, bool with500 = true, double t850 = 9999,
+                  bool groundWind = true) {
     char head[64], stamp[32];
     std::snprintf(head, sizeof head, "%s %02d.01.93 %02d UTC ESSEN", id.c_str(), day, hour);
     std::snprintf(stamp, sizeof stamp, "199301%02d%02d00", day, hour);
@@ -35,7 +41,8 @@ std::string Entry(const std::string& id, int day, int hour, double t500, bool wi
       << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 1500.0 " << temp850 << " " << dew850 << "\r\n";
     if (with500) s << "500 5600.0 " << t500 << " -30.0\r\n400 7200.0 -35.0 -40.0\r\n";  // else ends at 850
     // no tropopause given: the strongest wind is the maximum
-    s << "2222\r\n1000 180 10\r\n850 200 " << 20 + day << "\r\n700 250 " << 40 + day << "\r\n9999\r\n";
+    s << "2222\r\n" << (groundWind ? "1000 180 10\r\n" : "") << "850 200 " << 20 + day << "\r\n700 250 "
+      << 40 + day << "\r\n9999\r\n";
     return s.str();
 }
 
@@ -51,8 +58,10 @@ protected:
                 char rel[64];
                 std::snprintf(rel, sizeof rel, "tlp/1993/01/%02d/199301%02d%02d.tlp", day, day, hour);
                 const std::string path = rel;
-                std::string text = Entry("10410", day, hour, -20.0 - day, !(day == 3 && hour == 0)) +
-                                   Entry("10035", day, hour, -40.0);
+                // the first sounding has no wind at the ground
+                std::string text =
+                    Entry("10410", day, hour, -20.0 - day, !(day == 3 && hour == 0), 9999, day + hour > 1) +
+                    Entry("10035", day, hour, -40.0);
                 if (day == 2 && hour == 12) text += Entry("10410", day, hour, -22.0);  // listed once
                 ASSERT_TRUE(test::WriteFileBytes(home_ + path, text));
             }
@@ -199,17 +208,26 @@ TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
     TTempSelectForm::SelectEntries().clear();
 }
 
-// Every row of the table says what it holds, and the maximum wind is the
-// strongest of each sounding when no tropopause is given.
+// Every row of the table says what it holds, its caption whole, and the
+// maximum wind is the strongest of each sounding when no tropopause is given;
+// a sounding without a wind at the ground shows none, not calm.
 TEST_F(SeriesFixture, TableRowsAreCaptionedAndCarryTheMaximumWind) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory(home_);
     TTempTimeSeries s;
     CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5, termFile_);
     ASSERT_EQ(s.Entries.size(), 4u);
     const std::vector<std::string> rows = TempTimeSeriesTable(s);
+    Language() = TLanguage{};
     ASSERT_EQ(rows.size(), 15u);
-    for (const std::string& r : rows) EXPECT_NE(r.substr(0, 18).find_first_not_of(' '), std::string::npos) << r;
-    EXPECT_EQ(rows[4].substr(18), "    250    250    250    250");  // direction of the strongest wind
-    EXPECT_EQ(rows[5].substr(18), "     41     41     42     42");
+    const std::size_t w = rows[2].size() - 7 * s.Entries.size();  // the caption column
+    EXPECT_GE(w, 18u);
+    for (const std::string& r : rows) EXPECT_NE(r.substr(0, w).find_first_not_of(' '), std::string::npos) << r;
+    EXPECT_EQ(rows[8].substr(0, w), PadRightBlank("Temperature 850 hPa", static_cast<int>(w)));
+    EXPECT_EQ(rows[4].substr(w), "    250    250    250    250");  // direction of the strongest wind
+    EXPECT_EQ(rows[5].substr(w), "     41     41     42     42");
+    EXPECT_EQ(rows[11].substr(w), std::string(7, ' ') + " 180/10 180/10 180/10");
 }
 
 // The chart's 850 hPa pseudo-potential temperature panel follows summer values
@@ -257,6 +275,12 @@ TEST_F(SeriesFixture, ChartFollowsSummerValuesAndShowsWhole) {
     EXPECT_LE(window->height(), 700);
     EXPECT_GE(window->ScrollBox->viewport()->width(), page.width());
     EXPECT_GE(window->ScrollBox->viewport()->height(), page.height());
+    // its table as text: every row in sight
+    window->SwitchBtn->click();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(window->Memo->isVisible());
+    EXPECT_EQ(window->Memo->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(window->Memo->horizontalScrollBar()->maximum(), 0);
     window->close();
     TDisplayForm::SetScreenSizeForTests(QSize());
 }

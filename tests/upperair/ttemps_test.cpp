@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "archive/decodelog.h"
+#include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
@@ -19,6 +21,8 @@
 #include "support/test_support.h"
 #include "upperair/tconvect.h"
 #include "upperair/tempmap.h"
+#include "upperair/tsoundtext.h"
+#include "upperair/tstability.h"
 #include "upperair/ttemps.h"
 #include "upperair/wyoming_reference.h"
 
@@ -41,6 +45,14 @@ std::vector<TTemp> ReadText(const std::string& text) {
     const std::string path = dir.path().toStdString() + "/x.tlp";
     test::WriteFileBytes(path, text);
     return ReadAll(path);
+}
+
+// This build's language tables, language n (1 German, 2 English).
+bool LoadBuiltLanguage(int n) {
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    const bool ok = LoadLanguage(Language(), "NUBIVANE", n);
+    platform::SetHomeDirectory({});
+    return ok;
 }
 
 // A sounding from (p, z, T, Td) levels and (p, dir, speed) winds.
@@ -148,7 +160,7 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
         {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n850 1,5 2 1\n", 1, 0},       // not a C number
         {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n-850 1500 2 1\n", 1, 0},     // pressure below 0
         {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n850 1500 2e6 1\n", 1, 0},    // out of range
-        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n1000 120 9 5\n", 2, 0},      // duplicate pressure
+        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n1000 120 9 5\n", 1, 0},      // the pressure again
         {"Temp 10410 04.05.21 12 UTC X\n2222\n1000 361 5\n900 10 5\n800 20\n", 0, 1},      // direction 361; short line
         {many, 1000, 0},                                                                    // 1000 lines per section
     };
@@ -177,9 +189,7 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
 // "/" temperature. Missing values stay missing, what can be read is kept, and
 // every line skipped or reordered is logged with its file line.
 TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
-    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
-    platform::SetHomeDirectory({});
+    ASSERT_TRUE(LoadBuiltLanguage(1));
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     SetDecodeLogFile(log);
@@ -263,9 +273,7 @@ TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
 // word at fault; a level whose temperature is readable is kept without the dew
 // point it cannot read, as "/" keeps it.
 TEST(SoundingReader, EveryDroppedLineIsLogged) {
-    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 1));
-    platform::SetHomeDirectory({});
+    ASSERT_TRUE(LoadBuiltLanguage(1));
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     const std::string head = "Temp 10410 04.05.21 12 UTC X\n0000\n  51.24    6.58  150 2105041200\n";
@@ -313,6 +321,107 @@ TEST(SoundingReader, EveryDroppedLineIsLogged) {
         const std::string logged = " " + GetLangText(6100) + " " + std::to_string(c.line) + ": " + GetLangText(c.reason) +
                                    " \"" + c.word + "\" (10410 04.05.21 12 UTC X)";
         EXPECT_NE(text.find(logged), std::string::npos) << text;
+    }
+    Language() = TLanguage{};
+}
+
+// Crafted soundings a decoder may leave behind, each through the reader and
+// one evaluation: a last line still being written, values no atmosphere
+// holds, a sounding without heights that starts aloft, a level below the
+// ground, a missing dew point at the ground. What is dropped is logged with
+// its word; nothing out of bounds reaches an evaluation.
+TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
+    ASSERT_TRUE(LoadBuiltLanguage(2));
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/reader.log";
+    const std::string norman = "Temp 72357 04.05.93 00 UTC NORMAN\n0000\n  35.15  -97.28  345 199305040000\n"
+                               "CLOUDS NIL\n 1136 0118 99.0 //// ////\n1111\n";
+    const std::string aloft = "700 3028.0 7.0 -10.0\n500 5670.0 -14.9 -18.9\n300 9420.0 -43.5 -47.6\n";
+    struct Logged {
+        int reason;
+        const char* word;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<int> pressures;
+        std::vector<Logged> logged;
+        bool ground;
+        std::function<void(TTemp&)> check;
+    } cases[] = {
+        {"last line without its end", norman + "959 345.0 22.2 19.0\n925 671.0 19.8 17.1\n850 1397.0 17", {959, 925},
+         {{7607, "850 1397.0 17"}}, true, [](TTemp& t) { EXPECT_EQ(t.StdT[2], 9999.0); }},
+        {"values no atmosphere holds",
+         norman + "959 345.0 22.2 19.0\n925 671.0 999.9 17.1\n920 720 -300.0 -310.0\n850 1397.0 17.0 25.0\n"
+                  "800 1900 15.5 15.6\n700 3028.0 7.0 -10.0\n700 3030.0 6.0 -12.0\n500 5670.0 -14.9 -18.9\n"
+                  "300 9420.0 -43.5 -47.6\n400 99999 -26.7 -30.1\n0.001 50000 -60 -70\n2222\n959 180 10\n"
+                  "850 200 400\n",
+         {959, 800, 700, 500, 300},
+         {{7602, "999.9"}, {7602, "-300.0"}, {7603, "25.0"}, {7604, "15.6"}, {7601, "99999"}, {7600, "0.001"},
+          {7606, "700"}, {7100, "400"}},
+         true,
+         [](TTemp& t) {
+             EXPECT_EQ(GetLevelDewpoint(t, 2), 15.5);  // lowered to the temperature
+             EXPECT_EQ(GetLevelTemp(t, 3), 7.0);       // the first 700 hPa level stays
+             EXPECT_EQ(t.WindCount, 1);
+         }},
+        {"no heights, first level aloft",
+         "Temp 71119 14.03.93 00 UTC EDMONTON\n0000\n  53.32 -114.05  766 199303140000\n1111\n"
+         "500 -28.3 -39.3\n300 -53.5 -59.5\n2222\n500 290 44\n300 300 96\n",
+         {500, 300}, {}, false,
+         [](TTemp& t) {
+             EXPECT_NEAR(GetLevelHeight(t, 1), 5574, 30);  // the standard atmosphere's, not the station's
+             EXPECT_NEAR(GetLevelHeight(t, 2), 9100, 150);
+             EXPECT_EQ(t.SurfaceT, 9999.0);
+             EXPECT_EQ(t.SurfaceSpeed, 9999);
+             DisplayForm().Reset();
+             LevelTableText(t);
+             for (const std::string& l : DisplayForm().MemoLines()) EXPECT_EQ(l.find("SFC"), std::string::npos) << l;
+         }},
+        {"no heights, on the ground", norman + "959 22.2 19.0\n850 17.0 12.5\n700 7.0 -10.0\n500 -14.9 -18.9\n",
+         {959, 850, 700, 500}, {}, true, [](TTemp& t) { EXPECT_EQ(GetLevelHeight(t, 1), 345); }},
+        {"a level below the ground",
+         norman + "1000 111 25.0 20.0\n959 345.0 22.2 19.0\n850 1397.0 17.0 12.5\n" + aloft +
+             "2222\n1000 170 8\n959 180 10\n850 200 20\n",
+         {959, 850, 700, 500, 300}, {{7608, "1000"}, {7608, "1000"}}, true,
+         [](TTemp& t) {
+             EXPECT_EQ(t.StdT[0], 9999.0);  // 1000 hPa is not reached: no index takes it
+             EXPECT_EQ(t.SurfaceSpeed, 10);
+         }},
+        {"no dew point at the ground", norman + "959 345.0 22.2 /\n850 1397.0 17.0 12.5\n" + aloft,
+         {959, 850, 700, 500, 300}, {}, true,
+         [](TTemp& t) {
+             DisplayForm().Reset();
+             EXPECT_FALSE(ThunderstormForecast(t, nullptr, 0, 2));
+             const auto& lines = DisplayForm().MemoLines();
+             EXPECT_NE(std::find(lines.begin(), lines.end(), GetLangText(7609)), lines.end());
+             EXPECT_EQ(PrecipitableWater(t), 9999.0);  // not the column without its wettest part
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(log));
+        SetDecodeLogFile(log);
+        std::vector<TTemp> all = ReadText(c.text);
+        SetDecodeLogFile({});
+        ASSERT_EQ(all.size(), 1u);
+        TTemp& t = all[0];
+        std::vector<int> pressures;
+        for (int i = 1; i <= t.LevelCount; ++i) pressures.push_back(static_cast<int>(GetLevelPressure(t, i)));
+        EXPECT_EQ(pressures, c.pressures);
+        EXPECT_EQ(SoundingHasGround(t), c.ground);
+        const std::string text = test::ReadFileBytes(log);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.logged.size())) << text;
+        for (const Logged& l : c.logged)
+            EXPECT_NE(text.find(": " + GetLangText(l.reason) + " \"" + l.word + "\""), std::string::npos)
+                << l.word << "\n" << text;
+        // One evaluation: every value it gives lies within the bounds of the air.
+        FreezingLevelsText(t, 3);
+        ThunderstormForecast(t, nullptr, 3, 2);
+        for (const TCloudTextBlock& b : t.CloudTexts)
+            EXPECT_TRUE(b.ConvectionTemp == 99.0 || (b.ConvectionTemp > -60 && b.ConvectionTemp < 60)) << b.ConvectionTemp;
+        for (double v : t.StdT) EXPECT_TRUE(v == 9999.0 || (v >= kMinTempC && v <= kMaxTempC)) << v;
+        c.check(t);
     }
     Language() = TLanguage{};
 }

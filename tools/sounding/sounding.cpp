@@ -17,13 +17,17 @@
 
 #include "archive/decodelog.h"
 #include "archive/fm35d0.h"
+#include "archive/stations.h"
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "settings/metini.h"
 #include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
+#include "upperair/settingsfile.h"
 #include "upperair/treport.h"
 #include "upperair/ttemps.h"
 
@@ -94,7 +98,6 @@ int Dedup(const std::string& file) {
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/dedup.log";
     SetDecodeLogFile(log);
-    LoadLanguage(Language(), "NUBIVANE", 1);  // the log's words
     TSoundingList list;
     TTempMergeReport report;
     const bool ok = TempFileRemoveDuplicates(AbsoluteFile(file), list, &report);
@@ -219,9 +222,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // The texts of the home directory's language table, else of the installed one,
-    // else the built-in English texts.
-    LoadLanguage(Language(), "NUBIVANE", 1);
+    // The home's settings, so that a sounding reads and evaluates as in the program:
+    // its language (the home's table, else the installed one, else the built-in
+    // English texts), its units, and the station catalogue for an elevation the
+    // position line leaves out.
+    InitProgramGlobals();
+    ProgramName = "NUBIVANE";
+    Program().ini = MainIniFile();
+    LoadSettings();
+    LoadLanguage(Language(), ProgramName, Program().language);
+    LoadStationList(StationCatalogue(), Settings().WMO_file);
     if (args.size() == 3 && args[0] == "levels") return Levels(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dedup") return Dedup(args[1]);
     if (args.size() >= 3 && args[0] == "convection") return Convection(args);

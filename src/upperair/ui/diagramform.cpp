@@ -31,6 +31,9 @@
 #include "foundation/dstring.h"
 #include "foundation/filedialogs.h"
 #include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/canvas.h"
@@ -261,12 +264,18 @@ void TDiagramForm::Open() {
 bool TDiagramForm::AddSounding(const std::string& header, const std::string& file) {
     tempFile_ = file;
     TTempDiagram& d = GlobalDiagram();
-    if (d.count >= 3) {
+    if (d.addOption == 0) {
+        // Exchange: the picked sounding takes the place of those held.
+        DiagramReset(d);
+    } else if (d.count >= 3) {
         if (platform::CurrentPrompter().Ask(GetLangText(6800), platform::Answer::No) != platform::Answer::Yes)
             return false;  // diagram and window stay as they are
         DiagramReset(d);
     }
-    if (!DiagramLoadTemp(d, header, file)) return false;
+    if (!DiagramLoadTemp(d, header, file)) {
+        if (isVisible()) DrawDiagram();  // what is held now
+        return false;
+    }
     // an open window stays where it is: only its picture changes
     if (isVisible()) {
         DrawDiagram();
@@ -544,7 +553,24 @@ void TDiagramForm::RunEvaluations(bool writeText) {
     }
 }
 
-void TDiagramForm::ShowConvectionPanel() { ConvectionPanel->show(); }
+void TDiagramForm::ShowConvectionPanel() {
+    // The fields start at the current sounding's own values.
+    convection_ = ConvectionInputs{};
+    convection_.slot = DiagramCurrentSlot();
+    auto* mix = ConvectionPanel->findChild<QDoubleSpinBox*>("MixingEdit");
+    auto* sun = ConvectionPanel->findChild<QDoubleSpinBox*>("SunEdit");
+    auto* dew = ConvectionPanel->findChild<QDoubleSpinBox*>("DewEdit");
+    if (const TTemp* t = DiagramSoundingAt(convection_.slot)) {
+        mix->setValue(t->MixingHeightPercent);
+        sun->setValue(t->SunshineFactor);
+        const bool missing = t->LevelCount < 1 || DewpointMissing(GetLevelTemp(*t, 1), t->SurfaceDewpoint);
+        dew->setValue(missing ? kMissingPanelDewpoint : t->SurfaceDewpoint);
+    }
+    convection_.mixing = mix->value();
+    convection_.sun = sun->value();
+    convection_.dewpoint = dew->value();
+    ConvectionPanel->show();
+}
 void TDiagramForm::ShowFogPanel() {
     FogPanel->show();
     HinweisShow(GetLangText(6253));

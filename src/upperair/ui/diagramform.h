@@ -42,8 +42,9 @@ public:
     // Shows the window: sized to the screen before it appears the first time;
     // a window already open stays where it is and is redrawn.
     void Open();
-    // The map's sounding of header, read from file (the term's TEMP file), added to
-    // the diagram. With three held the user is asked whether to start afresh; "No"
+    // The map's sounding of header, read from file (the term's TEMP file), into the
+    // diagram, as the diagram's add option says: exchanged for those held, or added
+    // to them. With three held the user is asked whether to start afresh; "No"
     // leaves diagram and window as they are. False when nothing was added.
     bool AddSounding(const std::string& header, const std::string& file);
     // The TEMP file the window's file items start from: the main window's term file,
@@ -155,6 +156,13 @@ private:
     QPoint click_, bandStart_;
     int popupSlot_ = 0;
     int pendingCode_ = 0;
+    // The convection panel's dew point field at this value shows "/" (missing).
+    static constexpr double kMissingPanelDewpoint = -100.0;
+    // The convection panel's sounding and the values its fields started with.
+    struct ConvectionInputs {
+        int slot = 0;
+        double mixing = 0, sun = 0, dewpoint = 0;
+    } convection_;
     std::string batchMode_;
     std::string tempFile_;
     double psychroT_ = 0, psychroP_ = 1000;

@@ -209,8 +209,10 @@ void TDiagramForm::BuildPanels() {
         auto* sun = spin(ConvectionPanel, "SunEdit", 0, 100, 100);
         auto* strat = new QCheckBox(LangText(6256), ConvectionPanel);
         strat->setObjectName("StratusBox");
-        auto* dew = spin(ConvectionPanel, "DewEdit", -60, 40, 0);
+        // The lowest value stands for a missing dew point and shows as "/".
+        auto* dew = spin(ConvectionPanel, "DewEdit", kMissingPanelDewpoint, 40, 0);
         dew->setDecimals(1);
+        dew->setSpecialValueText("/");
         auto* ok = new QPushButton("OK", ConvectionPanel);
         ok->setObjectName("ConvectionOK");
         l->addWidget(new QLabel(LangText(6268), ConvectionPanel));
@@ -221,10 +223,12 @@ void TDiagramForm::BuildPanels() {
         l->addWidget(new QLabel(LangText(6270), ConvectionPanel));
         for (QWidget* w : std::initializer_list<QWidget*>{dew, ok}) l->addWidget(w);
         connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
-            if (TTemp* t = DiagramSoundingAt(DiagramCurrentSlot())) {
-                t->MixingHeightPercent = mix->value();
-                t->SunshineFactor = static_cast<int>(sun->value());
-                t->SurfaceDewpoint = dew->value();
+            // Only what was edited goes into the sounding: OK alone changes nothing.
+            if (TTemp* t = DiagramSoundingAt(convection_.slot)) {
+                if (mix->value() != convection_.mixing) t->MixingHeightPercent = mix->value();
+                if (sun->value() != convection_.sun) t->SunshineFactor = static_cast<int>(sun->value());
+                if (dew->value() != convection_.dewpoint && dew->value() != kMissingPanelDewpoint)
+                    t->SurfaceDewpoint = dew->value();
             }
             ConvectionPanel->hide();
             const int code = pendingCode_;
