@@ -105,7 +105,7 @@ TEST_F(ConfigPanelTest, AFavouriteLoadsIntoTheWindowAndHomeGoesBack) {
     Program().favourite = false;
     w.incTimeBtn->click();
 
-    w.ShowFavourites();
+    w.Menus().ShowFavourites();
     auto* form = static_cast<TFavouriteForm*>(w.findChild<QWidget*>("FavouriteForm"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Favourites");

@@ -189,7 +189,7 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
             if (b->property("language").toInt() == 2) b->click();
         d.accept();
     });
-    w.ConfigMNClick("SettingsBtn");
+    w.Menus().ConfigMNClick("SettingsBtn");
     ASSERT_EQ(Language().number, 2);  // no redraw since: the caption follows the language at once
 
     std::vector<ShownCaption> table;

@@ -246,7 +246,7 @@ TEST_F(StationWindowsTest, TheStationMarkerFollowsTheMapAndTheHoverPanelThePoint
     EXPECT_TRUE(w.CursorImage->isVisible());
 
     // Another term holds another report: the marker goes.
-    w.GetTERMIN(TMetViewForm::Sender::incTimeBtn);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::incTimeBtn);
     EXPECT_FALSE(w.CursorImage->isVisible());
 
 }

@@ -158,7 +158,7 @@ void TMetViewForm::BuildMapInteraction() {
         a->setCheckable(true);
     }
     CursorPanelMenu->addSeparator();
-    item(CursorPanelMenu, "CursorKarteMN", [this] { ReadKarteMNClick(MapSender::CursorPanel); });
+    item(CursorPanelMenu, "CursorKarteMN", [this] { mapArea_.ReadKarteMNClick(MapSender::CursorPanel); });
     CursorPanel->installEventFilter(this);
     CursorPanel->setMouseTracking(true);
     CursorPanel->setFrameShape(QFrame::Panel);
@@ -200,9 +200,9 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     if (ZoomArmed) {
         if (SelectionWanted || !MapSelected(MapList())) {
             HinweisHide();
-            StartRubberBand(x, y);
+            mapArea_.StartRubberBand(x, y);
         } else {
-            MapMouseDown(x, y, button);
+            mapArea_.MapMouseDown(x, y, button);
         }
         return;
     }
@@ -292,8 +292,8 @@ void TMetViewForm::MouseMove(int x, int y) {
         LineToWP(x, y);
         return;
     }
-    if (selecting_) {
-        MapMouseMove(x, y);
+    if (mapArea_.Selecting()) {
+        mapArea_.MapMouseMove(x, y);
         return;
     }
     if (SelectionWanted) return;  // a copy rectangle is wanted: no hover until it is drawn
@@ -305,11 +305,11 @@ void TMetViewForm::MouseUp(int x, int y, Qt::MouseButton button) {
         panning_ = false;
         return;
     }
-    if (selecting_) {
+    if (mapArea_.Selecting()) {
         if (SelectionWanted)
             FinishSelection(x, y);
         else
-            MapMouseUp(x, y);
+            mapArea_.MapMouseUp(x, y);
     }
     if (button != Qt::LeftButton) return;
     CursorStatus->hide();
@@ -321,7 +321,7 @@ void TMetViewForm::MouseUp(int x, int y, Qt::MouseButton button) {
 }
 
 void TMetViewForm::FinishSelection(int x, int y) {
-    selecting_ = false;
+    mapArea_.EndSelecting();
     ZoomArmed = false;
     SelectionWanted = false;
     SelectionOverlay->hide();

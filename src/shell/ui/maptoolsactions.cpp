@@ -163,7 +163,7 @@ void TMetViewForm::BuildToolButtons() {
     wire(CosmeticMenu, "EditTextMN", [this] { InsertTextMNClick("EditTextMN"); });
     wire(CosmeticMenu, "DeleteTextMN", [this] { DeleteTextMNClick("DeleteOneTextMN"); });
     wire(CosmeticMenu, "SaveTextMN", [this] { SaveTextMNClick(); });
-    wire(CosmeticMenu, "StepOutMN", [this] { StepInMNClick(MapSender::StepOutMN); });
+    wire(CosmeticMenu, "StepOutMN", [this] { mapArea_.StepInMNClick(MapSender::StepOutMN); });
     wire(CosmeticMenu, "ChangeDateMN", [this] { ChangeDateMNClick(); });
     item(CosmeticMenu, "InsertTextMN", [this] { InsertTextMNClick("InsertTextMN"); });
     QMenu* arrows = CosmeticMenu->addMenu("ArrowMN");
@@ -346,7 +346,8 @@ void TMetViewForm::DiskSpaceBtnClick() {
         ExtractDirPart(CurrentTerm().CurrentSynopFile.empty() ? Settings().DCB_file : CurrentTerm().CurrentSynopFile);
     const std::string temp = ExtractDirPart(Program().TLP_file);
     const std::string text = DiskSpaceText(synop, temp, GetLangText(604), GetLangText(605));
-    if (platform::CurrentPrompter().Ask(text, platform::Answer::No) == platform::Answer::Yes) ConfigMNClick("PathCFGMN");
+    if (platform::CurrentPrompter().Ask(text, platform::Answer::No) == platform::Answer::Yes)
+        menus_.ConfigMNClick("PathCFGMN");
 }
 
 void TMetViewForm::VollbildMNClick() {
@@ -440,7 +441,7 @@ void TMetViewForm::CreateIsoDCBMNClick() {
     view.surfaceCode = 1001;
     view.LoadTermFileAs(target);
     view.RedrawAndStoreMap(true, false);
-    UpdateSynopTimeBox(-1);
+    timeBoxes_.UpdateSynopTimeBox(-1);
     RefreshMap();
 }
 
