@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
     nv::SetProgramParameters(params);
     nv::ProgramName = "NUBIVANE";
+    // A first start that the user cancels leaves the home directory as it found it.
+    std::optional<nv::HomeContents> homeBefore;
+    if (!batch && !nv::StartupSettingsFileExists()) homeBefore = nv::ListHomeContents(nv::platform::HomeDirectory());
     // A new home gets the installed language tables.
     nv::CopyLanguageTablesToHome(nv::ProgramName);
     nv::InitSettingsUnit();  // loads the first language
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
     // that cannot write there ends at once, with the reason on standard error.
     const std::string homeProblem = nv::HomeDirectoryProblem();
     if (batch && !homeProblem.empty()) {
-        std::fprintf(stderr, "nubivane: %s\n", homeProblem.c_str());
+        std::fprintf(stderr, "nubivane: %s\n", nv::platform::FromCp1252(homeProblem).toUtf8().constData());
         return nv::kBatchHomeUnusable;
     }
 
@@ -99,15 +103,16 @@ int main(int argc, char** argv) {
     if (!batch) nv::InstallConfigDialog(nullptr);
 
     nv::LoadStartupSettings();
-    if (nv::Language().builtIn)
-        nv::AppendLogLine(nv::LogFilePath(), "no language tables in " + nv::platform::HomeDirectory() +
-                                                 " or beside the program: built-in English texts", 1);
     // Declining the first start's settings ends the program; nothing is saved.
     if (nv::FirstStartDeclined()) {
         nv::RemoveConfigDialog();
         nv::platform::SetCurrentPrompter(nullptr);
+        if (homeBefore) nv::RemoveAddedToHome(*homeBefore);
         return 0;
     }
+    if (nv::Language().builtIn)
+        nv::AppendLogLine(nv::LogFilePath(), "no language tables in " + nv::platform::HomeDirectory() +
+                                                 " or beside the program: built-in English texts", 1);
 
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -141,7 +146,9 @@ int main(int argc, char** argv) {
         return nv::kBatchBadCall;
     }
 
-    if (!homeProblem.empty()) prompter->Message(homeProblem, nv::platform::MessageKind::Warning);
+    // Told in the language of the settings, which are read by now.
+    if (const std::string problem = homeProblem.empty() ? std::string() : nv::HomeDirectoryProblem(); !problem.empty())
+        prompter->Message(problem, nv::platform::MessageKind::Warning);
 
     nv::DocForms docForms;
     nv::TLogoForm logo;

@@ -1,6 +1,7 @@
 #include "archive/stations.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -483,6 +484,11 @@ TStationRecord FindStation(TStationCatalogue& catalogue, const std::string& id) 
 TStationRecord FindStationByIdOrName(TStationCatalogue& catalogue, const std::string& text, bool flag) {
     const std::string t = Trim(text);
     if ((t.size() == 4 || t.size() == 5) && IsAllDigits(t)) return FindStation(catalogue, PadLeft(t, 5, '0'));
+    // An ICAO locator ("KDFW", "EDDF"); a name of four letters is looked for after it.
+    const bool locator = t.size() == 4 && std::isalpha(static_cast<unsigned char>(t[0])) &&
+                         std::all_of(t.begin(), t.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (locator)
+        if (const TStationRecord r = FindStation(catalogue, Upper(t)); r.used) return r;
     // By name: with the flag anywhere in the name, else at the start of a name variant.
     const std::string key = Upper(t);
     if (!key.empty()) {

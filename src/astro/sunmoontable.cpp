@@ -66,22 +66,34 @@ double WrapDeg(double a) {
     return a >= 360.0 ? a - 360.0 : a;
 }
 
-// Day-table text of one slot.
+// A text in a slot of the given width, where the digits of a time would start:
+// a blank before it and at least one after, so that it stays apart from the
+// values and texts of the slots beside it.
+std::string SlotFit(const std::string& text, int width) {
+    std::string s = " " + text.substr(0, static_cast<std::size_t>(std::max(0, width - 2)));
+    s.resize(static_cast<std::size_t>(width), ' ');
+    return s;
+}
+
+// Day-table text of one slot, exactly as wide as the slot's columns, so that
+// every later value stays under its title.
 std::string SlotText(int slot, const TRiseSet& ev, const std::string& zoneName) {
     std::string s;
     const bool rise = ev.Rise != kNoAstroEvent, set = ev.Set != kNoAstroEvent;
     if (rise || set) {
-        s += rise ? TimeToHourMinText(ev.Rise) : "-----  ";
-        s += set ? TimeToHourMinText(ev.Set) : "-----  ";
+        // A missing time's dashes stand where a time's digits would, clear of the time before.
+        s += rise ? TimeToHourMinText(ev.Rise) : " ----- ";
+        s += set ? TimeToHourMinText(ev.Set) : " ----- ";
         if (slot == 2) s += PadLeftChar(zoneName, ' ', 4) + " " + TimeToHourMinText(ev.Duration) + "   ";
         else if (slot >= 3) s += " ";
         return s;
     }
     const bool above = ev.Duration > 12.0;
-    if (slot <= 2) s += Lang(above ? 676 : 678);
-    else s += Lang(above ? 677 : 679);
-    if (slot == 2) s += std::string("    ") + (above ? "24:00" : "00:00") + "     ";
-    return s;
+    if (slot == 1) return SlotFit(Lang(above ? 676 : 678), kMoonColumns);
+    if (slot >= 3) return SlotFit(Lang(above ? 677 : 679), kTwilightColumns);
+    // The Sun: the text over its rise and set, the day length where the times put it.
+    return SlotFit(Lang(above ? 676 : 678), 2 * kTimeColumns) + std::string(kZoneColumns + 1, ' ') +
+           (above ? "24:00" : "00:00") + std::string(kDayLengthColumns - 6, ' ');
 }
 
 // Five-minute elevation table of the first day; fills the course arrays.
@@ -206,7 +218,10 @@ void SunMoonTable(TSunMoon& rec, std::vector<std::string>& lines, int days, doub
         }
         table.push_back(line);
     }
-    std::string last = "  " + Lang(681) + TZZoneLabel(zone, day0 + 0.5 - zone.offset);
+    // A zone that is UTC on the day has no label of its own.
+    std::string label = TZZoneLabel(zone, day0 + 0.5 - zone.offset);
+    if (label.empty()) label = "UTC";
+    std::string last = "  " + Lang(681) + label;
     if (zone.daylightSaving) last += " (" + Lang(680) + ")";
     table.push_back(last);
     rec.Events = first;

@@ -378,11 +378,11 @@ void TDisplayForm::SwitchMode() {
         geometry_.memoWidth = longestLine_ * 11 * FontSizePoints() / 10;
         if (geometry_.memoHeight <= 0) {
             // Shown as a picture first: the text sized as the window measures it,
-            // within the limits of a memo.
+            // up to the screen's bounds.
             const QSize screen = ScreenSize();
             geometry_.fitWidth = geometry_.fitHeight = true;
-            geometry_.widthLimit = screen.width() * 9 / 10;
-            geometry_.heightLimit = screen.height() / 2;
+            geometry_.widthLimit = screen.width();
+            geometry_.heightLimit = screen.height();
         }
     }
     if (view_ && view_->Visible()) view_->Show(*this, geometry_);

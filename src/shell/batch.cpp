@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "platform/filecache.h"
@@ -71,10 +72,9 @@ std::string HomeDirectoryProblem() {
     std::string home = platform::HomeDirectory();
     if (home.size() > 1 && home.back() == '/') home.pop_back();
     const QFileInfo info(QString::fromStdString(home));
-    if (info.exists() && !info.isDir()) return "home directory " + home + " is not a directory";
-    if (!info.exists() && !QDir().mkpath(QString::fromStdString(home)))
-        return "home directory " + home + " cannot be created";
-    if (::access(home.c_str(), W_OK | X_OK) != 0) return "home directory " + home + " is not writable";
+    if (info.exists() && !info.isDir()) return GetLangText(7801) + " " + home;
+    if (!info.exists() && !QDir().mkpath(QString::fromStdString(home))) return GetLangText(7802) + " " + home;
+    if (::access(home.c_str(), W_OK | X_OK) != 0) return GetLangText(7803) + " " + home;
     return {};
 }
 

@@ -96,7 +96,9 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     show("TLPServerMN", in.tlpServer);
     show("GTSmn", in.gtsList);
     c["AutoZoomBtn"].down = !in.autoZoomOff;
-    c["WindMN"].enabled = surfaceMode;
+    // the tools that work on surface reports
+    for (const char* name : {"WindMN", "VgeoMN", "TrueWindSeaMN", "OBScopyMN", "CopySingleOBSMN"})
+        c[name].enabled = surfaceMode;
     c["TdiffMN"].enabled = surfaceMode;
     c["LegendeBtn"].enabled = surfaceMode || tempMode;
     c["LegendeMN"].enabled = surfaceMode || tempMode;

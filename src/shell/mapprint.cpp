@@ -1,6 +1,7 @@
 #include "shell/mapprint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -309,7 +310,8 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     if (list.file.dir.empty()) list.file.dir = "map\\";
     const std::string dir = platform::ResolvePath(list.file.dir);
     QDir().mkpath(QString::fromStdString(dir));
-    const std::string chosen = prompter.ChooseFile("BitMap", dir, "Bitmap (*.bmp)", true, list.file.name + ".bmp");
+    const std::string chosen =
+        prompter.ChooseFile(GetLangText(7414), dir, "Bitmap (*.bmp)", true, list.file.name + ".bmp");
     if (chosen.empty()) return {};
     // The map list only finds pictures in its own directory: keep the name, not the folder chosen.
     std::string name = chosen.substr(chosen.find_last_of('/') + 1);
@@ -323,12 +325,25 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     std::string target = dir;
     if (!target.empty() && target.back() != '/') target += '/';
     target += name + ".bmp";
+    // A picture of that name is kept until the map list has taken the new one.
+    QFile old(QString::fromStdString(target));
+    const bool replaced = old.exists();
+    const bool kept = replaced && old.open(QIODevice::ReadOnly);
+    const QByteArray oldBytes = kept ? old.readAll() : QByteArray();
+    old.close();
     std::string why;
     if (!platform::SaveImageAtomically(picture, target, "BMP", &why)) {
         prompter.Message("Cannot write " + target + " (" + why + ")", platform::MessageKind::Error);
         return {};
     }
-    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410))) return {};
+    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410))) {
+        // No name for the map list (or it could not be written): no new picture stays behind.
+        if (kept)
+            platform::SaveFileAtomically(target, oldBytes.toStdString());
+        else if (!replaced)
+            QFile::remove(QString::fromStdString(target));
+        return {};
+    }
     return target;
 }
 

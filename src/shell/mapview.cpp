@@ -468,9 +468,12 @@ bool PrepareMap(std::string& message) {
         return !poly.polygonFile.empty() && info.isFile();
     };
     if (!usable()) {
-        // The settings name no usable background: the files of the home
-        // directory's "bln\" folder, a world map first.
-        const bool world = UseHomeBlnFolder(poly);
+        // The settings name no usable background: the files of its folder when
+        // that is there (a folder of maps is kept as "<folder>\*.bln"), else those
+        // of the home directory's "bln\" folder; a world map first.
+        const QString folder = QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
+        const bool own = !poly.polygonFile.empty() && QFileInfo(folder).isDir();
+        const bool world = own ? UseBlnFolder(poly, folder.toStdString()) : UseHomeBlnFolder(poly);
         ScanBlnFiles(poly);
         if (!world && !poly.index.empty()) {
             poly.polygonFile = (QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath() + "/" +
@@ -480,7 +483,8 @@ bool PrepareMap(std::string& message) {
         }
         CurrentMap().setPolygonSetChanged(true);
         if (!usable()) {
-            message = "No background map (" + platform::ResolvePath("bln") + "/*.bln) found";
+            const QString looked = QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
+            message = GetLangText(7800) + " (" + looked.toStdString() + "/*.bln)";
             return false;
         }
     }

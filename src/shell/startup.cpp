@@ -1,8 +1,13 @@
 #include "shell/startup.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -94,6 +99,45 @@ void LoadStartupSettings() {
         s.TLP_file = output;
     else if (Has(Lower(output), ".dcb"))
         Settings().DCB_file = output;
+}
+
+bool StartupSettingsFileExists() {
+    const std::string path = NativePath(IniFilePath(IniRecord(SwitchValue("C"))));
+    return QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+HomeContents ListHomeContents(const std::string& home) {
+    HomeContents c;
+    c.home = QDir::cleanPath(QString::fromStdString(home)).toStdString();
+    const QDir dir(QString::fromStdString(c.home));
+    c.existed = dir.exists();
+    if (!c.existed) return c;
+    QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) c.entries.insert(dir.relativeFilePath(it.next()).toStdString());
+    return c;
+}
+
+void RemoveAddedToHome(const HomeContents& before) {
+    const QDir dir(QString::fromStdString(before.home));
+    if (before.home.empty() || !dir.exists()) return;
+    std::vector<QString> folders;
+    QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = dir.relativeFilePath(path);
+        if (before.entries.count(relative.toStdString())) continue;
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink())
+            folders.push_back(path);
+        else if (!relative.contains('/'))
+            QFile::remove(path);
+    }
+    // The deepest first, so that a folder of new folders empties.
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& f : folders) QDir().rmdir(f);
+    if (!before.existed) QDir().rmdir(dir.path());
 }
 
 FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {

@@ -2,6 +2,7 @@
 // The command line: the switches read before the main window exists, and the
 // ones its first show applies.
 #include <optional>
+#include <set>
 #include <string>
 
 namespace nv {
@@ -11,6 +12,22 @@ std::string& BatchInputFile();
 
 // Chooses and reads the settings file, then applies "C", "F", "L", "B", "X", "I" and "O".
 void LoadStartupSettings();
+
+// Whether the settings file that the start reads (the main one or that of "C") is there.
+bool StartupSettingsFileExists();
+
+// What the home directory held before a first start, so that a first start the
+// user cancels leaves it as it found it.
+struct HomeContents {
+    std::string home;                // native, without a trailing slash
+    bool existed = false;
+    std::set<std::string> entries;   // paths relative to the home
+};
+HomeContents ListHomeContents(const std::string& home);
+// Removes what the start added: new files at the top of the home directory (the
+// language tables, the time-zone file) and new folders once they are empty, the
+// home directory too when it was not there. What others write further down stays.
+void RemoveAddedToHome(const HomeContents& before);
 
 // What the first show of the main window takes from the command line.
 struct FirstShowSwitches {

@@ -75,17 +75,21 @@ TDateTime StepDateTime(TDateTime date, double dir, double step) {
         day = std::min(day, DaysOfMonth(y, m));
         return EncodeDate(y, m, day) + frac;
     }
-    if (step <= 0.49) {
-        int k = step <= kAutoStep ? 0 : RoundHalfEven(frac / step, 0);
-        double dd = dir;
-        if (step > 0.1) {
-            const double r = frac - k * step;
-            // From between two slots the first step lands on the nearest slot in that direction.
-            if ((dir > 0 && r < -1e-9) || (dir < 0 && r > 1e-9)) dd = 0;
-        }
-        return whole + (k + dd) * step;
-    }
+    if (step <= 0.49) return StepDateTimeOnSlots(date, dir, step);
     return std::floor(date * 24 + 1e-9) / 24 + dir * step;
+}
+
+TDateTime StepDateTimeOnSlots(TDateTime date, double dir, double step) {
+    const double whole = std::floor(date);
+    const double frac = date - whole;
+    int k = step <= kAutoStep ? 0 : RoundHalfEven(frac / step, 0);
+    double dd = dir;
+    if (step > 0.1) {
+        const double r = frac - k * step;
+        // From between two slots the first step lands on the nearest slot in that direction.
+        if ((dir > 0 && r < -1e-9) || (dir < 0 && r > 1e-9)) dd = 0;
+    }
+    return whole + (k + dd) * step;
 }
 
 TDateTime NowSlot(TDateTime now, double step) {

@@ -47,6 +47,9 @@ std::string TimeStepMenuItemFor(double step);
 
 // The term dir steps (+1, -1) away from date.
 TDateTime StepDateTime(TDateTime date, double dir, double step);
+// The step onto the slots of the day (multiples of step): from between two slots the
+// first step lands on the nearest one in that direction.
+TDateTime StepDateTimeOnSlots(TDateTime date, double dir, double step);
 
 // The slot of the Now button: now rounded down to 24, 48 or 144 slots a day by the step.
 TDateTime NowSlot(TDateTime now, double step);

@@ -29,9 +29,9 @@ std::optional<TermRequest> TermNavigator::End() {
     return next;
 }
 
-TermStep StepTerm(TDateTime term, int dir, double step, TDateTime now) {
+TermStep StepTerm(TDateTime term, int dir, double step, TDateTime now, bool upperAir) {
     TermStep s;
-    s.term = StepDateTime(term, dir, step);
+    s.term = upperAir && std::abs(step - 0.5) < 1e-9 ? StepDateTimeOnSlots(term, dir, step) : StepDateTime(term, dir, step);
     s.toNow = term > now && s.term < now;
     return s;
 }

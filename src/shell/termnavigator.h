@@ -49,12 +49,13 @@ private:
 };
 
 // A step of the term by dir (+1, -1): the new term, and whether a step out of
-// the future into the past goes to the Now slot instead.
+// the future into the past goes to the Now slot instead. On the upper-air map the
+// 12-hour step goes from sounding hour to sounding hour (00 and 12 UTC).
 struct TermStep {
     TDateTime term = 0;
     bool toNow = false;
 };
-TermStep StepTerm(TDateTime term, int dir, double step, TDateTime now);
+TermStep StepTerm(TDateTime term, int dir, double step, TDateTime now, bool upperAir = false);
 
 // The period and hour step a server request starts with (its dialog may change them).
 struct ServerPeriod {

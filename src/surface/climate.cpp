@@ -549,7 +549,7 @@ void ClimateTable(const TClimateData& c) {
     TDisplayForm& out = DisplayForm();
     const TClimateRecord& r = c.Record;
     out.StoreText(ClimateStationTitle(r) + " " + PositionToDegMinStr(r.Latitude, r.Longitude) + " " +
-                      Real2Str(r.Elevation, 1, 0) + "m NN",
+                      Real2Str(r.Elevation, 1, 0) + MetresAboveSeaText(),
                   0);
     if (r.Synthetic) out.StoreText(GetLangText(6400), 0);
     // Six places a column, so that values filling five ("-10.5") stay apart;
@@ -851,7 +851,8 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     cv.Rectangle(left, midTop, left + pw, midBase);
     cv.Rectangle(left, rrTop, left + pw, rrBase);
     text(left, 4, ClimateStationTitle(r) + (r.Synthetic ? "  (" + GetLangText(6400) + ")" : std::string()), ink);
-    text(left, 4 + h, PositionToDegMinStr(r.Latitude, r.Longitude) + " " + std::to_string(r.Elevation) + "m NN", ink);
+    text(left, 4 + h,
+         PositionToDegMinStr(r.Latitude, r.Longitude) + " " + std::to_string(r.Elevation) + MetresAboveSeaText(), ink);
 
     // 2. axes and panel labels
     const bool fahrenheit = UnitSettings().temperatureMode == 3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "archive/cloudsymbols.h"
 #include "archive/cloudtexts.h"
@@ -387,22 +388,47 @@ void DrawPrecipitation(const Writer& w, const Layout& L, const TOBSbuffer& h2, i
     }
 }
 
+// The usual time between two reports of the series drawn: the median of the
+// intervals between the report times, so that specials in between and a few
+// missing reports do not change it; 0 with fewer than two reports.
+double ReportingInterval(const TSeriesList& list, const Layout& L, int dayCount, TDateTime end) {
+    std::vector<double> times;
+    for (const TSeries& e : list.entries)
+        if (SeriesReportKept(e.dateTime, dayCount, end) && e.dateTime >= L.start - 0.001 && e.dateTime <= L.end + 0.001)
+            times.push_back(e.dateTime);
+    std::sort(times.begin(), times.end());
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (times[i] - times[i - 1] > 0.5 / 1440.0) intervals.push_back(times[i] - times[i - 1]);
+    if (intervals.empty()) return 0.0;
+    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>((intervals.size() - 1) / 2);
+    std::nth_element(intervals.begin(), middle, intervals.end());
+    return *middle;
+}
+
+// What the entries drew: some pressure is an altimeter setting; the first and last time drawn.
+struct Drawn {
+    bool qnh = false;
+    std::optional<TDateTime> first, last;
+};
+
 // 9. the entries: curves for every kept report, symbols, texts and bars where
-// there is room; true when some pressure is an altimeter setting
-bool DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double step, int dayCount, TDateTime end) {
+// there is room
+Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double step, int dayCount, TDateTime end) {
     Canvas& cv = w.cv;
     const int h = L.h;
     TClimateData climate;
     climate.Record = list.climate;
     Curve band[2], pressure, temps[4];
     const Rgb tempColours[4] = {kRed, kBlue, kNavy, kGreen};
-    // Points further apart than this are not joined: more than one axis step,
-    // and more than an hour, the interval of regular reports.
-    const double gap = std::max(step, 1.0 / 24.0) + 0.0001;
+    // Points further apart than this are not joined: more than the station's
+    // own reporting interval and more than two axis steps, so that 3- or
+    // 6-hourly reports are a curve and a single missing report does not break it.
+    const double gap = std::max(ReportingInterval(list, L, dayCount, end), 2 * step) + 0.0001;
     // Symbols, texts and bars need an axis step of room: closer reports (specials,
     // half-hourly reports) add their points to the curves only.
     std::optional<double> lastRow;
-    bool qnh = false;  // some pressure is an altimeter setting
+    Drawn drawn;
     bool titled = false;
     TOBSbuffer h2;
     std::string openFile;
@@ -417,6 +443,8 @@ bool DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double ste
             titled = true;
             DrawTitle(w, L, h2);
         }
+        drawn.first = drawn.first ? std::min(*drawn.first, e.dateTime) : e.dateTime;
+        drawn.last = drawn.last ? std::max(*drawn.last, e.dateTime) : e.dateTime;
         const int x = L.X(e.dateTime);
         const bool room = !lastRow || std::abs(*lastRow - e.dateTime) >= step - 0.0001;
         if (room) lastRow = e.dateTime;
@@ -437,7 +465,7 @@ bool DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double ste
         // A small dot on each value: a lone one shows too.
         if (IsValidQFF(Hpa(qff))) {
             pressure.Add(cv, {x, L.PressY(qff)}, e.dateTime, gap, kDarkRed, 1);
-            qnh = qnh || h2.pressureAlternative;
+            drawn.qnh = drawn.qnh || h2.pressureAlternative;
         }
 
         const int values[4] = {DcbGetGroup9Word10(h2), DcbGetGroup9Word12(h2), DcbGetGroup9Word0(h2),
@@ -454,8 +482,29 @@ bool DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double ste
         DrawHourlyBars(w, L, h2, x, stepPixels, e.dateTime, sun);
         if (!DcbIsMobileStation(h2)) DrawPrecipitation(w, L, h2, x, step, e.dateTime);
     }
+    // Without a report drawn the station still names the diagram.
+    if (!titled && !list.entries.empty()) {
+        SeriesReadEntry(list.entries.front(), h2, openFile);
+        DrawTitle(w, L, h2);
+    }
     if (h2.open) DcbClose(h2);
-    return qnh;
+    return drawn;
+}
+
+// What the archive lacks of the period, under the day labels: no report at all, or
+// none over more than an axis step and the station's interval at its start or end.
+void DrawMissingNote(const Writer& w, const Layout& L, const Drawn& drawn, double step, double interval) {
+    const double slack = std::max(step, interval) + 0.001;
+    std::string note;
+    if (!drawn.first)
+        note = GetLangText(7700);
+    else if (*drawn.first > L.start + slack)
+        note = GetLangText(7701) + " " + DateTimeToDDMMYYYYhhnn(*drawn.first);
+    if (drawn.last && *drawn.last < L.end - slack)
+        note += (note.empty() ? "" : ", ") + GetLangText(7702) + " " + DateTimeToDDMMYYYYhhnn(*drawn.last);
+    if (note.empty()) return;
+    const int x = L.left + (L.plotW - w.cv.TextWidth(note)) / 2;
+    w.Text(x, L.lowerBase + L.h / 4 + 2 * L.h + 2, note, kRed);
 }
 
 }  // namespace
@@ -487,8 +536,9 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     SetWindLabelMode(0);
     SetSymbolScale(SymbolScaleKind::Barb, 0.7);
 
-    const bool qnh = DrawEntries(w, L, list, step, dayCount, end);
-    if (qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kDarkRed);
+    const Drawn drawn = DrawEntries(w, L, list, step, dayCount, end);
+    if (drawn.qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kDarkRed);
+    DrawMissingNote(w, L, drawn, step, ReportingInterval(list, L, dayCount, end));
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);
 }

@@ -256,8 +256,9 @@ void DefaultMapBounds(TPolygones& config, MapFrame& frame) {
     frame.SetProjection(kPlatt);
 }
 
-bool UseHomeBlnFolder(TPolygones& config) {
-    const std::string dir = platform::ResolvePath("bln");
+bool UseHomeBlnFolder(TPolygones& config) { return UseBlnFolder(config, platform::ResolvePath("bln")); }
+
+bool UseBlnFolder(TPolygones& config, const std::string& dir) {
     config.polygonFile = (fs::path(dir) / "*.bln").string();
     std::error_code ec;
     std::vector<std::string> worlds;

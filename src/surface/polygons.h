@@ -72,6 +72,8 @@ void InitMapConfig(TPolygones& config, MapFrame& frame, bool whiteBackground);
 // Points the polygon file at "bln\*.bln" of the home directory, named by its
 // first "world*" file; false when there is none.
 bool UseHomeBlnFolder(TPolygones& config);
+// The same for the polygon files of another folder.
+bool UseBlnFolder(TPolygones& config, const std::string& dir);
 void DefaultMapBounds(TPolygones& config, MapFrame& frame);
 void SetMapColourMode(TPolygones& config, int mode);
 void GetMapWindowSize(const TPolygones& config, int& width, int& height);

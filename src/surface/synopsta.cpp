@@ -203,6 +203,14 @@ void SeriesSortByDate(TSeriesList& list) {
     RebuildDateIndex(list);
 }
 
+void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
+    constexpr double kSlack = 0.001;
+    std::erase_if(list.entries,
+                  [&](const TSeries& e) { return e.dateTime < from - kSlack || e.dateTime > to + kSlack; });
+    list.cursor = std::min(list.cursor, list.count());
+    RebuildDateIndex(list);
+}
+
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
@@ -799,7 +807,7 @@ void ObsParameterTable(TSeriesList& list, TDisplayForm& window, const std::strin
             if (e == block.front() && (title.empty() || title[0] != ' ')) {
                 stationTitle = DcbStationIdText(h) + " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h));
                 const int elevation = DcbGetGroup7Word4(h);
-                if (elevation < kMissing) stationTitle += " " + std::to_string(elevation) + "m NN";
+                if (elevation < kMissing) stationTitle += " " + std::to_string(elevation) + MetresAboveSeaText();
             }
             const std::vector<std::string> cells = ReportCells(h, e->dateTime, n, qnh);
             // A blank between the columns, so that values filling all five places stay apart.

@@ -82,6 +82,10 @@ void SeriesSortByDate(TSeriesList& list);
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
                         TDateTime& start, int days);
 
+// Drops the entries outside from..to (within 0.001 day): the collection reaches on to
+// the next main hour, a series shown ends where its period does.
+void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to);
+
 // The native path of an entry's file.
 std::string SeriesEntryPath(const TSeries& e);
 // The hour a report counts for: that of its time plus 15 minutes.

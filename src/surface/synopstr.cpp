@@ -23,12 +23,9 @@ const AviationColours& AviationColourSet() {
 
 Rgb DefaultValueColour() { return CurrentColors().foreground; }
 
-std::string HeightUnitText() {
-    const bool feet = WindowSwitches().heightFeet;
-    std::string s = feet ? "ft" : "m";
-    s += (feet || Language().number == 2) ? " MSL" : " NN";
-    return s;
-}
+std::string MetresAboveSeaText() { return Language().number == 2 ? "m MSL" : "m NN"; }
+
+std::string HeightUnitText() { return WindowSwitches().heightFeet ? "ft MSL" : MetresAboveSeaText(); }
 
 int ValueClass7(std::uint16_t amount) {
     if (amount == 0) return 0;

@@ -25,6 +25,8 @@ const AviationColours& AviationColourSet();
 Rgb DefaultValueColour();
 
 std::string HeightUnitText();
+// "m NN" in German, "m MSL" in English: the unit of a station elevation in metres.
+std::string MetresAboveSeaText();
 int ValueClass7(std::uint16_t amount);
 std::string SnowDepthText(std::int16_t code, std::uint8_t mode);
 std::string GroundStateText(std::uint8_t code);

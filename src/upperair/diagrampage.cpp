@@ -45,37 +45,42 @@ void DrawDiagramBody(Canvas& canvas, int side, int x0, int y0, const TDiagramPag
     if (page.contrail) DiagramDrawContrailLines(d, canvas);
 }
 
-// Lines cut to the width at the last blank (or anywhere in a word longer than
-// the width); a continued line is indented by two blanks.
-std::vector<std::string> WrapLines(Canvas& canvas, const std::vector<std::string>& lines, int width) {
+// The indent of a line's continuation: the last column before the cut (text after a
+// run of two or more blanks) that begins in the left half of the width, else two blanks.
+std::size_t ContinuationIndent(Canvas& canvas, const std::string& line, std::size_t cut, int width) {
+    std::size_t indent = 2;
+    for (std::size_t i = 2; i < cut && i < line.size(); ++i)
+        if (line[i] != ' ' && line[i - 1] == ' ' && line[i - 2] == ' ' &&
+            canvas.TextWidth(std::string(i, ' ')) <= width / 2)
+            indent = i;
+    return indent;
+}
+
+// The lines as the output window shows them, whole and with their columns; only a
+// line wider than the width goes on in the next rows, cut at its last blank that fits
+// (or anywhere in a word longer than the width) and indented to the column it was cut
+// in, so that the columns to its left stay clear.
+std::vector<std::string> BreakLongLines(Canvas& canvas, const std::vector<std::string>& lines, int width) {
     std::vector<std::string> out;
-    for (std::string rest : lines) {
-        // A line that cannot keep its columns gives up the wide gaps first.
-        if (canvas.TextWidth(rest) > width) {
-            std::string tight;
-            for (std::size_t i = 0; i < rest.size(); ++i)
-                if (!(rest[i] == ' ' && tight.size() >= 2 && tight.back() == ' ' && tight[tight.size() - 2] == ' '))
-                    tight += rest[i];
-            rest = tight;
-        }
-        bool first = true;
-        for (;;) {
-            std::string line = first ? rest : "  " + rest;
-            if (canvas.TextWidth(line) <= width || line.size() <= 3) {
-                out.push_back(line);
+    for (const std::string& whole : lines) {
+        std::string line = whole;
+        std::size_t indent = 0;
+        while (canvas.TextWidth(line) > width && line.size() > indent + 1) {
+            std::size_t fit = line.size();
+            while (fit > indent + 1 && canvas.TextWidth(line.substr(0, fit)) > width) --fit;
+            std::size_t cut = line.rfind(' ', fit);
+            if (cut == std::string::npos || cut <= line.find_first_not_of(' ', indent)) cut = fit;
+            out.push_back(line.substr(0, cut));
+            std::string rest = line.substr(cut);
+            rest.erase(0, rest.find_first_not_of(' '));
+            if (rest.empty()) {
+                line.clear();
                 break;
             }
-            std::size_t fit = line.size();
-            while (fit > 1 && canvas.TextWidth(line.substr(0, fit)) > width) --fit;
-            std::size_t cut = line.rfind(' ', fit);
-            const std::size_t lead = first ? 0 : 2;
-            if (cut == std::string::npos || cut <= lead + line.find_first_not_of(' ', lead)) cut = fit;
-            out.push_back(line.substr(0, cut));
-            rest = line.substr(cut);
-            rest.erase(0, rest.find_first_not_of(' '));
-            if (rest.empty()) break;
-            first = false;
+            if (indent == 0) indent = ContinuationIndent(canvas, line, cut, width);
+            line = std::string(indent, ' ') + rest;
         }
+        if (!line.empty()) out.push_back(line);
     }
     return out;
 }
@@ -131,13 +136,15 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
         for (const std::string& line : lines) widest = std::max(widest, canvas.TextWidth(line));
         lineHeight = std::max(1, canvas.TextHeight("Xg"));
     };
-    // The texts take at most a third of the page's width (landscape) or of its
-    // height (portrait); the diagram gets the rest. Long lines go on in the next.
+    // The texts take what their widest line needs at the layout size, at most two fifths
+    // of the page's width (a third beside a profile) in landscape, or a third of its
+    // height in portrait; the diagram gets the rest.
     int widest = 0, lineHeight = 1;
     measure(kLayoutTextSize, widest, lineHeight);
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     const bool textsBelow = width <= height;
-    const int besideRoom = lines.empty() || textsBelow ? 0 : std::min(widest + margin, (width - 2 * margin) / 3);
+    const int besideCap = (width - 2 * margin - profileGap) * (withProfile ? 1 : 2) / (withProfile ? 3 : 5);
+    const int besideRoom = lines.empty() || textsBelow ? 0 : std::min(widest + margin, besideCap);
     const int belowRoom = lines.empty() || !textsBelow ? 0 : std::min(textHeight + margin, availH / 3);
     const int side = std::max(10, std::min(availH - belowRoom,
                                            (width - 2 * margin - profileGap - besideRoom) * 2 / profileParts));
@@ -205,18 +212,23 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
         canvas.TextOut(x0, y, t->Header);
         y += canvas.TextHeight("Xg") + 2;
     }
-    // The texts in the largest size from 11 points down that lets every line fit;
-    // at the smallest a line too long goes on in the next one.
+    // The texts in the largest size from 11 points down to the layout size at which
+    // every line, whole, fits the room; when none does, the largest from the layout size
+    // down at which the lines, the long ones going on in the next rows, fit its height.
     const int tx = textsBelow ? x0 : right, ty = textsBelow ? y0 + side + margin : y0;
     const int roomW = std::max(1, width - margin - tx), roomH = std::max(1, height - margin - ty);
-    // The largest size from 11 points down at which the lines, wrapped at blanks
-    // to the room's width, fit its height.
     std::vector<std::string> shown;
-    for (int size = 11; size >= kSmallestTextSize; --size) {
+    bool whole = false;
+    for (int size = 11; size >= kLayoutTextSize && !whole; --size) {
         measure(size, widest, lineHeight);
-        shown = WrapLines(canvas, lines, roomW);
+        whole = widest <= roomW && static_cast<int>(lines.size()) * lineHeight <= roomH;
+    }
+    for (int size = kLayoutTextSize; size >= kSmallestTextSize && !whole; --size) {
+        measure(size, widest, lineHeight);
+        shown = BreakLongLines(canvas, lines, roomW);
         if (static_cast<int>(shown.size()) * lineHeight <= roomH) break;
     }
+    if (whole) shown = lines;
     text.color = Rgb{0, 0, 0};
     canvas.SetFont(text);
     int lineY = ty;

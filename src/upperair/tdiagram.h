@@ -124,6 +124,8 @@ void DiagramZoomReset();
 
 // Slot colour after adapting the five colours to the background (stored back).
 Rgb SoundingColor(const TTempDiagram& d, int slot);
+// The colour of the slot's dew-point curve: its own, apart from the temperature curves.
+Rgb DewpointColor(const TTempDiagram& d, int slot);
 // Slots in drawing order: the current one last.
 std::vector<int> DiagramDrawOrder(const TTempDiagram& d);
 void DiagramDrawSoundingCurves(TTempDiagram& d, Canvas& c, int w, Rgb labelColour);

@@ -78,6 +78,9 @@ int ColourDistance(Rgb a, Rgb b) {
 // be told from them: such a colour is shown as the first of a few others that
 // stands apart from the background, the adiabats and the other soundings. The
 // setting itself stays as the user chose it.
+// A black-and-white page draws everything in one colour on purpose.
+bool MonoDiagram() { return DryAdiabatColor() == MoistAdiabatColor(); }
+
 Rgb DistinctSoundingColour(Rgb wanted, const std::vector<Rgb>& others) {
     constexpr int kApart = 48;
     const Rgb lines[] = {DiagramColor(kDiagramBackground), DryAdiabatColor(), MoistAdiabatColor()};
@@ -88,9 +91,7 @@ Rgb DistinctSoundingColour(Rgb wanted, const std::vector<Rgb>& others) {
             if (ColourDistance(c, o) < kApart) return false;
         return true;
     };
-    // a black-and-white page draws everything in one colour on purpose
-    const bool mono = std::all_of(std::begin(lines) + 1, std::end(lines), [&](Rgb l) { return l == lines[1]; });
-    if (mono || apart(wanted)) return wanted;
+    if (MonoDiagram() || apart(wanted)) return wanted;
     const Rgb candidates[] = {{0, 160, 160}, {255, 128, 0}, {160, 0, 160}, {0, 0, 255}, {255, 0, 255},
                               {0, 255, 255}, {128, 64, 0},  {255, 255, 255}, {0, 0, 0}};
     for (Rgb c : candidates)
@@ -111,6 +112,20 @@ Rgb SoundingColor(const TTempDiagram& d, int slot) {
     std::vector<Rgb> others;
     for (int k = 1; k < std::clamp(slot, 1, 3); ++k) others.push_back(SoundingColor(d, k));
     return DistinctSoundingColour(RawSoundingColour(d, slot), others);
+}
+
+Rgb DewpointColor(const TTempDiagram& d, int slot) {
+    const Rgb temperature = SoundingColor(d, slot);
+    if (MonoDiagram()) return temperature;
+    // The current sounding's dew point in the green of the meteograms, the others in
+    // a dark shade of their temperature; each apart from every temperature curve.
+    const Rgb wanted = slot == d.current ? Rgb{0, 128, 0}
+                                         : Rgb{static_cast<std::uint8_t>(temperature.r / 2),
+                                               static_cast<std::uint8_t>(temperature.g / 2),
+                                               static_cast<std::uint8_t>(temperature.b / 2)};
+    std::vector<Rgb> others;
+    for (int k = 1; k <= std::min(d.count, 3); ++k) others.push_back(SoundingColor(d, k));
+    return DistinctSoundingColour(wanted, others);
 }
 
 std::vector<int> DiagramDrawOrder(const TTempDiagram& d) {
@@ -138,7 +153,8 @@ void DiagramDrawSoundingCurves(TTempDiagram& d, Canvas& c, int w, Rgb labelColou
         }
         c.SetPen(colour, 2 * w, PenStyle::Solid);
         c.Polyline(pts);
-        c.SetPen(colour, w, PenStyle::Dot);
+        // as plain as the temperature, in its own colour
+        c.SetPen(DewpointColor(d, k), 2 * w, PenStyle::Solid);
         bool previousOk = false;
         for (int i = 1; i <= t.LevelCount; ++i) {
             const double p = GetLevelPressure(t, i);

@@ -204,6 +204,10 @@ TEST_F(CatalogueTest, LookupsByNumberLocatorAndName) {
     EXPECT_EQ(FindStationByIdOrName(cat_, "berlin tegel flug").number, 103840);  // second variant
     EXPECT_EQ(FindStationByIdOrName(cat_, "Tegel", true).number, 103840);
     EXPECT_EQ(FindStationByIdOrName(cat_, "Atlantis").used, 0);
+    // ICAO locators, in any case; four letters that are no locator are a name
+    EXPECT_EQ(FindStationByIdOrName(cat_, "kord").number, 725300);
+    EXPECT_EQ(FindStationByIdOrName(cat_, " EDDF ").number, 106370);
+    EXPECT_EQ(FindStationByIdOrName(cat_, "Wigo").number, 12340);
 }
 
 TEST_F(CatalogueTest, OneStationCatalogue) {

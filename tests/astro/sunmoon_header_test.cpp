@@ -10,7 +10,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,18 +49,26 @@ std::vector<Word> WordsOf(const std::string& line) {
     return words;
 }
 
-// The titles of a header line: runs of text that two blanks part, each with
-// the columns it covers (a group's dashes included) and its text without them.
-std::vector<Word> TitlesOf(const std::string& line) {
-    std::vector<Word> titles;
+// The runs of text of a line that two or more blanks part, each with its columns:
+// the titles of a header line; a date, a time, a zone name or a text of a day
+// without rise or set in a day line.
+std::vector<Word> FieldsOf(const std::string& line) {
+    std::vector<Word> fields;
     for (const Word& w : WordsOf(line)) {
-        if (!titles.empty() && w.start == titles.back().end + 2) {
-            titles.back().end = w.end;
-            titles.back().text += " " + w.text;
+        if (!fields.empty() && w.start == fields.back().end + 2) {
+            fields.back().end = w.end;
+            fields.back().text += " " + w.text;
         } else {
-            titles.push_back(w);
+            fields.push_back(w);
         }
     }
+    return fields;
+}
+
+// The titles of a header line, each with the columns it covers (a group's
+// dashes included) and its text without them.
+std::vector<Word> TitlesOf(const std::string& line) {
+    std::vector<Word> titles = FieldsOf(line);
     for (Word& t : titles) {
         std::string& x = t.text;
         while (!x.empty() && (x.front() == '-' || x.front() == ' ')) x.erase(x.begin());
@@ -87,6 +98,33 @@ int Minutes(const std::string& hhmm) {
     return std::stoi(hhmm.substr(0, colon)) * 60 + std::stoi(hhmm.substr(colon + 1));
 }
 
+// The lines of the table that the sun-and-moon window shows for a place and a run of days.
+std::vector<std::string> WindowTable(double latitude, double longitude, QDate date, int days) {
+    platform::ScriptedPrompter prompter;
+    platform::SetCurrentPrompter(&prompter);
+    TSunMoonForm f;
+    f.name = "Test";
+    f.latitude = latitude;
+    f.longitude = longitude;
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    f.DateTimePicker->setDate(date);
+    f.SpinEdit->setValue(days);
+    std::vector<std::string> lines;
+    QTimer::singleShot(0, [&lines] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TDisplayWindow*>(w); d && d->isVisible()) {
+                lines = d->Model().MemoLines();
+                d->close();
+                return;
+            }
+    });
+    f.StartBtnClick();
+    f.hide();
+    platform::SetCurrentPrompter(nullptr);
+    return lines;
+}
+
 }  // namespace
 
 // 19 February 1972 at 32.5965 N 1.2414 W (UTC, no daylight saving): the Moon rises
@@ -110,28 +148,7 @@ TEST(SunMoonTableHeader, EveryValueStandsUnderTheTitlesOfItsColumn) {
     for (const Language& language : languages) {
         SCOPED_TRACE(language.number);
         test::AstroHome home(language.number);
-        platform::ScriptedPrompter prompter;
-        platform::SetCurrentPrompter(&prompter);
-        TSunMoonForm f;
-        f.name = "Test";
-        f.latitude = 32.5965;
-        f.longitude = -1.2414;
-        f.setWindowModality(Qt::ApplicationModal);
-        f.show();
-        f.DateTimePicker->setDate(QDate(1972, 2, 19));
-        f.SpinEdit->setValue(5);
-        std::vector<std::string> lines;
-        QTimer::singleShot(0, [&lines] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<TDisplayWindow*>(w); d && d->isVisible()) {
-                    lines = d->Model().MemoLines();
-                    d->close();
-                    return;
-                }
-        });
-        f.StartBtnClick();
-        f.hide();
-        platform::SetCurrentPrompter(nullptr);
+        const std::vector<std::string> lines = WindowTable(32.5965, -1.2414, QDate(1972, 2, 19), 5);
 
         // The day line of the 19th and the three title lines above it.
         std::size_t day = 0;
@@ -186,6 +203,87 @@ TEST(SunMoonTableHeader, EveryValueStandsUnderTheTitlesOfItsColumn) {
         EXPECT_GT(Minutes(values[8].text), Minutes(values[10].text));
         EXPECT_GT(Minutes(values[10].text), Minutes(values[12].text));
     }
+}
+
+// Days of midnight sun, polar night and a Moon that neither rises nor sets, in
+// both languages: each text of such a day fills only its own slot, apart from
+// the next, so that every later value still stands under its titles.
+TEST(SunMoonTableHeader, PolarDaysKeepEveryValueUnderItsTitles) {
+    struct Place {
+        const char* what;
+        double latitude, longitude;
+        QDate date;
+    };
+    const Place places[] = {{"Tromsø", 69.39, 18.57, QDate(2024, 6, 17)},
+                            {"Longyearbyen", 78.22, 15.63, QDate(2024, 4, 12)},
+                            {"Longyearbyen in the polar night", 78.22, 15.63, QDate(2024, 12, 10)}};
+    const std::regex time("-----|[0-9]{1,2}:[0-9]{2}");
+    std::set<std::string> textsSeen;
+    for (int language : {1, 2}) {
+        test::AstroHome home(language);
+        const std::set<std::string> texts = {GetLangText(676), GetLangText(677), GetLangText(678), GetLangText(679)};
+        const std::string moon = GetLangText(667), sun = GetLangText(668), twilight = GetLangText(670),
+                          dayLength = GetLangText(669);
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(place.what) + ", language " + std::to_string(language));
+            const std::vector<std::string> lines = WindowTable(place.latitude, place.longitude, place.date, 10);
+            std::size_t first = 0;
+            const std::regex dayLine("^ *[0-9]+\\. *[0-9]+\\.[0-9]{4} ");
+            while (first < lines.size() && !std::regex_search(lines[first], dayLine)) ++first;
+            ASSERT_GE(first, 4u);
+            ASSERT_LE(first + 10, lines.size());
+            const std::string &groups = lines[first - 4], &kinds = lines[first - 3], &columns = lines[first - 2];
+            for (std::size_t day = first; day < first + 10; ++day) {
+                const std::string& line = lines[day];
+                // What stands in each group, in order: t a time, x a text, z the zone.
+                std::map<std::string, std::string> shapes;
+                const std::vector<Word> fields = FieldsOf(line);
+                ASSERT_GT(fields.size(), 1u) << line;
+                for (std::size_t k = 1; k < fields.size(); ++k) {
+                    const Word& f = fields[k];
+                    const std::string group = TitleOver(groups, f), kind = TitleOver(kinds, f);
+                    ASSERT_TRUE(group == moon || group == sun || group == twilight)
+                        << "\"" << f.text << "\" under \"" << group << "\"\n" << groups << "\n" << line;
+                    ASSERT_EQ(kind.find('|'), std::string::npos) << f.text << "\n" << kinds << "\n" << line;
+                    const std::string key = group == twilight ? group + "/" + kind : group;
+                    if (group == twilight) {
+                        EXPECT_FALSE(kind.empty()) << f.text << "\n" << kinds << "\n" << line;
+                    }
+                    char shape = 'z';
+                    if (std::regex_match(f.text, time)) {
+                        shape = 't';
+                        const std::string column = TitleOver(columns, f);
+                        EXPECT_TRUE(!column.empty() && column.find('|') == std::string::npos)
+                            << f.text << " under \"" << column << "\"\n" << columns << "\n" << line;
+                        if (group == sun && shapes[key].size() == 3) {
+                            EXPECT_EQ(column, dayLength) << line;
+                        }
+                        if (group == sun && shapes[key] == "x") {
+                            EXPECT_EQ(column, dayLength) << line;
+                            EXPECT_TRUE(f.text == "24:00" || f.text == "00:00") << line;
+                        }
+                    } else if (texts.count(f.text)) {
+                        shape = 'x';
+                        textsSeen.insert(group + ":" + f.text);
+                    } else {
+                        EXPECT_EQ(kind, GetLangText(7558)) << "\"" << f.text << "\" is no zone\n" << line;
+                    }
+                    shapes[key] += shape;
+                }
+                EXPECT_EQ(shapes.size(), 5u) << line;
+                for (const auto& [key, shape] : shapes) {
+                    const std::set<std::string> allowed =
+                        key == sun ? std::set<std::string>{"ttzt", "xt"} : std::set<std::string>{"tt", "x"};
+                    EXPECT_TRUE(allowed.count(shape)) << key << ": " << shape << "\n" << line;
+                }
+            }
+        }
+    }
+    // Each kind of text of such days came up: the Moon's, the Sun's and the twilights'.
+    for (const std::string& body : {std::string("Moon"), std::string("Sun"), std::string("Twilight")})
+        EXPECT_TRUE(std::any_of(textsSeen.begin(), textsSeen.end(),
+                                [&](const std::string& t) { return t.rfind(body + ":", 0) == 0; }))
+            << body;
 }
 
 // The sun-and-moon program on its own starts in the language of the main

@@ -98,11 +98,14 @@ TEST(SunMoonTableText, PolarDayAndNightTexts) {
         SunMoonTable(rec, lines, 2, 15.0, 80.0, EncodeDate(2026, c.month, 21), utc);
         const auto day = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(" 21.", 0) == 0; });
         ASSERT_NE(day, lines.end());
-        const std::string sun = GetLangText(c.bodyText) + "    " + c.length;
-        EXPECT_NE(day->find(sun), std::string::npos) << *day;
+        const std::size_t text = day->find(GetLangText(c.bodyText));
+        ASSERT_NE(text, std::string::npos) << *day;
+        EXPECT_NE(day->find(c.length, text), std::string::npos) << *day;
         EXPECT_NE(day->find(GetLangText(c.twilightText)), std::string::npos) << *day;
         EXPECT_EQ(rec.Events[2].Rise, kNoAstroEvent);
         EXPECT_EQ(rec.Events[2].Duration, c.month == 6 ? 24.0 : 0.0);
+        // The zone is UTC, and the table says so.
+        EXPECT_EQ(*(day + 2), "  " + GetLangText(681) + "UTC");
     }
 }
 

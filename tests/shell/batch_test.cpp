@@ -488,7 +488,7 @@ TEST_F(MapBatchRun, AnUnusableHomeIsToldOnStandardError) {
     for (const QString& h : {file, blocked}) {
         QString err;
         EXPECT_EQ(RunIn(h, {"-X", "synop", "-K", "4011", "-T", "199303121200"}, &err), kBatchHomeUnusable) << h.toStdString();
-        EXPECT_TRUE(err.contains("home directory " + h)) << err.toStdString();
+        EXPECT_TRUE(err.contains(h)) << err.toStdString();
     }
     EXPECT_EQ(Slurp(file), "x");
 }

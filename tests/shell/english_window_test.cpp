@@ -12,8 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -44,6 +46,8 @@
 #include "surface/climate.h"
 #include "astro/ui/latlondlg.h"
 #include "surface/ui/searchdlg.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/tdiagram.h"
 
 using namespace nv;
 
@@ -282,6 +286,58 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
     }
     // Every window of the table was reached.
     EXPECT_EQ(places.size(), 15u);
+}
+
+// Windows open at a switch, shown or closed, take the new language at once.
+TEST_F(WindowLanguageTest, OpenWindowsTakeTheLanguageOfASwitch) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_EQ(Language().number, 1);
+    // the diagram window with a sounding, as the upper-air map hands it over
+    DiagramReset(GlobalDiagram());
+    ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), "72357 04.05.93 00 UTC NORMAN",
+                               (tmp.path() + "/home/tlp/1993/05/04/1993050400.tlp").toStdString()));
+    TDiagramForm diagram;
+    auto openDiagram = [&diagram] {
+        diagram.show();
+        diagram.FormShow();
+    };
+    openDiagram();
+    w.WavesMNClick();
+    w.WindProfMNClick();
+    auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
+    struct Case {
+        int language;
+        const char* day;  // of the term, 12.03.93
+    };
+    for (const Case& c : {Case{2, "FRI"}, Case{1, "FRE"}}) {
+        OnNextDialog<TConfigDlg>([&c](TConfigDlg& d) {
+            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
+                if (b->property("language").toInt() == c.language) b->click();
+            d.accept();
+        });
+        w.Menus().ConfigMNClick("SettingsBtn");
+        ASSERT_EQ(Language().number, c.language);
+        QStringList menus;
+        for (QAction* a : diagram.menuBar()->actions()) menus << a->text();
+        EXPECT_EQ(menus.mid(0, 3), (QStringList{text(6200), text(6201), text(6202)})) << c.language;
+        EXPECT_EQ(diagram.findChild<QAction*>("SkewTMN")->text(), text(6212));
+        EXPECT_TRUE(diagram.findChild<QAction*>("SkewTMN")->isChecked());
+        EXPECT_EQ(FetchForm().windowTitle(), text(1723));
+        EXPECT_EQ(FetchForm().Label1->text(), text(1724));
+        EXPECT_EQ(WindProfilForm().windowTitle(), text(1722));
+        EXPECT_EQ(WindProfilForm().StabilBtn->text(), text(7405));
+        EXPECT_TRUE(w.TERMINPanel->text().startsWith(c.day)) << w.TERMINPanel->text().toStdString();
+        // closed and opened again, the diagram window keeps the language
+        diagram.close();
+        openDiagram();
+        EXPECT_EQ(diagram.menuBar()->actions().value(0)->text(), text(6200));
+    }
+    diagram.close();
+    DiagramReset(GlobalDiagram());
+    FetchForm().close();
+    WindProfilForm().close();
 }
 
 TEST_F(WindowLanguageTest, TheQuitQuestionAnswersInTheLanguageOfTheProgram) {

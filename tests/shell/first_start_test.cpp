@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "shell/ui/programsetup.h"
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
+#include "surface/polygons.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -54,11 +56,13 @@ QStringList CaptionsOf(QWidget* w) {
 }
 
 // Runs action on the settings dialog each time it waits modally; the action
-// closes it. Looks again after every event until the dialog has come times times.
-void OnSettingsDialog(int times, std::function<void(TConfigDlg&)> action) {
+// closes it. Looks again after every event until the dialog has come times times,
+// or until the count it returns is set to 0.
+std::shared_ptr<int> OnSettingsDialog(int times, std::function<void(TConfigDlg&)> action) {
     auto left = std::make_shared<int>(times);
     auto look = std::make_shared<std::function<void(int)>>();
     *look = [left, action, look](int tries) {
+        if (*left <= 0) return;
         TConfigDlg* d = ConfigDlg();
         if (d && d->isVisible() && QApplication::activeModalWidget() == d) {
             action(*d);
@@ -67,6 +71,7 @@ void OnSettingsDialog(int times, std::function<void(TConfigDlg&)> action) {
         if (tries < 100000) QTimer::singleShot(0, [look, tries] { (*look)(tries + 1); });
     };
     QTimer::singleShot(0, [look] { (*look)(0); });
+    return left;
 }
 
 class FirstStart : public ::testing::Test {
@@ -130,11 +135,15 @@ TEST_F(FirstStart, CaptionsComeFromTheInstallationOrTheBuiltInTextsAndDecliningE
         SetLanguageInstallDirectory(c.installation);
 
         QStringList shown;
-        OnSettingsDialog(2, [&shown](TConfigDlg& d) {
+        int dialogs = 0;
+        const auto look = OnSettingsDialog(2, [&shown, &dialogs](TConfigDlg& d) {
+            ++dialogs;
             shown << CaptionsOf(&d);
             d.reject();  // the user declines
         });
         StartProgram();
+        *look = 0;
+        EXPECT_EQ(dialogs, 1) << "a page followed the decline";
         EXPECT_EQ(QFile::exists(QString::fromStdString(home + "/NUBIVANE.De1")), c.copied);
         ASSERT_FALSE(shown.isEmpty()) << "the settings of the first start were not shown";
         EXPECT_EQ(shown.front(), QString::fromUtf8(c.settingsTitle));
@@ -161,8 +170,9 @@ TEST_F(FirstStart, CaptionsComeFromTheInstallationOrTheBuiltInTextsAndDecliningE
 // A settings file read anew decides again: an earlier declined start does not stay.
 TEST_F(FirstStart, AcceptedSettingsAreSavedAndTheStartGoesOn) {
     SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    OnSettingsDialog(2, [](TConfigDlg& d) { d.reject(); });
+    const auto look = OnSettingsDialog(2, [](TConfigDlg& d) { d.reject(); });
     StartProgram();
+    *look = 0;
     ASSERT_TRUE(FirstStartDeclined());
     QDir(QString::fromStdString(home)).removeRecursively();
     OnSettingsDialog(2, [](TConfigDlg& d) { d.OKBtn->click(); });
@@ -171,4 +181,70 @@ TEST_F(FirstStart, AcceptedSettingsAreSavedAndTheStartGoesOn) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/nubivane.ini")));
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back().rfind("Die Einstellungen sind gespeichert.", 0), 0u) << prompter.messages.back();
+}
+
+// Cancel on the first page ends the start at once, and the home directory is
+// left as it was found: a new one is not there, an old one keeps exactly its files.
+TEST_F(FirstStart, CancelOnTheFirstPageEndsAndLeavesTheHomeAsItWas) {
+    SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    const QString qhome = QString::fromStdString(home);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "a home with data" : "no home yet");
+        QDir(qhome).removeRecursively();
+        if (existing) {
+            ASSERT_TRUE(QDir().mkpath(qhome + "/dcb/1993/03"));
+            ASSERT_TRUE(test::WriteFileBytes(home + "/dcb/1993/03/1993031212.dcb", "report"));
+            ASSERT_TRUE(test::WriteFileBytes(home + "/notes.txt", "mine"));
+        }
+        const HomeContents before = ListHomeContents(home);
+        int shown = 0;
+        const auto look = OnSettingsDialog(2, [&shown](TConfigDlg& d) {
+            ++shown;
+            EXPECT_EQ(d.PageControl->currentWidget(), d.Dateipfade);
+            d.CancelBtn->click();
+        });
+        StartProgram();
+        *look = 0;
+        EXPECT_EQ(shown, 1) << "the map page followed a cancel";
+        EXPECT_TRUE(FirstStartDeclined());
+        ASSERT_NE(ListHomeContents(home).entries, before.entries) << "the start wrote nothing to undo";
+        RemoveAddedToHome(before);
+        const HomeContents after = ListHomeContents(home);
+        EXPECT_EQ(after.existed, existing);
+        EXPECT_EQ(after.entries, before.entries);
+    }
+}
+
+// The background maps chosen at the first start lie outside the home directory:
+// they are the ones kept, and the next start opens its map from them.
+TEST_F(FirstStart, MapsOutsideTheHomeAreUsedAndTheNextStartOpensTheMap) {
+    SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    const QString maps = QString::fromStdString(tmp.path().toStdString() + "/maps");
+    ASSERT_TRUE(QDir().mkpath(maps));
+    ASSERT_TRUE(QFile::copy(QString(NUBIVANE_SOURCE_DIR) + "/demo/bln/world.bln", maps + "/world.bln"));
+    prompter.files.push_back(maps.toStdString());  // the folder of the background maps
+    const auto look = OnSettingsDialog(2, [](TConfigDlg& d) { d.OKBtn->click(); });
+    StartProgram();
+    *look = 0;
+    ASSERT_FALSE(FirstStartDeclined());
+    EXPECT_TRUE(prompter.files.empty()) << "the maps were not asked for";
+    QFile ini(QString::fromStdString(home + "/nubivane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString settings = QString::fromLatin1(ini.readAll());
+    const qsizetype bln = settings.indexOf("BLN_file=");
+    ASSERT_GE(bln, 0);
+    EXPECT_TRUE(settings.mid(bln, settings.indexOf('\n', bln) - bln).contains("maps")) << settings.toStdString();
+
+    // The next start: a new run reads the settings and its window shows the map.
+    CurrentPolygons() = TPolygones{};
+    prompter.messages.clear();
+    StartProgram();
+    ASSERT_FALSE(FirstStartDeclined());
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(CurrentPolygons().polygonFile)).absolutePath(), maps);
+    for (const std::string& m : prompter.messages) EXPECT_EQ(m.find(GetLangText(7800)), std::string::npos) << m;
+    CurrentPolygons() = TPolygones{};
 }

@@ -15,6 +15,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cmath>
+#include "foundation/ui/displaywindow.h"
 
 #include <algorithm>
 #include <set>
@@ -509,9 +513,19 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
     const QImage lows = CurrentMapView().image.copy();
 
-    // Highs: the other end of the ranking, on a map of other stations.
+    // Highs: the other end of the ranking, on a map of other stations; the list's window is
+    // as wide as its lines, not as a wide main window.
+    w.resize(1600, w.height());
+    TDisplayWindow& shown = DisplayWindow();
     w.HiBtn->click();
     EXPECT_TRUE(w.HiBtn->isChecked());
+    {
+        ASSERT_TRUE(shown.isVisible());
+        QApplication::processEvents();
+        const int text = static_cast<int>(std::ceil(shown.Memo->document()->size().width()));
+        EXPECT_GE(shown.Memo->viewport()->width(), text);
+        EXPECT_LE(shown.width(), text + 80);
+    }
     EXPECT_FALSE(w.LoBtn->isChecked());
     v = values();
     EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -488,6 +489,55 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
     EXPECT_EQ(ShownSeriesWindow(), nullptr);
 }
 
+// At 14 UTC the charts end at the term, not at the next main hour, and one that reaches
+// past the archive says what it lacks.
+TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
+    clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
+    TMetViewForm w;
+    Open(w);
+    Program().timeseries_dir = 0;  // backwards: the period ends at the term
+    PeriodAnswers period;
+    const double term = EncodeDate(1993, 3, 12) + 14.0 / 24;
+    CurrentTerm().TermDateTime = term;
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+    ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
+    const QPoint ord = At("72530");
+    w.StationInfo(ord.x(), ord.y());
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
+
+    w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
+    TDisplayWindow* shown = ShownSeriesWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->Model().Caption().find(" " + stamp(term - 0.25) + " - " + stamp(term) + " "), std::string::npos)
+        << shown->Model().Caption();
+    // what the table and the chart show: newest first
+    const std::vector<TSeries>& reports = StationSeries().entries;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(stamp(reports.front().dateTime).substr(8, 2), "14");
+    EXPECT_EQ(stamp(reports.back().dateTime).substr(8, 2), "08");
+    const QImage page = shown->Model().Page().convertToFormat(QImage::Format_RGB32);
+    ImageCanvas expected(page.width(), page.height());
+    DrawMeteogram(StationSeries(), expected, 0.25, 0, term);
+    EXPECT_TRUE(page == expected.Image().convertToFormat(QImage::Format_RGB32));
+    shown->close();
+
+    // 24 days on an archive of one day: the term's report, and the note of the days before it.
+    w.TimeSeriesMenu->findChild<QAction*>("TSdia24mn")->trigger();
+    shown = ShownSeriesWindow();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(StationSeries().entries.empty());
+    EXPECT_EQ(stamp(StationSeries().entries.front().dateTime), stamp(term));
+    RecordingCanvas chart(page.width(), page.height());
+    DrawMeteogram(StationSeries(), chart, 24, 24, term);
+    std::vector<std::string> texts;
+    for (const Primitive& p : chart.primitives)
+        if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 14:00"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), DcbGetStationName(OBSPlotter().Reader)), texts.end());
+    shown->close();
+}
+
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.
 TEST_F(MapMouseTest, PicturesOfHoverAndSearchOnOHare) {
     TMetViewForm w;
@@ -710,6 +760,85 @@ TEST_F(MapMouseTest, WindModeNeedsASurfaceMapAndNamesItsKind) {
         EXPECT_EQ(w.PointWindKind, c.kind);
         EXPECT_EQ(w.windowTitle(), T(c.hint) + " : " + T(602));
     }
+}
+
+// A wind tool answers one click; Esc and the upper-air map end it, where the surface tools are not offered.
+TEST_F(MapMouseTest, ToolModesEndWithTheirResultEscAndAChangeOfDataMode) {
+    TMetViewForm w;
+    Open(w);
+    const QString header = w.windowTitle();
+    const QPoint ord = At("72530");
+    QAction* geostrophic = w.findChild<QAction*>("VgeoMN");
+    ASSERT_NE(geostrophic, nullptr);
+    auto click = [&](QPoint p) {
+        Send(w, QEvent::MouseMove, p, Qt::NoButton);
+        Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+        Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    };
+    // the wind is drawn on the picture shown, not on the stored map
+    auto windDrawn = [&] {
+        return w.Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32) !=
+               w.View().image.convertToFormat(QImage::Format_RGB32);
+    };
+
+    // Esc: the caption is the map's again and a click on a station draws no wind.
+    geostrophic->trigger();
+    EXPECT_EQ(w.windowTitle(), T(600) + " : " + T(602));
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_Escape);
+    EXPECT_FALSE(w.WindMode);
+    EXPECT_EQ(w.windowTitle(), header);
+    click(ord);
+    EXPECT_TRUE(w.LastPointWindText.empty());
+    EXPECT_FALSE(windDrawn());
+
+    // One click, one wind; the next click is a station's click only. Through a term step
+    // the tool waits with its note in the caption.
+    geostrophic->trigger();
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_Left);
+    EXPECT_EQ(w.windowTitle(), T(600) + " : " + T(602));
+    EXPECT_TRUE(w.WindMode);
+    const QPoint onMap = At("72530");
+    click(onMap);
+    EXPECT_FALSE(w.LastPointWindText.empty());
+    EXPECT_TRUE(windDrawn());
+    EXPECT_FALSE(w.WindMode);
+    EXPECT_EQ(w.windowTitle(), platform::FromCp1252(w.View().caption));
+    w.LastPointWindText.clear();
+    w.RefreshMap();
+    click(onMap);
+    EXPECT_TRUE(w.LastPointWindText.empty());
+    EXPECT_FALSE(windDrawn());
+
+    // The upper-air map ends the tool and offers none of the surface tools.
+    geostrophic->trigger();
+    w.TempBtn->click();
+    ASSERT_TRUE(IsUpperAir(w.View().dataMode));
+    EXPECT_FALSE(w.WindMode);
+    EXPECT_NE(w.windowTitle(), T(600) + " : " + T(602));
+    for (const char* item : {"WindMN", "VgeoMN", "TrueWindSeaMN", "OBScopyMN", "CopySingleOBSMN"})
+        EXPECT_FALSE(w.findChild<QAction*>(item)->isEnabled()) << item;
+    prompter.messages.clear();
+    click(QPoint(w.Image->width() / 2, w.Image->height() / 2));
+    EXPECT_TRUE(w.LastPointWindText.empty());
+    EXPECT_TRUE(prompter.messages.empty());
+    w.SynopBtn->click();
+    EXPECT_TRUE(geostrophic->isEnabled());
+}
+
+// The speed box of the distance panel keeps no keys: after the panel closes the arrows step the term.
+TEST_F(MapMouseTest, TheArrowKeysStepTheTermAfterTheDistancePanelCloses) {
+    TMetViewForm w;
+    Open(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findChild<QAction*>("DistanzenMN")->trigger();
+    w.SpeedSpin->setFocus();
+    ASSERT_TRUE(w.SpeedSpin->hasFocus());
+    w.NavPanel->findChild<QToolButton*>("CloseNavBoxBtn")->click();
+    const double before = CurrentTerm().TermDateTime;
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_NEAR(CurrentTerm().TermDateTime, StepDateTime(before, -1, Settings().timestep), 1e-6);
 }
 
 TEST_F(MapMouseTest, SunAndMoonOfTheMousePointAndOfTheSelectedStation) {

@@ -570,6 +570,41 @@ TEST(MapPrintPicture, StretchedOverThePageAndBlackAndWhite) {
     }
 }
 
+// The file dialog says what it saves; without a name for the map list no picture stays
+// behind, and one of that name keeps its pixels.
+TEST_F(MapPrintTest, ANameNotGivenLeavesTheMapFolderAsItWas) {
+    struct : platform::Prompter {
+        std::string chosen, caption;
+        void Message(const std::string&, platform::MessageKind) override {}
+        platform::Answer Ask(const std::string&, platform::Answer a, bool) override { return a; }
+        std::string ChooseFile(const std::string& c, const std::string&, const std::string&, bool,
+                               const std::string&) override {
+            caption = c;
+            return chosen;
+        }
+        std::string ChooseDirectory(const std::string&, const std::string&) override { return {}; }
+        std::string AskText(const std::string&, const std::string&, const std::string& value, bool& ok) override {
+            ok = false;
+            return value;
+        }
+    } asked;
+    const QString mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\")));
+    const QString fresh = mapDir + "/fresh.bmp", kept = mapDir + "/kept.bmp";
+    QImage old(8, 8, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    ASSERT_TRUE(old.save(kept, "BMP"));
+    const std::string keptBytes = nv::test::ReadFileBytes(kept.toStdString());
+    const std::string cfg = nv::test::ReadFileBytes((mapDir + "/map.cfg").toStdString());
+    for (const QString& file : {fresh, kept}) {
+        asked.chosen = file.toStdString();
+        EXPECT_EQ(SaveAsPictureMap(view, asked), "");
+        EXPECT_EQ(asked.caption, GetLangText(7414));
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(nv::test::ReadFileBytes(kept.toStdString()), keptBytes);
+    EXPECT_EQ(nv::test::ReadFileBytes((mapDir + "/map.cfg").toStdString()), cfg);
+}
+
 TEST_F(MapPrintTest, MapSavedAsANewPictureMap) {
     const int mapsBefore = MapList().count();
     platform::ScriptedPrompter p;

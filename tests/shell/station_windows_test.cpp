@@ -145,6 +145,47 @@ TEST_F(StationWindowsTest, TheClimateDiagramIsOfTheStationClickedAfterASearch) {
     EXPECT_TRUE(titled);
 }
 
+// Click Marfa, then search Boston with the display "Series": Boston's meteogram
+// opens and Marfa's hover panel and picture go. Switched to its text, the window
+// opens at the top of the table, as large as the text within the screen.
+TEST_F(StationWindowsTest, ASearchWithSeriesShowsTheStationSearched) {
+    TMetViewForm w;
+    Open(w);
+    Program().timeseries_dir = 0;  // the diagrams end at the term
+    ClickStation(w, "72264");
+    w.DelayTimerTimer();
+    ASSERT_TRUE(w.CursorStatus->isVisible());
+    ASSERT_NE(w.CursorText.find("MARFA"), std::string::npos) << w.CursorText;
+    DisplayWindow().close();
+    w.SearchBtnClick();
+    w.SearchDialog->AnzeigeGroup.items[1]->click();  // series
+    w.SearchDialog->SearchEdit->setText("KBOS");
+    w.SearchDialog->SearchBtn->click();
+    w.SearchDialog->close();
+    EXPECT_TRUE(prompter.messages.empty());
+    TDisplayWindow* series = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TDisplayWindow*>(widget); d && d->isVisible() && &d->Model() != &DisplayForm())
+            series = d;
+    ASSERT_NE(series, nullptr) << "no meteogram";
+    const std::string caption = series->Model().Caption();
+    EXPECT_NE(caption.find("BOSTON"), std::string::npos) << caption;
+    EXPECT_EQ(caption.find("MARFA"), std::string::npos) << caption;
+    EXPECT_FALSE(w.CursorStatus->isVisible());
+    EXPECT_FALSE(w.DetailImage->isVisible());
+
+    series->SwitchBtn->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(series->Model().TextMode());
+    EXPECT_EQ(series->Memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(series->Memo->horizontalScrollBar()->value(), 0);
+    const QSizeF text = series->Memo->document()->size();
+    const QSize screen = TDisplayForm::ScreenSize();
+    EXPECT_GE(series->Memo->viewport()->height(), std::min<int>(std::ceil(text.height()), screen.height() - 120));
+    EXPECT_GE(series->Memo->viewport()->width(), std::min<int>(std::ceil(text.width()), screen.width() - 40));
+    series->close();
+}
+
 TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
     TMetViewForm w;
     Open(w);

@@ -104,6 +104,41 @@ TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTh
     w.close();
 }
 
+// While the file dialog is open the window says which kind of file the data mode opens.
+TEST_F(TempWindowTest, TheOpenFileCaptionNamesTheFileOfTheDataMode) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    struct : platform::Prompter {
+        QWidget* window = nullptr;
+        QString caption;
+        void Message(const std::string&, platform::MessageKind) override {}
+        platform::Answer Ask(const std::string&, platform::Answer a, bool) override { return a; }
+        std::string ChooseFile(const std::string&, const std::string&, const std::string&, bool,
+                               const std::string&) override {
+            caption = window->windowTitle();
+            return {};
+        }
+        std::string ChooseDirectory(const std::string&, const std::string&) override { return {}; }
+        std::string AskText(const std::string&, const std::string&, const std::string& value, bool& ok) override {
+            ok = false;
+            return value;
+        }
+    } asked;
+    asked.window = &w;
+    platform::SetCurrentPrompter(&asked);
+    const std::pair<DataMode, int> cases[] = {
+        {DataMode::Synop, 587}, {DataMode::Temp, 588}, {DataMode::TempForecast, 589}, {DataMode::SynopForecast, 590}};
+    for (const auto& [mode, text] : cases) {
+        w.View().dataMode = mode;
+        std::string file = CurrentTerm().CurrentSynopFile;
+        EXPECT_FALSE(w.Terms().OpenDataFile("", file, w.View().WorkingSynopPattern()));
+        EXPECT_EQ(asked.caption.toStdString(), platform::FromCp1252(GetLangText(text)).toStdString()) << text;
+    }
+    platform::SetCurrentPrompter(&prompter);
+    w.close();
+}
+
 TEST_F(TempWindowTest, TempFileItemsOpenTheChosenFileAndItsTerm) {
     TMetViewForm w;
     ShowTempTerm(w);

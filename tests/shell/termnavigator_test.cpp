@@ -33,6 +33,17 @@ TEST(TermNavigator, StepsAndServerPeriods) {
     EXPECT_FALSE(StepTerm(NavAt(12), -1, hour, now).toNow);
     EXPECT_FALSE(StepTerm(NavAt(14), -1, hour, now).toNow);
     EXPECT_NEAR(StepTerm(NavAt(14), -1, hour, now).term, NavAt(13), 1e-9);
+    // the 12-hour step: from hour to hour on the surface map, onto 00 and 12 UTC on the upper-air map
+    const struct {
+        int from, dir;
+        bool upperAir;
+        TDateTime to;
+    } twelve[] = {{13, 1, false, NavAt(25)}, {13, -1, false, NavAt(1)},   {13, 1, true, NavAt(24)},
+                  {13, -1, true, NavAt(12)}, {12, 1, true, NavAt(24)},   {12, -1, true, NavAt(0)},
+                  {23, 1, true, NavAt(24)},  {1, -1, true, NavAt(0)}};
+    for (const auto& c : twelve)
+        EXPECT_NEAR(StepTerm(NavAt(c.from), c.dir, 0.5, now, c.upperAir).term, c.to, 1e-9)
+            << c.from << " " << c.dir << " " << c.upperAir;
 
     const ServerPeriod one = ServerPeriodFor(TermRequest::ServerSingleDateMN, NavAt(15), 3 * hour);
     EXPECT_EQ(one.from, NavAt(15));

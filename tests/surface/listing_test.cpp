@@ -231,6 +231,14 @@ TEST_F(ListingTest, ParameterTableBlocksRowsAndTitle) {
     std::string periods;
     for (int k = 0; k < 12; ++k) periods += "     /";
     EXPECT_EQ(w.MemoLines()[1 + 25].substr(21), periods);
+
+    // In English the elevation is above mean sea level.
+    const std::uint8_t language = Language().number;
+    Language().number = 2;
+    w.Reset();
+    ObsParameterTable(list_, w, "Title", 1, At(2026, 2, 1, 6), 1);
+    Language().number = language;
+    EXPECT_NE(w.MemoLines()[0].find(" 123m MSL"), std::string::npos) << w.MemoLines()[0];
 }
 
 // Long labels keep a blank before their unit and full-width values a blank between them.

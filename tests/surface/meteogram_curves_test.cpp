@@ -3,7 +3,10 @@
 // drawn from altimeter settings, and a lone value still shows as a dot.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "archive/dcbcontents.h"
@@ -110,6 +113,52 @@ TEST_F(MeteogramCurves, ALoneValueShowsAndAGapOfHoursIsNotBridged) {
     const Drawn temperature = CurveOf(c, kAirTemperature);
     EXPECT_EQ(temperature.dots, reports);
     EXPECT_EQ(temperature.lines, reports - 2);
+}
+
+// A station's regular reports are one curve whatever its interval, also where a
+// single report is missing; only a gap longer than its interval and two axis
+// steps breaks the curves.
+TEST_F(MeteogramCurves, RegularReportsAreOneCurveWhateverTheirInterval) {
+    const TDateTime end = CurveTime(2026, 2, 1, 18, 0);
+    struct Case {
+        const char* what;
+        int hours;               // the station's reporting interval
+        double period;           // days of the diagram
+        int dayCount;            // 0 for the periods shorter than a day
+        std::set<int> missing;   // hours before the end without a report
+        int pieces;              // of each curve
+    };
+    const Case cases[] = {
+        {"3-hourly, one day", 3, 1, 1, {}, 1},
+        {"3-hourly, all reports 6 hours", 3, 0.25, 0, {}, 1},
+        {"3-hourly, all reports 8 hours", 3, 1.0 / 3, 0, {}, 1},
+        {"6-hourly, three days", 6, 3, 3, {}, 1},
+        {"hourly, one hour missing", 1, 1, 1, {7}, 1},
+        {"3-hourly, one report missing", 3, 1, 1, {9}, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QDir(QString::fromStdString(root_)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root_)));
+        int reports = 0;
+        for (int h = 0; h <= RoundHalfEven(k.period * 24); h += k.hours) {
+            if (k.missing.count(h)) continue;
+            Report(end - h / 24.0, -50 + 7 * (h % 5), -90 + h % 3, 1010.0 + 0.5 * (h % 4));
+            ++reports;
+        }
+        TDateTime e = end, s = end - k.period;
+        ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, k.dayCount));
+        ASSERT_EQ(list_.count(), reports);
+        RecordingCanvas c(1000, 700);
+        DrawMeteogram(list_, c, k.period, k.dayCount, e);
+        for (const auto& [name, colour] :
+             {std::pair{"air temperature", kAirTemperature}, {"dew point", kDewPoint}, {"pressure", kPressure}}) {
+            const Drawn d = CurveOf(c, colour);
+            EXPECT_EQ(d.dots, reports) << name;
+            EXPECT_EQ(d.lines, reports - k.pieces) << name;
+            EXPECT_TRUE(d.ordered) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(MeteogramTest, TimeGridByDayCount) {
 }
 
 TEST_F(MeteogramTest, AGapBreaksTheCurve) {
-    for (int hh : {10, 11, 13}) Write(At(2026, 2, 1, hh), 10 * hh);
+    // hourly reports, then three hours without one
+    for (int hh : {9, 10, 11, 14}) Write(At(2026, 2, 1, hh), 10 * hh);
     TDateTime end = At(2026, 2, 1, 18), start = end - 1;
     ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "10001", end, start, 1));
     RecordingCanvas c(kW, kH);
@@ -135,9 +136,9 @@ TEST_F(MeteogramTest, AGapBreaksTheCurve) {
     int dots = 0;
     for (const Primitive& p : c.primitives)
         if (p.kind == Primitive::Kind::Ellipse && p.brush.color == kNavy) ++dots;
-    EXPECT_EQ(dots, 3);
+    EXPECT_EQ(dots, 4);
     const auto navy = Lines(c, kNavy, PenStyle::Solid);
-    ASSERT_EQ(navy.size(), 1u);  // newest first: 13 -> 11 is not joined, 11 -> 10 is
+    ASSERT_EQ(navy.size(), 2u);  // newest first: 14 -> 11 is not joined, 11 -> 10 -> 9 is
     EXPECT_EQ(navy[0]->points[0].x, XOf(At(2026, 2, 1, 11), end - 1, 1));
     EXPECT_EQ(navy[0]->points[1].x, XOf(At(2026, 2, 1, 10), end - 1, 1));
 }

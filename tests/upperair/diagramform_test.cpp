@@ -373,6 +373,7 @@ TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
         RecordingCanvas canvas(c.width, c.height);
         DiagramPageDraw(canvas, c.height, 2, c.pageMode, c.width, page);
         std::string shown;
+        std::vector<std::string> rows;
         int rightmost = 0, diagramSide = 0;
         bool titled = false;
         for (const Primitive& p : canvas.primitives) {
@@ -390,6 +391,7 @@ TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
             EXPECT_LE(p.points[0].x + metric.TextWidth(p.text), c.width) << what << " " << p.text;
             EXPECT_LE(p.points[0].y + metric.TextHeight(p.text), c.height) << what << " " << p.text;
             shown += p.text;
+            rows.push_back(p.text);
         }
         // Every line of the texts is on the page, whole (a line too long goes on in the next).
         auto solid = [](std::string t) {
@@ -397,6 +399,13 @@ TEST_F(DiagramWindowTest, BatchPageShowsEveryTextLineWholeAndUsesThePage) {
             return t;
         };
         for (const std::string& l : wanted) EXPECT_NE(solid(shown).find(solid(l)), std::string::npos) << what << ": " << l;
+        // Each line begins a row of its own with its columns as the window shows them:
+        // the level table and the indices beside it keep their gaps.
+        for (const std::string& l : wanted)
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&l](std::string r) {
+                while (!r.empty() && r.back() == ' ') r.pop_back();
+                return r.size() >= std::min<std::size_t>(l.size(), 20) && l.rfind(r, 0) == 0;
+            })) << what << ": " << l;
         // Diagram, profile and texts fill the page; the diagram takes the larger part.
         EXPECT_GT(rightmost, c.width * 3 / 4) << what;
         EXPECT_GT(diagramSide, std::min(c.width, c.height) / 2) << what;

@@ -69,8 +69,10 @@ TEST_F(DiagramTest, MissingDewPointLeavesBothSegmentsOut) {
     EXPECT_EQ(lines[0]->points[1], (Point{x, y}));
     DiagramValueToScreen(d, 2 - 7, 700, x, y);
     EXPECT_EQ(lines[1]->points[0], (Point{x, y}));
-    EXPECT_EQ(lines[0]->pen.style, PenStyle::Dot);
-    EXPECT_EQ(lines[0]->pen.width, 2);
+    // as plain as the temperature, in a colour of its own
+    EXPECT_EQ(lines[0]->pen.style, PenStyle::Solid);
+    EXPECT_EQ(lines[0]->pen.width, 4);
+    EXPECT_NE(lines[0]->pen.color, polylines[0]->pen.color);
     EXPECT_TRUE(Texts(c).empty());  // no forecast maximum
 }
 

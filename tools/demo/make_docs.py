@@ -130,7 +130,11 @@ PAGES = [
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
       "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
       "gewählten Archivordner ohne Rückfrage, und erst nach dem Speichern meldet das Programm, dass die "
-      "Einstellungen gespeichert sind; Abbrechen beendet das Programm, ohne etwas zu schreiben. Ein neues "
+      "Einstellungen gespeichert sind; dazwischen wird der Ordner der Hintergrundkarten erfragt, der auch "
+      "außerhalb des Heimatverzeichnisses liegen darf: er bleibt in den Einstellungen, und beim nächsten Start "
+      "öffnet sich die Karte aus ihm. Abbrechen auf der Seite Dateipfade beendet das Programm sofort, ohne "
+      "etwas zu schreiben, und lässt das Heimatverzeichnis, wie es war (ohne Sprachtabellen, Zeitzonendatei "
+      "und neue Ordner). Ein neues "
       "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
       "Programm seine eingebauten englischen Texte. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
       "auf den Ordnernamen wählt einen anderen Ordner. Schlüssel und Abschnitte der Einstellungsdatei, die das "
@@ -138,8 +142,11 @@ PAGES = [
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
       "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
-      "question, and only once the settings are saved does the program say so; Cancel ends the program "
-      "without writing anything. A new home directory receives the language tables that lie beside the "
+      "question, and only once the settings are saved does the program say so; in between the folder of the "
+      "background maps is asked for, which may lie outside the home directory: it stays in the settings, and "
+      "the next start opens the map from it. Cancel on the file paths page ends the program at once, without "
+      "writing anything, and leaves the home directory as it was (no language tables, time zone file or new "
+      "folders). A new home directory receives the language tables that lie beside the "
       "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
       "the maps of the picture map folder; a click on the folder name chooses another folder. Keys and "
       "sections of the settings file that the program does not know stay when it saves."),
@@ -171,7 +178,11 @@ PAGES = [
        "seine Blätterknöpfe gehen 1 oder 10 Tage vor und zurück. Für mehr als einen Tag steht je Tag eine "
        "Zeile in der Tabelle: das Datum, Auf- und Untergang des Mondes, Auf- und Untergang der Sonne mit "
        "Zeitzone und Tageslänge, dann Beginn und Ende der astronomischen, nautischen und bürgerlichen "
-       "Dämmerung, jede Spalte unter ihrem Titel. „{8}“ schreibt die Angaben in sunmoon.ini. "
+       "Dämmerung, jede Spalte unter ihrem Titel. An Tagen ohne Auf- und Untergang steht an ihrer Stelle "
+       "„{9}“ oder „{10}“ (Mond und Sonne, bei der Sonne mit der Tageslänge 24:00 oder 00:00) und „{11}“ oder "
+       "„{12}“ (Dämmerung), jeweils in den Spalten des Körpers, sodass alle folgenden Werte unter ihren Titeln "
+       "bleiben; die letzte Zeile nennt die Zeitzone der Tabelle, „UTC“ für Weltzeit. "
+       "„{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
        "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
@@ -182,28 +193,38 @@ PAGES = [
        "diagram (\"{6}\" or \"{7}\"). OK shows the table and the diagram in an output window; its paging "
        "buttons go 1 or 10 days back and forth. For more than one day the table has a line per day: the date, "
        "rise and set of the Moon, rise and set of the Sun with its time zone and the day length, then the "
-       "begin and end of the astronomical, nautical and civil twilight, each column under its title. "
+       "begin and end of the astronomical, nautical and civil twilight, each column under its title. On days "
+       "without rise and set their place holds \"{9}\" or \"{10}\" (Moon and Sun; for the Sun with the day "
+       "length 24:00 or 00:00) and \"{11}\" or \"{12}\" (twilight), each within the columns of its body, so "
+       "that every later value stays under its title; the last line names the table's time zone, \"UTC\" for "
+       "universal time. "
        "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
        "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture.",
-       1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537), []),
+       1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537, 676, 678, 677, 679), []),
     ("synseek.htm", ("Stationssuche", "Station search"),
      L("Der Knopf „?“ der Werkzeugleiste („{0}“) öffnet das Fenster „{1}“. In das Feld „{2}“ kommt der "
        "Stationsname, die Stationsnummer oder der ICAO-Ortskenner; „{3}“ schränkt die Suche auf eine Art von "
        "Stationen ein ({4}, {5}, {6}, {7}, METAR, SPECI, SYNOP+TEMP), „{8}“ wählt „{9}“ oder „{10}“. "
        "Unter „{11}“ wird gewählt, was für die gefundene Station erscheint: „{12}“ (das Stationsbild auf der "
        "Karte), „{13}“ (die Meldungsreihe, bei Aufstiegen die Aufstiegsreihe), „{14}“ (das Klimadiagramm der "
-       "Station) oder „{15}“ (das Fenster Sonne und Mond). „{16}“ sucht den ersten Treffer, „{17}“ den "
+       "Station) oder „{15}“ (das Fenster Sonne und Mond). Was erscheint, gehört immer zur gefundenen "
+       "Station, auch wenn zuvor eine andere angeklickt war; Infofeld und Stationsbild der vorigen Station "
+       "verschwinden, und eine rote Marke zeigt die gefundene Station. „{16}“ sucht den ersten Treffer, „{17}“ den "
        "nächsten, „{18}“ schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
-       "Stationsverzeichnis gesucht, markiert und mit Sonnenauf- und -untergang aufgelistet.",
+       "Stationsverzeichnis gesucht (nach Name, Nummer oder ICAO-Ortskenner), markiert und mit Sonnenauf- und "
+       "-untergang aufgelistet.",
        "The button \"?\" of the tool bar (\"{0}\") opens the window \"{1}\". The box \"{2}\" takes the "
        "station name, the station number or the ICAO location indicator; \"{3}\" restricts the search to one "
        "kind of station ({4}, {5}, {6}, {7}, METAR, SPECI, SYNOP+TEMP), \"{8}\" chooses \"{9}\" or \"{10}\". "
        "Under \"{11}\" the user chooses what is shown for the station found: \"{12}\" (the station picture "
        "on the map), \"{13}\" (the report series; for soundings the sounding series), \"{14}\" (the "
-       "station's climate diagram) or \"{15}\" (the sun and moon window). \"{16}\" finds the first match, "
+       "station's climate diagram) or \"{15}\" (the sun and moon window). What appears always belongs to "
+       "the station found, whichever station was clicked before; the previous station's hover panel and "
+       "picture go, and a red marker shows the station found. \"{16}\" finds the first match, "
        "\"{17}\" the next one, \"{18}\" closes the window. A station not on the map is looked up in the "
-       "station catalogue, marked and listed with its sunrise and sunset.",
+       "station catalogue (by name, number or ICAO location indicator), marked and listed with its sunrise "
+       "and sunset.",
        468, 894, 905, 895, 896, 897, 898, 899, 906, 907, 908, 900, 901, 902, 903, 904, 910, 911, 909), []),
     ("nvstatinfo.htm", ("Stationsangaben", "Station information"),
      ("Karten, die statt einer Messgröße die Angaben der Stationen aus dem Stationsverzeichnis zeigen.",
@@ -219,10 +240,18 @@ PAGES = [
       ("sobsart", ("Meldungsart", "Kind of report"),
        ("Welche Art Meldung die Station liefert.", "Which kind of report the station sends."), True)]),
     ("synmap.htm", ("Bodenkarte", "Surface map"),
-     ("Die Bodenkarte zeigt für den gewählten Termin einen Kartenparameter an jeder Station. Termin, Zeitschritt "
-      "und Kartenausschnitt stehen in der Statuszeile und den Menüs; der Parameter kommt aus dem Menü Parameter.",
-      "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
-      "section are in the status line and the menus; the parameter comes from the Parameter menu."),
+     L("Die Bodenkarte zeigt für den gewählten Termin einen Kartenparameter an jeder Station. Termin, Zeitschritt "
+       "und Kartenausschnitt stehen in der Statuszeile und den Menüs; der Parameter kommt aus dem Menü Parameter. "
+       "Die Pfeiltasten schalten den Termin weiter, auch nachdem die Leiste „{1}“ geschlossen ist. „{2}“, „{3}“ "
+       "und „{4}“ im Menü „{0}“ gibt es nur auf der Bodenkarte: die Titelzeile bittet um einen Klick, der den "
+       "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
+       "beendet es ebenso.",
+       "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
+       "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
+       "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
+       "\"{0}\" are offered on the surface map only: the title bar asks for a click, which draws the wind at "
+       "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well.",
+       470, 471, 600, 599, 601),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
          "„{3}“ und „{4}“ an: die Karte wird um den angeklickten Punkt neu gezeichnet, er steht in der Mitte, und "
@@ -355,8 +384,8 @@ PAGES = [
     ("synhit.htm", ("Trefferlisten", "Hit lists"),
      L("Die Knöpfe „Hi“ ({0}) und „Lo“ ({1}) der Werkzeugleiste ordnen die Stationen der "
        "gezeigten Karte nach dem Wert des aktuellen Kartenparameters, höchste oder tiefste zuerst. Die Karte "
-       "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“ listet die "
-       "ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
+       "zeigt dann nur die ersten Stationen der Rangfolge; das Ausgabefenster „{2} : Parameter“, so breit wie "
+       "seine Zeilen, listet die ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
        "keine Untergrenze) werden nicht eingereiht. "
@@ -365,8 +394,8 @@ PAGES = [
        "Stapelprotokoll.",
        "The buttons \"Hi\" ({0}) and \"Lo\" ({1}) of the tool bar rank the stations "
        "of the map shown by the value of the current map parameter, highest or lowest first. The map then "
-       "shows only the first stations of the ranking; the output window \"{2} : parameter\" lists the first "
-       "stations with their values. How many stations the map and the list show is set on the stations page "
+       "shows only the first stations of the ranking; the output window \"{2} : parameter\", as wide as its "
+       "lines, lists the first stations with their values. How many stations the map and the list show is set on the stations page "
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
@@ -424,32 +453,45 @@ PAGES = [
        L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ öffnen ein eigenes Fenster mit dem Meteogramm "
          "der Station über die Spanne des Eintrags: 1 bis 24 Tage oder die letzten 6 oder 8 Stunden mit allen "
          "Meldungen. Hinter dem Meteogramm hält das Fenster die Parametertabelle (eine Zeile je Element, eine "
-         "Spalte je Meldung): der Knopf „Text“ oder der Eintrag „{4}“ im Kontextmenü des Fensters zeigt sie, "
+         "Spalte je Meldung): der Knopf „Text“ oder der Eintrag „{4}“ im Kontextmenü des Fensters zeigt sie "
+         "von ihrem Anfang an, das Fenster so groß wie die Tabelle, höchstens so groß wie der Bildschirm; "
          "„{5}“ führt zurück. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt. Hat eine "
          "Flugplatzmeldung keinen Luftdruck auf Meeresniveau, steht der QNH an seiner Stelle: Tabelle und Liste "
          "kennzeichnen ihn mit „Q“ (in der Tabelle hinter seinen drei Ziffern) und einem Hinweis am Ende, das "
          "Meteogramm schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
-         "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo mehr als eine Stunde (oder "
-         "ein Schritt der Zeitachse) zwischen zwei Werten liegt, und ein einzelner Wert steht als Punkt. "
+         "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo zwischen zwei Werten mehr "
+         "als der übliche Meldeabstand der Station und mehr als zwei Schritte der Zeitachse liegen: Meldungen "
+         "alle drei oder sechs Stunden ergeben eine Kurve, und eine einzelne fehlende Stundenmeldung "
+         "unterbricht sie nicht. Ein einzelner Wert steht als Punkt. "
          "Die Zeile des Wetters nennt nur signifikantes Wetter; die Bedeckung hat ihre eigenen Zeilen. "
          "Stundendateien des Zeitraums, die noch doppelte Meldungen enthalten, werden zuerst "
          "davon bereinigt (mit der Einstellung „killdubs“, mehrere Dateien zugleich; eine Datei, die ein "
          "Decoder gerade zum Schreiben offen hält, bleibt ihm und wird ohne ihre Doppel gezeigt); der Fortschrittsbalken "
-         "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien.",
+         "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien. Die Spanne endet am "
+         "Termin, liegt um ihn herum oder beginnt an ihm, wie die Richtung der Zeitreihen in den Einstellungen "
+         "sagt; der Titel nennt sie. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
+         "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen, und ohne jede Meldung sagt eine "
+         "Meldung, dass der Zeitraum keine enthält.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
          "meteogram over the item's span: 1 to 24 days, or the last 6 or 8 hours with every report. Behind the "
          "meteogram the window keeps the parameter table (one row per element, one column per report): the "
-         "button \"Text\" or the item \"{4}\" of the window's pop-up menu shows it, \"{5}\" goes back. When the "
+         "button \"Text\" or the item \"{4}\" of the window's pop-up menu shows it from its start, the "
+         "window as large as the table and at most as large as the screen; \"{5}\" goes back. When the "
          "file is not named by date, the period is asked for. Where an airport report has no sea-level "
          "pressure, the altimeter setting (QNH) takes its place: the table and the listing mark it with a "
          "\"Q\" (in the table after its three digits) and a note at the end, the meteogram writes \"QNH\" "
          "above its pressure scale. The meteogram joins the values of a curve also across reports that lack "
-         "the value; it breaks the curve only where more than an hour (or one step of the time axis) lies "
-         "between two values, and a single value stands as a dot. The row of the present weather names "
+         "the value; it breaks the curve only where more than the station's usual reporting interval and "
+         "more than two steps of the time axis lie between two values: reports every three or six hours make "
+         "a curve, and a single missing hourly report does not break it. A single value stands as a dot. The row of the present weather names "
          "significant weather only; the cloud cover has rows of its own. Hourly files of the period that still hold "
          "duplicates are cleaned of them first (with the setting \"killdubs\", several files at once; a file a "
          "decoder holds open for writing is left to it and shown without its duplicates); the "
-         "progress bar shows it, and Esc then shows the reports of the files cleaned so far.",
+         "progress bar shows it, and Esc then shows the reports of the files cleaned so far. The span ends at "
+         "the term, lies around it or begins at it, as the direction of the series in the settings says; the "
+         "title names it. Where the archive holds no report for a part of the span, a note under the time axis "
+         "says before or after which time they are missing, and without any report a message says that the "
+         "period holds none.",
          453, 457, 458, 459, 658, 659), False),
       ("tabelle", ("Tabelle", "Table"),
        L("„{0}“ fragt nach dem Zeitraum und listet die Meldungen der Station, eine Zeile je Meldung: Wind, "
@@ -478,7 +520,8 @@ PAGES = [
         "pictures. The weather texts come from the file of the setting WXT_file."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
-       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Ein "
+       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
+       "Zeitschritt von 12 Stunden geht von Aufstiegstermin zu Aufstiegstermin (00 und 12 UTC). Ein "
        "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
        "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
        "wird. Ein Wert, den der Aufstieg nicht hat, erscheint nicht als Zahl: eine Druckfläche unter dem Boden "
@@ -506,7 +549,8 @@ PAGES = [
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
-       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. A "
+       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. The "
+       "time step of 12 hours goes from sounding hour to sounding hour (00 and 12 UTC). A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
        "stations. A value the sounding does not hold shows no number: a pressure level below the ground or "
@@ -609,7 +653,11 @@ PAGES = [
          "whole, its date row included.", 462), False)]),
     ("tldiagram.htm", ("Thermodynamisches Diagramm", "Thermodynamic diagram"),
      L("Das Diagrammfenster zeichnet bis zu drei Aufstiege als SkewT-logP- oder Stüve-Diagramm mit Wind, "
-       "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Es öffnet "
+       "Adiabaten, Mischungsverhältnis und auf Wunsch ICAO-Atmosphäre und Kondensstreifenkurven. Der Taupunkt "
+       "ist eine durchgezogene Linie, so kräftig wie die Temperatur, in einer eigenen Farbe. Nach einem "
+       "Sprachwechsel zeigen Menüs und Knöpfe die neue Sprache, auch wenn das Fenster offen ist. Auf dem Bild "
+       "des Stapellaufs stehen die Texte neben dem Diagramm wie im Ausgabefenster, jede Zeile mit ihren "
+       "Spalten; eine zu breite Zeile geht unter ihrer Spalte weiter. Es öffnet "
        "sich mit „{0}“ im Menü Datei und aus dem Kontextmenü der Höhenkarte („{1}“, „{2}“). Menü „{17}“: "
        "„{3}“, „{4}“ (Auswahl nach „{5}“ oder „{6}“, höchstens drei Aufstiege; ihre Dateiauswahl beginnt im "
        "Ordner der TEMP-Datei in Gebrauch, zeigt diesen Ordner oben an und nimmt einen getippten Namen oder "
@@ -641,7 +689,11 @@ PAGES = [
        "Isobare; „{36}“ öffnet das Feld „{37}“, das aus Temperatur, Druck und Taupunkt, relativer Feuchte "
        "oder Feuchttemperatur die Feuchtegrößen ausgibt.",
        "The diagram window draws up to three soundings as a SkewT-logP or Stüve diagram with wind, adiabats, "
-       "mixing ratio and, when switched on, the ICAO atmosphere and contrail curves. It opens with \"{0}\" in "
+       "mixing ratio and, when switched on, the ICAO atmosphere and contrail curves. The dew point is a solid "
+       "line, as strong as the temperature, in a colour of its own. After a change of language the menus and "
+       "buttons show the new language, also while the window is open. On the picture of a batch run the texts "
+       "stand beside the diagram as in the output window, each line with its columns; a line too wide goes on "
+       "under its column. It opens with \"{0}\" in "
        "the File menu and from the pop-up menu of the upper-air map (\"{1}\", \"{2}\"). Menu \"{17}\": "
        "\"{3}\", \"{4}\" (selection by \"{5}\" or \"{6}\", at most three soundings; its file picker starts "
        "in the folder of the TEMP file in use, shows that folder at the top and takes a typed name or a path "

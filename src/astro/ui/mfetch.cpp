@@ -57,6 +57,12 @@ TFetchForm::TFetchForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 void TFetchForm::SetFF(int speedKt) { WindSpin->setValue(speedKt); }
 
 void TFetchForm::FormShow() {
+    ApplyLanguage();
+    previousFetch_ = FetchSpin->value();
+    WindSpinChange();
+}
+
+void TFetchForm::ApplyLanguage() {
     Label1->setText(LangText(1724));
     Label2->setText(LangText(1725));
     Label3->setText(LangText(1726));
@@ -64,8 +70,6 @@ void TFetchForm::FormShow() {
     Label5->setText(LangText(1728));
     Label6->setText(LangText(1729) + " :");
     setWindowTitle(LangText(1723));
-    previousFetch_ = FetchSpin->value();
-    WindSpinChange();
 }
 
 void TFetchForm::WindSpinChange() {

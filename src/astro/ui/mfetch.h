@@ -15,6 +15,8 @@ public:
 
     void SetFF(int speedKt);
     void FormShow();
+    // Captions in the program's language (again after a switch).
+    void ApplyLanguage();
     void WindSpinChange();
 
     QSpinBox *WindSpin, *WinddauerSpin, *FetchSpin;

@@ -108,14 +108,18 @@ void TWindProfilForm::HEditChange() {
 }
 
 void TWindProfilForm::FormShow() {
+    ZnullBox->setCurrentIndex(5);
+    ApplyLanguage();
+}
+
+void TWindProfilForm::ApplyLanguage() {
     for (int i = 0; i < kSurfaceClassCount && i < ZnullBox->count(); ++i)
         ZnullBox->setItemText(i, LangText(1712 + i));
     StabilBtn->setText(LangText(7405));
     NeutralBtn->setText(LangText(7406));
     LabilBtn->setText(LangText(7407));
-    ZnullBox->setCurrentIndex(5);
-    if (caption.empty()) caption = GetLangText(1722);
-    setWindowTitle(platform::FromCp1252(caption));
+    // A station's name stays; the window's own title follows the language.
+    setWindowTitle(caption.empty() ? LangText(1722) : platform::FromCp1252(caption));
     HEditChange();
 }
 

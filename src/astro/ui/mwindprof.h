@@ -21,6 +21,8 @@ public:
     void HEditChange();
     void FormShow();
     void FormClose();
+    // Captions and the table in the program's language (again after a switch).
+    void ApplyLanguage();
 
     QLineEdit* UEdit;
     QRadioButton *kmbtn, *msbtn, *ktBtn, *mlbtn;
@@ -29,7 +31,7 @@ public:
     QRadioButton *StabilBtn, *NeutralBtn, *LabilBtn;
     QPlainTextEdit* Memo;
     QPushButton* CloseBtn;
-    std::string caption;  // empty: text 1722 on the next show
+    std::string caption;  // empty: text 1722
 
 protected:
     void showEvent(QShowEvent* e) override;

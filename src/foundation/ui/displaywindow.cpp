@@ -11,8 +11,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -196,6 +198,10 @@ void TDisplayWindow::Refresh() {
             Memo->setTextColor(QColor(c.r, c.g, c.b));
             Memo->append(platform::FromCp1252(lines[i]));
         }
+        // The text opens at its top, not where the last line left the view.
+        Memo->moveCursor(QTextCursor::Start);
+        Memo->horizontalScrollBar()->setValue(0);
+        Memo->verticalScrollBar()->setValue(0);
         SwitchBtn->setText("Graph");
         SwitchBtn->setEnabled(form_.HasBitmap());
     } else {
@@ -227,9 +233,12 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     pal.setColor(QPalette::Window, QColor(bg.r, bg.g, bg.b));
     setPalette(pal);
     const QSize screen = TDisplayForm::ScreenSize();
-    const QSize area = ContentSize(g);
     const int below = (StatusBar->isHidden() ? 0 : StatusBar->sizeHint().height()) +
                       (ScrollPanel->isHidden() ? 0 : ScrollPanel->sizeHint().height());
+    // A text as high as the screen leaves room for the panels under it.
+    DisplayGeometry fitted = g;
+    if (fitted.fitHeight) fitted.heightLimit = std::min(fitted.heightLimit, std::max(60, screen.height() - below));
+    const QSize area = ContentSize(fitted);
     resize(std::min(std::max(area.width(), 120), screen.width()),
            std::min(std::max(area.height() + below, 60), screen.height()));
     int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;

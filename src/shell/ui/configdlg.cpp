@@ -240,12 +240,17 @@ void RemoveConfigDialog() { Instance().reset(); }
 bool FirstStartDialog() {
     TConfigDlg* d = ConfigDlg();
     if (!d || !IsInteractive()) return false;
+    // The map starts from its defaults before the paths page, whose OK asks for the
+    // folder of the background maps: the folder chosen there is the one used.
+    InitMapConfig(CurrentPolygons(), CurrentMap(), true);
+    MapList().file.dir = "map\\";
     d->PfadEinstellungsPanel->hide();
     const bool ok = d->Execute(d->Dateipfade);
     d->PfadEinstellungsPanel->show();
-    InitMapConfig(CurrentPolygons(), CurrentMap(), true);
-    MapList().file.dir = "map\\";
-    return d->Execute(d->PolygonePage) || ok;
+    // Cancelled on the paths page: the program ends without a settings file.
+    if (!ok) return false;
+    d->Execute(d->PolygonePage);
+    return true;
 }
 
 bool SelectMapPage(bool chooseDirectory) {

@@ -7,6 +7,7 @@
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -16,6 +17,9 @@
 #include "shell/buttonrules.h"
 #include "shell/ui/docform.h"
 #include "astro/ui/dsunmoon.h"
+#include "astro/ui/mfetch.h"
+#include "astro/ui/mwindprof.h"
+#include "upperair/ui/diagramform.h"
 #include "surface/voyage.h"
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
@@ -23,6 +27,7 @@
 #include "shell/ui/parammenu.h"
 #include "shell/ui/printoption.h"
 #include "shell/sethelpers.h"
+#include "surface/climate.h"
 #include "surface/extremes.h"
 #include "surface/polygons.h"
 #include "shell/termmodel.h"
@@ -180,12 +185,27 @@ void MainMenus::ApplyLanguage() {
     for (int i = 0; i < 5; ++i)
         if (const std::string t = GetLangText(719 + i); !t.empty())
             if (auto* a = window_.findChild<QAction*>(pageItems[i])) a->setText(Q(t));
-    // What the window built from texts before: the step hints and the caption of the map shown.
+    // What the window built from texts before: the step hints, the caption of the map shown
+    // and the term's day name (the climate month buttons with the redraw of their map).
     timeBoxes_.SetTimeScrollHint();
     if (MapView& view = CurrentMapView(); !view.caption.empty()) {
         view.caption = view.Caption();
         host_.SetHeader();
     }
+    host_.RelabelTerm();
+    // The tool windows that exist, open or not, take the language too. They are found
+    // first: the diagram window's new menus replace top-level widgets of the list.
+    std::vector<TDiagramForm*> diagrams;
+    std::vector<TFetchForm*> fetches;
+    std::vector<TWindProfilForm*> profiles;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* diagram = qobject_cast<TDiagramForm*>(top)) diagrams.push_back(diagram);
+        if (auto* fetch = qobject_cast<TFetchForm*>(top)) fetches.push_back(fetch);
+        if (auto* profile = qobject_cast<TWindProfilForm*>(top)) profiles.push_back(profile);
+    }
+    for (TDiagramForm* d : diagrams) d->ApplyLanguage();
+    for (TFetchForm* f : fetches) f->ApplyLanguage();
+    for (TWindProfilForm* p : profiles) p->ApplyLanguage();
 }
 
 void MainMenus::EnableForecastMenu() {

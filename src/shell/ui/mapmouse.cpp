@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QPainter>
@@ -197,6 +198,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     }
     CursorImage->hide();
     SynopTimePanel->hide();
+    InvisibleEdit->setFocus();  // the arrow keys step the term again, whatever had the keys
     if (ZoomArmed) {
         if (SelectionWanted || !MapSelected(MapList())) {
             HinweisHide();
@@ -622,6 +624,15 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
         found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea);
+        if (found) {
+            // The station found is the one every display shows, as if it had been
+            // clicked; the hover panel and picture of the one before go.
+            RememberClickedObs();
+            HideHover();
+            int x = 0, y = 0;
+            CurrentMap().LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+            ShowCursorImage(x, y, "");
+        }
         if (found && action == 3 && LoadSelectedObs(p)) {
             const double term = CurrentTerm().TermDateTime;
             ShowSunMoonDialog(DcbGetStationName(p.Reader), term != 0 ? term : QDateTimeToDays(platform::CurrentClock().NowUtc()), DcbGetLatitude(p.Reader),
@@ -631,7 +642,10 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 0) ShowStationImage(5);
     }
     QApplication::restoreOverrideCursor();
-    if (found) return;
+    if (found) {
+        HideHover();
+        return;
+    }
     platform::Prompter& prompter = platform::CurrentPrompter();
     if (retry) {
         prompter.Message(GetLangText(564));
@@ -719,12 +733,16 @@ void TMetViewForm::DegMNClick(int item) {
 }
 
 void TMetViewForm::HinweisShow(const std::string& text) {
-    savedCaption_ = platform::ToCp1252(windowTitle());
+    // A second note replaces the first: the caption under both stays the map's.
+    if (hint_.empty()) savedCaption_ = platform::ToCp1252(windowTitle());
+    hint_ = text;
     setWindowTitle(Q(text));
 }
 
 void TMetViewForm::HinweisHide() {
-    if (!savedCaption_.empty()) setWindowTitle(Q(savedCaption_));
+    if (hint_.empty()) return;
+    hint_.clear();
+    setWindowTitle(Q(savedCaption_));
 }
 
 bool TMetViewForm::ShowSynopTimeSeries(int item) {
@@ -757,9 +775,18 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     else
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
-    const bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
+    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
+    // The collection reaches on to the next main hour; what is shown ends with the period.
+    end = period.to;
+    if (any) SeriesKeepPeriod(StationSeries(), start, end);
+    any = any && StationSeries().count() > 0;
     AppendLogLine(LogFilePath(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
-    if (!any) return false;
+    if (!any) {
+        platform::CurrentPrompter().Message(GetLangText(7700) + ": " + DcbGetStationName(p.Reader) + " " +
+                                                DateTimeToDDMMYYYYhhnn(start) + " - " + DateTimeToDDMMYYYYhhnn(end),
+                                            platform::MessageKind::Information);
+        return false;
+    }
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;
     const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
                               DateTimeToYYYYMMDDhhnn(end);

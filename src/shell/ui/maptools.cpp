@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -126,6 +127,7 @@ void TMetViewForm::BuildMapTools() {
 }
 
 void TMetViewForm::DistanzenMNClick() {
+    EndToolModes();
     NavMode = true;
     NavPanel->show();
     NavPanel->raise();
@@ -180,9 +182,23 @@ void TMetViewForm::CloseNavBoxBtnClick() {
     NavLabel->clear();
     NavDateLabel->clear();
     NavMode = false;
+    navDrawing_ = false;
     Overlay(NavOverlay)->shown = false;
     NavOverlay->hide();
+    // The speed box had the keys: they go back to the term steps.
+    InvisibleEdit->setFocus();
     NavPanel->hide();
+}
+
+void TMetViewForm::EndToolModes() {
+    if (NavPanel && NavMode) CloseNavBoxBtnClick();
+    WindMode = false;
+    if (SelectionWanted) {
+        SelectionWanted = false;
+        ZoomArmed = false;
+        CopyKind = 0;
+    }
+    HinweisHide();
 }
 
 void TMetViewForm::WindMNClick(const char* item) {
@@ -191,7 +207,7 @@ void TMetViewForm::WindMNClick(const char* item) {
     const std::string name = item;
     // WindMN the wind over land, VgeoMN the geostrophic wind, TrueWindSeaMN the wind at sea
     PointWindKind = name == "VgeoMN" ? kGeostrophicWind : name == "TrueWindSeaMN" ? kSeaWind : kLandWind;
-    if (NavMode) CloseNavBoxBtnClick();  // the clicks are the wind's now
+    EndToolModes();  // the clicks are the wind's now
     WindMode = true;
     const int hint = PointWindKind == kLandWind ? 599 : PointWindKind == kGeostrophicWind ? 600 : 601;
     HinweisShow(GetLangText(hint) + " : " + GetLangText(602));
@@ -199,7 +215,9 @@ void TMetViewForm::WindMNClick(const char* item) {
 
 void TMetViewForm::PlotVG(int x, int y) {
     const MapFrame& frame = CurrentMap();
-    if (!WindMode || !frame.PointInMap(x, y, 0)) return;
+    if (!WindMode || !IsSurface(View().dataMode) || !frame.PointInMap(x, y, 0)) return;
+    // One click, one wind: the tool ends with its answer.
+    EndToolModes();
     double lon = 0, lat = 0;
     frame.XY2LatLon(lon, lat, x, y);
     double radius = 0, direction = 0, speed = 0;

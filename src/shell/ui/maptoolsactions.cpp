@@ -205,6 +205,7 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
         platform::CurrentPrompter().Message(GetLangText(kind == 2 ? 6711 : 6712), platform::MessageKind::Information);
         return;
     }
+    EndToolModes();
     CopyKind = kind;
     SelectionWanted = true;
     ZoomArmed = true;

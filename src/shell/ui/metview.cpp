@@ -308,8 +308,10 @@ void TMetViewForm::SetDataMode(DataMode mode) {
     if (mode == DataMode::Climate && !climate) mode = DataMode::None;
     const DataMode previous = view.dataMode;
     view.dataMode = DataModeForTerm(mode, CurrentTerm().TermDateTime, NowUTC());
-    // The hover text and pictures belong to the stations of the mode left.
+    // The tools and the hover text and pictures belong to the stations of the mode left.
     if (view.dataMode != previous && CursorStatus) {
+        // a step into the forecast hours keeps the map's kind and its tool
+        if (ObservedOf(view.dataMode) != ObservedOf(previous)) EndToolModes();
         DelayTimer->stop();
         CursorText.clear();
         for (QWidget* w : {static_cast<QWidget*>(CursorStatus), static_cast<QWidget*>(CursorImage),
@@ -387,6 +389,12 @@ void TMetViewForm::SetHeader() {
         const int pad = std::max(1, chars - static_cast<int>(head.size() + tail.size()));
         caption = head + std::string(static_cast<size_t>(pad), ' ') + tail +
                   (key == std::string::npos ? std::string() : std::string(40, ' ') + caption.substr(key));
+    }
+    // A tool's note stays in the caption until the tool ends; the header waits under it.
+    if (!hint_.empty()) {
+        savedCaption_ = caption;
+        setWindowTitle(Q(hint_));
+        return;
     }
     setWindowTitle(Q(caption));
 }
@@ -509,7 +517,10 @@ bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {
 
 void TMetViewForm::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-        case Qt::Key_Escape: SetAbortFlag(); break;
+        case Qt::Key_Escape:
+            SetAbortFlag();
+            EndToolModes();
+            break;
         case Qt::Key_Left:
         case Qt::Key_Up:
             termView_.GetTERMIN(Sender::decTimeBtn);
@@ -559,9 +570,9 @@ void TMetViewForm::HiLoBtnClick(const char* control) {
     }
     // A text count of 0 leaves the output window as it was.
     if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
-    out.ShowMemo(-1, -1, width() * 4 / 5, 0,
-                 GetLangText(593) + " : " + MapParamCaption(view.surfaceCode, CurrentTerm().TermDateTime), "",
-                 "");
+    // As wide as the ranking's lines, not as the main window.
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode, CurrentTerm().TermDateTime),
+                 "", "");
 }
 
 void TMetViewForm::HitListBtnClick(bool fromButton) {
@@ -622,6 +633,11 @@ void TMetViewForm::ConfigPanelClick(bool fromPanel) {
     }
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+}
+
+void TMetViewForm::RelabelTerm() {
+    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
+    if (!FirstShow && View().dataMode == DataMode::Climate) ChangeMonth(0);
 }
 
 void TMetViewForm::ConnectParts() {

@@ -185,6 +185,8 @@ public:
     void LineToWP(int x, int y);
     void InitNavLabel();
     void CloseNavBoxBtnClick();
+    // Ends the distance line, the wind at a point and the copy rectangle (Esc, a change of data mode).
+    void EndToolModes();
     void WindMNClick(const char* item);  // WindMN, VgeoMN, TrueWindSeaMN
     void PlotVG(int x, int y);
     void WavesMNClick();
@@ -304,6 +306,7 @@ private:
     // The parts' controls connected to the window's actions and to each other.
     void ConnectParts();
     bool IsFirstShow() const override { return FirstShow; }
+    void RelabelTerm() override;
     QTimer& TermTimer() override { return *Timer; }
     void BuildDisplayPanel();
     void ApplyDisplayRules(const ButtonRules& rules);
@@ -321,7 +324,8 @@ private:
     std::unique_ptr<TDisplayForm> seriesWindow_;  // the private window of the last report series
     std::unique_ptr<TDisplayWindow> seriesView_;  // its window, destroyed first
     int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
-    std::string savedCaption_;
+    std::string savedCaption_;  // the caption under the note; SetHeader keeps it current
+    std::string hint_;          // the note in the caption while a tool waits for a click
     bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
 };
 

@@ -114,9 +114,10 @@ void TermView::LoadTerm() {
 
 bool TermView::OpenDataFile(const std::string& serverDir, std::string& currentFile,
                             const std::string& pattern) {
-    static const int captions[] = {587, 588, 589, 590};
+    // Texts 587-590 name SYNOP, TEMP, model (upper-air forecast) and forecast (surface) files.
+    static const int captions[] = {587, 590, 588, 589};  // by data mode 1-4
     const DataMode mode = CurrentMapView().dataMode;
-    const int m = static_cast<int>(mode);  // the captions in mode order
+    const int m = static_cast<int>(mode);
     if (m >= 1 && m <= 4) window_.setWindowTitle(Q(GetLangText(captions[m - 1])));
     DateiName rec = PathRecord(currentFile);
     if (ExtractDirPart(currentFile).empty() || ExtractDirPart(currentFile) == "\\")
@@ -273,7 +274,7 @@ bool TermView::StepRequest(int dir) {
         host_.RefreshMap();
         return true;
     }
-    const TermStep next = StepTerm(tm.TermDateTime, dir, step, NowUTC());
+    const TermStep next = StepTerm(tm.TermDateTime, dir, step, NowUTC(), IsUpperAir(view.dataMode));
     tm.TermDateTime = next.term;
     if (next.toNow) {
         navigator_.SetBusy(false);

@@ -16,6 +16,7 @@
 #include "platform/cp1252.h"
 #include "shell/mapview.h"
 #include "shell/sethelpers.h"
+#include "shell/termmodel.h"
 #include "shell/ui/buttonpanels.h"
 #include "shell/ui/mainmenus.h"
 #include "surface/climate.h"

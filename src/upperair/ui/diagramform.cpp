@@ -96,6 +96,7 @@ void TDiagramForm::FormShow(const std::string& mode) {
     printOptions.penWidth = ps.PenWidth > 0 ? ps.PenWidth : 1;
     relSize_ = std::clamp(Settings().diagramRelSize, 50, 100);
     kind_ = Settings().diagram_type == 2 ? 2 : 1;
+    if (menuLanguage_ != Language().number) ApplyLanguage();  // switched while the window was not told
     SyncSettingItems();
     SetRelSize(relSize_);
     // The first show picks the size; later shows keep what the user made of it.

@@ -71,6 +71,9 @@ public:
     void VorTemps();
     // Stores the window's settings in the settings file; false when nothing was saved.
     bool SaveConfig();
+    // Menus built anew in the program's language, with the states they show; the tool
+    // hints and panel titles follow.
+    void ApplyLanguage();
 
     // Runs one evaluation code (menu item or batch).
     void Evaluate(int code);
@@ -119,6 +122,7 @@ protected:
 private:
     void BuildMenus();
     void BuildPanels();
+    void ApplyToolTips();
     void CursorStatusAt(QPoint p, bool held);
     void PrintOptionBoxOk();
     void SyncSettingItems();
@@ -150,6 +154,7 @@ private:
     bool sized_ = false;
     bool frameKnown_ = false;  // the window frame has been measured once since the first show
     int kind_ = 1;
+    int menuLanguage_ = 0;  // the language the menus were built in
     bool zoomArmed_ = false, bandActive_ = false, held_ = false, markLfc_ = false;
     bool contrail_ = false, icao_ = false;
     bool unattended_ = false;

@@ -79,7 +79,6 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     auto label = [&](const char* name) {
         auto* l = new QLabel(Image);
         l->setObjectName(name);
-        l->setToolTip(LangText(6219));
         l->installEventFilter(this);
         return l;
     };
@@ -114,17 +113,12 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     addTempBtn->setCheckable(true);
     xchgTempBtn->setCheckable(true);
     xchgTempBtn->setChecked(true);
-    // The letters are short; what they do is in the language table.
-    const std::pair<QToolButton*, int> tips[] = {{ZoomInBtn, 124},   {RefreshBtn, 6215}, {SaveCFGBtn, 6208},
-                                                 {addTempBtn, 364},  {xchgTempBtn, 1903}, {ProfileBtn, 2059},
-                                                 {PrintBtn, 6260},   {HelpBtn, 6216},    {RemarkBtn, 6257}};
-    for (const auto& [button, text] : tips) button->setToolTip(LangText(text));
     RelSizeBtn = new QSpinBox(SpeedButtonPanel);
     RelSizeBtn->setObjectName("RelSizeBtn");
     RelSizeBtn->setRange(50, 100);
     RelSizeBtn->setSingleStep(10);
-    RelSizeBtn->setToolTip(LangText(759));
     tools->addWidget(RelSizeBtn);
+    ApplyToolTips();
     BuildPanels();
     tools->addStretch(1);
     row->addWidget(SpeedButtonPanel);
@@ -141,6 +135,7 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     band_ = new QRubberBand(QRubberBand::Rectangle, Image);  // an overlay, nothing drawn into the picture
 
     BuildMenus();
+    menuLanguage_ = Language().number;
 
     connect(ZoomInBtn, &QToolButton::clicked, this, [this] {
         zoomArmed_ = true;
@@ -183,6 +178,36 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
         std::string a;
         ShowHelpPage(a, "tldiagram.htm", false);
     });
+}
+
+void TDiagramForm::ApplyToolTips() {
+    // The letters are short; what they do is in the language table.
+    const std::pair<QWidget*, int> tips[] = {{ZoomInBtn, 124},   {RefreshBtn, 6215}, {SaveCFGBtn, 6208},
+                                             {addTempBtn, 364},  {xchgTempBtn, 1903}, {ProfileBtn, 2059},
+                                             {PrintBtn, 6260},   {HelpBtn, 6216},    {RemarkBtn, 6257},
+                                             {RelSizeBtn, 759},  {Label1, 6219},     {Label2, 6219},
+                                             {Label3, 6219}};
+    for (const auto& [widget, text] : tips) widget->setToolTip(LangText(text));
+}
+
+void TDiagramForm::ApplyLanguage() {
+    // Menus, their action groups and the two pop-ups go; BuildMenus makes them in
+    // the language now loaded, and the items take the states the window keeps.
+    menuBar()->clear();
+    for (QMenu* m : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete m;
+    delete PopupMenu1;
+    delete PopupMenu2;
+    BuildMenus();
+    menuLanguage_ = Language().number;
+    SyncSettingItems();
+    if (auto* a = findChild<QAction*>("ContrailMN")) a->setChecked(contrail_);
+    if (auto* a = findChild<QAction*>("ICAOMN")) a->setChecked(icao_);
+    ApplyToolTips();
+    const std::pair<QGroupBox*, int> panels[] = {{ConvectionPanel, 6255}, {FogPanel, 133},
+                                                 {LiftPanel, EvaluationCaptionText(136)}, {RemarkPanel, 6257},
+                                                 {PsychroPanel, 6259},   {PrintOptionBox, 6260}};
+    for (const auto& [panel, text] : panels) panel->setTitle(LangText(text));
+    if (isVisible()) DrawDiagram();
 }
 
 void TDiagramForm::BuildPanels() {
@@ -430,7 +455,7 @@ void TDiagramForm::BuildMenus() {
     });
     QAction* skew = check("SkewTMN", LangText(6212), true, [this] { SetKind(1); });
     QAction* stueve = check("StueveMN", LangText(6213), false, [this] { SetKind(2); });
-    auto* kinds = new QActionGroup(this);
+    auto* kinds = new QActionGroup(view);
     kinds->addAction(skew);
     kinds->addAction(stueve);
     view->addSeparator();
@@ -453,7 +478,7 @@ void TDiagramForm::BuildMenus() {
     view->addSeparator();
     QAction* top100 = check("Top100MN", LangText(2053), true, [this] { SetTopPressure(100); });
     QAction* top10 = check("Top10MN", LangText(2054), false, [this] { SetTopPressure(10); });
-    auto* tops = new QActionGroup(this);
+    auto* tops = new QActionGroup(view);
     tops->addAction(top100);
     tops->addAction(top10);
     check("WindFiederMN", LangText(2055), !Settings().windNumeric, [this](bool on) {
@@ -462,7 +487,7 @@ void TDiagramForm::BuildMenus() {
     });
     QAction* feet = check("feetMN", LangText(2056), false, [this] { SetHeightsFeet(true); });
     QAction* meter = check("MeterMN", LangText(2057), true, [this] { SetHeightsFeet(false); });
-    auto* heights = new QActionGroup(this);
+    auto* heights = new QActionGroup(view);
     heights->addAction(feet);
     heights->addAction(meter);
     view->addSeparator();
