@@ -18,6 +18,7 @@
 #include "surface/extremes.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "surface/surfacecodes.h"
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
 
@@ -27,18 +28,15 @@ namespace {
 
 bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
-bool ComparesTerms(int code) { return InRange(code, 5044, 5048) || code == 9005; }
-
-// Codes whose value is a ceiling; its markers (clear, NSC, no ceiling) are no
-// heights and stay out of the ranking.
-bool RanksCeiling(int code) { return InRange(code, 6003, 6006) || code == 7011 || code == 7012 || code == 7019 || code == 7020; }
+// The comparison table of these codes is freed after the ranking (the forecast's stays).
+bool ComparesTerms(int code) {
+    const CodeCompare compare = SurfaceCodeOf(code).compare;
+    return compare != CodeCompare::None && compare != CodeCompare::Forecast;
+}
 
 int DecimalsOf(int code) {
-    if (code == 7009 || code == 7021 || code == 5005 || InRange(code, 5010, 5012) || code == 9106 || code == 9002)
-        return 1;
-    if (code == 4011 && UnitSettings().pressureMode == 1) return 1;
-    if (InRange(code, 9101, 9103)) return 2;
-    return 0;
+    if (code == 4011 && UnitSettings().pressureMode == 1) return 1;  // hPa in tenths
+    return SurfaceCodeOf(code).decimals;
 }
 
 std::string Fit(std::string s, std::size_t width) {
@@ -118,7 +116,8 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
                            colourValue))
             continue;
         if (value == kMissing) continue;
-        if (RanksCeiling(code) && IsCeilingMarker(static_cast<int>(value))) continue;
+        // a ceiling's markers (clear, NSC, no ceiling) are no heights
+        if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(value))) continue;
         ExtremeListAdd(list, i, sign, value);
     }
     Progress(0, 0);
