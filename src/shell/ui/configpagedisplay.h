@@ -3,7 +3,6 @@
 // units, language, sound and icon sets.
 #include <QWidget>
 #include <functional>
-#include "foundation/shellsettings.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -3,7 +3,6 @@
 // forecast files lie locally and on the server, locks and updates. At the
 // first start it shows only the preset lists.
 #include <QWidget>
-#include "foundation/shellsettings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,7 +2,6 @@
 // The settings page of station lists and names: hit list lengths, how names
 // are shortened, time series spans, the station, priority and climate files.
 #include <QWidget>
-#include "foundation/shellsettings.h"
 
 class QCheckBox;
 class QGroupBox;
