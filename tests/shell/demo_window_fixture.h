@@ -33,11 +33,13 @@
 
 namespace nv::test {
 
-// The map chosen and drawn by a test stays in the process otherwise.
+// The map chosen and drawn by a test stays in the process otherwise, and so does the
+// window geometry a save took: the next window would open at that size and scroll.
 inline void ForgetMap() {
     SetMapIndex(MapList(), 0);
     CurrentMapView() = MapView{};
     CurrentMap() = MapFrame{};
+    MapWindow() = TMapWindow{};
 }
 
 class DemoWindowTest : public ::testing::Test {

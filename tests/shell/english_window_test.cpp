@@ -47,6 +47,7 @@
 #include "astro/ui/latlondlg.h"
 #include "surface/ui/searchdlg.h"
 #include "upperair/ui/diagramform.h"
+#include "upperair/ui/profilform.h"
 #include "upperair/tdiagram.h"
 
 using namespace nv;
@@ -302,8 +303,19 @@ TEST_F(WindowLanguageTest, OpenWindowsTakeTheLanguageOfASwitch) {
     auto openDiagram = [&diagram] {
         diagram.show();
         diagram.FormShow();
+        // its profile docked beside it and the zoom's hint over the picture
+        diagram.findChild<QToolButton*>("ProfileBtn")->click();
+        diagram.findChild<QToolButton*>("ZoomInBtn")->click();
     };
     openDiagram();
+    // The captions of the tool column and its panels, shown or not.
+    auto panelCaptions = [](TDiagramForm& d) {
+        std::vector<ShownCaption> shown;
+        CollectCaptions(d.findChild<QWidget*>("SpeedButtonPanel"), "", shown);
+        QStringList list;
+        for (const ShownCaption& c : shown) list << c.where + ": " + c.text;
+        return list;
+    };
     w.WavesMNClick();
     w.WindProfMNClick();
     auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
@@ -329,6 +341,17 @@ TEST_F(WindowLanguageTest, OpenWindowsTakeTheLanguageOfASwitch) {
         EXPECT_EQ(WindProfilForm().windowTitle(), text(1722));
         EXPECT_EQ(WindProfilForm().StabilBtn->text(), text(7405));
         EXPECT_TRUE(w.TERMINPanel->text().startsWith(c.day)) << w.TERMINPanel->text().toStdString();
+        // The panels read as those of a diagram window made in the new language.
+        const QStringList panels = panelCaptions(diagram);
+        TDiagramForm made;
+        made.FormShow();
+        const QStringList madePanels = panelCaptions(made);
+        ASSERT_EQ(panels.size(), madePanels.size()) << c.language;
+        for (qsizetype i = 0; i < panels.size(); ++i)
+            EXPECT_EQ(panels[i].toStdString(), madePanels[i].toStdString()) << c.language;
+        EXPECT_EQ(diagram.findChild<QLabel*>("Hinweis")->text(), text(124));
+        EXPECT_EQ(diagram.Profile().menuBar()->actions().value(1)->text(), text(650));  // after "Text"
+        EXPECT_EQ(diagram.Profile().findChild<QAction*>("uvMN")->text(), text(634));
         // closed and opened again, the diagram window keeps the language
         diagram.close();
         openDiagram();

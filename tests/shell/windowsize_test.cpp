@@ -83,7 +83,6 @@ TEST_F(WindowSizeTest, TheWindowReopensWhereAndAsLargeAsItWasSaved) {
     EXPECT_EQ(IniValue("windowwidth"), "700");
     EXPECT_EQ(IniValue("windowheight"), "520");
     test::ForgetMap();
-    MapWindow() = TMapWindow{};
     LoadStartupSettings();
     TMetViewForm again;
     again.show();

@@ -544,7 +544,7 @@ void TDiagramForm::RunEvaluations(bool writeText) {
             break;
         case EvaluationAction::MarkLfc:
             markLfc_ = true;
-            HinweisShow(GetLangText(6252));
+            HinweisShow(6252);
             break;
         default:
             break;
@@ -574,15 +574,16 @@ void TDiagramForm::ShowConvectionPanel() {
 }
 void TDiagramForm::ShowFogPanel() {
     FogPanel->show();
-    HinweisShow(GetLangText(6253));
+    HinweisShow(6253);
 }
 void TDiagramForm::ShowLiftPanel() {
     LiftPanel->show();
-    HinweisShow(GetLangText(6254));
+    HinweisShow(6254);
 }
 
-void TDiagramForm::HinweisShow(const std::string& text) {
-    Hinweis->setText(Q(text));
+void TDiagramForm::HinweisShow(int text) {
+    hint_ = text;
+    Hinweis->setText(LangText(text));
     Hinweis->adjustSize();
     Hinweis->move(10, std::max(0, Image->height() - Hinweis->height() - 10));
     Hinweis->show();

@@ -61,7 +61,8 @@ public:
     void SetPsychroData(double t, double p, double td, double ts);
     // The humidity quantities of the panel's sample into the output window (title text 154).
     std::vector<std::string> Feuchtegroessen();
-    void HinweisShow(const std::string& text);
+    // The hint of text number `text` over the picture, until HinweisHide.
+    void HinweisShow(int text);
     void HinweisHide();
     void ShowFogPanel();
     void ShowLiftPanel();
@@ -72,7 +73,7 @@ public:
     // Stores the window's settings in the settings file; false when nothing was saved.
     bool SaveConfig();
     // Menus built anew in the program's language, with the states they show; the tool
-    // hints and panel titles follow.
+    // hints, the panels' captions and a hint on the picture follow.
     void ApplyLanguage();
 
     // Runs one evaluation code (menu item or batch).
@@ -123,6 +124,7 @@ private:
     void BuildMenus();
     void BuildPanels();
     void ApplyToolTips();
+    void ApplyPanelTexts();
     void CursorStatusAt(QPoint p, bool held);
     void PrintOptionBoxOk();
     void SyncSettingItems();
@@ -155,6 +157,7 @@ private:
     bool frameKnown_ = false;  // the window frame has been measured once since the first show
     int kind_ = 1;
     int menuLanguage_ = 0;  // the language the menus were built in
+    int hint_ = 0;          // text number of the hint over the picture
     bool zoomArmed_ = false, bandActive_ = false, held_ = false, markLfc_ = false;
     bool contrail_ = false, icao_ = false;
     bool unattended_ = false;

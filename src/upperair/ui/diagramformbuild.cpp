@@ -139,7 +139,7 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
 
     connect(ZoomInBtn, &QToolButton::clicked, this, [this] {
         zoomArmed_ = true;
-        HinweisShow(GetLangText(124));
+        HinweisShow(124);
     });
     connect(ZoomOutBtn, &QToolButton::clicked, this, [this] {
         DiagramZoomReset();
@@ -203,16 +203,63 @@ void TDiagramForm::ApplyLanguage() {
     if (auto* a = findChild<QAction*>("ContrailMN")) a->setChecked(contrail_);
     if (auto* a = findChild<QAction*>("ICAOMN")) a->setChecked(icao_);
     ApplyToolTips();
-    const std::pair<QGroupBox*, int> panels[] = {{ConvectionPanel, 6255}, {FogPanel, 133},
-                                                 {LiftPanel, EvaluationCaptionText(136)}, {RemarkPanel, 6257},
-                                                 {PsychroPanel, 6259},   {PrintOptionBox, 6260}};
-    for (const auto& [panel, text] : panels) panel->setTitle(LangText(text));
+    ApplyPanelTexts();
+    if (!Hinweis->isHidden()) HinweisShow(hint_);
     if (isVisible()) DrawDiagram();
 }
 
+void TDiagramForm::ApplyPanelTexts() {
+    // The panels' parts by the names they are built with.
+    struct Caption {
+        const char* name;
+        int text;
+        const char* tail;
+    };
+    const Caption captions[] = {
+        {"ConvectionPanel", 6255, ""}, {"MixingLabel", 6268, ""}, {"SunLabel", 6269, ""},
+        {"StratusBox", 6256, ""}, {"DewLabel", 6270, ""},
+        {"FogPanel", 133, ""}, {"VisibilityLabel", 6271, ""}, {"FogTopLabel", 6272, ""},
+        {"LiftPanel", EvaluationCaptionText(136), ""}, {"AmplitudeLabel", 6273, ""}, {"LiftLevelLabel", 6274, ""},
+        {"RemarkPanel", 6257, ""}, {"RemarkSaveBtn", 6258, ""},
+        {"DewBtn", 137, ""}, {"RefeuBtn", 138, ""}, {"Wetbulbbtn", 146, ""},
+        {"PsychroConst1", 155, " (T > 0\u00b0C)"}, {"PsychroConst2", 155, " (T < 0\u00b0C)"},
+        {"PsychroConst3", 156, ""}, {"PsychroOK", 6259, ""},
+        {"PrintOptionBox", 6260, ""}, {"PenWidthLabel", 6275, ""},
+    };
+    for (const Caption& c : captions) {
+        QWidget* w = SpeedButtonPanel->findChild<QWidget*>(c.name);
+        const QString text = LangText(c.text) + QString::fromUtf8(c.tail);
+        if (auto* box = qobject_cast<QGroupBox*>(w))
+            box->setTitle(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(text);
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(text);
+    }
+    // A shown humidity panel is titled with its sample, which has no words; a hidden
+    // one gets the sample's title again before it shows.
+    if (PsychroPanel->isHidden()) PsychroPanel->setTitle(LangText(6259));
+    // The lists' items: made on the first call, captioned anew on the later ones.
+    auto items = [this](const char* name, std::initializer_list<int> texts) {
+        auto* list = SpeedButtonPanel->findChild<QComboBox*>(name);
+        int i = 0;
+        for (int n : texts) {
+            if (i < list->count())
+                list->setItemText(i, LangText(n));
+            else
+                list->addItem(LangText(n));
+            ++i;
+        }
+    };
+    items("PrintModeBox", {6261, 6215});
+    items("PrintColorBox", {6262, 6263});
+    items("PrintDestBox", {6264, 6265, 6266, 130});
+}
+
 void TDiagramForm::BuildPanels() {
-    auto panel = [&](const char* name, const QString& title) {
-        auto* g = new QGroupBox(title, SpeedButtonPanel);
+    // Built without captions: ApplyPanelTexts gives them, at the end and after a language switch.
+    auto panel = [&](const char* name) {
+        auto* g = new QGroupBox(SpeedButtonPanel);
         g->setObjectName(name);
         g->hide();
         SpeedButtonPanel->layout()->addWidget(g);
@@ -226,13 +273,14 @@ void TDiagramForm::BuildPanels() {
         s->setValue(v);
         return s;
     };
+    auto label = [](QWidget* parent, const char* name) { return ui::Named(new QLabel(parent), name); };
     // Convection: mixing height %, insolation %, stratiform clouds, surface dew point.
-    ConvectionPanel = panel("ConvectionPanel", LangText(6255));
+    ConvectionPanel = panel("ConvectionPanel");
     {
         auto* l = new QVBoxLayout(ConvectionPanel);
         auto* mix = spin(ConvectionPanel, "MixingEdit", 0, 100, 10);
         auto* sun = spin(ConvectionPanel, "SunEdit", 0, 100, 100);
-        auto* strat = new QCheckBox(LangText(6256), ConvectionPanel);
+        auto* strat = new QCheckBox(ConvectionPanel);
         strat->setObjectName("StratusBox");
         // The lowest value stands for a missing dew point and shows as "/".
         auto* dew = spin(ConvectionPanel, "DewEdit", kMissingPanelDewpoint, 40, 0);
@@ -240,12 +288,12 @@ void TDiagramForm::BuildPanels() {
         dew->setSpecialValueText("/");
         auto* ok = new QPushButton("OK", ConvectionPanel);
         ok->setObjectName("ConvectionOK");
-        l->addWidget(new QLabel(LangText(6268), ConvectionPanel));
+        l->addWidget(label(ConvectionPanel, "MixingLabel"));
         l->addWidget(mix);
-        l->addWidget(new QLabel(LangText(6269), ConvectionPanel));
+        l->addWidget(label(ConvectionPanel, "SunLabel"));
         l->addWidget(sun);
         l->addWidget(strat);
-        l->addWidget(new QLabel(LangText(6270), ConvectionPanel));
+        l->addWidget(label(ConvectionPanel, "DewLabel"));
         for (QWidget* w : std::initializer_list<QWidget*>{dew, ok}) l->addWidget(w);
         connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
             // Only what was edited goes into the sounding: OK alone changes nothing.
@@ -262,16 +310,16 @@ void TDiagramForm::BuildPanels() {
             if (code != 0) RunEvaluations(true);
         });
     }
-    FogPanel = panel("FogPanel", LangText(133));
+    FogPanel = panel("FogPanel");
     {
         auto* l = new QVBoxLayout(FogPanel);
         auto* vis = spin(FogPanel, "VisibilityEdit", 0, 10000, fogVisibility_);
         auto* top = spin(FogPanel, "FogTopEdit", 100, 1100, 1000);
         auto* ok = new QPushButton("OK", FogPanel);
         ok->setObjectName("FogOK");
-        l->addWidget(new QLabel(LangText(6271), FogPanel));
+        l->addWidget(label(FogPanel, "VisibilityLabel"));
         l->addWidget(vis);
-        l->addWidget(new QLabel(LangText(6272), FogPanel));
+        l->addWidget(label(FogPanel, "FogTopLabel"));
         l->addWidget(top);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this, vis, top] {
@@ -286,16 +334,16 @@ void TDiagramForm::BuildPanels() {
             if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
         });
     }
-    LiftPanel = panel("LiftPanel", LangText(EvaluationCaptionText(136)));
+    LiftPanel = panel("LiftPanel");
     {
         auto* l = new QVBoxLayout(LiftPanel);
         auto* amp = spin(LiftPanel, "AmplitudeEdit", 0, 500, 0);
         auto* lvl = spin(LiftPanel, "LiftLevelEdit", 100, 1100, 700);
         auto* ok = new QPushButton("OK", LiftPanel);
         ok->setObjectName("LiftOK");
-        l->addWidget(new QLabel(LangText(6273), LiftPanel));
+        l->addWidget(label(LiftPanel, "AmplitudeLabel"));
         l->addWidget(amp);
-        l->addWidget(new QLabel(LangText(6274), LiftPanel));
+        l->addWidget(label(LiftPanel, "LiftLevelLabel"));
         l->addWidget(lvl);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this, amp, lvl] {
@@ -308,12 +356,12 @@ void TDiagramForm::BuildPanels() {
             DrawDiagram();
         });
     }
-    RemarkPanel = panel("RemarkPanel", LangText(6257));
+    RemarkPanel = panel("RemarkPanel");
     {
         auto* l = new QVBoxLayout(RemarkPanel);
         RemarkEdit = new QPlainTextEdit(RemarkPanel);
         RemarkEdit->setObjectName("RemarkEdit");
-        auto* save = new QPushButton(LangText(6258), RemarkPanel);
+        auto* save = new QPushButton(RemarkPanel);
         save->setObjectName("RemarkSaveBtn");
         l->addWidget(RemarkEdit);
         l->addWidget(save);
@@ -323,15 +371,14 @@ void TDiagramForm::BuildPanels() {
             SaveRemarks(lines);
         });
     }
-    PsychroPanel = panel("PsychroPanel", LangText(6259));
+    PsychroPanel = panel("PsychroPanel");
     {
         auto* l = new QVBoxLayout(PsychroPanel);
         auto* box = new QGroupBox(PsychroPanel);
         box->setObjectName("TemperaturBox");
         auto* bl = new QVBoxLayout(box);
-        const std::pair<const char*, int> inputs[] = {{"DewBtn", 137}, {"RefeuBtn", 138}, {"Wetbulbbtn", 146}};
-        for (const auto& [name, text] : inputs) {
-            auto* r = new QRadioButton(LangText(text), box);
+        for (const char* name : {"DewBtn", "RefeuBtn", "Wetbulbbtn"}) {
+            auto* r = new QRadioButton(box);
             r->setObjectName(name);
             bl->addWidget(r);
         }
@@ -345,40 +392,35 @@ void TDiagramForm::BuildPanels() {
         auto* group = new QGroupBox(PsychroPanel);
         group->setObjectName("PsychroGroup");
         auto* gl = new QVBoxLayout(group);
-        const QString captions[] = {LangText(155) + QString::fromUtf8(" (T > 0°C)"), LangText(155) + QString::fromUtf8(" (T < 0°C)"), LangText(156)};
         for (int i = 0; i < 3; ++i) {
-            auto* r = new QRadioButton(captions[i], group);
+            auto* r = new QRadioButton(group);
             r->setObjectName(QString("PsychroConst%1").arg(i + 1));
             gl->addWidget(r);
         }
         group->findChild<QRadioButton*>("PsychroConst1")->setChecked(true);
         l->addWidget(group);
-        auto* ok = new QPushButton(LangText(6259), PsychroPanel);
+        auto* ok = new QPushButton(PsychroPanel);
         ok->setObjectName("PsychroOK");
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this] { Feuchtegroessen(); });
     }
-    PrintOptionBox = panel("PrintOptionBox", LangText(6260));
+    PrintOptionBox = panel("PrintOptionBox");
     {
         auto* l = new QVBoxLayout(PrintOptionBox);
         auto* mode = new QComboBox(PrintOptionBox);
         mode->setObjectName("PrintModeBox");
-        mode->addItems({LangText(6261), LangText(6215)});
         auto* colour = new QComboBox(PrintOptionBox);
         colour->setObjectName("PrintColorBox");
-        colour->addItems({LangText(6262), LangText(6263)});
         colour->setEnabled(false);
         auto* dest = new QComboBox(PrintOptionBox);
         dest->setObjectName("PrintDestBox");
-        dest->addItems({LangText(6264), LangText(6265), LangText(6266), LangText(130)});
-        dest->setCurrentIndex(printOptions.destination);
         auto* pen = new QSpinBox(PrintOptionBox);
         pen->setObjectName("PenWidthEdit");
         pen->setRange(1, 10);
         auto* ok = new QPushButton("OK", PrintOptionBox);
         ok->setObjectName("PrintOK");
         for (QWidget* w : std::initializer_list<QWidget*>{mode, colour, dest}) l->addWidget(w);
-        l->addWidget(new QLabel(LangText(6275), PrintOptionBox));
+        l->addWidget(label(PrintOptionBox, "PenWidthLabel"));
         for (QWidget* w : std::initializer_list<QWidget*>{pen, ok}) l->addWidget(w);
         connect(mode, &QComboBox::currentIndexChanged, this, [colour](int i) { colour->setEnabled(i == 1); });
         connect(ok, &QPushButton::clicked, this, [this, mode, colour, dest, pen] {
@@ -389,6 +431,8 @@ void TDiagramForm::BuildPanels() {
             PrintOptionBoxOk();
         });
     }
+    ApplyPanelTexts();
+    PrintOptionBox->findChild<QComboBox*>("PrintDestBox")->setCurrentIndex(printOptions.destination);
 }
 
 void TDiagramForm::BuildMenus() {

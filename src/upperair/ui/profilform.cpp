@@ -99,14 +99,10 @@ TProfilForm::TProfilForm(TDiagramForm* diagram) : QMainWindow(diagram), diagram_
     QAction* textAction = text->addAction("&Text");
     textAction->setObjectName("TextMNAction");
     connect(textAction, &QAction::triggered, this, [this] { TextMN(); });
-    QMenu* params = menuBar()->addMenu(LangText(650));
+    QMenu* params = menuBar()->addMenu(QString());
+    params->setObjectName("ParamsMN");
     for (const ProfileItem& item : kItems) {
-        QString caption = LangText(631 + item.number);
-        if (item.number == 1) caption = "ff";
-        if (item.number == 2) caption = "dd";
-        if (item.number == 13) caption = "Tpot,Tpspot,Tpspot_sat";
-        if (item.number == 14) caption = "Tpot,Teqpot,Teqpot_sat";
-        QAction* a = params->addAction(caption);
+        QAction* a = params->addAction(QString());
         a->setObjectName(item.name);
         const int n = item.number;
         connect(a, &QAction::triggered, this, [this, n] {
@@ -125,6 +121,19 @@ TProfilForm::TProfilForm(TDiagramForm* diagram) : QMainWindow(diagram), diagram_
     diagram->addDockWidget(Qt::RightDockWidgetArea, dock_);
     dock_->hide();
     active_ = 1;
+    ApplyCaptions();
+}
+
+void TProfilForm::ApplyCaptions() {
+    findChild<QMenu*>("ParamsMN")->setTitle(LangText(650));
+    for (const ProfileItem& item : kItems) {
+        QString caption = LangText(631 + item.number);
+        if (item.number == 1) caption = "ff";
+        if (item.number == 2) caption = "dd";
+        if (item.number == 13) caption = "Tpot,Tpspot,Tpspot_sat";
+        if (item.number == 14) caption = "Tpot,Teqpot,Teqpot_sat";
+        findChild<QAction*>(item.name)->setText(caption);
+    }
 }
 
 void TProfilForm::ActivateHidden(int n) {
@@ -152,6 +161,7 @@ void TProfilForm::Adjust() {
 }
 
 void TProfilForm::FormShow() {
+    ApplyCaptions();  // the language may have changed since the last show
     setWindowTitle(LangText(650));
     if (!dock_->isVisible()) diagramPart_ = diagram_->width();
     dock_->show();

@@ -51,6 +51,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The parameter menu in the program's language.
+    void ApplyCaptions();
+
     TDiagramForm* diagram_;
     QDockWidget* dock_;
     int diagramPart_ = 0;  // width of the diagram's part while the dock is open
