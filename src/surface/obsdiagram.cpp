@@ -11,7 +11,7 @@
 #include "foundation/dtime.h"
 #include "foundation/gifservices.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/dmeticon.h"

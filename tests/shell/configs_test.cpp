@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "settings_fixture.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"

@@ -36,6 +36,7 @@
 #include "astro/dlatlon.h"
 #include "surface/maplabels.h"
 #include "test_support.h"
+#include "foundation/shellsettings.h"
 
 namespace nv::savefailures {
 namespace {

@@ -9,7 +9,6 @@
 
 #include "archive/decodelog.h"
 #include "archive/fm35d0.h"
-#include "foundation/shellservices.h"
 #include "upperair/ttemps.h"
 
 namespace {
@@ -30,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    nv::CurrentTerm().CurrentTempFile = path;
     nv::SetDecodeLogFile("/dev/null");
 
     std::istringstream in(bytes);
@@ -40,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const nv::TTempData& t : list.items) nv::TempFileWrite(out, t);
 
     nv::TTempFile f;
-    if (nv::TempFileOpen(f)) {
+    if (nv::TempFileOpen(f, path)) {
         nv::TTemp t;
         int n = 0;
         while (n++ < 50 && nv::TempFileFindNext(f, "", t)) {
@@ -59,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         nv::TempFileClose(f);
     }
-    nv::TempFileRemoveDuplicates(list);
+    nv::TempFileRemoveDuplicates(path, list);
     return 0;
 }
