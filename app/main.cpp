@@ -14,7 +14,6 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/file_manager_form.h"
@@ -36,6 +35,7 @@
 #include "transfer/ui/ftpdlg.h"
 #include "shell/ui/metview.h"
 #include "surface/ui/maptextdlg.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 

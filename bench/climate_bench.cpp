@@ -9,12 +9,12 @@
 #include <random>
 
 #include "foundation/dcolor.h"
-#include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "surface/climate.h"
 #include "surface/dmaps.h"
 
 #include "bench_main.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void DrawMap(benchmark::State& state) {
     nv::TClimateData c;
     c.Month = 3;
     nv::ImageCanvas canvas(1920, 1080);
-    for (auto _ : state) nv::DrawClimateMap(c, canvas, 0xFFFFFF, static_cast<int>(state.range(0)));
+    const nv::TermFiles term;  // the climate codes draw no term
+    for (auto _ : state) nv::DrawClimateMap(c, canvas, 0xFFFFFF, static_cast<int>(state.range(0)), term);
     state.counters["plotted"] = c.PlotList.count();
 }
 BENCHMARK(DrawMap)->Arg(10004)->Arg(10013)->Unit(benchmark::kMillisecond);

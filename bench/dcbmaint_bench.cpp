@@ -18,10 +18,10 @@
 #include "archive/fdcbutil.h"
 #include "archive/sharedrewrite.h"
 #include "bench_main.h"
-#include "foundation/shellservices.h"
 #include "platform/process.h"
 
 #include "bench_main.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include "archive/fm35d0.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
 #include "synthetic_temps.h"
@@ -90,9 +89,10 @@ void BM_CollectTempTimeSeries60Files(benchmark::State& state) {
     nv::TempSources() = nv::TempFileSources{};
     const nv::TDateTime from = nv::EncodeDate(2026, 1, 1), to = from + 29.5;
     nv::TTempTimeSeries s;
-    nv::CollectTempTimeSeries(s, "10050 01.01.26 00 UTC STATION", from, to);  // warm the file cache
+    // warm the file cache
+    nv::CollectTempTimeSeries(s, "10050 01.01.26 00 UTC STATION", from, to, std::string());
     for (auto _ : state) {
-        nv::CollectTempTimeSeries(s, "10050 01.01.26 00 UTC STATION", from, to);
+        nv::CollectTempTimeSeries(s, "10050 01.01.26 00 UTC STATION", from, to, std::string());
         benchmark::DoNotOptimize(s.Entries.data());
     }
     state.counters["entries"] = static_cast<double>(s.Entries.size());

@@ -14,10 +14,12 @@
 #include "archive/fdcbutil.h"
 #include "foundation/display.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
+#include "foundation/termfiles.h"
 #include "surface/synopsta.h"
 
 #include "bench_main.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 
@@ -69,12 +71,13 @@ void Run(benchmark::State& state, bool ship) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     nv::Settings().CLB_file = dir.path + "/none.clb";
     nv::Settings().datamode = nv::DataMode::Synop;
-    nv::CurrentTerm().CurrentSynopFile = path;  // a file not named by date is read whole
+    nv::TermFiles term;
+    term.synop = path;  // a file not named by date is read whole
     nv::TSeriesList list;
     for (auto _ : state) {
         double end = kTime, start = kTime - (ship ? 300 : 1);
         nv::TDisplayForm window;
-        nv::BuildStationSeries(list, ship ? "~ABCD" : "54999", end, start, 1);
+        nv::BuildStationSeries(list, term, ship ? "~ABCD" : "54999", end, start, 1);
         nv::ObsListing(list, window, "bench", 0, end, ship ? 2 : 1);
         benchmark::DoNotOptimize(window.MemoLines().size());
     }

@@ -12,13 +12,14 @@
 #include "archive/dcbtable.h"
 #include "archive/fdcbutil.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
 #include "surface/maplabels.h"
 #include "surface/stationtools.h"
 
 #include "bench_main.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int kReports = 30000;
 struct Term {
     QTemporaryDir dir;
     std::string file;
+    nv::TermFiles term;
     nv::TOBSPlotter plotter;
 };
 
@@ -35,7 +37,7 @@ Term& MakeTerm() {
     static Term t;
     if (!t.file.empty()) return t;
     const double term = nv::EncodeDate(2026, 1, 1) + 0.5;
-    nv::CurrentTerm().TermDateTime = term;
+    t.term.term = term;
     nv::Settings().timestep = 1.0 / 24.0;
     t.file = t.dir.path().toStdString() + "/term.dcb";
     nv::TOBSbuffer w;
@@ -53,7 +55,7 @@ Term& MakeTerm() {
         nv::DcbEncodeObs(w, o);
     }
     nv::DcbClose(w);
-    nv::CurrentTerm().CurrentSynopFile = t.file;
+    t.term.synop = t.file;
     if (!nv::DcbLoadStationTable(t.plotter.TermTable, t.plotter.Reader, t.file, true)) std::abort();
     nv::CurrentMap().SetMapSize(1920, 1080);
     nv::CurrentMap().SetProjection(nv::kPlatt);
@@ -74,7 +76,7 @@ void BM_ExportWholeTerm(benchmark::State& state) {
     const std::string target = t.dir.path().toStdString() + "/export.dcb";
     for (auto _ : state) {
         std::string why;
-        if (nv::ExportSynopsToFile(t.file, target, -180, 180, 90, -90, why) != kReports) std::abort();
+        if (nv::ExportSynopsToFile(t.term, target, -180, 180, 90, -90, why) != kReports) std::abort();
     }
 }
 BENCHMARK(BM_ExportWholeTerm)->Unit(benchmark::kMillisecond);

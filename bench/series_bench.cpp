@@ -19,8 +19,10 @@
 #include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
+#include "foundation/termfiles.h"
 #include "surface/synopsta.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 
@@ -85,11 +87,11 @@ void RunSeries(benchmark::State& state, int n, bool sorted, bool onceOnly) {
     nv::Settings().DCB_file = root + "/YYYYMMDDHH.dcb";
     nv::Settings().datamode = nv::DataMode::Synop;
     nv::Settings().CLB_file = root + "/none.clb";
-    nv::CurrentTerm().CurrentSynopFile.clear();
+    const nv::TermFiles term;  // no file opened by hand
     nv::TSeriesList list;
     for (auto _ : state) {
         double end = kEnd, start = kEnd - 30;
-        benchmark::DoNotOptimize(nv::BuildStationSeries(list, "54999", end, start, 1));
+        benchmark::DoNotOptimize(nv::BuildStationSeries(list, term, "54999", end, start, 1));
     }
     state.counters["reports"] = list.count();
 }

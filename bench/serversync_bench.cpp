@@ -26,7 +26,6 @@
 #include "platform/paths.h"
 #include "settings/metini.h"
 #include "shell/serversync.h"
-#include "shell/termmodel.h"
 
 namespace {
 

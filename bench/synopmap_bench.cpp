@@ -23,7 +23,8 @@
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
+#include "foundation/termfiles.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
 #include "shell/mapinteract.h"
@@ -40,6 +41,7 @@
 #include "bench_home.h"
 #include "bench_main.h"
 #include "synthetic_term.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 
@@ -68,11 +70,13 @@ Term& MakeTerm(bool clustered) {
     return t;
 }
 
-void Setup(bool clustered) {
+// The synthetic term as the plotter takes it.
+nv::TermFiles Setup(bool clustered) {
     nv::Settings().timestep = 1.0 / 24.0;
-    nv::CurrentTerm().TermDateTime = nv::EncodeDate(2026, 1, 1) + 0.5;
+    nv::TermFiles term;
+    term.term = nv::EncodeDate(2026, 1, 1) + 0.5;
     Term& t = MakeTerm(clustered);
-    nv::CurrentTerm().CurrentSynopFile = t.file;
+    term.synop = t.file;
     nv::Settings().DCB_file = t.dir.path().toStdString() + "/YYYYMMDDHH.DCB";
     // the catalogue of the term (both layouts use the same numbers; positions come from the records)
     nv::MapFrame& f = nv::CurrentMap();
@@ -80,6 +84,7 @@ void Setup(bool clustered) {
     f.SetBoundsOnly(-180, 180, 89, -89);
     f.setReferenceEast(180);
     f.SetProjection(nv::kPlatt);
+    return term;
 }
 
 QImage& Background() {
@@ -115,13 +120,13 @@ void Plot(benchmark::State& state) {
     const auto code = static_cast<std::uint16_t>(state.range(0));
     const bool clustered = state.range(1) != 0;
     LoadDemoIcons();
-    Setup(clustered);
+    const nv::TermFiles term = Setup(clustered);
     nv::InitBaseColors();
     nv::Rgb old;
     nv::SetColorScheme(old, nv::Rgb{255, 255, 255});
     QImage image = Background();
     nv::TOBSPlotter& p = nv::OBSPlotter();
-    p.LastCode = 0;  // load this term
+    p.TermReloadDue = true;  // load this term
     // the forecast percentages are drawn in the forecast mode, where model forecasts count
     const nv::DataMode mode = nv::Settings().datamode;
     if (code / 1000 == 8) nv::Settings().datamode = nv::DataMode::SynopForecast;
@@ -131,7 +136,8 @@ void Plot(benchmark::State& state) {
         image = Background();
         state.ResumeTiming();
         nv::ImageCanvas canvas(&image);  // a new one for every drawing, as the map window makes it
-        nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
+        nv::PrepareSynopTerm(p, term);
+        nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code, term);
     }
     nv::Settings().datamode = mode;
     state.counters["plotted"] = p.LastPlotted;
@@ -163,14 +169,15 @@ void PlotAllOverlapping(benchmark::State& state) {
 BENCHMARK(PlotAllOverlapping)->ArgsProduct({{1001, 3001, 4011, 5044, 7002}, {0}})->ArgNames({"code", "clustered"})->Unit(benchmark::kMillisecond);
 
 // The plotter with the uniform term loaded (by one drawing).
-nv::TOBSPlotter& LoadedPlotter() {
-    Setup(false);
+nv::TOBSPlotter& LoadedPlotter(nv::TermFiles& term) {
+    term = Setup(false);
     nv::TOBSPlotter& p = nv::OBSPlotter();
     QImage image = Background();
     nv::ImageCanvas canvas(&image);
-    p.LastCode = 0;
+    p.TermReloadDue = true;
     int marked = 0;
-    nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001);
+    nv::PrepareSynopTerm(p, term);
+    nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, 1001, term);
     return p;
 }
 
@@ -178,7 +185,8 @@ nv::TOBSPlotter& LoadedPlotter() {
 // text and the status panel's place. Range 1 plots every report (the longest search).
 void HoverPath(benchmark::State& state) {
     nv::Settings().overlapping = state.range(0) != 0;
-    nv::TOBSPlotter& p = LoadedPlotter();
+    nv::TermFiles term;
+    nv::TOBSPlotter& p = LoadedPlotter(term);
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> x(0, 1919), y(0, 1079);
     for (auto _ : state) {
@@ -198,9 +206,10 @@ BENCHMARK(HoverPath)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMicroseco
 // Highs of a code over the term: collecting and ranking (5044 also loads the comparison term).
 void HighsLows(benchmark::State& state) {
     const auto code = static_cast<std::uint16_t>(state.range(0));
-    nv::TOBSPlotter& p = LoadedPlotter();
+    nv::TermFiles term;
+    nv::TOBSPlotter& p = LoadedPlotter(term);
     for (auto _ : state) {
-        nv::FindHighsLows(p, code, 1);
+        nv::FindHighsLows(p, term, code, 1);
         nv::ShowHighsLows(nv::ExtremeList(), 1);
     }
     state.counters["ranked"] = nv::ExtremeList().count;
@@ -210,7 +219,8 @@ BENCHMARK(HighsLows)->Arg(4011)->Arg(5001)->Arg(5044)->ArgName("code")->Unit(ben
 
 // GTS statistics with 200 ranges of identifiers over the term.
 void GtsStatistics200(benchmark::State& state) {
-    nv::TOBSPlotter& p = LoadedPlotter();
+    nv::TermFiles term;
+    nv::TOBSPlotter& p = LoadedPlotter(term);
     QTemporaryDir dir;
     const std::string ranges = dir.path().toStdString() + "/block.lst";
     {
@@ -218,7 +228,7 @@ void GtsStatistics200(benchmark::State& state) {
         for (int k = 0; k < 200; ++k) std::fprintf(f, "%05d-%05d Range %d\n", 10000 + k * 150, 10149 + k * 150, k);
         std::fclose(f);
     }
-    for (auto _ : state) nv::GTSStatistics(p, ranges);
+    for (auto _ : state) nv::GTSStatistics(p, term, ranges);
 }
 BENCHMARK(GtsStatistics200)->Unit(benchmark::kMillisecond);
 // Weather (7005), pictures (7007), cloud types (7015, 7016), further weather (7024),
@@ -240,8 +250,9 @@ void PlotDemoSymbols(benchmark::State& state) {
     // loaded for every row: the end of a row clears it
     if (!copied || !nv::LoadStationList(nv::StationCatalogue(), demo + "wmo/stations.wmo")) std::abort();
     nv::Settings().timestep = 1.0 / 24.0;
-    nv::CurrentTerm().TermDateTime = nv::EncodeDate(1993, 3, 12) + 0.5;
-    nv::CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    nv::TermFiles term;
+    term.term = nv::EncodeDate(1993, 3, 12) + 0.5;
+    term.synop = demo + "dcb/1993/03/12/1993031212.dcb";
     nv::Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
     nv::MapFrame& f = nv::CurrentMap();
     f.SetMapSize(1920, 1080);
@@ -256,18 +267,19 @@ void PlotDemoSymbols(benchmark::State& state) {
     blank.fill(Qt::white);
     QImage image = blank;
     nv::TOBSPlotter& p = nv::OBSPlotter();
-    p.LastCode = 0;
+    p.TermReloadDue = true;
     int marked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         image = blank;
         state.ResumeTiming();
         nv::ImageCanvas canvas(&image);
-        nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code);
+        nv::PrepareSynopTerm(p, term);
+        nv::DrawSynopMap(p, canvas, nv::Rgb{255, 255, 255}, false, marked, code, term);
     }
     state.counters["plotted"] = p.LastPlotted;
     state.counters["inMap"] = p.LastTotal;
-    p.LastCode = 0;
+    p.TermReloadDue = true;
     nv::StationCatalogue().records.clear();
 }
 BENCHMARK(PlotDemoSymbols)->Arg(7005)->Arg(7007)->Arg(7015)->Arg(7016)->Arg(7024)->Arg(9007)->Arg(1023)

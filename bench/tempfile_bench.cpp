@@ -13,7 +13,6 @@
 #include "archive/decodelog.h"
 #include "bench_main.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "synthetic_temps.h"
 #include "upperair/ttemps.h"
 
@@ -27,10 +26,9 @@ const std::string& TempFile() {
 }
 
 void BM_WalkWithStandardLevels(benchmark::State& state) {
-    nv::CurrentTerm().CurrentTempFile = TempFile();
     for (auto _ : state) {
         nv::TTempFile f;
-        nv::TempFileOpen(f);
+        nv::TempFileOpen(f, TempFile());
         nv::TTemp t;
         int n = 0;
         while (nv::TempFileFindNext(f, "", t)) ++n;  // the reader ends with the standard levels
@@ -52,7 +50,6 @@ BENCHMARK(BM_ArchiveWholeFileRead)->Unit(benchmark::kMillisecond);
 
 void BM_DuplicateMerge(benchmark::State& state) {
     const std::string copy = TempFile() + ".merge.tlp";
-    nv::CurrentTerm().CurrentTempFile = copy;
     nv::SetDecodeLogFile("/dev/null");
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,7 +58,7 @@ void BM_DuplicateMerge(benchmark::State& state) {
         AgeFile(copy);
         state.ResumeTiming();
         nv::TSoundingList list;
-        nv::TempFileRemoveDuplicates(list);
+        nv::TempFileRemoveDuplicates(copy, list);
     }
 }
 BENCHMARK(BM_DuplicateMerge)->Unit(benchmark::kMillisecond);

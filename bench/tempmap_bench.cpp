@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "foundation/shellservices.h"
 #include "synthetic_temps.h"
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
 
 #include "bench_main.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ const std::string& TempFile() {
 }
 
 void DrawCode(benchmark::State& state, int code) {
-    nv::CurrentTerm().CurrentTempFile = TempFile();
     nv::Settings().overlapping = true;
     nv::MapFrame frame;
     frame.SetMapSize(1920, 1080);
@@ -41,7 +40,7 @@ void DrawCode(benchmark::State& state, int code) {
     for (auto _ : state) {
         nv::ImageCanvas canvas(&image);
         nv::TTempMap m;
-        nv::DrawTempMap(m, canvas, frame, -2, code, ".");
+        nv::DrawTempMap(m, canvas, frame, -2, code, ".", TempFile());
         if (m.Count() != kSoundings) state.SkipWithError("not every sounding plotted");
     }
 }

@@ -25,7 +25,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/mapview.h"
@@ -38,6 +38,7 @@
 #include "bench_home.h"
 #include "bench_main.h"
 #include "synthetic_term.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 

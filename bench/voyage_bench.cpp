@@ -11,10 +11,10 @@
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "foundation/display.h"
-#include "foundation/shellservices.h"
 #include "gif/gifcodec.h"
 #include "platform/prompter.h"
 #include "surface/voyage.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 

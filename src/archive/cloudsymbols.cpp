@@ -1,7 +1,7 @@
 #include "archive/cloudsymbols.h"
 
 #include "archive/mwetter.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 

@@ -7,7 +7,7 @@
 #include "foundation/meteor.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 
 namespace nv {

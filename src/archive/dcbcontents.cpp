@@ -12,7 +12,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/numeric.h"
 #include "platform/paths.h"
 

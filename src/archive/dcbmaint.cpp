@@ -26,6 +26,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/paths.h"
 

@@ -15,7 +15,7 @@
 #include "archive/dcbmaint.h"
 #include "archive/decodelog.h"
 #include "archive/fdio.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 
 namespace nv {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -27,10 +27,6 @@ struct ProgressState {
 } g_progress;
 
 DecodeGauge g_gauge;
-std::function<std::string()> g_getCaption;
-std::function<void(const std::string&)> g_setCaption;
-std::string g_savedCaption;
-bool g_captionSaved = false;
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     if (from.empty()) return;
@@ -103,23 +99,5 @@ void DecodeStopProgress() {
 }
 
 int DecodeProgressPosition() { return g_progress.position; }
-
-void SetDecodeCaptionTarget(std::function<std::string()> get, std::function<void(const std::string&)> set) {
-    g_getCaption = std::move(get);
-    g_setCaption = std::move(set);
-}
-
-void DecodeSetCaption(const std::string& text) {
-    if (!g_getCaption || !g_setCaption) return;
-    if (!g_captionSaved) g_savedCaption = g_getCaption();
-    g_captionSaved = true;
-    g_setCaption(text);
-}
-
-void DecodeRestoreCaption() {
-    if (!g_captionSaved || !g_setCaption) return;
-    g_setCaption(g_savedCaption);
-    g_captionSaved = false;
-}
 
 }  // namespace nv

@@ -28,9 +28,4 @@ void DecodeStepProgress();
 void DecodeStopProgress();
 int DecodeProgressPosition();
 
-// A window caption replaced for the time of a pass, and put back.
-void SetDecodeCaptionTarget(std::function<std::string()> get, std::function<void(const std::string&)> set);
-void DecodeSetCaption(const std::string& text);
-void DecodeRestoreCaption();
-
 }  // namespace nv

@@ -20,7 +20,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

@@ -21,7 +21,6 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
 
 namespace nv {
 
@@ -541,8 +540,7 @@ bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTe
 
 }  // namespace
 
-bool TempFileRemoveDuplicates(TSoundingList& list, TTempMergeReport* report) {
-    const std::string path = CurrentTerm().CurrentTempFile;
+bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTempMergeReport* report) {
     const std::string native = NativePath(path);
     TTempMergeReport local;
     TTempMergeReport& r = report ? *report : local;

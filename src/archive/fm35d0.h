@@ -116,12 +116,13 @@ struct TTempMergeReport {
     int linesUnreadable = 0;  // level lines without a readable pressure
 };
 
-// Reads the current TEMP file into the list, merges soundings of the same
+// Reads the TEMP file (program path form) into the list, merges soundings of the same
 // time and position and rewrites the file as a shared rewrite; logs the
 // result. Every level read is written again, except duplicates of one
 // pressure. A level line without a readable pressure leaves the file as it
 // is (logged with its line and word). False when the file could not be
 // merged; a file that holds each sounding once already is left as it is (true).
-bool TempFileRemoveDuplicates(TSoundingList& list, TTempMergeReport* report = nullptr);
+bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list,
+                              TTempMergeReport* report = nullptr);
 
 }  // namespace nv

@@ -8,7 +8,7 @@
 #include "archive/textlines.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 
 namespace nv {

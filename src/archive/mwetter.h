@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 

@@ -14,7 +14,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"

@@ -26,7 +26,7 @@
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

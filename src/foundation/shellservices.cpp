@@ -10,47 +10,6 @@ namespace nv {
 
 int UpperAirWindLevel = 0;
 
-ShellSettings& Settings() {
-    static ShellSettings s;
-    return s;
-}
-
-MainWindowSwitches& WindowSwitches() {
-    static MainWindowSwitches s;
-    return s;
-}
-
-std::string LogFilePath() {
-    const std::string& configured = Settings().logFile;
-    if (!configured.empty()) return configured;
-    std::string name = ProgramName;
-    return HomeDir + "log\\" + LowerCaseDE(name) + ".log";
-}
-
-TermModel& CurrentTerm() {
-    static TermModel t;
-    return t;
-}
-
-double GetAssignedDate(double t, double timeStep) {
-    int n = 24;
-    if (!(timeStep < 0.000001 || timeStep >= 0.04165666666666667)) n = RoundHalfEven(1.0 / timeStep, 24);
-    const double lead = n == 144 ? 0.003482222222222222 : 0.010426666666666667;
-    const double u = t + lead;
-    const double whole = std::trunc(u);
-    return whole + std::trunc((u - whole) * n) / n;
-}
-
-double GetAssignedDate(double t) {
-    return GetAssignedDate(t, Settings().timestep);
-}
-
-bool WithinTimeRange(double date, double time) {
-    const TermModel& term = CurrentTerm();
-    if (std::fabs(term.TermDateTime - GetAssignedDate(date + time)) < 0.000000001) return true;
-    return term.ShowFileMN;
-}
-
 namespace {
 ShellServices* services = nullptr;
 }  // namespace

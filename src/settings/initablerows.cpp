@@ -11,6 +11,7 @@
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "foundation/shellsettings.h"
 
 namespace nv::initables {
 

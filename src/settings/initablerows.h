@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "settings/metini.h"
 

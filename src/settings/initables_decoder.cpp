@@ -3,7 +3,6 @@
 
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
 
 namespace nv::initables {
 

@@ -2,7 +2,6 @@
 #include "settings/initablerows.h"
 
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
 
 namespace nv::initables {
 

@@ -5,7 +5,6 @@
 #include "foundation/datedfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
 
 namespace nv::initables {
 

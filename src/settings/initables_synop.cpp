@@ -6,7 +6,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 
 namespace nv::initables {
 

@@ -3,7 +3,6 @@
 
 #include "foundation/dcolor.h"
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
 
 namespace nv::initables {
 

@@ -21,6 +21,7 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/filecache.h"

@@ -6,6 +6,8 @@
 
 #include "foundation/dlingua.h"
 #include "shell/paramtable.h"
+#include "surface/surfacecodes.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 
@@ -143,7 +145,7 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
          tempMode && in.tempCount > 0 && OneOf(uc, {133, 138, 161, 162, 163, 164, 165, 167}));
 
     // forecast difference
-    const bool fcsCode = OneOf(sc, {3001, 4011, 4031, 5001, 5010, 5011, 7005}) || In(sc, 8101, 8107);
+    const bool fcsCode = HasPanel(sc, kForecastDifference);
     show("FCSdifBtn",
          m == DataMode::Synop && reports && in.termWithin30Minutes && in.forecastFileExists && fcsCode);
     c["FCSdifBtn"].down = IsForecastDifferenceCode(sc);
@@ -153,8 +155,7 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     show("NilBtn", m == DataMode::Synop && reports && !In(sc, 1001, 1024));
     c["NilBtn"].down = in.nilReports;
 
-    const bool colour = surfaceMode && (sc == 3001 || In(sc, 4031, 4037) || In(sc, 5001, 5027) ||
-                                        In(sc, 5041, 5048) || sc == 5060 || In(sc, 9001, 9004));
+    const bool colour = surfaceMode && HasPanel(sc, kColourCode);
     show("FarbCodeMSLbtn", colour);
     c["FarbCodeMSLbtn"].down = colour && in.colourCode;
     r.clearColourCode = !colour;
@@ -165,26 +166,24 @@ ButtonRules InitButtonRules(const ButtonInputs& in) {
     const bool s = surfaceMode && reports;
     const bool u = tempMode && reports;
     const bool k = m == DataMode::Climate;
-    show("HeightUnitPanel", (s && sc == 1024) || (u && uc == 1024));
-    const bool wind = s && (OneOf(sc, {3001, 4017, 8104, 8105}) || In(sc, 4031, 4037));
-    show("WindUnitPanel", wind);
-    show("WindRefPanel", wind && sc != 3001);
-    show("ShowAllGustsbtn", s && (sc == 4017 || In(sc, 4031, 4037) || sc == 8105));
+    // the surface code's panels are those of its row in the code table
+    auto panel = [&](CodePanel p) { return s && HasPanel(sc, p); };
+    show("HeightUnitPanel", panel(kHeightUnit) || (u && uc == 1024));
+    show("WindUnitPanel", panel(kWindUnit));
+    show("WindRefPanel", panel(kWindReference));
+    show("ShowAllGustsbtn", panel(kAllGusts));
     c["ShowAllGustsbtn"].down = in.showAllGusts;
-    show("SSDRefPanel", s && In(sc, 9104, 9209) && sc != 9107);
-    const bool sigwx =
-        s && OneOf(sc, {4016, 4017, 5006, 5007, 5008, 7001, 7002, 7005, 7006, 7020, 7021, 8107});
+    show("SSDRefPanel", panel(kSunshineReference));
+    const bool sigwx = panel(kSignificantWeather);
     show("SigWxPanel", sigwx);
-    show("ww96Btn", sigwx || (s && sc == 7024));
-    show("TempUnitPanel", (s && (In(sc, 5001, 5050) || sc == 7002 || In(sc, 8101, 8103))) ||
-                              (k && (In(cc, 10001, 10004) || cc == 10011)));
-    show("TmaxPanel", s && OneOf(sc, {5010, 5011, 5045, 5046}));
-    show("BOTPanel", s && In(sc, 5030, 5036));
-    show("QFFPanel", s && OneOf(sc, {4011, 4015, 4016, 7001, 7002, 8106}));
-    const bool rrr = s && sc == 9002;
-    show("RRRpanel", rrr);
-    show("PrecipUnitPanel", rrr || (s && In(sc, 9003, 9005)) || (k && (cc == 10005 || cc == 10006)));
-    show("VisUnitPanel", s && OneOf(sc, {6002, 7009, 7010, 7019, 7021}));
+    show("ww96Btn", sigwx || panel(kFurtherWeather));
+    show("TempUnitPanel", panel(kTemperatureUnit) || (k && (In(cc, 10001, 10004) || cc == 10011)));
+    show("TmaxPanel", panel(kExtremePeriod));
+    show("BOTPanel", panel(kSoilDepth));
+    show("QFFPanel", panel(kPressureUnit));
+    show("RRRpanel", panel(kPrecipitationPeriod));
+    show("PrecipUnitPanel", panel(kPrecipitationUnit) || (k && (cc == 10005 || cc == 10006)));
+    show("VisUnitPanel", panel(kVisibilityUnit));
     show("GLevelPanel", u && In(uc, 221, 245));
 
     // buttons that stand for a value are down while it is the current one

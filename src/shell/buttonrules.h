@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

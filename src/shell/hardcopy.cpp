@@ -11,6 +11,7 @@
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "platform/cp1252.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

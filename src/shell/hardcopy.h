@@ -4,7 +4,7 @@
 #include <QImage>
 #include <string>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "shell/paramitems.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

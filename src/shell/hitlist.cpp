@@ -5,7 +5,7 @@
 
 #include "archive/textlines.h"
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "shell/mapview.h"
 #include "surface/extremes.h"
 #include "surface/highlow.h"
@@ -17,9 +17,10 @@ void RankHighsLows(MapView& view, int sign) {
     TOBSPlotter& p = OBSPlotter();
     const auto code = static_cast<std::uint16_t>(view.surfaceCode);
     ResetHitList();
-    FindHighsLows(p, code, sign);
+    const TermFiles term = CurrentTermFiles();
+    FindHighsLows(p, term, code, sign);
     ShowHighsLows(ExtremeList(), sign);
-    HitListText(p, code, CurrentTerm().TermDateTime);
+    HitListText(p, code, term);
 }
 
 void ResetHitList() { ExtremeListClear(ExtremeList()); }
@@ -27,7 +28,7 @@ void ResetHitList() { ExtremeListClear(ExtremeList()); }
 std::string SaveHitList(const MapView& view, const std::string& name) {
     if (!ExtremeListNotEmpty(ExtremeList()) || name.empty()) return {};
     const std::vector<std::string> lines =
-        HitListLines(OBSPlotter(), static_cast<std::uint16_t>(view.surfaceCode), CurrentTerm().TermDateTime);
+        HitListLines(OBSPlotter(), static_cast<std::uint16_t>(view.surfaceCode), CurrentTermFiles());
     if (lines.empty()) return {};
     // The folder as the hardcopy makes it; the name keeps its case, as the picture's does.
     std::string dir = NewNativePath("OUT\\");

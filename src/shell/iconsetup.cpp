@@ -7,7 +7,7 @@
 #include "archive/icons.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/batch.h"

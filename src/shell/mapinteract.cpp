@@ -8,7 +8,7 @@
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/prompter.h"
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
@@ -206,7 +206,7 @@ void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
     const bool append = QFileInfo::exists(QString::fromStdString(file)) &&
                         prompter.Ask(GetLangText(1900), platform::Answer::No) != platform::Answer::Yes;
     std::string error;
-    if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, file, append, error))
+    if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, source, file, append, error))
         prompter.Message(GetLangText(1901) + error, platform::MessageKind::Error);
 }
 

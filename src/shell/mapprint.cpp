@@ -11,7 +11,8 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "shell/termmodel.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -237,8 +238,10 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
             Settings().datamode = view.dataMode;
             view.LoadTermFile();
             int marked = 0;
+            const TermFiles term = CurrentTermFiles();
+            PrepareSynopTerm(OBSPlotter(), term);
             DrawSynopMap(OBSPlotter(), canvas, Rgb{255, 255, 255}, view.showHidden, marked,
-                         static_cast<std::uint16_t>(view.surfaceCode));
+                         static_cast<std::uint16_t>(view.surfaceCode), term);
         } else if (IsUpperAir(view.dataMode)) {
             Settings().datamode = view.dataMode;
             view.LoadTempFile();
@@ -247,7 +250,8 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
             m.UpperWindLevel = view.upperWindLevel;
             m.MapFont = MapFontFromSettings(canvas.Font());
             DrawTempMap(m, canvas, frame, static_cast<int>(Rgb{255, 255, 255}.ToBgr()), view.upperAirCode,
-                        TempMapKey(CurrentTerm().TermDateTime, CurrentTerm().ShowFileMN));
+                        TempMapKey(CurrentTerm().TermDateTime, CurrentTerm().ShowFileMN),
+                        CurrentTerm().CurrentTempFile);
         }
 
         // Page frame: white margins, the caption box under the map, the map's frame.

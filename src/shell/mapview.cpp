@@ -16,7 +16,9 @@
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "foundation/gifservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -251,7 +253,7 @@ void MapView::LoadTermFileAs(const std::string& file) {
     TOBSPlotter& p = OBSPlotter();
     if (file != tm.CurrentSynopFile || file != p.CurrentFile) {
         tm.CurrentSynopFile = file;
-        p.LastCode = 0;  // reload on the next drawing
+        p.TermReloadDue = true;
     }
 }
 
@@ -273,9 +275,9 @@ std::string MapView::NoSoundingsNotice() const {
 std::string MapView::Header() const {
     switch (dataMode) {
         case DataMode::Synop:
-            return GetLangText(574) + " : " + MapParamCaption(surfaceCode);
+            return GetLangText(574) + " : " + MapParamCaption(surfaceCode, CurrentTerm().TermDateTime);
         case DataMode::SynopForecast:
-            return GetLangText(575) + " : " + MapParamCaption(surfaceCode);
+            return GetLangText(575) + " : " + MapParamCaption(surfaceCode, CurrentTerm().TermDateTime);
         case DataMode::Temp:
             return GetLangText(576) + " : " + UpperAirParamCaption(upperAirCode);
         case DataMode::TempForecast:
@@ -378,7 +380,7 @@ bool MapView::RefreshMap() {
         canvas.SetFont(MapFontFromSettings(canvas.Font()));
         TClimateData& c = ClimateData();
         DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()),
-                       dataMode == DataMode::Climate ? climateCode : surfaceCode);
+                       dataMode == DataMode::Climate ? climateCode : surfaceCode, CurrentTermFiles());
         if (c.CountSet) {
             countCaption = c.CountCaption;
             countColour = c.CountColour;
@@ -408,7 +410,7 @@ bool MapView::RefreshMap() {
         m.MapFont = MapFontFromSettings(canvas.Font());
         const TermModel& tm = CurrentTerm();
         plotted = DrawTempMap(m, canvas, CurrentMap(), static_cast<int>(Background().ToBgr()), upperAirCode,
-                              TempMapKey(tm.TermDateTime, tm.ShowFileMN));
+                              TempMapKey(tm.TermDateTime, tm.ShowFileMN), tm.CurrentTempFile);
         noSoundings = !plotted || m.ReadCount == 0;
         if (plotted) {
             countCaption = TempMapCountText(m);
@@ -428,7 +430,10 @@ bool MapView::RefreshMap() {
         if (!fileByHand) LoadTermFile();
         ImageCanvas canvas(&temp);
         TOBSPlotter& p = OBSPlotter();
-        plotted = DrawSynopMap(p, canvas, Background(), showHidden, markedCount, static_cast<std::uint16_t>(surfaceCode));
+        const TermFiles term = CurrentTermFiles();
+        PrepareSynopTerm(p, term);
+        plotted = DrawSynopMap(p, canvas, Background(), showHidden, markedCount,
+                               static_cast<std::uint16_t>(surfaceCode), term);
         hiddenCount = markedCount;
         if (p.Labels.countSet) {
             countCaption = p.Labels.countCaption;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 #include "platform/canvas.h"
 #include "surface/dmaps.h"
 

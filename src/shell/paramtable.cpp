@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 #include "platform/canvas.h"
 #include "shell/paramitems.h"
 

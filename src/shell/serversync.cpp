@@ -13,6 +13,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/dtimezone.h"
 #include "platform/clock.h"

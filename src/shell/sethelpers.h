@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/shellservices.h"
 #include "settings/forecastsources.h"
 #include "settings/metini.h"
 

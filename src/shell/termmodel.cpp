@@ -9,11 +9,30 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "shell/sethelpers.h"
+#include "surface/plotcells.h"
 
 namespace nv {
 
 bool ManualFileFlag = false;
+
+TermModel& CurrentTerm() {
+    static TermModel t;
+    return t;
+}
+
+TermFiles CurrentTermFiles() {
+    const TermModel& tm = CurrentTerm();
+    TermFiles f;
+    f.term = tm.TermDateTime;
+    f.allTimes = tm.ShowFileMN;
+    f.synop = tm.CurrentSynopFile;
+    f.temp = tm.CurrentTempFile;
+    f.forecast = TermFilePath(Settings().fcs_file, tm.TermDateTime);
+    f.synopPattern = tm.synopPattern;
+    return f;
+}
 
 const std::vector<TimeStepItem>& TimeStepMenu() {
     static const std::vector<TimeStepItem> items = {

@@ -4,11 +4,28 @@
 #include <string>
 #include <vector>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
+#include "foundation/termfiles.h"
 
 namespace nv {
 
 using TDateTime = double;
+
+// The main window's term: the term shown and the files it was found in.
+struct TermModel {
+    double TermDateTime = 0.0;     // current term, days (UTC)
+    bool ShowFileMN = false;       // "Alle Termine anzeigen": every record belongs to the term
+    std::string CurrentSynopFile;  // DCB file of the current term (program path form)
+    std::string CurrentTempFile;   // TEMP file of the current term
+    // Pattern of the hourly files the main window works on when it differs from
+    // the "DCB_file=" setting (a dated folder it found); empty: the setting.
+    std::string synopPattern;
+};
+
+TermModel& CurrentTerm();
+
+// The current term as the libraries below the shell take it.
+TermFiles CurrentTermFiles();
 
 // A step below this many days means "auto": step through the terms of the archive files.
 // Set when the user opened a file or asked for server data by hand; cleared by every term request.

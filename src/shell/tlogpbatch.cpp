@@ -1,6 +1,7 @@
 #include "shell/tlogpbatch.h"
 
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "shell/batch.h"
 #include "settings/metini.h"

@@ -22,6 +22,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/filecache.h"
 #include "platform/prompter.h"
@@ -635,12 +636,13 @@ std::string PrecipText(double mm) {
 double ToFahrenheit(double c) { return c * 9.0 / 5.0 + 32.0; }
 
 // The current term's maximum (5050) or minimum (5051) temperature by station identifier.
-bool LoadTermExtremes(int code, std::unordered_map<std::string, int>& values) {
+bool LoadTermExtremes(const TermFiles& files, int code, std::unordered_map<std::string, int>& values) {
     TOBSPlotter& p = OBSPlotter();
     FreeCompareTable(p);
     TOBSbuffer h;
-    const double term = CurrentTerm().TermDateTime;
-    if (!DcbLoadStationTable(p.CompareTable, h, CurrentTerm().CurrentSynopFile.empty() ? TermFilePath(Settings().DCB_file, term) : CurrentTerm().CurrentSynopFile, true)) return false;
+    const double term = files.term;
+    const std::string file = files.synop.empty() ? TermFilePath(Settings().DCB_file, term) : files.synop;
+    if (!DcbLoadStationTable(p.CompareTable, h, file, true)) return false;
     for (std::int32_t i = 1; i <= p.CompareTable.count; ++i) {
         DcbSetRecord(h, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
         if (std::fabs(h.dateTime - term) > 1e-9) continue;
@@ -658,13 +660,13 @@ bool LoadTermExtremes(int code, std::unordered_map<std::string, int>& values) {
 
 }  // namespace
 
-void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code) {
+void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term) {
     c.CountSet = false;
     c.ValueCount = 0;
     if (!OpenClimateFile(c)) return;
     const bool deviation = code == 5050 || code == 5051;
     std::unordered_map<std::string, int> extremes;
-    if (deviation && !LoadTermExtremes(code, extremes)) {
+    if (deviation && !LoadTermExtremes(term, code, extremes)) {
         FreeCompareTable(OBSPlotter());
         CloseClimateFile(c);
         return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/dtime.h"
+#include "foundation/termfiles.h"
 #include "platform/canvas.h"
 #include "surface/plotpos.h"
 
@@ -90,7 +91,8 @@ std::string ClimateStationInfo(TClimateData& c, int x, int y);
 void ClimateTable(const TClimateData& c);
 std::string ClimateMapCaption(const TClimateData& c, int code);
 // background: label background as a window-system colour value, negative for none.
-void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code);
+// The deviation codes 5050 and 5051 compare with the term's extremes.
+void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term);
 // Draws on the output window's page; the canvas form serves the tests.
 void DrawClimateDiagram(const TClimateData& c, TDisplayForm& form);
 void DrawClimateDiagram(const TClimateData& c, Canvas& canvas);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 
 namespace nv {

@@ -10,7 +10,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
-#include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 #include "surface/synopmap.h"
 
 namespace nv {
@@ -62,12 +62,12 @@ bool ReadGtsRanges(const std::string& rangeFile, std::vector<TGtsRange>& ranges)
     return true;
 }
 
-void CountGtsRanges(TOBSPlotter& plotter, std::vector<TGtsRange>& ranges) {
+void CountGtsRanges(TOBSPlotter& plotter, const TermFiles& term, std::vector<TGtsRange>& ranges) {
     std::vector<std::unordered_set<std::string>> counted(ranges.size());
     TOBSbuffer& h = plotter.Reader;
     for (std::int32_t i = 1; i <= plotter.TermTable.count; ++i) {
         DcbSetRecord(h, plotter.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
-        if (!WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+        if (!WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
         if (DcbIsMobileStation(h) || DcbIsShip(h) || DcbIsBuoy(h)) continue;
         const std::string id = ComparedId(h.identifier);
         const std::string key = h.identifier + static_cast<char>('0' + h.stationKind);
@@ -111,15 +111,15 @@ std::vector<std::string> GtsTableLines(const std::vector<TGtsRange>& ranges, dou
     return lines;
 }
 
-void GTSStatistics(TOBSPlotter& plotter, const std::string& rangeFile) {
+void GTSStatistics(TOBSPlotter& plotter, const TermFiles& term, const std::string& rangeFile) {
     std::vector<TGtsRange> ranges;
     if (!ReadGtsRanges(rangeFile, ranges)) return;
-    CountGtsRanges(plotter, ranges);
+    CountGtsRanges(plotter, term, ranges);
     TDisplayForm& out = DisplayForm();
     out.CloseNow();
     out.Reset();
     out.EnableButtonPanel(true);
-    for (const std::string& line : GtsTableLines(ranges, CurrentTerm().TermDateTime)) out.StoreText(line, 0);
+    for (const std::string& line : GtsTableLines(ranges, term.term)) out.StoreText(line, 0);
 }
 
 }  // namespace nv

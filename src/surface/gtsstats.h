@@ -8,6 +8,7 @@
 namespace nv {
 
 struct TOBSPlotter;
+struct TermFiles;
 
 // One range of the range file with its counters.
 struct TGtsRange {
@@ -18,12 +19,12 @@ struct TGtsRange {
 
 // The ranges of the range file (at most 200 lines); false when it cannot be read.
 bool ReadGtsRanges(const std::string& rangeFile, std::vector<TGtsRange>& ranges);
-// Counts the term table's reports into the ranges.
-void CountGtsRanges(TOBSPlotter& plotter, std::vector<TGtsRange>& ranges);
+// Counts the term table's reports of the term into the ranges.
+void CountGtsRanges(TOBSPlotter& plotter, const TermFiles& term, std::vector<TGtsRange>& ranges);
 // The table lines: header, column line, rule, one line per range.
 std::vector<std::string> GtsTableLines(const std::vector<TGtsRange>& ranges, double term);
 // Counts and writes the table into the output window; nothing happens when
 // the range file cannot be read.
-void GTSStatistics(TOBSPlotter& plotter, const std::string& rangeFile);
+void GTSStatistics(TOBSPlotter& plotter, const TermFiles& term, const std::string& rangeFile);
 
 }  // namespace nv

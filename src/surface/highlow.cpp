@@ -11,11 +11,14 @@
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "surface/surfacecodes.h"
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
 
@@ -25,18 +28,15 @@ namespace {
 
 bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
-bool ComparesTerms(int code) { return InRange(code, 5044, 5048) || code == 9005; }
-
-// Codes whose value is a ceiling; its markers (clear, NSC, no ceiling) are no
-// heights and stay out of the ranking.
-bool RanksCeiling(int code) { return InRange(code, 6003, 6006) || code == 7011 || code == 7012 || code == 7019 || code == 7020; }
+// The comparison table of these codes is freed after the ranking (the forecast's stays).
+bool ComparesTerms(int code) {
+    const CodeCompare compare = SurfaceCodeOf(code).compare;
+    return compare != CodeCompare::None && compare != CodeCompare::Forecast;
+}
 
 int DecimalsOf(int code) {
-    if (code == 7009 || code == 7021 || code == 5005 || InRange(code, 5010, 5012) || code == 9106 || code == 9002)
-        return 1;
-    if (code == 4011 && UnitSettings().pressureMode == 1) return 1;
-    if (InRange(code, 9101, 9103)) return 2;
-    return 0;
+    if (code == 4011 && UnitSettings().pressureMode == 1) return 1;  // hPa in tenths
+    return SurfaceCodeOf(code).decimals;
 }
 
 std::string Fit(std::string s, std::size_t width) {
@@ -96,39 +96,43 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
 
 }  // namespace
 
-void FindHighsLows(TOBSPlotter& p, std::uint16_t code, int sign) {
+void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, int sign) {
     TExtremeList& list = ExtremeList();
     ExtremeListInit(list);
-    LoadCompareTableForCode(p, code);
+    LoadCompareTableForCode(p, term, code);
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;
     const int count = p.TermTable.count;
     for (int i = 1; i <= count; ++i) {
         DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 1);
         if ((i & 63) == 1) Progress(i, count);
-        if (!WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+        if (!WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
         int x = 0, y = 0;
         frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
         if (!frame.PointInMap(x, y, 0)) continue;
         int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
         double value = kMissing, second = 0;
-        if (!ObsParamValue(p, code, dotSize, dir, speed, icon, value, second, styleMark, colourValue)) continue;
+        if (!ObsParamValue(p, code, term.term, dotSize, dir, speed, icon, value, second, styleMark,
+                           colourValue))
+            continue;
         if (value == kMissing) continue;
-        if (RanksCeiling(code) && IsCeilingMarker(static_cast<int>(value))) continue;
+        // a ceiling's markers (clear, NSC, no ceiling) are no heights
+        if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(value))) continue;
         ExtremeListAdd(list, i, sign, value);
     }
     Progress(0, 0);
     if (ComparesTerms(code)) FreeCompareTable(p);
 }
 
-std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, double term) {
+std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, const TermFiles& term) {
     std::vector<std::string> lines;
     TExtremeList& list = ExtremeList();
     if (list.textCount <= 0) return lines;
     const int decimals = DecimalsOf(code);
-    const bool allTimes = CurrentTerm().ShowFileMN;
-    const std::string when = allTimes ? std::string() : DateTimeToDDMMYYhhnnss(term) + UTCLabel(" ", " ");
-    lines.push_back(GetLangText(7408) + " " + when + MapParamCaption(code));
+    const bool allTimes = term.allTimes;
+    const std::string when =
+        allTimes ? std::string() : DateTimeToDDMMYYhhnnss(term.term) + UTCLabel(" ", " ");
+    lines.push_back(GetLangText(7408) + " " + when + MapParamCaption(code, term.term));
     TOBSbuffer& h = p.Reader;
     for (int n = 0; n < list.textCount && static_cast<std::size_t>(n) < list.nodes.size(); ++n) {
         const TExtremeNode& node = list.nodes[static_cast<std::size_t>(n)];
@@ -142,7 +146,7 @@ std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, double
     return lines;
 }
 
-void HitListText(TOBSPlotter& p, std::uint16_t code, double term) {
+void HitListText(TOBSPlotter& p, std::uint16_t code, const TermFiles& term) {
     const std::vector<std::string> lines = HitListLines(p, code, term);
     if (lines.empty()) return;
     TDisplayForm& out = DisplayForm();

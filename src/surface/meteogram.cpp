@@ -18,6 +18,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "surface/dmeticon.h"
 #include "surface/synopstr.h"

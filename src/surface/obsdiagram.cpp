@@ -10,7 +10,7 @@
 #include "foundation/dtime.h"
 #include "foundation/gifservices.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/dmeticon.h"
 
 namespace nv {

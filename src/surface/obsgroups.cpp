@@ -15,7 +15,7 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/obsparam.h"
 #include "surface/synopstr.h"
 
@@ -499,7 +499,7 @@ std::string OneDecimal(double v, bool dropZero) {
     return s;
 }
 
-void PercentSnowSunCodes(TOBSPlotter& p, int code, int& dotSize, double& value) {
+void PercentSnowSunCodes(TOBSPlotter& p, int code, double term, int& dotSize, double& value) {
     const TOBSbuffer& h = p.Reader;
     if (In(code, 8001, 8017)) {
         const int v = DcbGetSpecialByte(h, code - 8001);
@@ -549,8 +549,7 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, int& dotSize, double& value) 
         case 9107: {
             TSunMoon rec;
             double rise = 99, set = 99, length = 0;
-            SunRiseSetTimes(rec, rise, set, std::floor(CurrentTerm().TermDateTime), DcbGetLatitude(h),
-                            DcbGetLongitude(h), length);
+            SunRiseSetTimes(rec, rise, set, std::floor(term), DcbGetLatitude(h), DcbGetLongitude(h), length);
             Rgb c = p.Colour1;
             if (code == 9103) {
                 p.Text1 = DayLengthToStr(length, c);
@@ -838,8 +837,8 @@ void PrecipitationCodes(TOBSPlotter& p, int code, double& value) {
 
 }  // namespace
 
-void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& dotSize, int& windSpeed, int& icon, double& value,
-                     double& second, int& colourValue) {
+void GroupValues5to9(TOBSPlotter& p, int code, double term, bool mountain, int& dotSize, int& windSpeed,
+                     int& icon, double& value, double& second, int& colourValue) {
     const bool family = code == 4016 || code == 4017 || In(code, 5006, 5008) || code == 7001 || code == 7002 ||
                         In(code, 7005, 7007) || code == 7020 || code == 7021;
     if (family) {
@@ -856,7 +855,7 @@ void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& dotSize, int&
     } else if (code == 9001 || code == 9002) {
         PrecipitationCodes(p, code, value);
     } else {
-        PercentSnowSunCodes(p, code, dotSize, value);
+        PercentSnowSunCodes(p, code, term, dotSize, value);
     }
 }
 

@@ -12,7 +12,7 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -424,9 +424,9 @@ bool StationInPlotSelection(const TOBSPlotter& plotter) {
     return false;
 }
 
-bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDirection, int& windSpeed,
-                   int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue,
-                   bool* listed) {
+bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, double term, int& dotSize, int& windDirection,
+                   int& windSpeed, int& iconNumber, double& value, double& secondValue, int& styleMark,
+                   int& colourValue, bool* listed) {
     TOBSbuffer& h = p.Reader;
     p.Text1.clear();
     p.Text2.clear();
@@ -468,7 +468,8 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, int& dotSize, int& windDi
         if (mountain) styleMark = 1;
     }
     if (code >= 5001 || code == 4016 || code == 4017) {
-        GroupValues5to9(p, code, mountain, dotSize, windSpeed, iconNumber, value, secondValue, colourValue);
+        GroupValues5to9(p, code, term, mountain, dotSize, windSpeed, iconNumber, value, secondValue,
+                        colourValue);
     }
 
     if (!p.Text1.empty() && p.Text1[0] == '/') value = secondValue;

@@ -12,16 +12,17 @@ namespace nv {
 // False when the station fails the station-type filter (nothing is drawn). A given
 // `listed` receives whether the report is of a kind-B station of the catalogue, so
 // that a drawing looks the station up once.
-bool ObsParamValue(TOBSPlotter& plotter, std::uint16_t code, int& dotSize, int& windDirection, int& windSpeed,
-                   int& iconNumber, double& value, double& secondValue, int& styleMark, int& colourValue,
-                   bool* listed = nullptr);
+// term: the day of the sun codes (9101-9103, 9107).
+bool ObsParamValue(TOBSPlotter& plotter, std::uint16_t code, double term, int& dotSize, int& windDirection,
+                   int& windSpeed, int& iconNumber, double& value, double& secondValue, int& styleMark,
+                   int& colourValue, bool* listed = nullptr);
 
 bool StationInPlotSelection(const TOBSPlotter& plotter);
 
 // The values of the codes 5001 to 9209 and of the weather family's 4016 and 4017;
 // a missing value leaves "/".
-void GroupValues5to9(TOBSPlotter& p, int code, bool mountain, int& dotSize, int& windSpeed, int& icon, double& value,
-                     double& second, int& colourValue);
+void GroupValues5to9(TOBSPlotter& p, int code, double term, bool mountain, int& dotSize, int& windSpeed,
+                     int& icon, double& value, double& second, int& colourValue);
 
 // Sea-level pressure of the record in hand (9999 when it is not a valid one) and its map text.
 double SeaLevelPressure(TOBSPlotter& p);

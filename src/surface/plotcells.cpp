@@ -11,17 +11,14 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "platform/paths.h"
+#include "surface/surfacecodes.h"
 
 namespace nv {
 
 namespace {
-
-bool Any(int code, std::initializer_list<int> codes) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 
 void BuildCompareIndex(TOBSPlotter& p) {
@@ -90,10 +87,9 @@ std::string TermFilePath(const std::string& pattern, double dateTime) {
 }
 
 int OverlapMargin(std::uint16_t code) {
-    int margin = Settings().relative_overlap;
-    if (Any(code, {4015, 4016, 4017, 5006, 5007, 5008, 7001, 7002, 7010, 7020, 7021})) margin = std::max(margin, 10);
-    if (code == 7007) margin = std::max(margin, 50);
-    return margin;
+    const int margin = Settings().relative_overlap;
+    const int raised = SurfaceCodeOf(code).margin;
+    return raised > 0 ? std::max(margin, raised) : margin;
 }
 
 void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height, int& width) {
@@ -107,35 +103,36 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
     const int tmode = UnitSettings().temperatureMode;
     int w = 16 * u, h = arrows ? 14 * u : 10 * u;  // every other code
     auto set = [&](int ww, int hh) { w = ww; h = hh; };
-    if (Any(code, {1001, 1009})) set(60 * u, 10 * u);
-    else if (Any(code, {1002, 1006, 1021})) set(38 * u, 10 * u);
-    else if (Any(code, {1003, 1004, 1008, 1011, 1012, 1013, 1024, 5026, 5027, 9101, 9102, 9103, 9106}))
-        set(33 * u, 10 * u);
-    else if (Any(code, {1022, 2012, 2013, 2014, 2021, 4011, 4014, 4022, 5005, 7003, 7004}) || In(code, 4031, 4035))
-        arrows ? set(25 * u, 20 * u) : set(16 * u, 10 * u);
-    else if (code == 1023) set(5, 5);
-    else if (Any(code, {4001, 4002, 4013, 6002, 7009, 7011, 7012, 9001}))
-        arrows ? set(30 * u, 15 * u) : set(25 * u, 10 * u);
-    else if (Any(code, {4016, 4017}) || In(code, 5006, 5008)) arrows ? set(24 * u, 24 * u) : set(16 * u, 16 * u);
-    else if (code == 4023) set(10 * u, 10 * u);
-    else if (code == 4024) set(23 * u, 10 * u);
-    else if (Any(code, {5001, 5003, 5042}) || In(code, 5020, 5024) || In(code, 5044, 5048) || In(code, 8101, 8107)) {
-        if (arrows) set(tmode == 2 ? 30 * u : tmode == 1 ? 35 * u : 25 * u, 20 * u);
-        else set(tmode == 2 ? 25 * u : tmode == 1 ? 33 * u : 8 * u, 10 * u);
-    } else if (In(code, 5010, 5012) || In(code, 5030, 5035) || Any(code, {5038, 5039}))
-        set(tmode == 2 ? 25 * u : tmode == 1 ? 33 * u : 8 * u, 10 * u);
-    else if (Any(code, {5037, 7013, 7014})) set(24 * u, 24 * u);
-    else if (code == 5040) set(s.diagram_size, s.diagram_size);
-    else if (Any(code, {6001, 7015})) set(10 * u, 10 * u);
-    else if (Any(code, {6005, 7019})) arrows ? set(35 * u, 30 * u) : set(30 * u, 30 * u);
-    else if (Any(code, {7005, 7006, 7008, 7024})) arrows ? set(20 * u, 20 * u) : set(12 * u, 12 * u);
-    else if (code == 7007) {
-        // the picture size of the configured icon set
-        const int px = s.Icon_size >= 64 ? 64 : s.Icon_size >= 32 ? 32 : 16;
-        set(px, px);
-    } else if (Any(code, {7016, 9007})) set(12 * u, 30 * u);
-    else if (In(code, 7017, 7018) || Any(code, {7022, 7023})) set(15 * u, 13 * u);
-    else if (In(code, 9002, 9005) || Any(code, {9104, 9105, 9107}) || In(code, 9201, 9209)) set(16 * u, 10 * u);
+    switch (SurfaceCodeOf(code).cell) {
+        case CodeCell::Default: break;
+        case CodeCell::Name: set(60 * u, 10 * u); break;
+        case CodeCell::Identifier: set(38 * u, 10 * u); break;
+        case CodeCell::Word: set(33 * u, 10 * u); break;
+        case CodeCell::ValueBarb: arrows ? set(25 * u, 20 * u) : set(16 * u, 10 * u); break;
+        case CodeCell::Point: set(5, 5); break;
+        case CodeCell::WideValueBarb: arrows ? set(30 * u, 15 * u) : set(25 * u, 10 * u); break;
+        case CodeCell::Combination: arrows ? set(24 * u, 24 * u) : set(16 * u, 16 * u); break;
+        case CodeCell::Small: set(10 * u, 10 * u); break;
+        case CodeCell::TendencyIcon: set(23 * u, 10 * u); break;
+        case CodeCell::TemperatureBarb:
+            if (arrows) set(tmode == 2 ? 30 * u : tmode == 1 ? 35 * u : 25 * u, 20 * u);
+            else set(tmode == 2 ? 25 * u : tmode == 1 ? 33 * u : 8 * u, 10 * u);
+            break;
+        case CodeCell::Temperature: set(tmode == 2 ? 25 * u : tmode == 1 ? 33 * u : 8 * u, 10 * u); break;
+        case CodeCell::Square: set(24 * u, 24 * u); break;
+        case CodeCell::Diagram: set(s.diagram_size, s.diagram_size); break;
+        case CodeCell::Symbol: arrows ? set(35 * u, 30 * u) : set(30 * u, 30 * u); break;
+        case CodeCell::Icon: arrows ? set(20 * u, 20 * u) : set(12 * u, 12 * u); break;
+        case CodeCell::Picture: {
+            // the picture size of the configured icon set
+            const int px = s.Icon_size >= 64 ? 64 : s.Icon_size >= 32 ? 32 : 16;
+            set(px, px);
+            break;
+        }
+        case CodeCell::Tall: set(12 * u, 30 * u); break;
+        case CodeCell::Values: set(15 * u, 13 * u); break;
+        case CodeCell::Plain: set(16 * u, 10 * u); break;
+    }
 
     const int margin = OverlapMargin(code);
     w += margin;
@@ -145,7 +142,7 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
     if (framed) {
         w *= 2;
         h *= 2;
-        if (In(code, 3001, 3003)) {
+        if (SurfaceCodeOf(code).drawing == CodeDrawing::Wind) {  // the barbs' room
             w *= 3;
             h *= 3;
         }
@@ -154,34 +151,37 @@ void PlotCellSize(TOBSPlotter&, Canvas& canvas, std::uint16_t code, int& height,
     height = h;
 }
 
-void SynopTimeList(TOBSPlotter& p, bool reload) {
+void LoadSynopTerm(TOBSPlotter& p, const TermFiles& term) {
+    p.TermReloadDue = false;
     p.TermList.clear();
-    if (reload) {
-        p.Reader.count = 0;
-        p.PlotPositions.InitPlotList();
-        std::string file = CurrentTerm().CurrentSynopFile;
-        if (file.empty()) file = TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime);
-        p.CurrentFile = file;
-        p.LoadProblem.clear();
-        const TableSource before = SourceOf(file);
-        if (!before.path.empty() && p.TermSource == before && p.TermTable.count > 0) {
-            // the file is as it was read: what a new read would give, its marks dropped
-            for (TDcbStationEntry& e : p.TermTable.entries) e.marked = 0;
-        } else {
-            // the memory stays for the new load: fresh pages would cost more than the reading
-            p.TermSource = {};
-            DcbStationTableClear(p.TermTable);
-            TOBSbuffer h;
-            if (!DcbLoadStationTable(p.TermTable, h, file, true)) {
-                p.LoadProblem = h.lastError;
-                return;
-            }
-            p.TermBuoyTimeShift = h.buoyTimeShift;
-            if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
+    p.Reader.count = 0;
+    p.PlotPositions.InitPlotList();
+    const std::string file = term.synop.empty() ? TermFilePath(Settings().DCB_file, term.term) : term.synop;
+    p.CurrentFile = file;
+    p.LoadProblem.clear();
+    const TableSource before = SourceOf(file);
+    if (!before.path.empty() && p.TermSource == before && p.TermTable.count > 0) {
+        // the file is as it was read: what a new read would give, its marks dropped
+        for (TDcbStationEntry& e : p.TermTable.entries) e.marked = 0;
+    } else {
+        // the memory stays for the new load: fresh pages would cost more than the reading
+        p.TermSource = {};
+        DcbStationTableClear(p.TermTable);
+        TOBSbuffer h;
+        if (!DcbLoadStationTable(p.TermTable, h, file, true)) {
+            p.LoadProblem = h.lastError;
+            return;
         }
-        p.Reader.count = p.TermTable.count;
-        p.Reader.buoyTimeShift = p.TermBuoyTimeShift;
+        p.TermBuoyTimeShift = h.buoyTimeShift;
+        if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
     }
+    p.Reader.count = p.TermTable.count;
+    p.Reader.buoyTimeShift = p.TermBuoyTimeShift;
+    SynopTimeList(p);
+}
+
+void SynopTimeList(TOBSPlotter& p) {
+    p.TermList.clear();
     const double step = Settings().timestep;
     const std::string pattern = Settings().DCB_file;
     const std::string name = SplitPattern(p.CurrentFile).name;
@@ -231,13 +231,14 @@ void SynopTimeList(TOBSPlotter& p, bool reload) {
     }
 }
 
-void LoadCompareTermTable(TOBSPlotter& p, double periodDays) {
+void LoadCompareTermTable(TOBSPlotter& p, double term, double periodDays) {
     if (periodDays <= 0.0001) periodDays = 1.0;
-    LoadComparisonFile(p, TermFilePath(Settings().DCB_file, CurrentTerm().TermDateTime - periodDays));
+    LoadComparisonFile(p, TermFilePath(Settings().DCB_file, term - periodDays));
 }
 
-void LoadMainTermTable(TOBSPlotter& p) {
-    LoadComparisonFile(p, TermFilePath(Settings().fcs_file, CurrentTerm().TermDateTime));
+void LoadMainTermTable(TOBSPlotter& p, const TermFiles& term) {
+    LoadComparisonFile(p,
+                       term.forecast.empty() ? TermFilePath(Settings().fcs_file, term.term) : term.forecast);
 }
 
 void FreeCompareTable(TOBSPlotter& p) {

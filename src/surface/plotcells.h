@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/dfiles.h"
+#include "foundation/termfiles.h"
 #include "surface/synopmap.h"
 
 namespace nv {
@@ -14,10 +15,16 @@ namespace nv {
 int OverlapMargin(std::uint16_t code);
 
 void PlotCellSize(TOBSPlotter& plotter, Canvas& canvas, std::uint16_t code, int& height, int& width);
-void SynopTimeList(TOBSPlotter& plotter, bool reload);
-// The comparison term is the current term minus the period.
-void LoadCompareTermTable(TOBSPlotter& plotter, double periodDays);
-void LoadMainTermTable(TOBSPlotter& plotter);
+// Reads the term's DCB file (the term's file, or the file of the "DCB_file=" pattern
+// for the term) into TermTable, then lists the table's terms; the reload is no longer
+// due. A file unchanged since its last read keeps its table, the marks dropped.
+void LoadSynopTerm(TOBSPlotter& plotter, const TermFiles& term);
+// The terms of the table in hand, with their report counts (the main window's term box).
+void SynopTimeList(TOBSPlotter& plotter);
+// The comparison term is the term minus the period.
+void LoadCompareTermTable(TOBSPlotter& plotter, double term, double periodDays);
+// The comparison table of the forecast codes: the term's forecast file.
+void LoadMainTermTable(TOBSPlotter& plotter, const TermFiles& term);
 void FreeCompareTable(TOBSPlotter& plotter);
 
 // First CompareTable index with this identifier, 0 when none.

@@ -12,7 +12,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/dmeticon.h"
 #include "surface/synopstr.h"
 

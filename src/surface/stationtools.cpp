@@ -12,6 +12,8 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/dnav.h"
@@ -98,7 +100,8 @@ std::string StationSearchLine(const TOBSbuffer& h) {
     return UpperCaseDE(line);
 }
 
-bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSearch, bool mapAreaOnly) {
+bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string& text, bool continueSearch,
+                        bool mapAreaOnly) {
     std::string wanted = text;
     UpperCaseDE(wanted);
     // The last entry is reachable by continuing, too; after it the search starts over.
@@ -113,7 +116,7 @@ bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSe
             frame.LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
             if (!frame.PointInMap(x, y, 0)) continue;
         }
-        if (!WithinTimeRange(p.Reader.dateTime, DcbBuoyOffset(p.Reader))) continue;
+        if (!WithinTimeRange(term, p.Reader.dateTime, DcbBuoyOffset(p.Reader))) continue;
         if (StationSearchLine(p.Reader).find(wanted) != std::string::npos) {
             Select(p, i);
             return true;
@@ -150,8 +153,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
+int ExportSynopsToFile(const TermFiles& term, const std::string& target, double west, double east,
                        double north, double south, std::string& why) {
+    const std::string& termFile = term.synop;
     if (SameFile(termFile, target)) {
         why = GetLangText(6502);
         return -1;
@@ -166,7 +170,7 @@ int ExportSynopsToFile(const std::string& termFile, const std::string& target, d
     int n = 0;
     for (std::int32_t i = 1; i <= r.count; ++i) {
         if (!DcbReadRecord(r, i, 0)) break;
-        if (!WithinTimeRange(r.dateTime, DcbBuoyOffset(r))) continue;
+        if (!WithinTimeRange(term, r.dateTime, DcbBuoyOffset(r))) continue;
         double lon = DcbGetLongitude(r);
         const double lat = DcbGetLatitude(r);
         frame.NormalizeLon(lon);
@@ -183,8 +187,7 @@ int ExportSynopsToFile(const std::string& termFile, const std::string& target, d
     return n;
 }
 
-int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2) {
-    (void)p;
+int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2) {
     const std::string chosen =
         platform::CurrentPrompter().ChooseFile("SYNOPs", NativePath(HomeDir), "DCB (*.dcb)", true, "*");
     if (chosen.empty()) return -1;
@@ -193,28 +196,27 @@ int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2) {
     frame.XY2LatLon(west, north, std::min(x1, x2), std::min(y1, y2));
     frame.XY2LatLon(east, south, std::max(x1, x2), std::max(y1, y2));
     std::string why;
-    const int n = ExportSynopsToFile(CurrentTerm().CurrentSynopFile, chosen, west, east, north, south, why);
+    const int n = ExportSynopsToFile(term, chosen, west, east, north, south, why);
     if (n < 0) platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
     return n;
 }
 
-std::string SelectionCopyPath() {
-    const std::string term = CurrentTerm().CurrentSynopFile;
-    return platform::ResolvePath(ExtractDirPart(term) + "select" + ExtractExt(term));
+std::string SelectionCopyPath(const std::string& termFile) {
+    return platform::ResolvePath(ExtractDirPart(termFile) + "select" + ExtractExt(termFile));
 }
 
-bool CopySingleObs(TOBSPlotter& p) {
+bool CopySingleObs(TOBSPlotter& p, const std::string& termFile) {
     TDcbStationEntry* e = Entry(p, p.TermTable.selected);
     if (!e) return false;
-    const std::string term = CurrentTerm().CurrentSynopFile;
-    const std::string target = SelectionCopyPath();
-    if (SameFile(term, target)) return false;
+    const std::string target = SelectionCopyPath(termFile);
+    if (SameFile(termFile, target)) return false;
     DcbRecordsFile out(target);
     out.Add(e->record);
     return out.Save(nullptr);
 }
 
-bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, int& y, int& x) {
+bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,
+                        int& x) {
     if (!LoadSelectedObs(p)) return false;
     TOBSbuffer& h = p.Reader;
     double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
@@ -225,10 +227,10 @@ bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, i
         lat += std::cos(6.28318 * minute / 60.0) / 60.0;
     }
     CurrentMap().LatLon2XY(x, y, lon, lat);
-    const bool compare = LoadCompareTableForCode(p, code);
+    const bool compare = LoadCompareTableForCode(p, term, code);
     int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
     double value = 0, second = 0;
-    ObsParamValue(p, code, dot, dir, speed, icon, value, second, style, colour);
+    ObsParamValue(p, code, term.term, dot, dir, speed, icon, value, second, style, colour);
     if (compare) FreeCompareTable(p);
     text = p.Text1;
     for (char& c : text)

@@ -21,24 +21,26 @@ void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text);
 bool SelectNextFlaggedObs(TOBSPlotter& p);
 // The search line of the record in the reader: class markers, identifier, locator, name.
 std::string StationSearchLine(const TOBSbuffer& h);
-// The next station whose search line holds the text; mapAreaOnly keeps to the map.
-bool SearchStationOnMap(TOBSPlotter& p, const std::string& text, bool continueSearch, bool mapAreaOnly = false);
-// Copies the reports of a term file inside [west, east) x [south, north) and within the
-// term into a new DCB file (written beside it and renamed at the end). The term file itself
+// The next station of the term whose search line holds the text; mapAreaOnly keeps to the map.
+bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string& text, bool continueSearch,
+                        bool mapAreaOnly = false);
+// Copies the reports of the term's DCB file inside [west, east) x [south, north) and within
+// the term into a new DCB file (written beside it and renamed at the end). The term file itself
 // is refused. Number of reports copied, or -1 (with the reason) when nothing was written.
-int ExportSynopsToFile(const std::string& termFile, const std::string& target, double west, double east,
+int ExportSynopsToFile(const TermFiles& term, const std::string& target, double west, double east,
                        double north, double south, std::string& why);
 // The same for a dragged rectangle of the map, into a file the user chooses ("SYNOPs").
-int ExportSynopsInRect(TOBSPlotter& p, int x1, int y1, int x2, int y2);
+int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2);
 // Writes the selected report into the DCB file "select" beside the term file; false
 // without a selection or when it cannot be written.
-bool CopySingleObs(TOBSPlotter& p);
+bool CopySingleObs(TOBSPlotter& p, const std::string& termFile);
 // The native path of that file, for the items that look for it or delete it.
-std::string SelectionCopyPath();
+std::string SelectionCopyPath(const std::string& termFile);
 
 // The selected report for the station picture: its value text for the code and its
 // pixel; false without a selection. The main window's term is left alone.
-bool SelectedObsSummary(TOBSPlotter& p, std::uint16_t code, std::string& text, int& y, int& x);
+bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,
+                        int& x);
 // The forecast source caption of the record in hand's forecast marker and lead.
 void StationNameOfReport(TOBSPlotter& p, std::string& text);
 

@@ -11,12 +11,15 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "foundation/shellservices.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "surface/extremes.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "surface/surfacecodes.h"
 
 namespace nv {
 
@@ -60,7 +63,7 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h) {
     return &cat.Record(it->record);
 }
 
-void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& speci) {
+void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, int& total, int& speci) {
     total = 0;
     speci = 0;
     TOBSbuffer& h = p.Reader;
@@ -68,7 +71,7 @@ void CountMapReports(TOBSPlotter& p, const MapFrame& frame, int& total, int& spe
         DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
         int x = 0, y = 0;
         frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
-        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) continue;
+        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
         ++total;
         if (DcbIsKind6or7(h)) ++speci;
     }
@@ -87,10 +90,9 @@ bool Any(int code, std::initializer_list<int> codes) {
 }
 bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
-bool IsSymbolCode(int code) {
-    return Any(code, {4016, 4017, 5006, 5007, 5008, 7001, 7003, 7004, 7005, 7006, 7007, 7008, 7020, 7021, 7024});
+bool IsCompareCode(int code) {
+    return SurfaceCodeOf(code).compare != CodeCompare::None;
 }
-bool IsCompareCode(int code) { return In(code, 5044, 5048) || In(code, 8101, 8107) || code == 9005; }
 
 int Bgr(Rgb c) { return static_cast<int>(c.ToBgr()); }
 
@@ -145,157 +147,228 @@ struct StationDraw {
             if (arrows && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
             else Text(x, y, p.Text1, p.Colour1);
         };
-        if (In(code, 1001, 1022) || code == 1024 || In(code, 5010, 5012) || Any(code, {5026, 5027, 5038, 5039}) ||
-            In(code, 5030, 5035) || In(code, 5044, 5048) || In(code, 9001, 9005) || In(code, 9101, 9107) ||
-            In(code, 9201, 9209)) {
-            if (code == 1024 && mobile) Icon(x, y, icon, false, -1);
-            else Text(x, y, p.Text1, p.Colour1);
-        } else if (code == 1023) {
-            Icon(x, y, icon, false, -1);
-        } else if (In(code, 2011, 2013)) {
-            if (!mobile || speed >= kMissing) return;
-            if (arrows && speed >= 1 && dir < kMissing) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-            else
-                DrawWindArrow(canvas, x, y, DcbGetWavePeriod(h), speed / 10.0, dir, Settings().waveSize / 2.0,
-                              p.Colour1);
-        } else if (code == 2014) {
-            if (!mobile) return;
-            if (arrows && speed >= 1 && dir < kMissing) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-            else Text(x, y, p.Text1, p.Colour1);
-        } else if (Any(code, {2021, 4034, 4035})) {
-            if (windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-        } else if (Any(code, {2022, 2023})) {
-            if (p.Text1 == "/") return;
-            barbOrText();
-        } else if (In(code, 3001, 3003)) {
-            if (speed >= kMissing) return;
-            if (code == 3003) p.Text1.clear();
-            if ((code != 3001 || Settings().show_items_with_wind_arrows) && windKnown)
-                BarbText(x, y, lat, p.Text1, p.WindColour, p.WindColour, dir, speed, frame);
-            else Text(x, y, p.Text1, p.WindColour);
-        } else if (Any(code, {4001, 4002, 4011, 4013, 4014, 4021, 4101, 4102, 5060, 7009}) || In(code, 5001, 5004) ||
-                   In(code, 5020, 5025) || In(code, 5041, 5043) || In(code, 6001, 6006) || In(code, 8101, 8107)) {
-            barbOrText();
-        } else if (Any(code, {4015, 7019})) {
-            const bool barb = arrows && windKnown;
-            DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, barb ? rotated : 0, barb ? speed : 0,
-                                Bgr(p.Colour2), Bgr(p.Colour1), Bgr(p.WindColour), background);
-        } else if (Any(code, {4016, 4017, 5006, 5007, 5008, 7003, 7004, 7005, 7006, 7020, 7021})) {
-            p.WindColour = (speed < kMissing && speed >= 22) ? WindSpeedColor(speed) : DefaultWindColour();
-            const bool barb = arrows && windKnown;
-            if (!In(code, 7003, 7006)) {
-                if (speed > 0 && barb) {
+        switch (SurfaceCodeOf(code).drawing) {
+            case CodeDrawing::Text: {
+                if (code == 1024 && mobile)
+                    Icon(x, y, icon, false, -1);
+                else
+                    Text(x, y, p.Text1, p.Colour1);
+                break;
+            }
+            case CodeDrawing::StationIcon: {
+                Icon(x, y, icon, false, -1);
+                break;
+            }
+            case CodeDrawing::WaveArrow: {
+                if (!mobile || speed >= kMissing) return;
+                if (arrows && speed >= 1 && dir < kMissing)
+                    BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+                else
+                    DrawWindArrow(canvas, x, y, DcbGetWavePeriod(h), speed / 10.0, dir,
+                                  Settings().waveSize / 2.0, p.Colour1);
+                break;
+            }
+            case CodeDrawing::WaveHeight: {
+                if (!mobile) return;
+                if (arrows && speed >= 1 && dir < kMissing)
+                    BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+                else
+                    Text(x, y, p.Text1, p.Colour1);
+                break;
+            }
+            case CodeDrawing::Barb: {
+                if (windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+                break;
+            }
+            case CodeDrawing::IceText: {
+                if (p.Text1 == "/") return;
+                barbOrText();
+                break;
+            }
+            case CodeDrawing::Wind: {
+                if (speed >= kMissing) return;
+                if (code == 3003) p.Text1.clear();
+                if ((code != 3001 || Settings().show_items_with_wind_arrows) && windKnown)
+                    BarbText(x, y, lat, p.Text1, p.WindColour, p.WindColour, dir, speed, frame);
+                else
+                    Text(x, y, p.Text1, p.WindColour);
+                break;
+            }
+            case CodeDrawing::TextOrBarb: {
+                barbOrText();
+                break;
+            }
+            case CodeDrawing::StationSymbol: {
+                const bool barb = arrows && windKnown;
+                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, barb ? rotated : 0, barb ? speed : 0,
+                                    Bgr(p.Colour2), Bgr(p.Colour1), Bgr(p.WindColour), background);
+                break;
+            }
+            case CodeDrawing::Weather: {
+                p.WindColour =
+                    (speed < kMissing && speed >= 22) ? WindSpeedColor(speed) : DefaultWindColour();
+                const bool barb = arrows && windKnown;
+                if (!In(code, 7003, 7006)) {
+                    if (speed > 0 && barb) {
+                        SetWindLabelMode(2);
+                        BarbText(x, y, lat, p.Text2, p.Colour2, p.WindColour, dir, speed, frame);
+                    } else if (code == 7021) {
+                        Text(x - 4 * lineHeight / 3, y + 1, p.Text2, p.Colour2);
+                    } else {
+                        Text(x, y - lineHeight, p.Text2, p.Colour2);
+                    }
+                } else if (barb) {
                     SetWindLabelMode(2);
-                    BarbText(x, y, lat, p.Text2, p.Colour2, p.WindColour, dir, speed, frame);
-                } else if (code == 7021) {
-                    Text(x - 4 * lineHeight / 3, y + 1, p.Text2, p.Colour2);
-                } else {
-                    Text(x, y - lineHeight, p.Text2, p.Colour2);
-                }
-            } else if (barb) {
-                SetWindLabelMode(2);
-                DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
-            }
-            if (Any(code, {7003, 7004})) {
-                Text(x, y, p.Text1, p.Colour1);
-            } else {
-                Icon(x, y, icon, mountain, colourValue);
-                if (icon >= 1) CloudSymbol(x, y, false, false);  // the icon stands at the station already
-            }
-        } else if (Any(code, {5005, 5052, 5053})) {
-            if (arrows && mobile && windKnown) BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
-            else Text(x, y, p.Text1, p.Colour1);
-        } else if (code == 5040) {
-            // the profile goes into a picture of its own, then onto the map centred on the station
-            const int size = std::max(8, Settings().diagram_size);
-            QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            {
-                ImageCanvas pc(&picture);
-                pc.SetFont(canvas.Font());
-                DcbValueWithUnitText(h, pc, 0, 0, size);
-            }
-            canvas.DrawImage(x - size / 2, y - size / 2, picture);
-        } else if (code == 5037) {
-            Values(x, y, p.Text1, p.Text2, "", "", p.Colour1, p.Colour2, p.Colour3, p.Colour4);
-        } else if (code == 7001) {
-            p.Colour1 = DefaultTextColour();
-            p.WindColour = DefaultWindColour();
-            if (speed > 0 && arrows && windKnown) {
-                Icon(x, y, icon, mountain, colourValue);
-                SetWindLabelMode(2);
-                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, rotated, speed, Bgr(p.Colour2),
-                                    Bgr(p.Colour1), Bgr(p.WindColour), background);
-            } else {
-                Icon(x - 20, y, icon, mountain, colourValue);
-                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, 0, 0, Bgr(p.Colour2), Bgr(p.Colour1),
-                                    Bgr(p.WindColour), background);
-            }
-        } else if (code == 7002) {
-            const int hh = lineHeight;
-            SetWindLabelMode(1);
-            if (speed < kMissing) DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
-            Icon(x - hh, y + hh, icon, mountain, colourValue);
-            Text(x - hh, y - hh, p.Text4, DefaultWindColour());
-            Text(x + hh, y - hh, p.Text3, DefaultTextColour());
-            Text(x + hh, y + hh, p.Text2, p.Colour2);
-        } else if (code == 7007) {
-            if (!p.PictureIndex.empty()) IconFileLoadBitmap(canvas, icon, p.PictureIndex, y, x);
-            ProcessPendingMessages();
-        } else if (code == 7008) {
-            if (p.Text1 == "/") return;
-            if (icon >= 1000) {
-                const int dx = 8 * std::max(1, Settings().Icon_size);
-                Icon(x - dx, y, icon / 1000, mountain, colourValue);
-                Icon(x + dx, y, icon % 1000, mountain, colourValue);
-            } else {
-                Icon(x, y, icon, mountain, colourValue);
-            }
-        } else if (Any(code, {7010, 7013})) {
-            Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour2, p.Colour3, p.Colour4);
-        } else if (Any(code, {7011, 7012})) {
-            if (value <= kCeilingNoSig || icon < 300) barbOrText();
-            else Icon(x, y, icon, mountain, colourValue);
-        } else if (Any(code, {7014, 7018, 7022}) || In(code, 8001, 8017)) {
-            Text(x, y, p.Text1, p.Colour1);
-        } else if (code == 7017) {
-            Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour1, p.Colour1, p.Colour1);
-        } else if (code == 7023) {
-            Values(x, y, p.Text4, p.Text3, p.Text1, p.Text2, DefaultTextColour(), DefaultTextColour(), p.Colour1,
-                   p.Colour2);
-        } else if (code == 7015 || code == 7016) {
-            const int base = code == 7015 ? 0 : (mountain ? 310 : 300);
-            DrawWeatherSymbol(h.cloud, canvas, x, base, y, marked);
-        } else if (code == 7024) {
-            if (HasCloudLayerValues(h.cloud)) CloudSymbol(x, y, true, true);
-        } else if (code == 9007) {
-            Icon(x, y, icon, mountain, colourValue);
-        } else if (In(code, 4023, 4024)) {
-            int tx = x;
-            if (code == 4024) {
-                barbOrText();
-                tx = x + canvas.TextWidth(p.Text1) / 2 + lineHeight;
-            }
-            const int ch = DcbGetGroup10Byte8(h);
-            if (ch < 255) Icon(tx, y, 371 + ch, false, -1);
-        } else if (code == 4022) {
-            if (speed != 43)
-                DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, dir, speed, Bgr(p.Colour2), Bgr(p.Colour1),
-                                    Bgr(p.WindColour), background);
-        } else if (In(code, 4031, 4033)) {
-            if (p.Text1.empty()) {
-                if (windKnown && (Settings().wind_arrows_if_gust_nil || Settings().show_items_with_wind_arrows))
                     DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
-            } else {
-                barbOrText();
+                }
+                if (Any(code, {7003, 7004})) {
+                    Text(x, y, p.Text1, p.Colour1);
+                } else {
+                    Icon(x, y, icon, mountain, colourValue);
+                    if (icon >= 1) CloudSymbol(x, y, false, false);  // the icon stands at the station already
+                }
+                break;
             }
-        } else if (Any(code, {4036, 4037})) {
-            if (!windKnown) return;
-            if (Settings().show_items_with_wind_arrows) BarbText(x, y, lat, p.Text1, p.Colour1, p.Colour1, dir, speed, frame);
-            else Text(x, y, p.Text1, p.Colour1);
-        } else if (mobile) {
-            // codes without a drawing here (weather symbols, cloud symbols, report diagrams)
-            p.Text1 = "/";
+            case CodeDrawing::ShipTextOrBarb: {
+                if (arrows && mobile && windKnown)
+                    BarbText(x, y, lat, p.Text1, p.Colour1, p.WindColour, dir, speed, frame);
+                else
+                    Text(x, y, p.Text1, p.Colour1);
+                break;
+            }
+            case CodeDrawing::Profile: {
+                // the profile goes into a picture of its own, then onto the map centred on the station
+                const int size = std::max(8, Settings().diagram_size);
+                QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+                picture.fill(Qt::transparent);
+                {
+                    ImageCanvas pc(&picture);
+                    pc.SetFont(canvas.Font());
+                    DcbValueWithUnitText(h, pc, 0, 0, size);
+                }
+                canvas.DrawImage(x - size / 2, y - size / 2, picture);
+                break;
+            }
+            case CodeDrawing::TwoValues: {
+                Values(x, y, p.Text1, p.Text2, "", "", p.Colour1, p.Colour2, p.Colour3, p.Colour4);
+                break;
+            }
+            case CodeDrawing::StationModel: {
+                p.Colour1 = DefaultTextColour();
+                p.WindColour = DefaultWindColour();
+                if (speed > 0 && arrows && windKnown) {
+                    Icon(x, y, icon, mountain, colourValue);
+                    SetWindLabelMode(2);
+                    DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, rotated, speed, Bgr(p.Colour2),
+                                        Bgr(p.Colour1), Bgr(p.WindColour), background);
+                } else {
+                    Icon(x - 20, y, icon, mountain, colourValue);
+                    DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, 0, 0, Bgr(p.Colour2),
+                                        Bgr(p.Colour1), Bgr(p.WindColour), background);
+                }
+                break;
+            }
+            case CodeDrawing::StationCombination: {
+                const int hh = lineHeight;
+                SetWindLabelMode(1);
+                if (speed < kMissing) DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
+                Icon(x - hh, y + hh, icon, mountain, colourValue);
+                Text(x - hh, y - hh, p.Text4, DefaultWindColour());
+                Text(x + hh, y - hh, p.Text3, DefaultTextColour());
+                Text(x + hh, y + hh, p.Text2, p.Colour2);
+                break;
+            }
+            case CodeDrawing::Picture: {
+                if (!p.PictureIndex.empty()) IconFileLoadBitmap(canvas, icon, p.PictureIndex, y, x);
+                ProcessPendingMessages();
+                break;
+            }
+            case CodeDrawing::Icons: {
+                if (p.Text1 == "/") return;
+                if (icon >= 1000) {
+                    const int dx = 8 * std::max(1, Settings().Icon_size);
+                    Icon(x - dx, y, icon / 1000, mountain, colourValue);
+                    Icon(x + dx, y, icon % 1000, mountain, colourValue);
+                } else {
+                    Icon(x, y, icon, mountain, colourValue);
+                }
+                break;
+            }
+            case CodeDrawing::FourValues: {
+                Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour2, p.Colour3, p.Colour4);
+                break;
+            }
+            case CodeDrawing::CeilingIcon: {
+                if (value <= kCeilingNoSig || icon < 300)
+                    barbOrText();
+                else
+                    Icon(x, y, icon, mountain, colourValue);
+                break;
+            }
+            case CodeDrawing::PlainText: {
+                Text(x, y, p.Text1, p.Colour1);
+                break;
+            }
+            case CodeDrawing::OneColourValues: {
+                Values(x, y, p.Text1, p.Text2, p.Text3, p.Text4, p.Colour1, p.Colour1, p.Colour1, p.Colour1);
+                break;
+            }
+            case CodeDrawing::CloudValues: {
+                Values(x, y, p.Text4, p.Text3, p.Text1, p.Text2, DefaultTextColour(), DefaultTextColour(),
+                       p.Colour1, p.Colour2);
+                break;
+            }
+            case CodeDrawing::CloudSymbol: {
+                const int base = code == 7015 ? 0 : (mountain ? 310 : 300);
+                DrawWeatherSymbol(h.cloud, canvas, x, base, y, marked);
+                break;
+            }
+            case CodeDrawing::CloudLayers: {
+                if (HasCloudLayerValues(h.cloud)) CloudSymbol(x, y, true, true);
+                break;
+            }
+            case CodeDrawing::Icon: {
+                Icon(x, y, icon, mountain, colourValue);
+                break;
+            }
+            case CodeDrawing::TendencyIcon: {
+                int tx = x;
+                if (code == 4024) {
+                    barbOrText();
+                    tx = x + canvas.TextWidth(p.Text1) / 2 + lineHeight;
+                }
+                const int ch = DcbGetGroup10Byte8(h);
+                if (ch < 255) Icon(tx, y, 371 + ch, false, -1);
+                break;
+            }
+            case CodeDrawing::Tendency: {
+                if (speed != 43)
+                    DrawStationSymbolEx(canvas, x, y, lat, p.Text2, p.Text1, dir, speed, Bgr(p.Colour2),
+                                        Bgr(p.Colour1), Bgr(p.WindColour), background);
+                break;
+            }
+            case CodeDrawing::Gust: {
+                if (p.Text1.empty()) {
+                    if (windKnown &&
+                        (Settings().wind_arrows_if_gust_nil || Settings().show_items_with_wind_arrows))
+                        DrawWindBarb(canvas, p.WindColour, x, y, rotated, speed, lat);
+                } else {
+                    barbOrText();
+                }
+                break;
+            }
+            case CodeDrawing::MaxWind: {
+                if (!windKnown) return;
+                if (Settings().show_items_with_wind_arrows)
+                    BarbText(x, y, lat, p.Text1, p.Colour1, p.Colour1, dir, speed, frame);
+                else
+                    Text(x, y, p.Text1, p.Colour1);
+                break;
+            }
+            case CodeDrawing::None:
+                // codes without a drawing here (weather symbols, cloud symbols, report diagrams)
+                if (mobile) p.Text1 = "/";
+                break;
         }
         SetWindLabelMode(labelMode);
     }
@@ -311,7 +384,7 @@ struct MapPasses {
 MapPasses PlanPasses(std::uint16_t code, double term) {
     const ShellSettings& s = Settings();
     const int termMinute = RoundHalfEven((term - std::floor(term)) * 1440.0) % 60;
-    const bool classPasses = termMinute == 0 || !s.priority_list.empty() || IsSymbolCode(code);
+    const bool classPasses = termMinute == 0 || !s.priority_list.empty() || SurfaceCodeOf(code).symbol;
     MapPasses passes;
     passes.classes = classPasses ? std::vector<int>{6, 5, 4, 3, 2, 1, 0} : std::vector<int>{0};
     const TExtremeList& extremes = ExtremeList();
@@ -333,7 +406,7 @@ struct MapPlot {
     std::uint16_t code;
     bool showMarked;
     int cellHeight, cellWidth;
-    double term;
+    const TermFiles& term;
     int stepMinutes;
     bool minuteOffset;
     std::vector<char> handled;  // per station: placed or drawn once, not met again
@@ -380,11 +453,11 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     }
     p.ForecastMarker = DcbGetFieldChar4(h);
     p.ForecastLead = static_cast<std::uint8_t>(std::clamp<int>(DcbStationValueA(h), 0, 255));
-    if (!DcbRecordAccepted(h) || !WithinTimeRange(h.dateTime, DcbBuoyOffset(h))) return;
+    if (!DcbRecordAccepted(h) || !WithinTimeRange(m.term, h.dateTime, DcbBuoyOffset(h))) return;
     if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
     if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") return;
     if (DcbIsKind3or9(h)) {
-        const int distance = RoundHalfEven(std::fabs(m.term - h.dateTime) * 1440.0);
+        const int distance = RoundHalfEven(std::fabs(m.term.term - h.dateTime) * 1440.0);
         if (m.stepMinutes < 60) {
             if (distance > 5) return;
         } else if (minute != 0) {
@@ -398,7 +471,9 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
     double value = 0, second = 0;
     bool listed = false;
-    if (!ObsParamValue(p, m.code, dotSize, dir, speed, icon, value, second, styleMark, colourValue, &listed)) return;
+    if (!ObsParamValue(p, m.code, m.term.term, dotSize, dir, speed, icon, value, second, styleMark,
+                       colourValue, &listed))
+        return;
     FontSpec f = m.font;
     if (styleMark == 1) f.underline = true;
     if (styleMark == 2) f.strikeOut = true;
@@ -461,13 +536,13 @@ void FinishCaptions(TOBSPlotter& p, std::uint16_t code, int plotted, int total, 
     }
     p.Labels.countCaption = " " + std::to_string(plotted) + "/" + std::to_string(total) + " ";
     p.Labels.countColour = (plotted == total || Settings().overlapping) ? Rgb{0x80, 0x80, 0x80} : Rgb{0xFF, 0, 0};
-    if (Any(code, {4015, 7001, 7002, 7010, 4016, 4017, 5006, 5007, 5008, 7020, 7021}))
-        p.Labels.countColour = CurrentColors().accent;
+    if (SurfaceCodeOf(code).accentCount) p.Labels.countColour = CurrentColors().accent;
     p.Labels.countSet = true;
 
     if (IsCompareCode(code)) {
         FreeCompareTable(p);
         p.LastCode = 0;
+        p.TermReloadDue = true;
     } else {
         p.LastCode = code;
     }
@@ -489,26 +564,42 @@ FontSpec MapFontFromSettings(FontSpec base) {
 
 double ComparePeriodDays(std::uint16_t code) {
     const double step = Settings().timestep;
-    if (code == 5044 || code == 9005) return step;
-    if (code == 5045 || code == 5046) {
-        const int period = WindowSwitches().tendencyPeriod;
-        return period == 1 ? step : period == 6 ? 0.25 : period == 12 ? 1.0 : -1.0;
+    switch (SurfaceCodeOf(code).compare) {
+        case CodeCompare::None:
+            return -1.0;
+        case CodeCompare::OneStep:
+            return step;
+        case CodeCompare::Tendency: {
+            const int period = WindowSwitches().tendencyPeriod;
+            return period == 1 ? step : period == 6 ? 0.25 : period == 12 ? 1.0 : -1.0;
+        }
+        case CodeCompare::HalfDay:
+            return 0.5;
+        case CodeCompare::Forecast:
+            return 0.0;
     }
-    if (code == 5047 || code == 5048) return 0.5;
-    if (In(code, 8101, 8107)) return 0.0;
     return -1.0;
 }
 
-bool LoadCompareTableForCode(TOBSPlotter& p, std::uint16_t code) {
+bool LoadCompareTableForCode(TOBSPlotter& p, const TermFiles& term, std::uint16_t code) {
     const double period = ComparePeriodDays(code);
     if (period < 0) return false;
-    if (In(code, 8101, 8107)) LoadMainTermTable(p);
-    else LoadCompareTermTable(p, period);
+    if (SurfaceCodeOf(code).compare == CodeCompare::Forecast)
+        LoadMainTermTable(p, term);
+    else
+        LoadCompareTermTable(p, term.term, period);
     return true;
 }
 
+void PrepareSynopTerm(TOBSPlotter& p, const TermFiles& term) {
+    if (p.Busy || !p.TermReloadDue) return;
+    BusyGuard guard(p.Busy);
+    LoadSynopTerm(p, term);
+    p.TermReloadDue = p.TermTable.count == 0;
+}
+
 bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool showMarked, int& markedCount,
-                  std::uint16_t code) {
+                  std::uint16_t code, const TermFiles& term) {
     if (p.Busy) return false;
     BusyGuard guard(p.Busy);
     if (code == 0) code = 1001;
@@ -522,11 +613,10 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     // a drawing that ends early counted nothing
     p.LastPlotted = p.LastTotal = p.LastSpeci = 0;
 
-    if (p.LastCode == 0) SynopTimeList(p, true);
     if (p.TermTable.count == 0) return false;
 
     int total = 0, speci = 0;
-    CountMapReports(p, frame, total, speci);
+    CountMapReports(p, frame, term, total, speci);
     markedCount = 0;
 
     const ShellSettings& s = Settings();
@@ -538,10 +628,9 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
 
-    LoadCompareTableForCode(p, code);
+    LoadCompareTableForCode(p, term, code);
 
-    const double term = CurrentTerm().TermDateTime;
-    const MapPasses passes = PlanPasses(code, term);
+    const MapPasses passes = PlanPasses(code, term.term);
     const int count = p.TermTable.count;
     int progressMax = 0;
     for (int k : passes.classes) {

@@ -11,6 +11,7 @@
 #include "archive/dcbtable.h"
 #include "archive/fdcbutil.h"
 #include "archive/stations.h"
+#include "foundation/termfiles.h"
 #include "platform/canvas.h"
 #include "surface/plotpos.h"
 
@@ -63,7 +64,10 @@ struct TOBSPlotter {
     KeptCompare CompareKept;
     bool CompareFromKept = false;  // CompareTable holds what CompareKept describes
     TSelection Selection;
-    std::uint16_t LastCode = 1;
+    std::uint16_t LastCode = 1;  // the code of the last drawing; 0 after a comparison code
+    // The term's DCB file is read again before the next drawing: a new term file,
+    // or a comparison code drew last (PrepareSynopTerm).
+    bool TermReloadDue = false;
     std::int32_t SearchCursor = 0;
     std::string Text1, Text2, Text3, Text4;
     Rgb Colour1, Colour2, Colour3, Colour4;
@@ -83,8 +87,8 @@ TOBSPlotter& OBSPlotter();
 // The period (days) between a record and its comparison record for a comparison
 // code: 0 for the forecast codes 8101-8107, -1 for codes without a comparison.
 double ComparePeriodDays(std::uint16_t code);
-// Loads the comparison table a map-parameter code needs; false for the codes without one.
-bool LoadCompareTableForCode(TOBSPlotter& plotter, std::uint16_t code);
+// Loads the comparison table a map-parameter code needs for the term; false for the codes without one.
+bool LoadCompareTableForCode(TOBSPlotter& plotter, const TermFiles& term, std::uint16_t code);
 
 // Station in the catalogue for the record in the reader; nullptr when not listed.
 const TStationRecord* PlotterStation(const TOBSbuffer& h);
@@ -94,11 +98,16 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h);
 // The map text font of the settings ([SYNOP] Font_Name, Font_Size, Font_Style) over base.
 FontSpec MapFontFromSettings(FontSpec base = {});
 
+// Before a drawing: the term's DCB file is read when a reload is due (it stays due
+// while the table is empty); nothing while a drawing runs.
+void PrepareSynopTerm(TOBSPlotter& plotter, const TermFiles& term);
+// Draws the reports of the term that TermTable holds (PrepareSynopTerm reads it).
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
-                  std::uint16_t code);
+                  std::uint16_t code, const TermFiles& term);
 // The counting pass: reports inside the map and the term, and the SPECI among them.
-void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, int& total, int& speci);
+void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, int& total,
+                     int& speci);
 void FreeSynopMap(TOBSPlotter& plotter);
 
 }  // namespace nv

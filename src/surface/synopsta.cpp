@@ -17,6 +17,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -212,7 +213,8 @@ void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
 
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
-bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& end, TDateTime& start, int days) {
+bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
+                        TDateTime& start, int days) {
     BusyCursor busy;
     SeriesListClear(list);
     list.lowestPressure = 980.0;
@@ -239,7 +241,7 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
     const TDateTime now = DcbNowDays();
     const DataMode dataMode = Settings().datamode;
     // The hourly files the main window works on.
-    const std::string& working = CurrentTerm().synopPattern;
+    const std::string& working = term.synopPattern;
     const std::string pattern = !working.empty() ? working : Settings().DCB_file;
     const DateiName dcbPattern = DateiNameOfPath(pattern);
     ForecastSource fcs;
@@ -247,7 +249,7 @@ bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& en
     const DateiName fcsPattern = DateiNameOfPath(fcs.pattern);
 
     // Our own file name: the main window's term file stays as it is.
-    const std::string termFile = CurrentTerm().CurrentSynopFile;
+    const std::string& termFile = term.synop;
     const std::string termName = DateiNameOfPath(termFile).name;
     const bool dated = termFile.empty() || (!termName.empty() && IsAllDigits(termName));
     std::string file;

@@ -10,6 +10,7 @@
 
 #include "archive/fdcbutil.h"
 #include "foundation/dtime.h"
+#include "foundation/termfiles.h"
 #include "surface/climate.h"
 
 namespace nv {
@@ -76,8 +77,10 @@ bool SeriesHasDate(TSeriesList& list, TDateTime t);
 void SeriesSortByDate(TSeriesList& list);
 
 // Collects the station's reports of start..end (end rounded up to the next main
-// hour and returned); false when none was found.
-bool BuildStationSeries(TSeriesList& list, std::string identifier, TDateTime& end, TDateTime& start, int days);
+// hour and returned) from the hourly files the main window's term works on
+// (its pattern, and the dated names beside its file); false when none was found.
+bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
+                        TDateTime& start, int days);
 
 // Drops the entries outside from..to (within 0.001 day): the collection reaches on to
 // the next main hour, a series shown ends where its period does.

@@ -11,6 +11,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 
 namespace nv {
@@ -308,8 +309,8 @@ std::string TempDiffUnit() { return TempDiffUnitText(UnitSettings()); }
 std::string Simple(const std::string& name, const std::string& unit) { return name + " / " + unit; }
 bool InR(int c, int lo, int hi) { return c >= lo && c <= hi; }
 
-std::string ExtremePeriodWord() {
-    const int hour = RoundHalfEven(std::fmod(CurrentTerm().TermDateTime, 1.0) * 24.0) % 24;
+std::string ExtremePeriodWord(double term) {
+    const int hour = RoundHalfEven(std::fmod(term, 1.0) * 24.0) % 24;
     switch (WindowSwitches().extremePeriod) {
         case 1: return "1h-";
         case 6: return "6h-";
@@ -330,7 +331,7 @@ std::string PrecipPeriodName() {
     }
 }
 
-std::string SurfaceCaption(int code) {
+std::string SurfaceCaption(int code, double term) {
     static const int kIdentity[] = {1027, 1030, 1031, 0, 1029, 1028};
     const std::string heightNote = L(983) + " [1m=1" + L(984) + "]";
     const std::string qff = L(989) + " QFF/QNH";
@@ -383,8 +384,12 @@ std::string SurfaceCaption(int code) {
         case 5006: return Simple(L(1091), TempUnit());
         case 5007: return Simple(L(1092), TempUnit());
         case 5008: return L(1095);
-        case 5010: case 5011: return Simple(ExtremePeriodWord() + L(code == 5010 ? 1015 : 1016), TempUnit());
-        case 5012: return Simple((ExtremePeriodWord() == "15h-" ? "15h-" : "12h-") + L(1016) + " 5 cm ", TempUnit());
+        case 5010:
+        case 5011:
+            return Simple(ExtremePeriodWord(term) + L(code == 5010 ? 1015 : 1016), TempUnit());
+        case 5012:
+            return Simple((ExtremePeriodWord(term) == "15h-" ? "15h-" : "12h-") + L(1016) + " 5 cm ",
+                          TempUnit());
         case 5025: return L(1062);
         case 5026: return L(1063);
         case 5027: return L(1064) + " 1.2\xB0" "C / ";
@@ -462,12 +467,12 @@ std::string SurfaceCaption(int code) {
         else if (InR(code, 8015, 8017)) s += std::string(" Rel.") + (code == 8015 ? " >0%" : code == 8016 ? " >30%" : " >60%");
         return s;
     }
-    const std::string term = L(986) + " - " + L(987);
-    if (InR(code, 8101, 8103)) return Simple(term + ", " + L(1002), TempDiffUnit());
-    if (code == 8104) return Simple(term + ", " + tenMin, WindUnit());
-    if (code == 8105) return Simple(term + ", " + L(1001), WindUnit());
-    if (code == 8106) return Simple(term + ", " + qff, "hPa");
-    if (code == 8107) return term + ", " + L(1085);
+    const std::string difference = L(986) + " - " + L(987);
+    if (InR(code, 8101, 8103)) return Simple(difference + ", " + L(1002), TempDiffUnit());
+    if (code == 8104) return Simple(difference + ", " + tenMin, WindUnit());
+    if (code == 8105) return Simple(difference + ", " + L(1001), WindUnit());
+    if (code == 8106) return Simple(difference + ", " + qff, "hPa");
+    if (code == 8107) return difference + ", " + L(1085);
     if (InR(code, 9101, 9103)) {
         static const int kNames[] = {1127, 1128, 1126};
         std::string s = L(kNames[code - 9101]) + " / hhmm";
@@ -502,8 +507,8 @@ std::string SurfaceCaption(int code) {
 
 }  // namespace
 
-std::string MapParamCaption(int code) {
-    std::string caption = SurfaceCaption(code);
+std::string MapParamCaption(int code, double term) {
+    std::string caption = SurfaceCaption(code, term);
     if (caption.empty() || caption[0] != ' ') caption = " " + caption;
     if (WindowSwitches().mslNote) caption += " (" + L(1179) + " MSL)";
     return caption;

@@ -60,7 +60,8 @@ std::string SignedIntToStrColor(int value, Rgb& colour);
 std::string UpperValueToStrColor(int code, double value, Rgb& colour);
 std::string ByteToStrOrSlash(std::uint8_t b);
 
-std::string MapParamCaption(int code);
+// term: the extreme codes name their period by the term's hour.
+std::string MapParamCaption(int code, double term);
 std::string UpperAirParamCaption(int code);
 void MapLegendText(int code, TDisplayForm& window);
 

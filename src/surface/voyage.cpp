@@ -18,7 +18,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -226,8 +226,6 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     line += "  " + ShipCourseSpeedText(DcbGetShipCourseCode(h), DcbGetShipSpeedCode(h));
     return line;
 }
-
-bool ShipVoyageReport() { return ShipVoyageReport(CurrentTerm().CurrentSynopFile); }
 
 bool ShipVoyageReport(const std::string& dcbFile) {
     if (dcbFile.empty()) return false;

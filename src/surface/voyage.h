@@ -31,9 +31,8 @@ int CoverClass(int octas);
 struct TWetterTextList;
 std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts);
 
-// The whole report of the current DCB file (or of the given one). False when
-// nothing was written: file missing or unreadable, name cancelled, listing not creatable.
-bool ShipVoyageReport();
+// The whole report of a DCB file (the term's). False when nothing was written:
+// file missing or unreadable, name cancelled, listing not creatable.
 bool ShipVoyageReport(const std::string& dcbFile);
 
 }  // namespace nv

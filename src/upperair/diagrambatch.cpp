@@ -18,6 +18,10 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
@@ -357,10 +361,8 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
     } else if (term <= 0) {
         why = GetLangText(7623) + " " + temp.name;
     } else {
-        CurrentTerm().TermDateTime = term;
-        CurrentTerm().CurrentTempFile = temp.file.path;
         ++run.result.searches;
-        found = DiagramAddTemp(run.diagram, key, "");
+        found = DiagramLoadTemp(run.diagram, key, temp.file.path);
         why = GetLangText(7621) + " " + temp.file.path;
     }
     if (!found) {

@@ -16,7 +16,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"

@@ -8,7 +8,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/dmeticon.h"
 #include "upperair/tclouds.h"
 #include "upperair/tconvect.h"
@@ -519,26 +519,28 @@ void DiagramDrawIsoplethAtPoint(TTempDiagram& d, Canvas& c, std::int32_t x, std:
 
 // ---- Slots ------------------------------------------------------------------------------------
 
-bool DiagramAddTemp(TTempDiagram& d, const std::string& header, const std::string& file) {
+bool DiagramLoadTemp(TTempDiagram& d, const std::string& header, const std::string& file) {
     if (d.count >= 3) return false;
     TTemp& t = DiagramSlot(d, d.count + 1);
     TTempFile f;
-    if (!TempFileFind(f, header, file, t)) {
+    if (!TempFileFind(f, file, header, t)) {
         FreeSoundingLevels(t);
         return false;
     }
     ++d.count;
     d.current = d.count;
-    if (d.W >= 200) ListDiagramSounding(header);
+    if (d.W >= 200) ListDiagramSounding(header, file);
     return true;
 }
 
-bool DiagramLoadTemp(TTempDiagram& d, const std::string& header) { return DiagramAddTemp(d, header, ""); }
+bool DiagramAddTemp(TTempDiagram& d, const std::string& header, const std::string& file) {
+    return DiagramLoadTemp(d, header, file.empty() ? file : ResolveTempFileName(file, file));
+}
 
-bool DiagramLoadNew(TTempDiagram& d, const std::string& header) {
+bool DiagramLoadNew(TTempDiagram& d, const std::string& header, const std::string& file) {
     DiagramClearSoundings(d);
     DiagramInit(d, 0, 0, 100, 100);
-    if (!DiagramLoadTemp(d, header)) return false;
+    if (!DiagramLoadTemp(d, header, file)) return false;
     DiagramComputeScales(d);
     SoundingAnalysisReport(DiagramSlot(d, d.current), 0, 1, 0);
     return true;
@@ -565,8 +567,8 @@ void DiagramSetOption(TTempDiagram& d, int addOption) { d.addOption = addOption;
 
 bool DiagramHasCurrent(const TTempDiagram& d) { return d.current >= 1 && d.current <= 3 && d.count > 0; }
 
-std::string DiagramCurrentFileName(const TTempDiagram& d) {
-    return DiagramHasCurrent(d) ? DiagramSlot(d, d.current).FileName.Path() : CurrentTerm().CurrentTempFile;
+std::string DiagramCurrentFileName(const TTempDiagram& d, const std::string& termFile) {
+    return DiagramHasCurrent(d) ? DiagramSlot(d, d.current).FileName.Path() : termFile;
 }
 std::string DiagramCurrentHeader(const TTempDiagram& d) {
     return DiagramHasCurrent(d) ? DiagramSlot(d, d.current).Header : std::string();

@@ -90,15 +90,19 @@ void DiagramDrawIsoplethAtPoint(TTempDiagram& d, Canvas& c, std::int32_t x, std:
 
 // ---- Slots ----------------------------------------------------------------------------
 
+// The sounding of a header into the next slot: from a file named by a selection or a
+// series entry (resolved as the file layer resolves a name), or straight from a TEMP file.
 bool DiagramAddTemp(TTempDiagram& d, const std::string& header, const std::string& file);
-bool DiagramLoadTemp(TTempDiagram& d, const std::string& header);
-bool DiagramLoadNew(TTempDiagram& d, const std::string& header);
+bool DiagramLoadTemp(TTempDiagram& d, const std::string& header, const std::string& file);
+// The diagram emptied, then the sounding loaded and reported.
+bool DiagramLoadNew(TTempDiagram& d, const std::string& header, const std::string& file);
 void DiagramClearSoundings(TTempDiagram& d);
 void DiagramReset(TTempDiagram& d);
 void DiagramSetCurrent(TTempDiagram& d, int slot);
 void DiagramSetOption(TTempDiagram& d, int addOption);
 bool DiagramHasCurrent(const TTempDiagram& d);
-std::string DiagramCurrentFileName(const TTempDiagram& d);
+// The current sounding's file; without one the term's TEMP file.
+std::string DiagramCurrentFileName(const TTempDiagram& d, const std::string& termFile);
 std::string DiagramCurrentHeader(const TTempDiagram& d);
 double DiagramCurrentDateTime(const TTempDiagram& d);
 void DiagramCurrentPosition(const TTempDiagram& d, double& lat, double& lon, double& elevation);

@@ -10,7 +10,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/dmeticon.h"
 #include "upperair/tconvect.h"
 #include "upperair/tclouds.h"
@@ -360,7 +360,7 @@ void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header, const TT
     if (!SoundingHasGround(source) && t.LevelCount > 0 && HeightAtPressure(source, z, GetLevelPressure(t, 1)))
         for (std::int32_t& h : t.Height) h += RoundHalfEven(z - t.Elevation, 0);
     ++d.count;
-    ListDiagramSounding(t.Header);
+    ListDiagramSounding(t.Header, source.FileName.Path());
 }
 
 }  // namespace

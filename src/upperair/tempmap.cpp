@@ -13,6 +13,7 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/filecache.h"
 #include "surface/dmaps.h"
@@ -438,11 +439,11 @@ void TempMapPlotBox(const TTempMap& m, Canvas& canvas, int code, int& height, in
 }
 
 bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int background, int code,
-                 const std::string& key) {
+                 const std::string& key, const std::string& file) {
     int bh = 0, bw = 0;
     TempMapPlotBox(m, canvas, code, bh, bw);
     TTempFile f;
-    if (key.empty() || !TempFileOpen(f)) return false;
+    if (key.empty() || !TempFileOpen(f, file)) return false;
     m.PlotPositions.ClearPlotList();
     if (m.MapFont) canvas.SetFont(*m.MapFont);
     // Each sounding is listed once: the list starts afresh with every drawing.
@@ -485,10 +486,11 @@ void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, i
     DrawSmallDiagram(canvas, t, x, y, m.PreviewSize, true);
 }
 
-void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y) {
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, const std::string& file,
+                     int y) {
     TTemp t;
     TTempFile f;
-    const bool ok = !header.empty() && TempFileFind(f, header, "", t);
+    const bool ok = !header.empty() && TempFileFind(f, file, header, t);
     TempFileClose(f);
     if (ok) DrawTempPreview(m, canvas, x, t, y);
 }
@@ -553,8 +555,9 @@ bool IsTerminator(const std::string& line) {
 }  // namespace
 
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
-                       double north, const std::string& target, bool append, std::string& error) {
-    const std::string source = NativePath(CurrentTerm().CurrentTempFile);
+                       double north, const std::string& sourceFile, const std::string& target, bool append,
+                       std::string& error) {
+    const std::string source = NativePath(sourceFile);
     const QFileInfo targetInfo(QString::fromStdString(target)), sourceInfo(QString::fromStdString(source));
     if (targetInfo.absoluteFilePath() == sourceInfo.absoluteFilePath() ||
         (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())) {
@@ -613,21 +616,21 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
     return platform::SaveFileAtomically(target, out, &error);
 }
 
-bool ReadSelectedTemp(const TTempMap& m, TTemp& t) {
+bool ReadSelectedTemp(const TTempMap& m, const std::string& file, TTemp& t) {
     const std::string h = TempMapSelectedName(m);
     if (h.empty()) return false;
     TTempFile f;
-    const bool ok = TempFileFind(f, h, "", t);
+    const bool ok = TempFileFind(f, file, h, t);
     TempFileClose(f);
     return ok;
 }
 
-int EvaluateSelectedTemp(TTempMap& m) {
+int EvaluateSelectedTemp(TTempMap& m, const std::string& file) {
     const std::string h = TempMapSelectedName(m);
     if (h.empty()) return 0;
     // a diagram of its own: the diagram window keeps what it holds
     TTempDiagram d;
-    const bool loaded = DiagramLoadNew(d, h);
+    const bool loaded = DiagramLoadNew(d, h, file);
     DiagramClearSoundings(d);
     return loaded ? 1 : 0;
 }

@@ -87,27 +87,31 @@ bool DrawTempValue(TTempMap& m, Canvas& canvas, const MapFrame& frame, TTemp& t,
 // "dd.mm.yy hh" (":nn" off the hour) of the term; "." for every sounding.
 std::string TempMapKey(double termDays, bool showFile);
 void TempMapPlotBox(const TTempMap& m, Canvas& canvas, int code, int& height, int& width);
-// False when the TEMP file is missing or the key empty (nothing changes then).
+// The soundings of the TEMP file (the term's) whose header holds the key. False when
+// the file is missing or the key empty (nothing changes then).
 bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int background, int code,
-                 const std::string& key);
+                 const std::string& key, const std::string& file);
 std::string TempMapCountText(const TTempMap& m);
 // Grey when all in-map soundings were plotted or overlapping is on, else red.
 Rgb TempMapCountColour(const TTempMap& m);
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
 void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
 // The small diagram of the sounding of header, read from the TEMP file.
-void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, int y);
+void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& header, const std::string& file,
+                     int y);
 
 std::string TempMapSelectedName(const TTempMap& m);
 std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int y);
 // onlyInMap: the search area is the map, not the whole list.
 bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
                         bool onlyInMap, const std::function<void(double lat, double lon)>& show);
-// Copies the listed soundings inside the bounds to target; append or replace.
-// False (target untouched) on a write error or when target is the TEMP file.
+// Copies the listed soundings of the TEMP file (source) inside the bounds to target;
+// append or replace. False (target untouched) on a write error or when target is the TEMP file.
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
-                       double north, const std::string& target, bool append, std::string& error);
-bool ReadSelectedTemp(const TTempMap& m, TTemp& t);
-int EvaluateSelectedTemp(TTempMap& m);
+                       double north, const std::string& source, const std::string& target, bool append,
+                       std::string& error);
+// The selected sounding of the map, read from the TEMP file.
+bool ReadSelectedTemp(const TTempMap& m, const std::string& file, TTemp& t);
+int EvaluateSelectedTemp(TTempMap& m, const std::string& file);
 
 }  // namespace nv

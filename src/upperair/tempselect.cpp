@@ -10,7 +10,6 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 
 namespace nv {
 
@@ -41,9 +40,9 @@ bool IsHeaderLine(const std::string& line) {
     return line.size() > 5 && (line.compare(0, 5, "Temp ") == 0 || line.compare(0, 5, "TEMP ") == 0);
 }
 
-// The full header of CurrentTempFile that matches wanted.
-bool FindHeaderLine(TTempFile& f, const std::string& wanted, std::string& found) {
-    if (!TempFileOpen(f)) return false;
+// The full header of the TEMP file that matches wanted.
+bool FindHeaderLine(TTempFile& f, const std::string& path, const std::string& wanted, std::string& found) {
+    if (!TempFileOpen(f, path)) return false;
     bool ok = false;
     while (!ok && !TempFileEof(f)) ok = MatchTempHeader(f, wanted, found);
     TempFileClose(f);
@@ -62,9 +61,9 @@ bool SkipToEntry(std::istream& in, const std::string& found) {
 
 }  // namespace
 
-int TempHeaderList(TTempFile& f, std::vector<std::string>& list) {
+int TempHeaderList(TTempFile& f, const std::string& path, std::vector<std::string>& list) {
     list.clear();
-    if (!TempFileOpen(f)) return 0;
+    if (!TempFileOpen(f, path)) return 0;
     std::string line;
     while (!TempFileEof(f)) {
         if (ReadTempHeader(f, line)) {
@@ -145,14 +144,14 @@ std::vector<std::string>& DiagramSelectEntries() {
     return entries;
 }
 
-void ListDiagramSounding(const std::string& header) {
+void ListDiagramSounding(const std::string& header, const std::string& path) {
     auto& entries = DiagramSelectEntries();
     for (int i = 1; i <= static_cast<int>(entries.size()); ++i) {
-        std::string h, path;
-        GetSelectedHeader(entries, i, h, path);
+        std::string h, listed;
+        GetSelectedHeader(entries, i, h, listed);
         if (h == header) return;
     }
-    AddToSelectList(entries, header, CurrentTerm().CurrentTempFile);
+    AddToSelectList(entries, header, path);
 }
 
 void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst) {
@@ -164,12 +163,12 @@ void TempCopySoundingLines(const std::string& header, std::istream& src, std::os
     }
 }
 
-bool TempFileCopySounding(TTempFile& f, const std::string& header, const std::string& destName,
-                          const std::vector<std::string>& remarks) {
+bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
+                          const std::string& destName, const std::vector<std::string>& remarks) {
     std::string found;
-    if (!FindHeaderLine(f, header, found)) return false;
+    if (!FindHeaderLine(f, path, header, found)) return false;
     std::ifstream in;
-    if (!OpenTextRead(in, NativePath(CurrentTerm().CurrentTempFile)) || !SkipToEntry(in, found)) return false;
+    if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return false;
     std::ofstream out;
     if (!OpenTextAppend(out, NativePath(destName))) return false;
     out << "Temp " << found << "\r\n";
@@ -223,11 +222,10 @@ RewriteResult TempFileReplaceRemarks(const std::string& path, const std::string&
 }
 
 bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path) {
-    CurrentTerm().CurrentTempFile = path;
     TDisplayForm& out = DisplayForm();
     out.ClearTextPuffer();
     std::string found;
-    if (!FindHeaderLine(f, header, found)) return false;
+    if (!FindHeaderLine(f, path, header, found)) return false;
     std::ifstream in;
     if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return false;
     out.StoreText("Temp " + found, kHighlight);

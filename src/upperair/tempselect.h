@@ -16,8 +16,8 @@ inline constexpr std::size_t kSelectHeaderWidth = 80;
 inline constexpr std::size_t kMaxSelectEntries = 3;
 inline constexpr std::size_t kMaxDateEntries = 10000;
 
-// Every header of CurrentTempFile, in file order; gives their number.
-int TempHeaderList(TTempFile& f, std::vector<std::string>& list);
+// Every header of the TEMP file, in file order; gives their number.
+int TempHeaderList(TTempFile& f, const std::string& path, std::vector<std::string>& list);
 
 // Station entries: header characters 1-6 + 23-52, once each, of every header
 // that holds the date key (the first 16 characters of dateEntry; every header when empty).
@@ -40,22 +40,22 @@ void GetSelectedHeader(const std::vector<std::string>& list, int i, std::string&
 std::vector<std::string>& DiagramSelectEntries();
 // A sounding the diagram took from elsewhere (the map, the series) joins the selection once,
 // with the TEMP file in use.
-void ListDiagramSounding(const std::string& header);
+void ListDiagramSounding(const std::string& header, const std::string& path);
 
 // Writes "Temp " + header when one is given, then the lines of src up to and
 // including the first line beginning "9999".
 void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst);
-// Appends the sounding of CurrentTempFile whose header matches to destName,
+// Appends the sounding of the TEMP file whose header matches to destName,
 // with one "REM " line per remark line. False when it was not found or not written.
-bool TempFileCopySounding(TTempFile& f, const std::string& header, const std::string& destName,
-                          const std::vector<std::string>& remarks);
+bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
+                          const std::string& destName, const std::vector<std::string>& remarks);
 // Replaces the remark lines of one sounding of a TEMP file as a shared
 // rewrite (a new file renamed over it); every other entry, and whatever
 // another process appends meanwhile, stays byte for byte. Unchanged when the
 // sounding is not there; PutOff while another process is writing the file.
 RewriteResult TempFileReplaceRemarks(const std::string& path, const std::string& header,
                                      const std::vector<std::string>& remarks);
-// Lists the entry in the output window; CurrentTempFile becomes path.
+// Lists the entry of the TEMP file in the output window.
 bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path);
 
 }  // namespace nv

@@ -30,16 +30,12 @@ void SplitEntry(const std::string& entry, std::string& path, std::string& header
     header = blank == std::string::npos ? std::string() : entry.substr(blank + 1);
 }
 
-// Reads the sounding of an entry again; CurrentTempFile is kept.
+// Reads the sounding of an entry again.
 bool LoadEntry(const std::string& entry, TTemp& t) {
     std::string path, header;
     SplitEntry(entry, path, header);
-    const std::string saved = CurrentTerm().CurrentTempFile;
-    CurrentTerm().CurrentTempFile = path;
     TTempFile f;
-    const bool ok = TempFileFind(f, header, "", t);
-    CurrentTerm().CurrentTempFile = saved;
-    return ok;
+    return TempFileFind(f, path, header, t);
 }
 
 // A stability index through the report routines; its value text as a number.
@@ -113,22 +109,22 @@ TDateTime SeriesStart(TDateTime start) {
     return day + std::nearbyint(2.0 * (start - day)) * 0.5;
 }
 
-bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateTime start, TDateTime end) {
+bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateTime start, TDateTime end,
+                           const std::string& termFile) {
     s.Entries.clear();
     start = SeriesStart(start);
     s.PressureMin = 980.0;
     s.HeightMin = 5520.0;
     s.TempMin = 999.0;
     s.TempMax = -999.0;
-    const std::string saved = CurrentTerm().CurrentTempFile;
     const TempFileSources& src = TempSources();
     const int days = static_cast<int>(std::ceil(end - start));
     if (!src.serverDir.empty()) {
-        std::string current = saved;
+        std::string current = termFile;
         FetchServerFiles(current, src.archivePattern, src.serverDir, 0, days, start, end);
     }
     if (!src.observed && !src.forecastServerDir.empty() && !src.forecastPattern.empty()) {
-        std::string current = saved;
+        std::string current = termFile;
         FetchServerFiles(current, src.forecastPattern, src.forecastServerDir, 0, days, start, end);
     }
     const std::string key = header.substr(0, std::min<std::size_t>(5, header.size()));
@@ -143,9 +139,8 @@ bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateT
         while (date < end && FindDatedFile(date, pattern, file, end, step)) {
             if (date > end) break;
             const std::string path = file.Path();
-            CurrentTerm().CurrentTempFile = path;
             TTempFile f;
-            if (!TempFileOpen(f)) continue;
+            if (!TempFileOpen(f, path)) continue;
             TTemp t;
             while (TempFileFindNext(f, key, t)) {
                 const std::string entry = path + " " + t.Header;
@@ -172,7 +167,6 @@ bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateT
     s.HeightMin = SeriesRangeDown(s.HeightMin / 10.0, 10) - 10;
     s.TempMin = SeriesRangeDown(s.TempMin, 5);
     s.TempMax = SeriesRangeUp(s.TempMax, 5);
-    CurrentTerm().CurrentTempFile = saved;
     std::sort(s.Entries.begin(), s.Entries.end());
     return true;
 }
@@ -371,7 +365,6 @@ bool SelectTempListEntry(const std::vector<std::string>& list, int n) {
     if (n < 1 || n > static_cast<int>(list.size())) return false;
     std::string path, header;
     SplitEntry(list[static_cast<std::size_t>(n - 1)], path, header);
-    CurrentTerm().CurrentTempFile = path;
     return DiagramAddTemp(GlobalDiagram(), header, path);
 }
 

@@ -38,7 +38,10 @@ double SeriesRangeUp(double v, double step);
 // The start of a period moved to the nearest 00 or 12 UTC.
 TDateTime SeriesStart(TDateTime start);
 
-bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateTime start, TDateTime end);
+// The station's soundings of start..end from the dated TEMP files of the sources;
+// termFile: the TEMP file in use, where a server fetch starts.
+bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateTime start, TDateTime end,
+                           const std::string& termFile);
 // The table lines (black) in the given output lines; the private window shows them.
 std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s);
 void ListTempTimeSeries(const TTempTimeSeries& s);
@@ -48,6 +51,7 @@ void ListTempTimeSeries(const TTempTimeSeries& s, TDisplayForm& out);
 // 1 T 850, 2 T 500, 3 Totals, 4 CAPE, 5 Tpsp 850, 6 G 500, 7 P SFC.
 std::vector<std::vector<double>> TempTimeSeriesValues(const TTempTimeSeries& s, std::vector<TDateTime>& times);
 void DrawTempTimeSeries(const TTempTimeSeries& s, Canvas& canvas, int width, int height);
+// Entry n of a series list into the diagram, from the file the entry names.
 bool SelectTempListEntry(const std::vector<std::string>& list, int n);
 
 }  // namespace nv

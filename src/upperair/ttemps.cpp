@@ -15,7 +15,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 
@@ -327,8 +327,8 @@ std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
 }
 
 // "path line N: reason "word" (header)" in the program's log.
-void LogReaderLine(const TTemp& t, std::int64_t position, int reason, const std::string& word) {
-    const std::string path = CurrentTerm().CurrentTempFile;
+void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t position, int reason,
+                   const std::string& word) {
     std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
                        ": " + GetLangText(reason);
     if (!word.empty()) text += " \"" + word + "\"";
@@ -374,12 +374,12 @@ void EraseTempLevel(TTemp& t, std::vector<LevelSource>& src, std::size_t i) {
 // again over what is left. The ground is the lowest level whose height, as
 // written, is the station's; below it lies every level of higher pressure and
 // every level written more than kGroundToleranceM under the station.
-void SettleTempLevels(TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt) {
+void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt) {
     bool changed = false;
     if (const std::vector<std::size_t> order = PressureOrder(t.Pressure); !order.empty()) {
         for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) Reorder(*l, order);
         Reorder(src, order);
-        LogReaderLine(t, sectionAt, kSortedLevels, "");
+        LogReaderLine(path, t, sectionAt, kSortedLevels, "");
         changed = true;
     }
     for (std::size_t i = 1; i < src.size();) {
@@ -389,7 +389,7 @@ void SettleTempLevels(TTemp& t, std::vector<LevelSource>& src, std::int64_t sect
         }
         const bool same = t.Temp[i] == t.Temp[i - 1] && t.Dewpoint[i] == t.Dewpoint[i - 1] &&
                           (src[i].integrated || src[i - 1].integrated || t.Height[i] == t.Height[i - 1]);
-        if (!same) LogReaderLine(t, src[i].position, kRepeatedPressure, src[i].word);
+        if (!same) LogReaderLine(path, t, src[i].position, kRepeatedPressure, src[i].word);
         EraseTempLevel(t, src, i);
         changed = true;
     }
@@ -400,7 +400,7 @@ void SettleTempLevels(TTemp& t, std::vector<LevelSource>& src, std::int64_t sect
             groundP = t.Pressure[i];
     while (!src.empty() && ((groundP > 0 && t.Pressure.front() > groundP) ||
                             (!src.front().integrated && t.Height.front() < t.Elevation - kGroundToleranceM))) {
-        LogReaderLine(t, src.front().position, kBelowGround, src.front().word);
+        LogReaderLine(path, t, src.front().position, kBelowGround, src.front().word);
         EraseTempLevel(t, src, 0);
         changed = true;
     }
@@ -415,16 +415,17 @@ void SettleTempLevels(TTemp& t, std::vector<LevelSource>& src, std::int64_t sect
 
 // The wind levels at the end of the entry: sorted by pressure; with the
 // ground known, those more than kGroundWindToleranceHpa below it are dropped and logged.
-void SettleWindLevels(TTemp& t, std::vector<std::int64_t>& positions, std::int64_t sectionAt) {
+void SettleWindLevels(const std::string& path, TTemp& t, std::vector<std::int64_t>& positions,
+                      std::int64_t sectionAt) {
     if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
         for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
         Reorder(positions, order);
-        LogReaderLine(t, sectionAt, kSortedLevels, "");
+        LogReaderLine(path, t, sectionAt, kSortedLevels, "");
     }
     if (!SoundingHasGround(t)) return;
     const double ground = GetLevelPressure(t, 1);
     while (!t.WindPressure.empty() && t.WindPressure.front() > ground + kGroundWindToleranceHpa) {
-        LogReaderLine(t, positions.front(), kBelowGround, std::to_string(t.WindPressure.front()));
+        LogReaderLine(path, t, positions.front(), kBelowGround, std::to_string(t.WindPressure.front()));
         for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, 0);
         EraseAt(positions, 0);
         t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
@@ -582,9 +583,9 @@ bool SoundingIsCurrent(const TTemp& t) {
 
 // ---- Reader ----------------------------------------------------------------------------------
 
-bool TempFileOpen(TTempFile& f) {
+bool TempFileOpen(TTempFile& f, const std::string& path) {
     TempFileClose(f);
-    const std::string path = CurrentTerm().CurrentTempFile;
+    f.path = path;
     if (!path.empty() && OpenTextRead(f.stream, NativePath(path))) return true;
     UnlockFile(DateiNameOfPath(path));
     return false;
@@ -641,14 +642,15 @@ bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
     return false;
 }
 
-bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& nameText, TTemp& t) {
+std::string ResolveTempFileName(const std::string& beside, const std::string& name) {
+    DateiName rec = DateiNameOfPath(beside);
+    SplitAndResolveFileName(name, rec, 0);
+    return rec.Path();
+}
+
+bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t) {
     InitSounding(t);
-    if (!nameText.empty()) {
-        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
-        SplitAndResolveFileName(nameText, rec, 0);
-        CurrentTerm().CurrentTempFile = rec.Path();
-    }
-    if (!TempFileOpen(f)) return false;
+    if (!TempFileOpen(f, path)) return false;
     const bool found = TempFileFindNext(f, wanted, t);
     TempFileClose(f);
     return found;
@@ -656,7 +658,7 @@ bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& na
 
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     InitSounding(t);
-    t.FileName = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+    t.FileName = DateiNameOfPath(f.path);
     t.Header = header.substr(0, 74);
     t.Name = Sub(header, 22, 15);
     t.Id = Sub(header, 0, 5);
@@ -691,9 +693,9 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     std::int64_t tempsAt = 0, windsAt = 0;  // the section lines, for the log
     // Temperature levels are settled before "G" wind lines look up heights in them.
     const auto closeSection = [&] {
-        if (overflow > 0) LogReaderLine(t, overflowPosition, kSectionLimit, std::to_string(overflow));
+        if (overflow > 0) LogReaderLine(f.path, t, overflowPosition, kSectionLimit, std::to_string(overflow));
         overflow = 0;
-        if (section == Section::Temps) SettleTempLevels(t, sources, tempsAt);
+        if (section == Section::Temps) SettleTempLevels(f.path, t, sources, tempsAt);
     };
     bool have = false;  // line already read and not yet handled
     for (;;) {
@@ -739,7 +741,8 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         }
         if (trimmed == "9999") break;
         if (section == Section::None) {
-            if (!trimmed.empty()) LogReaderLine(t, linePosition, kOutsideSections, trimmed.substr(0, 40));
+            if (!trimmed.empty())
+                LogReaderLine(f.path, t, linePosition, kOutsideSections, trimmed.substr(0, 40));
             continue;
         }
         if (++counter > kMaxSectionLines) {
@@ -761,15 +764,15 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             if (reason == kStored) windLines.push_back(linePosition);
         }
         // the rest of the entry is still read
-        if (reason != kStored) LogReaderLine(t, linePosition, reason, fault);
+        if (reason != kStored) LogReaderLine(f.path, t, linePosition, reason, fault);
     }
     closeSection();
     // A line without its end is still being written: what stands before it is the sounding so far.
     if (f.cut && !f.cutText.empty()) {
-        LogReaderLine(t, linePosition, kCutLastLine, Trim(f.cutText).substr(0, 40));
+        LogReaderLine(f.path, t, linePosition, kCutLastLine, Trim(f.cutText).substr(0, 40));
         f.cutText.clear();
     }
-    SettleWindLevels(t, windLines, windsAt);
+    SettleWindLevels(f.path, t, windLines, windsAt);
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);
     return true;

@@ -159,6 +159,7 @@ inline constexpr double kMaxWindSpeed = 300.0;
 
 // An open TEMP file: a header that ends an entry stays for the next search.
 struct TTempFile {
+    std::string path;  // the file opened last (program path form)
     std::ifstream stream;
     std::string held;
     bool holding = false;
@@ -169,7 +170,8 @@ struct TTempFile {
     std::string cutText;
 };
 
-bool TempFileOpen(TTempFile& f);
+// Opens the TEMP file (program path form); false when it cannot be read.
+bool TempFileOpen(TTempFile& f, const std::string& path);
 void TempFileClose(TTempFile& f);
 bool TempFileEof(TTempFile& f);
 // Offset of the next line to be read, for an index of headers; TempFileSeek goes back to one.
@@ -178,9 +180,14 @@ bool TempFileSeek(TTempFile& f, std::int64_t position);
 
 bool ReadTempHeader(TTempFile& f, std::string& line);
 bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line);
-bool TempFileFind(TTempFile& f, const std::string& wanted, const std::string& nameText, TTemp& t);
+// The first sounding of the file whose header holds wanted; the file is closed again.
+bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t);
 bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t);
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f);
+// The TEMP file a name stands for beside the file in use: a name without a folder or
+// an extension takes those of `beside`, the extension upper-cased as the file layer
+// resolves a name.
+std::string ResolveTempFileName(const std::string& beside, const std::string& name);
 
 // ---- Interpolation, standard levels, maximum wind -----------------------------------------
 

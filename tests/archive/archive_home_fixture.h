@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 

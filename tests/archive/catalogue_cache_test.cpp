@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "archive/stations.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "support/test_support.h"

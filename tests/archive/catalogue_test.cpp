@@ -9,7 +9,7 @@
 
 #include "archive/stations.h"
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

@@ -7,7 +7,7 @@
 #include "archive/test_cloud.h"
 #include "foundation/dcolor.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 namespace {

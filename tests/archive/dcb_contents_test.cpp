@@ -14,7 +14,7 @@
 #include "archive/obs.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"

@@ -25,7 +25,7 @@
 #include "archive/sharedrewrite.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "support/message_passes.h"

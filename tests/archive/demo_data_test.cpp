@@ -16,7 +16,7 @@
 #include "archive/mwetter.h"
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 #include "test_support.h"
 
 namespace nv {

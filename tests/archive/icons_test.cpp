@@ -16,7 +16,7 @@
 #include "archive/icons.h"
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "platform/prompter.h"
 #include "test_support.h"

@@ -5,6 +5,7 @@
 #include "archive/mwetter.h"
 #include "archive/test_cloud.h"
 #include "support/test_support.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 namespace {

@@ -27,7 +27,7 @@
 #include "archive/fm35d0.h"
 #include "archive/sharedrewrite.h"
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "archive_home_fixture.h"
@@ -222,14 +222,16 @@ TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
              return seen;
          }},
         {"DCB file", "2026010112.dcb", test::ReadFileBytes(test::DataPath("dcbmaint/identical.dcb")),
-         [&](int i) { return std::string(base).replace(5, 7, dcbId(i)); }, [&](int i) { return std::string(base).replace(5, 7, dcbId(i)); },
+         [&](int i) { return std::string(base).replace(5, 7, dcbId(i)); },
+         [&](int i) { return std::string(base).replace(5, 7, dcbId(i)); },
          [](const std::string& f) {
              DcbRemoveDuplicates(f);
              DcbSortFile(f);
          },
          [](const std::string& out) {
              Seen seen;
-             for (std::size_t at = kDcbHeaderSize; at + kRs <= out.size(); at += kRs) ++seen[out.substr(at, kRs)];
+             for (std::size_t at = kDcbHeaderSize; at + kRs <= out.size(); at += kRs)
+                 ++seen[out.substr(at, kRs)];
              if ((out.size() - kDcbHeaderSize) % kRs != 0) ++seen["a torn last record"];
              return seen;
          }},
@@ -243,9 +245,8 @@ TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
          },
          tempId,
          [](const std::string& f) {
-             CurrentTerm().CurrentTempFile = f;
              TSoundingList list;
-             TempFileRemoveDuplicates(list);
+             TempFileRemoveDuplicates(f, list);
          },
          [](const std::string& out) {
              Seen seen;

@@ -14,7 +14,6 @@
 #include "archive/fm35d0.h"
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "platform/prompter.h"
 #include "support/program_language.h"
 #include "support/test_support.h"
@@ -215,12 +214,10 @@ protected:
     void SetUp() override {
         path_ = dir_.path().toStdString() + "/1993050400.tlp";
         log_ = dir_.path().toStdString() + "/log.txt";
-        CurrentTerm().CurrentTempFile = path_;
         SetDecodeLogFile(log_);
     }
     void TearDown() override {
         SetDecodeLogFile({});
-        CurrentTerm().CurrentTempFile.clear();
         FileLockAge = 0;
     }
     std::string Log() const {
@@ -249,7 +246,7 @@ TEST_F(TempMerge, JoinsLevelsOfTheSameTimeAndPlace) {
     {
         test::ProgramLanguage german(1);  // the log's words come from the language of the run
         ASSERT_TRUE(german.loaded());
-        ASSERT_TRUE(TempFileRemoveDuplicates(list));
+        ASSERT_TRUE(TempFileRemoveDuplicates(path_, list));
     }
     const std::string log = Log();
     EXPECT_EQ(log.substr(0, log.find("\r\n")), path_ + " : 3 TEMPs (2 eingef\xFCgt/gel\xF6scht)");
@@ -303,7 +300,7 @@ TEST_F(TempMerge, UnreadableWordKeepsTheLevelOrLeavesTheFile) {
         ASSERT_TRUE(test::WriteQuietFile(path_, file));
         TSoundingList list;
         TTempMergeReport report;
-        EXPECT_EQ(TempFileRemoveDuplicates(list, &report), c.merged);
+        EXPECT_EQ(TempFileRemoveDuplicates(path_, list, &report), c.merged);
         const std::string log = test::ReadFileBytes(log_);
         EXPECT_NE(log.find(path_ + " : " + c.logged), std::string::npos) << log;
         if (!c.merged) {
@@ -339,7 +336,7 @@ TEST_F(TempMerge, LockedOrUnwritableFileStaysAsItWas) {
     platform::ScriptedPrompter prompter;
     prompter.answers.push_back(platform::Answer::No);
     platform::SetCurrentPrompter(&prompter);
-    EXPECT_FALSE(TempFileRemoveDuplicates(list));
+    EXPECT_FALSE(TempFileRemoveDuplicates(path_, list));
     platform::SetCurrentPrompter(nullptr);
     EXPECT_EQ(test::ReadFileBytes(path_), file);
     EXPECT_NE(Log().find("locked"), std::string::npos);
@@ -353,7 +350,7 @@ TEST_F(TempMerge, LockedOrUnwritableFileStaysAsItWas) {
     rlimit small = old;
     small.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool ok = TempFileRemoveDuplicates(list);
+    const bool ok = TempFileRemoveDuplicates(path_, list);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(ok);
@@ -363,7 +360,7 @@ TEST_F(TempMerge, LockedOrUnwritableFileStaysAsItWas) {
 
 TEST_F(TempMerge, MissingFileIsFalse) {
     TSoundingList list;
-    EXPECT_FALSE(TempFileRemoveDuplicates(list));
+    EXPECT_FALSE(TempFileRemoveDuplicates(path_, list));
     EXPECT_EQ(list.Count(), 0);
 }
 

@@ -15,7 +15,6 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"

@@ -1,4 +1,6 @@
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +43,17 @@ TEST(ShellServices, AssignedTermSlot) {
 
 TEST(ShellServices, WithinTimeRangeOfTheCurrentTerm) {
     const ShellSettings savedSettings = Settings();
-    const TermModel savedTerm = CurrentTerm();
     Settings().timestep = 1.0 / 24;
-    CurrentTerm().TermDateTime = At(12, 0);
-    CurrentTerm().ShowFileMN = false;
-    EXPECT_TRUE(WithinTimeRange(kDay, At(11, 50) - kDay));
-    EXPECT_TRUE(WithinTimeRange(kDay, At(12, 40) - kDay));
-    EXPECT_FALSE(WithinTimeRange(kDay, At(12, 46) - kDay));
-    EXPECT_FALSE(WithinTimeRange(kDay + 1, At(12, 0) - kDay));
-    CurrentTerm().ShowFileMN = true;  // all terms shown
-    EXPECT_TRUE(WithinTimeRange(kDay + 1, At(12, 0) - kDay));
+    TermFiles term;
+    term.term = At(12, 0);
+    term.allTimes = false;
+    EXPECT_TRUE(WithinTimeRange(term, kDay, At(11, 50) - kDay));
+    EXPECT_TRUE(WithinTimeRange(term, kDay, At(12, 40) - kDay));
+    EXPECT_FALSE(WithinTimeRange(term, kDay, At(12, 46) - kDay));
+    EXPECT_FALSE(WithinTimeRange(term, kDay + 1, At(12, 0) - kDay));
+    term.allTimes = true;  // all terms shown
+    EXPECT_TRUE(WithinTimeRange(term, kDay + 1, At(12, 0) - kDay));
     Settings() = savedSettings;
-    CurrentTerm() = savedTerm;
 }
 
 // Long loops let waiting window messages through only while the main window allows it.

@@ -30,6 +30,7 @@
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
 #include "test_support.h"
+#include "foundation/datamode.h"
 
 using namespace nv;
 

@@ -20,6 +20,8 @@
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "demo_window_fixture.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 
@@ -103,7 +105,7 @@ TEST_F(ConfigPanelTest, AFavouriteLoadsIntoTheWindowAndHomeGoesBack) {
     Program().favourite = false;
     w.incTimeBtn->click();
 
-    w.ShowFavourites();
+    w.Menus().ShowFavourites();
     auto* form = static_cast<TFavouriteForm*>(w.findChild<QWidget*>("FavouriteForm"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Favourites");

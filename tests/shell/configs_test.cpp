@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "settings_fixture.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "settings_fixture.h"
 #include "surface/dmaps.h"
 #include "surface/polygons.h"

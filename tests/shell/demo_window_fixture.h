@@ -14,7 +14,6 @@
 
 #include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
 #include "foundation/dstring.h"
 #include "gif/gifcodec.h"
 #include "platform/clock.h"
@@ -57,7 +56,7 @@ protected:
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
         LoadStartupSettings();
-        OBSPlotter().LastCode = 0;
+        OBSPlotter().TermReloadDue = true;
     }
     void TearDown() override {
         ForgetMap();

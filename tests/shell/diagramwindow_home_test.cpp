@@ -33,6 +33,8 @@
 #include "upperair/tdiagram.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/profilform.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 
@@ -234,7 +236,7 @@ TEST_F(DiagramWindowHome, ATempTermWithoutSoundingsSaysWhereTheNearestAre) {
     EXPECT_TRUE(status.contains("14.03.1993 00:00 UTC")) << status.toStdString();
     // A term with soundings clears the word.
     CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
-    w.GetTERMIN(TMetViewForm::Sender::None);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
     EXPECT_FALSE(w.statusBar()->currentMessage().contains("No soundings")) << w.statusBar()->currentMessage().toStdString();
     w.close();
 }

@@ -14,6 +14,8 @@
 #include "foundation/dfiles.h"
 #include "shell/ui/metview.h"
 #include "surface/plotcells.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 namespace {

@@ -29,7 +29,7 @@ TEST_F(DocLanguage, SwitchingToEnglishShowsTheOpenDocumentationInEnglishAtOnce) 
         TMetViewForm w;
         w.show();
         w.FormShow();
-        w.HilfeMNClick(false);
+        w.Menus().HilfeMNClick(false);
         TDocForm* doc = DocForm();
         ASSERT_TRUE(doc->isVisible());
         EXPECT_EQ(doc->windowTitle(), "Nubivane-Dokumentation");
@@ -47,7 +47,7 @@ TEST_F(DocLanguage, SwitchingToEnglishShowsTheOpenDocumentationInEnglishAtOnce) 
                 }
             d->OKBtn->click();
         });
-        w.ConfigMNClick("SettingsBtn");
+        w.Menus().ConfigMNClick("SettingsBtn");
         ASSERT_TRUE(chosen);
         ASSERT_EQ(Language().number, 2);
         EXPECT_EQ(doc->windowTitle(), "Nubivane-Documentation");

@@ -50,21 +50,21 @@ TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
         {"a term without a file",
          [&] {
              CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 4.0 / 24;  // before the first file
-             w.GetTERMIN(TMetViewForm::Sender::None);
+             w.Terms().GetTERMIN(TMetViewForm::Sender::None);
          },
          7320, "1993031204"},
         {"the Now button beyond the archive",
          [&] {
              clock.AdvanceSeconds(33LL * 365 * 86400);
-             w.GetTERMIN(TMetViewForm::Sender::NowBtn);
+             w.Terms().GetTERMIN(TMetViewForm::Sender::NowBtn);
          },
          7320, "/dcb/2026/"},
         {"a file of no reports from the File menu",
          [&] {
              clock.AdvanceSeconds(-33LL * 365 * 86400);
-             w.GetTERMIN(TMetViewForm::Sender::NowBtn);
+             w.Terms().GetTERMIN(TMetViewForm::Sender::NowBtn);
              prompter.files.push_back(garbage);
-             w.GetTERMIN(TMetViewForm::Sender::OpenSynopMN);
+             w.Terms().GetTERMIN(TMetViewForm::Sender::OpenSynopMN);
          },
          7321, garbage},
         {"an upper-air level no sounding reaches",

@@ -34,7 +34,7 @@
 #include "astro/ui/mwindprof.h"
 #include "demo_window_fixture.h"
 #include "foundation/display.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "platform/canvas.h"
@@ -194,7 +194,7 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
             if (b->property("language").toInt() == 2) b->click();
         d.accept();
     });
-    w.ConfigMNClick("SettingsBtn");
+    w.Menus().ConfigMNClick("SettingsBtn");
     ASSERT_EQ(Language().number, 2);  // no redraw since: the caption follows the language at once
 
     std::vector<ShownCaption> table;
@@ -329,7 +329,7 @@ TEST_F(WindowLanguageTest, OpenWindowsTakeTheLanguageOfASwitch) {
                 if (b->property("language").toInt() == c.language) b->click();
             d.accept();
         });
-        w.ConfigMNClick("SettingsBtn");
+        w.Menus().ConfigMNClick("SettingsBtn");
         ASSERT_EQ(Language().number, c.language);
         QStringList menus;
         for (QAction* a : diagram.menuBar()->actions()) menus << a->text();

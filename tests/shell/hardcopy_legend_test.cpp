@@ -20,6 +20,7 @@
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "test_support.h"
+#include "shell/termmodel.h"
 
 namespace nv {
 namespace {

@@ -1,4 +1,5 @@
 #include "shell/helpcontext.h"
+#include "foundation/datamode.h"
 
 #include <gtest/gtest.h>
 

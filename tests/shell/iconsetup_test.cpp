@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "archive/icons.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/iconsetup.h"

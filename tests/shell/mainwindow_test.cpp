@@ -30,7 +30,9 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
@@ -114,7 +116,7 @@ TEST_F(MainWindowTest, FirstShowDrawsTheTermAndStepsWithButtonsAndKeys) {
 
     // The clock moves on: the term follows and is loaded again.
     clock.AdvanceSeconds(3600);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     EXPECT_EQ(DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime), "199303121300");
     EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
 
@@ -172,7 +174,7 @@ TEST_F(MainWindowTest, StepRequestedWhileATermDrawsRunsAfterIt) {
     // A step click that arrives while the Now term is drawn.
     bool clicked = false;
     const auto connection = QObject::connect(w.Gauge, &QProgressBar::valueChanged, &w, [&](int position) {
-        if (!clicked && position >= 1 && w.Busy()) {
+        if (!clicked && position >= 1 && w.Terms().Busy()) {
             clicked = true;
             w.incTimeBtn->click();
         }
@@ -196,7 +198,7 @@ TEST_F(MainWindowTest, TimeBoxes) {
     // One entry is loaded at once.
     w.SynopTimeBox->clear();
     w.SynopTimeBox->addItem("12.03.1993 09:00 (7)");
-    w.ShowTimeBox();
+    w.Boxes().ShowTimeBox();
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120900");
     EXPECT_FALSE(w.SynopTimePanel->isVisible());
     EXPECT_EQ(w.TERMINPanel->text().toStdString(), TimeLabelText(CurrentTerm().TermDateTime));
@@ -208,13 +210,13 @@ TEST_F(MainWindowTest, TimeBoxes) {
         w.SynopTimeBox->clear();
         for (int i = 0; i < c.entries; ++i)
             w.SynopTimeBox->addItem(QString("12.03.1993 %1:00 (%2)").arg(i, 2, 10, QChar('0')).arg(i + 10));
-        w.ShowTimeBox();
+        w.Boxes().ShowTimeBox();
         ASSERT_TRUE(w.SynopTimePanel->isVisible()) << c.entries;
         const int item = w.SynopTimeBox->sizeHintForRow(0);
         EXPECT_EQ(w.SynopTimeBox->height(), item * c.rows + c.extra) << c.entries;
         EXPECT_EQ(w.SynopTimePanel->height(), w.SynopTimeBox->height() + 6);
         w.SynopTimeBox->setCurrentRow(2);
-        EXPECT_EQ(w.TimeBox2count(), 12);
+        EXPECT_EQ(w.Boxes().TimeBox2count(), 12);
         w.SynopTimePanel->hide();
     }
     w.close();
@@ -227,19 +229,19 @@ TEST_F(MainWindowTest, OpeningAFileByHand) {
     const std::string dir = (tmp.path() + "/home/dcb/1993/03/12/").toStdString();
     // A file of the archive: its term is loaded.
     prompter.files.push_back(dir + "1993031206.dcb");
-    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::OpenFileMN);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
     EXPECT_NE(CurrentTerm().CurrentSynopFile.find("1993031206"), std::string::npos);
     EXPECT_FALSE(w.NowBtn->isChecked());
     // A file inside the server folder is refused with a note.
     Settings().DCB_server = "DCB\\YYYY\\MM\\DD\\";
     prompter.files.push_back(dir + "1993031211.dcb");
-    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::OpenFileMN);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back(), GetLangText(591));
     // Cancel leaves the term.
-    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::OpenFileMN);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
     w.close();
 }
@@ -273,7 +275,7 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
     Program().auto_update = 1;
     w.UpdateOFF();  // paused while the window is not active
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     EXPECT_EQ(size(dcb + "1993031212.dcb"), termSize);
     EXPECT_EQ(fetchedTemp(), 0);
     EXPECT_TRUE(w.updategauge->isVisible());
@@ -281,7 +283,7 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
 
     w.UpdateON();
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     EXPECT_EQ(size(dcb + "1993031212.dcb"), size(server + "1993031212.DCB"));
     EXPECT_EQ(size(dcb + "1993031208.dcb"), eightSize) << "older than three hours";
     EXPECT_EQ(fetchedTemp(), size(tempServer + "1993031208.TLP"));
@@ -325,7 +327,7 @@ TEST_F(MainWindowTest, ZoomByRectangleAndBack) {
     frame.XY2LatLon(west, north, 200, 150);
     frame.XY2LatLon(east, south, 500, 400);
 
-    w.ZoomInMNClick(TMetViewForm::MapSender::ZoomInBtn);
+    w.Map().ZoomInMNClick(TMetViewForm::MapSender::ZoomInBtn);
     SendMouse(w.Image, QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(w.Image, QEvent::MouseMove, {500, 400}, Qt::NoButton, Qt::LeftButton);
     // The rubber band lies over the map; the map itself is untouched.
@@ -338,7 +340,7 @@ TEST_F(MainWindowTest, ZoomByRectangleAndBack) {
     EXPECT_NEAR(frame.east(), east, 0.5);
     EXPECT_LT(frame.east() - frame.west(), whole.east - whole.west);
 
-    w.ZoomOutMNClick(TMetViewForm::MapSender::ZoomOutBtn);
+    w.Map().ZoomOutMNClick(TMetViewForm::MapSender::ZoomOutBtn);
     EXPECT_EQ(CurrentMapView().zoomLevel, 0);
     EXPECT_DOUBLE_EQ(frame.west(), whole.west);
     EXPECT_DOUBLE_EQ(frame.east(), whole.east);
@@ -357,7 +359,7 @@ TEST_F(MainWindowTest, NeighbourMapMovesTheBounds) {
     frame.SetProjection(p);
     w.ClickX = frame.width() - 150;
     w.ClickY = frame.height() / 2;
-    w.ReadKarteMNClick(TMetViewForm::MapSender::NachbarMN);
+    w.Map().ReadKarteMNClick(TMetViewForm::MapSender::NachbarMN);
     EXPECT_NEAR(frame.west(), -55, 1e-6);
     EXPECT_NEAR(frame.east(), 5, 1e-6);
 
@@ -365,7 +367,7 @@ TEST_F(MainWindowTest, NeighbourMapMovesTheBounds) {
     frame.SetProjection(p);
     w.ClickX = frame.width() / 2;
     w.ClickY = 50;
-    w.ReadKarteMNClick(TMetViewForm::MapSender::NachbarMN);
+    w.Map().ReadKarteMNClick(TMetViewForm::MapSender::NachbarMN);
     EXPECT_LE(frame.north(), 85.0);
     w.close();
 }
@@ -382,7 +384,7 @@ TEST_F(MainWindowTest, PictureMapIsTheBackground) {
         ConfigDlg()->BMPListBox->setCurrentRow(0);
         ConfigDlg()->OKBtn->click();
     });
-    w.ReadKarteMNClick(TMetViewForm::MapSender::KarteMN);
+    w.Map().ReadKarteMNClick(TMetViewForm::MapSender::KarteMN);
     RemoveConfigDialog();
     EXPECT_TRUE(prompter.messages.empty());
     const QImage& fresh = CurrentMapView().freshImage;
@@ -420,7 +422,7 @@ TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
     TMetViewForm w;
     w.show();
     w.FormShow();
-    w.TimeScrollMNClick(0);
+    w.Boxes().TimeScrollMNClick(0);
     EXPECT_EQ(w.TimeStepPanel->text(), "auto");
     // A gap in the archive: 08 to 10 UTC are missing; each file holds one term.
     for (const char* hour : {"08", "09", "10"})
@@ -447,12 +449,12 @@ TEST_F(MainWindowTest, ShowHiddenItemOnlyWhileReportsAreHidden) {
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->isVisible());  // the sample term hides no report
     CurrentMapView().hiddenCount = 2;
-    w.UpdateShowHiddenMN();
+    w.Menus().UpdateShowHiddenMN();
     EXPECT_TRUE(a->isVisible());
     a->setChecked(true);
     CurrentMapView().showHidden = true;
     CurrentMapView().hiddenCount = 0;
-    w.UpdateShowHiddenMN();
+    w.Menus().UpdateShowHiddenMN();
     EXPECT_FALSE(a->isVisible());
     EXPECT_FALSE(a->isChecked());
     EXPECT_FALSE(CurrentMapView().showHidden);
@@ -499,7 +501,7 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     EXPECT_TRUE(w.HitListBtn->isVisibleTo(&w));
     ASSERT_TRUE(ExtremeListNotEmpty(list));
     const TDisplayForm& out = DisplayForm();
-    EXPECT_EQ(out.Caption(), GetLangText(593) + " : " + MapParamCaption(4011));
+    EXPECT_EQ(out.Caption(), GetLangText(593) + " : " + MapParamCaption(4011, CurrentTerm().TermDateTime));
     auto values = [&out] {
         std::vector<double> v;
         for (std::size_t i = 1; i < out.MemoLines().size(); ++i) v.push_back(std::stod(out.MemoLines()[i].substr(0, 6)));
@@ -648,7 +650,7 @@ TEST_F(MainWindowTest, InEnglishNoCaptionIsGerman) {
 
     // Switching the language changes the captions at once.
     LoadLanguage(Language(), ProgramName, 1);
-    w.ApplyLanguage();
+    w.Menus().ApplyLanguage();
     EXPECT_EQ(w.FileMenu->title().remove('&'), "Datei");
     EXPECT_EQ(w.findChild<QAction*>("ZoomOutPopMN")->text(), QString::fromUtf8("Ganze Karte"));
     EXPECT_EQ(w.findChild<QMenu*>("ParamGroup4")->title(), "4 Luftdruck");

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/dlingua.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
@@ -497,7 +499,7 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     PeriodAnswers period;
     const double term = EncodeDate(1993, 3, 12) + 14.0 / 24;
     CurrentTerm().TermDateTime = term;
-    w.GetTERMIN(TMetViewForm::Sender::None);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
     ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
     const QPoint ord = At("72530");
     w.StationInfo(ord.x(), ord.y());

@@ -39,6 +39,7 @@
 #include "surface/stationtools.h"
 #include "surface/synopmap.h"
 #include "astro/ui/mfetch.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 namespace {

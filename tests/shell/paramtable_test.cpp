@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
 
 namespace nv {
 namespace {

@@ -13,6 +13,7 @@
 #include "foundation/display.h"
 #include "shell/hardcopy.h"
 #include "shell/mapview.h"
+#include "shell/termmodel.h"
 #include "settings/metini.h"
 #include "surface/obsdiagram.h"
 #include "test_support.h"

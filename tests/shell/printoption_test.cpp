@@ -22,7 +22,8 @@
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "shell/termmodel.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -64,7 +65,7 @@ protected:
         LoadLanguage(Language(), ProgramName, 1);
         InitSettingsUnit();
         LoadStartupSettings();
-        OBSPlotter().LastCode = 0;
+        OBSPlotter().TermReloadDue = true;
         std::string message;
         ASSERT_TRUE(PrepareMap(message)) << message;
         CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
@@ -429,7 +430,8 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     DcbSetRecord(plotter.Reader, plotter.TermTable.entries[static_cast<std::size_t>(lone->value - 1)].record, 0);
     int dot = 0, dir = 0, speed = 0, iconNumber = 0, mark = 0, colour = -1;
     double value = 0, second = 0;
-    ASSERT_TRUE(ObsParamValue(plotter, 3003, dot, dir, speed, iconNumber, value, second, mark, colour));
+    ASSERT_TRUE(ObsParamValue(plotter, 3003, CurrentTerm().TermDateTime, dot, dir, speed, iconNumber, value,
+                              second, mark, colour));
     ASSERT_GE(speed, 1);
     const double lat = DcbGetLatitude(plotter.Reader), lon = DcbGetLongitude(plotter.Reader);
     const double factor = writer.width() * 2.54 / 20 / 96;

@@ -109,7 +109,7 @@ TEST_F(ProjectionWindowTest, ZoomRectangleOnTheStereographicMapLandsWhereItWasDr
     double lat = 0, lon = 0;
     Under({(a.x() + b.x()) / 2, (a.y() + b.y()) / 2}, lat, lon);
     const double span = std::hypot(a.x() - b.x(), a.y() - b.y());
-    w.ZoomInMNClick(TMetViewForm::MapSender::ZoomInPopMN);
+    w.Map().ZoomInMNClick(TMetViewForm::MapSender::ZoomInPopMN);
     QMouseEvent down(QEvent::MouseButtonPress, QPointF(a), w.Image->mapToGlobal(QPointF(a)), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.Image, &down);

@@ -29,6 +29,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dtimezone.h"
+#include "foundation/termfiles.h"
 #include "foundation/shellservices.h"
 #include "platform/filecache.h"
 #include "settings_fixture.h"
@@ -41,6 +42,7 @@
 #include "surface/maplabels.h"
 #include "surface/stationtools.h"
 #include "test_support.h"
+#include "foundation/shellsettings.h"
 
 namespace nv::savefailures {
 namespace {
@@ -158,7 +160,8 @@ TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
         {"ISO test file", "iso.dcb", Told::Reason, [&](std::string& why) { return WriteIsoDcbFile(Native("iso.dcb"), why) >= 0; }},
         {"reports copied out of the map", "copy.dcb", Told::Reason,
          [&](std::string& why) {
-             return ExportSynopsToFile(Native("term.dcb"), Native("copy.dcb"), -180, 180, 90, -90, why) >= 0;
+             const TermFiles term{.allTimes = true, .synop = Native("term.dcb")};
+             return ExportSynopsToFile(term, Native("copy.dcb"), -180, 180, 90, -90, why) >= 0;
          }},
     };
     for (const Case& c : cases) ASSERT_TRUE(test::WriteFileBytes(Native(c.file), old));

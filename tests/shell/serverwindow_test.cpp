@@ -27,6 +27,7 @@
 #include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 
@@ -66,7 +67,7 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromADirectoryServer) {
     Program().auto_update = 1;
     w.UpdateON();
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     EXPECT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
     EXPECT_EQ(std::filesystem::file_size(NativePath("DCB\\1993\\03\\12\\1993031210.DCB")),
               std::filesystem::file_size(server + "1993031210.DCB"));
@@ -86,11 +87,11 @@ TEST_F(ServerWindowTest, LoadingATermFetchesItsFileFirst) {
     Settings().DCB_server = server;
     Program().surfaceForecast.server = (tmp.path() + "/fcs/").toStdString();
     CurrentTerm().TermDateTime = SafeEncodeDateTime(1993, 3, 12, 10, 0, 0);
-    w.GetTERMIN(TMetViewForm::Sender::None);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
     EXPECT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
     // A term after now is a forecast term: its file comes from the forecast source.
     CurrentTerm().TermDateTime = SafeEncodeDateTime(1993, 3, 12, 15, 0, 0);
-    w.GetTERMIN(TMetViewForm::Sender::None);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
     EXPECT_TRUE(Exists(Program().surfaceForecast.pattern.substr(0, Program().surfaceForecast.pattern.rfind('\\') + 1) +
                        "1993031215.dcb"));
     w.close();
@@ -113,7 +114,7 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     TMetViewForm w;
     ShowWithDownloadService(w, port);
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
     std::ifstream a(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"), std::ios::binary), b(DemoDcb("11"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
@@ -141,7 +142,7 @@ TEST_F(ServerWindowTest, EscEndsTheWaitForASilentDownloadServer) {
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     EXPECT_FALSE(held.empty());
     // Every request (the automatic update's, then the term's own) ended by Esc, none by a limit.
     const std::string requests = test::ReadFileBytes(NativePath("log\\wget.log"));
@@ -212,7 +213,7 @@ TEST_F(SilentServiceTest, OneEscEndsTheWholeFetch) {
     w.UpdateON();
     onRequest = [&](size_t) { QTest::keyClick(&w, Qt::Key_Escape); };
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     const std::vector<std::string> requests = Requests();
     ASSERT_EQ(requests.size(), 1u) << test::ReadFileBytes(NativePath("log\\wget.log"));
     EXPECT_NE(requests[0].find("/_dcb/"), std::string::npos) << requests[0];
@@ -254,7 +255,7 @@ TEST_F(SilentServiceTest, ATermStepDuringADownloadEndsIt) {
     const TDateTime before = CurrentTerm().TermDateTime;
     onRequest = [&](size_t n) { QTest::keyClick(&w, n == 1 ? Qt::Key_Up : Qt::Key_Escape); };
     clock.AdvanceSeconds(61);
-    w.TimerTimer();
+    w.Terms().TimerTimer();
     EXPECT_LT(CurrentTerm().TermDateTime, before);  // the step was taken
     const std::string log = test::ReadFileBytes(NativePath("log\\wget.log"));
     ASSERT_GE(Requests().size(), 1u);

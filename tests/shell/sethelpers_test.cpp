@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include "foundation/dtime.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/process.h"
 #include "upperair/tconvect.h"
 #include "settings_fixture.h"

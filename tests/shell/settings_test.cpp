@@ -9,7 +9,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/dprint.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/dtimezone.h"
 #include "settings_fixture.h"
 #include "shell/termmodel.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "settings_fixture.h"
 #include "test_support.h"
 

@@ -35,6 +35,7 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "shell/mapinteract.h"
+#include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "surface/climate.h"
 #include "surface/synopmap.h"
@@ -42,6 +43,7 @@
 #include "surface/ui/searchdlg.h"
 #include "upperair/tdiagram.h"
 #include "upperair/ui/diagramform.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 
@@ -229,7 +231,8 @@ TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
     EXPECT_TRUE(out.Model().MemoLines().empty());
     w.HitListBtn->click();
     EXPECT_EQ(out.Model().MemoLines(), list);
-    EXPECT_EQ(platform::ToCp1252(out.windowTitle()), GetLangText(593) + " : " + MapParamCaption(4011));
+    EXPECT_EQ(platform::ToCp1252(out.windowTitle()),
+              GetLangText(593) + " : " + MapParamCaption(4011, CurrentTerm().TermDateTime));
     ExpectWholeContent(out);
     EXPECT_FALSE(w.HitListBtn->isVisibleTo(&w));
     out.close();
@@ -284,7 +287,7 @@ TEST_F(StationWindowsTest, TheStationMarkerFollowsTheMapAndTheHoverPanelThePoint
     EXPECT_TRUE(w.CursorImage->isVisible());
 
     // Another term holds another report: the marker goes.
-    w.GetTERMIN(TMetViewForm::Sender::incTimeBtn);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::incTimeBtn);
     EXPECT_FALSE(w.CursorImage->isVisible());
 
 }
@@ -299,8 +302,9 @@ TEST_F(StationWindowsTest, CaptionsSayWhatTheItemsDo) {
         item->trigger();
         RecordingCanvas map(1024, 768);
         int marked = 0;
+        PrepareSynopTerm(OBSPlotter(), CurrentTermFiles());
         ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked,
-                                 static_cast<std::uint16_t>(w.View().surfaceCode)));
+                                 static_cast<std::uint16_t>(w.View().surfaceCode), CurrentTermFiles()));
         int speeds = 0;
         for (const Primitive& p : map.primitives) speeds += p.kind == Primitive::Kind::Text;
         const bool withSpeed = item->text().contains("speed");
@@ -345,7 +349,8 @@ TEST_F(StationWindowsTest, CloudCoverIsNoPresentWeather) {
     w.SelectMapParameter(7001);
     RecordingCanvas map(1024, 768);
     int marked = 0;
-    ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked, 7001));
+    PrepareSynopTerm(OBSPlotter(), CurrentTermFiles());
+    ASSERT_TRUE(DrawSynopMap(OBSPlotter(), map, Rgb{255, 255, 255}, false, marked, 7001, CurrentTermFiles()));
     const std::set<std::string> coverWords{"SK", "FE", "SC", "BK", "OV", "VV", "NC", "OK"};
     int texts = 0;
     for (const Primitive& p : map.primitives)

@@ -21,6 +21,7 @@
 #include "upperair/tempmap.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/tempseriesview.h"
+#include "foundation/shellsettings.h"
 
 using namespace nv;
 
@@ -67,24 +68,24 @@ bool Checked(TMetViewForm& w, const char* name) {
 TEST_F(TempWindowTest, TimeBoxListsTheTermsOfTheFileAndAutoStepsThroughThemAndTheArchive) {
     TMetViewForm w;
     ShowTempTerm(w);
-    w.GetTERMIN(TMetViewForm::Sender::None);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
     // The sounding selection's date list of the file: its 97 soundings of 00 UTC.
     ASSERT_EQ(w.TempTimeBox->count(), 1);
     EXPECT_FALSE(w.SynopTimePanel->isVisible());
     EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
     EXPECT_EQ(platform::ToCp1252(w.TempTimeBox->item(0)->text()),
               DayName(1, 3, EncodeDate(1993, 3, 14)) + " 14.03.93 00 UTC  (97)");
-    EXPECT_EQ(w.TimeBox2count(w.TempTimeBox), 97);
+    EXPECT_EQ(w.Boxes().TimeBox2count(w.TempTimeBox), 97);
     EXPECT_GT(TheTempMap().Count(), 0);
 
     // An entry of the box loads its term.
     w.TempTimeBox->setCurrentRow(0);
-    w.GetTERMIN(TMetViewForm::Sender::TempTimeBox);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::TempTimeBox);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
     EXPECT_EQ(w.TempTimeBox->currentRow(), 0);
 
     // Auto steps walk the box, then the archive's next existing TEMP file.
-    w.TimeScrollMNClick(0);
+    w.Boxes().TimeScrollMNClick(0);
     w.decTimeBtn->click();
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199301200000");
     EXPECT_NE(CurrentTerm().CurrentTempFile.find("1993012000"), std::string::npos);
@@ -131,7 +132,7 @@ TEST_F(TempWindowTest, TheOpenFileCaptionNamesTheFileOfTheDataMode) {
     for (const auto& [mode, text] : cases) {
         w.View().dataMode = mode;
         std::string file = CurrentTerm().CurrentSynopFile;
-        EXPECT_FALSE(w.OpenDataFile("", file, w.View().WorkingSynopPattern()));
+        EXPECT_FALSE(w.Terms().OpenDataFile("", file, w.View().WorkingSynopPattern()));
         EXPECT_EQ(asked.caption.toStdString(), platform::FromCp1252(GetLangText(text)).toStdString()) << text;
     }
     platform::SetCurrentPrompter(&prompter);
@@ -155,15 +156,15 @@ TEST_F(TempWindowTest, TempFileItemsOpenTheChosenFileAndItsTerm) {
 
     // The file item and the term panel open TEMP files in a TEMP mode.
     prompter.files.push_back(march);
-    w.GetTERMIN(TMetViewForm::Sender::OpenFileMN);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::OpenFileMN);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
     EXPECT_GT(TheTempMap().Count(), 1);
     // Cancel keeps the term; a file of the server directory is refused.
-    w.GetTERMIN(TMetViewForm::Sender::TERMINPanel);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::TERMINPanel);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
     Program().TLP_server = "TLP\\YYYY\\MM\\DD\\";
     prompter.files.push_back(may);
-    w.GetTERMIN(TMetViewForm::Sender::TERMINPanel);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::TERMINPanel);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303140000");
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back(), GetLangText(591));
@@ -348,7 +349,7 @@ TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox)
     TMetViewForm w;
     ShowTempTerm(w);
     // the time box lists the dates of the term's file
-    w.GetTERMIN(TMetViewForm::Sender::None);
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
     ASSERT_GE(w.TempTimeBox->count(), 1);
     EXPECT_EQ(platform::ToCp1252(w.TempTimeBox->item(0)->text()).rfind(DayName(1, 3, EncodeDate(1993, 3, 14)) + " 14.03.93 00 UTC  (", 0), 0u);
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/datamode.h"
+#include "shell/termmodel.h"
 #include "platform/paths.h"
 #include "shell/mapview.h"
 #include "shell/termmodel.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "foundation/display.h"
-#include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "shell/ui/metview.h"

@@ -24,6 +24,7 @@
 #include "program_language.h"
 #include "text_layout.h"
 #include "test_support.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 namespace {
@@ -334,7 +335,7 @@ TEST_F(ClimateTest, MapTextAndColourPerCode) {
     };
     for (const Case& k : cases) {
         RecordingCanvas cv(1200, 600);
-        DrawClimateMap(c_, cv, 0xFFFFFF, k.code);
+        DrawClimateMap(c_, cv, 0xFFFFFF, k.code, synop_.Term());
         const Primitive* p = TextAt(cv, k.berlin);
         ASSERT_NE(p, nullptr) << k.code << " " << ::testing::PrintToString(Texts(cv));
         Rgb expected = k.colour;
@@ -345,13 +346,13 @@ TEST_F(ClimateTest, MapTextAndColourPerCode) {
     }
     // no sunshine at Jan Mayen, no water temperature in Berlin; 10008 plots nothing
     RecordingCanvas cv(1200, 600);
-    DrawClimateMap(c_, cv, 0xFFFFFF, 10009);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10009, synop_.Term());
     EXPECT_EQ(Texts(cv).size(), 2u);
     cv.Clear();
-    DrawClimateMap(c_, cv, 0xFFFFFF, 10012);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10012, synop_.Term());
     EXPECT_EQ(Texts(cv).size(), 2u);
     cv.Clear();
-    DrawClimateMap(c_, cv, 0xFFFFFF, 10008);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10008, synop_.Term());
     EXPECT_TRUE(Texts(cv).empty());
 }
 
@@ -359,18 +360,18 @@ TEST_F(ClimateTest, MapCountsVisibleAndOverlappingStations) {
     UsePythonFile();
     // Europe: only Berlin is inside
     RecordingCanvas cv(600, 400);
-    DrawClimateMap(c_, cv, -1, 10003);
+    DrawClimateMap(c_, cv, -1, 10003, synop_.Term());
     EXPECT_EQ(c_.CountCaption, " 1/1 ");
     EXPECT_EQ(c_.PlotList.count(), 1);
     // a world map so small that every station overlaps the first
     CurrentMap() = test::MakeFrame(kPlatt, -180, 180, 80, -80, 20, 10);
     WindowSwitches().stationSpacing = 100;
     RecordingCanvas small(20, 10);
-    DrawClimateMap(c_, small, -1, 10003);
+    DrawClimateMap(c_, small, -1, 10003, synop_.Term());
     EXPECT_EQ(c_.CountCaption, " 1/3 ");
     EXPECT_EQ(c_.CountColour, (Rgb{255, 0, 0}));
     WindowSwitches().allStations = true;
-    DrawClimateMap(c_, small, -1, 10003);
+    DrawClimateMap(c_, small, -1, 10003, synop_.Term());
     EXPECT_EQ(c_.CountCaption, " 3/3 ");
     EXPECT_EQ(c_.CountColour, (Rgb{128, 128, 128}));
 }
@@ -379,7 +380,7 @@ TEST_F(ClimateTest, MapUnderlinesMountainStationsAndFindsThemByPosition) {
     UsePythonFile();
     synop_.AddStation(test::CatalogueStation(10384, 52.57, 13.3, "BERLIN", "-B---L-"));
     RecordingCanvas cv(600, 400);
-    DrawClimateMap(c_, cv, -1, 10001);
+    DrawClimateMap(c_, cv, -1, 10001, synop_.Term());
     ASSERT_EQ(Texts(cv).size(), 1u);
     EXPECT_TRUE(cv.primitives.back().font.underline || TextAt(cv, Texts(cv)[0])->font.underline);
     const FeldTyp& at = c_.PlotList.At(1);
@@ -402,7 +403,7 @@ TEST_F(ClimateTest, DeviationFromTheNormalAroundTheColourLimits) {
     } cases[] = {{5050, "5", 13}, {5051, "1", 10}};
     for (const Case& k : cases) {
         RecordingCanvas cv(600, 400);
-        DrawClimateMap(c_, cv, 0xFFFFFF, k.code);
+        DrawClimateMap(c_, cv, 0xFFFFFF, k.code, synop_.Term());
         const auto t = Texts(cv);
         ASSERT_EQ(t.size(), 1u) << k.code;
         EXPECT_NE(t[0].find(k.text), std::string::npos) << t[0];
@@ -414,20 +415,20 @@ TEST_F(ClimateTest, DeviationFromTheNormalAroundTheColourLimits) {
     synop_.WriteTerm({obs});
     for (const auto& [code, slot] : {std::pair{5050, 12}, std::pair{5051, 3}}) {
         RecordingCanvas cv(600, 400);
-        DrawClimateMap(c_, cv, 0xFFFFFF, code);
+        DrawClimateMap(c_, cv, 0xFFFFFF, code, synop_.Term());
         ASSERT_EQ(Texts(cv).size(), 1u);
         EXPECT_EQ(TextAt(cv, Texts(cv)[0])->font.color, PaletteColor(slot, Rgb{}));
     }
     // Fahrenheit: 9.4 C = 48.92 F against 4.5 C = 40.1 F
     UnitSettings().temperatureMode = 3;
     RecordingCanvas cv(600, 400);
-    DrawClimateMap(c_, cv, 0xFFFFFF, 5050);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 5050, synop_.Term());
     EXPECT_EQ(Texts(cv), (std::vector<std::string>{"9"}));
     // a missing value plots nothing
     obs.temperatures[5] = 9999;
     synop_.WriteTerm({obs});
     cv.Clear();
-    DrawClimateMap(c_, cv, 0xFFFFFF, 5050);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 5050, synop_.Term());
     EXPECT_TRUE(Texts(cv).empty());
 }
 
@@ -498,10 +499,10 @@ TEST_F(ClimateTest, SyntheticNormalsAreMarkedWhereShown) {
 
     CurrentMap() = test::MakeFrame(kPlatt, -120, 30, 70, 20, 800, 500);  // Berlin and Chicago
     RecordingCanvas map(800, 500);
-    DrawClimateMap(c_, map, 0xFFFFFF, 10003);
+    DrawClimateMap(c_, map, 0xFFFFFF, 10003, synop_.Term());
     EXPECT_NE(ClimateMapCaption(c_, 10003).find(mark), std::string::npos);
     CurrentMap() = test::MakeFrame(kPlatt, 0, 30, 70, 40, 800, 500);  // Berlin only
-    DrawClimateMap(c_, map, 0xFFFFFF, 10003);
+    DrawClimateMap(c_, map, 0xFFFFFF, 10003, synop_.Term());
     EXPECT_EQ(ClimateMapCaption(c_, 10003).find(mark), std::string::npos);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/display.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "support/program_language.h"
 #include "support/test_support.h"
@@ -119,13 +119,15 @@ class HighLowMapTest : public ::testing::Test {
 TEST_F(HighLowMapTest, MapShowsTheFirstRankedStationsInRankOrder) {
     RecordingCanvas first(600, 400);
     int marked = 0;
-    plotter.LastCode = 0;
-    ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011));
-    FindHighsLows(plotter, 4011, 1);
+    plotter.TermReloadDue = true;
+    PrepareSynopTerm(plotter, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011, fx.Term()));
+    FindHighsLows(plotter, fx.Term(), 4011, 1);
     ShowHighsLows(ExtremeList(), 1);
     ASSERT_EQ(ExtremeList().count, 4);
     RecordingCanvas canvas(600, 400);
-    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 4011));
+    PrepareSynopTerm(plotter, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 4011, fx.Term()));
     std::vector<std::string> texts;
     for (const Primitive& p : canvas.primitives)
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
@@ -137,11 +139,11 @@ TEST_F(HighLowMapTest, MapShowsTheFirstRankedStationsInRankOrder) {
     for (const auto& [language, heading] : headings) {
         test::ProgramLanguage lang(language);
         ASSERT_TRUE(lang.loaded());
-        const std::vector<std::string> lines = HitListLines(plotter, 4011, CurrentTerm().TermDateTime);
+        const std::vector<std::string> lines = HitListLines(plotter, 4011, fx.Term());
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0].rfind(heading, 0), 0u) << lines[0];
     }
-    const std::vector<std::string> lines = HitListLines(plotter, 4011, CurrentTerm().TermDateTime);
+    const std::vector<std::string> lines = HitListLines(plotter, 4011, fx.Term());
     ASSERT_EQ(lines.size(), 4u);
     // equal values keep table order
     const std::pair<const char*, const char*> expected[] = {
@@ -155,14 +157,15 @@ TEST_F(HighLowMapTest, MapShowsTheFirstRankedStationsInRankOrder) {
 TEST_F(HighLowMapTest, NoTextCountLeavesTheOutputWindowAlone) {
     RecordingCanvas first(600, 400);
     int marked = 0;
-    plotter.LastCode = 0;
-    ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011));
+    plotter.TermReloadDue = true;
+    PrepareSynopTerm(plotter, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011, fx.Term()));
     DisplayForm().Reset();
     DisplayForm().StoreText("kept", 0);
-    FindHighsLows(plotter, 4011, 1);
+    FindHighsLows(plotter, fx.Term(), 4011, 1);
     Settings().hitlist_table = 0;
     ShowHighsLows(ExtremeList(), 1);
-    HitListText(plotter, 4011, CurrentTerm().TermDateTime);
+    HitListText(plotter, 4011, fx.Term());
     EXPECT_EQ(DisplayForm().MemoLines(), std::vector<std::string>{"kept"});
     DisplayForm().Reset();
 }
@@ -178,8 +181,9 @@ class GtsTest : public ::testing::Test {
     void LoadTermTable() {
         RecordingCanvas canvas(600, 400);
         int marked = 0;
-        plotter.LastCode = 0;
-        DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 1001);
+        plotter.TermReloadDue = true;
+        PrepareSynopTerm(plotter, fx.Term());
+        DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 1001, fx.Term());
     }
     static std::string Row(std::string label, std::vector<int> counts) {
         label.resize(30, ' ');
@@ -214,7 +218,7 @@ TEST_F(GtsTest, CountsEachStationOnceAndEachSpeciTime) {
     LoadTermTable();
     std::vector<TGtsRange> ranges;
     ASSERT_TRUE(ReadGtsRanges(Ranges("01001-01999 Norway\n01001 Single\n02000-01000 Backwards\n\n"), ranges));
-    CountGtsRanges(plotter, ranges);
+    CountGtsRanges(plotter, fx.Term(), ranges);
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_EQ(ranges[0].land, 1);
     EXPECT_EQ(ranges[0].mountain, 1);
@@ -236,7 +240,7 @@ TEST_F(GtsTest, CountsEachStationOnceAndEachSpeciTime) {
     for (const auto& c : languages) {
         const test::ProgramLanguage texts(c.language);
         ASSERT_TRUE(texts.loaded());
-        const std::vector<std::string> lines = GtsTableLines(ranges, CurrentTerm().TermDateTime);
+        const std::vector<std::string> lines = GtsTableLines(ranges, fx.Term().term);
         EXPECT_EQ(lines[0].rfind(c.title, 0), 0u) << lines[0];
         EXPECT_EQ(lines[1], c.head);
         EXPECT_EQ(lines[2], std::string(66, '-'));
@@ -255,7 +259,7 @@ TEST_F(GtsTest, RangeFileLimitsAndAMissingFile) {
 
     DisplayForm().Reset();
     DisplayForm().StoreText("kept", 0);
-    GTSStatistics(plotter, dir.path().toStdString() + "/missing.lst");
+    GTSStatistics(plotter, fx.Term(), dir.path().toStdString() + "/missing.lst");
     EXPECT_EQ(DisplayForm().MemoLines(), std::vector<std::string>{"kept"});
     DisplayForm().Reset();
 }

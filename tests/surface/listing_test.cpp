@@ -14,7 +14,7 @@
 #include "program_language.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 #include "platform/clock.h"
 #include "surface/reporttext.h"
 #include "surface/stationplot.h"
@@ -126,7 +126,7 @@ protected:
     }
     bool Build(const std::string& id, TDateTime end, double days = 3) {
         TDateTime e = end, s = end - days;
-        return BuildStationSeries(list_, id, e, s, 0);
+        return BuildStationSeries(list_, fixture_.Term(), id, e, s, 0);
     }
     // The record of an observation in a handle.
     static void Load(TOBSbuffer& h, const TObs& o) {

@@ -11,7 +11,7 @@
 
 #include "archive/dcbcontents.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 #include "platform/canvas.h"
 #include "surface/meteogram.h"
 #include "surface/synopsta.h"
@@ -78,7 +78,7 @@ TEST_F(MeteogramCurves, HalfHourlyReportsAreJoinedAndTheAltimeterSettingIsDrawn)
     for (const Case& k : {Case{"six hours", 0.25}, Case{"eight hours", 1.0 / 3}}) {
         SCOPED_TRACE(k.what);
         TDateTime e = end, s = end - k.period;
-        ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, 0));
+        ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, 0));
         ASSERT_EQ(list_.count(), 14);
         RecordingCanvas c(1000, 700);
         DrawMeteogram(list_, c, k.period, 0, e);
@@ -104,7 +104,7 @@ TEST_F(MeteogramCurves, ALoneValueShowsAndAGapOfHoursIsNotBridged) {
         ++reports;
     }
     TDateTime e = end, s = end - 1;
-    ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, 1));
+    ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, 1));
     RecordingCanvas c(1000, 700);
     DrawMeteogram(list_, c, 1, 1, e);
     const Drawn pressure = CurveOf(c, kPressure);
@@ -147,7 +147,7 @@ TEST_F(MeteogramCurves, RegularReportsAreOneCurveWhateverTheirInterval) {
             ++reports;
         }
         TDateTime e = end, s = end - k.period;
-        ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, k.dayCount));
+        ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, k.dayCount));
         ASSERT_EQ(list_.count(), reports);
         RecordingCanvas c(1000, 700);
         DrawMeteogram(list_, c, k.period, k.dayCount, e);

@@ -11,7 +11,8 @@
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "platform/clock.h"
 #include "surface/meteogram.h"
 #include "surface/synopsta.h"
@@ -129,7 +130,7 @@ TEST_F(MeteogramTest, AGapBreaksTheCurve) {
     // hourly reports, then three hours without one
     for (int hh : {9, 10, 11, 14}) Write(At(2026, 2, 1, hh), 10 * hh);
     TDateTime end = At(2026, 2, 1, 18), start = end - 1;
-    ASSERT_TRUE(BuildStationSeries(list_, "10001", end, start, 1));
+    ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "10001", end, start, 1));
     RecordingCanvas c(kW, kH);
     DrawMeteogram(list_, c, 1, 1, end);
     int dots = 0;
@@ -206,7 +207,7 @@ TEST_F(MeteogramTest, HalfHourlyReportsLeaveRoomForEveryText) {
     };
     for (const Case& k : {Case{"one day", 1, 1}, Case{"six hours", 0.25, 0}, Case{"eight hours", 1.0 / 3, 0}}) {
         TDateTime e = end, s = end - k.period;
-        ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, k.dayCount));
+        ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, k.dayCount));
         RecordingCanvas c(kW, kH);
         DrawMeteogram(list_, c, k.period, k.dayCount, e);
         EXPECT_EQ(test::LayoutFaults(c), std::vector<std::string>{}) << k.what;

@@ -19,7 +19,7 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
 #include "surface/synopstr.h"
@@ -35,7 +35,7 @@ struct Result {
     double value = 0;
 };
 
-Result Eval(TOBSPlotter& p, const TObs& o, int code) {
+Result Eval(TOBSPlotter& p, const TObs& o, int code, double term = test::FixtureTerm()) {
     TOBSbuffer b;
     EXPECT_TRUE(DcbBuildRecord(b, o));
     DcbSetRecord(p.Reader, b.record, 1);
@@ -43,7 +43,8 @@ Result Eval(TOBSPlotter& p, const TObs& o, int code) {
     Result r;
     int dir = 0, icon = 0, style = 0, colourValue = 0;
     double second = 0;
-    ObsParamValue(p, static_cast<std::uint16_t>(code), r.dot, dir, r.speed, icon, r.value, second, style, colourValue);
+    ObsParamValue(p, static_cast<std::uint16_t>(code), term, r.dot, dir, r.speed, icon, r.value, second,
+                  style, colourValue);
     r.t1 = p.Text1;
     r.t2 = p.Text2;
     r.c1 = p.Colour1;
@@ -237,7 +238,7 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     write(base + "2026010111.DCB", {early, before});
 
     TOBSPlotter p;
-    ASSERT_TRUE(LoadCompareTableForCode(p, 5044));
+    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044));
     Result r = Eval(p, a, 5044);
     EXPECT_EQ(r.t1, "3");
     EXPECT_EQ(r.value, 30);
@@ -247,11 +248,11 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     EXPECT_EQ(r.t1, "+30");
     before.group13Words[0] = 30;
     write(base + "2026010111.DCB", {before});
-    LoadCompareTableForCode(p, 9005);
+    LoadCompareTableForCode(p, fx.Term(), 9005);
     EXPECT_EQ(Eval(p, a, 9005).t1, "NULL");
 
     // no forecast file: "/" and value 0
-    ASSERT_TRUE(LoadCompareTableForCode(p, 8101));
+    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 8101));
     r = Eval(p, a, 8101);
     EXPECT_EQ(r.t1, "/");
     EXPECT_EQ(r.value, 0);
@@ -261,7 +262,7 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     fc.cloud.totalCover = 2;
     fc.pressures[1] = 1010.0;
     write(base + "fcs/2026010112.dcb", {fc});
-    LoadCompareTableForCode(p, 8101);
+    LoadCompareTableForCode(p, fx.Term(), 8101);
     struct Case {
         int code;
         std::string text;
@@ -318,8 +319,8 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
     Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
     Settings().ceiling_cover = 4;
     WindowSwitches().precipPeriod = 1;
-    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
-    CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    fx.Term().term = EncodeDate(1993, 3, 12) + 0.5;
+    fx.Term().synop = demo + "dcb/1993/03/12/1993031212.dcb";
     MapFrame& f = CurrentMap();
     f.SetMapSize(1800, 900);
     f.SetBoundsOnly(-180, -40, 80, 10);
@@ -345,9 +346,9 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
     };
 
     TOBSPlotter p;
-    SynopTimeList(p, true);
+    LoadSynopTerm(p, fx.Term());
     ASSERT_GT(p.TermTable.count, 500);
-    ASSERT_TRUE(LoadCompareTableForCode(p, 5044));
+    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044));
     std::map<int, int> compared;
     for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
         TOBSbuffer& h = p.Reader;
@@ -365,7 +366,8 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
         auto eval = [&](int code) {
             int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, cv = 0;
             double value = 0, second = 0;
-            ObsParamValue(p, static_cast<std::uint16_t>(code), dot, dir, speed, icon, value, second, style, cv);
+            ObsParamValue(p, static_cast<std::uint16_t>(code), fx.Term().term, dot, dir, speed, icon, value,
+                          second, style, cv);
             return std::pair{p.Text1, value};
         };
         double want = 0;

@@ -11,7 +11,7 @@
 #include "archive/mwetter.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "surface/obsparam.h"
 #include "surface/synopstr.h"
 #include "synop_fixture.h"
@@ -27,15 +27,15 @@ struct Value {
     double value = 0;
 };
 
-Value Eval(TOBSPlotter& p, const TObs& o, int code) {
+Value Eval(TOBSPlotter& p, const TObs& o, int code, double term = test::FixtureTerm()) {
     TOBSbuffer b;
     EXPECT_TRUE(DcbBuildRecord(b, o));
     DcbSetRecord(p.Reader, b.record, 1);
     Value v;
     int dot = 0, colourValue = 0;
     double second = 0;
-    v.ok = ObsParamValue(p, static_cast<std::uint16_t>(code), dot, v.dir, v.speed, v.icon, v.value, second, v.style,
-                         colourValue);
+    v.ok = ObsParamValue(p, static_cast<std::uint16_t>(code), term, dot, v.dir, v.speed, v.icon, v.value,
+                         second, v.style, colourValue);
     v.t1 = p.Text1;
     v.t2 = p.Text2;
     v.c1 = p.Colour1;
@@ -398,7 +398,7 @@ TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
         DcbSetRecord(p.Reader, b.record, 1);
         int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colourValue = 0;
         double value = 0, second = 0;
-        ObsParamValue(p, 8001, dot, dir, speed, icon, value, second, style, colourValue);
+        ObsParamValue(p, 8001, test::FixtureTerm(), dot, dir, speed, icon, value, second, style, colourValue);
         EXPECT_EQ(p.Text1, shown[k]) << stored[k];
     }
 }
@@ -408,8 +408,7 @@ TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
 TEST(ObsParamValue, SunTimesAreHoursAndMinutes) {
     test::SynopFixture fx;
     fx.AddStation(test::CatalogueStation(72530, 41.98, -87.90, "ORD"));
-    const double savedTerm = CurrentTerm().TermDateTime;
-    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+    const double term = EncodeDate(1993, 3, 12) + 0.5;
     TOBSPlotter p;
     const TObs o = test::FixtureObs(72530, 41.98, -87.90);
     struct Case {
@@ -417,14 +416,13 @@ TEST(ObsParamValue, SunTimesAreHoursAndMinutes) {
         int minutes;  // UTC
     };
     for (const Case& c : {Case{9101, 12 * 60 + 7}, Case{9102, 23 * 60 + 56}}) {
-        const Value v = Eval(p, o, c.code);
+        const Value v = Eval(p, o, c.code, term);
         const int hh = static_cast<int>(v.value);
         const int minutes = hh * 60 + RoundHalfEven((v.value - hh) * 100);
         EXPECT_NEAR(minutes, c.minutes, 2) << c.code;
         EXPECT_EQ(v.t1.size(), 4u) << v.t1;
         EXPECT_EQ(std::stoi(v.t1), hh * 100 + (minutes - hh * 60)) << c.code;
     }
-    CurrentTerm().TermDateTime = savedTerm;
 }
 
 }  // namespace

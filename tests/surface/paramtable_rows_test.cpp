@@ -9,7 +9,6 @@
 #include "archive/dcbcontents.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
 #include "program_language.h"
 #include "series_archive_fixture.h"
 #include "surface/synopsta.h"
@@ -43,7 +42,7 @@ TEST_F(ParameterTableRows, LabelsAreWholeColumnsInLineAndTheQnhKeepsItsTenths) {
         const test::ProgramLanguage texts(language);
         ASSERT_TRUE(texts.loaded());
         TDateTime e = end, s = end - 1;
-        ASSERT_TRUE(BuildStationSeries(list_, "+10001", e, s, 1));
+        ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, 1));
         TDisplayForm w;
         ObsParameterTable(list_, w, "T", 1, end, 1);
         const std::vector<std::string>& lines = w.MemoLines();

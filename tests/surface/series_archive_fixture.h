@@ -9,7 +9,7 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "surface/synopsta.h"
 #include "synop_fixture.h"
@@ -26,7 +26,7 @@ protected:
         Settings().CLB_file = root_ + "none.clb";
         Settings().killdubs = false;
         Settings().datamode = DataMode(dataMode_);
-        CurrentTerm().CurrentSynopFile.clear();
+        fixture_.Term().synop.clear();
         platform::SetCurrentClock(&clock_);
     }
     void TearDown() override { platform::SetCurrentClock(nullptr); }
@@ -52,7 +52,7 @@ protected:
         Settings().CLB_file = demo + climate;
         Settings().killdubs = false;
         Settings().datamode = DataMode::SynopForecast;
-        CurrentTerm().CurrentSynopFile.clear();
+        fixture_.Term().synop.clear();
     }
     void SetUp() override {
         savedAge_ = FileLockAge;
@@ -63,7 +63,7 @@ protected:
     // The day's series of a station: 00 to 16 UTC.
     bool BuildDay(TSeriesList& list, const std::string& id) {
         TDateTime end = EncodeDate(1993, 3, 12) + 16 / 24.0, start = EncodeDate(1993, 3, 12);
-        return BuildStationSeries(list, id, end, start, 1);
+        return BuildStationSeries(list, fixture_.Term(), id, end, start, 1);
     }
     SynopFixture fixture_;
     int savedAge_ = 0;

@@ -13,7 +13,8 @@
 #include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "surface/climate.h"
@@ -127,7 +128,7 @@ protected:
         Settings().CLB_file = root_ + "klima.clb";
         Settings().killdubs = false;
         Settings().datamode = DataMode::Synop;
-        CurrentTerm().CurrentSynopFile.clear();
+        term_.synop.clear();
         ClimateSearchGlobal() = true;
         SeriesSettings() = {};
         savedHome_ = HomeDir;
@@ -174,11 +175,12 @@ protected:
     bool Build(const std::string& id, int days, TDateTime end = At(2026, 2, 1, 12), double length = 3) {
         end_ = end;
         start_ = end - length;
-        return BuildStationSeries(StationSeries(), id, end_, start_, days);
+        return BuildStationSeries(StationSeries(), term_, id, end_, start_, days);
     }
 
     QTemporaryDir home_;
     std::string root_, savedHome_;
+    TermFiles term_;  // the main window's term: its file when one was opened by hand
     test::SynopFixture fixture_;
     platform::FixedClock clock_{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
     TDateTime end_ = 0, start_ = 0;
@@ -235,7 +237,7 @@ TEST_F(SeriesTest, SameTimeInTwoFilesKeepsTheNewerFilesReportAndSkipsMissingHour
     EXPECT_EQ(nine.fileName, "2026020110.dcb");
     EXPECT_EQ(SeriesEntryPath(nine), platform::ResolvePath(root_ + "dcb/2026020110.dcb"));
     // the main window's file is left alone
-    EXPECT_TRUE(CurrentTerm().CurrentSynopFile.empty());
+    EXPECT_TRUE(term_.synop.empty());
 }
 
 TEST_F(SeriesTest, SortedFilesAreSearchedAroundTheStation) {
@@ -362,11 +364,11 @@ TEST_F(SeriesTest, SingleFileIsReadWhole) {
     Write(At(2026, 2, 1, 6), {Obs(10001, 3, At(2026, 2, 1, 6)), Obs(10001, 3, At(2026, 1, 1, 6))});
     const std::string single = root_ + "dcb/ship.dcb";
     ASSERT_TRUE(QFile::copy(QString::fromStdString(root_ + "dcb/2026020106.dcb"), QString::fromStdString(single)));
-    CurrentTerm().CurrentSynopFile = single;
+    term_.synop = single;
     ASSERT_TRUE(Build("10001", 1));
     EXPECT_EQ(StationSeries().count(), 2);  // the whole file, whatever the period
     EXPECT_EQ(StationSeries().entries[0].fileName, "ship.dcb");
-    EXPECT_EQ(CurrentTerm().CurrentSynopFile, single);
+    EXPECT_EQ(term_.synop, single);
 }
 
 TEST_F(SeriesTest, DatesFileWithSwitchB) {
@@ -443,13 +445,13 @@ TEST(SeriesDemo, AviationSeriesOfTheDemoDayMatchTheObservationTable) {
     Settings().CLB_file = demo + "none.clb";
     Settings().datamode = DataMode::Synop;
     Settings().killdubs = false;
-    CurrentTerm().CurrentSynopFile.clear();
+    const TermFiles term;  // no file opened by hand
     for (const std::string wmo : {"72509", "72405"}) {
         const Reference ref = ReadReference(wmo);
         ASSERT_FALSE(ref.times.empty());
         TDateTime end = At(1993, 3, 12, 16), start = At(1993, 3, 12, 0);
         TSeriesList l;
-        ASSERT_TRUE(BuildStationSeries(l, "+" + wmo, end, start, 1)) << wmo;
+        ASSERT_TRUE(BuildStationSeries(l, term, "+" + wmo, end, start, 1)) << wmo;
         EXPECT_EQ(Stamps(l), ref.times) << wmo;
         EXPECT_EQ(l.lowestTemperature, ref.lowest) << wmo;
         EXPECT_EQ(l.highestTemperature, ref.highest) << wmo;
@@ -458,7 +460,7 @@ TEST(SeriesDemo, AviationSeriesOfTheDemoDayMatchTheObservationTable) {
             const std::string savedHome = HomeDir;
             QTemporaryDir out;
             HomeDir = out.path().toStdString() + "/";
-            ASSERT_TRUE(BuildStationSeries(l, "+" + wmo, end, start, 1));
+            ASSERT_TRUE(BuildStationSeries(l, term, "+" + wmo, end, start, 1));
             test::WriteFileBytes(test::OutputPath("station/timeser_72509.out"),
                                  test::ReadFileBytes(HomeDir + "timeser.out"));
             HomeDir = savedHome;

@@ -78,20 +78,20 @@ TEST_F(StationToolsTest, SelectionAndDeleteMark) {
     ToggleObsDeleteMark(p);
     EXPECT_EQ(p.TermTable.entries[2].marked, 0);
     // The summary gives the value text and pixel and leaves the term alone.
-    const double term = CurrentTerm().TermDateTime;
+    const double term = fx.Term().term;
     std::string summary;
     int x = 0, y = 0;
-    ASSERT_TRUE(SelectedObsSummary(p, 1001, summary, y, x));
+    ASSERT_TRUE(SelectedObsSummary(p, fx.Term(), 1001, summary, y, x));
     EXPECT_FALSE(summary.empty());
     EXPECT_EQ(summary.find_first_of("()|"), std::string::npos);
     int wx = 0, wy = 0;
     CurrentMap().LatLon2XY(wx, wy, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
     EXPECT_EQ(x, wx);
     EXPECT_EQ(y, wy);
-    EXPECT_EQ(CurrentTerm().TermDateTime, term);
+    EXPECT_EQ(fx.Term().term, term);
     SetSelectedObs(p, 99);
     EXPECT_FALSE(ToggleObsDeleteMark(p));
-    EXPECT_FALSE(SelectedObsSummary(p, 1001, summary, y, x));
+    EXPECT_FALSE(SelectedObsSummary(p, fx.Term(), 1001, summary, y, x));
 }
 
 TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {
@@ -99,16 +99,16 @@ TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {
     fx.AddStation(test::CatalogueStation(10002, 51, 3, "BROCKEN", "B----L-"));
     fx.AddStation(test::CatalogueStation(10003, 52, 4, "ZUGSPITZE", "B----L-"));
     Load({test::FixtureObs(10001, 50, 2), test::FixtureObs(10002, 51, 3), test::FixtureObs(10003, 52, 4)});
-    ASSERT_TRUE(SearchStationOnMap(p, "brocken", false));
+    ASSERT_TRUE(SearchStationOnMap(p, fx.Term(), "brocken", false));
     EXPECT_EQ(GetSelectedObs(p), 2);
     // "*" steps through the mountain stations, then starts over.
-    ASSERT_TRUE(SearchStationOnMap(p, "*", false));
+    ASSERT_TRUE(SearchStationOnMap(p, fx.Term(), "*", false));
     EXPECT_EQ(GetSelectedObs(p), 2);
-    ASSERT_TRUE(SearchStationOnMap(p, "*", true));
+    ASSERT_TRUE(SearchStationOnMap(p, fx.Term(), "*", true));
     EXPECT_EQ(GetSelectedObs(p), 3);
-    ASSERT_TRUE(SearchStationOnMap(p, "*", true));
+    ASSERT_TRUE(SearchStationOnMap(p, fx.Term(), "*", true));
     EXPECT_EQ(GetSelectedObs(p), 2);
-    EXPECT_FALSE(SearchStationOnMap(p, "MUENCHEN", false));
+    EXPECT_FALSE(SearchStationOnMap(p, fx.Term(), "MUENCHEN", false));
     EXPECT_EQ(p.SearchCursor, 0);
     // No flagged reports: false, and the cursor goes back to the start.
     EXPECT_FALSE(SelectNextFlaggedObs(p));
@@ -128,7 +128,7 @@ TEST_F(StationToolsTest, ExportKeepsTheReportsInsideTheRectangle) {
     const std::string target = term.substr(0, term.rfind('/')) + "/export.dcb";
     std::string why;
     // [5, 7) x [45, 47): longitudes 5, 6 and latitudes 45, 46.
-    ASSERT_EQ(ExportSynopsToFile(term, target, 5.0, 7.0, 47.0, 45.0, why), 4) << why;
+    ASSERT_EQ(ExportSynopsToFile(fx.Term(), target, 5.0, 7.0, 47.0, 45.0, why), 4) << why;
     TDcbStationTable t;
     TOBSbuffer h;
     ASSERT_TRUE(DcbLoadStationTable(t, h, target, true));
@@ -140,7 +140,7 @@ TEST_F(StationToolsTest, ExportKeepsTheReportsInsideTheRectangle) {
         EXPECT_GE(DcbGetLatitude(h), 45.0);
         EXPECT_LT(DcbGetLatitude(h), 47.0);
     }
-    EXPECT_EQ(ExportSynopsToFile(term, term, 0, 20, 60, 40, why), -1);  // never over the term file
+    EXPECT_EQ(ExportSynopsToFile(fx.Term(), term, 0, 20, 60, 40, why), -1);  // never over the term file
     EXPECT_EQ(why, GetLangText(6502));
     TDcbStationTable again;
     ASSERT_TRUE(DcbLoadStationTable(again, h, term, true));
@@ -149,9 +149,9 @@ TEST_F(StationToolsTest, ExportKeepsTheReportsInsideTheRectangle) {
 
     // The selected report goes to "select" beside the term file.
     Load(obs);
-    EXPECT_FALSE(CopySingleObs(p));
+    EXPECT_FALSE(CopySingleObs(p, fx.Term().synop));
     SetSelectedObs(p, 7);
-    ASSERT_TRUE(CopySingleObs(p));
+    ASSERT_TRUE(CopySingleObs(p, fx.Term().synop));
     TDcbStationTable sel;
     ASSERT_TRUE(DcbLoadStationTable(sel, h, term.substr(0, term.rfind('/')) + "/select.dcb", true));
     ASSERT_EQ(sel.count, 1);
@@ -172,8 +172,8 @@ TEST(StationToolsDemo, SearchAndGeostrophicWindOnTheSampleTerm) {
     if (!QFile::exists(QString::fromStdString(dcb))) GTEST_SKIP() << "no sample term";
     test::SynopFixture fx;
     ASSERT_TRUE(LoadStationList(StationCatalogue(), wmo));
-    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
-    CurrentTerm().CurrentSynopFile = dcb;
+    fx.Term().term = EncodeDate(1993, 3, 12) + 0.5;
+    fx.Term().synop = dcb;
     CurrentMap() = test::MakeFrame(kPlatt, -130, -60, 55, 20, 1600, 1000);
     TOBSPlotter p;
     ASSERT_TRUE(DcbLoadStationTable(p.TermTable, p.Reader, dcb, true));
@@ -181,7 +181,7 @@ TEST(StationToolsDemo, SearchAndGeostrophicWindOnTheSampleTerm) {
     for (const char* text : {"KORD", "ORD", "chicago o'h"}) {
         bool ohare = false;
         for (int step = 0; step < 50 && !ohare; ++step) {
-            ASSERT_TRUE(SearchStationOnMap(p, text, step > 0)) << text;
+            ASSERT_TRUE(SearchStationOnMap(p, fx.Term(), text, step > 0)) << text;
             ASSERT_TRUE(LoadSelectedObs(p));
             ohare = StationSearchLine(p.Reader).find("CHICAGO O'HARE") != std::string::npos;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // A small term for plotter tests: a catalogue, a map and a term file written
-// with the program's own record writer. Global state is restored on exit.
+// with the program's own record writer, and the term as the tests pass it. Global
+// state is restored on exit.
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 #include "foundation/dcolor.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"
 #include "map_test_frame.h"
@@ -49,25 +51,27 @@ inline TStationRecord CatalogueStation(int wmo, double lat, double lon, const st
 
 class SynopFixture {
 public:
-    SynopFixture()
-        : savedSettings_(Settings()), savedSwitches_(WindowSwitches()), savedUnits_(UnitSettings()),
-          savedTerm_(CurrentTerm()), savedMap_(CurrentMap()), savedCatalogue_(StationCatalogue().records) {
-        Settings().timestep = 1.0 / 24.0;
-        Settings().datamode = DataMode::None;
-        CurrentTerm().TermDateTime = FixtureTerm();
-        CurrentTerm().ShowFileMN = false;
-        CurrentMap() = MakeFrame(kPlatt, 0, 20, 60, 40, 600, 400);
-        StationCatalogue().records.clear();
-        StationCatalogue().locators.clear();
-        InitBaseColors();
-        Rgb old;
-        SetColorScheme(old, Rgb{255, 255, 255});
-    }
+  SynopFixture()
+      : savedSettings_(Settings()),
+        savedSwitches_(WindowSwitches()),
+        savedUnits_(UnitSettings()),
+        savedMap_(CurrentMap()),
+        savedCatalogue_(StationCatalogue().records) {
+      Settings().timestep = 1.0 / 24.0;
+      Settings().datamode = DataMode::None;
+      term_.term = FixtureTerm();
+      term_.allTimes = false;
+      CurrentMap() = MakeFrame(kPlatt, 0, 20, 60, 40, 600, 400);
+      StationCatalogue().records.clear();
+      StationCatalogue().locators.clear();
+      InitBaseColors();
+      Rgb old;
+      SetColorScheme(old, Rgb{255, 255, 255});
+  }
     ~SynopFixture() {
         Settings() = savedSettings_;
         WindowSwitches() = savedSwitches_;
         UnitSettings() = savedUnits_;
-        CurrentTerm() = savedTerm_;
         CurrentMap() = savedMap_;
         StationCatalogue().records = savedCatalogue_;
         StationCatalogue().locators.clear();
@@ -75,7 +79,10 @@ public:
     // Catalogue records must come in station-number order.
     void AddStation(const TStationRecord& r) { StationCatalogue().records.push_back(r); }
 
-    // Writes the term file and makes it the current term's.
+    // The term the tests draw: the fixture's term and the file written last.
+    TermFiles& Term() { return term_; }
+
+    // Writes the term file and makes it the term's.
     std::string WriteTerm(const std::vector<TObs>& obs, const std::string& name = "term.dcb") {
         const std::string path = dir_.path().toStdString() + "/" + name;
         TOBSbuffer w;
@@ -84,7 +91,7 @@ public:
         // Stored as cleaned, so that the loader reads the records in this order.
         w.duplicatesRemoved = true;
         DcbWriteFlagsAndClose(w);
-        CurrentTerm().CurrentSynopFile = path;
+        term_.synop = path;
         return path;
     }
 
@@ -93,7 +100,7 @@ private:
     ShellSettings savedSettings_;
     MainWindowSwitches savedSwitches_;
     TUnitSettings savedUnits_;
-    TermModel savedTerm_;
+    TermFiles term_;
     MapFrame savedMap_;
     std::vector<TStationRecord> savedCatalogue_;
 };

@@ -15,7 +15,8 @@
 #include "platform/paths.h"
 #include "archive/icons.h"
 #include "archive/mwetter.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "foundation/termfiles.h"
 #include "foundation/dtime.h"
 #include "archive/stations.h"
 #include "foundation/dstring.h"
@@ -45,10 +46,11 @@ struct Drawn {
     int marked = 0;
 };
 
-Drawn Draw(TOBSPlotter& p, std::uint16_t code, bool showMarked = false) {
+Drawn Draw(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, bool showMarked = false) {
     RecordingCanvas canvas(600, 400);
     Drawn d;
-    d.ok = DrawSynopMap(p, canvas, Rgb{255, 255, 255}, showMarked, d.marked, code);
+    PrepareSynopTerm(p, term);
+    d.ok = DrawSynopMap(p, canvas, Rgb{255, 255, 255}, showMarked, d.marked, code, term);
     d.texts = Texts(canvas);
     return d;
 }
@@ -59,7 +61,7 @@ protected:
     TOBSPlotter plotter;
     // a loaded set of empty icons: the texts of the values stay apart from icon captions
     void SetUp() override {
-        plotter.LastCode = 0;
+        plotter.TermReloadDue = true;
         IconTableInit(IconTable());
         IconTable().icons = {};
         IconTable().loaded = true;
@@ -86,7 +88,7 @@ TEST_F(SynopMapTest, ClassOrderSkipsAndCountLabel) {
     fx.WriteTerm({manual, autosig, late, far, solo, nil});
     CurrentMap() = test::MakeFrame(kPlatt, -5, 20, 60, -5, 600, 400);  // 0/0 lies inside
 
-    Drawn d = Draw(plotter, 0);  // code 0 plots names
+    Drawn d = Draw(plotter, fx.Term(), 0);  // code 0 plots names
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.texts, (std::vector<std::string>{"AUTOSIG", "SOLO"}));
     // in map and term: manual, autosig, solo, nil (nil skipped, manual occupied)
@@ -103,7 +105,7 @@ TEST_F(SynopMapTest, ClassOrderSkipsAndCountLabel) {
 
     // everything drawn: grey label; overlapping draws the occupied one too
     Settings().overlapping = true;
-    d = Draw(plotter, 1001);
+    d = Draw(plotter, fx.Term(), 1001);
     EXPECT_EQ(d.texts, (std::vector<std::string>{"AUTOSIG", "MANUAL", "SOLO"}));
     EXPECT_EQ(plotter.Labels.countCaption, " 3/4 ");
     EXPECT_EQ(plotter.Labels.countColour, (Rgb{0x80, 0x80, 0x80}));
@@ -123,12 +125,12 @@ TEST_F(SynopMapTest, OnePassInTableOrderOffTheHour) {
     }
     fx.WriteTerm(obs);
     Settings().timestep = 0.5 / 24.0;
-    CurrentTerm().TermDateTime = test::FixtureTerm() + 0.5 / 24.0;
+    fx.Term().term = test::FixtureTerm() + 0.5 / 24.0;
 
-    EXPECT_EQ(Draw(plotter, 1001).texts, (std::vector<std::string>{"S0", "S1", "S2"}));
+    EXPECT_EQ(Draw(plotter, fx.Term(), 1001).texts, (std::vector<std::string>{"S0", "S1", "S2"}));
     EXPECT_EQ(plotter.PlotPositions.At(1).value, 1);
     Settings().priority_list = "10003";
-    Draw(plotter, 1001);
+    Draw(plotter, fx.Term(), 1001);
     EXPECT_EQ(plotter.PlotPositions.At(1).value, 3);
 }
 
@@ -144,23 +146,23 @@ TEST_F(SynopMapTest, MinuteWindowOfAutomaticReportsAndSpeci) {
     TObs c = test::FixtureObs(10003, 50, 14);
     c.kindDigit = 6;
     fx.WriteTerm({a, b, c});
-    CurrentTerm().ShowFileMN = true;  // every record belongs to the term
+    fx.Term().allTimes = true;  // every record belongs to the term
 
-    Drawn d = Draw(plotter, 1001);
+    Drawn d = Draw(plotter, fx.Term(), 1001);
     EXPECT_EQ(d.texts, (std::vector<std::string>{"ONTIME", "SPECI"}));
     EXPECT_TRUE(plotter.Labels.speciVisible);
     EXPECT_EQ(plotter.Labels.speciCaption, "1 SPECI");
 
     // a 30-minute map: more than 5 minutes away is skipped, too
     Settings().timestep = 0.5 / 24.0;
-    plotter.LastCode = 0;
-    d = Draw(plotter, 1001);
+    plotter.TermReloadDue = true;
+    d = Draw(plotter, fx.Term(), 1001);
     EXPECT_EQ(d.texts, (std::vector<std::string>{"ONTIME", "SPECI"}));
 }
 
 TEST_F(SynopMapTest, MinuteOffsetTurnsLikeAClockHand) {
     fx.AddStation(test::CatalogueStation(10001, 50, 10, "M"));
-    CurrentTerm().ShowFileMN = true;
+    fx.Term().allTimes = true;
     WindowSwitches().minuteOffset = true;
     Settings().metar_offset = 8;
     int x0 = 0, y0 = 0;
@@ -173,8 +175,8 @@ TEST_F(SynopMapTest, MinuteOffsetTurnsLikeAClockHand) {
         o.kindDigit = 4;
         o.dateTime += c.minute / 1440.0;
         fx.WriteTerm({o});
-        plotter.LastCode = 0;
-        Draw(plotter, 1001);
+        plotter.TermReloadDue = true;
+        Draw(plotter, fx.Term(), 1001);
         ASSERT_EQ(plotter.PlotPositions.count(), 1) << c.minute;
         EXPECT_EQ(plotter.PlotPositions.At(1).x - x0, c.dx) << c.minute;
         EXPECT_EQ(plotter.PlotPositions.At(1).y - y0, c.dy) << c.minute;
@@ -184,44 +186,44 @@ TEST_F(SynopMapTest, MinuteOffsetTurnsLikeAClockHand) {
 TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
-    ASSERT_TRUE(Draw(plotter, 1001).ok);
+    ASSERT_TRUE(Draw(plotter, fx.Term(), 1001).ok);
     DcbStationTableToggleMark(plotter.TermTable, 1);
-    Drawn d = Draw(plotter, 1001);
+    Drawn d = Draw(plotter, fx.Term(), 1001);
     EXPECT_TRUE(d.texts.empty());
     EXPECT_EQ(d.marked, 1);
-    d = Draw(plotter, 1001, true);  // shown and unmarked
+    d = Draw(plotter, fx.Term(), 1001, true);  // shown and unmarked
     EXPECT_EQ(d.texts, std::vector<std::string>{"ONE"});
     EXPECT_FALSE(DcbStationTableMarked(plotter.TermTable, 1));
 
-    Draw(plotter, 5044);
+    Draw(plotter, fx.Term(), 5044);
     EXPECT_EQ(plotter.LastCode, 0);
     EXPECT_EQ(plotter.CompareTable.count, 0);
 
     // the reload after a comparison code: an unchanged file drops the marks as a read
     // would, a changed one is read again
     DcbStationTableToggleMark(plotter.TermTable, 1);
-    Draw(plotter, 5044);
-    d = Draw(plotter, 1001);
+    Draw(plotter, fx.Term(), 5044);
+    d = Draw(plotter, fx.Term(), 1001);
     EXPECT_EQ(d.marked, 0);
     EXPECT_EQ(d.texts, std::vector<std::string>{"ONE"});
     fx.AddStation(test::CatalogueStation(10002, 45, 5, "TWO"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2), test::FixtureObs(10002, 45, 5)});
-    Draw(plotter, 5044);
-    EXPECT_EQ(Draw(plotter, 1001).texts.size(), 2u);
+    Draw(plotter, fx.Term(), 5044);
+    EXPECT_EQ(Draw(plotter, fx.Term(), 1001).texts.size(), 2u);
 }
 
 TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawingAndAbortStops) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});
     plotter.Busy = true;
-    EXPECT_FALSE(Draw(plotter, 1001).ok);
+    EXPECT_FALSE(Draw(plotter, fx.Term(), 1001).ok);
     plotter.Busy = false;
-    EXPECT_TRUE(Draw(plotter, 1001).ok);
+    EXPECT_TRUE(Draw(plotter, fx.Term(), 1001).ok);
     EXPECT_FALSE(plotter.Busy);
 
     // Esc: the drawing stops at the next station, the labels are still set
     AbortFlag = true;
-    const Drawn d = Draw(plotter, 1001);
+    const Drawn d = Draw(plotter, fx.Term(), 1001);
     AbortFlag = false;
     EXPECT_TRUE(d.texts.empty());
     EXPECT_EQ(plotter.Labels.countCaption, " 0/1 ");
@@ -241,13 +243,15 @@ TEST_F(SynopMapTest, MarkerModeAndCalmWind) {
 
     RecordingCanvas c(600, 400);
     int marked = 0;
-    ASSERT_TRUE(DrawSynopMap(plotter, c, Rgb{255, 255, 255}, false, marked, 3001));
+    PrepareSynopTerm(plotter, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(plotter, c, Rgb{255, 255, 255}, false, marked, 3001, fx.Term()));
     EXPECT_EQ(Texts(c), std::vector<std::string>{"19"});
     EXPECT_EQ(plotter.Labels.countCaption, " 2/2 ");  // the calm one is plotted as its icon
 
     Settings().marker_mode = true;
     c.Clear();
-    DrawSynopMap(plotter, c, Rgb{255, 255, 255}, false, marked, 3001);
+    PrepareSynopTerm(plotter, fx.Term());
+    DrawSynopMap(plotter, c, Rgb{255, 255, 255}, false, marked, 3001, fx.Term());
     EXPECT_TRUE(Texts(c).empty());
     int dotPixels = 0;
     for (const Primitive& p : c.primitives)
@@ -284,10 +288,12 @@ TEST_F(SynopMapTest, DrawingByCode) {
     for (const Case& c : cases) {
         Settings().show_items_with_wind_arrows = c.arrows;
         fx.WriteTerm({land, ship});
-        plotter.LastCode = 0;
+        plotter.TermReloadDue = true;
         RecordingCanvas canvas(600, 400);
         int marked = 0;
-        ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(c.code)));
+        PrepareSynopTerm(plotter, fx.Term());
+        ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked,
+                                 static_cast<std::uint16_t>(c.code), fx.Term()));
         std::vector<std::string> texts = Texts(canvas);
         texts.erase(std::remove(texts.begin(), texts.end(), std::string()), texts.end());
         EXPECT_EQ(texts, c.texts) << c.code << " arrows " << c.arrows;
@@ -325,8 +331,8 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
     for (const Case& c : cases) {
         o.cloud.weatherWord = static_cast<std::int16_t>(c.weather);
         fx.WriteTerm({o});
-        plotter.LastCode = 0;
-        const Drawn d = Draw(plotter, static_cast<std::uint16_t>(c.code));
+        plotter.TermReloadDue = true;
+        const Drawn d = Draw(plotter, fx.Term(), static_cast<std::uint16_t>(c.code));
         std::vector<std::string> texts = d.texts;
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, c.texts) << c.code << " ww " << c.weather;
@@ -338,8 +344,8 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
     TObs peak = test::FixtureObs(10002, 45, 5);
     peak.cloud = o.cloud;
     fx.WriteTerm({o, peak});
-    plotter.LastCode = 0;
-    std::vector<std::string> both = Draw(plotter, 7016).texts;
+    plotter.TermReloadDue = true;
+    std::vector<std::string> both = Draw(plotter, fx.Term(), 7016).texts;
     std::sort(both.begin(), both.end());
     EXPECT_EQ(both, (std::vector<std::string>{"306", "316", "345", "345", "353", "353", "362", "362"}));
 
@@ -350,10 +356,11 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
     plotter.PictureIndex = pictures.filePath("ww.idx").toStdString();
     o.cloud.weatherWord = 71;
     fx.WriteTerm({o});
-    plotter.LastCode = 0;
+    plotter.TermReloadDue = true;
     RecordingCanvas canvas(600, 400);
     int marked = 0;
-    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 7007));
+    PrepareSynopTerm(plotter, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 7007, fx.Term()));
     EXPECT_TRUE(Texts(canvas).empty());
     EXPECT_GT(std::count_if(canvas.primitives.begin(), canvas.primitives.end(),
                             [](const Primitive& p) { return p.kind == Primitive::Kind::Pixel; }),
@@ -402,8 +409,8 @@ TEST_F(SynopMapTest, CloudTopsAndCeilingsOfOneStation) {
     };
     for (const auto& c : cases) {
         fx.WriteTerm({c.report});
-        plotter.LastCode = 0;
-        const Drawn d = Draw(plotter, static_cast<std::uint16_t>(c.code));
+        plotter.TermReloadDue = true;
+        const Drawn d = Draw(plotter, fx.Term(), static_cast<std::uint16_t>(c.code));
         std::vector<std::string> texts = d.texts;
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, c.texts) << c.what;
@@ -435,8 +442,9 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
     const std::string savedPattern = Settings().DCB_file;
     Settings().timestep = 1.0 / 24.0;
     Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
-    CurrentTerm().CurrentSynopFile = demo + "dcb/1993/03/12/1993031212.dcb";
+    TermFiles term;
+    term.term = EncodeDate(1993, 3, 12) + 0.5;
+    term.synop = demo + "dcb/1993/03/12/1993031212.dcb";
     MapFrame& f = CurrentMap();
     f.SetMapSize(1200, 700);
     f.SetBoundsOnly(-130, -60, 55, 20);
@@ -449,10 +457,12 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
     for (int base : {9000, 9100, 9200}) for (int k = 1; k <= 9; ++k) codes.push_back(base + k);
     std::map<int, int> plotted;
     for (int code : codes) {
-        p.LastCode = 0;
+        p.TermReloadDue = true;
         ImageCanvas canvas(1200, 700);
         int marked = 0;
-        ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code)));
+        PrepareSynopTerm(p, term);
+        ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked,
+                                 static_cast<std::uint16_t>(code), term));
         plotted[code] = p.LastPlotted;
     }
     for (int code : {4017, 5001, 5002, 5025, 5027, 5041, 5044, 5060, 6001, 6003, 7003, 7005, 7009, 7012, 7015})
@@ -477,7 +487,8 @@ TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {
     for (std::uint16_t code : {1001, 3001}) {
         ImageCanvas canvas(600, 400, Rgb{255, 255, 255});
         int marked = 0;
-        ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, code));
+        PrepareSynopTerm(plotter, fx.Term());
+        ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, code, fx.Term()));
         for (const auto& [lat, lon] : {std::pair{50.0, 5.0}, std::pair{45.0, 15.0}}) {
             int x = 0, y = 0;
             CurrentMap().LatLon2XY(x, y, lon, lat);
@@ -499,26 +510,26 @@ TEST_F(SynopMapTest, TermListCountsReportsPerTerm) {
     // the file name carries the date of its term
     fx.WriteTerm({a, a, b}, "2026010112.dcb");
     Settings().DCB_file = "YYYYMMDDHH.DCB";
-    SynopTimeList(plotter, true);
+    LoadSynopTerm(plotter, fx.Term());
     EXPECT_EQ(plotter.TermList, (std::vector<std::string>{"01.01.26 11:00 (1)", "01.01.26 12:00 (2)"}));
 
     // terms far beyond 2036 are counted, too
     a.dateTime = EncodeDate(2070, 6, 30) + 0.5;
-    CurrentTerm().TermDateTime = a.dateTime;
+    fx.Term().term = a.dateTime;
     fx.WriteTerm({a}, "2070063012.dcb");
-    SynopTimeList(plotter, true);
+    LoadSynopTerm(plotter, fx.Term());
     EXPECT_EQ(plotter.TermList, std::vector<std::string>{"30.06.70 12:00 (1)"});
 
     // in a file of shifted buoy times a buoy's 10 UTC report counts for 09 UTC, others as they are
     a.dateTime = EncodeDate(2026, 1, 1) + 0.5;
-    CurrentTerm().TermDateTime = a.dateTime;
+    fx.Term().term = a.dateTime;
     TObs buoy = a, station = a;
     buoy.buoy = true;
     buoy.dateTime -= 2.0 / 24.0;
     station.dateTime = buoy.dateTime;
     Settings().buoytimeshift = true;
     fx.WriteTerm({a, buoy, station}, "2026010112.dcb");
-    SynopTimeList(plotter, true);
+    LoadSynopTerm(plotter, fx.Term());
     EXPECT_EQ(plotter.TermList,
               (std::vector<std::string>{"01.01.26 09:00 (1)", "01.01.26 10:00 (1)", "01.01.26 12:00 (1)"}));
 }
@@ -529,8 +540,8 @@ TEST_F(SynopMapTest, TermFileUnderTheHomeIsKeptForTheNextRedraw) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     const std::string path = fx.WriteTerm({test::FixtureObs(10001, 50, 2)}, "2026010112.dcb");
     platform::SetHomeDirectory(path.substr(0, path.rfind('/') + 1));
-    CurrentTerm().CurrentSynopFile = "\\2026010112.dcb";
-    SynopTimeList(plotter, true);
+    fx.Term().synop = "\\2026010112.dcb";
+    LoadSynopTerm(plotter, fx.Term());
     EXPECT_EQ(plotter.Reader.count, 1);
     EXPECT_FALSE(plotter.TermSource.path.empty());
     platform::SetHomeDirectory({});
@@ -551,20 +562,20 @@ TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
         DcbClose(w);
     };
     write(2);
-    LoadCompareTermTable(plotter, 0.0);  // a period of 0 means one day
+    LoadCompareTermTable(plotter, fx.Term().term, 0.0);  // a period of 0 means one day
     ASSERT_EQ(plotter.CompareTable.count, 2);
     EXPECT_EQ(CompareTableFind(plotter, "10001"), 1);
     EXPECT_EQ(CompareTableFind(plotter, "10002"), 0);
     FreeCompareTable(plotter);
     EXPECT_EQ(CompareTableFind(plotter, "10001"), 0);
     // kept for the next load while the file is unchanged, read again once it changed
-    LoadCompareTermTable(plotter, 0.0);
+    LoadCompareTermTable(plotter, fx.Term().term, 0.0);
     EXPECT_EQ(plotter.CompareTable.count, 2);
     EXPECT_EQ(CompareTableFind(plotter, "10001"), 1);
     FreeCompareTable(plotter);
     for (const int copies : {3, 1}) {
         write(copies);
-        LoadCompareTermTable(plotter, 0.0);
+        LoadCompareTermTable(plotter, fx.Term().term, 0.0);
         EXPECT_EQ(plotter.CompareTable.count, copies);
         FreeCompareTable(plotter);
     }
@@ -609,8 +620,8 @@ TEST(SynopMapDemo, RealTermToPicture) {
     if (!QFile::exists(QString::fromStdString(dcb))) GTEST_SKIP() << "no sample term";
     test::SynopFixture fx;
     ASSERT_TRUE(LoadStationList(StationCatalogue(), wmo));
-    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
-    CurrentTerm().CurrentSynopFile = dcb;
+    fx.Term().term = EncodeDate(1993, 3, 12) + 0.5;
+    fx.Term().synop = dcb;
     MapFrame& frame = CurrentMap();
     frame = test::MakeFrame(kPlatt, -130, -60, 55, 20, 1600, 1000);
     ImageCanvas canvas(1600, 1000, Rgb{255, 255, 255});
@@ -620,10 +631,11 @@ TEST(SynopMapDemo, RealTermToPicture) {
                                           Rgb{0, 128, 0},     Rgb{0, 255, 0}, Rgb{128, 128, 128}};
     DrawBaseMap(cfg, frame, canvas, 1);
     TOBSPlotter p;
-    p.LastCode = 0;
+    p.TermReloadDue = true;
     int marked = 0;
     Settings().show_items_with_wind_arrows = true;  // sea-level pressure beside the wind barb
-    ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 4011));
+    PrepareSynopTerm(p, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, 4011, fx.Term()));
     EXPECT_GT(p.LastPlotted, 50);
     canvas.SetFont(FontSpec{});
     canvas.TextOut(4, 4, "12.03.93 12:00 UTC  4011" + p.Labels.countCaption);

@@ -8,6 +8,7 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "surface/synopstr.h"
 #include "synop_fixture.h"
@@ -166,16 +167,17 @@ TEST(MapCaptions, LeadingBlankUnitsAndMslNote) {
     test::SynopFixture fx;
     UnitSettings().windUnit = 'K';
     for (int code : {1001, 3001, 4011, 5001, 7009, 9002, 9205}) {
-        const std::string c = MapParamCaption(code);
+        const std::string c = MapParamCaption(code, fx.Term().term);
         ASSERT_FALSE(c.empty()) << code;
         EXPECT_EQ(c[0], ' ') << code;
         EXPECT_NE(c[1], ' ') << "one blank only: " << code;
     }
-    EXPECT_NE(MapParamCaption(3001).find("10 min-"), std::string::npos);
-    EXPECT_EQ(MapParamCaption(3001).substr(MapParamCaption(3001).size() - 5), " / kt");
-    EXPECT_NE(MapParamCaption(4011).find(" QFF/QNH / "), std::string::npos);
+    EXPECT_NE(MapParamCaption(3001, fx.Term().term).find("10 min-"), std::string::npos);
+    EXPECT_EQ(MapParamCaption(3001, fx.Term().term).substr(MapParamCaption(3001, fx.Term().term).size() - 5),
+              " / kt");
+    EXPECT_NE(MapParamCaption(4011, fx.Term().term).find(" QFF/QNH / "), std::string::npos);
     WindowSwitches().mslNote = true;
-    const std::string msl = MapParamCaption(4013);
+    const std::string msl = MapParamCaption(4013, fx.Term().term);
     EXPECT_EQ(msl.substr(msl.size() - 5), " MSL)");
     EXPECT_NE(msl.find(" QFE"), std::string::npos);
 

@@ -13,7 +13,7 @@
 #include "foundation/display.h"
 #include "foundation/dtime.h"
 #include "foundation/gifservices.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "program_language.h"

@@ -16,7 +16,7 @@
 #include "foundation/gifservices.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "support/test_support.h"
 #include "upperair/convection_reference.h"
@@ -232,10 +232,9 @@ TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {
     EXPECT_EQ(given.ForecastMaxTemp, 24.5);
 
     // the demo's 00 UTC ascent at Norman comes after the day's heating
-    CurrentTerm().CurrentTempFile = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp";
     TTempFile f;
     TTemp norman;
-    ASSERT_TRUE(TempFileOpen(f));
+    ASSERT_TRUE(TempFileOpen(f, std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp"));
     ASSERT_TRUE(TempFileFindNext(f, "72357", norman));
     TempFileClose(f);
     DisplayForm().Reset();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/dcolor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
 #include "upperair/ttemps.h"
@@ -39,26 +39,23 @@ inline TTemp MakeSounding(const std::vector<std::array<double, 3>>& levels,
     return t;
 }
 
-// The diagram state, settings, term and colours of the program, kept to be put back.
+// The diagram state, settings and colours of the program, kept to be put back.
 class SavedDiagramWorld {
 public:
     SavedDiagramWorld() {
         state_ = DiagramState();
         settings_ = Settings();
-        term_ = CurrentTerm();
         SaveDiagramColors(colours_);
     }
     void Restore() const {
         DiagramState() = state_;
         Settings() = settings_;
-        CurrentTerm() = term_;
         RestoreDiagramColors(colours_);
     }
 
 private:
     TDiagramState state_;
     ShellSettings settings_;
-    TermModel term_;
     DiagramColorSet colours_{};
 };
 
@@ -88,11 +85,13 @@ protected:
         DiagramInit(d, x0, y0, H, W);
         return d;
     }
-    static void UseDemoFile(const std::string& relative) {
-        CurrentTerm().CurrentTempFile = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/" + relative;
+    // The TEMP file the soundings of a test come from.
+    void UseDemoFile(const std::string& relative) {
+        tempFile_ = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/" + relative;
     }
+    std::string tempFile_;
 
-private:
+  private:
     std::optional<SavedDiagramWorld> saved_;
 };
 

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
 #include "gif/gifcodec.h"
@@ -464,8 +464,7 @@ TEST_F(DiagramWindowTest, ProfileUnitsStayInsideAndPrecipitableWaterShows) {
             }
             EXPECT_TRUE(unit) << no;
         }
-    CurrentTerm().CurrentTempFile = MarchFile();
-    ASSERT_TRUE(DiagramLoadTemp(d, "71119 14.03.93 00 UTC EDMONTON"));  // no ground level
+    ASSERT_TRUE(DiagramLoadTemp(d, "71119 14.03.93 00 UTC EDMONTON", MarchFile()));  // no ground level
     DisplayForm().Reset();
     DiagramSetRange(d, 360, 600);
     DiagramSetSize(d, 360, 600);
@@ -767,8 +766,7 @@ TEST_F(DiagramWindowTest, AddingPrintingAndOutputWindowsThroughTheRealWindow) {
     form.installEventFilter(&counter);
 
     DiagramSetOption(GlobalDiagram(), 1);  // the map's soundings are added
-    CurrentTerm().CurrentTempFile = MayFile();
-    ASSERT_TRUE(form.AddSounding(kNorman));
+    ASSERT_TRUE(form.AddSounding(kNorman, MayFile()));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ASSERT_TRUE(form.isVisible());
     const QRect avail = form.screen()->availableGeometry();
@@ -779,14 +777,12 @@ TEST_F(DiagramWindowTest, AddingPrintingAndOutputWindowsThroughTheRealWindow) {
 
     const QRect placed = form.frameGeometry();
     const int shown = counter.shows;
-    CurrentTerm().CurrentTempFile = JanuaryFile();
-    ASSERT_TRUE(form.AddSounding(kNormanJanuary));
-    CurrentTerm().CurrentTempFile = MarchFile();
-    ASSERT_TRUE(form.AddSounding("72357 14.03.93 00 UTC NORMAN"));
+    ASSERT_TRUE(form.AddSounding(kNormanJanuary, JanuaryFile()));
+    ASSERT_TRUE(form.AddSounding("72357 14.03.93 00 UTC NORMAN", MarchFile()));
     EXPECT_EQ(DiagramSoundingCount(), 3);
     EXPECT_TRUE(prompter.questions.empty());
     prompter.answers = {platform::Answer::No};
-    EXPECT_FALSE(form.AddSounding("71119 14.03.93 00 UTC EDMONTON"));
+    EXPECT_FALSE(form.AddSounding("71119 14.03.93 00 UTC EDMONTON", MarchFile()));
     EXPECT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(DiagramSoundingCount(), 3);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

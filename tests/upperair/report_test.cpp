@@ -16,7 +16,7 @@
 #include "astro/ui/dsunmoon.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
 #include "upperair/sounding_fixture.h"

@@ -7,17 +7,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "foundation/shellservices.h"
 #include "support/test_support.h"
 #include "upperair/ttemps.h"
 
 namespace nv::test {
 
 inline TTemp ReadFixture(const std::string& name) {
-    CurrentTerm().CurrentTempFile = DataPath("upperair/" + name);
     TTempFile f;
     TTemp t;
-    EXPECT_TRUE(TempFileOpen(f));
+    EXPECT_TRUE(TempFileOpen(f, DataPath("upperair/" + name)));
     EXPECT_TRUE(TempFileFindNext(f, "", t));
     TempFileClose(f);
     return t;

@@ -15,7 +15,6 @@
 #include "foundation/dmath.h"
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
 #include "support/test_support.h"
 #include "upperair/sounding_fixture.h"
 #include "upperair/stability_reference.h"

@@ -12,7 +12,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "upperair/tdiagram.h"
 
 namespace nv {
@@ -379,14 +379,14 @@ TEST_F(DiagramTest, SlotsFromTheDemoFile) {
     TTempDiagram d = Diagram(1, 639, 479, 1050, 100);
     EXPECT_FALSE(DiagramHasCurrent(d));
     EXPECT_EQ(DiagramCurrentHeader(d), "");
-    EXPECT_EQ(DiagramCurrentFileName(d), CurrentTerm().CurrentTempFile);
-    EXPECT_FALSE(DiagramLoadTemp(d, "99999"));
+    EXPECT_EQ(DiagramCurrentFileName(d, tempFile_), tempFile_);
+    EXPECT_FALSE(DiagramLoadTemp(d, "99999", tempFile_));
     EXPECT_EQ(d.count, 0);
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(DiagramLoadTemp(d, "72357"));
+        ASSERT_TRUE(DiagramLoadTemp(d, "72357", tempFile_));
         EXPECT_EQ(d.current, i);
     }
-    EXPECT_FALSE(DiagramLoadTemp(d, "72357"));  // three held
+    EXPECT_FALSE(DiagramLoadTemp(d, "72357", tempFile_));  // three held
     EXPECT_EQ(listed.size(), 1u);  // the same sounding is listed once
     EXPECT_EQ(DiagramCurrentHeader(d).substr(0, 5), "72357");
     double lat = 0, lon = 0, elev = 0;
@@ -400,14 +400,14 @@ TEST_F(DiagramTest, SlotsFromTheDemoFile) {
     EXPECT_TRUE(listed.empty());
     EXPECT_EQ(DiagramSlot(d, 1).LevelCount, 0);
     // A small diagram neither lists nor clears the list.
-    ASSERT_TRUE(DiagramLoadTemp(d, "72357"));
+    ASSERT_TRUE(DiagramLoadTemp(d, "72357", tempFile_));
     TTempDiagram small = Diagram(1, 100, 100, 1050, 100);
-    ASSERT_TRUE(DiagramLoadTemp(small, "72357"));
+    ASSERT_TRUE(DiagramLoadTemp(small, "72357", tempFile_));
     DiagramReset(small);
     EXPECT_EQ(listed.size(), 1u);
     // A new diagram writes the sounding's complete report.
     DisplayForm().Reset();
-    ASSERT_TRUE(DiagramLoadNew(small, "72357"));
+    ASSERT_TRUE(DiagramLoadNew(small, "72357", tempFile_));
     EXPECT_EQ(small.W, 100);
     const std::vector<std::string> report = DisplayForm().MemoLines();
     ASSERT_GT(report.size(), 10u);
@@ -428,7 +428,7 @@ TEST_F(DiagramTest, EngineAndDiagramPlaceLevelsAlike) {
         for (const int kind : {1, 2}) {
             UseDemoFile(file);
             TTempDiagram d = Diagram(kind, 900, 700, 1050, 100);
-            ASSERT_TRUE(DiagramLoadTemp(d, "72357"));
+            ASSERT_TRUE(DiagramLoadTemp(d, "72357", tempFile_));
             DiagramComputeScales(d);
             const TTemp& t = DiagramSlot(d, 1);
             ASSERT_GT(t.LevelCount, 10);

@@ -11,7 +11,7 @@
 #include "foundation/dcolor.h"
 #include "foundation/dmath.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "support/test_support.h"
@@ -391,7 +391,7 @@ protected:
         DiagramTest::SetUp();
         UseDemoFile("1993/05/04/1993050400.tlp");
         d_ = Hold({}, 0, 1, 600, 600);
-        ASSERT_TRUE(DiagramLoadTemp(d_, "72357"));
+        ASSERT_TRUE(DiagramLoadTemp(d_, "72357", tempFile_));
         DiagramSetSize(d_, 600, 600);
         DiagramComputeScales(d_);
     }
@@ -514,7 +514,7 @@ TEST_F(DiagramTest, PicturesOfTheDiagram) {
     SavePicture(stueve, "stueve_background.png", 1000, false);
     UseDemoFile("1993/05/04/1993050400.tlp");
     TTempDiagram norman = Diagram(1, 1000, 1000, 1050, 100);
-    ASSERT_TRUE(DiagramLoadTemp(norman, "72357"));
+    ASSERT_TRUE(DiagramLoadTemp(norman, "72357", tempFile_));
     SavePicture(norman, "skewt_72357_1993050400.png", 1000, true);
     // Hodograph: size 300.
     ImageCanvas h(300, 300, DiagramColor(kDiagramBackground));
@@ -522,7 +522,7 @@ TEST_F(DiagramTest, PicturesOfTheDiagram) {
     EXPECT_TRUE(h.Image().save(QString::fromStdString(test::OutputPath("upperair/hodograph_72357.png"))));
     // Station picture: 100 x 100, the diagram released afterwards.
     TTempDiagram mini = Diagram(1, 100, 100, 1050, 100);
-    ASSERT_TRUE(DiagramLoadTemp(mini, "72357"));
+    ASSERT_TRUE(DiagramLoadTemp(mini, "72357", tempFile_));
     QImage image(100, 100, QImage::Format_RGB32);
     DiagramCopyToBitmap(mini, image);
     EXPECT_EQ(mini.count, 0);

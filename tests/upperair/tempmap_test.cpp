@@ -13,7 +13,7 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "support/test_support.h"
 #include "surface/map_test_frame.h"
 #include "archive/stations.h"
@@ -177,7 +177,7 @@ protected:
         saved_ = Settings();
         frame_ = test::MakeFrame(kPlatt, -180, 180, 80, -80, 1440, 640);
         TempMapClear(map_);
-        CurrentTerm().CurrentTempFile = kDemo;
+        file_ = kDemo;
         FontSpec f = canvas_.Font();
         f.size = 16;  // "W" 12 px wide: unit 1
         canvas_.SetFont(f);
@@ -189,6 +189,7 @@ protected:
         return path;
     }
     ShellSettings saved_;
+    std::string file_;  // the term's TEMP file
     QTemporaryDir dir_;
     MapFrame frame_;
     TTempMap map_;
@@ -196,7 +197,8 @@ protected:
 };
 
 TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, TempMapKey(EncodeDate(1993, 3, 14), false)));
+    ASSERT_TRUE(
+        DrawTempMap(map_, canvas_, frame_, -2, 225, TempMapKey(EncodeDate(1993, 3, 14), false), file_));
     EXPECT_EQ(TempMapKey(EncodeDate(1993, 3, 14) + 0.5 + 30.0 / 1440, false), "14.03.93 12:30");
     EXPECT_EQ(TempMapKey(EncodeDate(1993, 3, 14), true), ".");
     EXPECT_GT(map_.Count(), 10);
@@ -204,17 +206,17 @@ TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
     EXPECT_FALSE(canvas_.primitives.empty());
     const int plotted = map_.Count();
     // a redraw lists each sounding once
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, "14.03.93 00"));
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, "14.03.93 00", file_));
     EXPECT_EQ(map_.Count(), plotted);
     // a key of another term plots nothing, every-term key plots the whole file
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "15.03.93 00"));
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "15.03.93 00", file_));
     EXPECT_EQ(map_.Count(), 0);
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
     EXPECT_EQ(map_.ReadCount, 97);
 
     // a missing file changes nothing
-    CurrentTerm().CurrentTempFile = dir_.path().toStdString() + "/none.tlp";
-    EXPECT_FALSE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    file_ = dir_.path().toStdString() + "/none.tlp";
+    EXPECT_FALSE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
     EXPECT_EQ(map_.ReadCount, 97);
     EXPECT_EQ(map_.PlotPositions.count(), map_.Count());
 }
@@ -223,11 +225,11 @@ TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
 // level the sounding did not reach draws nothing; a 0 degC level it never
 // crossed draws the station without a number.
 TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
-    CurrentTerm().CurrentTempFile = test::DataPath("upperair/missing_values.tlp");
+    file_ = test::DataPath("upperair/missing_values.tlp");
     Settings().heights = "feet";
     const auto texts = [&](const std::string& station, int code) {
         canvas_.primitives.clear();
-        EXPECT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, station));
+        EXPECT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, station, file_));
         std::vector<std::string> out;
         for (const Primitive& p : canvas_.primitives)
             if (p.kind == Primitive::Kind::Text && !Trim(p.text).empty()) out.push_back(Trim(p.text));
@@ -255,18 +257,18 @@ TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
 }
 
 TEST_F(TempMapTest, OverlapKeepsTheFirstAndColoursTheCount) {
-    CurrentTerm().CurrentTempFile = Write(Soundings({{"10001 14.03.93 00 UTC ALPHA", 50, 10},
-                                                     {"10002 14.03.93 00 UTC BETA", 50, 10},
-                                                     {"10003 14.03.93 00 UTC GAMMA", 999, 999},
-                                                     {"10004 14.03.93 00 UTC DELTA", -20, 100}}));
+    file_ = Write(Soundings({{"10001 14.03.93 00 UTC ALPHA", 50, 10},
+                             {"10002 14.03.93 00 UTC BETA", 50, 10},
+                             {"10003 14.03.93 00 UTC GAMMA", 999, 999},
+                             {"10004 14.03.93 00 UTC DELTA", -20, 100}}));
     Settings().overlapping = false;
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
     EXPECT_EQ(map_.ReadCount, 4);
     EXPECT_EQ(TempMapCountText(map_), " 2/3 ");
     EXPECT_EQ(TempMapCountColour(map_), (Rgb{255, 0, 0}));
     EXPECT_EQ(map_.Entries[0].Header, "10001 14.03.93 00 UTC ALPHA");
     Settings().overlapping = true;
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
     EXPECT_EQ(TempMapCountText(map_), " 3/3 ");
     EXPECT_EQ(TempMapCountColour(map_), (Rgb{128, 128, 128}));
 
@@ -318,30 +320,30 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
 }
 
 TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {
-    CurrentTerm().CurrentTempFile = Write(Soundings({{"10001 14.03.93 00 UTC WEST", 10, 170},
-                                                     {"10002 14.03.93 00 UTC EAST", 10, -170},
-                                                     {"10003 14.03.93 00 UTC MID", 10, -175},
-                                                     {"10004 14.03.93 00 UTC OUT", 10, 0}}));
+    file_ = Write(Soundings({{"10001 14.03.93 00 UTC WEST", 10, 170},
+                             {"10002 14.03.93 00 UTC EAST", 10, -170},
+                             {"10003 14.03.93 00 UTC MID", 10, -175},
+                             {"10004 14.03.93 00 UTC OUT", 10, 0}}));
     Settings().overlapping = true;
-    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, "."));
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
     ASSERT_EQ(map_.Count(), 4);
     const std::string target = dir_.path().toStdString() + "/out.tlp";
     std::string error;
-    ASSERT_TRUE(ExportTempsInRect(map_, frame_, 170, -170, 0, 20, target, false, error)) << error;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, 170, -170, 0, 20, file_, target, false, error)) << error;
     const std::string out = test::ReadFileBytes(target);
     EXPECT_NE(out.find("WEST"), std::string::npos);
     EXPECT_NE(out.find("MID"), std::string::npos);
     EXPECT_EQ(out.find("EAST"), std::string::npos);
     EXPECT_EQ(out.find("OUT"), std::string::npos);
     // appending adds the same soundings behind the old text
-    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, target, true, error));
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, true, error));
     const std::string appended = test::ReadFileBytes(target);
     EXPECT_EQ(appended.substr(0, out.size()), out);
     EXPECT_NE(appended.find("OUT"), std::string::npos);
     // the TEMP file itself and an unwritable target are refused, the file intact
-    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -180, 180, -90, 90, CurrentTerm().CurrentTempFile, false, error));
-    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -180, 180, -90, 90, dir_.path().toStdString() + "/no/dir/x.tlp",
-                                   false, error));
+    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -180, 180, -90, 90, file_, file_, false, error));
+    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -180, 180, -90, 90, file_,
+                                   dir_.path().toStdString() + "/no/dir/x.tlp", false, error));
     EXPECT_EQ(test::ReadFileBytes(target), appended);
 }
 

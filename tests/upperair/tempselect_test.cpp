@@ -10,7 +10,6 @@
 
 #include "archive/decodelog.h"
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
 #include "platform/prompter.h"
 #include "support/test_support.h"
 #include "upperair/tempselect.h"
@@ -77,7 +76,6 @@ protected:
         path_ = dir_.path().toStdString() + "/three.tlp";
         bytes_ = Entry(kHeaders[0], 1.5, "old") + Entry(kHeaders[1], 2.5) + Entry(kHeaders[2], 3.5);
         ASSERT_TRUE(test::WriteQuietFile(path_, bytes_));
-        CurrentTerm().CurrentTempFile = path_;
     }
     QTemporaryDir dir_;
     std::string path_, bytes_;
@@ -86,23 +84,22 @@ protected:
 TEST_F(TempFileFixture, HeaderListAndMissingFile) {
     TTempFile f;
     std::vector<std::string> headers{"stale"};
-    EXPECT_EQ(TempHeaderList(f, headers), 3);
+    EXPECT_EQ(TempHeaderList(f, path_, headers), 3);
     EXPECT_EQ(headers[1], kHeaders[1]);
-    CurrentTerm().CurrentTempFile = dir_.path().toStdString() + "/none.tlp";
-    EXPECT_EQ(TempHeaderList(f, headers), 0);
+    EXPECT_EQ(TempHeaderList(f, dir_.path().toStdString() + "/none.tlp", headers), 0);
     EXPECT_TRUE(headers.empty());
 }
 
 TEST_F(TempFileFixture, CopyAppendsOneEntryWithRemarks) {
     const std::string dest = dir_.path().toStdString() + "/copy.tlp";
     TTempFile f;
-    ASSERT_TRUE(TempFileCopySounding(f, "10035", dest, {"note"}));
-    ASSERT_TRUE(TempFileCopySounding(f, "10868", dest, {}));
+    ASSERT_TRUE(TempFileCopySounding(f, path_, "10035", dest, {"note"}));
+    ASSERT_TRUE(TempFileCopySounding(f, path_, "10868", dest, {}));
     const std::string copy = test::ReadFileBytes(dest);
     EXPECT_EQ(copy.find("Temp " + kHeaders[1] + "\r\nREM note\r\n0000"), 0u);
     EXPECT_NE(copy.find("Temp " + kHeaders[2]), std::string::npos);
     EXPECT_EQ(copy.find("ESSEN"), std::string::npos);
-    EXPECT_FALSE(TempFileCopySounding(f, "99999", dest, {}));
+    EXPECT_FALSE(TempFileCopySounding(f, path_, "99999", dest, {}));
 }
 
 TEST_F(TempFileFixture, RemarkRewriteKeepsOtherEntriesAndRespectsLocks) {

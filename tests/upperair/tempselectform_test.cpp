@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 
 #include "foundation/dlingua.h"
-#include "foundation/shellservices.h"
 #include "platform/prompter.h"
 #include "support/test_support.h"
 #include "upperair/ui/tempselectform.h"
@@ -38,23 +37,23 @@ protected:
 
 TEST_F(SelectWindowFixture, CurrentFileRestoredByEveryWayOut) {
     for (int way = 0; way < 3; ++way) {
-        CurrentTerm().CurrentTempFile = a_;
         TTempSelectForm form;
+        form.SetTempFile(a_);
         form.FormShow();
         EXPECT_EQ(form.Headers().size(), 1u);
         prompter_.files = {b_};
         form.OpenFileBtnClick();
-        EXPECT_NE(CurrentTerm().CurrentTempFile, a_) << way;
+        EXPECT_NE(form.TempFile(), a_) << way;
         if (way == 0) form.OKBtnClick();
         if (way == 1) form.CancelBtnClick();
         if (way == 2) form.close();
-        EXPECT_EQ(CurrentTerm().CurrentTempFile, a_) << way;
+        EXPECT_EQ(form.TempFile(), a_) << way;
     }
 }
 
 TEST_F(SelectWindowFixture, FourthPickShowsTheMessage) {
-    CurrentTerm().CurrentTempFile = a_;
     TTempSelectForm form;
+    form.SetTempFile(a_);
     form.FormShow();
     for (const char* h : {"10410 01.01.93 00 UTC A", "10410 01.01.93 00 UTC B", "10410 01.01.93 00 UTC C"})
         EXPECT_TRUE(form.AddToSelectList(h, a_));

@@ -10,7 +10,6 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
@@ -66,11 +65,11 @@ protected:
                 if (day == 2 && hour == 12) text += Entry("10410", day, hour, -22.0);  // listed once
                 ASSERT_TRUE(test::WriteFileBytes(home_ + path, text));
             }
-        CurrentTerm().CurrentTempFile = "keep.tlp";
     }
     void TearDown() override { platform::SetHomeDirectory(""); }
     QTemporaryDir dir_;
     std::string home_;
+    std::string termFile_ = "keep.tlp";  // the main window's TEMP file
 };
 
 TEST(TempSeriesRanges, RoundingAndHalfDayStart) {
@@ -89,23 +88,24 @@ TEST(TempSeriesRanges, RoundingAndHalfDayStart) {
 TEST_F(SeriesFixture, CollectsOneStationOncePerSoundingAndKeepsTheFile) {
     TTempTimeSeries s;
     ASSERT_TRUE(CollectTempTimeSeries(s, "10410 01.01.93 00 UTC ESSEN", EncodeDate(1993, 1, 1) + 5.0 / 24,
-                                      EncodeDate(1993, 1, 5) + 0.5));
+                                      EncodeDate(1993, 1, 5) + 0.5, termFile_));
     EXPECT_EQ(s.Entries.size(), 10u);  // 00 UTC of day 1 on, the duplicate once
     for (const std::string& e : s.Entries) EXPECT_NE(e.find(" 10410 "), std::string::npos) << e;
     EXPECT_TRUE(std::is_sorted(s.Entries.begin(), s.Entries.end()));
-    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    EXPECT_EQ(termFile_, "keep.tlp");
     EXPECT_DOUBLE_EQ(s.TempMin, -30.0);  // the lowest 500 hPa value -25 is a multiple: one step below
     EXPECT_DOUBLE_EQ(s.TempMax, 15.0);   // surface 10 -> 15
     EXPECT_DOUBLE_EQ(s.PressureMin, 970.0);
     // a start at 07 UTC begins at 12 UTC
-    ASSERT_TRUE(CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1) + 7.0 / 24, EncodeDate(1993, 1, 2)));
+    ASSERT_TRUE(CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1) + 7.0 / 24, EncodeDate(1993, 1, 2),
+                                      termFile_));
     ASSERT_FALSE(s.Entries.empty());
     EXPECT_NE(s.Entries.front().find("01.01.93 12"), std::string::npos);
 }
 
 TEST_F(SeriesFixture, TableShowsDayOnlyWhereItChangesAndGaps) {
     TTempTimeSeries s;
-    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 5) + 0.5);
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 5) + 0.5, termFile_);
     const std::vector<std::string> rows = TempTimeSeriesTable(s);
     ASSERT_GE(rows.size(), 10u);
     EXPECT_EQ(rows[0].substr(18, 14), "      1       ");  // day 1 at 00 and 12
@@ -134,7 +134,7 @@ TEST_F(SeriesFixture, TableShowsDayOnlyWhereItChangesAndGaps) {
 TEST_F(SeriesFixture, TimeAxisCarriesDatesAndOneSoundingStillShows) {
     // Hours at every sounding, the date where the day changes, and "UTC".
     TTempTimeSeries s;
-    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 3) + 0.5);
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 3) + 0.5, termFile_);
     RecordingCanvas canvas(800, 600);
     DrawTempTimeSeries(s, canvas, 800, 600);
     std::set<std::string> below;
@@ -144,7 +144,8 @@ TEST_F(SeriesFixture, TimeAxisCarriesDatesAndOneSoundingStillShows) {
 
     // One sounding: every value a dot, no empty chart.
     TTempTimeSeries one;
-    CollectTempTimeSeries(one, "10410", EncodeDate(1993, 1, 4) + 0.5, EncodeDate(1993, 1, 4) + 0.6);
+    CollectTempTimeSeries(one, "10410", EncodeDate(1993, 1, 4) + 0.5, EncodeDate(1993, 1, 4) + 0.6,
+                          termFile_);
     ASSERT_EQ(one.Entries.size(), 1u);
     canvas.Clear();
     DrawTempTimeSeries(one, canvas, 800, 600);
@@ -155,7 +156,7 @@ TEST_F(SeriesFixture, TimeAxisCarriesDatesAndOneSoundingStillShows) {
 
 TEST_F(SeriesFixture, EmptyPeriodGivesStartRangesAndNoChart) {
     TTempTimeSeries s;
-    ASSERT_TRUE(CollectTempTimeSeries(s, "99999", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 3)));
+    ASSERT_TRUE(CollectTempTimeSeries(s, "99999", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 3), termFile_));
     EXPECT_TRUE(s.Entries.empty());
     EXPECT_DOUBLE_EQ(s.PressureMin, 970.0);
     EXPECT_DOUBLE_EQ(s.HeightMin, 530.0);
@@ -170,21 +171,21 @@ TEST_F(SeriesFixture, SeriesWindowShowsTableOrChartOnItsOwn) {
     DisplayForm().Reset();
     DisplayForm().StoreText("kept", 0);
     const TDateTime end = EncodeDate(1993, 1, 5) + 0.5;
-    ASSERT_TRUE(ShowTempTimeSeries(0, "10410 05.01.93 12 UTC ESSEN", end));
+    ASSERT_TRUE(ShowTempTimeSeries(0, "10410 05.01.93 12 UTC ESSEN", end, termFile_));
     TDisplayForm& out = TempSeriesOutput();
     ASSERT_GE(out.MemoLines().size(), 10u);
     EXPECT_EQ(out.MemoLines()[0].size(), 18u + 7u * 10u);  // every sounding of the five days
-    ASSERT_TRUE(ShowTempTimeSeries(1, "10410 05.01.93 12 UTC ESSEN", end));
+    ASSERT_TRUE(ShowTempTimeSeries(1, "10410 05.01.93 12 UTC ESSEN", end, termFile_));
     ASSERT_FALSE(out.Page().isNull());
     int inked = 0;
     for (int y = 0; y < out.Page().height(); y += 2)
         for (int x = 0; x < out.Page().width(); x += 2) inked += out.Page().pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(inked, 500);
-    EXPECT_FALSE(ShowTempTimeSeries(1, "99999 05.01.93 12 UTC NONE", end));
+    EXPECT_FALSE(ShowTempTimeSeries(1, "99999 05.01.93 12 UTC NONE", end, termFile_));
     // the shared output window is not touched
     ASSERT_EQ(DisplayForm().MemoLines().size(), 1u);
     EXPECT_EQ(DisplayForm().MemoLines()[0], "kept");
-    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    EXPECT_EQ(termFile_, "keep.tlp");
 }
 
 TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
@@ -192,8 +193,8 @@ TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
     DiagramReset(d);
     TTempSelectForm::SelectEntries().clear();
     ASSERT_TRUE(DiagramAddTemp(d, "10410 03.01.93 12 UTC ESSEN", home_ + "tlp/1993/01/03/1993010312.tlp"));
-    CurrentTerm().CurrentTempFile = "keep.tlp";
     TDiagramForm form;
+    form.SetTempFile(termFile_);
     form.SetUnattended(true);
     form.VorTemps();
     ASSERT_EQ(DiagramSoundingCount(), 3);
@@ -201,7 +202,7 @@ TEST_F(SeriesFixture, PredecessorsReplaceTheDiagramsSoundings) {
     EXPECT_NE(DiagramSoundingAt(2)->Header.find("03.01.93 00"), std::string::npos);
     EXPECT_NE(DiagramSoundingAt(3)->Header.find("03.01.93 12"), std::string::npos);
     EXPECT_EQ(TTempSelectForm::SelectEntries().size(), 3u);  // slot deletion reloads these
-    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    EXPECT_EQ(form.TempFile(), "keep.tlp");
     DiagramReset(d);
     DiagramInit(d, 0, 0, 479, 639);
     TTempSelectForm::SelectEntries().clear();
@@ -215,7 +216,7 @@ TEST_F(SeriesFixture, TableRowsAreCaptionedAndCarryTheMaximumWind) {
     ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
     platform::SetHomeDirectory(home_);
     TTempTimeSeries s;
-    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5);
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5, termFile_);
     ASSERT_EQ(s.Entries.size(), 4u);
     const std::vector<std::string> rows = TempTimeSeriesTable(s);
     Language() = TLanguage{};
@@ -240,7 +241,7 @@ TEST_F(SeriesFixture, ChartFollowsSummerValuesAndShowsWhole) {
             ASSERT_TRUE(test::WriteFileBytes(home_ + rel, Entry("10410", day, hour, -10.0, true, 22.0)));
         }
     TTempTimeSeries s;
-    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5);
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 1), EncodeDate(1993, 1, 2) + 0.5, termFile_);
     std::vector<TDateTime> times;
     const auto values = TempTimeSeriesValues(s, times);
     ASSERT_FALSE(values[5].empty());
@@ -265,7 +266,8 @@ TEST_F(SeriesFixture, ChartFollowsSummerValuesAndShowsWhole) {
     EXPECT_TRUE(curve);
 
     TDisplayForm::SetScreenSizeForTests(QSize(1024, 700));
-    ASSERT_TRUE(ShowTempTimeSeries(1, "10410 02.01.93 12 UTC ESSEN", EncodeDate(1993, 1, 2) + 0.5));
+    ASSERT_TRUE(
+        ShowTempTimeSeries(1, "10410 02.01.93 12 UTC ESSEN", EncodeDate(1993, 1, 2) + 0.5, termFile_));
     auto* window = dynamic_cast<TDisplayWindow*>(TempSeriesOutput().View());
     ASSERT_NE(window, nullptr);
     const QSize page = TempSeriesOutput().Page().size();
@@ -284,10 +286,10 @@ TEST_F(SeriesFixture, ChartFollowsSummerValuesAndShowsWhole) {
 }
 
 TEST(TempSeriesEntry, SelectOutOfRangeDoesNothing) {
-    CurrentTerm().CurrentTempFile = "keep.tlp";
+    const std::string termFile = "keep.tlp";
     EXPECT_FALSE(SelectTempListEntry({"a.tlp 10410 x"}, 2));
     EXPECT_FALSE(SelectTempListEntry({}, 1));
-    EXPECT_EQ(CurrentTerm().CurrentTempFile, "keep.tlp");
+    EXPECT_EQ(termFile, "keep.tlp");
 }
 
 }  // namespace

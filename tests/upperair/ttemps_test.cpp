@@ -15,7 +15,7 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
@@ -31,10 +31,9 @@ namespace {
 
 // Every sounding of a file, in order.
 std::vector<TTemp> ReadAll(const std::string& path, const std::string& key = {}) {
-    CurrentTerm().CurrentTempFile = path;
     TTempFile f;
     std::vector<TTemp> out;
-    if (!TempFileOpen(f)) return out;
+    if (!TempFileOpen(f, path)) return out;
     TTemp t;
     while (TempFileFindNext(f, key, t)) out.push_back(t);
     TempFileClose(f);
@@ -181,7 +180,7 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
     }
     TTempFile f;
     TTemp t;
-    EXPECT_FALSE(TempFileFind(f, "X", "/nonexistent/dir/none.tlp", t));
+    EXPECT_FALSE(TempFileFind(f, "/nonexistent/dir/none.tlp", "X", t));
     EXPECT_EQ(t.LevelCount, 0);
 }
 
@@ -440,9 +439,8 @@ TEST(SoundingReader, KeysMatchCp1252NamesWithoutRegardToCase) {
 }
 
 TEST(SoundingReader, HeaderPositionIndexesEntries) {
-    CurrentTerm().CurrentTempFile = test::DataPath("upperair/reader.tlp");
     TTempFile f;
-    ASSERT_TRUE(TempFileOpen(f));
+    ASSERT_TRUE(TempFileOpen(f, test::DataPath("upperair/reader.tlp")));
     std::vector<std::int64_t> starts;
     std::string line;
     while (!TempFileEof(f)) {

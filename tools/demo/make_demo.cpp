@@ -34,8 +34,9 @@
 #include "archive/fm35d0.h"
 #include "foundation/dtime.h"
 #include "archive/icons.h"
-#include "foundation/shellservices.h"
+#include "foundation/termfiles.h"
 #include "gif/gifpicture.h"
+#include "foundation/shellsettings.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "archive/fm35d0.h"
 #include "archive/stations.h"
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "settings/metini.h"
@@ -69,10 +69,14 @@ void PrintSounding(const TTemp& t) {
     std::printf("maxwind=%d %d\n", t.MaxWindDir, t.MaxWindSpeed);
 }
 
+// The file as the reader takes it: absolute, so that it does not depend on the home directory.
+std::string AbsoluteFile(const std::string& file) {
+    return QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
+}
+
 int Levels(const std::string& file, const std::string& key) {
-    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
     TTempFile f;
-    if (!TempFileOpen(f)) {
+    if (!TempFileOpen(f, AbsoluteFile(file))) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
         return 1;
     }
@@ -92,13 +96,12 @@ int Levels(const std::string& file, const std::string& key) {
 }
 
 int Dedup(const std::string& file) {
-    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
     QTemporaryDir dir;
     const std::string log = dir.path().toStdString() + "/dedup.log";
     SetDecodeLogFile(log);
     TSoundingList list;
     TTempMergeReport report;
-    const bool ok = TempFileRemoveDuplicates(list, &report);
+    const bool ok = TempFileRemoveDuplicates(AbsoluteFile(file), list, &report);
     SetDecodeLogFile({});
     std::ifstream in(log, std::ios::binary);
     std::string line;
@@ -127,9 +130,9 @@ void PrintBlock(int k, const TCloudTextBlock& b) {
 
 // The first sounding of FILE (args[1]) whose header holds KEY (args[2], "." = any).
 bool ReadFirstSounding(const std::vector<std::string>& args, TTemp& t) {
-    CurrentTerm().CurrentTempFile = QFileInfo(QString::fromStdString(args[1])).absoluteFilePath().toStdString();
     TTempFile f;
-    const bool found = TempFileOpen(f) && TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t);
+    const bool found = TempFileOpen(f, AbsoluteFile(args[1])) &&
+                       TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t);
     TempFileClose(f);
     if (!found) std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
     return found;

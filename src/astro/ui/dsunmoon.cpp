@@ -27,6 +27,7 @@
 #include "foundation/dstring.h"
 #include "foundation/gifservices.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/daylight_form.h"
 #include "foundation/ui/dialogs.h"

@@ -2,7 +2,6 @@
 
 #include "upperair/tempmap.h"
 #include "shell/ui/mapoverlay.h"
-#include "shell/ui/metview.h"
 #include "foundation/ui/widgethelpers.h"
 #include "shell/configs.h"
 #include "shell/menutexts.h"
@@ -11,6 +10,7 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,12 +32,12 @@
 #include "surface/plotcells.h"
 #include "surface/stationtools.h"
 #include "surface/synopsta.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
 
 namespace nv {
 
 namespace {
-using Sender = TermRequest;
-using MapSender = TMetViewForm::MapSender;
 using ui::Q;
 
 // The window's widgets and actions by name, each the one findChild finds first (the
@@ -74,176 +74,145 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& text, bool c
 }
 
 void ButtonPanels::Build() {
-    auto* central = new QWidget(&w_);
+    auto* central = new QWidget(&window_);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    w_.SpeedButtonPanel = new QWidget(central);
-    w_.SpeedButtonPanel->setObjectName("SpeedButtonPanel");
-    w_.SpeedButtonPanel->setFixedWidth(76);
-    auto* col = new QVBoxLayout(w_.SpeedButtonPanel);
+    c_.SpeedButtonPanel = new QWidget(central);
+    c_.SpeedButtonPanel->setObjectName("SpeedButtonPanel");
+    c_.SpeedButtonPanel->setFixedWidth(76);
+    auto* col = new QVBoxLayout(c_.SpeedButtonPanel);
     col->setContentsMargins(2, 2, 2, 2);
-    w_.NowBtn = Tool(w_.SpeedButtonPanel, "NowBtn", "Now", true);
-    w_.decTimeBtn = Tool(w_.SpeedButtonPanel, "decTimeBtn", "<");
-    w_.incTimeBtn = Tool(w_.SpeedButtonPanel, "incTimeBtn", ">");
-    w_.TimeStepPanel = new QPushButton(w_.SpeedButtonPanel);
-    w_.TimeStepPanel->setObjectName("TimeStepPanel");
-    w_.TimeStepPanel->setFocusPolicy(Qt::NoFocus);
-    w_.SynopBtn = Tool(w_.SpeedButtonPanel, "SynopBtn", "SYNOP", true);
-    w_.TempBtn = Tool(w_.SpeedButtonPanel, "TempBtn", "TEMP", true);
-    w_.KlimaBtn = Tool(w_.SpeedButtonPanel, "KlimaBtn", "Klima", true);
-    w_.ZoomInBtn = Tool(w_.SpeedButtonPanel, "ZoomInBtn", "+");
-    w_.ZoomOutBtn = Tool(w_.SpeedButtonPanel, "ZoomOutBtn", "-");
-    w_.AutoZoomBtn = Tool(w_.SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
-    w_.DiskSpaceBtn = Tool(w_.SpeedButtonPanel, "DiskSpaceBtn", "Disk");
-    w_.HelpBtn = Tool(w_.SpeedButtonPanel, "HelpBtn", "?");
-    w_.SettingsBtn = Tool(w_.SpeedButtonPanel, "SettingsBtn", "...");
-    w_.HelpBtn->setToolTip(Q(GetLangText(358)));
-    w_.DiskSpaceBtn->hide();
-    w_.HiBtn = Tool(w_.SpeedButtonPanel, "HiBtn", "Hi", true);
-    w_.LoBtn = Tool(w_.SpeedButtonPanel, "LoBtn", "Lo", true);
-    w_.HitListBtn = Tool(w_.SpeedButtonPanel, "HitListBtn", "Hit", true);
-    w_.HitListBtn->hide();
+    c_.NowBtn = Tool(c_.SpeedButtonPanel, "NowBtn", "Now", true);
+    c_.decTimeBtn = Tool(c_.SpeedButtonPanel, "decTimeBtn", "<");
+    c_.incTimeBtn = Tool(c_.SpeedButtonPanel, "incTimeBtn", ">");
+    c_.TimeStepPanel = new QPushButton(c_.SpeedButtonPanel);
+    c_.TimeStepPanel->setObjectName("TimeStepPanel");
+    c_.TimeStepPanel->setFocusPolicy(Qt::NoFocus);
+    c_.SynopBtn = Tool(c_.SpeedButtonPanel, "SynopBtn", "SYNOP", true);
+    c_.TempBtn = Tool(c_.SpeedButtonPanel, "TempBtn", "TEMP", true);
+    c_.KlimaBtn = Tool(c_.SpeedButtonPanel, "KlimaBtn", "Klima", true);
+    c_.ZoomInBtn = Tool(c_.SpeedButtonPanel, "ZoomInBtn", "+");
+    c_.ZoomOutBtn = Tool(c_.SpeedButtonPanel, "ZoomOutBtn", "-");
+    c_.AutoZoomBtn = Tool(c_.SpeedButtonPanel, "AutoZoomBtn", "Auto", true);
+    c_.DiskSpaceBtn = Tool(c_.SpeedButtonPanel, "DiskSpaceBtn", "Disk");
+    c_.HelpBtn = Tool(c_.SpeedButtonPanel, "HelpBtn", "?");
+    c_.SettingsBtn = Tool(c_.SpeedButtonPanel, "SettingsBtn", "...");
+    c_.HelpBtn->setToolTip(Q(GetLangText(358)));
+    c_.DiskSpaceBtn->hide();
+    c_.HiBtn = Tool(c_.SpeedButtonPanel, "HiBtn", "Hi", true);
+    c_.LoBtn = Tool(c_.SpeedButtonPanel, "LoBtn", "Lo", true);
+    c_.HitListBtn = Tool(c_.SpeedButtonPanel, "HitListBtn", "Hit", true);
+    c_.HitListBtn->hide();
     auto* steps = new QHBoxLayout;
-    steps->addWidget(w_.decTimeBtn);
-    steps->addWidget(w_.incTimeBtn);
-    col->addWidget(w_.NowBtn);
+    steps->addWidget(c_.decTimeBtn);
+    steps->addWidget(c_.incTimeBtn);
+    col->addWidget(c_.NowBtn);
     col->addLayout(steps);
-    col->addWidget(w_.TimeStepPanel);
+    col->addWidget(c_.TimeStepPanel);
     col->addSpacing(8);
-    col->addWidget(w_.SynopBtn);
-    col->addWidget(w_.TempBtn);
-    col->addWidget(w_.KlimaBtn);
+    col->addWidget(c_.SynopBtn);
+    col->addWidget(c_.TempBtn);
+    col->addWidget(c_.KlimaBtn);
     col->addSpacing(8);
     auto* zoom = new QHBoxLayout;
-    zoom->addWidget(w_.ZoomInBtn);
-    zoom->addWidget(w_.ZoomOutBtn);
+    zoom->addWidget(c_.ZoomInBtn);
+    zoom->addWidget(c_.ZoomOutBtn);
     col->addLayout(zoom);
-    col->addWidget(w_.AutoZoomBtn);
-    col->addWidget(w_.HelpBtn);
-    col->addWidget(w_.SettingsBtn);
+    col->addWidget(c_.AutoZoomBtn);
+    col->addWidget(c_.HelpBtn);
+    col->addWidget(c_.SettingsBtn);
     col->addSpacing(8);
     auto* hiLo = new QHBoxLayout;
-    hiLo->addWidget(w_.HiBtn);
-    hiLo->addWidget(w_.LoBtn);
+    hiLo->addWidget(c_.HiBtn);
+    hiLo->addWidget(c_.LoBtn);
     col->addLayout(hiLo);
-    col->addWidget(w_.HitListBtn);
+    col->addWidget(c_.HitListBtn);
     col->addStretch(1);
-    col->addWidget(w_.DiskSpaceBtn);
-    row->addWidget(w_.SpeedButtonPanel);
+    col->addWidget(c_.DiskSpaceBtn);
+    row->addWidget(c_.SpeedButtonPanel);
 
-    w_.ScrollBox = new QScrollArea(central);
-    w_.ScrollBox->setObjectName("ScrollBox");
-    w_.Image = new QLabel;
-    w_.Image->setObjectName("Image");
-    w_.Image->setMouseTracking(true);
-    w_.Image->installEventFilter(&w_);
-    w_.ScrollBox->setWidget(w_.Image);
+    c_.ScrollBox = new QScrollArea(central);
+    c_.ScrollBox->setObjectName("ScrollBox");
+    c_.Image = new QLabel;
+    c_.Image->setObjectName("Image");
+    c_.Image->setMouseTracking(true);
+    c_.Image->installEventFilter(&window_);
+    c_.ScrollBox->setWidget(c_.Image);
     // The zoom rectangle lies over the map, so the map itself stays untouched.
-    w_.SelectionOverlay = new MapOverlayWidget(w_.Image, [](ImageCanvas& canvas) {
+    c_.SelectionOverlay = new MapOverlayWidget(c_.Image, [](ImageCanvas& canvas) {
         MapFrame& frame = CurrentMap();
         const Point corner = frame.SelectionCorner();
         frame.DrawSelectionRect(&canvas, corner.x, corner.y);
     });
-    w_.SelectionOverlay->setObjectName("SelectionOverlay");
-    w_.SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    w_.SelectionOverlay->hide();
+    c_.SelectionOverlay->setObjectName("SelectionOverlay");
+    c_.SelectionOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c_.SelectionOverlay->hide();
     // Configuration and unit panels stack above the map in their order.
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    w_.TopPanel = new QWidget(central);
-    w_.TopPanel->setObjectName("TopPanel");
-    auto* top = new QVBoxLayout(w_.TopPanel);
+    c_.TopPanel = new QWidget(central);
+    c_.TopPanel->setObjectName("TopPanel");
+    auto* top = new QVBoxLayout(c_.TopPanel);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    w_.ConfigPanel = new RadioGroup(w_.TopPanel, "ConfigPanel", Q(GetLangText(355)), {"A", "B", "C", "D"}, Qt::Horizontal);
+    c_.ConfigPanel =
+        new RadioGroup(c_.TopPanel, "ConfigPanel", Q(GetLangText(355)), {"A", "B", "C", "D"}, Qt::Horizontal);
     // No configuration is chosen until the first show takes the setting.
-    w_.ConfigPanel->Buttons()->setExclusive(false);
-    w_.ConfigPanel->Item(0)->setChecked(false);
-    w_.ConfigPanel->Buttons()->setExclusive(true);
+    c_.ConfigPanel->Buttons()->setExclusive(false);
+    c_.ConfigPanel->Item(0)->setChecked(false);
+    c_.ConfigPanel->Buttons()->setExclusive(true);
     auto* configRow = new QHBoxLayout;
-    configRow->addWidget(w_.ConfigPanel);
+    configRow->addWidget(c_.ConfigPanel);
     configRow->addStretch(1);
     top->addLayout(configRow);
     BuildUnitPanels();
-    right->addWidget(w_.TopPanel);
-    right->addWidget(w_.ScrollBox, 1);
+    right->addWidget(c_.TopPanel);
+    right->addWidget(c_.ScrollBox, 1);
     row->addLayout(right, 1);
-    w_.setCentralWidget(central);
+    window_.setCentralWidget(central);
 
     // The invisible edit holds the keyboard focus for the map's keys.
-    w_.InvisibleEdit = new QLineEdit(central);
-    w_.InvisibleEdit->setObjectName("InvisibleEdit");
-    w_.InvisibleEdit->setGeometry(-100, -100, 10, 10);
-    w_.InvisibleEdit->installEventFilter(&w_);
+    c_.InvisibleEdit = new QLineEdit(central);
+    c_.InvisibleEdit->setObjectName("InvisibleEdit");
+    c_.InvisibleEdit->setGeometry(-100, -100, 10, 10);
+    c_.InvisibleEdit->installEventFilter(&window_);
 
-    QStatusBar* bar = w_.statusBar();
+    QStatusBar* bar = window_.statusBar();
     bar->setObjectName("StatusBar");
-    w_.TERMINPanel = new QPushButton(bar);
-    w_.TERMINPanel->setObjectName("TERMINPanel");
-    w_.TERMINPanel->setFocusPolicy(Qt::NoFocus);
-    w_.TimePanel = new QLabel(bar);
-    w_.TimePanel->setObjectName("TimePanel");
-    w_.OBSCountPanel = new QLabel(bar);
-    w_.OBSCountPanel->setObjectName("OBSCountPanel");
-    w_.SpeciPanel = new QLabel(bar);
-    w_.SpeciPanel->setObjectName("SpeciPanel");
-    w_.CursorPanel = new QLabel(bar);
-    w_.CursorPanel->setObjectName("CursorPanel");
-    w_.Gauge = new QProgressBar(bar);
-    w_.Gauge->setObjectName("Gauge");
-    w_.Gauge->setMaximumWidth(150);
-    w_.Gauge->hide();
-    w_.updategauge = new QProgressBar(bar);
-    w_.updategauge->setObjectName("updategauge");
-    w_.updategauge->setMaximumWidth(60);
-    w_.updategauge->setTextVisible(false);
-    w_.updategauge->hide();
-    bar->addWidget(w_.TERMINPanel);
-    bar->addWidget(w_.OBSCountPanel);
-    bar->addWidget(w_.SpeciPanel);
-    bar->addWidget(w_.CursorPanel, 1);
-    bar->addPermanentWidget(w_.Gauge);
-    bar->addPermanentWidget(w_.updategauge);
-    bar->addPermanentWidget(w_.TimePanel);
-    w_.BuildDisplayPanel();  // under the unit panels; the report count is one of its switches
-
-    connect(w_.NowBtn, &QToolButton::clicked, &w_, [this] { w_.GetTERMIN(Sender::NowBtn); });
-    connect(w_.decTimeBtn, &QToolButton::clicked, &w_, [this] { w_.GetTERMIN(Sender::decTimeBtn); });
-    connect(w_.incTimeBtn, &QToolButton::clicked, &w_, [this] { w_.GetTERMIN(Sender::incTimeBtn); });
-    connect(w_.TERMINPanel, &QPushButton::clicked, &w_, [this] { w_.GetTERMIN(Sender::TERMINPanel); });
-    connect(w_.ZoomInBtn, &QToolButton::clicked, &w_, [this] { w_.ZoomInMNClick(MapSender::ZoomInBtn); });
-    connect(w_.ZoomOutBtn, &QToolButton::clicked, &w_, [this] { w_.ZoomOutMNClick(MapSender::ZoomOutBtn); });
-    connect(w_.AutoZoomBtn, &QToolButton::clicked, &w_, &TMetViewForm::AutoZoomBtnClick);
-    connect(w_.HelpBtn, &QToolButton::clicked, &w_, [this] { w_.HilfeMNClick(false); });
-    connect(w_.SettingsBtn, &QToolButton::clicked, &w_, [this] { w_.ConfigMNClick("SettingsBtn"); });
-    // A click switches; the first show sets the index without one.
-    connect(w_.ConfigPanel->Buttons(), &QButtonGroup::idClicked, &w_, [this] { ConfigPanelClick(true); });
-    connect(w_.HiBtn, &QToolButton::clicked, &w_, [this] { w_.HiLoBtnClick("HiBtn"); });
-    connect(w_.LoBtn, &QToolButton::clicked, &w_, [this] { w_.HiLoBtnClick("LoBtn"); });
-    connect(w_.HitListBtn, &QToolButton::clicked, &w_, [this] { w_.HitListBtnClick(true); });
-    connect(w_.TimeStepPanel, &QPushButton::clicked, &w_,
-            [this] { w_.TimeScrollMenu->popup(w_.mapToGlobal(QPoint(w_.TERMINPanel->mapTo(&w_, QPoint(0, 0)).x(), w_.height() - 100))); });
-    connect(w_.SynopBtn, &QToolButton::clicked, &w_, [this] {
-        w_.SetDataMode(DataMode::Synop);
-        w_.View().RedrawAndStoreMap(true, false);
-        if (!w_.FirstShow) w_.RefreshMap();
-        // A term with flagged reports shows the next of them.
-        TOBSPlotter& p = OBSPlotter();
-        if (!w_.FirstShow && p.Labels.flaggedReports && SelectNextFlaggedObs(p)) w_.ShowStationImage(5);
-    });
-    // Right-button presses open the time-step and file menus.
-    for (QWidget* b : {static_cast<QWidget*>(w_.NowBtn), static_cast<QWidget*>(w_.decTimeBtn),
-                       static_cast<QWidget*>(w_.incTimeBtn), static_cast<QWidget*>(w_.TERMINPanel)})
-        b->installEventFilter(&w_);
-    connect(w_.KlimaBtn, &QToolButton::clicked, &w_, [this] { w_.KlimaMNClick(w_.View().climateCode); });
-    connect(w_.TempBtn, &QToolButton::clicked, &w_, [this] {
-        w_.SetDataMode(DataMode::Temp);
-        w_.View().RedrawAndStoreMap(true, false);
-        if (!w_.FirstShow) w_.RefreshMap();
-    });
+    c_.TERMINPanel = new QPushButton(bar);
+    c_.TERMINPanel->setObjectName("TERMINPanel");
+    c_.TERMINPanel->setFocusPolicy(Qt::NoFocus);
+    c_.TimePanel = new QLabel(bar);
+    c_.TimePanel->setObjectName("TimePanel");
+    c_.OBSCountPanel = new QLabel(bar);
+    c_.OBSCountPanel->setObjectName("OBSCountPanel");
+    c_.SpeciPanel = new QLabel(bar);
+    c_.SpeciPanel->setObjectName("SpeciPanel");
+    c_.CursorPanel = new QLabel(bar);
+    c_.CursorPanel->setObjectName("CursorPanel");
+    c_.Gauge = new QProgressBar(bar);
+    c_.Gauge->setObjectName("Gauge");
+    c_.Gauge->setMaximumWidth(150);
+    c_.Gauge->hide();
+    c_.updategauge = new QProgressBar(bar);
+    c_.updategauge->setObjectName("updategauge");
+    c_.updategauge->setMaximumWidth(60);
+    c_.updategauge->setTextVisible(false);
+    c_.updategauge->hide();
+    bar->addWidget(c_.TERMINPanel);
+    bar->addWidget(c_.OBSCountPanel);
+    bar->addWidget(c_.SpeciPanel);
+    bar->addWidget(c_.CursorPanel, 1);
+    bar->addPermanentWidget(c_.Gauge);
+    bar->addPermanentWidget(c_.updategauge);
+    bar->addPermanentWidget(c_.TimePanel);
+    // Right-button presses on the term buttons open the time-step and file menus.
+    for (QWidget* b : {static_cast<QWidget*>(c_.NowBtn), static_cast<QWidget*>(c_.decTimeBtn),
+                       static_cast<QWidget*>(c_.incTimeBtn), static_cast<QWidget*>(c_.TERMINPanel)})
+        b->installEventFilter(&window_);
 }
 
 ButtonInputs CurrentButtonInputs() {
@@ -297,14 +266,9 @@ ButtonInputs CurrentButtonInputs() {
     return in;
 }
 
-void ButtonPanels::InitButtons() {
-    ButtonInputs inputs = CurrentButtonInputs();
-    inputs.soilDepth = SoilDepth;
-    inputs.colourCode = w_.ColourCode;
-    inputs.nilReports = w_.NilReports;
-    const ButtonRules rules = InitButtonRules(inputs);
+void ApplyButtonRules(const QObject& window, const ButtonRules& rules) {
     // Only controls this window has are set; the rules name more.
-    const NamedControls named(&w_);
+    const NamedControls named(&window);
     for (const auto& [name, state] : rules.controls) {
         const QString objectName = QString::fromStdString(name);
         if (QWidget* w = named.widgets.value(objectName)) {
@@ -317,25 +281,10 @@ void ButtonPanels::InitButtons() {
             if (a->isCheckable()) a->setChecked(state.down);
         }
     }
-    w_.ApplyDisplayRules(rules);
-    // the climate map needs the climate file
-    if (!ClimateFileExists()) w_.KlimaBtn->setEnabled(false);
 }
 
-void ButtonPanels::ConfigPanelClick(bool fromPanel) {
-    w_.View().zoomLevel = 0;
-    const TDateTime term = CurrentTerm().TermDateTime;
-    // A favourite stands outside A-D: it carries no letter.
-    SelectConfiguration(fromPanel ? w_.ConfigPanel->ItemIndex() : -1, fromPanel, Program().ini);
-    w_.ApplyLanguage();
-    w_.FirstShow = true;
-    w_.FormShow();
-    if (IsInteractive()) {
-        CurrentTerm().TermDateTime = term;
-        w_.GetTERMIN(Sender::None);
-    }
-    w_.ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
-    w_.ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+PeriodChoice ButtonPanels::Periods() const {
+    return PeriodChoice{Settings().wind_ref, Program().ssd_ref, SoilDepth};
 }
 
 void ButtonPanels::BuildUnitPanels() {
@@ -346,24 +295,24 @@ void ButtonPanels::BuildUnitPanels() {
         std::vector<F> families;
     };
     const PanelDef panels[] = {
-        {&w_.WindRefPanel, "WindRefPanel", {F::GustRefButton}},
-        {&w_.SSDRefPanel, "SSDRefPanel", {F::SunshineRefButton}},
-        {&w_.BOTPanel, "BOTPanel", {F::SoilDepthButton}},
-        {&w_.SigWxPanel, "SigWxPanel", {F::SigWxButton}},
-        {&w_.QFFPanel, "QFFPanel", {F::PressureUnitButton}},
-        {&w_.RRRpanel, "RRRpanel", {F::PrecipPeriodButton, F::PrecipClassButton, F::AllPrecipButton}},
-        {&w_.WindUnitPanel, "WindUnitPanel", {F::WindUnitButton}},
-        {&w_.TempUnitPanel, "TempUnitPanel", {F::TempUnitButton}},
-        {&w_.PrecipUnitPanel, "PrecipUnitPanel", {F::PrecipUnitButton}},
-        {&w_.VisUnitPanel, "VisUnitPanel", {F::VisUnitButton}},
-        {&w_.TmaxPanel, "TmaxPanel", {F::ExtremePeriodButton}},
-        {&w_.GLevelPanel, "GLevelPanel", {F::LevelButton}},
-        {&w_.UpperWindPanel, "UpperWindPanel", {F::UpperWindButton}},
-        {&w_.HeightUnitPanel, "HeightUnitPanel", {F::HeightUnitButton}},
+        {&c_.WindRefPanel, "WindRefPanel", {F::GustRefButton}},
+        {&c_.SSDRefPanel, "SSDRefPanel", {F::SunshineRefButton}},
+        {&c_.BOTPanel, "BOTPanel", {F::SoilDepthButton}},
+        {&c_.SigWxPanel, "SigWxPanel", {F::SigWxButton}},
+        {&c_.QFFPanel, "QFFPanel", {F::PressureUnitButton}},
+        {&c_.RRRpanel, "RRRpanel", {F::PrecipPeriodButton, F::PrecipClassButton, F::AllPrecipButton}},
+        {&c_.WindUnitPanel, "WindUnitPanel", {F::WindUnitButton}},
+        {&c_.TempUnitPanel, "TempUnitPanel", {F::TempUnitButton}},
+        {&c_.PrecipUnitPanel, "PrecipUnitPanel", {F::PrecipUnitButton}},
+        {&c_.VisUnitPanel, "VisUnitPanel", {F::VisUnitButton}},
+        {&c_.TmaxPanel, "TmaxPanel", {F::ExtremePeriodButton}},
+        {&c_.GLevelPanel, "GLevelPanel", {F::LevelButton}},
+        {&c_.UpperWindPanel, "UpperWindPanel", {F::UpperWindButton}},
+        {&c_.HeightUnitPanel, "HeightUnitPanel", {F::HeightUnitButton}},
     };
-    auto* top = static_cast<QVBoxLayout*>(w_.TopPanel->layout());
+    auto* top = static_cast<QVBoxLayout*>(c_.TopPanel->layout());
     for (const PanelDef& def : panels) {
-        auto* panel = new QWidget(w_.TopPanel);
+        auto* panel = new QWidget(c_.TopPanel);
         panel->setObjectName(def.name);
         auto* line = new QHBoxLayout(panel);
         line->setContentsMargins(2, 1, 2, 1);
@@ -378,7 +327,7 @@ void ButtonPanels::BuildUnitPanels() {
             QToolButton* b = Tool(panel, item.objectName, caption, true);
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             const char* objectName = item.objectName;
-            connect(b, &QToolButton::clicked, &w_, [this, objectName] { UnitButtonClick(objectName); });
+            connect(b, &QToolButton::clicked, &window_, [this, objectName] { UnitButtonClick(objectName); });
             line->addWidget(b);
         }
         line->addStretch(1);
@@ -393,7 +342,7 @@ void ButtonPanels::UnitButtonClick(const char* button) {
     if (!item) return;
     MainWindowSwitches& sw = WindowSwitches();
     TUnitSettings& units = UnitSettings();
-    const int code = w_.View().surfaceCode;
+    const int code = CurrentMapView().surfaceCode;
     const char* choose = nullptr;  // the item whose code the period changes
     switch (item->family) {
         case ParamFamily::WindUnitButton:
@@ -433,22 +382,29 @@ void ButtonPanels::UnitButtonClick(const char* button) {
             SoilDepth = item->value;
             choose = "Bot000MN";
             break;
-        case ParamFamily::LevelButton: w_.GeoPotBtnClick(button); return;
-        case ParamFamily::UpperWindButton: w_.FF300btnClick(button); return;
-        case ParamFamily::HeightUnitButton: w_.MeterBtnClick(button); return;
+        case ParamFamily::LevelButton:
+            host_.GeoPotBtnClick(button);
+            return;
+        case ParamFamily::UpperWindButton:
+            host_.FF300btnClick(button);
+            return;
+        case ParamFamily::HeightUnitButton:
+            host_.MeterBtnClick(button);
+            return;
         default: return;
     }
     if (item->family == ParamFamily::PrecipPeriodButton) {
         const Rgb c = PrecipPeriodColour(sw.precipPeriod);
-        w_.RRRpanel->setStyleSheet(QString("QWidget#RRRpanel { background: rgb(%1,%2,%3); }").arg(c.r).arg(c.g).arg(c.b));
+        c_.RRRpanel->setStyleSheet(
+            QString("QWidget#RRRpanel { background: rgb(%1,%2,%3); }").arg(c.r).arg(c.g).arg(c.b));
     }
     if (settingUp_) return;
     if (choose)
         if (const ParamItem* it = FindParamItem(choose, ParamFamily::SurfaceItem)) {
-            w_.SelectMapParameter(SurfaceItemCode(*it, w_.Periods()));
+            host_.SelectMapParameter(SurfaceItemCode(*it, Periods()));
             return;
         }
-    w_.RefreshMap();
+    host_.RefreshMap();
 }
 
 void ButtonPanels::SetUnitButtons() {

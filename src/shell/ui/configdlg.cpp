@@ -11,6 +11,7 @@
 #include "archive/stations.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"

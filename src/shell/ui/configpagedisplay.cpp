@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "foundation/dstring.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"

@@ -16,7 +16,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/filedialogs.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"

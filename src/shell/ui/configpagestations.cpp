@@ -11,7 +11,7 @@
 
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"

@@ -21,7 +21,6 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filedialogs.h"
-#include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/jpeg.h"
 #include "shell/docsearch.h"

@@ -1,15 +1,16 @@
 #include "shell/ui/mainmenus.h"
 
-#include "shell/ui/metview.h"
 #include "foundation/ui/widgethelpers.h"
+#include "shell/ui/timeboxes.h"
 #include "shell/configs.h"
 #include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "foundation/filedialogs.h"
@@ -29,168 +30,135 @@
 #include "surface/climate.h"
 #include "surface/extremes.h"
 #include "surface/polygons.h"
+#include "shell/termmodel.h"
 
 namespace nv {
 
 namespace {
-using Sender = TermRequest;
-using MapSender = TMetViewForm::MapSender;
 using ui::Q;
 }  // namespace
 
+const std::vector<TermMenuItem>& TermMenuItems() {
+    static const std::vector<TermMenuItem> items = {
+        {"OpenFileMN", "Datei öffnen ...", TermRequest::OpenFileMN},
+        {"OpenSynopMN", "SYNOP-Datei öffnen ...", TermRequest::OpenSynopMN},
+        {"SingleDateMN", "Termin ...", TermRequest::SingleDateMN},
+        {"ServerThisDateMN", "Server: dieser Termin", TermRequest::ServerThisDateMN},
+        {"ServerSingleDateMN", "Server: Termin ...", TermRequest::ServerSingleDateMN},
+        {"ServerTimeSpanMN", "Server: Zeitraum ...", TermRequest::ServerTimeSpanMN},
+        {"Server24hMN", "Server: 24 Stunden", TermRequest::Server24hMN}};
+    return items;
+}
+
+const std::vector<MapMenuItem>& MapMenuItems() {
+    using S = MapArea::Sender;
+    using C = MapMenuItem::Command;
+    static const std::vector<MapMenuItem> items = {
+        {false, "KarteMN", "Karte wählen ...", S::KarteMN, C::Choose},
+        {false, "ZoomInMN", "Vergrößern", S::KarteMN, C::ZoomIn},
+        {false, "ZoomOutMN", "Ganze Karte", S::KarteMN, C::ZoomOut},
+        {false, "StepInMN", "Schrittweise vergrößern", S::StepInMN, C::StepIn},
+        {true, "ZoomInPopMN", "Vergrößern", S::ZoomInPopMN, C::ZoomIn},
+        {true, "ZoomOutPopMN", "Ganze Karte", S::KarteMN, C::ZoomOut},
+        {true, "NachbarMN", "Nachbarkarte", S::NachbarMN, C::Choose},
+        {true, "KartePopMN", "Karte wählen ...", S::KartePopMN, C::Choose},
+    };
+    return items;
+}
+
 void MainMenus::Build() {
-    w_.FileMenu = w_.menuBar()->addMenu("&Datei");
-    w_.FileMenu->setObjectName("FileMenu");
-    QAction* save = w_.FileMenu->addAction("Einstellungen speichern");
+    QMenuBar* bar = window_.menuBar();
+    c_.FileMenu = bar->addMenu("&Datei");
+    c_.FileMenu->setObjectName("FileMenu");
+    QAction* save = c_.FileMenu->addAction("Einstellungen speichern");
     save->setObjectName("SaveINIMN");
     save->setShortcut(QKeySequence("Ctrl+S"));
-    connect(save, &QAction::triggered, &w_, &TMetViewForm::SaveINIBtnClick);
-    struct FileItem {
-        const char* name;
-        const char* text;
-        Sender sender;
-    };
-    for (const FileItem& it : {FileItem{"OpenFileMN", "Datei öffnen ...", Sender::OpenFileMN},
-                               FileItem{"OpenSynopMN", "SYNOP-Datei öffnen ...", Sender::OpenSynopMN},
-                               FileItem{"SingleDateMN", "Termin ...", Sender::SingleDateMN},
-                               FileItem{"ServerThisDateMN", "Server: dieser Termin", Sender::ServerThisDateMN},
-                               FileItem{"ServerSingleDateMN", "Server: Termin ...", Sender::ServerSingleDateMN},
-                               FileItem{"ServerTimeSpanMN", "Server: Zeitraum ...", Sender::ServerTimeSpanMN},
-                               FileItem{"Server24hMN", "Server: 24 Stunden", Sender::Server24hMN}}) {
-        QAction* a = w_.FileMenu->addAction(QString::fromUtf8(it.text));
-        a->setObjectName(it.name);
-        const Sender sender = it.sender;
-        connect(a, &QAction::triggered, &w_, [this, sender] { w_.GetTERMIN(sender); });
-    }
-    w_.FileMenu->addSeparator();
-    QAction* showFile = w_.FileMenu->addAction(Q(GetLangText(480)));
+    for (const TermMenuItem& it : TermMenuItems())
+        c_.FileMenu->addAction(QString::fromUtf8(it.text))->setObjectName(it.name);
+    c_.FileMenu->addSeparator();
+    QAction* showFile = c_.FileMenu->addAction(Q(GetLangText(480)));
     showFile->setObjectName("ShowFileMN");
     showFile->setCheckable(true);
-    connect(showFile, &QAction::triggered, &w_, [this] { ShowFileMNClick(); });
-    QAction* voyage = w_.FileMenu->addAction(Q(GetLangText(481)));
-    voyage->setObjectName("SeeReiseStatMN");
-    connect(voyage, &QAction::triggered, &w_, [this] { SeeReiseStatMNClick(); });
-    QAction* n4 = w_.FileMenu->addSeparator();
+    connect(showFile, &QAction::triggered, this, [this] { ShowFileMNClick(); });
+    c_.FileMenu->addAction(Q(GetLangText(481)))->setObjectName("SeeReiseStatMN");
+    QAction* n4 = c_.FileMenu->addSeparator();
     n4->setObjectName("N4");
-    QAction* print = w_.FileMenu->addAction("Drucken / Hardcopy...");
-    print->setObjectName("PrintMN");
-    connect(print, &QAction::triggered, &w_, [this] {
-        w_.Timer->stop();
-        RunMapPrint(&w_, w_.View());
-        if (!ExtremeListNotEmpty(ExtremeList())) w_.View().highs = w_.View().lows = false;  // a hardcopy ends the ranking
-        w_.InitButtons();
-        w_.ShowImage();
-        w_.SetHeader();
-        w_.Timer->start();
-    });
-    QAction* asMap = w_.FileMenu->addAction("Als Bildkarte speichern...");
+    c_.FileMenu->addAction("Drucken / Hardcopy...")->setObjectName("PrintMN");
+    QAction* asMap = c_.FileMenu->addAction("Als Bildkarte speichern...");
     asMap->setObjectName("SaveMapMN");
-    connect(asMap, &QAction::triggered, &w_, [this] { SaveAsPictureMap(w_.View(), platform::CurrentPrompter()); });
-    QAction* diagram = w_.FileMenu->addAction(Q(GetLangText(362)));
-    diagram->setObjectName("DiagramMN");
-    connect(diagram, &QAction::triggered, &w_, &TMetViewForm::DiagramMNClick);
-    QAction* exitItem = w_.FileMenu->addAction("Beenden");
+    connect(asMap, &QAction::triggered, this,
+            [] { SaveAsPictureMap(CurrentMapView(), platform::CurrentPrompter()); });
+    c_.FileMenu->addAction(Q(GetLangText(362)))->setObjectName("DiagramMN");
+    QAction* exitItem = c_.FileMenu->addAction("Beenden");
     exitItem->setObjectName("ExitMN");
-    connect(exitItem, &QAction::triggered, &w_, &QWidget::close);
+    connect(exitItem, &QAction::triggered, &window_, &QWidget::close);
 
-    w_.SettingsMenu = w_.menuBar()->addMenu("&Einstellungen");
-    w_.SettingsMenu->setObjectName("SettingsMenu");
+    c_.SettingsMenu = bar->addMenu("&Einstellungen");
+    c_.SettingsMenu->setObjectName("SettingsMenu");
     const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
     for (int page = 0; page < 5; ++page) {
-        QAction* a = w_.SettingsMenu->addAction(pageItems[page]);
+        QAction* a = c_.SettingsMenu->addAction(pageItems[page]);
         a->setObjectName(pageItems[page]);
-        connect(a, &QAction::triggered, &w_, [this, a] { ConfigMNClick(a->objectName().toStdString()); });
+        connect(a, &QAction::triggered, this, [this, a] { ConfigMNClick(a->objectName().toStdString()); });
     }
-    w_.SettingsMenu->addSeparator();
-    w_.SettingsMenu->addAction(save);
-    QAction* abcd = w_.SettingsMenu->addAction("SaveasABCD");
-    abcd->setObjectName("SaveasABCD");
-    connect(abcd, &QAction::triggered, &w_, [this] { SaveasABCD(true, [this] { w_.SetInitialConditions(); }); });
-    QAction* fav = w_.SettingsMenu->addAction("SaveFavoriteMN");
-    fav->setObjectName("SaveFavoriteMN");
-    connect(fav, &QAction::triggered, &w_, [this] {
-        DateiName rec = PathRecord(Program().favourites);
-        rec.name.assign(1, '*');
-        if (FileSaveDialog("INI|*.ini", rec) == 0) SaveFavourite(rec, [this] { w_.SetInitialConditions(); });
-    });
-    QAction* favWindow = w_.SettingsMenu->addAction("MyFavoriteWindowMN");
+    c_.SettingsMenu->addSeparator();
+    c_.SettingsMenu->addAction(save);
+    c_.SettingsMenu->addAction("SaveasABCD")->setObjectName("SaveasABCD");
+    c_.SettingsMenu->addAction("SaveFavoriteMN")->setObjectName("SaveFavoriteMN");
+    QAction* favWindow = c_.SettingsMenu->addAction("MyFavoriteWindowMN");
     favWindow->setObjectName("MyFavoriteWindowMN");
-    connect(favWindow, &QAction::triggered, &w_, [this] { ShowFavourites(); });
+    connect(favWindow, &QAction::triggered, this, [this] { ShowFavourites(); });
 
-    w_.ParamMenu = w_.menuBar()->addMenu("&Parameter");
-    w_.ParamMenu->setObjectName("ParamMenu");
-    BuildParamMenus(
-        w_.ParamMenu, [this] { return w_.Periods(); }, [this](int code) { w_.SelectMapParameter(code); },
-        [this](const std::string& control) { w_.TempMNClick(control); });
-    if (QMenu* climate = w_.ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
-        climate->addSeparator();
-        QAction* values = climate->addAction(Q(GetLangText(365)));
-        values->setObjectName("KlimawerteMN");
-        connect(values, &QAction::triggered, &w_, &TMetViewForm::ShowClimateData);
-    }
+    // The parameter items are the window's: it fills the menu.
+    c_.ParamMenu = bar->addMenu("&Parameter");
+    c_.ParamMenu->setObjectName("ParamMenu");
 
-    w_.MapMenu = w_.menuBar()->addMenu("&Karte");
-    w_.MapMenu->setObjectName("MapMenu");
-    w_.MapPopMenu = new QMenu(&w_);
-    w_.MapPopMenu->setObjectName("MapPopMenu");
-    struct MapItem {
-        QMenu* menu;
-        const char* name;
-        const char* text;
-        std::function<void()> run;
-    };
-    const MapItem mapItems[] = {
-        {w_.MapMenu, "KarteMN", "Karte wählen ...", [this] { w_.ReadKarteMNClick(MapSender::KarteMN); }},
-        {w_.MapMenu, "ZoomInMN", "Vergrößern", [this] { w_.ZoomInMNClick(MapSender::KarteMN); }},
-        {w_.MapMenu, "ZoomOutMN", "Ganze Karte", [this] { w_.ZoomOutMNClick(MapSender::KarteMN); }},
-        {w_.MapMenu, "StepInMN", "Schrittweise vergrößern", [this] { w_.StepInMNClick(MapSender::StepInMN); }},
-        {w_.MapPopMenu, "ZoomInPopMN", "Vergrößern", [this] { w_.ZoomInMNClick(MapSender::ZoomInPopMN); }},
-        {w_.MapPopMenu, "ZoomOutPopMN", "Ganze Karte", [this] { w_.ZoomOutMNClick(MapSender::KarteMN); }},
-        {w_.MapPopMenu, "NachbarMN", "Nachbarkarte", [this] { w_.ReadKarteMNClick(MapSender::NachbarMN); }},
-        {w_.MapPopMenu, "KartePopMN", "Karte wählen ...", [this] { w_.ReadKarteMNClick(MapSender::KartePopMN); }},
-    };
-    for (const MapItem& it : mapItems) {
-        QAction* a = it.menu->addAction(QString::fromUtf8(it.text));
-        a->setObjectName(it.name);
-        connect(a, &QAction::triggered, &w_, it.run);
-    }
-    w_.MapMenu->addSeparator();
-    w_.ShowHiddenMN = w_.MapMenu->addAction(Q(GetLangText(367)));
-    w_.ShowHiddenMN->setObjectName("ShowHiddenMN");
-    w_.ShowHiddenMN->setCheckable(true);
-    w_.ShowHiddenMN->setVisible(false);
-    connect(w_.ShowHiddenMN, &QAction::triggered, &w_, [this](bool on) {
-        w_.View().showHidden = on;
-        w_.RefreshMap();
+    c_.MapMenu = bar->addMenu("&Karte");
+    c_.MapMenu->setObjectName("MapMenu");
+    c_.MapPopMenu = new QMenu(&window_);
+    c_.MapPopMenu->setObjectName("MapPopMenu");
+    for (const MapMenuItem& it : MapMenuItems())
+        (it.popup ? c_.MapPopMenu : c_.MapMenu)
+            ->addAction(QString::fromUtf8(it.text))
+            ->setObjectName(it.name);
+    c_.MapMenu->addSeparator();
+    c_.ShowHiddenMN = c_.MapMenu->addAction(Q(GetLangText(367)));
+    c_.ShowHiddenMN->setObjectName("ShowHiddenMN");
+    c_.ShowHiddenMN->setCheckable(true);
+    c_.ShowHiddenMN->setVisible(false);
+    connect(c_.ShowHiddenMN, &QAction::triggered, this, [this](bool on) {
+        CurrentMapView().showHidden = on;
+        host_.RefreshMap();
     });
-    w_.GTSmn = w_.MapMenu->addAction("GTS-Statistik");
-    w_.GTSmn->setObjectName("GTSmn");
-    connect(w_.GTSmn, &QAction::triggered, &w_, &TMetViewForm::GTSmnClick);
-    QAction* highs = w_.MapMenu->addAction(Q(GetLangText(368)));
-    highs->setObjectName("HiListMN");
-    connect(highs, &QAction::triggered, &w_, [this] { w_.HiLoBtnClick("HiListMN"); });
+    c_.GTSmn = c_.MapMenu->addAction("GTS-Statistik");
+    c_.GTSmn->setObjectName("GTSmn");
+    c_.MapMenu->addAction(Q(GetLangText(368)))->setObjectName("HiListMN");
 
-    w_.TimeScrollMenu = w_.menuBar()->addMenu("&Zeitschritt");
-    w_.TimeScrollMenu->setObjectName("TimeScrollMenu");
+    c_.TimeScrollMenu = bar->addMenu("&Zeitschritt");
+    c_.TimeScrollMenu->setObjectName("TimeScrollMenu");
     for (const TimeStepItem& it : TimeStepMenu()) {
-        QAction* a = w_.TimeScrollMenu->addAction(it.name);
+        QAction* a = c_.TimeScrollMenu->addAction(it.name);
         a->setObjectName(it.name);
         a->setCheckable(true);
         const double step = it.step;
-        connect(a, &QAction::triggered, &w_, [this, step] { w_.TimeScrollMNClick(step); });
+        connect(a, &QAction::triggered, this, [this, step] { timeBoxes_.TimeScrollMNClick(step); });
     }
 
-    QMenu* help = w_.menuBar()->addMenu(Q(GetLangText(412)));
+    QMenu* help = bar->addMenu(Q(GetLangText(412)));
     help->setObjectName("HelpMenu");
     QAction* mapHelp = help->addAction(Q(GetLangText(356)));
     mapHelp->setObjectName("HilfeMN");
-    connect(mapHelp, &QAction::triggered, &w_, [this] { HilfeMNClick(false); });
+    connect(mapHelp, &QAction::triggered, this, [this] { HilfeMNClick(false); });
     QAction* contents = help->addAction(Q(GetLangText(357)));
     contents->setObjectName("HilfeInhaltMN");
-    connect(contents, &QAction::triggered, &w_, [this] { HilfeMNClick(true); });
+    connect(contents, &QAction::triggered, this, [this] { HilfeMNClick(true); });
     QAction* about = help->addAction(Q(GetLangText(361)));
     about->setObjectName("AboutMN");
-    connect(about, &QAction::triggered, &w_, [this] { AboutMNClick(); });
+    connect(about, &QAction::triggered, this, [this] { AboutMNClick(); });
+}
+
+QAction* MainMenus::Item(const char* name) const {
+    return window_.findChild<QAction*>(name);
 }
 
 void MainMenus::AboutMNClick() {
@@ -208,24 +176,23 @@ void MainMenus::ApplyLanguage() {
         doc->SetCaption("Nubivane-" + Q(GetLangText(160)));
         doc->ApplyLanguage();
     }
-    ApplyCaptions(&w_, w_.ParamMenu);
-    ApplyCaption(w_.ParamMenu);
-    RetitleParamMenus(w_.ParamMenu);
+    ApplyCaptions(&window_, c_.ParamMenu);
+    ApplyCaption(c_.ParamMenu);
+    RetitleParamMenus(c_.ParamMenu);
     // The settings menu shares its captions with the dialog's title and pages.
-    if (const std::string t = GetLangText(718); !t.empty()) w_.SettingsMenu->setTitle(Q(t));
+    if (const std::string t = GetLangText(718); !t.empty()) c_.SettingsMenu->setTitle(Q(t));
     const char* const pageItems[] = {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"};
     for (int i = 0; i < 5; ++i)
         if (const std::string t = GetLangText(719 + i); !t.empty())
-            if (auto* a = w_.findChild<QAction*>(pageItems[i])) a->setText(Q(t));
+            if (auto* a = window_.findChild<QAction*>(pageItems[i])) a->setText(Q(t));
     // What the window built from texts before: the step hints, the caption of the map shown
     // and the term's day name (the climate month buttons with the redraw of their map).
-    w_.SetTimeScrollHint();
-    if (!w_.View().caption.empty()) {
-        w_.View().caption = w_.View().Caption();
-        w_.SetHeader();
+    timeBoxes_.SetTimeScrollHint();
+    if (MapView& view = CurrentMapView(); !view.caption.empty()) {
+        view.caption = view.Caption();
+        host_.SetHeader();
     }
-    w_.TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-    if (!w_.FirstShow && w_.View().dataMode == DataMode::Climate) w_.ChangeMonth(0);
+    host_.RelabelTerm();
     // The tool windows that exist, open or not, take the language too. They are found
     // first: the diagram window's new menus replace top-level widgets of the list.
     std::vector<TDiagramForm*> diagrams;
@@ -242,38 +209,33 @@ void MainMenus::ApplyLanguage() {
 }
 
 void MainMenus::EnableForecastMenu() {
-    const ForecastMenuState f = ForecastMenuFor(w_.View().dataMode, CurrentTerm().TermDateTime, NowUTC());
+    MapView& view = CurrentMapView();
+    const ForecastMenuState f = ForecastMenuFor(view.dataMode, CurrentTerm().TermDateTime, NowUTC());
     for (const auto& [name, state] : f.items) {
-        QAction* a = w_.findChild<QAction*>(QString::fromStdString(name));
+        QAction* a = window_.findChild<QAction*>(QString::fromStdString(name));
         if (!a)
-            if (QMenu* m = w_.findChild<QMenu*>(QString::fromStdString(name))) a = m->menuAction();
+            if (QMenu* m = window_.findChild<QMenu*>(QString::fromStdString(name))) a = m->menuAction();
         if (!a) continue;
         a->setVisible(state.visible);
         a->setEnabled(state.enabled);
     }
-    if (f.riskShown && w_.View().surfaceCode >= 8001 && w_.View().surfaceCode <= 8017) w_.View().surfaceCode = 7005;
+    if (f.riskShown && view.surfaceCode >= 8001 && view.surfaceCode <= 8017) view.surfaceCode = 7005;
 }
 
 void MainMenus::UpdateShowHiddenMN() {
-    const bool offered = w_.View().hiddenCount >= 1;
-    w_.ShowHiddenMN->setVisible(offered);
-    if (!offered && w_.ShowHiddenMN->isChecked()) {
-        w_.ShowHiddenMN->setChecked(false);
-        w_.View().showHidden = false;
+    const bool offered = CurrentMapView().hiddenCount >= 1;
+    c_.ShowHiddenMN->setVisible(offered);
+    if (!offered && c_.ShowHiddenMN->isChecked()) {
+        c_.ShowHiddenMN->setChecked(false);
+        CurrentMapView().showHidden = false;
     }
 }
 
 void MainMenus::ShowFileMNClick() {
     CurrentTerm().ShowFileMN = !CurrentTerm().ShowFileMN;
-    if (QAction* a = w_.findChild<QAction*>("ShowFileMN")) a->setChecked(CurrentTerm().ShowFileMN);
-    w_.InitButtons();
-    w_.RefreshMap();
-}
-
-void MainMenus::SeeReiseStatMNClick() {
-    w_.Timer->stop();
-    ShipVoyageReport();
-    w_.Timer->start();
+    if (QAction* a = window_.findChild<QAction*>("ShowFileMN")) a->setChecked(CurrentTerm().ShowFileMN);
+    host_.InitButtons();
+    host_.RefreshMap();
 }
 
 void MainMenus::ConfigMNClick(const std::string& control) {
@@ -291,22 +253,23 @@ void MainMenus::ConfigMNClick(const std::string& control) {
     }
     QWidget* shown = d->PageControl->currentWidget();
     const bool mapPage = shown == d->PolygonePage || shown == d->BitMapPage;
+    MapView& view = CurrentMapView();
     if (mapPage) {
-        w_.View().zoomLevel = 0;
-        w_.View().DrawBackground();
+        view.zoomLevel = 0;
+        view.DrawBackground();
     }
-    if (Program().autosave) w_.SaveINIBtnClick();
+    if (Program().autosave) host_.SaveINIBtnClick();
     // The map texts stay as loaded and edited: asking for a label file on every OK loses them.
     ApplyLanguage();
-    w_.InitButtons();
-    w_.SetDataMode(w_.View().dataMode);
-    if (mapPage) w_.RefreshMap();
+    host_.InitButtons();
+    host_.SetDataMode(view.dataMode);
+    if (mapPage) host_.RefreshMap();
 }
 
 void MainMenus::ShowFavourites() {
     if (!favourites_) {
-        favourites_ = new TFavouriteForm(&w_);
-        favourites_->configPanelClick = [this] { w_.panels_.ConfigPanelClick(false); };
+        favourites_ = new TFavouriteForm(&window_);
+        favourites_->configPanelClick = [this] { host_.ConfigPanelClick(false); };
     }
     favourites_->FormShow();
     favourites_->show();

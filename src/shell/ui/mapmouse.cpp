@@ -27,7 +27,9 @@
 #include "foundation/dtime.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -157,7 +159,7 @@ void TMetViewForm::BuildMapInteraction() {
         a->setCheckable(true);
     }
     CursorPanelMenu->addSeparator();
-    item(CursorPanelMenu, "CursorKarteMN", [this] { ReadKarteMNClick(MapSender::CursorPanel); });
+    item(CursorPanelMenu, "CursorKarteMN", [this] { mapArea_.ReadKarteMNClick(MapSender::CursorPanel); });
     CursorPanel->installEventFilter(this);
     CursorPanel->setMouseTracking(true);
     CursorPanel->setFrameShape(QFrame::Panel);
@@ -200,9 +202,9 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
     if (ZoomArmed) {
         if (SelectionWanted || !MapSelected(MapList())) {
             HinweisHide();
-            StartRubberBand(x, y);
+            mapArea_.StartRubberBand(x, y);
         } else {
-            MapMouseDown(x, y, button);
+            mapArea_.MapMouseDown(x, y, button);
         }
         return;
     }
@@ -237,8 +239,9 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
             !DcbIsMobileStation(p.Reader) && ClimateFileExists() &&
             FindClimateStation(ClimateData(), p.Reader.identifier, false));
         // The selection file lies beside the term file.
-        TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")->setVisible(
-            QFile::exists(QString::fromStdString(SelectionCopyPath())));
+        const std::string copies = SelectionCopyPath(CurrentTerm().CurrentSynopFile);
+        TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")
+            ->setVisible(QFile::exists(QString::fromStdString(copies)));
         const int sel = p.TermTable.selected;
         const bool deleted = sel >= 1 && sel <= static_cast<int>(p.TermTable.entries.size()) &&
                              p.TermTable.entries[static_cast<std::size_t>(sel - 1)].marked;
@@ -291,8 +294,8 @@ void TMetViewForm::MouseMove(int x, int y) {
         LineToWP(x, y);
         return;
     }
-    if (selecting_) {
-        MapMouseMove(x, y);
+    if (mapArea_.Selecting()) {
+        mapArea_.MapMouseMove(x, y);
         return;
     }
     if (SelectionWanted) return;  // a copy rectangle is wanted: no hover until it is drawn
@@ -304,11 +307,11 @@ void TMetViewForm::MouseUp(int x, int y, Qt::MouseButton button) {
         panning_ = false;
         return;
     }
-    if (selecting_) {
+    if (mapArea_.Selecting()) {
         if (SelectionWanted)
             FinishSelection(x, y);
         else
-            MapMouseUp(x, y);
+            mapArea_.MapMouseUp(x, y);
     }
     if (button != Qt::LeftButton) return;
     CursorStatus->hide();
@@ -320,7 +323,7 @@ void TMetViewForm::MouseUp(int x, int y, Qt::MouseButton button) {
 }
 
 void TMetViewForm::FinishSelection(int x, int y) {
-    selecting_ = false;
+    mapArea_.EndSelecting();
     ZoomArmed = false;
     SelectionWanted = false;
     SelectionOverlay->hide();
@@ -337,7 +340,7 @@ void TMetViewForm::FinishSelection(int x, int y) {
     const int kind = CopyKind;
     CopyKind = 0;
     if (kind == 1) {
-        ExportSynopsInRect(OBSPlotter(), x1, y1, x2, y2);
+        ExportSynopsInRect(CurrentTermFiles(), x1, y1, x2, y2);
     } else if (kind == 2) {
         ExportTempsOfSelection(x1, y1, x2, y2);
     } else if (kind == 3) {
@@ -391,7 +394,8 @@ void TMetViewForm::StationInfo(int x, int y) {
         CursorStatus->setGeometry(r.left, r.top, r.width, r.height);
         if (IsUpperAir(mode) && View().upperAirCode != 139 && text != LastPreviewName) {
             ImageCanvas canvas(preview, preview);
-            DrawTempPreview(TheTempMap(), canvas, preview / 2, text, preview / 2);
+            DrawTempPreview(TheTempMap(), canvas, preview / 2, text, CurrentTerm().CurrentTempFile,
+                            preview / 2);
             PreviewImage->setPixmap(QPixmap::fromImage(canvas.Image()));
             PreviewImage->resize(preview, preview);
             LastPreviewName = text;
@@ -502,7 +506,8 @@ void TMetViewForm::RelabelCursorImage() {
     int sx = 0, sy = 0;
     if (listed) {
         SetSelectedObs(p, i);
-        if (SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) {
+        if (SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode), text,
+                               sy, sx)) {
             ShowCursorImage(sx, sy, text);
             return;
         }
@@ -528,7 +533,9 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     TOBSPlotter& p = OBSPlotter();
     std::string text;
     int sx = 0, sy = 0;
-    if (!SelectedObsSummary(p, static_cast<std::uint16_t>(View().surfaceCode), text, sy, sx)) return false;
+    if (!SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode), text, sy,
+                            sx))
+        return false;
     RememberClickedObs();
     ShowCursorImage(sx, sy, text);
     TDisplayForm& out = DisplayForm();
@@ -539,7 +546,7 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     HelpBrowser() = hitList ? "synhit.htm" : "synstation.htm";
     std::vector<std::string> lines;
     if (hitList) {
-        lines = HitListLines(p, static_cast<std::uint16_t>(View().surfaceCode), CurrentTerm().TermDateTime);
+        lines = HitListLines(p, static_cast<std::uint16_t>(View().surfaceCode), CurrentTermFiles());
         LoadSelectedObs(p);
     }
     out.Reset();
@@ -616,7 +623,7 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
-        found = SearchStationOnMap(p, id, retry, inArea);
+        found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea);
         if (found) {
             // The station found is the one every display shows, as if it had been
             // clicked; the hover panel and picture of the one before go.
@@ -768,7 +775,7 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     else
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
-    bool any = BuildStationSeries(StationSeries(), id, end, start, days);
+    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
     // The collection reaches on to the next main hour; what is shown ends with the period.
     end = period.to;
     if (any) SeriesKeepPeriod(StationSeries(), start, end);

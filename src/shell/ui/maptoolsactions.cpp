@@ -27,7 +27,8 @@
 #include "foundation/dtimezone.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
+#include "shell/termmodel.h"
 #include "foundation/ui/daylight_form.h"
 #include "foundation/ui/dialogs.h"
 #include "platform/canvas.h"
@@ -162,7 +163,7 @@ void TMetViewForm::BuildToolButtons() {
     wire(CosmeticMenu, "EditTextMN", [this] { InsertTextMNClick("EditTextMN"); });
     wire(CosmeticMenu, "DeleteTextMN", [this] { DeleteTextMNClick("DeleteOneTextMN"); });
     wire(CosmeticMenu, "SaveTextMN", [this] { SaveTextMNClick(); });
-    wire(CosmeticMenu, "StepOutMN", [this] { StepInMNClick(MapSender::StepOutMN); });
+    wire(CosmeticMenu, "StepOutMN", [this] { mapArea_.StepInMNClick(MapSender::StepOutMN); });
     wire(CosmeticMenu, "ChangeDateMN", [this] { ChangeDateMNClick(); });
     item(CosmeticMenu, "InsertTextMN", [this] { InsertTextMNClick("InsertTextMN"); });
     QMenu* arrows = CosmeticMenu->addMenu("ArrowMN");
@@ -214,11 +215,13 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
 void TMetViewForm::CopySingleOBSMNClick() {
     TOBSPlotter& p = OBSPlotter();
     if (!IsSurface(View().dataMode) || !LoadClickedObs()) return;
-    CopySingleObs(p);
+    CopySingleObs(p, CurrentTerm().CurrentSynopFile);
     QApplication::clipboard()->setText(Q(StationInfoText(p.Reader)));
 }
 
-void TMetViewForm::DeleteCopiesMNClick() { QFile::remove(QString::fromStdString(SelectionCopyPath())); }
+void TMetViewForm::DeleteCopiesMNClick() {
+    QFile::remove(QString::fromStdString(SelectionCopyPath(CurrentTerm().CurrentSynopFile)));
+}
 
 bool TMetViewForm::LoadClickedObs() {
     TOBSPlotter& p = OBSPlotter();
@@ -344,7 +347,8 @@ void TMetViewForm::DiskSpaceBtnClick() {
         ExtractDirPart(CurrentTerm().CurrentSynopFile.empty() ? Settings().DCB_file : CurrentTerm().CurrentSynopFile);
     const std::string temp = ExtractDirPart(Program().TLP_file);
     const std::string text = DiskSpaceText(synop, temp, GetLangText(604), GetLangText(605));
-    if (platform::CurrentPrompter().Ask(text, platform::Answer::No) == platform::Answer::Yes) ConfigMNClick("PathCFGMN");
+    if (platform::CurrentPrompter().Ask(text, platform::Answer::No) == platform::Answer::Yes)
+        menus_.ConfigMNClick("PathCFGMN");
 }
 
 void TMetViewForm::VollbildMNClick() {
@@ -438,7 +442,7 @@ void TMetViewForm::CreateIsoDCBMNClick() {
     view.surfaceCode = 1001;
     view.LoadTermFileAs(target);
     view.RedrawAndStoreMap(true, false);
-    UpdateSynopTimeBox(-1);
+    timeBoxes_.UpdateSynopTimeBox(-1);
     RefreshMap();
 }
 

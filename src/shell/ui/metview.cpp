@@ -6,7 +6,10 @@
 #include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +48,11 @@
 #include "surface/stationtools.h"
 #include "surface/synopsta.h"
 #include "surface/synopstr.h"
+#include "shell/termmodel.h"
+#include "foundation/shellsettings.h"
+#include "shell/buttonrules.h"
+#include "shell/ui/parammenu.h"
+#include "surface/voyage.h"
 
 namespace nv {
 
@@ -62,16 +70,18 @@ const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
 TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MetViewForm");
     panels_.Build();
+    BuildDisplayPanel();  // under the unit panels; the report count is one of its switches
     timeBoxes_.Build();
     menus_.Build();
+    ConnectParts();
     BuildMapInteraction();
     BuildMapTools();
     BuildUpperAirControls();
-    ApplyLanguage();
+    menus_.ApplyLanguage();
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
-    connect(Timer, &QTimer::timeout, this, &TMetViewForm::TimerTimer);
+    connect(Timer, &QTimer::timeout, this, [this] { termView_.TimerTimer(); });
     LogoTimer = new QTimer(this);
     LogoTimer->setObjectName("LogoTimer");
     LogoTimer->setSingleShot(true);
@@ -227,7 +237,7 @@ void TMetViewForm::FormShow() {
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.language) {
         LoadLanguage(Language(), ProgramName, *sw.language);
-        ApplyLanguage();
+        menus_.ApplyLanguage();
     }
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
@@ -241,11 +251,11 @@ void TMetViewForm::FormShow() {
             return;
         }
     }
-    SetUnitButtons();
+    panels_.SetUnitButtons();
     const int storedMode = static_cast<int>(Settings().datamode);
     view.dataMode = storedMode >= 1 && storedMode <= 5 ? Settings().datamode : DataMode::Synop;
-    SetTimeScrollMenu();
-    SetTimeScrollHint();
+    timeBoxes_.SetTimeScrollMenu();
+    timeBoxes_.SetTimeScrollHint();
     // Without a set the settings window's icon chooser asks, as often as a chosen file fails.
     LoadIconSets(true, [] {
         TConfigDlg* d = ConfigDlg();
@@ -277,9 +287,9 @@ void TMetViewForm::FormShow() {
     AutoZoomBtn->setChecked(true);
     if (sw.termGiven && sw.term >= 1.0) {
         CurrentTerm().TermDateTime = sw.term;
-        GetTERMIN(Sender::None);
+        termView_.GetTERMIN(Sender::None);
     } else {
-        GetTERMIN(Sender::NowBtn);
+        termView_.GetTERMIN(Sender::NowBtn);
     }
     // "-H HI" / "-H LO" rank the loaded term, so they follow its load.
     if (sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None && IsSurface(view.dataMode))
@@ -290,7 +300,7 @@ void TMetViewForm::FormShow() {
     FirstShow = false;
     FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
-    if (sw.showHelp) HilfeMNClick(false);
+    if (sw.showHelp) menus_.HilfeMNClick(false);
 }
 
 void TMetViewForm::SetDataMode(DataMode mode) {
@@ -314,308 +324,8 @@ void TMetViewForm::SetDataMode(DataMode mode) {
     SynopBtn->setChecked(IsSurface(view.dataMode));
     TempBtn->setChecked(IsUpperAir(view.dataMode));
     KlimaBtn->setChecked(view.dataMode == DataMode::Climate);
-    SetTimeScrollMenu();
-    if (IsSurface(view.dataMode)) EnableForecastMenu();
-}
-
-void TMetViewForm::LoadTerm() {
-    MapView& view = View();
-    const TDateTime now = NowUTC();
-    const TDateTime term = CurrentTerm().TermDateTime;
-    view.dataMode = DataModeForTerm(view.dataMode, term, now);
-    SetClimateMonth(ClimateData(), term);
-    // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
-    const std::string pattern = view.WorkingSynopPattern();
-    const double lead = 15.0 / 1440;
-    std::string folder;  // the term's dated folder, looked up once for both files
-    std::string first = TermFilePath(
-        ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term + lead, now, &folder),
-        term + lead);
-    auto show = [&] {
-        view.LoadTermFileAs(first);
-        UpdateSynopTimeBox(-1);
-        UpdateTempTimeBox(-1);
-        ShowModeTimeBox();
-        RefreshMap();
-        view.LoadTermFileAs(TermFilePath(
-            ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file, std::string(), term, now, &folder), term));
-    };
-    // At start-up the archive's map comes first and the servers are asked with
-    // it on the screen (a silent server must not keep the window empty); it is
-    // drawn again when a file came. Otherwise the current files come from the
-    // servers first, so that what is drawn is complete.
-    const bool archiveFirst = FirstShow;
-    if (archiveFirst) show();
-    // What the servers may bring, as it was (size and time; a copy keeps the server's time).
-    auto stamp = [](const std::string& file) {
-        const QFileInfo f(QString::fromStdString(NativePath(file)));
-        return f.exists() ? std::make_pair(f.size(), f.lastModified()) : std::make_pair(qint64{-1}, QDateTime());
-    };
-    std::vector<std::pair<std::string, decltype(stamp(first))>> files;
-    auto sync = [&](std::string file, const std::string& filePattern, const std::string& server) {
-        if (server.empty()) return file;
-        files.emplace_back(file, stamp(file));
-        serversync::SyncDataDirectory(file, filePattern, server, 0);
-        return file;
-    };
-    bool moved = false;
-    {
-        serversync::FetchScope fetch;  // one Esc, or a term asked for meanwhile, ends every pass
-        if (IsObserved(view.dataMode) && term <= now) {
-            const std::string synop = sync(first, pattern, Settings().DCB_server);
-            // A file the server brought into a folder that did not exist before is drawn.
-            if (synop != first && !FileExists(first) && FileExists(synop)) {
-                first = synop;
-                moved = true;
-            }
-            sync(TermFilePath(Program().TLP_file, term), Program().TLP_file, Program().TLP_server);
-        } else if (IsForecast(view.dataMode)) {
-            // Forecast terms come from the forecast sources instead.
-            const TForecastSource& fcs = Program().surfaceForecast;
-            const TForecastSource& fct = Program().upperAirForecast;
-            if (!fcs.server.empty()) sync(TermFilePath(fcs.pattern, term + lead), fcs.pattern, ForecastSourceDir(fcs));
-            if (!fct.server.empty()) sync(TermFilePath(fct.pattern, term), fct.pattern, ForecastSourceDir(fct));
-        }
-    }
-    const bool came =
-        moved || std::any_of(files.begin(), files.end(), [&](const auto& f) { return stamp(f.first) != f.second; });
-    if (!archiveFirst || came) show();
-}
-
-bool TMetViewForm::OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern) {
-    // Texts 587-590 name SYNOP, TEMP, model (upper-air forecast) and forecast (surface) files.
-    static const int captions[] = {587, 590, 588, 589};  // by data mode 1-4
-    const DataMode mode = View().dataMode;
-    const int m = static_cast<int>(mode);
-    if (m >= 1 && m <= 4) setWindowTitle(Q(GetLangText(captions[m - 1])));
-    DateiName rec = PathRecord(currentFile);
-    if (ExtractDirPart(currentFile).empty() || ExtractDirPart(currentFile) == "\\")
-        rec = PathRecord(TermFilePath(pattern, CurrentTerm().TermDateTime));
-    const bool chosen = FileSelectDialog(GetLangText(captions[std::clamp(m, 1, 4) - 1]), rec);
-    SetHeader();
-    if (!chosen) return false;
-    std::string dirPattern = GuessDatePattern(rec.dir);
-    std::string server = serverDir;
-    for (std::string* t : {&dirPattern, &server})
-        for (char& c : *t)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!server.empty() && dirPattern == server) {
-        platform::CurrentPrompter().Message(GetLangText(591), platform::MessageKind::Warning);
-        currentFile = pattern;
-        return false;
-    }
-    currentFile = rec.Path();
-    // Later terms are looked for next to the chosen file.
-    DateiName datePattern = rec;
-    MakeDatePatterns(datePattern);
-    if (mode == DataMode::Synop && datePattern.Path() != rec.Path()) CurrentTerm().synopPattern = datePattern.Path();
-    if (IsUpperAir(mode)) View().tempPattern = datePattern.Path();
-    const std::string digits = NormalizeDateStr(rec.name);
-    CurrentTerm().TermDateTime = digits.size() >= 8 ? YYYYMMDDhhnnToDateTime((digits + "0000").substr(0, 12)) : 0.0;
-    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
-    if (View().dataMode != DataMode::Climate) {
-        decTimeBtn->setText("<");
-        incTimeBtn->setText(">");
-    }
-    NowBtn->setChecked(false);
-    return true;
-}
-
-int TMetViewForm::AutoStep(int dir) {
-    return AutoStep(dir, SynopTimeBox, View().WorkingSynopPattern(), CurrentTerm().CurrentSynopFile);
-}
-
-int TMetViewForm::AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile) {
-    const int index = (box->currentRow() < 0 ? -1 : box->currentRow()) + dir;
-    if (box->currentRow() >= 0 && index >= 0 && index < box->count()) {
-        box->setCurrentRow(index);
-        return -1;
-    }
-    if (!StepToArchiveFile(dir, pattern, CurrentTerm().TermDateTime, currentFile, NowUTC())) return -1;
-    return dir > 0 ? 0 : 999;
-}
-
-void TMetViewForm::GetTERMIN(Sender sender) {
-    // One term at a time. A user request that comes meanwhile is remembered
-    // (the latest one) and runs when this one is done.
-    if (!navigator_.Begin(sender)) return;
-    ManualFileFlag = false;
-    Timer->stop();
-    updategauge->hide();
-    updategauge->setValue(0);
-    TermModel& tm = CurrentTerm();
-    MapView& view = View();
-    const double step = Settings().timestep;
-    const TDateTime now = NowUTC();
-    const bool synopMode = IsSurface(view.dataMode);
-    auto fetch = [&](double from, double to, int hourStep) {
-        return serversync::FetchServerFiles(tm.CurrentSynopFile, view.WorkingSynopPattern(),
-                                            Settings().DCB_server, 0, hourStep, from, to);
-    };
-    try {
-        if (!TempTermRequest(sender)) switch (sender) {
-            case Sender::TempTimeBox:
-            case Sender::OpenTempsMN:
-            case Sender::OpenFCTMN:
-            case Sender::OpenFCSMN: break;  // TempTermRequest
-            case Sender::NowBtn:
-                tm.TermDateTime = NowSlot(now, step);
-                CurrentTerm().synopPattern.clear();
-                view.tempPattern.clear();
-                [[fallthrough]];
-            case Sender::None:
-                SynopTimePanel->hide();
-                SynopTimeBox->clear();
-                SetDataMode(ObservedOf(view.dataMode));
-                view.RedrawAndStoreMap(true, false);
-                OBSPlotter().CurrentFile.clear();
-                LoadTerm();
-                break;
-            case Sender::Timer: LoadTerm(); break;
-            case Sender::decTimeBtn:
-            case Sender::incTimeBtn: {
-                const int dir = sender == Sender::decTimeBtn ? -1 : 1;
-                if (view.dataMode == DataMode::Climate) {
-                    ChangeMonth(dir);
-                    break;
-                }
-                NowBtn->setChecked(false);
-                if (step < 0.0001) {
-                    const int index = AutoStep(dir);
-                    if (index >= 0) {
-                        view.LoadTermFileAs(tm.CurrentSynopFile);
-                        UpdateSynopTimeBox(index);
-                    }
-                    double t = 0;
-                    if (SynopTimeBox->currentItem() &&
-                        TimeBoxEntryDate(platform::ToCp1252(SynopTimeBox->currentItem()->text()), t))
-                        tm.TermDateTime = t;
-                    RefreshMap();
-                    break;
-                }
-                const TermStep next = StepTerm(tm.TermDateTime, dir, step, now, IsUpperAir(view.dataMode));
-                tm.TermDateTime = next.term;
-                if (next.toNow) {
-                    navigator_.SetBusy(false);
-                    GetTERMIN(Sender::NowBtn);
-                    return;
-                }
-                LoadTerm();
-                break;
-            }
-            case Sender::SynopTimeBox:
-                tm.TermDateTime = TimeBox2DateTime();
-                RefreshMap();
-                break;
-            case Sender::TERMINPanel:
-            case Sender::OpenFileMN: {
-                ManualFileFlag = true;
-                if (SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
-                    ShowTimeBox();
-                    break;
-                }
-                OBSPlotter().CurrentFile.clear();
-                if (tm.TermDateTime < now && !termUnknown_)
-                    tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
-                std::string file = tm.CurrentSynopFile;
-                const TDateTime before = tm.TermDateTime;
-                if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
-                    termUnknown_ = tm.TermDateTime == 0;
-                    view.LoadTermFileAs(file);
-                    UpdateSynopTimeBox(-1);
-                    if (SynopTimeBox->count() > 1) ShowTimeBox();
-                    if (SynopTimeBox->count() == 0) {
-                        // A file without a report: the term stays, the map of the file says why it is empty.
-                        if (tm.TermDateTime == 0) tm.TermDateTime = before;
-                        RefreshMap();
-                    }
-                }
-                if (SynopTimeBox->count() == 1) LoadTerm();
-                break;
-            }
-            case Sender::OpenSynopMN: {
-                SetDataMode(DataMode::Synop);
-                std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
-                const TDateTime before = tm.TermDateTime;
-                if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
-                    lastOpenedSynop_ = file;
-                    // A name without a date: the term of the file's first report.
-                    termUnknown_ = tm.TermDateTime == 0;
-                    view.LoadTermFileAs(file);
-                    view.RedrawAndStoreMap(true, false);
-                    UpdateSynopTimeBox(-1);
-                    if (tm.TermDateTime == 0) tm.TermDateTime = before;  // none either: the term stays
-                    RefreshMap();
-                }
-                break;
-            }
-            case Sender::SingleDateMN: {
-                TDateTime start = tm.TermDateTime, end = tm.TermDateTime;
-                int hours = 0;
-                if (!IsInteractive()) break;  // a batch run opens no dialog
-                if (DlgTimeInterval(start, end, hours, false)) {
-                    tm.TermDateTime = start;
-                    LoadTerm();
-                }
-                break;
-            }
-            case Sender::Server24hMN:
-                OBSPlotter().CurrentFile.clear();
-                if (synopMode && fetch(tm.TermDateTime - 1, tm.TermDateTime, 1)) UpdateSynopTimeBox(-1);
-                RefreshMap();
-                break;
-            case Sender::ServerThisDateMN:
-            case Sender::ServerSingleDateMN:
-            case Sender::ServerTimeSpanMN: {
-                ManualFileFlag = true;
-                const ServerPeriod period = ServerPeriodFor(sender, tm.TermDateTime, step);
-                TDateTime from = period.from, to = period.to;
-                int hourStep = period.hourStep;
-                if (sender != Sender::ServerThisDateMN &&
-                    (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
-                    break;
-                if (synopMode) {
-                    OBSPlotter().CurrentFile.clear();
-                    bool came = false;
-                    if (to < now) {
-                        came = fetch(from, to, hourStep);
-                    } else if (from > now) {
-                        ForecastSource fcs;
-                        fcs.pattern = Settings().fcs_file;
-                        const std::string before = tm.CurrentSynopFile;
-                        serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern,
-                                                     ConfiguredForecastSourceDir(fcs), 0, hourStep, from, to);
-                        came = tm.CurrentSynopFile != before;
-                    } else {
-                        tm.TermDateTime = now;
-                        came = fetch(from, now, hourStep);
-                    }
-                    if (!came) {
-                        navigator_.SetBusy(false);
-                        GetTERMIN(Sender::NowBtn);
-                        navigator_.SetBusy(true);
-                    }
-                    UpdateSynopTimeBox(-1);
-                } else if (IsUpperAir(view.dataMode)) {
-                    FetchTempPeriod(from, to, hourStep);
-                }
-                tm.TermDateTime = from;
-                LoadTerm();
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        // With "master" on a failure is logged and the window goes on; else it is shown.
-        if (MasterMode || !IsInteractive())
-            AppendLogLine(std::string(), std::string("GetTERMIN: ") + e.what(), 1);
-        else
-            platform::CurrentPrompter().Message(e.what(), platform::MessageKind::Error);
-    }
-    EnableForecastMenu();
-    LastUpdateTime = NowUTC();
-    Gauge->hide();
-    Timer->start();
-    if (const std::optional<Sender> next = navigator_.End()) GetTERMIN(*next);
+    timeBoxes_.SetTimeScrollMenu();
+    if (IsSurface(view.dataMode)) menus_.EnableForecastMenu();
 }
 
 void TMetViewForm::RefreshMap() {
@@ -641,7 +351,7 @@ void TMetViewForm::RefreshMap() {
         GetHelpContext(View().dataMode,
                        IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode, HelpBrowser());
     SetHeader();
-    UpdateShowHiddenMN();
+    menus_.UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));
     const Rgb c = View().countColour;
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
@@ -656,7 +366,7 @@ void TMetViewForm::RefreshMap() {
         statusBar()->clearMessage();
         emptyNoticeShown_ = false;
     }
-    CheckNowBtn();
+    termView_.CheckNowBtn();
     InitButtons();
     ShowImage();
 }
@@ -716,58 +426,6 @@ void TMetViewForm::RestoreWindowGeometry() {
     const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
     const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
     move(left, top);
-}
-
-void TMetViewForm::CheckNowBtn() {
-    NowBtn->setChecked(NowButtonDown(CurrentTerm().TermDateTime, NowUTC(), Settings().timestep));
-}
-
-void TMetViewForm::TimerTimer() {
-    TermModel& tm = CurrentTerm();
-    const TDateTime now = NowUTC();
-    // The term follows the clock while the Now button is down; a moved term is
-    // loaded at once, so that what is shown names what is drawn. Batch runs
-    // never step the term by the clock.
-    const TDateTime followed = FollowClock(tm.TermDateTime, now, Settings().timestep, NowBtn->isChecked());
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    DecodeDateTime(now, y, mo, d, h, mi, s, ms);
-    TimePanel->setText(QString("%1:%2").arg(h, 2, 10, QChar('0')).arg(mi, 2, 10, QChar('0')));
-    if (!IsInteractive()) return;
-    if (followed != tm.TermDateTime) {
-        tm.TermDateTime = followed;
-        GetTERMIN(Sender::Timer);
-        return;
-    }
-    const int update = Program().auto_update;
-    if (std::abs(update) < 1) {
-        updategauge->hide();
-        return;
-    }
-    const int elapsed = RoundHalfEven((now - LastUpdateTime) * 86400, 0);
-    updategauge->setMaximum(std::abs(update) * 60);
-    updategauge->setValue(std::clamp(elapsed, 0, std::abs(update) * 60));
-    updategauge->show();
-    if (elapsed / 60 < std::abs(update)) return;
-    if (navigator_.Busy()) return;  // a term request is fetching; the next tick tries again
-    LastUpdateTime = now;
-    if (update < 0 || isMinimized()) return;
-    // The window answers while the files come; a term asked for meanwhile waits for the fetch.
-    navigator_.SetBusy(true);
-    bool stopped = false, synopCame = false, tempCame = false;
-    {
-        serversync::FetchScope fetch;  // one Esc ends both passes
-        std::string synop = tm.CurrentSynopFile;
-        synopCame = serversync::FetchServerFiles(synop, View().WorkingSynopPattern(), Settings().DCB_server, 0, 1,
-                                                 now - 0.125, now);
-        std::string temp = tm.CurrentTempFile;
-        tempCame = serversync::FetchServerFiles(temp, Program().TLP_file, Program().TLP_server, 0, 1, now - 0.5, now);
-        stopped = fetch.Stopped();
-    }
-    if (const std::optional<Sender> next = navigator_.End()) {
-        GetTERMIN(*next);
-    } else if ((synopCame || tempCame) && !stopped) {  // after Esc nothing more is asked of the servers
-        GetTERMIN(Sender::None);
-    }
 }
 
 void TMetViewForm::UpdateON() {
@@ -866,9 +524,13 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
             EndToolModes();
             break;
         case Qt::Key_Left:
-        case Qt::Key_Up: GetTERMIN(Sender::decTimeBtn); break;
+        case Qt::Key_Up:
+            termView_.GetTERMIN(Sender::decTimeBtn);
+            break;
         case Qt::Key_Right:
-        case Qt::Key_Down: GetTERMIN(Sender::incTimeBtn); break;
+        case Qt::Key_Down:
+            termView_.GetTERMIN(Sender::incTimeBtn);
+            break;
         default: QMainWindow::keyPressEvent(e); return;
     }
     e->accept();
@@ -911,7 +573,8 @@ void TMetViewForm::HiLoBtnClick(const char* control) {
     // A text count of 0 leaves the output window as it was.
     if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
     // As wide as the ranking's lines, not as the main window.
-    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode), "", "");
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode, CurrentTerm().TermDateTime),
+                 "", "");
 }
 
 void TMetViewForm::HitListBtnClick(bool fromButton) {
@@ -921,9 +584,11 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
         if (entry > 0) {
             SetSelectedObs(OBSPlotter(), entry);
             // The window shows the list (the station picture when the list has no lines), sized to it.
-            const std::string caption = ExtremeList().textCount > 0
-                                            ? GetLangText(593) + " : " + MapParamCaption(View().surfaceCode)
-                                            : GetLangText(594);
+            const std::string caption =
+                ExtremeList().textCount > 0
+                    ? GetLangText(593) + " : " +
+                          MapParamCaption(View().surfaceCode, CurrentTerm().TermDateTime)
+                    : GetLangText(594);
             ShowStationImage(0, caption);
         }
     }
@@ -936,7 +601,7 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
 void TMetViewForm::GTSmnClick() {
     if (!FileExists(kGtsRangeFile)) return;
     TDisplayForm& out = DisplayForm();
-    GTSStatistics(OBSPlotter(), kGtsRangeFile);
+    GTSStatistics(OBSPlotter(), CurrentTermFiles(), kGtsRangeFile);
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
 }
 
@@ -944,8 +609,137 @@ void TMetViewForm::SaveINIBtnClick() {
     SaveINI(ConfigPanel->ItemIndex(), [this] { SetInitialConditions(); });
 }
 
-PeriodChoice TMetViewForm::Periods() const {
-    return PeriodChoice{Settings().wind_ref, Program().ssd_ref, panels_.SoilDepth};
+void TMetViewForm::InitButtons() {
+    ButtonInputs inputs = CurrentButtonInputs();
+    inputs.soilDepth = panels_.SoilDepth;
+    inputs.colourCode = ColourCode;
+    inputs.nilReports = NilReports;
+    const ButtonRules rules = InitButtonRules(inputs);
+    ApplyButtonRules(*this, rules);
+    ApplyDisplayRules(rules);
+    // the climate map needs the climate file
+    if (!ClimateFileExists()) KlimaBtn->setEnabled(false);
+}
+
+void TMetViewForm::ConfigPanelClick(bool fromPanel) {
+    View().zoomLevel = 0;
+    const TDateTime term = CurrentTerm().TermDateTime;
+    // A favourite stands outside A-D: it carries no letter.
+    SelectConfiguration(fromPanel ? ConfigPanel->ItemIndex() : -1, fromPanel, Program().ini);
+    menus_.ApplyLanguage();
+    FirstShow = true;
+    FormShow();
+    if (IsInteractive()) {
+        CurrentTerm().TermDateTime = term;
+        termView_.GetTERMIN(Sender::None);
+    }
+    ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
+    ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+}
+
+void TMetViewForm::RelabelTerm() {
+    TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
+    if (!FirstShow && View().dataMode == DataMode::Climate) ChangeMonth(0);
+}
+
+void TMetViewForm::ConnectParts() {
+    // The term buttons and panel, the map's zoom buttons, help and settings.
+    for (const auto& [button, sender] :
+         {std::pair{NowBtn, Sender::NowBtn}, std::pair{decTimeBtn, Sender::decTimeBtn},
+          std::pair{incTimeBtn, Sender::incTimeBtn}})
+        connect(button, &QToolButton::clicked, this, [this, sender] { termView_.GetTERMIN(sender); });
+    connect(TERMINPanel, &QPushButton::clicked, this, [this] { termView_.GetTERMIN(Sender::TERMINPanel); });
+    connect(ZoomInBtn, &QToolButton::clicked, this, [this] { mapArea_.ZoomInMNClick(MapSender::ZoomInBtn); });
+    connect(ZoomOutBtn, &QToolButton::clicked, this,
+            [this] { mapArea_.ZoomOutMNClick(MapSender::ZoomOutBtn); });
+    connect(AutoZoomBtn, &QToolButton::clicked, this, [this] { mapArea_.AutoZoomBtnClick(); });
+    connect(HelpBtn, &QToolButton::clicked, this, [this] { menus_.HilfeMNClick(false); });
+    connect(SettingsBtn, &QToolButton::clicked, this, [this] { menus_.ConfigMNClick("SettingsBtn"); });
+    // A click switches; the first show sets the index without one.
+    connect(ConfigPanel->Buttons(), &QButtonGroup::idClicked, this, [this] { ConfigPanelClick(true); });
+    connect(HiBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("HiBtn"); });
+    connect(LoBtn, &QToolButton::clicked, this, [this] { HiLoBtnClick("LoBtn"); });
+    connect(HitListBtn, &QToolButton::clicked, this, [this] { HitListBtnClick(true); });
+    connect(TimeStepPanel, &QPushButton::clicked, this, [this] {
+        TimeScrollMenu->popup(
+            mapToGlobal(QPoint(TERMINPanel->mapTo(this, QPoint(0, 0)).x(), height() - 100)));
+    });
+    // The data modes.
+    connect(SynopBtn, &QToolButton::clicked, this, [this] {
+        SetDataMode(DataMode::Synop);
+        View().RedrawAndStoreMap(true, false);
+        if (!FirstShow) RefreshMap();
+        // A term with flagged reports shows the next of them.
+        TOBSPlotter& p = OBSPlotter();
+        if (!FirstShow && p.Labels.flaggedReports && SelectNextFlaggedObs(p)) ShowStationImage(5);
+    });
+    connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
+    connect(TempBtn, &QToolButton::clicked, this, [this] {
+        SetDataMode(DataMode::Temp);
+        View().RedrawAndStoreMap(true, false);
+        if (!FirstShow) RefreshMap();
+    });
+
+    // The menu items of the term, the window and the map.
+    for (const TermMenuItem& it : TermMenuItems()) {
+        const Sender sender = it.request;
+        connect(menus_.Item(it.name), &QAction::triggered, this,
+                [this, sender] { termView_.GetTERMIN(sender); });
+    }
+    connect(menus_.Item("SaveINIMN"), &QAction::triggered, this, &TMetViewForm::SaveINIBtnClick);
+    connect(menus_.Item("SeeReiseStatMN"), &QAction::triggered, this, [this] {
+        Timer->stop();
+        ShipVoyageReport(CurrentTerm().CurrentSynopFile);
+        Timer->start();
+    });
+    connect(menus_.Item("PrintMN"), &QAction::triggered, this, [this] {
+        Timer->stop();
+        RunMapPrint(this, View());
+        if (!ExtremeListNotEmpty(ExtremeList()))
+            View().highs = View().lows = false;  // a hardcopy ends the ranking
+        InitButtons();
+        ShowImage();
+        SetHeader();
+        Timer->start();
+    });
+    connect(menus_.Item("DiagramMN"), &QAction::triggered, this, &TMetViewForm::DiagramMNClick);
+    connect(menus_.Item("SaveasABCD"), &QAction::triggered, this,
+            [this] { SaveasABCD(true, [this] { SetInitialConditions(); }); });
+    connect(menus_.Item("SaveFavoriteMN"), &QAction::triggered, this, [this] {
+        DateiName rec = PathRecord(Program().favourites);
+        rec.name.assign(1, '*');
+        if (FileSaveDialog("INI|*.ini", rec) == 0) SaveFavourite(rec, [this] { SetInitialConditions(); });
+    });
+    BuildParamMenus(
+        ParamMenu, [this] { return panels_.Periods(); }, [this](int code) { SelectMapParameter(code); },
+        [this](const std::string& control) { TempMNClick(control); });
+    if (QMenu* climate = ParamMenu->findChild<QMenu*>("ParamClimateMenu")) {
+        climate->addSeparator();
+        QAction* values = climate->addAction(Q(GetLangText(365)));
+        values->setObjectName("KlimawerteMN");
+        connect(values, &QAction::triggered, this, &TMetViewForm::ShowClimateData);
+    }
+    for (const MapMenuItem& it : MapMenuItems()) {
+        const MapSender sender = it.sender;
+        std::function<void()> run;
+        switch (it.command) {
+            case MapMenuItem::Command::Choose:
+                run = [this, sender] { mapArea_.ReadKarteMNClick(sender); };
+                break;
+            case MapMenuItem::Command::ZoomIn:
+                run = [this, sender] { mapArea_.ZoomInMNClick(sender); };
+                break;
+            case MapMenuItem::Command::ZoomOut:
+                run = [this, sender] { mapArea_.ZoomOutMNClick(sender); };
+                break;
+            case MapMenuItem::Command::StepIn:
+                run = [this, sender] { mapArea_.StepInMNClick(sender); };
+                break;
+        }
+        connect(menus_.Item(it.name), &QAction::triggered, this, run);
+    }
+    connect(GTSmn, &QAction::triggered, this, &TMetViewForm::GTSmnClick);
+    connect(menus_.Item("HiListMN"), &QAction::triggered, this, [this] { HiLoBtnClick("HiListMN"); });
 }
 
 }  // namespace nv

@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the map of the current term with its buttons, time boxes,
-// menus and timers. It shows what the map view draws and turns every way of
-// choosing a term into GetTERMIN.
+// menus and timers. It shows what the map view draws; its term view turns every
+// way of choosing a term into the term's files and map. The window is made of
+// parts (the panels, the time boxes, the menus, the map's zoom, the term view),
+// each with the controls it builds and a narrow Host of what it asks of the window.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
@@ -11,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/datamode.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
 #include "shell/termnavigator.h"
 #include "shell/ui/buttonpanels.h"
 #include "shell/ui/mainmenus.h"
 #include "shell/ui/maparea.h"
+#include "shell/ui/termview.h"
 #include "shell/ui/timeboxes.h"
 
 class QAction;
@@ -45,7 +48,15 @@ struct ButtonInputs;
 struct ButtonRules;
 struct PeriodChoice;
 
-class TMetViewForm : public QMainWindow {
+class TMetViewForm : public QMainWindow,
+                     public PanelControls,
+                     public TimeBoxControls,
+                     public MenuControls,
+                     public MapClick,
+                     private ButtonPanels::Host,
+                     private MainMenus::Host,
+                     private MapArea::Host,
+                     private TermView::Host {
     Q_OBJECT
 public:
     explicit TMetViewForm(QWidget* parent = nullptr);
@@ -56,61 +67,35 @@ public:
     // Map commands that care who asked.
     using MapSender = MapArea::Sender;
 
+    // The window's parts.
+    ButtonPanels& Panels() { return panels_; }
+    TimeBoxes& Boxes() { return timeBoxes_; }
+    MainMenus& Menus() { return menus_; }
+    MapArea& Map() { return mapArea_; }
+    TermView& Terms() { return termView_; }
+
     void FormShow();
-    // Captions of menus and buttons in the current language.
-    void ApplyLanguage() { menus_.ApplyLanguage(); }
-    void GetTERMIN(Sender sender);
-    void RefreshMap();
-    void SetHeader();
-    void CheckNowBtn();
+    void RefreshMap() override;
+    void SetHeader() override;
     // Which controls are visible, enabled and down, from the button rules.
-    void InitButtons() { panels_.InitButtons(); }
-    void SetDataMode(DataMode mode);
+    void InitButtons() override;
+    void SetDataMode(DataMode mode) override;
     // An upper-air item of the parameter menu: its code, then the upper-air map.
     void TempMNClick(const std::string& control);
-    void SetTimeScrollMenu() { timeBoxes_.SetTimeScrollMenu(); }
-    void SetTimeScrollHint() { timeBoxes_.SetTimeScrollHint(); }
-    void TimerTimer();
-    // The time-box routines work on the SYNOP box unless given the TEMP box.
-    bool UpdateSynopTimeBox(int index) { return timeBoxes_.UpdateSynopTimeBox(index); }
-    bool SetTimeBoxIndex(QListWidget* box = nullptr) { return timeBoxes_.SetTimeBoxIndex(box); }
-    void ShowTimeBox(QListWidget* box = nullptr) { timeBoxes_.ShowTimeBox(box); }
-    int TimeBox2count(const QListWidget* box = nullptr) const { return timeBoxes_.TimeBox2count(box); }
-    double TimeBox2DateTime(QListWidget* box = nullptr) { return timeBoxes_.TimeBox2DateTime(box); }
-    void TimeScrollMNClick(double step) { timeBoxes_.TimeScrollMNClick(step); }
-    // The term's file chosen by hand; false on cancel or a file of the server directory.
-    bool OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern);
-    // Auto step through the time box or to the next existing file: the index to
-    // select after a reload (0 first, 999 last), -1 when no reload is needed.
-    int AutoStep(int dir);
-    int AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile);
     void UpdateON();
     void UpdateOFF();
     void SetInitialConditions();
 
-    // Map choice and zoom.
-    void ReadKarteMNClick(MapSender sender) { mapArea_.ReadKarteMNClick(sender); }
-    void ZoomOutMNClick(MapSender sender) { mapArea_.ZoomOutMNClick(sender); }
-    void ZoomInMNClick(MapSender sender) { mapArea_.ZoomInMNClick(sender); }
-    void StepInMNClick(MapSender sender) { mapArea_.StepInMNClick(sender); }
-    void AutoZoomBtnClick() { mapArea_.AutoZoomBtnClick(); }
-    void MapMouseDown(int x, int y, Qt::MouseButton button) { mapArea_.MapMouseDown(x, y, button); }
-    void MapMouseMove(int x, int y) { mapArea_.MapMouseMove(x, y); }
-    void MapMouseUp(int x, int y) { mapArea_.MapMouseUp(x, y); }
-    void SelectMapParameter(int code);
-    // Help button and menu; the contents item starts at the welcome page.
-    void HilfeMNClick(bool contents) { menus_.HilfeMNClick(contents); }
+    void SelectMapParameter(int code) override;
     // Climate map of a code (data mode 5), the month steps and the station's normals.
     void KlimaMNClick(int code);
-    void ChangeMonth(int step);
+    void ChangeMonth(int step) override;
     void ShowClimateData();
-    // The favourites window, created on first use.
-    void ShowFavourites() { menus_.ShowFavourites(); }
-    void SetUnitButtons() { panels_.SetUnitButtons(); }
     // Saves into the main file and the configuration of the panel (or all four).
-    void SaveINIBtnClick();
-    // The periods the parameter items read.
-    PeriodChoice Periods() const;
+    void SaveINIBtnClick() override;
+    // Switches to a configuration: from the panel its file A-D, from the favourites
+    // window the settings file it chose; then the whole first show.
+    void ConfigPanelClick(bool fromPanel) override;
     MapView& View();
 
     // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
@@ -118,34 +103,7 @@ public:
     // fromButton: the current hit-list entry's station picture; always ends the ranking.
     void HitListBtnClick(bool fromButton);
     void GTSmnClick();
-    void EnableForecastMenu() { menus_.EnableForecastMenu(); }
-    void UpdateShowHiddenMN() { menus_.UpdateShowHiddenMN(); }
 
-    // Controls, named as the rest of the program knows them.
-    QScrollArea* ScrollBox;
-    QLabel* Image;
-    QLineEdit* InvisibleEdit;
-    QToolButton* NowBtn;
-    QToolButton* decTimeBtn;
-    QToolButton* incTimeBtn;
-    QPushButton* TERMINPanel;
-    QPushButton* TimeStepPanel;
-    QToolButton* SynopBtn;
-    QToolButton* TempBtn;
-    QToolButton* KlimaBtn;
-    QWidget* SpeedButtonPanel;
-    QWidget* SynopTimePanel;
-    QListWidget* SynopTimeBox;
-    QLabel* TimePanel;
-    QLabel* OBSCountPanel;
-    QLabel* SpeciPanel;
-    QLabel* CursorPanel;
-    QProgressBar* Gauge;
-    QProgressBar* updategauge;
-    QMenu* TimeScrollMenu;
-    QMenu* ParamMenu;
-    QMenu* FileMenu;
-    QMenu* SettingsMenu;
     QTimer* Timer;
     QTimer* LogoTimer;
     // Redraws the polygon map for the window's new size once the resizing rests.
@@ -153,26 +111,6 @@ public:
     void FollowWindow();
     // The window's size and place of the map settings, within the screen.
     void RestoreWindowGeometry();
-    QToolButton* ZoomInBtn;
-    QToolButton* ZoomOutBtn;
-    QToolButton* AutoZoomBtn;
-    QToolButton* DiskSpaceBtn;
-    QToolButton* HelpBtn;
-    QToolButton* HiBtn;
-    QToolButton* LoBtn;
-    QToolButton* HitListBtn;
-    QAction* GTSmn;
-    QAction* ShowHiddenMN;
-    QToolButton* SettingsBtn;
-    // Configurations A-D, and the panels of unit, reference and period buttons
-    // above the map, shown while their parameter is.
-    RadioGroup* ConfigPanel;
-    QWidget* TopPanel;
-    QWidget *WindRefPanel, *SSDRefPanel, *BOTPanel, *SigWxPanel, *QFFPanel, *RRRpanel, *WindUnitPanel,
-        *TempUnitPanel, *PrecipUnitPanel, *VisUnitPanel, *TmaxPanel;
-    QMenu* MapMenu;
-    QMenu* MapPopMenu;
-    QWidget* SelectionOverlay;
 
     // Mouse on the map, its menus and the station search (mapmouse.cpp).
     void BuildMapInteraction();
@@ -207,8 +145,6 @@ public:
     void ProjektionClick(int projection);
     void DrawNewMap();
     void RefreshBtnClick();
-    // The settings dialog on the page of the control that asked (by object name).
-    void ConfigMNClick(const std::string& control) { menus_.ConfigMNClick(control); }
     void UpdateCursorPanel(const std::string& text, bool bold);
     void UpdateBevels();
     void CursorPanelMouseMove();
@@ -312,15 +248,9 @@ public:
     // requests of the TEMP modes, the level and upper-wind buttons and the
     // sounding items of the map.
     void BuildUpperAirControls();
-    bool UpdateTempTimeBox(int index);
-    bool ShowModeTimeBox();
-    // The TEMP branches of GetTERMIN; false when the request is not theirs.
-    bool TempTermRequest(Sender sender);
-    // Server period items in the TEMP modes: the TEMP files of the period.
-    void FetchTempPeriod(double from, double to, int hourStep);
-    void GeoPotBtnClick(const char* button);
-    void FF300btnClick(const char* button);
-    void MeterBtnClick(const char* button);
+    void GeoPotBtnClick(const char* button) override;
+    void FF300btnClick(const char* button) override;
+    void MeterBtnClick(const char* button) override;
     // A surface item in a TEMP mode: the station label it stands for (any other
     // item keeps the last label) becomes the upper-air code.
     void UpperAirLabelClick(int surfaceCode);
@@ -332,9 +262,6 @@ public:
     // The sun-and-moon window of the map's selected sounding.
     void SunMoonForSelectedTemp();
     void DiagramMNClick();
-    QWidget* TempTimeBoxPanel = nullptr;
-    QListWidget* TempTimeBox = nullptr;
-    QWidget *GLevelPanel = nullptr, *UpperWindPanel = nullptr, *HeightUnitPanel = nullptr;
 
     // Display switches: which stations, markers or wind barbs, spacing, sizes, frames.
     QWidget *DisplayPanel = nullptr, *PlusMinusPanel = nullptr, *PositionOffsetSpin = nullptr,
@@ -358,13 +285,7 @@ public:
     bool ColourCode = false, NilReports = false;
     int Ww96Remembered = 0;  // the surface code before ww96Btn went down
 
-
-    double LastUpdateTime = 0;
-    int ClickX = 0, ClickY = 0;
-    bool ZoomArmed = false;
-
     bool FirstShow = true;
-    bool Busy() const { return navigator_.Busy(); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -375,29 +296,28 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // The parts the window is composed of, built in this order.
-    friend class ButtonPanels;
-    friend class TimeBoxes;
-    friend class MainMenus;
-    friend class MapArea;
-    ButtonPanels panels_{*this};
-    TimeBoxes timeBoxes_{*this};
-    MainMenus menus_{*this};
-    MapArea mapArea_{*this};
+    // The parts the window is composed of, built in this order (the term view is the
+    // time boxes' host; the menus name the boxes).
+    ButtonPanels panels_{*this, *this, *this};
+    TermView termView_{*this, *this, *this, timeBoxes_, menus_, *this};
+    TimeBoxes timeBoxes_{*this, *this, *this, termView_};
+    MainMenus menus_{*this, *this, timeBoxes_, *this};
+    MapArea mapArea_{*this, *this, *this, *this};
+    // The parts' controls connected to the window's actions and to each other.
+    void ConnectParts();
+    bool IsFirstShow() const override { return FirstShow; }
+    void RelabelTerm() override;
+    QTimer& TermTimer() override { return *Timer; }
     void BuildDisplayPanel();
     void ApplyDisplayRules(const ButtonRules& rules);
     void ShowImage();
-    void LoadTerm();
-    TermNavigator navigator_;
     QElapsedTimer gaugeMoved_;  // since the gauge's last move
     static constexpr qint64 kGaugeMoveMs = 100;
     bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
-    bool selecting_ = false;
     bool panning_ = false;
     bool navDrawing_ = false;
     int detailEntry_ = 0;  // the report the detail picture shows
     std::vector<std::uint8_t> clickedRecord_;  // the record of SelectedEntry at the click
-    void StartRubberBand(int x, int y) { mapArea_.StartRubberBand(x, y); }
     void FinishSelection(int x, int y);
     void PlacePictures(const QRect& panel);
     void WriteStationCopies(double west, double east, double north, double south);
@@ -406,11 +326,7 @@ private:
     int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
     std::string savedCaption_;  // the caption under the note; SetHeader keeps it current
     std::string hint_;          // the note in the caption while a tool waits for a click
-    bool termUnknown_ = false;
     bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
-    std::string lastOpenedSynop_;
-    std::string lastOpenedTemp_;
-    std::string tempBoxFile_;  // the TEMP file the TEMP box lists
 };
 
 }  // namespace nv

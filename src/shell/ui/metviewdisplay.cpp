@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "archive/icons.h"
-#include "foundation/shellservices.h"
+#include "foundation/shellsettings.h"
 #include "shell/buttonrules.h"
 #include "shell/hitlist.h"
 #include "shell/mapview.h"

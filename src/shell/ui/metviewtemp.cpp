@@ -10,7 +10,9 @@
 #include "astro/ui/dsunmoon.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtimezone.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/cp1252.h"
 #include "shell/mapinteract.h"
 #include "shell/mapview.h"
@@ -61,13 +63,14 @@ void SetDiagramWindowSources() {
 
 void ShowDiagramWindow() {
     SetDiagramWindowSources();
+    DiagramForm().SetTempFile(CurrentTerm().CurrentTempFile);
     DiagramForm().Open();
 }
 
 // The map's selected sounding into the diagram window, three at most.
 bool AddToDiagramWindow(const std::string& header) {
     SetDiagramWindowSources();
-    return DiagramForm().AddSounding(header);
+    return DiagramForm().AddSounding(header, CurrentTerm().CurrentTempFile);
 }
 
 }  // namespace
@@ -77,12 +80,11 @@ void TMetViewForm::DiagramMNClick() { ShowDiagramWindow(); }
 void TMetViewForm::TempTimeSeriesMenuClick(int item) {
     HelpBrowser() = item == 0 ? "tlstation.htm#tabelle" : "tlstation.htm#serie";
     SetTempSources();
-    ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime);
+    ShowTempTimeSeries(item, TempMapSelectedName(TheTempMap()), CurrentTerm().TermDateTime,
+                       CurrentTerm().CurrentTempFile);
 }
 
 void TMetViewForm::BuildUpperAirControls() {
-    connect(TempTimeBox, &QListWidget::itemClicked, this, [this] { GetTERMIN(Sender::TempTimeBox); });
-
     // The file items of the other data kinds follow the SYNOP item.
     struct FileItem {
         const char* name;
@@ -100,7 +102,7 @@ void TMetViewForm::BuildUpperAirControls() {
         a->setObjectName(it.name);
         FileMenu->insertAction(after, a);
         const Sender sender = it.sender;
-        connect(a, &QAction::triggered, this, [this, sender] { GetTERMIN(sender); });
+        connect(a, &QAction::triggered, this, [this, sender] { termView_.GetTERMIN(sender); });
     }
 
     // The sounding items of the map's pop-up menu.
@@ -114,129 +116,6 @@ void TMetViewForm::BuildUpperAirControls() {
     QAction* eval = TempTimeSeriesMenu->addAction(Q(GetLangText(363)));
     eval->setObjectName("TempEvalMN");
     connect(eval, &QAction::triggered, this, &TMetViewForm::TempEvalMNClick);
-}
-
-bool TMetViewForm::UpdateTempTimeBox(int index) {
-    View().LoadTempFile();
-    const std::string file = CurrentTerm().CurrentTempFile;
-    // The station list belongs to the file the box lists.
-    if (file != tempBoxFile_) {
-        TempMapClear(TheTempMap());
-        tempBoxFile_ = file;
-    }
-    TempTimeBox->clear();
-    {
-        TTempFile f;
-        std::vector<std::string> headers;
-        TempHeaderList(f, headers);
-        for (const std::string& entry : ReduceDateTimeList(headers, "")) TempTimeBox->addItem(Q(entry));
-    }
-    const int n = TempTimeBox->count();
-    if (index >= 0 && n > 0) {
-        TempTimeBox->setCurrentRow(index == 999 ? n - 1 : std::min(index, n - 1));
-        return true;
-    }
-    return SetTimeBoxIndex(TempTimeBox);
-}
-
-bool TMetViewForm::ShowModeTimeBox() {
-    const DataMode mode = View().dataMode;
-    if (IsUpperAir(mode) && TempTimeBox->count() > 1 && !TempTimeBoxPanel->isVisible()) {
-        ShowTimeBox(TempTimeBox);
-        return true;
-    }
-    if (IsSurface(mode) && SynopTimeBox->count() > 1 && !SynopTimePanel->isVisible()) {
-        ShowTimeBox(SynopTimeBox);
-        return true;
-    }
-    return false;
-}
-
-bool TMetViewForm::TempTermRequest(Sender sender) {
-    TermModel& tm = CurrentTerm();
-    MapView& view = View();
-    const bool tempMode = IsUpperAir(view.dataMode);
-    const TDateTime now = NowUTC();
-    switch (sender) {
-        case Sender::TempTimeBox:
-            tm.TermDateTime = TimeBox2DateTime(TempTimeBox);
-            LoadTerm();
-            return true;
-        case Sender::decTimeBtn:
-        case Sender::incTimeBtn: {
-            if (!tempMode || Settings().timestep >= 0.0001) return false;
-            NowBtn->setChecked(false);
-            const int dir = sender == Sender::decTimeBtn ? -1 : 1;
-            std::string file = tm.CurrentTempFile;
-            // A found file gives the term; its box is then listed anew.
-            const int index = AutoStep(dir, TempTimeBox, view.WorkingTempPattern(), file);
-            if (index >= 0) UpdateTempTimeBox(index);
-            double t = 0;
-            if (TempTimeBox->currentItem() && TimeBoxEntryDate(platform::ToCp1252(TempTimeBox->currentItem()->text()), t))
-                tm.TermDateTime = t;
-            view.LoadTermFile();
-            UpdateSynopTimeBox(-1);
-            RefreshMap();
-            return true;
-        }
-        case Sender::TERMINPanel:
-        case Sender::OpenFileMN: {
-            if (!tempMode) return false;
-            ManualFileFlag = true;
-            if (TempTimeBox->count() > 1 && !TempTimeBoxPanel->isVisible()) {
-                ShowTimeBox(TempTimeBox);
-                return true;
-            }
-            if (tm.TermDateTime < now) tm.CurrentTempFile = TermFilePath(view.WorkingTempPattern(), tm.TermDateTime);
-            std::string file = tm.CurrentTempFile;
-            if (!OpenDataFile(Program().TLP_server, file, view.WorkingTempPattern())) return true;
-            UpdateTempTimeBox(-1);
-            // A box of several terms is offered; one term (or an unlisted file) is drawn at once.
-            if (TempTimeBox->count() > 1)
-                ShowTimeBox(TempTimeBox);
-            else
-                LoadTerm();
-            return true;
-        }
-        case Sender::OpenTempsMN:
-        case Sender::OpenFCTMN: {
-            const bool forecast = sender == Sender::OpenFCTMN;
-            SetDataMode(forecast ? DataMode::TempForecast : DataMode::Temp);
-            const TForecastSource& fct = Program().upperAirForecast;
-            std::string file = !forecast && !lastOpenedTemp_.empty() ? lastOpenedTemp_ : tm.CurrentTempFile;
-            if (!OpenDataFile(forecast ? ForecastSourceDir(fct) : Program().TLP_server, file,
-                              forecast ? fct.pattern : view.WorkingTempPattern()))
-                return true;
-            if (!forecast) lastOpenedTemp_ = file;
-            view.RedrawAndStoreMap(true, false);
-            LoadTerm();
-            return true;
-        }
-        case Sender::OpenFCSMN: {
-            SetDataMode(DataMode::SynopForecast);
-            const TForecastSource& fcs = Program().surfaceForecast;
-            std::string file = tm.CurrentSynopFile;
-            if (!OpenDataFile(ForecastSourceDir(fcs), file, Settings().fcs_file)) return true;
-            view.LoadTermFileAs(file);
-            view.RedrawAndStoreMap(true, false);
-            UpdateSynopTimeBox(-1);
-            RefreshMap();
-            return true;
-        }
-        case Sender::Server24hMN:
-            if (!tempMode) return false;
-            FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
-            RefreshMap();
-            return true;
-        default: return false;
-    }
-}
-
-void TMetViewForm::FetchTempPeriod(double from, double to, int hourStep) {
-    std::string file = CurrentTerm().CurrentTempFile;
-    if (serversync::FetchServerFiles(file, View().WorkingTempPattern(), Program().TLP_server, 0, hourStep,
-                                     from, to))
-        UpdateTempTimeBox(-1);
 }
 
 void TMetViewForm::GeoPotBtnClick(const char* button) {
@@ -278,7 +157,9 @@ void TMetViewForm::UpperAirLabelClick(int surfaceCode) {
     RefreshMap();
 }
 
-void TMetViewForm::TempEvalMNClick() { EvaluateSelectedTemp(TheTempMap()); }
+void TMetViewForm::TempEvalMNClick() {
+    EvaluateSelectedTemp(TheTempMap(), CurrentTerm().CurrentTempFile);
+}
 
 void TMetViewForm::DiagramappendMNClick(bool append) {
     DiagramSetOption(GlobalDiagram(), append ? 1 : 0);
@@ -287,7 +168,8 @@ void TMetViewForm::DiagramappendMNClick(bool append) {
 
 void TMetViewForm::SunMoonForSelectedTemp() {
     TTemp t;
-    if (ReadSelectedTemp(TheTempMap(), t)) ShowSunMoonDialog(t.Name, t.DateTime, t.Lat, t.Lon);
+    if (ReadSelectedTemp(TheTempMap(), CurrentTerm().CurrentTempFile, t))
+        ShowSunMoonDialog(t.Name, t.DateTime, t.Lat, t.Lon);
 }
 
 bool TMetViewForm::AddSelectedTempToDiagram() {

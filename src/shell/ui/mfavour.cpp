@@ -13,7 +13,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
-#include "foundation/shellservices.h"
+#include "shell/termmodel.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/process.h"

@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 #include "shell/menutexts.h"
 #include "shell/paramtable.h"
+#include "shell/termmodel.h"
 #include "shell/ui/captions.h"
 #include "surface/synopstr.h"
 
@@ -24,7 +25,7 @@ std::string CaptionOf(const ParamItem& item) {
     std::string text = n > 0 ? GetLangText(n) : std::string();
     if (text.empty() || text == "nil") {
         if (item.family == ParamFamily::SurfaceItem && item.rule == CodeRule::Fixed)
-            text = MapParamCaption(item.value);
+            text = MapParamCaption(item.value, CurrentTerm().TermDateTime);
         else
             text = item.objectName;
     }

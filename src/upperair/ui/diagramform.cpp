@@ -30,6 +30,10 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filedialogs.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/canvas.h"
@@ -103,7 +107,10 @@ void TDiagramForm::FormShow(const std::string& mode) {
     const bool batch = batchMode_ == "tlogpd";
     addTempBtn->setVisible(!batch);
     xchgTempBtn->setVisible(!batch);
-    if (DiagramSoundingCount() == 0 && !unattended_ && IsInteractive()) TempSelectForm().exec();
+    if (DiagramSoundingCount() == 0 && !unattended_ && IsInteractive()) {
+        TempSelectForm().SetTempFile(tempFile_);
+        TempSelectForm().exec();
+    }
     DrawDiagram();
     if (ProfileBtn->isChecked()) Profile().FormShow();
 }
@@ -147,7 +154,7 @@ void TDiagramForm::VorTemps() {
     const std::string header = t->Header;
     const double when = t->DateTime;
     TTempTimeSeries s;
-    CollectTempTimeSeries(s, header, when - 1.5, when);
+    CollectTempTimeSeries(s, header, when - 1.5, when, tempFile_);
     // The series is sorted by file and so by time: the last three up to this sounding.
     std::vector<std::string> entries;
     for (const std::string& e : s.Entries) {
@@ -161,12 +168,10 @@ void TDiagramForm::VorTemps() {
     }
     if (entries.empty()) return;  // nothing found: the diagram keeps what it holds
     if (entries.size() > 3) entries.erase(entries.begin(), entries.end() - 3);
-    const std::string savedFile = CurrentTerm().CurrentTempFile;
     DiagramClearSoundings(GlobalDiagram());
     DiagramSelectEntries().clear();
     // Each load lists its sounding with the file it came from.
     for (int i = 1; i <= static_cast<int>(entries.size()); ++i) SelectTempListEntry(entries, i);
-    CurrentTerm().CurrentTempFile = savedFile;
     DrawDiagram();
 }
 
@@ -257,7 +262,8 @@ void TDiagramForm::Open() {
     activateWindow();
 }
 
-bool TDiagramForm::AddSounding(const std::string& header) {
+bool TDiagramForm::AddSounding(const std::string& header, const std::string& file) {
+    tempFile_ = file;
     TTempDiagram& d = GlobalDiagram();
     if (d.addOption == 0) {
         // Exchange: the picked sounding takes the place of those held.
@@ -267,7 +273,7 @@ bool TDiagramForm::AddSounding(const std::string& header) {
             return false;  // diagram and window stay as they are
         DiagramReset(d);
     }
-    if (!DiagramLoadTemp(d, header)) {
+    if (!DiagramLoadTemp(d, header, file)) {
         if (isVisible()) DrawDiagram();  // what is held now
         return false;
     }
@@ -744,11 +750,8 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
         }
         ok = r == RewriteResult::Done;
     } else {
-        const std::string saved = CurrentTerm().CurrentTempFile;
-        CurrentTerm().CurrentTempFile = t->FileName.Path();
         TTempFile f;
-        ok = TempFileCopySounding(f, t->Header, rec.Path(), lines);
-        CurrentTerm().CurrentTempFile = saved;
+        ok = TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), lines);
     }
     if (!ok) platform::CurrentPrompter().Message(GetLangText(134), platform::MessageKind::Error);
     RemarkPanel->hide();
@@ -770,9 +773,17 @@ void TDiagramForm::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
+namespace {
+TDiagramForm* diagramForm = nullptr;  // made on first use, lives as long as the program
+}  // namespace
+
 TDiagramForm& DiagramForm() {
-    static TDiagramForm* form = new TDiagramForm;
-    return *form;
+    if (!diagramForm) diagramForm = new TDiagramForm;
+    return *diagramForm;
+}
+
+TDiagramForm* DiagramFormIfMade() {
+    return diagramForm;
 }
 
 }  // namespace nv

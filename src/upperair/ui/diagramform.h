@@ -42,11 +42,15 @@ public:
     // Shows the window: sized to the screen before it appears the first time;
     // a window already open stays where it is and is redrawn.
     void Open();
-    // The map's sounding into the diagram, as the diagram's add option says:
-    // exchanged for those held, or added to them. With three held the user is
-    // asked whether to start afresh; "No" leaves diagram and window as they
-    // are. False when nothing was added.
-    bool AddSounding(const std::string& header);
+    // The map's sounding of header, read from file (the term's TEMP file), into the
+    // diagram, as the diagram's add option says: exchanged for those held, or added
+    // to them. With three held the user is asked whether to start afresh; "No"
+    // leaves diagram and window as they are. False when nothing was added.
+    bool AddSounding(const std::string& header, const std::string& file);
+    // The TEMP file the window's file items start from: the main window's term file,
+    // or the one opened here.
+    void SetTempFile(const std::string& file) { tempFile_ = file; }
+    const std::string& TempFile() const { return tempFile_; }
     void DrawDiagram();
     void UpdateLabels();
     // Draws the page on any canvas; kind 2 bitmap, 3 printer; page mode 1 or 2.
@@ -168,11 +172,14 @@ private:
         double mixing = 0, sun = 0, dewpoint = 0;
     } convection_;
     std::string batchMode_;
+    std::string tempFile_;
     double psychroT_ = 0, psychroP_ = 1000;
     double fogVisibility_ = 1000, fogTop_ = 9999, liftAmplitude_ = 0, liftLevel_ = 9999;
 };
 
-// The one diagram window.
+// The one diagram window, made on first use.
 TDiagramForm& DiagramForm();
+// The diagram window when it has been made, else null.
+TDiagramForm* DiagramFormIfMade();
 
 }  // namespace nv

@@ -25,6 +25,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filedialogs.h"
+#include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
@@ -443,14 +444,16 @@ void TDiagramForm::BuildMenus() {
     };
     QMenu* file = menuBar()->addMenu(LangText(6200));
     add(file, "OpenTlpMN", LangText(125), [this] {
-        DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+        DateiName rec = DateiNameOfPath(tempFile_);
         if (!FileSelectDialog(GetLangText(125), rec)) return;
-        CurrentTerm().CurrentTempFile = rec.Path();
+        tempFile_ = rec.Path();
+        TempSelectForm().SetTempFile(tempFile_);
         TempSelectForm().CreateHeaderList();
         TempSelectForm().exec();
         DrawDiagram();
     });
     add(file, "TempListeMN", LangText(618), [this] {
+        TempSelectForm().SetTempFile(tempFile_);
         TempSelectForm().exec();
         DrawDiagram();
     });
@@ -458,21 +461,16 @@ void TDiagramForm::BuildMenus() {
         TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
         if (!t) return;
         TTempFile f;
-        const std::string saved = CurrentTerm().CurrentTempFile;
         TempFileReadSounding(f, t->Header, t->FileName.Path());
-        CurrentTerm().CurrentTempFile = saved;
     });
     add(file, "SaveMN", LangText(6204), [] {
         DateiName rec;
         if (FileSaveDialog(GetLangText(611), rec) != 0) return;
-        const std::string saved = CurrentTerm().CurrentTempFile;
         for (int slot = 1; slot <= DiagramSoundingCount(); ++slot)
             if (TTemp* t = DiagramSoundingAt(slot)) {
-                CurrentTerm().CurrentTempFile = t->FileName.Path();
                 TTempFile f;
-                TempFileCopySounding(f, t->Header, rec.Path(), {});
+                TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), {});
             }
-        CurrentTerm().CurrentTempFile = saved;
     });
     add(file, "VorTempsMN", LangText(6205), [this] { VorTemps(); });
     add(file, "AuswertungMN", LangText(6206), [this] { Evaluate(100); });

@@ -110,20 +110,20 @@ void TTempSelectForm::FormShow() {
     NodubBtn->setText(LangText(623));
     CancelBtn->setText(LangText(624));
     OpenFileBtn->setText(LangText(625));
-    savedTempFile_ = CurrentTerm().CurrentTempFile;
+    savedTempFile_ = tempFile_;
     Fill(RecentSelectList, RecentEntries());
     SyncSelectList();
-    if (headers_.empty() || headerPath_ != CurrentTerm().CurrentTempFile) CreateHeaderList();
+    if (headers_.empty() || headerPath_ != tempFile_) CreateHeaderList();
     if (headers_.empty()) OpenFileBtnClick();
 }
 
 void TTempSelectForm::CreateHeaderList() {
     TTempFile f;
-    TempHeaderList(f, headers_);
+    TempHeaderList(f, tempFile_, headers_);
     StationList->clear();
     DateTimeList->clear();
     if (!headers_.empty()) StationBtnClick();
-    headerPath_ = CurrentTerm().CurrentTempFile;
+    headerPath_ = tempFile_;
 }
 
 void TTempSelectForm::StationBtnClick() {
@@ -218,21 +218,21 @@ void TTempSelectForm::CancelBtnClick() { reject(); }
 
 void TTempSelectForm::NoDubBtnClick() {
     TSoundingList list;
-    TempFileRemoveDuplicates(list);
+    TempFileRemoveDuplicates(tempFile_, list);
     CreateHeaderList();
 }
 
 void TTempSelectForm::OpenFileBtnClick() {
-    DateiName rec = DateiNameOfPath(CurrentTerm().CurrentTempFile);
+    DateiName rec = DateiNameOfPath(tempFile_);
     if (!FileSelectDialog(GetLangText(627), rec)) return;
-    CurrentTerm().CurrentTempFile = rec.Path();
+    tempFile_ = rec.Path();
     CreateHeaderList();
 }
 
 void TTempSelectForm::FormClose() {
     if (closed_) return;
     closed_ = true;
-    CurrentTerm().CurrentTempFile = savedTempFile_;
+    tempFile_ = savedTempFile_;
 }
 
 void TTempSelectForm::closeEvent(QCloseEvent* e) {

@@ -35,6 +35,10 @@ public:
     void OpenFileBtnClick();
     void FormClose();
 
+    // The TEMP file the window lists: set before it opens; a file opened in it
+    // stays until it closes, then the one it was given comes back.
+    void SetTempFile(const std::string& file) { tempFile_ = file; }
+    const std::string& TempFile() const { return tempFile_; }
     const std::vector<std::string>& Headers() const { return headers_; }
     const std::vector<std::string>& Selection() const { return selection_; }
 
@@ -51,6 +55,7 @@ private:
     void SyncSelectList();
     std::vector<std::string> headers_;
     std::string headerPath_;
+    std::string tempFile_;
     std::string savedTempFile_;
     bool closed_ = false;
     std::vector<std::string>& selection_;

@@ -19,11 +19,11 @@ TDisplayForm& TempSeriesOutput() {
     return form;
 }
 
-bool ShowTempTimeSeries(int item, const std::string& header, TDateTime end) {
+bool ShowTempTimeSeries(int item, const std::string& header, TDateTime end, const std::string& termFile) {
     if (header.size() < 5) return false;
     TTempTimeSeries& s = TempTimeSeries();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CollectTempTimeSeries(s, header, end - kTempSeriesDays, end);
+    CollectTempTimeSeries(s, header, end - kTempSeriesDays, end, termFile);
     QApplication::restoreOverrideCursor();
     TDisplayForm& out = TempSeriesOutput();
     out.Reset();

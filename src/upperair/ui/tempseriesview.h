@@ -15,8 +15,8 @@ inline constexpr double kTempSeriesDays = 12.0;
 
 // The series of the station of header (its first five characters) over the
 // period ending at end: item 0 the table, any other item the table and the
-// chart. False when no sounding of the station was found.
-bool ShowTempTimeSeries(int item, const std::string& header, TDateTime end);
+// chart; termFile is the TEMP file in use. False when no sounding of the station was found.
+bool ShowTempTimeSeries(int item, const std::string& header, TDateTime end, const std::string& termFile);
 
 // The series' own output window.
 TDisplayForm& TempSeriesOutput();

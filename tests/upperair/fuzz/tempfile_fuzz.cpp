@@ -12,7 +12,6 @@
 
 #include "archive/decodelog.h"
 #include "archive/fm35d0.h"
-#include "foundation/shellservices.h"
 #include "upperair/ttemps.h"
 
 namespace {
@@ -39,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::clock_gettime(CLOCK_REALTIME, &times[1]);
     times[1].tv_sec -= 60;
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-    nv::CurrentTerm().CurrentTempFile = path;
     nv::SetDecodeLogFile("/dev/null");
 
     std::istringstream in(bytes);
@@ -49,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const nv::TTempData& t : list.items) nv::TempFileWrite(out, t);
 
     nv::TTempFile f;
-    if (nv::TempFileOpen(f)) {
+    if (nv::TempFileOpen(f, path)) {
         nv::TTemp t;
         int n = 0;
         while (n++ < 50 && nv::TempFileFindNext(f, "", t)) {
@@ -68,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         nv::TempFileClose(f);
     }
-    nv::TempFileRemoveDuplicates(list);
+    nv::TempFileRemoveDuplicates(path, list);
     return 0;
 }
