@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     std::string keyword = nv::BatchKeyword;
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (keyword == "SYNOP") {
-        const int rc = nv::RunMapBatch();
+        const int rc = nv::RunGuardedBatch([] { return nv::RunMapBatch(); });
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;
     }
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (keyword == "TLOGP") {
-        const int rc = nv::RunDiagramBatch();
+        const int rc = nv::RunGuardedBatch([] { return nv::RunDiagramBatch(); });
         nv::platform::SetCurrentPrompter(nullptr);
         return rc;
     }

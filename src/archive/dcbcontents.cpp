@@ -14,6 +14,7 @@
 #include "foundation/meteor.h"
 #include "foundation/shellsettings.h"
 #include "foundation/numeric.h"
+#include "platform/paths.h"
 
 namespace nv {
 
@@ -759,20 +760,21 @@ bool DcbEncodeObs(TOBSbuffer& h, const TObs& obs) {
     return true;
 }
 
-int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations) {
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations, std::string* error) {
     TOBSbuffer h;
-    if (!DcbOpenWrite(h, fileName, false)) return -1;
     const double today = std::floor(DcbNowDays());
     int written = 0;
+    std::string records;
     TObs obs;
     for (const TStationRecord& st : stations) {
         TObsClear(obs);
         obs.dateTime = today;
         obs.station = st;
-        if (DcbEncodeObs(h, obs)) ++written;
+        if (!DcbBuildRecord(h, obs)) continue;
+        records.append(reinterpret_cast<const char*>(h.record.data()), static_cast<std::size_t>(h.recordSize));
+        ++written;
     }
-    DcbClose(h);
-    return written;
+    return DcbSaveNewFile(platform::ResolvePath(fileName), records, error) ? written : -1;
 }
 
 }  // namespace nv

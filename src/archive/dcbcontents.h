@@ -182,8 +182,10 @@ std::vector<std::string>& MissingStationIds();
 // Writes group 11 of a TCloud at the append cursor.
 void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs);
 
-// The "ISO" file: one record per station with the date-time of today (UTC).
-// Returns the number of records written, -1 when the file cannot be created.
-int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations);
+// The "ISO" file: one record per station with the date-time of today (UTC),
+// replacing the file in one step. Returns the number of records written; -1
+// when the file could not be written whole (the old one stays, error says why).
+int DcbWriteIsoFile(const std::string& fileName, const std::vector<TStationRecord>& stations,
+                    std::string* error = nullptr);
 
 }  // namespace nv

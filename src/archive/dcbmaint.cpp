@@ -408,13 +408,6 @@ void CarryOverLateRecords(int fromFd, std::int64_t readEnd, const std::string& p
     });
 }
 
-std::string DcbHeaderBytes(std::uint8_t flags) {
-    std::string out = "DCB";
-    out.push_back(static_cast<char>(kDcbDefaultKind));
-    out.push_back(static_cast<char>(flags));
-    return out;
-}
-
 // One record per key, the duplicates merged into it, and the dropped
 // records in the order they were met: numbers of records of the snapshot,
 // with the merged records beside them.
@@ -488,6 +481,12 @@ bool ReadHeader(int fd, unsigned char (&header)[kDcbHeaderSize]) {
     std::size_t got = 0;
     if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header) return false;
     return std::memcmp(header, "DCB", 3) == 0 && header[3] == kDcbDefaultKind;
+}
+
+// A work file that cannot take the new contents (a full disk): logged with the
+// reason; the file stays as it was.
+void LogWorkFileNotWritten(const WorkFile& work) {
+    DecodeLog("work file not written (" + std::string(std::strerror(errno)) + ") : " + work.Path());
 }
 
 // Puts the work file in place of path under the guard: the attempts of the
@@ -653,7 +652,10 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
         if (changed || round == 0) {
             if (changed) result = RemoveDuplicatesOf(snap);
             const std::string kept = KeptFile(snap, result, kDcbFlagDuplicatesRemoved | buoyShift);
-            if (!newFile.Write(kept)) return false;
+            if (!newFile.Write(kept)) {
+                LogWorkFileNotWritten(newFile);
+                return false;
+            }
             newSize = static_cast<std::int64_t>(kept.size());
         }
     }
@@ -672,8 +674,12 @@ bool DcbRemoveDuplicates(const std::string& fileName) {
     struct stat mode {};
     ::fstat(guard.Fd(), &mode);
     bool newWritten = false;
-    const RewriteGuard::Swap swapped =
-        newFile.Finish(mode.st_mode) ? PutInPlace(guard, newFile, path, newWritten) : RewriteGuard::Swap::Failed;
+    if (!newFile.Finish(mode.st_mode)) {
+        LogWorkFileNotWritten(newFile);
+        if (keepScratch) ::unlink(scrPath.c_str());
+        return false;
+    }
+    const RewriteGuard::Swap swapped = PutInPlace(guard, newFile, path, newWritten);
     if (swapped != RewriteGuard::Swap::Done) {
         if (newWritten) CarryOverLateRecords(newFile.ReadFd(), newSize, path);
         if (keepScratch) ::unlink(scrPath.c_str());
@@ -864,15 +870,21 @@ void DcbSortFile(const std::string& fileName) {
             const std::uint8_t flags =
                 kDcbFlagDuplicatesRemoved | kDcbFlagSorted | (header[4] & kDcbFlagBuoyTimeShift);
             const std::string sorted = RecordsFile(snap, order, flags);
-            if (!out.Write(sorted)) return;
+            if (!out.Write(sorted)) {
+                LogWorkFileNotWritten(out);
+                return;
+            }
             outSize = static_cast<std::int64_t>(sorted.size());
         }
     }
     struct stat mode {};
     ::fstat(guard.Fd(), &mode);
     bool newWritten = false;
-    const RewriteGuard::Swap swapped =
-        out.Finish(mode.st_mode) ? PutInPlace(guard, out, path, newWritten) : RewriteGuard::Swap::Failed;
+    if (!out.Finish(mode.st_mode)) {
+        LogWorkFileNotWritten(out);
+        return;
+    }
+    const RewriteGuard::Swap swapped = PutInPlace(guard, out, path, newWritten);
     if (swapped != RewriteGuard::Swap::Done) {
         if (newWritten) CarryOverLateRecords(out.ReadFd(), outSize, path);
         return;

@@ -49,7 +49,8 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
         h.lastError = gzError;
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe in the file's place is refused below, not waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) h.lastError = "cannot be read (" + std::string(std::strerror(errno)) + ") : " + path;
         return false;
@@ -58,6 +59,12 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     DcbHandleReset(h);
     h.fileName = path;
     h.lastError.clear();
+    if (const std::string problem = DataFileProblem(fd); !problem.empty()) {
+        ::close(fd);
+        h.lastError = problem + " : " + path;
+        DecodeLog(h.lastError);
+        return false;
+    }
     unsigned char header[kDcbHeaderSize];
     std::size_t got = 0;
     const bool read = fdio::PreadAll(fd, header, sizeof header, 0, got);
@@ -65,9 +72,7 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
         const int e = errno;
         ::close(fd);
         if (!read)
-            h.lastError = (e == EISDIR ? std::string("a folder, not a DCB file")
-                                       : "cannot be read (" + std::string(std::strerror(e)) + ")") +
-                          " : " + path;
+            h.lastError = "cannot be read (" + std::string(std::strerror(e)) + ") : " + path;
         else
             h.lastError = (got == 0 ? "empty, not a DCB file : " : "not a DCB file : ") + path;
         DecodeLog(h.lastError);

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
 #include "platform/clock.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -66,12 +65,11 @@ void DecodeLog(const std::string& text) {
     const QDateTime now = platform::CurrentClock().NowUtc();
     const std::string stamp = now.toString(QStringLiteral("dd.MM.yy hh:mm:ss")).toStdString();
     const std::string path = DecodeLogFile();
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
-        const std::string out = stamp + "  " + line + "\r\n";
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
-    }
+    const std::string out = stamp + "  " + line + "\r\n";
+    std::string why;
+    // A line the log cannot take (a full disk) goes to standard error with the reason, never half into the log.
+    if (!platform::MakeParentFolder(path, &why) || !platform::AppendFileChecked(path, out, &why))
+        std::fprintf(stderr, "nubivane: %s [%s not written: %s]\n", line.c_str(), path.c_str(), why.c_str());
 }
 
 void SetDecodeGauge(const DecodeGauge& gauge) { g_gauge = gauge; }

@@ -21,6 +21,7 @@
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -63,7 +64,7 @@ bool UnpackGzTwin(const std::string& path, std::string& error) {
     error.clear();
     const std::string gz = path + ".gz";
     if (IsRegularFile(path) || !IsRegularFile(gz)) return true;
-    if (!GunzipInto(gz, path, error)) {
+    if (!GunzipInto(gz, path, error, kMaxDataFileBytes)) {
         DecodeLog(error);
         return false;
     }
@@ -196,7 +197,8 @@ bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName) {
     }
     std::string gzError;
     const bool unpacked = UnpackGzTwin(h.fileName, gzError);
-    const int fd = ::open(h.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe in the file's place is refused below, not waited for.
+    const int fd = ::open(h.fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         h.lastError = unpacked ? "no such file : " + h.fileName : gzError;
         UnlockDcb(h);
@@ -204,6 +206,12 @@ bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName) {
     }
     h.stream = fd;
     h.open = true;
+    if (const std::string problem = DataFileProblem(fd); !problem.empty()) {
+        Fail(h, problem, false);
+        CloseStream(h);
+        UnlockDcb(h);
+        return false;
+    }
     unsigned char header[kDcbHeaderSize];
     std::size_t got = 0;
     if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < sizeof header || std::memcmp(header, "DCB", 3) != 0) {
@@ -315,6 +323,17 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
     h.position = kDcbHeaderSize;
     h.openRetries = 0;
     return true;
+}
+
+std::string DcbHeaderBytes(std::uint8_t flags) {
+    std::string out = "DCB";
+    out.push_back(static_cast<char>(kDcbDefaultKind));
+    out.push_back(static_cast<char>(flags));
+    return out;
+}
+
+bool DcbSaveNewFile(const std::string& nativePath, const std::string& records, std::string* error) {
+    return platform::SaveFileAtomically(nativePath, DcbHeaderBytes(0) + records, error);
 }
 
 void DcbClose(TOBSbuffer& h) {

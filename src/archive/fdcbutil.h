@@ -90,6 +90,12 @@ void DcbSetFieldTable(TOBSbuffer& h);
 bool DcbOpenRead(TOBSbuffer& h, const std::string& fileName);
 bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append);
 void DcbClose(TOBSbuffer& h);
+// The five header bytes of a file of record kind 1 with the given flags.
+std::string DcbHeaderBytes(std::uint8_t flags);
+// A new file of record kind 1 holding records (whole records back to back),
+// written beside the old one and renamed over it: when a write or the close
+// fails (a full disk) the old file stays whole and error says why.
+bool DcbSaveNewFile(const std::string& nativePath, const std::string& records, std::string* error = nullptr);
 void DcbWriteFlagsAndClose(TOBSbuffer& h);
 void DcbSeekRecord(TOBSbuffer& h, std::int32_t i);
 bool DcbReadRecord(TOBSbuffer& h, std::int32_t i, int full);

@@ -547,8 +547,10 @@ bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTem
     r = TTempMergeReport{};
     std::vector<TTempReadProblem> problems;
     TempListClear(list);
-    if (!QFileInfo::exists(QString::fromStdString(native))) {
-        DecodeLog(path + " : cannot be read");
+    const std::string problem =
+        QFileInfo::exists(QString::fromStdString(native)) ? DataFileProblemOfPath(native) : "no such file";
+    if (!problem.empty()) {
+        DecodeLog(path + " : cannot be read (" + problem + ")");
         r.result = RewriteResult::Failed;
         return false;
     }
@@ -561,6 +563,7 @@ bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTem
         DecodeLog(path + " : line " + std::to_string(p.line) + " : unreadable word \"" + p.word + "\"" +
                   (p.kept ? " kept as a missing value" : ", the level cannot be read"));
     if (r.result == RewriteResult::PutOff) {
+        TempListClear(list);
         DecodeLog(path + " : not merged now, the file is being written");
         return false;
     }

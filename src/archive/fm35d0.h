@@ -120,7 +120,8 @@ struct TTempMergeReport {
 // time and position and rewrites the file as a shared rewrite; logs the
 // result. Every level read is written again, except duplicates of one
 // pressure. A level line without a readable pressure leaves the file as it
-// is (logged with its line and word). False when the file was not rewritten.
+// is (logged with its line and word). False when the file could not be
+// merged; a file that holds each sounding once already is left as it is (true).
 bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list,
                               TTempMergeReport* report = nullptr);
 

@@ -35,8 +35,7 @@ namespace nv {
 
 namespace {
 
-// Looks at the old file after the rename: at once and after this pause, for
-// an appender that opened it just before.
+// The pause between the looks at the old file after the rename.
 constexpr int kLateAppendPauseMs = 20;
 
 bool SameStamp(const struct stat& a, const struct stat& b) {
@@ -104,6 +103,37 @@ bool RewriteMustWait(int fd, const std::string& nativePath) {
 
 namespace {
 
+void LetLeaseSignalPass(int) {}
+
+// A broken lease is told with SIGIO, whose default ends the process: it is
+// made harmless once (a handler set elsewhere stays).
+void MakeLeaseSignalHarmless() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction old {};
+        if (::sigaction(SIGIO, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)
+            return;
+        struct sigaction pass {};
+        pass.sa_handler = LetLeaseSignalPass;
+        pass.sa_flags = SA_RESTART;
+        sigemptyset(&pass.sa_mask);
+        ::sigaction(SIGIO, &pass, nullptr);
+    });
+}
+
+// A read lease on fd: 0, or why not (EAGAIN: the file is open for writing).
+int TakeReadLease(int fd) {
+    MakeLeaseSignalHarmless();
+    // the signal goes to the rewriting thread, not to one waiting elsewhere
+    struct f_owner_ex owner {};
+    owner.type = F_OWNER_TID;
+    owner.pid = static_cast<pid_t>(::gettid());
+    ::fcntl(fd, F_SETOWN_EX, &owner);
+    return ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 0 : errno;
+}
+
+bool LeaseHeld(int fd) { return ::fcntl(fd, F_GETLEASE) == F_RDLCK; }
+
 // One look at the old file: carries over the whole units appended after
 // from. False when the tail could not be read or written (no further look).
 bool LookForLateTail(int oldFd, std::int64_t& from, const std::string& nativePath, std::int64_t headerSize,
@@ -136,19 +166,6 @@ void LogCarried(std::int64_t carried, const std::string& nativePath) {
         DecodeLog("data appended during the rewrite carried over (" + std::to_string(carried) + " bytes) : " +
                   nativePath);
 }
-
-// A replaced file whose second look is still to come. The descriptor is a
-// duplicate of the old file's, so its whole-file lock is held until then.
-struct PendingTail {
-    int fd = -1;
-    std::int64_t from = 0;
-    std::int64_t carried = 0;
-    std::string path;
-    std::int64_t headerSize = 0;
-    std::int64_t unit = 1;
-    std::function<void(int fd)> onAppended;
-    std::chrono::steady_clock::time_point due;
-};
 
 // Replaced files whose second look is still to come, per run at most; when
 // full, the oldest is finished first.
@@ -244,6 +261,62 @@ Closers& OldFileClosers() {
     return closers;
 }
 
+// A replaced file that is still looked at: the last look saw a writer that
+// holds it open (or that opened it since), or there is one more look to come.
+// In a batch the descriptor is a duplicate of the old file's, so its
+// whole-file lock is held until the file is let go.
+struct PendingTail {
+    int fd = -1;
+    std::int64_t from = 0;
+    std::int64_t carried = 0;
+    std::string path;
+    std::int64_t headerSize = 0;
+    std::int64_t unit = 1;
+    std::function<void(int fd)> onAppended;
+    std::chrono::steady_clock::time_point due;
+    bool leased = false;      // a read lease on the file, taken when no writer held it
+    int looks = 0;
+    bool toldWriter = false;  // the log says once that a writer keeps it open
+};
+
+// One look at a replaced file: carries over what reached it, then tells
+// whether anything more can come. A writer that had the file open at the swap
+// (or opened it just then) may write into it at any time while it holds it:
+// the file is looked at until none holds it, and then once more after a pause
+// under a read lease that no writer broke meanwhile, so that what it wrote
+// last is carried over too.
+bool TailSettled(PendingTail& p) {
+    ++p.looks;
+    if (!LookForLateTail(p.fd, p.from, p.path, p.headerSize, p.unit, p.onAppended, p.carried)) return true;
+    if (p.leased) {
+        if (LeaseHeld(p.fd)) return true;
+        // A writer opening the file waits for the lease: it may go on, and is looked after.
+        ::fcntl(p.fd, F_SETLEASE, F_UNLCK);
+        p.leased = false;
+        return false;
+    }
+    const int refused = TakeReadLease(p.fd);
+    if (refused == 0) {
+        p.leased = true;
+        return false;
+    }
+    if (refused == EAGAIN) {
+        if (!p.toldWriter)
+            DecodeLog("a writer still holds the replaced file, what it writes is carried over : " + p.path);
+        p.toldWriter = true;
+        return false;
+    }
+    return p.looks >= 2;  // no lease to be had: a look at once and one after the pause
+}
+
+// The replaced file let go: its lease, the log line, its descriptor.
+void LetTailGo(PendingTail& p, bool closeFd) {
+    if (p.leased) ::fcntl(p.fd, F_SETLEASE, F_UNLCK);
+    p.leased = false;
+    LogCarried(p.carried, p.path);
+    if (closeFd) OldFileClosers().Close(p.fd);
+}
+
 std::atomic<std::uint64_t> g_batchCount{0};
 
 struct TailBatchState {
@@ -253,13 +326,21 @@ struct TailBatchState {
 };
 thread_local TailBatchState t_batch;
 
+std::chrono::steady_clock::time_point AfterPause() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateAppendPauseMs);
+}
+
+// The oldest file's look; one that is not settled goes to the end, due after a pause.
 void FinishOldestTail() {
     PendingTail p = std::move(t_batch.pending.front());
     t_batch.pending.pop_front();
     std::this_thread::sleep_until(p.due);
-    LookForLateTail(p.fd, p.from, p.path, p.headerSize, p.unit, p.onAppended, p.carried);
-    LogCarried(p.carried, p.path);
-    OldFileClosers().Close(p.fd);
+    if (TailSettled(p)) {
+        LetTailGo(p, true);
+        return;
+    }
+    p.due = AfterPause();
+    t_batch.pending.push_back(std::move(p));
 }
 
 }  // namespace
@@ -286,59 +367,36 @@ void FinishDueLateTails() {
 std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::string& nativePath,
                                std::int64_t headerSize, std::int64_t unit,
                                const std::function<void(int fd)>& onAppended) {
-    std::int64_t carried = 0;
-    std::int64_t from = readSize;
-    if (LookForLateTail(oldFd, from, nativePath, headerSize, unit, onAppended, carried)) {
-        const int kept = t_batch.depth > 0 ? ::fcntl(oldFd, F_DUPFD_CLOEXEC, 0) : -1;
+    PendingTail p;
+    p.fd = oldFd;
+    p.from = readSize;
+    p.path = nativePath;
+    p.headerSize = headerSize;
+    p.unit = unit;
+    p.onAppended = onAppended;
+    bool settled = TailSettled(p);
+    if (!settled && t_batch.depth > 0) {
+        const int kept = ::fcntl(oldFd, F_DUPFD_CLOEXEC, 0);
         if (kept >= 0) {
             FinishDueLateTails();
             if (t_batch.pending.size() >= kMaxPendingTails) FinishOldestTail();
-            t_batch.pending.push_back({kept, from, carried, nativePath, headerSize, unit, onAppended,
-                                       std::chrono::steady_clock::now() +
-                                           std::chrono::milliseconds(kLateAppendPauseMs)});
-            return carried;
+            p.fd = kept;  // the lease belongs to the open file, which the duplicate shares
+            p.due = AfterPause();
+            t_batch.pending.push_back(std::move(p));
+            return t_batch.pending.back().carried;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kLateAppendPauseMs));
-        LookForLateTail(oldFd, from, nativePath, headerSize, unit, onAppended, carried);
     }
-    LogCarried(carried, nativePath);
-    return carried;
+    while (!settled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLateAppendPauseMs));
+        settled = TailSettled(p);
+    }
+    LetTailGo(p, false);
+    return p.carried;
 }
 
 // --- the hold on a file and its work file ------------------------------------
 
 namespace {
-
-void LetLeaseSignalPass(int) {}
-
-// A broken lease is told with SIGIO, whose default ends the process: it is
-// made harmless once (a handler set elsewhere stays).
-void MakeLeaseSignalHarmless() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction old {};
-        if (::sigaction(SIGIO, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)
-            return;
-        struct sigaction pass {};
-        pass.sa_handler = LetLeaseSignalPass;
-        pass.sa_flags = SA_RESTART;
-        sigemptyset(&pass.sa_mask);
-        ::sigaction(SIGIO, &pass, nullptr);
-    });
-}
-
-// A read lease on fd: 0, or why not (EAGAIN: the file is open for writing).
-int TakeReadLease(int fd) {
-    MakeLeaseSignalHarmless();
-    // the signal goes to the rewriting thread, not to one waiting elsewhere
-    struct f_owner_ex owner {};
-    owner.type = F_OWNER_TID;
-    owner.pid = static_cast<pid_t>(::gettid());
-    ::fcntl(fd, F_SETOWN_EX, &owner);
-    return ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 0 : errno;
-}
-
-bool LeaseHeld(int fd) { return ::fcntl(fd, F_GETLEASE) == F_RDLCK; }
 
 // Where no lease can be had the rewrite is put off each time: said once per folder.
 void LogNoLease(const std::string& nativePath, int why) {
@@ -458,6 +516,11 @@ RewriteGuard::Start RewriteGuard::Open(const std::string& nativePath) {
         DecodeLog("rewrite put off, another process holds the file : " + nativePath);
         return Start::Busy;
     }
+    // A pipe or a huge file: nothing this rewrite could read whole.
+    if (const std::string problem = DataFileProblem(fd_); !problem.empty()) {
+        DecodeLog("not rewritten, " + problem + " : " + nativePath);
+        return Start::Refused;
+    }
     // one rewrite of a file at a time
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         DecodeLog("rewrite put off, another run is rewriting the file : " + nativePath);
@@ -540,7 +603,8 @@ RewriteGuard::Swap RewriteGuard::Replace(WorkFile& work, const std::function<boo
                     return Swap::Done;
                 }
                 if (::rename(kept.c_str(), path_.c_str()) == 0) {
-                    if (newWritten) *newWritten = newLeased && !LeaseHeld(work.ReadFd());
+                    // A writer may have reached the new file under its name meanwhile, or be on its way.
+                    if (newWritten) *newWritten = true;
                     DecodeLog("rewrite put off, the file was opened for writing : " + path_);
                     return Swap::PutOff;
                 }
@@ -595,20 +659,22 @@ RewriteResult RewriteSharedFile(const std::string& nativePath, const RewriteTran
     switch (start) {
         case RewriteGuard::Start::Ready: break;
         case RewriteGuard::Start::Busy: return RewriteResult::PutOff;
-        case RewriteGuard::Start::Missing: return RewriteResult::Failed;
+        case RewriteGuard::Start::Missing:
+        case RewriteGuard::Start::Refused: return RewriteResult::Failed;
         case RewriteGuard::Start::Failed:
             DecodeLog("not rewritten (" + std::string(std::strerror(errno)) + ") : " + nativePath);
             return RewriteResult::Failed;
     }
-    if (RewriteMustWait(guard.Fd(), nativePath)) return RewriteResult::PutOff;
     struct stat seen {};
     std::string text, out;
     if (!ReadWhole(guard.Fd(), seen, text)) return RewriteResult::Failed;
-    if (!transform(text, out)) {
+    // Contents that stay as they are leave the file alone, also while a decoder is at work.
+    if (!transform(text, out) || out == text) {
         WorkFile::RemoveLeftover(nativePath + ".rw");
         WorkFile::RemoveLeftover(nativePath + ".old");
         return RewriteResult::Unchanged;
     }
+    if (RewriteMustWait(guard.Fd(), nativePath)) return RewriteResult::PutOff;
 
     WorkFile work;
     if (!work.Create(nativePath + ".rw")) {

@@ -17,8 +17,9 @@
 //  - with lock files off leaves a file alone that changed in the last few
 //    seconds (a decoder is at work; the rewrite is logged as put off and
 //    done by a later call);
-//  - after the swap still looks at the old file for a moment and carries
-//    over what reached it.
+//  - after the swap still looks at the old file and carries over what
+//    reaches it, for as long as a writer that opened it before holds it open
+//    (however long that writer waits before it writes).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -62,17 +63,19 @@ void NoteOwnRewrite(const std::string& nativePath);
 // After a work file was renamed over nativePath while oldFd still holds the
 // old file, of which readSize bytes went into the new one: appends to the new
 // file what was appended to the old one since (whole units of unit bytes
-// after headerSize only). onAppended runs on the new file's descriptor after
-// an append. Gives the number of bytes carried over (so far, within a batch).
+// after headerSize only), until no writer holds the old file and a pause
+// under a read lease brought nothing more. onAppended runs on the new file's
+// descriptor after an append. Gives the number of bytes carried over (so
+// far, within a batch).
 std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::string& nativePath,
                                std::int64_t headerSize = 0, std::int64_t unit = 1,
                                const std::function<void(int fd)>& onAppended = {});
 
 // A run over many files, for its thread's life: the carry-over looks at a
-// replaced file once at once and once more after a short pause; within a
-// batch that second look waits while the run goes on with the next files and
-// is done once its pause has passed, at the latest when the batch ends (the
-// old file stays open and locked until then). The old files are then closed
+// replaced file at once and again after short pauses; within a batch the
+// later looks wait while the run goes on with the next files and are done
+// once their pause has passed, at the latest when the batch ends (the old
+// file stays open and locked until then). The old files are then closed
 // beside the run, which may end before the last of them is closed (freeing
 // their blocks can wait for the device). An inner batch joins the outer one.
 class LateTailBatch {
@@ -138,9 +141,11 @@ class RewriteGuard {
         Ready,    // see Open and Hold
         Busy,     // open for writing, rewritten by another run, or no lease to be had (logged)
         Missing,  // no such file
+        Refused,  // no regular file of a sane size (logged)
         Failed    // cannot be opened (errno set)
     };
-    // Opens the file for reading (Fd); another rewrite of it makes it Busy.
+    // Opens the file for reading (Fd); another rewrite of it makes it Busy,
+    // a folder, a pipe or a file too large to read whole Refused.
     Start Open(const std::string& nativePath);
     // After Open: Ready when no process holds the file open for writing and
     // none can open it unseen until Replace; the program's own appenders wait.
@@ -158,9 +163,10 @@ class RewriteGuard {
     // Puts the finished work file in place of the file, in one rename (the
     // old file keeps a second name "<file>.old" meanwhile), and lets writers
     // go on. again, if given, is asked after a failed attempt
-    // (1, 2, ...) whether to try once more. When a writer opened the new file
-    // just as it had to go back, newWritten is set: what reached it belongs
-    // to the file and is for the caller to carry over from work.ReadFd().
+    // (1, 2, ...) whether to try once more. When the old file got its name
+    // back, newWritten is set: what a writer that reached the new file
+    // meanwhile writes belongs to the file and is for the caller to carry
+    // over from work.ReadFd().
     Swap Replace(WorkFile& work, const std::function<bool(int attempt)>& again = {}, bool* newWritten = nullptr);
 
   private:

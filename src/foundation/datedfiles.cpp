@@ -30,7 +30,7 @@ void UnpackTwin(const DateiName& out) {
     if (LockFileWait(lockName, true) != 0) return;
     // Another process may have unpacked it while we waited.
     std::string error;
-    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target, error)) ::unlink(gz.c_str());
+    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target, error, kMaxDataFileBytes)) ::unlink(gz.c_str());
     UnlockFile(lockName);
 }
 

@@ -26,6 +26,7 @@
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
+#include "foundation/shellsettings.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -262,11 +263,15 @@ std::string ChangeFileExtUpper(const std::string& path) {
     return Upper(path.substr(0, dot));
 }
 
+std::string PathUnderHome(const std::string& path) {
+    if (path.size() < 2 || path[0] != '\\' || path[1] == '\\') return path;
+    return platform::HomeDirectory() + path.substr(1);
+}
+
 std::string ExtractDirPart(const std::string& path) {
     if (path.size() < 2) return {};
     if (path.find("http") != std::string::npos) return path;
-    std::string p = path;
-    if (p[0] == '\\' && p[1] != '\\') p = platform::HomeDirectory() + p.substr(1);
+    const std::string p = PathUnderHome(path);
     const size_t sep = LastSep(p);
     if (sep == std::string::npos) {
         if (p[1] == ':') return std::string(1, UpperChar(p[0])) + ":";
@@ -450,10 +455,39 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode) {
 
 // --- text files ---------------------------------------------------------------------
 
+namespace {
+std::string ProblemOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+    if (S_ISFIFO(st.st_mode)) return "a pipe, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_size > kMaxDataFileBytes)
+        return "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB (" + std::to_string(st.st_size) +
+               " bytes), not read";
+    return {};
+}
+}  // namespace
+
+std::string DataFileProblem(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? ProblemOf(st) : std::string();
+}
+
+std::string DataFileProblemOfPath(const std::string& nativePath) {
+    struct stat st {};
+    return ::stat(nativePath.c_str(), &st) == 0 ? ProblemOf(st) : std::string();
+}
+
 bool OpenTextRead(std::ifstream& f, const std::string& path) {
     if (f.is_open()) f.close();
     if (path.empty()) return false;
     const std::string native = NativePath(path);
+    // A pipe would keep the open waiting, a huge file the reading.
+    if (const std::string problem = DataFileProblemOfPath(native); !problem.empty()) {
+        platform::CurrentPrompter().Message(GetLangText(7472) + " " + path + " (" + problem + ")",
+                                            platform::MessageKind::Error);
+        return false;
+    }
     f.open(native, std::ios::binary);
     if (!f.is_open()) {
         if (QFileInfo::exists(Q(native)))
@@ -544,8 +578,12 @@ bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc) {
 }
 
 bool AppendLogLine(const std::string& logPath, const std::string& text, int mode, std::string* error) {
-    std::string path =
-        logPath.empty() ? (ProgramName.empty() ? std::string(kProgramName) : ProgramName) + ".LOG" : logPath;
+    // The program's one log ("log\nubivane.log" unless the settings name another).
+    const bool ownLog = logPath.empty();
+    std::string path = logPath;
+    if (ownLog)
+        path = !ProgramName.empty() || !Settings().logFile.empty() ? LogFilePath()
+                                                                   : "log\\" + Lower(kProgramName) + ".log";
     const QDateTime now = NowUtc().toLocalTime();
     const QFileInfo info(Q(NativePath(path)));
     if (!info.isFile()) mode = 0;
@@ -557,6 +595,7 @@ bool AppendLogLine(const std::string& logPath, const std::string& text, int mode
     }
     const std::string line = S(now.toString("dd.MM.yy HH:mm:ss")) + "  " + text + "\n";
     const std::string native = NewNativePath(path);
+    if (ownLog && !platform::MakeParentFolder(native, error)) return false;
     return mode > 0 ? platform::AppendFileChecked(native, line, error)
                     : platform::SaveFileAtomically(native, line, error);
 }

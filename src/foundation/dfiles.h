@@ -67,6 +67,11 @@ bool FileExists(const std::string& path);
 // --- path strings -----------------------------------------------------------
 std::string ExtractExt(const std::string& path);
 std::string ChangeFileExtUpper(const std::string& path);
+// A path beginning with a single "\" with the home directory in place of that
+// "\" (as ExtractDirPart takes it); any other path as it is.
+std::string PathUnderHome(const std::string& path);
+// The directory of path: the leading part of PathUnderHome(path) that names
+// its folder.
 std::string ExtractDirPart(const std::string& path);
 std::string ExtractBaseName(const std::string& path);
 void IncludeBackslash(std::string& path);
@@ -92,7 +97,17 @@ bool FileHasAttr(const std::string& path, int attrs);
 int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode);
 
 // --- text files ---------------------------------------------------------------
+// The largest data file the program reads whole or line by line, and the
+// most a ".gz" twin may unpack to.
+inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t{256} << 20;
+// Why the file open as fd (or at a native path) is no data file to read: not a
+// regular file ("a folder, not a file", "a pipe, not a file", ...) or larger
+// than kMaxDataFileBytes; empty when it is one (or is not there).
+std::string DataFileProblem(int fd);
+std::string DataFileProblemOfPath(const std::string& nativePath);
 // Binary streams: the bytes of the system's files stay as they are.
+// A file that is no data file to read (DataFileProblem) is refused with a
+// message saying why, as a file that cannot be opened is.
 bool OpenTextRead(std::ifstream& f, const std::string& path);
 bool OpenTextWrite(std::ofstream& f, const std::string& path);
 bool OpenTextAppend(std::ofstream& f, const std::string& path);
@@ -113,7 +128,7 @@ bool MoveFileSafe(const std::string& src, const std::string& dst);
 bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc);
 // One line "dd.mm.yy hh:nn:ss  text" (local time). mode > 0 appends, 0 starts
 // the file afresh, < 0 appends only when the file was last written today.
-// An empty logPath is the program's own log. False (the log as it was, error
+// An empty logPath is the program's own log (LogFilePath). False (the log as it was, error
 // saying why) when the line could not be written whole.
 bool AppendLogLine(const std::string& logPath, const std::string& text, int mode, std::string* error = nullptr);
 

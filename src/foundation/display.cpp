@@ -2,7 +2,6 @@
 
 #include "foundation/gifservices.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -401,27 +400,27 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
             std::string chosen = prompter.ChooseFile("", dir, gif ? "GIF (*.gif)" : "Bitmap (*.bmp)", true,
                                                      gif ? ".gif" : ".bmp");
             if (chosen.empty()) return false;
-            // The page is always written as ".bmp"; a GIF is converted from it.
+            // The page goes to the chosen format straight from memory: no other file is written.
             std::string base = chosen;
             const auto dot = base.find_last_of('.');
             const auto slash = base.find_last_of('/');
             if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+            if (gif) {
+                try {
+                    ConvertPictureToGif(page_, base);
+                    return true;
+                } catch (const GifError& e) {
+                    prompter.Message(e.what(), platform::MessageKind::Error);
+                    return false;
+                }
+            }
             const std::string bmp = base + ".bmp";
             std::string why;
             if (!platform::SaveImageAtomically(page_, bmp, "BMP", &why)) {
                 prompter.Message("Cannot write " + bmp + " (" + why + ")", platform::MessageKind::Error);
                 return false;
             }
-            if (!gif) return true;
-            bool ok = false;
-            try {
-                ConvertBmpToGif(base);
-                ok = true;
-            } catch (const GifError& e) {
-                prompter.Message(e.what(), platform::MessageKind::Error);
-            }
-            QFile::remove(QString::fromStdString(bmp));
-            return ok;
+            return true;
         }
         case DisplayItem::TextSave: {
             if (memo_.empty()) return false;

@@ -71,6 +71,61 @@ std::string Header(std::string_view kind, std::uint32_t version, std::uint64_t s
 
 }  // namespace
 
+namespace {
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process number of a temporary file's name ("x.sv123_4", "x.tmp123-4"); 0
+// for another name. base, when given, receives the length of the name before the tag.
+long WriterOfTemporary(const std::string& name, std::size_t* base = nullptr) {
+    for (const auto& [tag, sep] : {std::pair<const char*, char>{".sv", '_'}, {".tmp", '-'}}) {
+        const std::size_t at = name.rfind(tag);
+        if (at == std::string::npos || at == 0) continue;
+        if (base) *base = at;
+        const std::size_t from = at + std::strlen(tag);
+        const std::size_t cut = name.find(sep, from);
+        if (cut == std::string::npos) continue;
+        const std::string_view pid(name.data() + from, cut - from);
+        const std::string_view serial(name.data() + cut + 1, name.size() - cut - 1);
+        if (AllDigits(pid) && AllDigits(serial) && pid.size() < 10) return std::stol(std::string(pid));
+    }
+    return 0;
+}
+
+bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+bool EndsWith(const std::string& s, std::string_view tail) {
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Removes the temporaries of target that saves of ended processes left beside
+// it ("<name>.sv<pid>_<n>", "<name>.tmp<pid>-<n>"): each save of a file clears
+// what a killed save of the same file left, wherever that file lies.
+void RemoveLeftoversOf(const std::string& target) {
+    const std::size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
+        std::size_t base = 0;
+        const long pid = WriterOfTemporary(entry, &base);
+        if (pid > 0 && base == name.size() && ProcessGone(pid)) gone.push_back(dir + entry);
+    }
+    ::closedir(d);
+    for (const std::string& path : gone) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -144,6 +199,7 @@ bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::ui
     std::uint64_t size = 0, mtime = 0;
     std::uint32_t sourceCrc = 0;
     if (!SourceChecksum(sourcePath, size, mtime, sourceCrc)) return false;
+    RemoveLeftoversOf(CachePath(sourcePath));
     // The file is read into the payload's own string and its header dropped
     // there: no second copy of a large payload.
     std::string& cache = payload;
@@ -213,6 +269,7 @@ void SyncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
+
 bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error, SaveSync sync) {
     const std::string target = SaveTarget(nativePath);
     struct stat old {};
@@ -220,6 +277,7 @@ bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes,
     if (exists && S_ISDIR(old.st_mode)) return Failed(error, EISDIR);
     // a file made read-only stays as it is
     if (exists && ::access(target.c_str(), W_OK) != 0) return Failed(error, errno);
+    RemoveLeftoversOf(target);
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
@@ -287,35 +345,6 @@ bool SaveImageAtomically(const QImage& image, const std::string& nativePath, con
     }
     return SaveFileAtomically(nativePath, bytes.toStdString(), error);
 }
-
-namespace {
-
-bool AllDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The process number of a temporary file's name ("x.sv123_4", "x.tmp123-4"); 0 for another name.
-long WriterOfTemporary(const std::string& name) {
-    for (const auto& [tag, sep] : {std::pair<const char*, char>{".sv", '_'}, {".tmp", '-'}}) {
-        const std::size_t at = name.rfind(tag);
-        if (at == std::string::npos || at == 0) continue;
-        const std::size_t from = at + std::strlen(tag);
-        const std::size_t cut = name.find(sep, from);
-        if (cut == std::string::npos) continue;
-        const std::string_view pid(name.data() + from, cut - from);
-        const std::string_view serial(name.data() + cut + 1, name.size() - cut - 1);
-        if (AllDigits(pid) && AllDigits(serial) && pid.size() < 10) return std::stol(std::string(pid));
-    }
-    return 0;
-}
-
-bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
 
 void RemoveLeftoversOfDeadRuns(const std::string& nativeDir) {
     std::string dir = nativeDir.empty() ? std::string("./") : nativeDir;

@@ -25,7 +25,8 @@ enum class SaveSync { No, Yes };
 // checked before the rename; when one fails (a full disk), the old file stays
 // as it was, the temporary file goes, and error (when given) says why. A
 // symbolic link keeps pointing at the file it names; an existing file keeps
-// its permissions.
+// its permissions. Temporary files of the same file that saves of ended
+// processes left ("<file>.sv<pid>_<n>", "<file>.tmp<pid>-<n>") go first.
 bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr,
                         SaveSync sync = SaveSync::No);
 // The file holds bytes afterwards: saved as above, or left as it is when it
@@ -47,7 +48,8 @@ bool SaveImageAtomically(const QImage& image, const std::string& nativePath, con
 // bitmaps under that name. A run calls it before it writes there.
 void RemoveLeftoversOfDeadRuns(const std::string& nativeDir);
 
-// The payload cached for the source file as it is now, or false.
+// The payload cached for the source file as it is now, or false. Temporary
+// files of the cache that ended processes left go, as a save clears them.
 bool ReadFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version, std::string& payload);
 // Best effort: a directory that cannot take the file leaves no cache.
 void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,

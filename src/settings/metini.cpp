@@ -414,10 +414,13 @@ void WriteTlogpSection(std::ostream& f) {
 }
 
 DateiName PathRecord(const std::string& path) {
+    // "\DCB\..." lies under the home directory, which the directory part then begins with.
+    const std::string full = PathUnderHome(path);
     DateiName r;
-    r.dir = ExtractDirPart(path);
-    r.ext = ExtractExt(path);
-    r.name = path.substr(r.dir.size(), path.size() - r.dir.size() - r.ext.size());
+    r.dir = ExtractDirPart(full);
+    r.ext = ExtractExt(full);
+    const std::size_t from = std::min(r.dir.size(), full.size());
+    r.name = full.substr(from, full.size() - from - std::min(r.ext.size(), full.size() - from));
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
 #include "platform/filecache.h"
@@ -110,6 +112,18 @@ void RemoveBusyFile() {
     // ours keeps its own.
     if (FirstLine(path) == g_busyLine) std::remove(path.c_str());
     g_busyLine.clear();
+}
+
+int RunGuardedBatch(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        BatchLog(std::string("ended by an error (") + e.what() + "):" + CommandLineStr());
+    } catch (...) {
+        BatchLog("ended by an error:" + CommandLineStr());
+    }
+    RemoveBusyFile();
+    return kBatchFailed;
 }
 
 BatchWatchdog::BatchWatchdog(std::chrono::milliseconds limit) {

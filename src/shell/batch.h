@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,9 @@ std::string HomeDirectoryProblem();
 bool TerminateAutoexecution();
 // Deletes the busy file when it is still the one this run wrote.
 void RemoveBusyFile();
+// Runs a batch run: one that an error ends (an exception) logs it in one line
+// with the command line, leaves no busy file behind and ends kBatchFailed.
+int RunGuardedBatch(const std::function<int()>& run);
 
 // Ends the process when a run exceeds its time: logs "Maximum execution time
 // exceeded", deletes the busy file and exits. It runs on a thread of its own,

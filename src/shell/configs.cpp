@@ -37,17 +37,19 @@ void SelectConfiguration(int itemIndex, bool fromPanel, const DateiName& favouri
 
 namespace {
 
+// The saves of one request stop at the first that fails: its message says why,
+// and the others would only repeat it.
 bool SaveAll(const InitialConditions& setInitialConditions) {
     if (setInitialConditions) setInitialConditions();
     ProgramSettings& s = Program();
     const DateiName inUse = s.ini;
     bool ok = true;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && ok; ++i) {
         s.ini = ConfigurationFile(ConfigLetter(i));
-        ok = SaveSettings() && ok;
+        ok = SaveSettings();
     }
     s.ini = inUse;
-    return SaveSettings() && ok;
+    return ok && SaveSettings();
 }
 
 }  // namespace
@@ -56,13 +58,13 @@ bool SaveINI(int itemIndex, const InitialConditions& setInitialConditions) {
     if (setInitialConditions) setInitialConditions();
     ProgramSettings& s = Program();
     s.ini = MainIniFile();
-    bool ok = SaveSettings();
+    if (!SaveSettings()) return false;
     if (AnyConfigurationFile()) {
         s.config = ConfigLetter(itemIndex);
         s.ini = ConfigurationFile(s.config);
-        return SaveSettings() && ok;
+        return SaveSettings();
     }
-    return SaveasABCD(false, setInitialConditions) && ok;
+    return SaveasABCD(false, setInitialConditions);
 }
 
 bool SaveasABCD(bool asked, const InitialConditions& setInitialConditions) {

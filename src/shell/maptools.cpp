@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <filesystem>
 
 #include "archive/dcbcontents.h"
 #include "archive/stations.h"
@@ -13,6 +12,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/geowind.h"
 
@@ -99,26 +99,15 @@ std::string IsoDcbPath(const std::string& dcbFile) {
 }
 
 int WriteIsoDcbFile(const std::string& target, std::string& error) {
-    namespace fs = std::filesystem;
     error.clear();
     const std::string native = platform::ResolvePath(target);
-    const fs::path dest(native);
-    std::error_code ec;
-    if (!dest.parent_path().empty()) fs::create_directories(dest.parent_path(), ec);
-    const std::string temporary = (dest.parent_path() / ("~nubivane_iso" + dest.extension().string() + ".tmp")).string();
-    fs::remove(temporary, ec);
-    const int written = DcbWriteIsoFile(temporary, StationCatalogue().records);
-    if (written < 0) {
-        error = "cannot write " + temporary;
-        fs::remove(temporary, ec);
+    std::string why;
+    if (!platform::MakeParentFolder(native, &why)) {
+        error = "cannot write " + native + " (" + why + ")";
         return -1;
     }
-    fs::rename(temporary, dest, ec);
-    if (ec) {
-        error = "cannot rename to " + native + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return -1;
-    }
+    const int written = DcbWriteIsoFile(native, StationCatalogue().records, &why);
+    if (written < 0) error = "cannot write " + native + " (" + why + ")";
     return written;
 }
 

@@ -1,7 +1,7 @@
 #include "shell/mapview.h"
 
 #include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -526,32 +526,28 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         const auto dot = base.find_last_of('.');
         if (dot != std::string::npos && dot > base.find_last_of('/')) base.erase(dot);
     }
-    if (destination == kHardcopyGif && picture.format() == QImage::Format_RGB32) {
-        // The picture goes to the encoder as it is: a bitmap written and read
-        // back would hold the same pixels.
-        bool converted = false;
-        std::string why = "Cannot write " + base + ".gif";
-        try {
-            converted = ConvertPictureToGif(picture, base);
-        } catch (const GifError& e) {
-            why = e.what();  // names the file and the reason
-        }
-        if (!converted) return fail(why);
-        return base + ".gif";
+    if (destination == kHardcopyBmp) {
+        const std::string bmp = base + ".bmp";
+        std::string notSaved;
+        if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))
+            return fail("Cannot write " + bmp + " (" + notSaved + ")");
+        return bmp;
     }
-    const std::string bmp = base + ".bmp";
-    std::string notSaved;
-    if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))
-        return fail("Cannot write " + bmp + " (" + notSaved + ")");
-    if (destination == kHardcopyBmp) return bmp;
+    // The encoder takes the pixels a bitmap of the picture holds, made in
+    // memory: no file but the GIF is written. An RGB32 picture holds them already.
+    QImage pixels = picture;
+    if (picture.format() != QImage::Format_RGB32) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP")) pixels = QImage::fromData(bytes, "BMP");
+    }
     bool converted = false;
     std::string why = "Cannot write " + base + ".gif";
     try {
-        converted = ConvertBmpToGif(base);
+        converted = ConvertPictureToGif(pixels, base);
     } catch (const GifError& e) {
-        why = e.what();
+        why = e.what();  // names the file and the reason
     }
-    QFile::remove(QString::fromStdString(bmp));
     if (!converted) return fail(why);
     return base + ".gif";
 }
@@ -574,11 +570,15 @@ int RunMapBatch() {
     // Half-written pictures of runs that were killed go (one batch runs at a time).
     platform::RemoveLeftoversOfDeadRuns(NewNativePath(Program().hardcopyDir));
     MapView& view = CurrentMapView();
+    const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
+    // The log's messages in the language the command line asks for, from the first on.
+    if (sw.language) LoadLanguage(Language(), ProgramName, *sw.language);
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);
     LoadIconSets(false);
 
-    const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
+    // A map of another parameter under the name asked for would pass for the one asked for.
+    if (sw.badParameter) return finish("-K " + SwitchValue("K") + " is no map parameter (a whole number)");
     if (sw.termGiven && sw.term < 1.0)
         BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
     if (sw.badPrecipPeriod)
@@ -630,7 +630,7 @@ int RunMapBatch() {
         if (!QFileInfo::exists(QString::fromStdString(file)) && QFileInfo::exists(QString::fromStdString(twin))) {
             // The packed twin could not be unpacked when the term was loaded: say why.
             std::string why;
-            if (!GunzipInto(twin, twin.substr(0, twin.size() - 3), why))
+            if (!GunzipInto(twin, twin.substr(0, twin.size() - 3), why, kMaxDataFileBytes))
                 return finish("the data file for " + DateTimeToDDMMYYhhnnss(tm.TermDateTime).substr(0, 14) +
                               " cannot be unpacked: " + why);
         }

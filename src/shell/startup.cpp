@@ -174,6 +174,8 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
             if (h.rfind("HI", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Hi;
             if (h.rfind("LO", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Lo;
         }
+    } else {
+        f.badParameter = SwitchGiven("K");
     }
 
     f.mapFile = SwitchValue("Map");

@@ -1,5 +1,6 @@
 #include "shell/termmodel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/datedfiles.h"
@@ -160,7 +161,8 @@ namespace {
 
 // pattern's directory as the newest existing dated directory at or before date.
 std::string LatestDirectory(const std::string& pattern, TDateTime date, std::string* knownFolder) {
-    const std::string dir = ExtractDirPart(pattern);
+    const std::string full = PathUnderHome(pattern);
+    const std::string dir = ExtractDirPart(full);
     if (dir.empty()) return pattern;
     std::string found;
     FindLatestDatedFile(dir, found, date, knownFolder);
@@ -171,7 +173,7 @@ std::string LatestDirectory(const std::string& pattern, TDateTime date, std::str
         return v;
     };
     if (found.empty() || lower(found) == lower(dir)) return pattern;
-    return found + pattern.substr(dir.size());
+    return found + full.substr(std::min(dir.size(), full.size()));
 }
 
 }  // namespace
@@ -183,8 +185,10 @@ std::string ResolveDataPattern(DataMode mode, const std::string& pattern, const 
         if (date <= now + kForecastLead + 1e-9) return LatestDirectory(pattern, date, knownFolder);
         return LatestDirectory(sourcePattern, date, knownFolder);
     }
-    if (IsForecast(mode) && !sourceFile.empty())
-        return ExtractDirPart(sourceFile) + sourcePattern.substr(ExtractDirPart(sourcePattern).size());
+    if (IsForecast(mode) && !sourceFile.empty()) {
+        const std::string full = PathUnderHome(sourcePattern);
+        return ExtractDirPart(sourceFile) + full.substr(std::min(ExtractDirPart(full).size(), full.size()));
+    }
     return pattern;
 }
 

@@ -31,7 +31,9 @@ int RunDiagramBatch(std::chrono::milliseconds limit) {
                 break;
             }
     }
-    if (result.failed == 0)
+    if (!result.refused.empty())
+        BatchLog("no job run (" + result.refused + "):" + CommandLineStr());
+    else if (result.failed == 0)
         BatchLog(runLog.empty() ? CommandLineStr() : runLog + ":" + CommandLineStr());
     else
         BatchLog(std::to_string(result.failed) + " of " + std::to_string(result.jobs) + " jobs without all their output" +
@@ -39,7 +41,7 @@ int RunDiagramBatch(std::chrono::milliseconds limit) {
     RemoveBusyFile();
     watchdog.Disarm();
     BatchKeyword.clear();
-    return result.failed == 0 ? kBatchDone : kBatchFailed;
+    return result.failed == 0 && result.refused.empty() ? kBatchDone : kBatchFailed;
 }
 
 }  // namespace nv

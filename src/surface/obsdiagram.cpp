@@ -1,6 +1,5 @@
 #include "surface/obsdiagram.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,8 +11,6 @@
 #include "foundation/gifservices.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
-#include "platform/filecache.h"
-#include "platform/paths.h"
 #include "surface/dmeticon.h"
 
 namespace nv {
@@ -383,19 +380,14 @@ bool SaveObsDiagramImages(TObsCourseList& list, std::string& name, const std::st
     for (int page = 1; page <= 2; ++page) {
         form.Page().fill(Qt::white);
         DrawObsDiagramPage(list, form.PageCanvas(), page, title);
+        // Encoded from memory: no bitmap of that name is written or removed beside it.
         const std::string base = directory + name + "(" + std::to_string(page) + ")";
-        const std::string bmp = base + ".bmp";
-        if (!platform::SaveImageAtomically(form.Page(), platform::ResolvePath(bmp), "BMP")) {
-            ok = false;
-            continue;
-        }
         try {
-            ConvertBmpToGif(base);
+            ConvertPictureToGif(form.Page(), base);
         } catch (const GifError& e) {
             AppendLogLine(LogFilePath(), std::string("weather-course picture not written: ") + e.what(), 1);
             ok = false;
         }
-        DeleteFileLogged(bmp);
     }
     return ok;
 }

@@ -1,6 +1,5 @@
 #include "surface/stationtools.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "surface/geowind.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -128,29 +128,20 @@ bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string
 
 namespace {
 
-// Writes records into path + ".tmp" and renames it over path.
-class DcbTempWriter {
+// Records gathered in memory and saved as a new file in one step: the old
+// file stays whole when the disk cannot take them, the reason told.
+class DcbRecordsFile {
 public:
-    explicit DcbTempWriter(const std::string& path) : path_(path), temp_(path + ".tmp") {}
-    ~DcbTempWriter() {
-        if (w_.open) DcbClose(w_);
-        if (!done_) QFile::remove(QString::fromStdString(platform::ResolvePath(temp_)));
-    }
-    bool Open() { return DcbOpenWrite(w_, temp_, false); }
-    bool Add(const DcbRecord& r) {
-        w_.record = r;
-        return DcbWriteRecord(w_, 0);
-    }
-    bool Commit() {
-        DcbClose(w_);
-        done_ = ::rename(platform::ResolvePath(temp_).c_str(), NewNativePath(path_).c_str()) == 0;
-        return done_;
+    explicit DcbRecordsFile(const std::string& path) : path_(path) {}
+    void Add(const DcbRecord& r) { records_.append(reinterpret_cast<const char*>(r.data()), kDcbRecordSize1); }
+    bool Save(std::string* why) {
+        const std::string native = NewNativePath(path_);
+        return platform::MakeParentFolder(native, why) && DcbSaveNewFile(native, records_, why);
     }
 
 private:
-    std::string path_, temp_;
-    TOBSbuffer w_;
-    bool done_ = false;
+    std::string path_;
+    std::string records_;
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -174,12 +165,7 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
         why = GetLangText(1974) + " " + termFile;
         return -1;
     }
-    DcbTempWriter out(target);
-    if (!out.Open()) {
-        DcbClose(r);
-        why = GetLangText(1972) + " " + target;
-        return -1;
-    }
+    DcbRecordsFile out(target);
     const MapFrame& frame = CurrentMap();
     int n = 0;
     for (std::int32_t i = 1; i <= r.count; ++i) {
@@ -189,16 +175,13 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
         const double lat = DcbGetLatitude(r);
         frame.NormalizeLon(lon);
         if (lon < west || lon >= east || lat < south || lat >= north) continue;
-        if (!out.Add(r.record)) {
-            DcbClose(r);
-            why = GetLangText(1972) + " " + target;
-            return -1;
-        }
+        out.Add(r.record);
         ++n;
     }
     DcbClose(r);
-    if (!out.Commit()) {
-        why = GetLangText(1972) + " " + target;
+    std::string notSaved;
+    if (!out.Save(&notSaved)) {
+        why = GetLangText(1972) + " " + target + " (" + notSaved + ")";
         return -1;
     }
     return n;
@@ -227,8 +210,9 @@ bool CopySingleObs(TOBSPlotter& p, const std::string& termFile) {
     if (!e) return false;
     const std::string target = SelectionCopyPath(termFile);
     if (SameFile(termFile, target)) return false;
-    DcbTempWriter out(target);
-    return out.Open() && out.Add(e->record) && out.Commit();
+    DcbRecordsFile out(target);
+    out.Add(e->record);
+    return out.Save(nullptr);
 }
 
 bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,

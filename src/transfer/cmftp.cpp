@@ -29,14 +29,6 @@ constexpr size_t kMaxReply = size_t{1} << 20;  // all lines of one multi-line re
 
 // A line break or NUL inside a name would let one argument become two commands.
 bool Clean(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
-
-// Owned text copies travel with posted messages.
-intptr_t CopyText(const std::string& s, bool none) { return none ? 0 : reinterpret_cast<intptr_t>(new std::string(s)); }
-std::string TakeText(intptr_t l) {
-    if (!l) return {};
-    std::unique_ptr<std::string> s(reinterpret_cast<std::string*>(l));
-    return *s;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- log
@@ -107,7 +99,7 @@ TCmCustomFtpClient::TCmCustomFtpClient() {
         if (line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
             std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])))
             code = std::stoi(line.substr(0, 3));
-        if (!destroying_) window_.Post(kFtpReplyMsg, static_cast<uintptr_t>(code), CopyText(line, false));
+        if (!destroying_) window_.Post(kFtpReplyMsg, static_cast<uintptr_t>(code), KeepText(line, false));
     };
     reply_.OnTimeout = [this](TCmDataPacket*) {
         // A reply line beyond every sensible length: the server is not speaking FTP.
@@ -145,9 +137,24 @@ void TCmCustomFtpClient::Notification(TCmBaseComponent* component, TOperation op
 
 // ---- reports
 
+intptr_t TCmCustomFtpClient::KeepText(const std::string& s, bool none) {
+    if (none) return 0;
+    if (++lastTextKey_ <= 0) lastTextKey_ = 1;
+    postedTexts_[lastTextKey_] = s;
+    return lastTextKey_;
+}
+
+std::string TCmCustomFtpClient::TakeText(intptr_t key) {
+    const auto it = postedTexts_.find(key);
+    if (it == postedTexts_.end()) return {};
+    std::string s = std::move(it->second);
+    postedTexts_.erase(it);
+    return s;
+}
+
 void TCmCustomFtpClient::PostError(int code, const std::string& text) {
     if (destroying_) return;
-    window_.Post(kFtpErrorMsg, static_cast<uintptr_t>(code), CopyText(text, text.empty()));
+    window_.Post(kFtpErrorMsg, static_cast<uintptr_t>(code), KeepText(text, text.empty()));
 }
 
 void TCmCustomFtpClient::PostStatus(TFtpStatusCode code, const std::string& info) {
@@ -159,7 +166,7 @@ void TCmCustomFtpClient::PostStatus(TFtpStatusCode code, const std::string& info
         if (progressPosted_) return;
         progressPosted_ = true;
     }
-    window_.Post(kFtpStatusMsg, code, CopyText(info, info.empty()));
+    window_.Post(kFtpStatusMsg, code, KeepText(info, info.empty()));
 }
 
 void TCmCustomFtpClient::PostLog(TFtpLogCode code) { window_.Post(kFtpLogMsg, code & 0x7F, 0); }

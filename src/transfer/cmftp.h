@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +163,12 @@ private:
     std::string failText_;
     unsigned closeReports_ = 0;    // closes told to the owner (the nested close tells once)
     QEventLoop* logoutLoop_ = nullptr;
+    // The texts of posted messages, by the key the message carries, until the
+    // message is handled; those of messages never handled go with the client.
+    intptr_t KeepText(const std::string& s, bool none);
+    std::string TakeText(intptr_t key);
+    std::map<intptr_t, std::string> postedTexts_;
+    intptr_t lastTextKey_ = 0;
 };
 
 class TCmFtpClient : public TCmCustomFtpClient {};

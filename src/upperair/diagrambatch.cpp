@@ -122,19 +122,28 @@ void JobLog(const std::string& text) {
     AppendLogLine(path, text, 1);
 }
 
-bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines) {
+bool Blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The job list's lines; false when no such file is there (the command line is
+// then the one job). A list that is there but is no file to read, or holds no
+// line at all, gives the reason in refused: such a run does nothing.
+bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines, std::string& refused) {
     if (jobFile.empty()) return false;
-    std::ifstream in(NativePath(jobFile), std::ios::binary);
-    if (!in) return false;
-    for (std::string line; std::getline(in, line);) {
+    const std::string native = NativePath(jobFile);
+    if (!QFileInfo::exists(QString::fromStdString(native))) return false;
+    refused = DataFileProblemOfPath(native);
+    std::ifstream in;
+    if (refused.empty()) in.open(native, std::ios::binary);
+    if (refused.empty() && !in) refused = "cannot be read";
+    for (std::string line; refused.empty() && std::getline(in, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         lines.push_back(line);
     }
+    if (refused.empty() && std::all_of(lines.begin(), lines.end(), Blank)) refused = "empty";
+    if (!refused.empty()) refused = "job list " + native + ": " + refused;
     return true;
-}
-
-bool Blank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 }  // namespace
@@ -421,7 +430,7 @@ bool DrawJobPicture(BatchRun& run, const TlogpJob& job, const std::string& numbe
     page.texts = run.out.MemoLines();
     const int pageMode = !job.V.empty() && selection.codes.empty() ? 2 : 1;
     bool drawn = false;
-    std::string target;
+    std::string target, notWritten;
     if (f.printer) {
         target = "printer";
         if (ShellServicesSet()) {
@@ -436,14 +445,18 @@ bool DrawJobPicture(BatchRun& run, const TlogpJob& job, const std::string& numbe
     } else {
         target = LoggedName(f.pictureFile.path);
         run.Sweep(f.pictureFile.path);
-        drawn = MakeParent(f.pictureFile.path) &&
-                DiagramPageToFile(f.pictureFile.path, run.width, run.height, pageMode, page);
+        std::string noFolder;
+        if (!MakeParent(f.pictureFile.path, &noFolder))
+            notWritten = "cannot write " + f.pictureFile.path + " (" + noFolder + ")";
+        else
+            drawn = DiagramPageToFile(f.pictureFile.path, run.width, run.height, pageMode, page, &notWritten);
     }
     if (drawn) {
         JobLog(number + " " + sounding.Header + " Diagramm ---> " + target);
         return true;
     }
-    const std::string why = f.printer ? "no printout" : "cannot write " + f.pictureFile.path;
+    std::string why = notWritten.empty() ? "cannot write " + f.pictureFile.path : notWritten;
+    if (f.printer) why = "no printout";
     JobLog(number + " " + sounding.Header + " Diagramm: " + why);
     run.Progress(number + " " + why);
     return false;
@@ -510,7 +523,7 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     out.ShowMemo(-1, -1, 280, 0, "Nubivane plotting..", "", "");
 
     std::vector<std::string> lines;
-    const bool fromFile = ReadJobLines(setup.jobFile, lines);
+    const bool fromFile = ReadJobLines(setup.jobFile, lines, result.refused);
     if (!fromFile) lines = {setup.commandLine};
 
     // The station catalogue gives the elevation of a station whose position line has none,
@@ -522,6 +535,10 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     if (!setup.pictureDir.empty()) run.Sweep(NewNativePath(setup.pictureDir + "\\x"));
     DiagramPictureSize(run.width, run.height);
 
+    if (!result.refused.empty()) {
+        run.Progress(result.refused);
+        JobLog(result.refused);
+    }
     for (const std::string& raw : lines) RunJob(run, raw);
 
     WriteRunLog(run, fromFile);

@@ -86,6 +86,7 @@ struct DiagramBatchResult {
     int searches = 0;  // soundings looked for in a file
     std::string runLog;              // native path of the run log
     std::string runLogError;         // why the run log could not be written; empty when it was
+    std::string refused;             // why the job list was not run (no file to read, no line); empty when it was
     std::vector<std::string> lines;  // the run's progress lines
 };
 

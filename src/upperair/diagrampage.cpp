@@ -1,9 +1,7 @@
 #include "upperair/diagrampage.h"
 
-#include <QFile>
 #include <QImage>
 #include <algorithm>
-#include <cstdio>
 
 #include "foundation/dcolor.h"
 #include "foundation/gifservices.h"
@@ -251,7 +249,8 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     if (page.mono || kind == 3) RestoreDiagramColors(savedColours);
 }
 
-bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page) {
+bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page,
+                       std::string* error) {
     QImage image(width, height, QImage::Format_RGB32);
     {
         ImageCanvas canvas(&image);
@@ -259,20 +258,26 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
     }
     if (page.mono) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
     std::string base = path;
-    const bool gif = base.size() > 4 && QString::fromStdString(base.substr(base.size() - 4)).toLower() == ".gif";
-    if (base.size() > 4 && (gif || QString::fromStdString(base.substr(base.size() - 4)).toLower() == ".bmp"))
-        base.resize(base.size() - 4);
-    const std::string bmp = base + ".bmp";
-    if (!platform::SaveImageAtomically(image, bmp, "BMP")) return false;
-    if (!gif) return true;
+    const auto extensionIs = [&](const char* ext) {
+        return base.size() > 4 && QString::fromStdString(base.substr(base.size() - 4)).toLower() == ext;
+    };
+    const bool gif = extensionIs(".gif");
+    if (gif || extensionIs(".bmp")) base.resize(base.size() - 4);
+    std::string why;
     bool ok = false;
-    try {
-        ok = ConvertBmpToGif(base);
-    } catch (const std::exception&) {
-        ok = false;
+    if (gif) {
+        // Encoded from memory: no bitmap beside the picture, so none of the user's is touched.
+        why = "Cannot write " + base + ".gif";
+        try {
+            ok = ConvertPictureToGif(image, base);
+        } catch (const GifError& e) {
+            why = e.what();
+        }
+    } else {
+        ok = platform::SaveImageAtomically(image, base + ".bmp", "BMP", &why);
+        if (!ok) why = "Cannot write " + base + ".bmp (" + why + ")";
     }
-    // a failed conversion leaves the picture that was there (the writer replaces it whole or not at all)
-    std::remove(bmp.c_str());
+    if (!ok && error) *error = why;
     return ok;
 }
 

@@ -25,8 +25,10 @@ struct TDiagramPage {
 // diagram, 2 diagram with profile.
 void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int width, const TDiagramPage& page);
 
-// Writes the page to path (native; ".gif" converts the bitmap, else ".bmp");
-// nothing is left behind when writing fails.
-bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page);
+// Writes the page to path (native; a ".gif" name as GIF, else as ".bmp"); no
+// other file is written or removed, and a failed write leaves the file as it
+// was, error (when given) saying why.
+bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page,
+                       std::string* error = nullptr);
 
 }  // namespace nv

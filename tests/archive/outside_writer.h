@@ -19,12 +19,13 @@ namespace nv::test {
 enum class WriterHabit {
     OpenPerRecord,   // opens and closes the file around each record
     HeldThroughout,  // opens the file once and keeps it open to the end
-    HeldForBursts    // opens it, waits for its input, writes a burst, closes
+    HeldForBursts,   // opens it, waits for its input, writes a burst, closes
+    OpenWaitWrite    // opens it, waits 150 pauses for its input, writes one record, closes
 };
 
 // Forks the writer; it exits 0 when every record went in whole. It writes
 // pauseMicros apart, in bursts of 30 records, and waits a hundred pauses for
-// its input before each burst. Before each write it sets the file's time a
+// its input before each burst (OpenWaitWrite: see there). Before each write it sets the file's time a
 // minute back, as if it had been quiet that long, so that only the open
 // descriptor can tell a rewrite that it is there.
 inline pid_t StartOutsideWriter(const std::string& path, const std::vector<std::string>& records, WriterHabit habit,
@@ -45,6 +46,16 @@ inline pid_t StartOutsideWriter(const std::string& path, const std::vector<std::
         ::futimens(fd, times);
     };
     if (habit == WriterHabit::HeldThroughout) open();
+    if (habit == WriterHabit::OpenWaitWrite) {
+        for (const std::string& r : records) {
+            open();
+            ::usleep(static_cast<useconds_t>(pauseMicros * 150));  // a rewrite may replace the file meanwhile
+            if (::write(fd, r.data(), r.size()) != static_cast<ssize_t>(r.size())) ::_exit(2);
+            quiet();
+            ::close(fd);
+        }
+        ::_exit(0);
+    }
     for (std::size_t i = 0; i < records.size(); ++i) {
         const bool burstStart = i % kBurst == 0;
         if (habit == WriterHabit::OpenPerRecord || (habit == WriterHabit::HeldForBursts && burstStart)) open();

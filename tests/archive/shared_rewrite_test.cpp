@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -147,6 +149,35 @@ TEST_F(SharedRewriteTest, PutOffRebuiltOrLeftAsTheFileAndTheWorkAsk) {
     EXPECT_EQ(test::ReadFileBytes(f), "A\nB\n");
 }
 
+// A writer that had the file open when the new contents took its name writes
+// into the old file whenever it likes: what it writes reaches the new file,
+// also when it waits much longer than a moment, alone or within a batch.
+TEST_F(SharedRewriteTest, AWriterHoldingTheReplacedFileIsFollowedUntilItLetsGo) {
+    const std::string f = Path("x.obs");
+    for (const bool inBatch : {false, true}) {
+        SCOPED_TRACE(inBatch ? "within a batch" : "alone");
+        QFile::remove(QString::fromStdString(log));
+        ASSERT_TRUE(test::WriteQuietFile(f, "a\n"));
+        const FileHandle old(::open(f.c_str(), O_RDONLY | O_CLOEXEC));
+        int held = ::open(f.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_TRUE(test::WriteFileBytes(Path("x.new"), "A\n"));
+        ASSERT_EQ(::rename(Path("x.new").c_str(), f.c_str()), 0);  // the swap
+        // the writer waits for its input, writes and lets go
+        std::thread writer([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_EQ(::write(held, "b\n", 2), 2);
+            ::close(held);
+        });
+        {
+            std::unique_ptr<LateTailBatch> batch(inBatch ? new LateTailBatch : nullptr);
+            CarryOverLateTail(old.get(), 2, f);
+        }
+        writer.join();
+        EXPECT_EQ(test::ReadFileBytes(f), "A\nb\n");
+    }
+}
+
 // Outside writers of each habit add unique records while the real rewrites
 // run again and again, with lock files off and on; afterwards, once the file
 // is quiet, one more run rewrites it. Every record is there once and whole,
@@ -234,13 +265,29 @@ TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
         QDir().mkpath(dir.path());
         const std::string f = Path(k.file);
         ASSERT_TRUE(test::WriteQuietFile(f, k.start));
-        std::vector<std::string> records;
-        for (int i = 0; i < n; ++i) records.push_back(k.record(i));
-        const pid_t pid = test::StartOutsideWriter(f, records, habit, 200);
-        ASSERT_GT(pid, 0);
-        bool ok = false;
-        while (!test::AppenderEnded(pid, ok)) k.rewrite(f);
-        EXPECT_TRUE(ok);
+        // Writers that open and wait before they write come three at a time,
+        // each with its share of the records.
+        const int writers = habit == test::WriterHabit::OpenWaitWrite ? 3 : 1;
+        const int count = habit == test::WriterHabit::OpenWaitWrite ? n / 5 : n;
+        std::vector<pid_t> pids;
+        for (int w = 0; w < writers; ++w) {
+            std::vector<std::string> records;
+            for (int i = w; i < count; i += writers) records.push_back(k.record(i));
+            pids.push_back(test::StartOutsideWriter(f, records, habit, 200));
+            ASSERT_GT(pids.back(), 0);
+        }
+        int running = writers;
+        while (running > 0) {
+            k.rewrite(f);
+            for (pid_t& pid : pids) {
+                bool ok = false;
+                if (pid > 0 && test::AppenderEnded(pid, ok)) {
+                    EXPECT_TRUE(ok);
+                    pid = 0;
+                    --running;
+                }
+            }
+        }
         ASSERT_TRUE(test::AgeFile(f));
         k.rewrite(f);
         const std::string out = test::ReadFileBytes(f);
@@ -249,7 +296,7 @@ TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
         }
         Seen seen = k.seen(out);
         int lost = 0, doubled = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < count; ++i) {
             const int times = seen[k.key(i)];
             lost += times == 0 ? 1 : 0;
             doubled += times > 1 ? 1 : 0;
@@ -262,7 +309,7 @@ TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
 }
 
 std::string SoakName(const ::testing::TestParamInfo<std::tuple<test::WriterHabit, int>>& info) {
-    static const char* const kHabit[] = {"OpenPerRecord", "HeldThroughout", "HeldForBursts"};
+    static const char* const kHabit[] = {"OpenPerRecord", "HeldThroughout", "HeldForBursts", "OpenWaitWrite"};
     return std::string(kHabit[static_cast<int>(std::get<0>(info.param))]) +
            (std::get<1>(info.param) > 0 ? "_LockFilesOn" : "_LockFilesOff");
 }
@@ -270,7 +317,8 @@ std::string SoakName(const ::testing::TestParamInfo<std::tuple<test::WriterHabit
 INSTANTIATE_TEST_SUITE_P(HabitsAndLockFiles, SharedRewriteSoak,
                          ::testing::Combine(::testing::Values(test::WriterHabit::OpenPerRecord,
                                                               test::WriterHabit::HeldThroughout,
-                                                              test::WriterHabit::HeldForBursts),
+                                                              test::WriterHabit::HeldForBursts,
+                                                              test::WriterHabit::OpenWaitWrite),
                                             ::testing::Values(0, 60)),
                          SoakName);
 

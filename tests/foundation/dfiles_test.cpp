@@ -335,8 +335,11 @@ TEST_F(Dfiles, LogLinesAndFreshStarts) {
     log = ReadFileBytes(H("log/test.log"));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_NE(log.find("fresh"), std::string::npos);
-    AppendLogLine("", "own log", 0);
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(H("nubivane.log"))));
+    // The program's one log, not a second one beside the home.
+    QDir(QString::fromStdString(H("log"))).removeRecursively();
+    EXPECT_TRUE(AppendLogLine("", "own log", 1));
+    EXPECT_NE(ReadFileBytes(H("log/nubivane.log")).find("  own log\n"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(H("nubivane.log"))));
 }
 
 TEST_F(Dfiles, LockFilesBasics) {

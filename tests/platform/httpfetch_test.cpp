@@ -35,7 +35,7 @@ TEST(HttpFetch, AnEndlessBodyIsCutAtTheLimitAndItsConnectionClosed) {
         const std::string target = dir.path().toStdString() + "/body.bin";
         platform::HttpLimits limits;
         limits.maxBytes = c.maxBytes;
-        const long peakBefore = PeakKib();
+        [[maybe_unused]] const long peakBefore = PeakKib();
         const platform::HttpResult r = platform::HttpGetFile(
             "http://127.0.0.1:" + std::to_string(port) + "/x.gz", target, limits, 120000,
             c.cancel ? std::function<bool()>([] { return true; }) : std::function<bool()>());
@@ -43,8 +43,12 @@ TEST(HttpFetch, AnEndlessBodyIsCutAtTheLimitAndItsConnectionClosed) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_LE(r.bytes, c.maxBytes);
         // The body goes to the file as it comes: whatever the server sends, the
-        // process does not grow by more than a small part of the limit.
+        // process does not grow by more than a small part of the limit. (Under
+        // AddressSanitizer freed memory waits in its quarantine: the peak then
+        // tells nothing of what the fetch holds.)
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(PeakKib() - peakBefore, 48 * 1024) << "the fetch held the body in memory";
+#endif
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing stays behind";
         // The server finds the connection closed, without the client reading on.
         QByteArray closed;

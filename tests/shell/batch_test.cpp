@@ -356,6 +356,10 @@ TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
         {"bad destination", {"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "jpeg"}, false, kBatchFailed,
          "no destination for -P jpeg"},
         {"unknown keyword", {"-X", "nonsense"}, false, kBatchBadCall, "batch keyword NONSENSE is not available"},
+        {"a parameter that is no number", {"-X", "synop", "-K", "abc", "-T", "199303121200", "-P", "GIF"}, false,
+         kBatchFailed, "-K abc is no map parameter"},
+        {"a number with more after it", {"-X", "synop", "-K", "5001abc", "-T", "199303121200", "-P", "GIF"}, false,
+         kBatchFailed, "-K 5001abc is no map parameter"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,6 +378,20 @@ TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
         EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
     }
     QFile::remove(home + "/out");
+}
+
+// "-L" asks for the language of every line the run writes, the first included:
+// a station catalogue that is missing is told in English although the
+// settings speak German.
+TEST_F(MapBatchRun, TheLanguageAskedForSpeaksFromTheFirstLine) {
+    std::string ini = Slurp(home + "/nubivane.ini");
+    const std::size_t at = ini.find("language=English");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 16, "language=Deutsch");
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), ini));
+    ASSERT_TRUE(QFile::remove(home + "/wmo/stations.wmo"));
+    Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP", "-L", "E"});
+    EXPECT_NE(Log().find("STATIONS.WMO does not exist!"), std::string::npos) << Log();
 }
 
 TEST_F(MapBatchRun, AnUnreadableTermIsLoggedAndTheCurrentOneUsed) {

@@ -124,6 +124,8 @@ TEST_F(ConfigDlgTest, OneControlChangesExactlyItsKey) {
         {"name length", [](TConfigDlg& d) { d.StationNameLengthEdit->setValue(12); }, "Length_of_Names=12"},
         {"tlp path", [](TConfigDlg& d) { d.TLPFileEdit->setText("TEMP\\YYYYMMDDHH.TLP"); },
          "TLP_file=TEMP\\YYYYMMDDHH.TLP"},
+        {"dcb path under the home", [](TConfigDlg& d) { d.DCBFileEdit->setText("\\DCB\\YYYY\\YYYYMMDDHH.DCB"); },
+         "DCB_file=\\DCB\\YYYY\\YYYYMMDDHH.DCB"},
         {"server", [](TConfigDlg& d) { d.DCBServerEdit->setText("\\\\srv\\dcb\\"); }, "DCB_server=\\\\srv\\dcb\\"},
         {"lock age", [](TConfigDlg& d) { d.LockAgeSpin->setValue(120); }, "file_locking=120"},
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "foundation/shellsettings.h"
 #include "settings_fixture.h"
 #include "settings/metini.h"
@@ -38,6 +40,19 @@ TEST_F(Configs, FirstSaveWritesTheMainFileAndAllFourWithoutAQuestion) {
     EXPECT_TRUE(prompter_.questions.empty());
     EXPECT_EQ(Program().ini, MainIniFile()) << "the main file stays in use";
     EXPECT_GE(calls, 1);
+}
+
+// A save of the settings that cannot write a file (here a folder stands in
+// its place) says so once, with the file and the reason, and goes no further.
+TEST_F(Configs, AFailedSaveSaysWhyOnce) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Native("nubivane.ini"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Native("nubivane_a.ini"))));
+    EXPECT_FALSE(SaveINI(1, count));
+    EXPECT_FALSE(SaveasABCD(false, count));
+    ASSERT_EQ(prompter_.messages.size(), 2u);
+    EXPECT_NE(prompter_.messages[0].find("nubivane.ini ("), std::string::npos) << prompter_.messages[0];
+    EXPECT_NE(prompter_.messages[1].find("nubivane_a.ini ("), std::string::npos) << prompter_.messages[1];
+    EXPECT_FALSE(Exists("nubivane_b.ini"));
 }
 
 TEST_F(Configs, LaterSavesWriteTheMainFileAndThePanelsConfiguration) {

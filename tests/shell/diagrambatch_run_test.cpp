@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -120,6 +123,17 @@ TEST_F(DiagramBatchRun, TheReadmeCommandWritesPictureTextAndLogs) {
     EXPECT_FALSE(QFile::exists(home + "/memo.txt"));
 }
 
+// A bitmap and then a GIF of one name: both pictures stay, each of its kind.
+TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/two.prm").toStdString(),
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P skewt.bmp\n"
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P skewt.gif\n"));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "two.prm"}), kBatchDone);
+    EXPECT_EQ(Count(File("log/two.log"), " UTC  OK\n"), 2);
+    EXPECT_EQ(QImageReader(home + "/out/skewt.bmp").format(), "bmp");
+    EXPECT_EQ(QImageReader(home + "/out/skewt.gif").format(), "gif");
+}
+
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/jobs.prm").toStdString(), kTenJobs));
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "jobs.prm"}), kBatchFailed);  // the unknown station
@@ -176,6 +190,41 @@ TEST_F(DiagramBatchRun, RefusedBlockedAndEmptyRuns) {
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "notes.prm"}), kBatchDone);
     EXPECT_TRUE(QFile::exists(home + "/log/notes.log"));
     EXPECT_TRUE(OutFiles().isEmpty());
+
+    // Bad input is refused with its reason, the run fails and leaves no busy
+    // file: a job list that is a folder or holds no line, a TEMP file that is
+    // a pipe (whose open would never return) or far too large.
+    const std::string tlp = (home + "/tlp/1993/05/04/1993050400.tlp").toStdString();
+    const std::string sounding = File("tlp/1993/05/04/1993050400.tlp");
+    const QStringList job{"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5", "-P", "x.gif"};
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QStringList args;
+        const char* logged;
+    } bad[] = {
+        {"a job list that is a folder", [&] { return QDir().mkpath(home + "/folder.prm"); },
+         {"-X", "tlogp", "-I", "folder.prm"}, "folder.prm: a folder, not a file"},
+        {"an empty job list", [&] { return nv::test::WriteFileBytes((home + "/empty.prm").toStdString(), " \r\n"); },
+         {"-X", "tlogp", "-I", "empty.prm"}, "empty.prm: empty"},
+        {"a TEMP file that is a pipe", [&] { return std::remove(tlp.c_str()) == 0 && ::mkfifo(tlp.c_str(), 0600) == 0; },
+         job, "1993050400.tlp (a pipe, not a file)"},
+        {"a TEMP file of 64 GB", [&] { return std::remove(tlp.c_str()) == 0 && nv::test::WriteFileBytes(tlp, sounding) &&
+                                              ::truncate(tlp.c_str(), std::int64_t{64} << 30) == 0; },
+         job, "1993050400.tlp (larger than 256 MB"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        ASSERT_TRUE(c.make());
+        EXPECT_EQ(Run(c.args), kBatchFailed);
+        const std::string log = File("log/nubivane_batch.log");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_TRUE(OutFiles().isEmpty());
+        EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
+    }
+    ASSERT_EQ(std::remove(tlp.c_str()), 0);
+    ASSERT_TRUE(nv::test::WriteFileBytes(tlp, sounding));
 
     // A fresh busy file: nothing is written, the status says why.
     QDir(home + "/log").removeRecursively();
@@ -299,13 +348,14 @@ TEST_F(DiagramBatchInProcess, ThePrinterGetsOneBlackAndWhitePage) {
 }
 
 TEST_F(DiagramBatchInProcess, AHangingJobIsEndedByTheWatchdog) {
-    // A TEMP file that is a pipe nobody writes to: opening it never returns.
-    const std::string tlp = Home() + "/tlp/1993/05/04/1993050400.tlp";
-    ASSERT_EQ(std::remove(tlp.c_str()), 0);
-    ASSERT_EQ(::mkfifo(tlp.c_str(), 0600), 0);
+    // A printer that never answers.
     const pid_t pid = fork();
     if (pid == 0) {
-        SetProgramParameters({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5"});
+        BatchPrinterTarget() = [](QPrinter&, const char*) {
+            for (;;) ::pause();
+            return false;
+        };
+        SetProgramParameters({"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-P", "PRINTER"});
         std::_Exit(RunDiagramBatch(std::chrono::milliseconds(300)));
     }
     int status = 0;

@@ -61,14 +61,17 @@ QStringList CaptionsOf(QWidget* w) {
 std::shared_ptr<int> OnSettingsDialog(int times, std::function<void(TConfigDlg&)> action) {
     auto left = std::make_shared<int>(times);
     auto look = std::make_shared<std::function<void(int)>>();
-    *look = [left, action, look](int tries) {
+    // The look holds itself only weakly: the timer's call holds it while it runs,
+    // and it goes when no further look is due.
+    *look = [left, action, self = std::weak_ptr<std::function<void(int)>>(look)](int tries) {
         if (*left <= 0) return;
         TConfigDlg* d = ConfigDlg();
         if (d && d->isVisible() && QApplication::activeModalWidget() == d) {
             action(*d);
             if (--*left == 0) return;
         }
-        if (tries < 100000) QTimer::singleShot(0, [look, tries] { (*look)(tries + 1); });
+        if (tries < 100000)
+            if (auto again = self.lock()) QTimer::singleShot(0, [again, tries] { (*again)(tries + 1); });
     };
     QTimer::singleShot(0, [look] { (*look)(0); });
     return left;

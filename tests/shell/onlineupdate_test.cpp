@@ -133,7 +133,7 @@ TEST_F(OnlineUpdateTest, CheckAndDownloadInstallNewerPackagesOnly) {
     EXPECT_EQ(ReadFileBytes(Native("ftpd.log")).find("unpack.exe"), std::string::npos);
     QDirIterator it(home_.path(), {"unpack.exe"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) EXPECT_TRUE(it.next().contains("/ftproot/"));
-    EXPECT_NE(ReadFileBytes(NativePath("NUBIVANE.LOG")).find("package manager"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(NativePath("log\\nubivane.log")).find("package manager"), std::string::npos);
     for (const auto& [name, checked] : Rows(list)) EXPECT_FALSE(checked) << name;
     ExpectNoPasswordOnDisk();
 }
@@ -169,7 +169,7 @@ TEST_F(OnlineUpdateTest, BrokenDownloadsAndArchivesSayWhy) {
     std::vector<std::string> problems;
     EXPECT_EQ(onlineupdate::DownloadUpdates(VersionCheck, list, &problems), std::vector<std::string>{"Cut"});
     EXPECT_EQ(problems, std::vector<std::string>{"Cut: not loaded: 426 Connection closed; transfer aborted FTP Error: 426"});
-    EXPECT_NE(ReadFileBytes(NativePath("NUBIVANE.LOG")).find("update package Cut not loaded: 426"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(NativePath("log\\nubivane.log")).find("update package Cut not loaded: 426"), std::string::npos);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("map"))));
 }
 

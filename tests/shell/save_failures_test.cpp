@@ -14,8 +14,10 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <functional>
@@ -27,14 +29,18 @@
 #include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dtimezone.h"
+#include "foundation/termfiles.h"
+#include "foundation/shellservices.h"
 #include "platform/filecache.h"
 #include "settings_fixture.h"
 #include "shell/batch.h"
+#include "shell/maptools.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
 #include "surface/climate.h"
 #include "astro/dlatlon.h"
 #include "surface/maplabels.h"
+#include "surface/stationtools.h"
 #include "test_support.h"
 #include "foundation/shellsettings.h"
 
@@ -151,11 +157,18 @@ TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
         {"positions", "positions.txt", Told::Result,
          [&](std::string&) { return SavePositionLines(Native("positions.txt"), {big}); }},
         {"log line", "x.log", Told::Reason, [&](std::string& why) { return AppendLogLine(Native("x.log"), big, 1, &why); }},
+        {"ISO test file", "iso.dcb", Told::Reason, [&](std::string& why) { return WriteIsoDcbFile(Native("iso.dcb"), why) >= 0; }},
+        {"reports copied out of the map", "copy.dcb", Told::Reason,
+         [&](std::string& why) {
+             const TermFiles term{.allTimes = true, .synop = Native("term.dcb")};
+             return ExportSynopsToFile(term, Native("copy.dcb"), -180, 180, 90, -90, why) >= 0;
+         }},
     };
     for (const Case& c : cases) ASSERT_TRUE(test::WriteFileBytes(Native(c.file), old));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(test::DataPath("climate/klima.dat")),
                             QString::fromStdString(Native("klima.dat"))));
     ASSERT_TRUE(test::WriteFileBytes(Native("icons.ica"), "0 icon\r\n"));
+    ASSERT_TRUE(test::WriteFileBytes(Native("term.dcb"), test::ReadFileBytes(test::DataPath("dcbmaint/norepeat.dcb"))));
     const QStringList before = FilesIn(root_);
     disk.Fill();
     for (const Case& c : cases) {
@@ -295,32 +308,57 @@ TEST_F(BatchCannotWrite, AnUnreadableTermFileIsNamedWithItsReason) {
     std::string kind2 = test::ReadFileBytes(term);
     ASSERT_GT(kind2.size(), 5u);
     kind2[3] = 2;
+    const std::string header = kind2.substr(0, 3) + '\x01' + '\x00';
+    enum class Kind { File, Folder, Pipe, Sparse64G, Packed };
     const struct {
         const char* what;
-        std::string bytes;  // empty with folder: a folder in its place
-        bool folder;
+        std::string bytes;  // the file's bytes; the start of a sparse file
+        Kind kind;
         const char* reason;
     } cases[] = {
-        {"random bytes", random, false, "(not a DCB file)"},
-        {"three bytes", "DCB", false, "(not a DCB file)"},
-        {"empty", "", false, "(empty, not a DCB file)"},
-        {"record kind 2", kind2, false, "(DCB record kind 2 is not supported)"},
-        {"a folder", "", true, "(a folder, not a DCB file)"},
+        {"random bytes", random, Kind::File, "(not a DCB file)"},
+        {"three bytes", "DCB", Kind::File, "(not a DCB file)"},
+        {"empty", "", Kind::File, "(empty, not a DCB file)"},
+        {"record kind 2", kind2, Kind::File, "(DCB record kind 2 is not supported)"},
+        {"a folder", "", Kind::Folder, "(a folder, not a file)"},
+        {"a pipe", "", Kind::Pipe, "(a pipe, not a file)"},
+        {"64 GB, nearly all of it a hole", header, Kind::Sparse64G, "(larger than 256 MB"},
+        {"300 MB packed as its .gz twin", "", Kind::Packed, "unpacks to more than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool packed = c.kind == Kind::Packed;
         QFile::remove(QString::fromStdString(term));
+        QFile::remove(QString::fromStdString(term + ".gz"));
         QDir(QString::fromStdString(term)).removeRecursively();
         QFile::remove(QString::fromStdString(home + "/log/nubivane_batch.log"));
-        if (c.folder) {
-            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(term)));
-        } else {
-            ASSERT_TRUE(test::WriteQuietFile(term, c.bytes));
+        switch (c.kind) {
+            case Kind::Folder: ASSERT_TRUE(QDir().mkpath(QString::fromStdString(term))); break;
+            case Kind::Pipe: ASSERT_EQ(::mkfifo(term.c_str(), 0600), 0); break;
+            case Kind::Sparse64G:
+                ASSERT_TRUE(test::WriteQuietFile(term, c.bytes));
+                ASSERT_EQ(::truncate(term.c_str(), std::int64_t{64} << 30), 0);
+                break;
+            case Kind::File: ASSERT_TRUE(test::WriteQuietFile(term, c.bytes)); break;
+            case Kind::Packed: {
+                // zeros pack a thousand to one: a twin of 300 kB unpacks to 300 MB
+                gzFile gz = gzopen((term + ".gz").c_str(), "wb1");
+                ASSERT_NE(gz, nullptr);
+                const std::string zeros(1 << 20, '\0');
+                for (int mb = 0; mb < 300; ++mb) ASSERT_EQ(gzwrite(gz, zeros.data(), zeros.size()), 1 << 20);
+                ASSERT_EQ(gzclose(gz), Z_OK);
+                break;
+            }
         }
         EXPECT_EQ(Run(home, synop), kBatchFailed);
         const std::string log = BatchLogText();
-        EXPECT_NE(log.find("no readable report in " + term + " " + c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        if (!packed) {
+            EXPECT_NE(log.find("no readable report in " + term + " " + c.reason), std::string::npos) << log;
+        }
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/nubivane.bsy")));
     }
+    QFile::remove(QString::fromStdString(term + ".gz"));
 }
 
 // Files a killed run left half written beside its outputs go at the next
@@ -331,17 +369,19 @@ TEST_F(BatchCannotWrite, LeftoversOfKilledRunsGoAtTheNextRun) {
     if (gone == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
-    const std::string out = home + "/out/";
     for (const QStringList& args : {synop, tlogp}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const std::vector<std::string> leftovers = {"1993031212_full.gif.tmp" + dead + "-0", "skewt_72357.bmp.part",
-                                                    "tlogp.out.sv" + dead + "_3"};
-        const std::string live = "x.gif.tmp" + alive + "-0";
-        for (const std::string& name : leftovers) ASSERT_TRUE(test::WriteFileBytes(out + name, "half"));
-        ASSERT_TRUE(test::WriteFileBytes(out + live, "busy"));
+        // beside the outputs, the busy file and the station catalogue's cache
+        const std::vector<std::string> leftovers = {
+            "out/1993031212_full.gif.tmp" + dead + "-0", "out/skewt_72357.bmp.part", "out/tlogp.out.sv" + dead + "_3",
+            "nubivane.bsy.sv" + dead + "_0", "wmo/stations.wmo.cache.sv" + dead + "_2"};
+        const std::vector<std::string> live = {"out/x.gif.tmp" + alive + "-0", "nubivane.bsy.sv" + alive + "_0"};
+        for (const std::string& name : leftovers) ASSERT_TRUE(test::WriteFileBytes(home + "/" + name, "half"));
+        for (const std::string& name : live) ASSERT_TRUE(test::WriteFileBytes(home + "/" + name, "busy"));
         EXPECT_EQ(Run(home, args), kBatchDone);
-        for (const std::string& name : leftovers) EXPECT_FALSE(QFile::exists(QString::fromStdString(out + name))) << name;
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(out + live)));
+        for (const std::string& name : leftovers)
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/" + name))) << name;
+        for (const std::string& name : live) EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/" + name))) << name;
     }
 }
 

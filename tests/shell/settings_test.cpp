@@ -12,6 +12,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/dtimezone.h"
 #include "settings_fixture.h"
+#include "shell/termmodel.h"
 #include "surface/mapdefs.h"
 #include "test_support.h"
 
@@ -285,6 +286,39 @@ TEST_F(Ini, GarbageAndTruncatedFilesLoadWithoutHarm) {
         EXPECT_EQ(Settings().DCB_file, "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB");
         EXPECT_TRUE(prompter_.messages.empty());
     }
+}
+
+// A path setting that begins with "\\" lies under the home directory: the file
+// loads, its record names its folder there, the term's folder is found in
+// it, and a save writes the setting back as it was written.
+TEST_F(Ini, PathsBeginningWithABackslashLieUnderTheHome) {
+    const struct {
+        const char* line;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"DCB_file=\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB", "DCB\\YYYY\\MM\\DD\\", "YYYYMMDDHH", ".DCB"},
+        {"DCB_file=\\x.dcb", "", "x", ".dcb"},
+        {"DCB_file=\\DCB\\", "DCB\\", "", ""},
+    };
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Native("dcb/1993/03/12"))));
+    const TDateTime term = EncodeDate(1993, 3, 12) + 0.5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetDefaultSettings();
+        WriteMain(std::string("[DIRECTORIES]\n") + c.line + "\n");
+        LoadSettings();
+        const DateiName rec = PathRecord(Settings().DCB_file);
+        EXPECT_EQ(rec, (DateiName{root_ + c.dir, c.name, c.ext}));
+        ResolveDataPattern(DataMode::Synop, Settings().DCB_file, Settings().DCB_file, "", term, term);
+        ResolveDataPattern(DataMode::SynopForecast, Settings().DCB_file, Settings().DCB_file, "x\\y.dcb", term, term);
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_NE(ReadFileBytes(MainIni()).find(std::string(c.line) + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(ResolveDataPattern(DataMode::Synop, "\\dcb\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb", "", "", term, term),
+              root_ + "dcb\\1993\\03\\12\\YYYYMMDDHH.dcb");
+    EXPECT_TRUE(prompter_.messages.empty());
 }
 
 TEST_F(Ini, ValuesKeepTheirCase) {

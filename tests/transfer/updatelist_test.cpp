@@ -95,9 +95,8 @@ protected:
             if (model.item(i)->checkState() == Qt::Checked) names.push_back(model.item(i)->text().toStdString());
         return names;
     }
-    std::string Log() const {
-        return test::ReadFileBytes(NativePath((ProgramName.empty() ? std::string("NUBIVANE") : ProgramName) + ".LOG"));
-    }
+    // The program's log.
+    std::string Log() const { return test::ReadFileBytes(NativePath("log\\nubivane.log")); }
 
     QTemporaryDir tmp_;
     std::string savedHome_;

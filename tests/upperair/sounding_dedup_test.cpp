@@ -2,6 +2,7 @@
 // changed: what it prints and its exit status.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <string>
@@ -9,6 +10,19 @@
 #include "support/test_support.h"
 
 namespace {
+
+// Runs "nubivane_sounding dedup path": the exit status, what it printed in out.
+int Dedup(const std::string& path, std::string& out) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NUBIVANE_HOME", QString(NUBIVANE_BINARY_DIR) + "/lang");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding", {"dedup", QString::fromStdString(path)});
+    if (!p.waitForFinished(60000)) return -1;
+    out = p.readAllStandardOutput().toStdString();
+    return p.exitCode();
+}
 
 TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
     const std::string demo =
@@ -33,20 +47,23 @@ TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
         std::string file = demo;
         file.replace(file.find(line850), line850.size(), c.line);
         ASSERT_TRUE(nv::test::WriteQuietFile(path, file));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", QString(NUBIVANE_BINARY_DIR) + "/lang");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding",
-                {"dedup", QString::fromStdString(path)});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), c.status);
-        const std::string out = p.readAllStandardOutput().toStdString();
+        std::string out;
+        EXPECT_EQ(Dedup(path, out), c.status);
         EXPECT_NE(out.find(c.printed), std::string::npos) << out;
         if (!c.rewritten) EXPECT_EQ(nv::test::ReadFileBytes(path), file);
         else EXPECT_EQ(nv::test::ReadFileBytes(path).find("x12.5"), std::string::npos);
+        // A second call at once finds the file merged and leaves it as it is.
+        const std::string merged = nv::test::ReadFileBytes(path);
+        EXPECT_EQ(Dedup(path, out), c.status) << out;
+        EXPECT_EQ(nv::test::ReadFileBytes(path), merged);
     }
+    // A folder in the file's place is no TEMP file.
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/1993050400.tlp";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    std::string out;
+    EXPECT_EQ(Dedup(folder, out), 1);
+    EXPECT_NE(out.find("1993050400.tlp : cannot be read (a folder, not a file)"), std::string::npos) << out;
 }
 
 // Files the merge must leave as they are: none holds a sounding, or the last
@@ -76,16 +93,8 @@ TEST(SoundingDedupCommand, NoSoundingIsNoMergeAndAnUnfinishedLastOneStays) {
         QTemporaryDir dir;
         const std::string path = dir.path().toStdString() + "/1993050400.tlp";
         ASSERT_TRUE(nv::test::WriteQuietFile(path, c.file));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUBIVANE_HOME", QString(NUBIVANE_BINARY_DIR) + "/lang");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QString(NUBIVANE_BINARY_DIR) + "/tools/sounding/nubivane_sounding",
-                {"dedup", QString::fromStdString(path)});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), c.status);
-        const std::string out = p.readAllStandardOutput().toStdString();
+        std::string out;
+        EXPECT_EQ(Dedup(path, out), c.status);
         EXPECT_NE(out.find(c.printed), std::string::npos) << out;
         const std::string after = nv::test::ReadFileBytes(path);
         if (c.status != 0) {

@@ -138,7 +138,11 @@ PAGES = [
       "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
       "Programm seine eingebauten englischen Texte. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
       "auf den Ordnernamen wählt einen anderen Ordner. Schlüssel und Abschnitte der Einstellungsdatei, die das "
-      "Programm nicht kennt, bleiben beim Speichern erhalten.",
+      "Programm nicht kennt, bleiben beim Speichern erhalten. Ein Pfad, der mit „\\“ beginnt (etwa "
+      "„\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB“), liegt unter dem Heimatverzeichnis und wird gespeichert, wie er "
+      "geschrieben ist. Kann eine Einstellungsdatei nicht geschrieben werden, bleibt die alte ganz, und eine "
+      "einzige Meldung nennt die Datei und den Grund; die übrigen Dateien desselben Speicherns werden dann "
+      "nicht geschrieben.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
       "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
@@ -149,7 +153,10 @@ PAGES = [
       "folders). A new home directory receives the language tables that lie beside the "
       "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
       "the maps of the picture map folder; a click on the folder name chooses another folder. Keys and "
-      "sections of the settings file that the program does not know stay when it saves."),
+      "sections of the settings file that the program does not know stay when it saves. A path beginning with "
+      "\"\\\" (such as \"\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\") lies under the home directory and is saved as "
+      "it is written. When a settings file cannot be written, the old one stays whole and one message names "
+      "the file and the reason; the other files of the same save are then not written."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
        ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
         "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "
@@ -266,7 +273,10 @@ PAGES = [
          "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „Now“ nach dem Ende des Archivs), "
          "keine lesbare Meldung in der Datei, keine Meldung des Termins auf der Karte oder kein Wert des "
          "Kartenparameters bei Meldungen, Aufstiegen oder Klimastationen; ein Stapellauf schreibt dann kein "
-         "Bild, endet mit 1 und nennt den Grund im Stapelprotokoll. Auf einer gespeicherten Karte steht mit "
+         "Bild, endet mit 1 und nennt den Grund im Stapelprotokoll; ebenso bei einer Termindatei, die ein Ordner, "
+         "eine Pipe oder größer als 256 MB ist (eine „.gz“-Datei wird zu höchstens 256 MB entpackt), und bei "
+         "einem Wert von „-K“, der keine ganze Zahl ist. Auch ein Stapellauf, den ein Fehler beendet, lässt "
+         "keine Belegt-Datei zurück. Auf einer gespeicherten Karte steht mit "
          "„{7}“ der Titel der Karte hinter dem Datum; eine Zeile, die breiter als die Karte ist, wird an "
          "Leerzeichen umbrochen, statt am rechten Rand abgeschnitten zu werden.",
          "The map's pop-up menu (right mouse button beside the stations) offers \"{1}\", \"{2}\", \"{3}\" "
@@ -282,7 +292,9 @@ PAGES = [
          "file for the term (for instance with \"Now\" after the end of the archive), no readable report in "
          "the file, no report of the term on the map, or no value of the map parameter for reports, soundings "
          "or climate stations; a batch run then writes no picture, ends with 1 and gives the reason in the "
-         "batch log. On a saved map \"{7}\" puts the map's title after the date; a line wider than the map "
+         "batch log; so it does for a term file that is a folder, a pipe or larger than 256 MB (a \".gz\" file "
+         "is unpacked to 256 MB at most) and for a \"-K\" value that is no whole number. A batch run that an "
+         "error ends leaves no busy file behind either. On a saved map \"{7}\" puts the map's title after the date; a line wider than the map "
          "is broken at its blanks instead of being cut off at the right edge.",
          407, 408, 409, 410, 411, 504, 402, 549, 722, 811), False),
       ("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
@@ -512,12 +524,13 @@ PAGES = [
         "DCB-Datei, fragt nach dem Namen des Reiseabschnitts oder Schiffes und schreibt neben die Datei die "
         "Fahrtliste (.SWA) mit der Statistik der Reise (Wind, Windstärke, Seegang, signifikantes Wetter, Sicht, "
         "Ceiling, Bedeckung), die Tabelle von Wind und Seegang (.WAV), die Drucktabelle (.DCH) und zwei Seiten "
-        "Wetterverlauf als GIF-Bilder. Die Wettertexte kommen aus der Datei der Einstellung WXT_file.",
+        "Wetterverlauf als GIF-Bilder (ohne Bitmap als Zwischendatei: eine .bmp gleichen Namens bleibt, wie "
+        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file.",
         "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
         "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
         "table of wind and sea (.WAV), the pressure table (.DCH) and two pages of the weather course as GIF "
-        "pictures. The weather texts come from the file of the setting WXT_file."), False)]),
+        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
        "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
@@ -736,14 +749,19 @@ PAGES = [
          "Kopfzeilen in ihren Farben und, wenn das Profilfenster offen ist, das Profil rechts daneben mit "
          "seinem Titel. Die Texte der Ausgabe stehen neben oder unter dem Diagramm; eine zu lange Zeile geht in "
          "der nächsten weiter, so dass jeder Wert zu sehen ist. Die Seite zeigt die Winde wie das Fenster; "
-         "„{9}“ zeigt sie in einem Ausgabefenster.",
+         "„{9}“ zeigt sie in einem Ausgabefenster. Ein GIF-Bild entsteht ohne Zwischendatei: eine Bitmap "
+         "gleichen Namens im Ordner bleibt, wie sie ist, auch im Stapellauf. Kann die Datei nicht geschrieben "
+         "werden (etwa bei voller Platte), bleibt die alte ganz und die Meldung nennt den Grund.",
          "\"{0}\" in the \"{1}\" menu or the button D opens the print options: \"{2}\" outputs the window's "
          "picture, \"{3}\" draws the diagram anew for the page, in \"{4}\" or \"{5}\"; the destination is "
          "\"{6}\", \"{7}\", \"{8}\" or \"{9}\"; and the pen width. For a file the program proposes the "
          "sounding's header as name in the picture folder. The page holds the diagram, the headers in their "
          "colours and, when the profile window is open, the profile at its right with its title. The output's "
          "texts stand beside or below the diagram; a line too long goes on in the next, so that every value "
-         "shows. The page shows the winds as the window does; \"{9}\" shows it in an output window.", 6207, 6200,
+         "shows. The page shows the winds as the window does; \"{9}\" shows it in an output window. A GIF picture "
+         "is made without a file in between: a bitmap of the same name in the folder stays as it is, in a batch "
+         "run too. When the file cannot be written (a full disk, say), the old file stays whole and the message "
+         "gives the reason.", 6207, 6200,
          6261, 6215, 6262, 6263, 6264, 6265, 6266, 130), False)]),
     ("tlevaluate.htm", ("Auswertung des Aufstiegs", "Sounding evaluation"),
      L("Das Menü „Auswertung“ des Diagrammfensters wertet den aktuellen Aufstieg aus; das Ergebnis erscheint "

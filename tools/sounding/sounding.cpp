@@ -2,7 +2,8 @@
 // from a TEMP file as key=value lines.
 //   nubivane_sounding levels FILE KEY   every sounding whose header holds KEY ("." = all)
 //   nubivane_sounding dedup FILE        merges duplicate soundings and prints the log lines;
-//                                       exit 0 merged, 1 left as it is, 3 put off (being written)
+//                                       exit 0 merged (or nothing to merge), 1 left as it is
+//                                       (no file, not readable), 3 put off (being written)
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
 //                                       freezing levels, thunderstorm analysis and heating forecast
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]

@@ -387,33 +387,20 @@ bool TSunMoonForm::BatchImage(std::string& why) {
         why = "moon phase picture bmp\\moon" + std::to_string(MoonPhaseIndex(rec)) + " missing";
     for (const std::string& l : lines) display.StoreText(l, 0);
 
-    // The new picture is made beside the old one and renamed over it, so that a reader
-    // never finds the path empty or half written; the old picture stays as ".bak".
+    // The GIF writer puts the new picture in place of the old one in one step, so
+    // that a reader never finds the path empty or half written; the old picture
+    // stays as ".bak". Encoded from memory: no other file is written beside it.
     const std::string base = gifFile.dir + gifFile.name;
-    const std::string work = base + "_new";
-    const std::string bmpNative = NewPath(work + ".bmp");
-    std::string notSaved;
-    if (!platform::SaveImageAtomically(display.Page(), bmpNative, "BMP", &notSaved)) {
-        why = "cannot write " + bmpNative + " (" + notSaved + ")";
-        return false;
-    }
+    const std::string target = base + ".gif";
+    if (FileExists(target)) CopyFileKeepDate(target, base + ".bak");
     bool ok = false;
     try {
-        ok = ConvertBmpToGif(work);
+        ok = ConvertPictureToGif(display.Page(), base);
     } catch (const std::exception& e) {
         why = e.what();
     }
-    QFile::remove(QString::fromStdString(bmpNative));
     if (!ok) {
-        QFile::remove(QString::fromStdString(NewPath(work + ".gif")));
         if (why.empty()) why = "GIF conversion cancelled";
-        return false;
-    }
-    const std::string target = base + ".gif";
-    if (FileExists(target)) CopyFileKeepDate(target, base + ".bak");
-    if (!RenameFileLogged(work + ".gif", target)) {
-        why = "cannot replace " + target;
-        QFile::remove(QString::fromStdString(NewPath(work + ".gif")));
         return false;
     }
     return true;

@@ -232,6 +232,13 @@ void TMetViewForm::FormShow() {
     if (layout()) layout()->activate();  // the free space of the new size now, not after the next events
     view.sizeKnown = false;
     view.followSize = MapSelected(MapList()) ? QSize() : ScrollBox->maximumViewportSize();
+    // The language of the command line speaks from the first message on (the
+    // station catalogue's, say); the other switches follow the map's set-up.
+    const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
+    if (sw.language) {
+        LoadLanguage(Language(), ProgramName, *sw.language);
+        menus_.ApplyLanguage();
+    }
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
@@ -258,7 +265,6 @@ void TMetViewForm::FormShow() {
     });
 
     // The switches of the command line, in their order.
-    const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
     if (sw.upperAirCode) {
         view.upperAirCode = *sw.upperAirCode;
@@ -274,10 +280,6 @@ void TMetViewForm::FormShow() {
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
-    if (sw.language) {
-        LoadLanguage(Language(), ProgramName, *sw.language);
-        menus_.ApplyLanguage();
-    }
     if (!sw.iniFile.empty()) Program().ini = PathRecord(sw.iniFile);
 
     SetDataMode(view.dataMode);

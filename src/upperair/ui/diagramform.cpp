@@ -663,7 +663,7 @@ void TDiagramForm::PrinterDraw(QPainter& painter, int height, int kind, int page
     PrinterDraw(canvas, height, kind, pageMode, width);
 }
 
-bool TDiagramForm::PrinterPreview(const std::string& fileName, int pageMode) {
+bool TDiagramForm::PrinterPreview(const std::string& fileName, int pageMode, std::string* error) {
     const int w = image_.isNull() ? 1123 : image_.width();
     const int h = image_.isNull() ? 794 : image_.height();
     std::string name = fileName;
@@ -677,7 +677,7 @@ bool TDiagramForm::PrinterPreview(const std::string& fileName, int pageMode) {
         name = NativePath(rec.Path());
     }
     if (name.find('.') == std::string::npos) name += ".bmp";
-    const bool ok = DiagramPageToFile(name, w, h, pageMode, PageState());
+    const bool ok = DiagramPageToFile(name, w, h, pageMode, PageState(), error);
     AppendLogLine("", "frame  :" + std::to_string(w) + "x" + std::to_string(h), 1);
     return ok;
 }
@@ -697,7 +697,9 @@ void TDiagramForm::PrintOptionBoxOk() {
         if (!dir.empty() && dir.back() != '/') dir += "/";
         DateiName rec{dir, proposed, printOptions.destination == 0 ? ".bmp" : ".gif"};
         if (FileSaveDialog(GetLangText(printOptions.destination == 0 ? 128 : 129), rec) != 0) return;
-        if (!PrinterPreview(NativePath(rec.Path()), pageMode)) platform::CurrentPrompter().Message("BMP/GIF", platform::MessageKind::Error);
+        std::string why;
+        if (!PrinterPreview(NativePath(rec.Path()), pageMode, &why))
+            platform::CurrentPrompter().Message(why.empty() ? "BMP/GIF" : why, platform::MessageKind::Error);
         break;
     }
     case 2: {

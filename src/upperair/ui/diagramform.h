@@ -57,7 +57,7 @@ public:
     void PrinterDraw(Canvas& canvas, int height, int kind, int pageMode, int width);
     void PrinterDraw(QPainter& painter, int height, int kind, int pageMode, int width);
     // Hard copy to fileName ("*" = next numbered name in the batch); false when nothing was written.
-    bool PrinterPreview(const std::string& fileName, int pageMode);
+    bool PrinterPreview(const std::string& fileName, int pageMode, std::string* error = nullptr);
     void SetPsychroData(double t, double p, double td, double ts);
     // The humidity quantities of the panel's sample into the output window (title text 154).
     std::vector<std::string> Feuchtegroessen();

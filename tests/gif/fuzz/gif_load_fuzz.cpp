@@ -1,4 +1,6 @@
 // Feeds arbitrary bytes to the GIF reader, then renders and writes what it accepted.
+#include <QImage>
+
 #include <cstdint>
 
 #include "gif/gifpicture.h"

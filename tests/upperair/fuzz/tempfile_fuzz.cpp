@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes as a TEMP file to both readers (the archive's whole-file
 // reader and the sounding engine's walk with interpolation) and to the merge.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -29,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
+    // Left alone for a minute, as a decoder leaves a file it is done with: the
+    // merge goes on to the rewrite instead of putting it off.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= 60;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     nv::SetDecodeLogFile("/dev/null");
 
     std::istringstream in(bytes);
