@@ -155,6 +155,8 @@ void DcbStationTableAdd(TDcbStationTable& table, std::int32_t recordNumber, cons
 
 void DcbStationTableClear(TDcbStationTable& table) {
     table.count = 0;
+    // an index into the old entries would name another station of the new ones
+    table.selected = 0;
     table.firstIndex.fill(0);
     table.entries.clear();
 }

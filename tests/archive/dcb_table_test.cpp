@@ -71,8 +71,10 @@ TEST(DcbStationTable, LoadsAppendsAndFiltersByMap) {
     EXPECT_EQ(table.entries[3].recordNumber, 1);
     EXPECT_EQ(table.entries[4].recordNumber, 3);
 
+    table.selected = 2;
     DcbStationTableFree(table);
     EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.selected, 0);  // no stale selection into the next load
     EXPECT_EQ(DcbStationTableFirst(table, 4), 0);
     EXPECT_FALSE(DcbLoadStationTable(table, h, path + ".missing", true));
     EXPECT_EQ(table.count, 0);
