@@ -363,6 +363,13 @@ void PressureAltitudeFt(Hpa& p, double& ft, bool toPressure) {
     }
 }
 
+double StandardAltitudeFt(double p) {
+    Hpa hp(p);
+    double ft = 0;
+    PressureAltitudeFt(hp, ft, false);
+    return ft;
+}
+
 double QnhToQfe(int h, Hpa p) {
     if (p.v >= 1100 || h >= kMissing) return p.v;
     return p.v * std::pow(1 - 0.02257 * h / 1000.0, 5.2561);

@@ -102,6 +102,8 @@ double MoistAdiabat(Hpa p0, Celsius t0, Hpa p1);
 double MoistAdiabatStep(Kelvin t0, Hpa p, double dlnp);
 double Thickness(Hpa p1, Celsius t1, Celsius td1, Hpa p2, Celsius t2, Celsius td2);
 void PressureAltitudeFt(Hpa& p, double& ft, bool toPressure);
+// Height (ft) of the pressure p in the standard atmosphere; 0 outside the table.
+double StandardAltitudeFt(double p);
 double QnhToQfe(int h, Hpa p);
 bool IsValidQFF(Hpa p);
 bool IsValidQFE(Hpa p);

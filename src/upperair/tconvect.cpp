@@ -41,13 +41,6 @@ std::string Cut(std::string s, std::size_t n) {
 
 double SaturationRatio(double t, double p) { return MagnusDewPoint(Celsius(t), Hpa(p)).ws; }
 
-double StandardAltitudeFt(double p) {
-    Hpa hp(p);
-    double ft = 0;
-    PressureAltitudeFt(hp, ft, false);
-    return ft;
-}
-
 // Crossings of the temperature tx between consecutive levels, written unless mode 3.
 struct Crossings {
     double highFt = 0, highGndFt = 0, lowFt = 9999.0, lowGndFt = 9999.0;

@@ -41,13 +41,6 @@ void BoldLine(const std::string& s, std::uint32_t c) {
     w.SetFontStyle(0);
 }
 
-double StandardAltitudeFt(double p) {
-    Hpa hp(p);
-    double ft = 0;
-    PressureAltitudeFt(hp, ft, false);
-    return ft;
-}
-
 double StandardPressureFt(double ft) {
     Hpa hp(0);
     PressureAltitudeFt(hp, ft, true);

@@ -44,13 +44,6 @@ double Printed(const std::string& value) {
 
 double Theta(double tc, double p) { return (273.15 + tc) * std::pow(1000.0 / p, 0.286); }
 
-double StandardAltitudeFt(double p) {
-    Hpa hp(p);
-    double ft = 0;
-    PressureAltitudeFt(hp, ft, false);
-    return ft;
-}
-
 }  // namespace
 
 void Tpspot850Text(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
