@@ -637,8 +637,8 @@ bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
     return false;
 }
 
-std::string ResolveTempFileName(const std::string& beside, const std::string& name) {
-    DateiName rec = DateiNameOfPath(beside);
+std::string ResolveTempFileName(const std::string& name) {
+    DateiName rec = DateiNameOfPath(name);
     SplitAndResolveFileName(name, rec, 0);
     return rec.Path();
 }
