@@ -534,7 +534,7 @@ bool DiagramLoadTemp(TTempDiagram& d, const std::string& header, const std::stri
 }
 
 bool DiagramAddTemp(TTempDiagram& d, const std::string& header, const std::string& file) {
-    return DiagramLoadTemp(d, header, file.empty() ? file : ResolveTempFileName(file, file));
+    return DiagramLoadTemp(d, header, file.empty() ? file : ResolveTempFileName(file));
 }
 
 bool DiagramLoadNew(TTempDiagram& d, const std::string& header, const std::string& file) {

@@ -74,13 +74,13 @@ int ColourDistance(Rgb a, Rgb b) {
     return static_cast<int>(std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db)));
 }
 
+// A black-and-white page draws everything in one colour on purpose.
+bool MonoDiagram() { return DryAdiabatColor() == MoistAdiabatColor(); }
+
 // A sounding drawn in the colour of the adiabats, the curves under it, cannot
 // be told from them: such a colour is shown as the first of a few others that
 // stands apart from the background, the adiabats and the other soundings. The
 // setting itself stays as the user chose it.
-// A black-and-white page draws everything in one colour on purpose.
-bool MonoDiagram() { return DryAdiabatColor() == MoistAdiabatColor(); }
-
 Rgb DistinctSoundingColour(Rgb wanted, const std::vector<Rgb>& others) {
     constexpr int kApart = 48;
     const Rgb lines[] = {DiagramColor(kDiagramBackground), DryAdiabatColor(), MoistAdiabatColor()};

@@ -83,12 +83,7 @@ double LogWeight(double p, double p1, double p2) {
     return d == 0 ? 0.0 : (Log10(p) - Log10(p1)) / d;
 }
 
-double StandardHeightOf(double p) {
-    Hpa hp(p);
-    double ft = 0;
-    PressureAltitudeFt(hp, ft, false);
-    return ft / 3.2808;
-}
+double StandardHeightOf(double p) { return StandardAltitudeFt(p) / 3.2808; }
 
 // Sun line: rise, set, forecast maximum, tropopause, fifth value.
 void ReadSunLine(TTemp& t, const std::string& line) {
@@ -642,8 +637,8 @@ bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
     return false;
 }
 
-std::string ResolveTempFileName(const std::string& beside, const std::string& name) {
-    DateiName rec = DateiNameOfPath(beside);
+std::string ResolveTempFileName(const std::string& name) {
+    DateiName rec = DateiNameOfPath(name);
     SplitAndResolveFileName(name, rec, 0);
     return rec.Path();
 }

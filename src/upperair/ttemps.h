@@ -184,10 +184,9 @@ bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line)
 bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t);
 bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t);
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f);
-// The TEMP file a name stands for beside the file in use: a name without a folder or
-// an extension takes those of `beside`, the extension upper-cased as the file layer
-// resolves a name.
-std::string ResolveTempFileName(const std::string& beside, const std::string& name);
+// The TEMP file a name stands for as the file layer resolves it: a name without a
+// folder lies in the home directory, the extension is upper-cased.
+std::string ResolveTempFileName(const std::string& name);
 
 // ---- Interpolation, standard levels, maximum wind -----------------------------------------
 
