@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "settings/metini.h"
 #include "shell/serversync.h"
+#include "shell/termmodel.h"
 
 namespace {
 

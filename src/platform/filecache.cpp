@@ -100,6 +100,21 @@ bool EndsWith(const std::string& s, std::string_view tail) {
     return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Removes the regular files of dir (a folder with its trailing "/") whose names gone picks.
+template <class Pick>
+void RemoveFilesOf(const std::string& dir, Pick gone) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (gone(std::string(e->d_name))) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::lstat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink((dir + name).c_str());
+    }
+}
+
 // Removes the temporaries of target that saves of ended processes left beside
 // it ("<name>.sv<pid>_<n>", "<name>.tmp<pid>-<n>"): each save of a file clears
 // what a killed save of the same file left, wherever that file lies.
@@ -107,21 +122,12 @@ void RemoveLeftoversOf(const std::string& target) {
     const std::size_t slash = target.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    std::vector<std::string> gone;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string entry = e->d_name;
-        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
+    RemoveFilesOf(dir, [&](const std::string& entry) {
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) return false;
         std::size_t base = 0;
         const long pid = WriterOfTemporary(entry, &base);
-        if (pid > 0 && base == name.size() && ProcessGone(pid)) gone.push_back(dir + entry);
-    }
-    ::closedir(d);
-    for (const std::string& path : gone) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
-    }
+        return pid > 0 && base == name.size() && ProcessGone(pid);
+    });
 }
 
 }  // namespace
@@ -349,17 +355,10 @@ bool SaveImageAtomically(const QImage& image, const std::string& nativePath, con
 void RemoveLeftoversOfDeadRuns(const std::string& nativeDir) {
     std::string dir = nativeDir.empty() ? std::string("./") : nativeDir;
     if (dir.back() != '/') dir += '/';
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-    ::closedir(d);
-    for (const std::string& name : names) {
+    RemoveFilesOf(dir, [](const std::string& name) {
         const long pid = WriterOfTemporary(name);
-        const bool leftover = pid > 0 ? ProcessGone(pid) : EndsWith(name, ".bmp.part");
-        struct stat st {};
-        if (leftover && ::lstat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink((dir + name).c_str());
-    }
+        return pid > 0 ? ProcessGone(pid) : EndsWith(name, ".bmp.part");
+    });
 }
 
 void WriteFileCache(const std::string& sourcePath, std::string_view kind, std::uint32_t version,
