@@ -823,6 +823,21 @@ TEST_F(MapMouseTest, ToolModesEndWithTheirResultEscAndAChangeOfDataMode) {
     EXPECT_TRUE(prompter.messages.empty());
     w.SynopBtn->click();
     EXPECT_TRUE(geostrophic->isEnabled());
+
+    // Esc while the copy rectangle is drawn: the rectangle neither copies nor zooms.
+    w.findChild<QAction*>("OBScopyMN")->trigger();
+    const double west = CurrentMap().west(), east = CurrentMap().east();
+    prompter.files = {(tmp.path() + "/copied.dcb").toStdString()};
+    Send(w, QEvent::MouseButtonPress, ord - QPoint(40, 40), Qt::LeftButton);
+    Send(w, QEvent::MouseMove, ord + QPoint(40, 40), Qt::NoButton);
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_Escape);
+    Send(w, QEvent::MouseButtonRelease, ord + QPoint(40, 40), Qt::LeftButton);
+    EXPECT_EQ(prompter.files.size(), 1u) << "a file was asked for";
+    EXPECT_EQ(w.View().zoomLevel, 0);
+    EXPECT_EQ(CurrentMap().west(), west);
+    EXPECT_EQ(CurrentMap().east(), east);
+    EXPECT_FALSE(w.SelectionOverlay->isVisible());
+    EXPECT_EQ(w.windowTitle(), header);
 }
 
 // The speed box of the distance panel keeps no keys: after the panel closes the arrows step the term.

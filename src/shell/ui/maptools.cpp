@@ -197,6 +197,11 @@ void TMetViewForm::EndToolModes() {
         SelectionWanted = false;
         ZoomArmed = false;
         CopyKind = 0;
+        // A rectangle half drawn goes too: its release would zoom the map instead.
+        if (mapArea_.Selecting()) {
+            mapArea_.EndSelecting();
+            SelectionOverlay->hide();
+        }
     }
     HinweisHide();
 }
