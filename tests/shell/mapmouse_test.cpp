@@ -528,7 +528,12 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     ASSERT_NE(shown, nullptr);
     ASSERT_FALSE(StationSeries().entries.empty());
     EXPECT_EQ(stamp(StationSeries().entries.front().dateTime), stamp(term));
-    RecordingCanvas chart(page.width(), page.height());
+    // the window shows this chart, whose texts are looked at
+    const QImage month = shown->Model().Page().convertToFormat(QImage::Format_RGB32);
+    ImageCanvas drawn(month.width(), month.height());
+    DrawMeteogram(StationSeries(), drawn, 24, 24, term);
+    EXPECT_TRUE(month == drawn.Image().convertToFormat(QImage::Format_RGB32));
+    RecordingCanvas chart(month.width(), month.height());
     DrawMeteogram(StationSeries(), chart, 24, 24, term);
     std::vector<std::string> texts;
     for (const Primitive& p : chart.primitives)
