@@ -193,16 +193,10 @@ void TMetViewForm::CloseNavBoxBtnClick() {
 void TMetViewForm::EndToolModes() {
     if (NavPanel && NavMode) CloseNavBoxBtnClick();
     WindMode = false;
-    if (SelectionWanted) {
-        SelectionWanted = false;
-        ZoomArmed = false;
-        CopyKind = 0;
-        // A rectangle half drawn goes too: its release would zoom the map instead.
-        if (mapArea_.Selecting()) {
-            mapArea_.EndSelecting();
-            SelectionOverlay->hide();
-        }
-    }
+    SelectionWanted = false;
+    CopyKind = 0;
+    // The copy rectangle rides on the zoom's: a release after Esc neither copies nor zooms.
+    mapArea_.EndZoom();
     HinweisHide();
 }
 
