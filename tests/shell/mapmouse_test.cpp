@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -528,7 +529,12 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     ASSERT_NE(shown, nullptr);
     ASSERT_FALSE(StationSeries().entries.empty());
     EXPECT_EQ(stamp(StationSeries().entries.front().dateTime), stamp(term));
-    RecordingCanvas chart(page.width(), page.height());
+    // the window shows this chart, whose texts are looked at
+    const QImage month = shown->Model().Page().convertToFormat(QImage::Format_RGB32);
+    ImageCanvas drawn(month.width(), month.height());
+    DrawMeteogram(StationSeries(), drawn, 24, 24, term);
+    EXPECT_TRUE(month == drawn.Image().convertToFormat(QImage::Format_RGB32));
+    RecordingCanvas chart(month.width(), month.height());
     DrawMeteogram(StationSeries(), chart, 24, 24, term);
     std::vector<std::string> texts;
     for (const Primitive& p : chart.primitives)
@@ -823,6 +829,32 @@ TEST_F(MapMouseTest, ToolModesEndWithTheirResultEscAndAChangeOfDataMode) {
     EXPECT_TRUE(prompter.messages.empty());
     w.SynopBtn->click();
     EXPECT_TRUE(geostrophic->isEnabled());
+
+    // Esc ends the copy rectangle and the zoom, armed or half drawn: what the mouse
+    // does next neither copies nor zooms.
+    const double west = CurrentMap().west(), east = CurrentMap().east();
+    const struct {
+        const char* what;
+        const char* arm;
+        bool drawn;  // Esc while the rectangle is drawn, else before the press
+    } ends[] = {{"copy, drawn", "OBScopyMN", true}, {"zoom, armed", "ZoomInMN", false}, {"zoom, drawn", "ZoomInMN", true}};
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.what);
+        w.findChild<QAction*>(c.arm)->trigger();
+        prompter.files = {(tmp.path() + "/copied.dcb").toStdString()};
+        if (!c.drawn) QTest::keyClick(w.InvisibleEdit, Qt::Key_Escape);
+        Send(w, QEvent::MouseButtonPress, ord - QPoint(40, 40), Qt::LeftButton);
+        Send(w, QEvent::MouseMove, ord + QPoint(40, 40), Qt::NoButton);
+        if (c.drawn) QTest::keyClick(w.InvisibleEdit, Qt::Key_Escape);
+        Send(w, QEvent::MouseButtonRelease, ord + QPoint(40, 40), Qt::LeftButton);
+        EXPECT_EQ(prompter.files.size(), 1u) << "a file was asked for";
+        EXPECT_EQ(w.View().zoomLevel, 0);
+        EXPECT_EQ(CurrentMap().west(), west);
+        EXPECT_EQ(CurrentMap().east(), east);
+        EXPECT_FALSE(w.SelectionOverlay->isVisible());
+        EXPECT_EQ(w.windowTitle(), header);
+        EXPECT_NE(w.statusBar()->currentMessage(), T(558));
+    }
 }
 
 // The speed box of the distance panel keeps no keys: after the panel closes the arrows step the term.

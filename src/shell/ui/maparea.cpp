@@ -67,6 +67,19 @@ void MapArea::MapMouseUp(int x, int y) {
     host_.RefreshMap();
 }
 
+void MapArea::EndZoom() {
+    if (selecting_) {
+        selecting_ = false;
+        panels_.SelectionOverlay->hide();
+    }
+    if (!click_.ZoomArmed) return;
+    click_.ZoomArmed = false;
+    // The zoom's instruction goes with it; another message of the status line stays.
+    QStatusBar* bar = window_.statusBar();
+    for (const int text : {558, 559})
+        if (bar->currentMessage() == Q(GetLangText(text))) bar->clearMessage();
+}
+
 void MapArea::ZoomPictureMap(int x, int y, int direction) {
     double lon = 0, lat = 0;
     CurrentMap().XY2LatLon(lon, lat, x, y);

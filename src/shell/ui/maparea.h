@@ -45,6 +45,8 @@ public:
     // A rubber band is being drawn (for the zoom, or for a selection of the window's tools).
     bool Selecting() const { return selecting_; }
     void EndSelecting() { selecting_ = false; }
+    // Esc or another tool: the armed zoom and a rectangle half drawn end without zooming.
+    void EndZoom();
 
 private:
     void ZoomPictureMap(int x, int y, int direction);

@@ -193,11 +193,10 @@ void TMetViewForm::CloseNavBoxBtnClick() {
 void TMetViewForm::EndToolModes() {
     if (NavPanel && NavMode) CloseNavBoxBtnClick();
     WindMode = false;
-    if (SelectionWanted) {
-        SelectionWanted = false;
-        ZoomArmed = false;
-        CopyKind = 0;
-    }
+    SelectionWanted = false;
+    CopyKind = 0;
+    // The copy rectangle rides on the zoom's: a release after Esc neither copies nor zooms.
+    mapArea_.EndZoom();
     HinweisHide();
 }
 

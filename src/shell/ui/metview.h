@@ -185,7 +185,7 @@ public:
     void LineToWP(int x, int y);
     void InitNavLabel();
     void CloseNavBoxBtnClick();
-    // Ends the distance line, the wind at a point and the copy rectangle (Esc, a change of data mode).
+    // Ends the distance line, the wind at a point, the copy rectangle and the zoom (Esc, a change of data mode).
     void EndToolModes();
     void WindMNClick(const char* item);  // WindMN, VgeoMN, TrueWindSeaMN
     void PlotVG(int x, int y);
