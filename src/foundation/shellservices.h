@@ -41,8 +41,8 @@ public:
     virtual void BeginStationSearch(bool retry, const std::string& text, int displayIndex) = 0;
     // The main window's size; false when there is none.
     virtual bool MainWindowSize(int& width, int& height) = 0;
-    // The shell's server synchronisation (it needs the transfer library), for the
-    // station and sounding series.
+    // The shell's server synchronisation, for the station and sounding series (it
+    // lives with the window's term requests that end a running fetch).
     virtual bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                                   int flag, int hourStep, double from, double to) = 0;
     // The documentation window: whether it exists, and showing a page in it.

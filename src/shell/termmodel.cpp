@@ -173,7 +173,7 @@ std::string LatestDirectory(const std::string& pattern, TDateTime date, std::str
         return v;
     };
     if (found.empty() || lower(found) == lower(dir)) return pattern;
-    return found + full.substr(std::min(dir.size(), full.size()));
+    return found + full.substr(dir.size());
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ std::string ResolveDataPattern(DataMode mode, const std::string& pattern, const 
     }
     if (IsForecast(mode) && !sourceFile.empty()) {
         const std::string full = PathUnderHome(sourcePattern);
-        return ExtractDirPart(sourceFile) + full.substr(std::min(ExtractDirPart(full).size(), full.size()));
+        return ExtractDirPart(sourceFile) + full.substr(ExtractDirPart(full).size());
     }
     return pattern;
 }

@@ -2,7 +2,6 @@
 
 #include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
-#include "foundation/shellservices.h"
 #include "shell/batch.h"
 #include "settings/metini.h"
 #include "upperair/diagrambatch.h"

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -316,6 +317,41 @@ TEST_F(Dfiles, CopyMoveRename) {
     Touch("m/3.txt");
     DeleteFilesByMask("m\\*.zip");
     EXPECT_EQ(QDir(QString::fromStdString(H("m"))).entryList(QDir::Files), QStringList{"3.txt"});
+}
+
+// A text file that is no data file is refused with the reason, before it is
+// opened (a pipe would keep the open waiting) or read (a huge file the reading).
+TEST_F(Dfiles, TextReadsRefuseWhatIsNoDataFile) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(H("folder.txt"))));
+    ASSERT_EQ(::mkfifo(H("pipe.txt").c_str(), 0600), 0);
+    // Held open for writing, so that an open that wrongly went ahead would not block.
+    const int writer = ::open(H("pipe.txt").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    Touch("huge.txt", "line\n");
+    ASSERT_EQ(::truncate(H("huge.txt").c_str(), kMaxDataFileBytes + 1), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"folder.txt", "(a folder, not a file)"},
+        {"pipe.txt", "(a pipe, not a file)"},
+        {"huge.txt", "(larger than 256 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter_.messages.clear();
+        std::ifstream f;
+        EXPECT_FALSE(OpenTextRead(f, H(c.name)));
+        EXPECT_FALSE(f.is_open());
+        ASSERT_EQ(prompter_.messages.size(), 1u);
+        EXPECT_NE(prompter_.messages[0].find(H(c.name) + " " + c.reason), std::string::npos) << prompter_.messages[0];
+    }
+    ::close(writer);
+    Touch("plain.txt", "line\n");
+    prompter_.messages.clear();
+    std::ifstream f;
+    EXPECT_TRUE(OpenTextRead(f, H("plain.txt")));
+    EXPECT_TRUE(prompter_.messages.empty());
 }
 
 TEST_F(Dfiles, LogLinesAndFreshStarts) {
