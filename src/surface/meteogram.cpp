@@ -413,8 +413,9 @@ struct Drawn {
 };
 
 // 9. the entries: curves for every kept report, symbols, texts and bars where
-// there is room
-Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double step, int dayCount, TDateTime end) {
+// there is room; interval is the station's (ReportingInterval)
+Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double step, double interval, int dayCount,
+                  TDateTime end) {
     Canvas& cv = w.cv;
     const int h = L.h;
     TClimateData climate;
@@ -424,7 +425,7 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
     // Points further apart than this are not joined: more than the station's
     // own reporting interval and more than two axis steps, so that 3- or
     // 6-hourly reports are a curve and a single missing report does not break it.
-    const double gap = std::max(ReportingInterval(list, L, dayCount, end), 2 * step) + 0.0001;
+    const double gap = std::max(interval, 2 * step) + 0.0001;
     // Symbols, texts and bars need an axis step of room: closer reports (specials,
     // half-hourly reports) add their points to the curves only.
     std::optional<double> lastRow;
@@ -536,9 +537,10 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     SetWindLabelMode(0);
     SetSymbolScale(SymbolScaleKind::Barb, 0.7);
 
-    const Drawn drawn = DrawEntries(w, L, list, step, dayCount, end);
+    const double interval = ReportingInterval(list, L, dayCount, end);
+    const Drawn drawn = DrawEntries(w, L, list, step, interval, dayCount, end);
     if (drawn.qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kDarkRed);
-    DrawMissingNote(w, L, drawn, step, ReportingInterval(list, L, dayCount, end));
+    DrawMissingNote(w, L, drawn, step, interval);
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);
 }

@@ -167,6 +167,17 @@ constexpr SurfaceCode kCodes[] = {
     {.first = 9201, .last = 9209, .drawing = D::Text, .cell = C::Plain, .panels = kSunshineReference},
 };
 
+// The lookup searches the rows by their last code: a row out of order would hide its codes.
+constexpr bool RowsInCodeOrder() {
+    int last = 0;
+    for (const SurfaceCode& row : kCodes) {
+        if (row.first > row.last || row.first <= last) return false;
+        last = row.last;
+    }
+    return true;
+}
+static_assert(RowsInCodeOrder(), "the rows of kCodes in code order, without overlaps");
+
 }  // namespace
 
 const SurfaceCode& SurfaceCodeOf(int code) {
