@@ -388,13 +388,21 @@ void DrawPrecipitation(const Writer& w, const Layout& L, const TOBSbuffer& h2, i
     }
 }
 
+// Whether the chart draws a report at t: at a 12-hour step the 06 and 18 UTC reports
+// when it ends at one of those hours, the 00 and 12 UTC ones for any other end.
+bool ChartKeeps(TDateTime t, int dayCount, TDateTime end) {
+    if (dayCount != 12) return SeriesReportKept(t, dayCount, end);
+    const int r = ReportHour(end - 15.0 / 1440.0), h = ReportHour(t);
+    return r == 6 || r == 18 ? h == 6 || h == 18 : h == 0 || h == 12;
+}
+
 // The usual time between two reports of the series drawn: the median of the
 // intervals between the report times, so that specials in between and a few
 // missing reports do not change it; 0 with fewer than two reports.
 double ReportingInterval(const TSeriesList& list, const Layout& L, int dayCount, TDateTime end) {
     std::vector<double> times;
     for (const TSeries& e : list.entries)
-        if (SeriesReportKept(e.dateTime, dayCount, end) && e.dateTime >= L.start - 0.001 && e.dateTime <= L.end + 0.001)
+        if (ChartKeeps(e.dateTime, dayCount, end) && e.dateTime >= L.start - 0.001 && e.dateTime <= L.end + 0.001)
             times.push_back(e.dateTime);
     std::sort(times.begin(), times.end());
     std::vector<double> intervals;
@@ -436,7 +444,7 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
     TSunMoon sun;
     const int stepPixels = std::max(2, L.X(L.start + step) - L.X(L.start));
     for (const TSeries& e : list.entries) {
-        if (!SeriesReportKept(e.dateTime, dayCount, end)) continue;
+        if (!ChartKeeps(e.dateTime, dayCount, end)) continue;
         if (e.dateTime < L.start - 0.001 || e.dateTime > L.end + 0.001) continue;
         if (!SeriesReadEntry(e, h2, openFile)) continue;
 

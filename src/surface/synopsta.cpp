@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
@@ -111,6 +112,7 @@ void SeriesListInit(TSeriesList& list) {
 void SeriesListReset(TSeriesList& list) {
     list.entries.clear();
     list.dateIndex.clear();
+    list.rangeSamples.clear();
     list.cursor = 0;
 }
 
@@ -203,12 +205,45 @@ void SeriesSortByDate(TSeriesList& list) {
     RebuildDateIndex(list);
 }
 
+namespace {
+
+// The ranges from the samples of from..to, in degrees C, widened by the station's normals
+// at the middle of the period and rounded to the axis steps.
+void SetSeriesRanges(TSeriesList& list, TDateTime from, TDateTime to, TDateTime middle) {
+    list.lowestPressure = 980.0;
+    list.lowestTemperature = 9999.0;
+    list.highestTemperature = -9999.0;
+    for (const TSeriesRangeSample& s : list.rangeSamples) {
+        if (s.dateTime < from || s.dateTime > to) continue;
+        list.lowestTemperature = std::min(list.lowestTemperature, s.lowestTemperature);
+        list.highestTemperature = std::max(list.highestTemperature, s.highestTemperature);
+        list.lowestPressure = std::min(list.lowestPressure, s.pressure);
+    }
+    list.lowestTemperature /= 10.0;
+    list.highestTemperature /= 10.0;
+    if (list.climateStationFound) {
+        TClimateData climate;
+        climate.Record = list.climate;
+        double upper = 99.0, lower = 99.0;
+        ClimateValuesAtDate(climate, middle, upper, lower);
+        // a missing normal (99) would stretch the axis towards 50 degrees
+        if (upper < 99.0) list.highestTemperature = std::max(list.highestTemperature, upper - 5.0);
+        if (lower < 99.0) list.lowestTemperature = std::min(list.lowestTemperature, lower - 5.0);
+    }
+    list.highestTemperature = RoundUpToStep(list.highestTemperature, 2);
+    list.lowestTemperature = RoundDownToStep(list.lowestTemperature, 2);
+    list.lowestPressure = RoundDownToStep(list.lowestPressure, 10);
+}
+
+}  // namespace
+
 void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
     constexpr double kSlack = 0.001;
     std::erase_if(list.entries,
                   [&](const TSeries& e) { return e.dateTime < from - kSlack || e.dateTime > to + kSlack; });
     list.cursor = std::min(list.cursor, list.count());
     RebuildDateIndex(list);
+    SetSeriesRanges(list, from - kSlack, to + kSlack, (from + to) / 2.0);
 }
 
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
@@ -331,11 +366,14 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
                     if (!take) continue;
                     const int td = DcbGetGroup9Word2(h), tn = DcbGetGroup9Word12(h);
                     const int t = DcbGetGroup9Word0(h), tx = DcbGetGroup9Word10(h);
-                    if (InOpenInterval(td, -300, 300)) list.lowestTemperature = std::min<double>(list.lowestTemperature, td);
-                    if (InOpenInterval(tn, -500, 300)) list.lowestTemperature = std::min<double>(list.lowestTemperature, tn);
-                    if (InOpenInterval(t, -500, 500)) list.highestTemperature = std::max<double>(list.highestTemperature, t);
-                    if (InOpenInterval(tx, -500, 500)) list.highestTemperature = std::max<double>(list.highestTemperature, tx);
-                    list.lowestPressure = std::min(list.lowestPressure, DcbGetGroup10Value(h));
+                    TSeriesRangeSample sample;
+                    sample.dateTime = h.dateTime;
+                    if (InOpenInterval(td, -300, 300)) sample.lowestTemperature = std::min<double>(sample.lowestTemperature, td);
+                    if (InOpenInterval(tn, -500, 300)) sample.lowestTemperature = std::min<double>(sample.lowestTemperature, tn);
+                    if (InOpenInterval(t, -500, 500)) sample.highestTemperature = std::max<double>(sample.highestTemperature, t);
+                    if (InOpenInterval(tx, -500, 500)) sample.highestTemperature = std::max<double>(sample.highestTemperature, tx);
+                    sample.pressure = DcbGetGroup10Value(h);
+                    list.rangeSamples.push_back(sample);
 
                     const int kind = h.stationKind;
                     const bool accepted = ((kind == 3 || kind == 9 || kind == 2) && !aviation) ||
@@ -357,21 +395,12 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
     if (list.count() == 0) return false;
     SeriesSortByDate(list);
     if (SeriesSettings().writeDates) WriteSeriesDates(list);
-    list.lowestTemperature /= 10.0;
-    list.highestTemperature /= 10.0;
     TClimateData& climate = ClimateData();
     list.climateStationFound = FindClimateStation(climate, identifier, false);
-    if (list.climateStationFound) {
-        list.climate = climate.Record;
-        double upper = 99.0, lower = 99.0;
-        ClimateValuesAtDate(climate, (start + end) / 2.0, upper, lower);
-        // a missing normal (99) would stretch the axis towards 50 degrees
-        if (upper < 99.0) list.highestTemperature = std::max(list.highestTemperature, upper - 5.0);
-        if (lower < 99.0) list.lowestTemperature = std::min(list.lowestTemperature, lower - 5.0);
-    }
-    list.highestTemperature = RoundUpToStep(list.highestTemperature, 2);
-    list.lowestTemperature = RoundDownToStep(list.lowestTemperature, 2);
-    list.lowestPressure = RoundDownToStep(list.lowestPressure, 10);
+    if (list.climateStationFound) list.climate = climate.Record;
+    // every record read counts, whatever its time
+    constexpr double kAll = std::numeric_limits<double>::max();
+    SetSeriesRanges(list, -kAll, kAll, (start + end) / 2.0);
     return true;
 }
 

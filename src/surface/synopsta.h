@@ -25,6 +25,14 @@ struct TSeries {
     std::string fileName;  // name and extension: forecast files may carry another one
 };
 
+// What one record of the collection gives the ranges, in tenths of a degree and hPa.
+struct TSeriesRangeSample {
+    TDateTime dateTime = 0.0;
+    double lowestTemperature = 9999.0;
+    double highestTemperature = -9999.0;
+    double pressure = 9999.0;
+};
+
 // Entries are 1-based for callers (entry n is entries[n - 1]); cursor 0 = none.
 struct TSeriesList {
     std::vector<TSeries> entries;
@@ -34,6 +42,9 @@ struct TSeriesList {
     double highestTemperature = -9999.0;   // degrees C once built
     bool climateStationFound = false;
     TClimateRecord climate;                // the station's normals when found
+    // every record the ranges were taken from, listed or not: a series cut to a
+    // shorter period takes its ranges from those inside it
+    std::vector<TSeriesRangeSample> rangeSamples;
     // date-time -> entry index (0-based) of the entries in list order
     std::multimap<TDateTime, std::int32_t> dateIndex;
 
@@ -82,8 +93,9 @@ void SeriesSortByDate(TSeriesList& list);
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
                         TDateTime& start, int days);
 
-// Drops the entries outside from..to (within 0.001 day): the collection reaches on to
-// the next main hour, a series shown ends where its period does.
+// Drops the entries outside from..to (within 0.001 day) and takes the ranges from the
+// records inside: the collection reaches on to the next main hour, a series shown ends
+// where its period does, and its axes fit what it shows.
 void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to);
 
 // The native path of an entry's file.

@@ -489,8 +489,8 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
     EXPECT_EQ(ShownSeriesWindow(), nullptr);
 }
 
-// At 14 UTC the charts end at the term, not at the next main hour, and one that reaches
-// past the archive says what it lacks.
+// At 14 UTC the charts end at the term, not at the next main hour, their axes fit the
+// hours drawn, and one that reaches past the archive says what it lacks.
 TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
     TMetViewForm w;
@@ -540,6 +540,32 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 14:00"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), DcbGetStationName(OBSPlotter().Reader)), texts.end());
+    shown->close();
+
+    // 12 days ending between main hours draw the 00 and 12 UTC reports: the archive's
+    // first of them is that of 12 UTC.
+    w.TimeSeriesMenu->findChild<QAction*>("TSdia12mn")->trigger();
+    shown = ShownSeriesWindow();
+    ASSERT_NE(shown, nullptr);
+    RecordingCanvas twelve(month.width(), month.height());
+    DrawMeteogram(StationSeries(), twelve, 12, 12, term);
+    texts.clear();
+    for (const Primitive& p : twelve.primitives)
+        if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 12:00"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), GetLangText(7700)), texts.end());
+    shown->close();
+
+    // The axes fit the hours drawn: at Los Angeles the warmest report of 08-14 UTC has
+    // 14.4 degrees, the 16 UTC one after the period 18.3, which would lift the top to 20.
+    const QPoint lax = At("72295");
+    w.StationInfo(lax.x(), lax.y());
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72295");
+    w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
+    shown = ShownSeriesWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(stamp(StationSeries().entries.front().dateTime), stamp(term));
+    EXPECT_EQ(StationSeries().highestTemperature, 16.0);
     shown->close();
 }
 

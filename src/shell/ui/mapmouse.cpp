@@ -776,7 +776,7 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         days = static_cast<int>(period.stepHours);
     TDateTime end = period.to, start = period.from;
     bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
-    // The collection reaches on to the next main hour; what is shown ends with the period.
+    // The collection reaches on to the next main hour; what is shown, and its axes, end with the period.
     end = period.to;
     if (any) SeriesKeepPeriod(StationSeries(), start, end);
     any = any && StationSeries().count() > 0;
