@@ -20,7 +20,6 @@
 #include "bench_main.h"
 #include "platform/process.h"
 
-#include "bench_main.h"
 #include "foundation/shellsettings.h"
 
 namespace {

@@ -456,14 +456,17 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode) {
 // --- text files ---------------------------------------------------------------------
 
 namespace {
-std::string ProblemOf(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
-    if (S_ISFIFO(st.st_mode)) return "a pipe, not a file";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a file";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (st.st_size > kMaxDataFileBytes)
-        return "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB (" + std::to_string(st.st_size) +
-               " bytes), not read";
+// The reason in English for the logs, or in the user's language for a message.
+std::string ProblemOf(const struct stat& st, bool forUser = false) {
+    const auto text = [forUser](int n, const char* english) { return forUser ? GetLangText(n) : std::string(english); };
+    if (S_ISDIR(st.st_mode)) return text(7750, "a folder, not a file");
+    if (S_ISFIFO(st.st_mode)) return text(7751, "a pipe, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return text(7752, "a device, not a file");
+    if (!S_ISREG(st.st_mode)) return text(7753, "not a regular file");
+    if (st.st_size > kMaxDataFileBytes) {
+        const std::string limit = text(7754, "larger than") + " " + std::to_string(kMaxDataFileBytes >> 20) + " MB";
+        return forUser ? limit : limit + " (" + std::to_string(st.st_size) + " bytes), not read";
+    }
     return {};
 }
 }  // namespace
@@ -483,7 +486,9 @@ bool OpenTextRead(std::ifstream& f, const std::string& path) {
     if (path.empty()) return false;
     const std::string native = NativePath(path);
     // A pipe would keep the open waiting, a huge file the reading.
-    if (const std::string problem = DataFileProblemOfPath(native); !problem.empty()) {
+    struct stat st {};
+    if (const std::string problem = ::stat(native.c_str(), &st) == 0 ? ProblemOf(st, true) : std::string();
+        !problem.empty()) {
         platform::CurrentPrompter().Message(GetLangText(7472) + " " + path + " (" + problem + ")",
                                             platform::MessageKind::Error);
         return false;

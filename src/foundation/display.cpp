@@ -11,7 +11,6 @@
 #include <fstream>
 
 #include "foundation/dlingua.h"
-#include "foundation/gifservices.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"

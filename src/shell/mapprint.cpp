@@ -20,7 +20,6 @@
 #include "shell/mapview.h"
 #include "settings/metini.h"
 #include "shell/sethelpers.h"
-#include "shell/termmodel.h"
 #include "surface/climate.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
@@ -332,14 +331,19 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     const QByteArray oldBytes = kept ? old.readAll() : QByteArray();
     old.close();
     std::string why;
+    const auto notWritten = [&prompter](const std::string& file, const std::string& error) {
+        prompter.Message(GetLangText(1972) + " " + file + " (" + error + ")", platform::MessageKind::Error);
+    };
     if (!platform::SaveImageAtomically(picture, target, "BMP", &why)) {
-        prompter.Message("Cannot write " + target + " (" + why + ")", platform::MessageKind::Error);
+        notWritten(target, why);
         return {};
     }
-    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410))) {
+    if (!SaveMapList(list, CurrentMap(), CurrentPolygons(), prompter, GetLangText(7414), GetLangText(7410), &why)) {
+        if (!why.empty()) prompter.Message(why, platform::MessageKind::Error);
         // No name for the map list (or it could not be written): no new picture stays behind.
-        if (kept)
-            platform::SaveFileAtomically(target, oldBytes.toStdString());
+        std::string lost;
+        if (kept && !platform::SaveFileAtomically(target, oldBytes.toStdString(), &lost))
+            notWritten(target, lost);
         else if (!replaced)
             QFile::remove(QString::fromStdString(target));
         return {};

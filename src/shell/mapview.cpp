@@ -30,7 +30,6 @@
 #include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
-#include "shell/termmodel.h"
 #include "surface/climate.h"
 #include "surface/dmaps.h"
 #include "surface/extremes.h"

@@ -312,7 +312,8 @@ void LoadMapList(TBitmaps& list) {
 }
 
 bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygons,
-                 platform::Prompter& prompter, const std::string& caption, const std::string& prompt) {
+                 platform::Prompter& prompter, const std::string& caption, const std::string& prompt,
+                 std::string* why) {
     bool ok = false;
     std::string def = polygons.name;
     const size_t dot = def.rfind('.');
@@ -324,11 +325,17 @@ bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygo
                           frame.projection(), frame.centreMeridian(), frame.width(), frame.height()) +
         "\r\n";
     const std::string dir = PictureDir(list);
-    if (!platform::AppendFileChecked(NewNativePath(dir + "map.cfg"), line)) return false;
+    const auto notWritten = [why](const std::string& file, const std::string& error) {
+        if (why) *why = GetLangText(1972) + " " + file + " (" + error + ")";
+        return false;
+    };
+    std::string error;
+    const std::string listFile = NewNativePath(dir + "map.cfg");
+    if (!platform::AppendFileChecked(listFile, line, &error)) return notWritten(listFile, error);
     // The picture's own file; "map" would be the list file itself.
     if (Lower(list.file.name) != "map" && !list.file.name.empty() && list.file.name != "*") {
         const std::string own = platform::ResolvePath(dir + Lower(list.file.name) + ".cfg");
-        if (!platform::SaveFileAtomically(own, line)) return false;
+        if (!platform::SaveFileAtomically(own, line, &error)) return notWritten(own, error);
     }
     LoadMapList(list);
     return true;

@@ -97,9 +97,11 @@ std::string MapDefinitionLine(const std::string& name, const std::string& pictur
 void LoadMapList(TBitmaps& list);
 // Asks for a name (default: the polygon file's name) and appends the current
 // map as a definition to "map.cfg", also writing it to a file named after the
-// picture; then reloads the list. False when cancelled or not written.
+// picture; then reloads the list. False when cancelled or not written; why then
+// names the file and the reason (empty when cancelled).
 bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygons,
-                 platform::Prompter& prompter, const std::string& caption, const std::string& prompt);
+                 platform::Prompter& prompter, const std::string& caption, const std::string& prompt,
+                 std::string* why = nullptr);
 bool SelectMapByName(TBitmaps& list, const std::string& name);
 // Distinct size classes "wwww*hhhh" of all definitions and the item of the
 // selected size class (0 when none matches).

@@ -205,14 +205,20 @@ std::string SelectionCopyPath(const std::string& termFile) {
     return platform::ResolvePath(ExtractDirPart(termFile) + "select" + ExtractExt(termFile));
 }
 
-bool CopySingleObs(TOBSPlotter& p, const std::string& termFile) {
+bool CopySingleObs(TOBSPlotter& p, const std::string& termFile, std::string* why) {
     TDcbStationEntry* e = Entry(p, p.TermTable.selected);
     if (!e) return false;
     const std::string target = SelectionCopyPath(termFile);
-    if (SameFile(termFile, target)) return false;
+    if (SameFile(termFile, target)) {
+        if (why) *why = GetLangText(6502);
+        return false;
+    }
     DcbRecordsFile out(target);
     out.Add(e->record);
-    return out.Save(nullptr);
+    std::string notSaved;
+    if (out.Save(&notSaved)) return true;
+    if (why) *why = GetLangText(1972) + " " + target + " (" + notSaved + ")";
+    return false;
 }
 
 bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,

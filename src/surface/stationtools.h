@@ -32,8 +32,8 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
 // The same for a dragged rectangle of the map, into a file the user chooses ("SYNOPs").
 int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2);
 // Writes the selected report into the DCB file "select" beside the term file; false
-// without a selection or when it cannot be written.
-bool CopySingleObs(TOBSPlotter& p, const std::string& termFile);
+// without a selection or when it cannot be written, which why then tells.
+bool CopySingleObs(TOBSPlotter& p, const std::string& termFile, std::string* why = nullptr);
 // The native path of that file, for the items that look for it or delete it.
 std::string SelectionCopyPath(const std::string& termFile);
 

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "program_language.h"
 #include "support/test_support.h"
 
 using namespace nv;
@@ -322,6 +323,8 @@ TEST_F(Dfiles, CopyMoveRename) {
 // A text file that is no data file is refused with the reason, before it is
 // opened (a pipe would keep the open waiting) or read (a huge file the reading).
 TEST_F(Dfiles, TextReadsRefuseWhatIsNoDataFile) {
+    const test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(H("folder.txt"))));
     ASSERT_EQ(::mkfifo(H("pipe.txt").c_str(), 0600), 0);
     // Held open for writing, so that an open that wrongly went ahead would not block.
@@ -347,6 +350,15 @@ TEST_F(Dfiles, TextReadsRefuseWhatIsNoDataFile) {
         EXPECT_NE(prompter_.messages[0].find(H(c.name) + " " + c.reason), std::string::npos) << prompter_.messages[0];
     }
     ::close(writer);
+    {
+        // the reason in the user's language
+        const test::ProgramLanguage german(1);
+        prompter_.messages.clear();
+        std::ifstream f;
+        EXPECT_FALSE(OpenTextRead(f, H("folder.txt")));
+        ASSERT_EQ(prompter_.messages.size(), 1u);
+        EXPECT_NE(prompter_.messages[0].find("(ein Ordner, keine Datei)"), std::string::npos) << prompter_.messages[0];
+    }
     Touch("plain.txt", "line\n");
     prompter_.messages.clear();
     std::ifstream f;

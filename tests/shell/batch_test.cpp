@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <QThread>
@@ -179,6 +180,29 @@ TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
     EXPECT_EQ(Lines(log), 2);
     EXPECT_NE(log.find("Nubivane-Batch ist busy!"), std::string::npos);
     platform::SetCurrentClock(nullptr);
+}
+
+// A run that an error ends gives the failed status, says so in the batch log
+// and leaves no busy file to block the next runs.
+TEST(BusyFile, ARunEndedByAnErrorLeavesNoBusyFile) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    const QString busy = tmp.path() + "/nubivane.bsy";
+    const std::function<int()> runs[] = {
+        []() -> int { throw std::bad_alloc(); },
+        []() -> int { throw 5; },
+    };
+    for (const auto& run : runs) {
+        ASSERT_FALSE(TerminateAutoexecution());
+        ASSERT_TRUE(QFile::exists(busy));
+        EXPECT_EQ(RunGuardedBatch(run), kBatchFailed);
+        EXPECT_FALSE(QFile::exists(busy));
+    }
+    const std::string log = Slurp(tmp.path() + "/log/nubivane_batch.log");
+    EXPECT_NE(log.find("ended by an error (std::bad_alloc)"), std::string::npos) << log;
+    EXPECT_NE(log.find("ended by an error:"), std::string::npos) << log;
+    // a run that ends by itself keeps its status
+    EXPECT_EQ(RunGuardedBatch([] { return kBatchDone; }), kBatchDone);
 }
 
 TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {

@@ -38,7 +38,6 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "surface/climate.h"
-#include "foundation/display.h"
 #include "shell/mapview.h"
 #include "settings/metini.h"
 #include "shell/sethelpers.h"
@@ -51,7 +50,6 @@
 #include "surface/extremes.h"
 #include "surface/synopmap.h"
 #include "surface/synopstr.h"
-#include "shell/termmodel.h"
 #include "shell/paramtable.h"
 #include "upperair/tempmap.h"
 #include "demo_window_fixture.h"
@@ -439,7 +437,6 @@ TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
 #include <QAction>
 
 #include "shell/menutexts.h"
-#include "shell/paramtable.h"
 
 TEST_F(MainWindowTest, ShowHiddenItemOnlyWhileReportsAreHidden) {
     TMetViewForm w;

@@ -28,7 +28,6 @@
 #include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
-#include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"

@@ -34,7 +34,6 @@
 #include "settings/metini.h"
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
-#include "shell/termmodel.h"
 #include "shell/ui/printoption.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
@@ -603,6 +602,26 @@ TEST_F(MapPrintTest, ANameNotGivenLeavesTheMapFolderAsItWas) {
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(nv::test::ReadFileBytes(kept.toStdString()), keptBytes);
     EXPECT_EQ(nv::test::ReadFileBytes((mapDir + "/map.cfg").toStdString()), cfg);
+}
+
+// A map list that cannot take the new map: the window says which file and why,
+// and the picture of that name keeps its pixels.
+TEST_F(MapPrintTest, AMapListThatCannotBeWrittenSaysWhy) {
+    const QString mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\")));
+    const QString kept = mapDir + "/kept.bmp", list = mapDir + "/map.cfg";
+    QImage old(8, 8, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    ASSERT_TRUE(old.save(kept, "BMP"));
+    const std::string keptBytes = nv::test::ReadFileBytes(kept.toStdString());
+    // a folder in the list file's place takes no line
+    ASSERT_TRUE(QFile::rename(list, list + ".away"));
+    ASSERT_TRUE(QDir().mkpath(list));
+    platform::ScriptedPrompter p;
+    p.files = {kept.toStdString(), "Kept map"};
+    EXPECT_EQ(SaveAsPictureMap(view, p), "");
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].rfind(GetLangText(1972) + " " + list.toStdString() + " (", 0), 0u) << p.messages[0];
+    EXPECT_EQ(nv::test::ReadFileBytes(kept.toStdString()), keptBytes);
 }
 
 TEST_F(MapPrintTest, MapSavedAsANewPictureMap) {

@@ -21,9 +21,11 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "archive/dcbtable.h"
 #include "archive/icons.h"
 #include "archive/textlines.h"
 #include "foundation/dfiles.h"
@@ -162,6 +164,13 @@ TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
          [&](std::string& why) {
              const TermFiles term{.allTimes = true, .synop = Native("term.dcb")};
              return ExportSynopsToFile(term, Native("copy.dcb"), -180, 180, 90, -90, why) >= 0;
+         }},
+        {"single report copied", "select.dcb", Told::Reason,
+         [&](std::string& why) {
+             const auto p = std::make_unique<TOBSPlotter>();
+             if (!DcbLoadStationTable(p->TermTable, p->Reader, Native("term.dcb"), true)) return true;
+             SetSelectedObs(*p, 1);
+             return CopySingleObs(*p, Native("term.dcb"), &why);
          }},
     };
     for (const Case& c : cases) ASSERT_TRUE(test::WriteFileBytes(Native(c.file), old));

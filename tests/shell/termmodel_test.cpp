@@ -7,7 +7,6 @@
 #include "shell/termmodel.h"
 #include "platform/paths.h"
 #include "shell/mapview.h"
-#include "shell/termmodel.h"
 
 using namespace nv;
 

@@ -16,7 +16,6 @@
 #include "foundation/shellsettings.h"
 #include "support/test_support.h"
 #include "surface/map_test_frame.h"
-#include "archive/stations.h"
 #include "upperair/tempmap.h"
 #include "foundation/dlingua.h"
 #include "platform/paths.h"

@@ -252,13 +252,16 @@ PAGES = [
        "Die Pfeiltasten schalten den Termin weiter, auch nachdem die Leiste „{1}“ geschlossen ist. „{2}“, „{3}“ "
        "und „{4}“ im Menü „{0}“ gibt es nur auf der Bodenkarte: die Titelzeile bittet um einen Klick, der den "
        "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
-       "beendet es ebenso.",
+       "beendet es ebenso. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
+       "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
        "\"{0}\" are offered on the surface map only: the title bar asks for a click, which draws the wind at "
-       "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well.",
-       470, 471, 600, 599, 601),
+       "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well. Likewise "
+       "\"{5}\" and the rectangle of \"{6}\" end with Esc, another tool or a change of map, also while the "
+       "rectangle is being dragged; it then does not zoom.",
+       470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
          "„{3}“ und „{4}“ an: die Karte wird um den angeklickten Punkt neu gezeichnet, er steht in der Mitte, und "

@@ -38,7 +38,6 @@
 #include "shell/maptools.h"
 #include "shell/mapview.h"
 #include "settings/metini.h"
-#include "shell/termmodel.h"
 #include "foundation/dtime.h"
 #include "shell/ui/captions.h"
 #include "shell/ui/metview.h"
@@ -215,7 +214,9 @@ void TMetViewForm::OBScopyMNClick(const char* item) {
 void TMetViewForm::CopySingleOBSMNClick() {
     TOBSPlotter& p = OBSPlotter();
     if (!IsSurface(View().dataMode) || !LoadClickedObs()) return;
-    CopySingleObs(p, CurrentTerm().CurrentSynopFile);
+    std::string why;
+    if (!CopySingleObs(p, CurrentTerm().CurrentSynopFile, &why) && !why.empty())
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Error);
     QApplication::clipboard()->setText(Q(StationInfoText(p.Reader)));
 }
 

@@ -21,7 +21,6 @@
 #include "shell/paramtable.h"
 #include "shell/serversync.h"
 #include "shell/sethelpers.h"
-#include "shell/termmodel.h"
 #include "shell/ui/metview.h"
 #include "foundation/ui/widgethelpers.h"
 #include "surface/plotcells.h"
