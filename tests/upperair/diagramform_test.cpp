@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <optional>
+#include <utility>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -82,6 +83,12 @@ protected:
     }
     static void Hold(const std::string& header, const std::string& file) {
         ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), header, file)) << header;
+    }
+    // The window drawn and then used as the user uses it: its convection panel's dew point and OK.
+    static std::pair<QDoubleSpinBox*, QPushButton*> AskedConvectionPanel(TDiagramForm& form) {
+        DrawUnattended(form);
+        form.SetUnattended(false);
+        return {form.findChild<QDoubleSpinBox*>("DewEdit"), form.findChild<QPushButton*>("ConvectionOK")};
     }
     // Pixels that differ from the background.
     static int Drawn(const QImage& image) {
@@ -231,10 +238,7 @@ TEST_F(DiagramWindowTest, ConvectionPanelStartsAtTheSoundingAndOkAloneChangesNot
     ASSERT_LT(batch.CloudTexts[0].ConvectionTemp, 90);
 
     TDiagramForm form;
-    DrawUnattended(form);
-    form.SetUnattended(false);
-    auto* dew = form.findChild<QDoubleSpinBox*>("DewEdit");
-    auto* ok = form.findChild<QPushButton*>("ConvectionOK");
+    const auto [dew, ok] = AskedConvectionPanel(form);
     ASSERT_TRUE(dew && ok);
     form.findChild<QAction*>("TGoldMN")->trigger();
     EXPECT_DOUBLE_EQ(dew->value(), 19.0);
@@ -278,10 +282,7 @@ TEST_F(DiagramWindowTest, ConvectionPanelGivesTheMissingGroundDewpoint) {
     Hold(kNorman, file);
 
     TDiagramForm form;
-    DrawUnattended(form);
-    form.SetUnattended(false);
-    auto* dew = form.findChild<QDoubleSpinBox*>("DewEdit");
-    auto* ok = form.findChild<QPushButton*>("ConvectionOK");
+    const auto [dew, ok] = AskedConvectionPanel(form);
     ASSERT_TRUE(dew && ok);
     form.findChild<QAction*>("TGoldMN")->trigger();
     EXPECT_EQ(dew->text(), "/");
