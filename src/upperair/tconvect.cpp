@@ -766,12 +766,15 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
         b.Cape = 0;
     }
     const double p1 = GetLevelPressure(t, 1), t1 = GetLevelTemp(t, 1);
+    // The ground's dew point is the sounding's own unless the user gave one for
+    // this evaluation (the diagram window's panel, the sounding tool's option).
+    const double td1 = t.SurfaceDewpoint;
     // Without the ground's moisture there is no parcel: a missing dew point is not a dry one.
-    if (DewpointMissing(t1, GetLevelDewpoint(t, 1))) {
+    if (DewpointMissing(t1, td1)) {
         SoundingTextRed(GetLangText(7609), mode);
         return false;
     }
-    if (t1 - GetLevelDewpoint(t, 1) > 50) {
+    if (t1 - td1 > 50) {
         SoundingTextRed(GetLangText(1654), mode);
         return false;
     }
@@ -782,25 +785,29 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
         double r = 0;
         if (k == 1) {
             t.MixedLayerMixingRatio = 9999.0;
-            // the diagram window's panel may have changed the surface dew point
-            r = SaturationRatio(t.SurfaceDewpoint, p1);
+            r = SaturationRatio(td1, p1);
         } else {
             const int pct = RoundHalfEven(t.MixingHeightPercent, 0);
             if (pct == 0) return false;
             const double pml = p1 - (p1 - pc1) * pct / 100.0;
             double sum = 0;
             bool closed = false, failed = false;
+            // The layer's mean starts from the ground dew point of this evaluation; a
+            // level whose dew point is missing leaves the mean unknown, never dry.
             for (int i = 2; i <= t.LevelCount; ++i) {
-                const double lLow = Log10(GetLevelPressure(t, i - 1)), dLow = GetLevelDewpoint(t, i - 1);
+                const double lLow = Log10(GetLevelPressure(t, i - 1));
+                const double dLow = i == 2 ? td1 : GetLevelDewpoint(t, i - 1);
                 double lUp = Log10(GetLevelPressure(t, i)), dUp = GetLevelDewpoint(t, i);
+                double f = 1.0;  // how far up to level i the layer reaches
                 if (!(GetLevelPressure(t, i) > pml)) {
-                    double tt = 0;
-                    if (!TempAtPressure(t, tt, dUp, pml)) {
-                        failed = true;
-                        break;
-                    }
+                    f = lUp == lLow ? 1.0 : (Log10(pml) - lLow) / (lUp - lLow);
                     lUp = Log10(pml);
                 }
+                if (f < 0 || (f > 0 && DewpointMissing(GetLevelTemp(t, i), dUp))) {
+                    failed = true;
+                    break;
+                }
+                dUp = dLow + (dUp - dLow) * f;
                 sum += (dLow + dUp) * (lLow - lUp);
                 if (!(GetLevelPressure(t, i) >= pml)) {
                     closed = true;

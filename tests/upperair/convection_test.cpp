@@ -1,6 +1,8 @@
 // Freezing levels, the convective condensation level, the parcel ascent and the thunderstorm analysis.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include "gif/gifcodec.h"
 #include <cmath>
@@ -76,6 +78,65 @@ TEST(ThunderstormForecast, MixedLayerOfTheConfiguredDepth) {
     t.MixingHeightPercent = 0;  // the panel's zero ends after pass 1
     EXPECT_FALSE(ThunderstormForecast(t, nullptr, 3, 2));
     EXPECT_EQ(t.CloudTexts[1].ConvectionTemp, 99.0);
+}
+
+// Norman without its ground dew point: no parcel until one is given; the value
+// given stands for the ground in both parcels, and a dew point missing inside
+// the mixed layer leaves the second parcel unknown rather than dry.
+TEST(ThunderstormForecast, GroundDewpointGivenForAMissingOne) {
+    const std::string file = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp";
+    const auto read = [](const std::string& path) {
+        TTempFile f;
+        TTemp t;
+        EXPECT_TRUE(TempFileOpen(f, path));
+        EXPECT_TRUE(TempFileFindNext(f, "72357", t));
+        TempFileClose(f);
+        return t;
+    };
+    TTemp whole = read(file);
+    ASSERT_TRUE(ThunderstormForecast(whole, nullptr, 3, 2));
+    ASSERT_LT(whole.CloudTexts[1].ConvectionTemp, 90);
+    const std::string text = test::ReadFileBytes(file);
+    const auto blanked = [&](std::vector<std::string> levels) {
+        std::string out = text;
+        for (const std::string& l : levels) {
+            const std::size_t at = out.find(l);
+            EXPECT_NE(at, std::string::npos) << l;
+            out.replace(at, l.size(), l.substr(0, l.rfind(' ')) + " /");
+        }
+        return out;
+    };
+    const std::string ground = "959 345.0 22.2 19.0";
+    const struct {
+        const char* what;
+        std::vector<std::string> blank;
+        double given;  // 9999: none
+        bool result, first, second;  // the parcels equal to the whole sounding's
+    } cases[] = {
+        {"nothing given", {ground}, 9999, false, false, false},
+        {"the sounding's own value given", {ground}, 19.0, true, true, true},
+        {"missing inside the mixed layer", {ground, "931 610.0 20.2 17.5"}, 19.0, false, true, false},
+        {"missing above the mixed layer", {ground, "850 1397.0 17.0 12.5"}, 19.0, true, true, true},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.path().toStdString() + "/norman.tlp";
+        ASSERT_TRUE(test::WriteFileBytes(path, blanked(c.blank)));
+        TTemp t = read(path);
+        ASSERT_TRUE(DewpointMissing(GetLevelTemp(t, 1), GetLevelDewpoint(t, 1)));
+        if (c.given != 9999) t.SurfaceDewpoint = c.given;
+        EXPECT_EQ(ThunderstormForecast(t, nullptr, 3, 2), c.result);
+        const auto& a = t.CloudTexts;
+        const auto& b = whole.CloudTexts;
+        EXPECT_EQ(a[0].ConvectionTemp, c.first ? b[0].ConvectionTemp : 99.0);
+        EXPECT_EQ(a[0].CclHeightText, c.first ? b[0].CclHeightText : std::string(14, ' '));
+        EXPECT_EQ(a[1].ConvectionTemp, c.second ? b[1].ConvectionTemp : 99.0);
+        EXPECT_EQ(t.MixedLayerMixingRatio, c.second ? whole.MixedLayerMixingRatio : 9999.0);
+        if (c.first && !c.second) {
+            EXPECT_EQ(a[1].CclHeightText, "   nil       ");
+        }
+    }
 }
 
 TEST(ParcelAscent, CapeTopUpdraftAndClasses) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <optional>
+#include <utility>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -82,6 +83,12 @@ protected:
     }
     static void Hold(const std::string& header, const std::string& file) {
         ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), header, file)) << header;
+    }
+    // The window drawn and then used as the user uses it: its convection panel's dew point and OK.
+    static std::pair<QDoubleSpinBox*, QPushButton*> AskedConvectionPanel(TDiagramForm& form) {
+        DrawUnattended(form);
+        form.SetUnattended(false);
+        return {form.findChild<QDoubleSpinBox*>("DewEdit"), form.findChild<QPushButton*>("ConvectionOK")};
     }
     // Pixels that differ from the background.
     static int Drawn(const QImage& image) {
@@ -231,10 +238,7 @@ TEST_F(DiagramWindowTest, ConvectionPanelStartsAtTheSoundingAndOkAloneChangesNot
     ASSERT_LT(batch.CloudTexts[0].ConvectionTemp, 90);
 
     TDiagramForm form;
-    DrawUnattended(form);
-    form.SetUnattended(false);
-    auto* dew = form.findChild<QDoubleSpinBox*>("DewEdit");
-    auto* ok = form.findChild<QPushButton*>("ConvectionOK");
+    const auto [dew, ok] = AskedConvectionPanel(form);
     ASSERT_TRUE(dew && ok);
     form.findChild<QAction*>("TGoldMN")->trigger();
     EXPECT_DOUBLE_EQ(dew->value(), 19.0);
@@ -253,6 +257,50 @@ TEST_F(DiagramWindowTest, ConvectionPanelStartsAtTheSoundingAndOkAloneChangesNot
     // the panel shows what the sounding now holds
     form.findChild<QAction*>("ThermikMN")->trigger();
     EXPECT_DOUBLE_EQ(dew->value(), 12.0);
+}
+
+// Norman without its ground dew point: the panel shows "/", OK alone gives no
+// parcel, and the dew point typed in gives the parcels of the whole sounding.
+TEST_F(DiagramWindowTest, ConvectionPanelGivesTheMissingGroundDewpoint) {
+    const TLanguage language = Language();
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory({});
+    Hold(kNorman, MayFile());
+    TTemp batch = *DiagramSoundingAt(1);
+    DisplayForm().Reset();
+    SoundingAnalysisReport(batch, 100, 1, 1);
+    ASSERT_LT(batch.CloudTexts[1].ConvectionTemp, 90);
+    DiagramReset(GlobalDiagram());
+    QTemporaryDir dir;
+    std::string text = test::ReadFileBytes(MayFile());
+    const std::string ground = "959 345.0 22.2 19.0";
+    ASSERT_NE(text.find(ground), std::string::npos);
+    text.replace(text.find(ground), ground.size(), "959 345.0 22.2 /");
+    const std::string file = dir.path().toStdString() + "/1993050400.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(file, text));
+    Hold(kNorman, file);
+
+    TDiagramForm form;
+    const auto [dew, ok] = AskedConvectionPanel(form);
+    ASSERT_TRUE(dew && ok);
+    form.findChild<QAction*>("TGoldMN")->trigger();
+    EXPECT_EQ(dew->text(), "/");
+    DisplayForm().Reset();
+    ok->click();
+    const TTemp& held = *DiagramSoundingAt(1);
+    const auto& lines = DisplayForm().MemoLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), GetLangText(7609)), lines.end());
+    EXPECT_EQ(held.CloudTexts[0].ConvectionTemp, 99.0);
+
+    form.findChild<QAction*>("ThermikMN")->trigger();
+    dew->setValue(19.0);
+    ok->click();
+    for (std::size_t k : {0u, 1u}) {
+        EXPECT_DOUBLE_EQ(held.CloudTexts[k].ConvectionTemp, batch.CloudTexts[k].ConvectionTemp) << k;
+        EXPECT_EQ(held.CloudTexts[k].CclHeightText, batch.CloudTexts[k].CclHeightText) << k;
+    }
+    Language() = language;
 }
 
 // The flight-level table of one sounding shows whole on a small screen, down

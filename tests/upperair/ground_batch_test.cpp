@@ -168,6 +168,42 @@ TEST_F(GroundlessTermRun, EveryWayInTakesTheElevationFromTheCatalogue) {
     EXPECT_EQ(Run({"-X", "synop", "-K", "131", "-T", "199305040000", "-P", "BMP", "-D", "k131"}), 0);
 }
 
+// Norman without its ground dew point: the diagram batch and the sounding tool
+// say there is no parcel; the tool given the dew point evaluates as it does the
+// whole sounding.
+TEST_F(GroundlessTermRun, MissingGroundDewpointGivesNoParcelUnlessGiven) {
+    const QString may = "/tlp/1993/05/04/1993050400.tlp";
+    const std::string whole = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo" + may.toStdString());
+    std::string term = whole;
+    const std::string ground = "959 345.0 22.2 19.0";
+    const std::size_t at = term.find(ground);
+    ASSERT_NE(at, std::string::npos);
+    term.replace(at, ground.size(), "959 345.0 22.2 /");
+    ASSERT_TRUE(test::WriteFileBytes((home_ + may).toStdString(), term));
+    ASSERT_TRUE(test::WriteFileBytes((home_ + "/whole.tlp").toStdString(), whole));
+
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993050400", "-S", "72357", "-K", "C", "-O", "norman"}), 0);
+    const std::string text = test::ReadFileBytes((home_ + "/out/norman.out").toStdString());
+    EXPECT_NE(text.find("No dew point at the ground: no parcel"), std::string::npos) << text;
+    EXPECT_EQ(text.find("J/Kg"), std::string::npos) << text;
+
+    const auto tool = [&](const QString& file, QStringList options) {
+        std::string out;
+        QString err;
+        EXPECT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_,
+                                        QStringList{"convection", home_ + file, "72357"} + options, &out, &err),
+                  0)
+            << err.toStdString();
+        return out;
+    };
+    const std::string none = tool(may, {});
+    EXPECT_NE(none.find("thunderstorm_result=0\n"), std::string::npos) << none;
+    EXPECT_NE(none.find("block1.convection_temp=99"), std::string::npos) << none;
+    const std::string reference = tool("/whole.tlp", {});
+    ASSERT_NE(reference.find("thunderstorm_result=1\n"), std::string::npos) << reference;
+    EXPECT_EQ(tool(may, {"--dewpoint", "19"}), reference);
+}
+
 // What the diagram batch draws into the page for the complete evaluation: nothing
 // for a sounding without its ground, the parcels for one with it.
 TEST(GroundlessEvaluation, CompleteEvaluationDrawsNothingWithoutTheGround) {

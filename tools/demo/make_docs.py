@@ -792,17 +792,23 @@ PAGES = [
         "Konvektionsvorhersage mit der erwarteten Höchsttemperatur und den Sonnenschein aus. Die Felder beginnen "
         "mit den Werten des Aufstiegs (ein fehlender Taupunkt steht als „/“); „OK“ ohne Änderung rechnet mit "
         "ihnen und ändert am Aufstieg nichts, eine Änderung geht in den Aufstieg ein und gilt für die folgenden "
-        "Auswertungen. Fehlt der Taupunkt am Boden, steigt kein Luftpaket auf: die Auswertung sagt „Kein "
-        "Taupunkt am Boden“, statt die Luft für sehr trocken zu halten, und das niederschlagbare Wasser bleibt "
-        "leer.",
+        "Auswertungen. Fehlt der Taupunkt am Boden und wird im Feld keiner eingegeben, steigt kein Luftpaket "
+        "auf: die Auswertung sagt „Kein Taupunkt am Boden“, statt die Luft für sehr trocken zu halten, und das "
+        "niederschlagbare Wasser bleibt leer. Ein eingegebener Taupunkt gilt als Taupunkt am Boden, für das "
+        "Luftpaket vom Boden wie für die Mischungsschicht; fehlt der Taupunkt einer Fläche in der "
+        "Mischungsschicht, bleibt deren Luftpaket leer („nil“). Kondensationsniveau und LFC rechnen mit dem "
+        "Taupunkt des Aufstiegs.",
         "\"Maximum temperature (GOLD)\" asks in the panel \"Convection\" for mixing height, sunshine, "
         "stratiform cloud and surface dew point and then gives the freezing levels, the thunderstorm and "
         "convection forecast with the expected maximum temperature, and the sunshine. The fields start at the "
         "values of the sounding (a missing dew point shows as \"/\"); \"OK\" without an edit computes with "
         "them and changes nothing in the sounding, an edit goes into the sounding and holds for the "
-        "evaluations that follow. Without a dew point at the ground no parcel rises: the evaluation says "
-        "\"No dew point at the ground\" instead of taking the air for very dry, and the precipitable water "
-        "stays empty."), False),
+        "evaluations that follow. Without a dew point at the ground, and none typed into the panel, no parcel "
+        "rises: the evaluation says \"No dew point at the ground\" instead of taking the air for very dry, "
+        "and the precipitable water stays empty. A dew point typed in stands for the ground's, for the parcel "
+        "from the ground as for the mixed layer; where a level inside the mixed layer has no dew point, that "
+        "parcel stays empty (\"nil\"). The condensation level and the LFC use the sounding's own dew point."),
+       False),
       ("tadv", ("Temperaturadvektion", "Temperature advection"),
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
         "thermischen Advektion ins Diagramm.",
