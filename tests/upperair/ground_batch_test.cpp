@@ -202,6 +202,17 @@ TEST_F(GroundlessTermRun, MissingGroundDewpointGivesNoParcelUnlessGiven) {
     const std::string reference = tool("/whole.tlp", {});
     ASSERT_NE(reference.find("thunderstorm_result=1\n"), std::string::npos) << reference;
     EXPECT_EQ(tool(may, {"--dewpoint", "19"}), reference);
+    // a dew point no air has is refused, not evaluated
+    for (const char* bad : {"500", "-100"}) {
+        std::string out;
+        QString err;
+        EXPECT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_,
+                                        {"convection", home_ + may, "72357", "--dewpoint", bad}, &out, &err),
+                  2)
+            << bad;
+        EXPECT_TRUE(err.contains("--dewpoint")) << err.toStdString();
+        EXPECT_TRUE(out.empty()) << out;
+    }
 }
 
 // What the diagram batch draws into the page for the complete evaluation: nothing

@@ -147,8 +147,17 @@ int Convection(const std::vector<std::string>& args) {
         double v = 0;
         const bool hasValue = i + 1 < args.size() && ParseDouble(args[i + 1], v);
         if (args[i] == "--text") text = true;
-        else if (args[i] == "--mixing" && hasValue) t.MixingHeightPercent = v, ++i;
-        else if (args[i] == "--dewpoint" && hasValue) t.SurfaceDewpoint = v, ++i;
+        else if ((args[i] == "--mixing" || args[i] == "--dewpoint") && hasValue) {
+            // the window's panel takes no other values
+            const bool mixing = args[i] == "--mixing";
+            if (mixing ? v < 0 || v > 100 : v <= -100 || v > 40) {
+                std::fprintf(stderr, "%s %s is outside %s\n", args[i].c_str(), args[i + 1].c_str(),
+                             mixing ? "0 to 100 %" : "-99.9 to 40 \xC2\xB0" "C");
+                return 2;
+            }
+            (mixing ? t.MixingHeightPercent : t.SurfaceDewpoint) = v;
+            ++i;
+        }
         else if (args[i] == "--code" && hasValue) code = static_cast<int>(v), ++i;
         else {
             std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
