@@ -569,6 +569,13 @@ TEST(MapPrintPicture, StretchedOverThePageAndBlackAndWhite) {
     }
 }
 
+// A small picture of the user's saved at path; its bytes (empty when it cannot be saved).
+std::string RedPicture(const QString& path) {
+    QImage old(8, 8, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    return old.save(path, "BMP") ? nv::test::ReadFileBytes(path.toStdString()) : std::string();
+}
+
 // The file dialog says what it saves; without a name for the map list no picture stays
 // behind, and one of that name keeps its pixels.
 TEST_F(MapPrintTest, ANameNotGivenLeavesTheMapFolderAsItWas) {
@@ -589,10 +596,8 @@ TEST_F(MapPrintTest, ANameNotGivenLeavesTheMapFolderAsItWas) {
     } asked;
     const QString mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\")));
     const QString fresh = mapDir + "/fresh.bmp", kept = mapDir + "/kept.bmp";
-    QImage old(8, 8, QImage::Format_RGB32);
-    old.fill(Qt::red);
-    ASSERT_TRUE(old.save(kept, "BMP"));
-    const std::string keptBytes = nv::test::ReadFileBytes(kept.toStdString());
+    const std::string keptBytes = RedPicture(kept);
+    ASSERT_FALSE(keptBytes.empty());
     const std::string cfg = nv::test::ReadFileBytes((mapDir + "/map.cfg").toStdString());
     for (const QString& file : {fresh, kept}) {
         asked.chosen = file.toStdString();
@@ -609,10 +614,8 @@ TEST_F(MapPrintTest, ANameNotGivenLeavesTheMapFolderAsItWas) {
 TEST_F(MapPrintTest, AMapListThatCannotBeWrittenSaysWhy) {
     const QString mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\")));
     const QString kept = mapDir + "/kept.bmp", list = mapDir + "/map.cfg";
-    QImage old(8, 8, QImage::Format_RGB32);
-    old.fill(Qt::red);
-    ASSERT_TRUE(old.save(kept, "BMP"));
-    const std::string keptBytes = nv::test::ReadFileBytes(kept.toStdString());
+    const std::string keptBytes = RedPicture(kept);
+    ASSERT_FALSE(keptBytes.empty());
     // a folder in the list file's place takes no line
     ASSERT_TRUE(QFile::rename(list, list + ".away"));
     ASSERT_TRUE(QDir().mkpath(list));
