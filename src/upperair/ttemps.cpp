@@ -508,6 +508,8 @@ void InitSounding(TTemp& t) {
     t.MixedLayerMixingRatio = 9999.0;
     t.MixingHeightPercent = 10.0;
     t.SunshineFactor = 100;
+    t.InsolationPercent = 100;
+    t.UseStratiformClouds = false;
     for (TCloudTextBlock& b : t.CloudTexts) {
         for (std::string& s : b.ClassTexts) s = std::string(12, ' ');
         for (std::string* s : {&b.ConvTempText, &b.CclHeightText, &b.TopHeightText, &b.HailAloftText,
@@ -546,7 +548,7 @@ void FreeSoundingLevels(TTemp& t) {
     }
 }
 
-void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor) { t.SunshineFactor = sunshineFactor; }
+void SetSoundingOption(TTemp& t, std::int32_t insolationPercent) { t.InsolationPercent = insolationPercent; }
 
 void SetDiagramGeometry(TTemp& t, std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, double b,
                         double a, double scale, double zmax, double xrange, double skew) {

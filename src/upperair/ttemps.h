@@ -70,7 +70,12 @@ struct TTemp {
     std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
     double MixedLayerMixingRatio = 9999.0;
     double MixingHeightPercent = 10.0;
-    std::int32_t SunshineFactor = 100;
+    std::int32_t SunshineFactor = 100;  // let through by the diagnosed cloud layers
+    // The insolation the heating forecast starts from (%): the user's (the
+    // convection panel), full sunshine otherwise. The diagnosed cloud layers
+    // lower it only when the user asked for the stratiform clouds.
+    std::int32_t InsolationPercent = 100;
+    bool UseStratiformClouds = false;
     std::array<TCloudTextBlock, 2> CloudTexts;
     std::array<double, 8> StdT{}, StdTd{};
     double SurfaceT = 9999.0, SurfaceTd = 9999.0, SurfacePressure = 9999.0;
@@ -138,7 +143,8 @@ bool GroundWindLevel(const TTemp& t);
 
 void InitSounding(TTemp& t);
 void FreeSoundingLevels(TTemp& t);
-void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor);
+// The insolation (%) the heating forecast starts from.
+void SetSoundingOption(TTemp& t, std::int32_t insolationPercent);
 void SetDiagramGeometry(TTemp& t, std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, double b,
                         double a, double scale, double zmax, double xrange, double skew);
 void GetSoundingStationInfo(const TTemp& t, std::string& text);

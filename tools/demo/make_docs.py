@@ -797,7 +797,13 @@ PAGES = [
         "niederschlagbare Wasser bleibt leer. Ein eingegebener Taupunkt gilt als Taupunkt am Boden, für das "
         "Luftpaket vom Boden wie für die Mischungsschicht; fehlt der Taupunkt einer Fläche in der "
         "Mischungsschicht, bleibt deren Luftpaket leer („nil“). Kondensationsniveau und LFC rechnen mit dem "
-        "Taupunkt des Aufstiegs.",
+        "Taupunkt des Aufstiegs. Die Erwärmung rechnet mit voller Sonne, solange im Feld nichts anderes steht: "
+        "„Einstrahlung %“ gibt weniger vor, und nur mit „Schichtwolken“ senken die aus dem Aufstieg bestimmten "
+        "Schichtwolken sie auf den Sonnenschein, den sie durchlassen. Die Zeile „Sommer-Wahrscheinlichkeit“ nennt "
+        "die verwendete Einstrahlung und den Grund (in den Tropen eine eigene Zeile „Einstrahlung“). Was vorher "
+        "lief (etwa „Schichtwolkenanalyse“ oder „Freie Konvektion“), ändert nichts an Höchsttemperatur, "
+        "Einstrahlung und Gewitterzeilen: jede Auswertung zeigt nur ihr eigenes Luftpaket. Der Stapellauf und "
+        "das Werkzeug rechnen immer mit voller Sonne.",
         "\"Maximum temperature (GOLD)\" asks in the panel \"Convection\" for mixing height, sunshine, "
         "stratiform cloud and surface dew point and then gives the freezing levels, the thunderstorm and "
         "convection forecast with the expected maximum temperature, and the sunshine. The fields start at the "
@@ -807,7 +813,14 @@ PAGES = [
         "rises: the evaluation says \"No dew point at the ground\" instead of taking the air for very dry, "
         "and the precipitable water stays empty. A dew point typed in stands for the ground's, for the parcel "
         "from the ground as for the mixed layer; where a level inside the mixed layer has no dew point, that "
-        "parcel stays empty (\"nil\"). The condensation level and the LFC use the sounding's own dew point."),
+        "parcel stays empty (\"nil\"). The condensation level and the LFC use the sounding's own dew point. "
+        "The heating assumes full sunshine unless the panel says otherwise: \"Insolation %\" gives less, and only "
+        "with \"Stratiform clouds\" do the stratiform clouds found in the sounding lower it to the sunshine they "
+        "let through. The line \"Summer probability\" names the insolation used and why (in the tropics a line "
+        "\"Insolation\" of its own). What ran before (\"Stratiform cloud analysis\" or \"Free convection\", "
+        "say) changes nothing in the maximum temperature, the insolation and the thunderstorm lines: each "
+        "evaluation shows only its own parcel. The diagram batch and the sounding tool always assume full "
+        "sunshine."),
        False),
       ("tadv", ("Temperaturadvektion", "Temperature advection"),
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
