@@ -824,9 +824,13 @@ PAGES = [
        False),
       ("tadv", ("Temperaturadvektion", "Temperature advection"),
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
-        "thermischen Advektion ins Diagramm.",
+        "thermischen Advektion ins Diagramm. Seine Kopfzeile beginnt mit „T-Advektion +6h:“, so dass seine "
+        "Texte nicht unter der Kopfzeile des gemessenen Aufstiegs stehen; seine Flächen liegen zwischen den "
+        "Windflächen, die unterste über dem Boden, und ihre Höhen sind die der Station.",
         "\"Temperature advection\" draws the thermal-advection sounding derived from the change of wind with "
-        "height into the diagram."), False),
+        "height into the diagram. Its header begins with \"T advection +6h:\", so that its texts do not stand "
+        "under the observed sounding's header; its levels lie between the wind levels, the lowest above the "
+        "ground, and their heights are the station's."), False),
       ("snow", ("Schnee", "Snow"),
        ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Höhen über dem Meer und über Grund aus, "
         "in denen die Lufttemperatur 1,2 °C beträgt; ist es am Boden kälter, fällt der Schnee bis zum Boden.",
