@@ -338,4 +338,9 @@ std::string GetLangText(int n) {
     return GetLangText(Language(), n);
 }
 
+std::string GetLangTextOr(int n, const char* fallback) {
+    std::string t = GetLangText(n);
+    return t.empty() || t == "nil" ? std::string(fallback) : t;
+}
+
 }  // namespace nv
