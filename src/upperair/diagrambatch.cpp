@@ -390,8 +390,8 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
         ++run.result.failed;
         return nullptr;
     }
-    // A sounding without a temperature level has nothing to evaluate or draw.
-    if (DiagramSlot(run.diagram, run.diagram.current).LevelCount < 1) {
+    // A sounding without any level has nothing to evaluate or draw.
+    if (const TTemp& t = DiagramSlot(run.diagram, run.diagram.current); t.LevelCount < 1 && t.WindCount < 1) {
         run.Progress(key + " UTC  no levels (" + temp.file.path + ")");
         ++run.result.failed;
         DiagramClearSoundings(run.diagram);
