@@ -380,7 +380,7 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
     } else {
         ++run.result.searches;
         found = DiagramLoadTemp(run.diagram, key, temp.file.path);
-        // a folder, a pipe or a file too large is not searched: say which
+        // a folder, a pipe or a file too large cannot be read: say which
         const std::string problem = found ? std::string() : DataFileProblemOfPath(temp.file.path);
         why = problem.empty() ? GetLangText(7621) + " " + temp.file.path : temp.file.path + ": " + problem;
     }
