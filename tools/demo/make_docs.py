@@ -484,7 +484,9 @@ PAGES = [
          "Decoder gerade zum Schreiben offen hält, bleibt ihm und wird ohne ihre Doppel gezeigt); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien. Die Spanne endet am "
          "Termin, liegt um ihn herum oder beginnt an ihm, wie die Richtung der Zeitreihen in den Einstellungen "
-         "sagt; der Titel nennt sie. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
+         "sagt; der Titel nennt sie. Endet sie am Termin, hält sie auch die Meldung, die die Karte für den "
+         "Termin zeigt, selbst wenn diese bis zu 59 Minuten danach liegt (die Meldung von 14:30 UTC auf der "
+         "Karte von 14 UTC); das Meteogramm zeigt sie rechts vom Termin. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
          "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen, und ohne jede Meldung sagt eine "
          "Meldung, dass der Zeitraum keine enthält.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
@@ -504,7 +506,9 @@ PAGES = [
          "decoder holds open for writing is left to it and shown without its duplicates); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far. The span ends at "
          "the term, lies around it or begins at it, as the direction of the series in the settings says; the "
-         "title names it. Where the archive holds no report for a part of the span, a note under the time axis "
+         "title names it. A span that ends at the term also holds the report the map shows for the term, "
+         "even when that lies up to 59 minutes after it (the 14:30 UTC report on the 14 UTC map); the meteogram "
+         "shows it to the right of the term. Where the archive holds no report for a part of the span, a note under the time axis "
          "says before or after which time they are missing, and without any report a message says that the "
          "period holds none.",
          453, 457, 458, 459, 658, 659), False),
