@@ -128,7 +128,8 @@ PAGES = [
     ("settings.htm", ("Einstellungen", "Settings"),
      ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
-      "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
+      "her. Nach einem neuen Archivpfad lädt OK den Termin sofort aus ihm; fehlt dort die Datei des Termins, "
+      "sagt es die Statuszeile. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
       "gewählten Archivordner ohne Rückfrage, und erst nach dem Speichern meldet das Programm, dass die "
       "Einstellungen gespeichert sind; dazwischen wird der Ordner der Hintergrundkarten erfragt, der auch "
       "außerhalb des Heimatverzeichnisses liegen darf: er bleibt in den Einstellungen, und beim nächsten Start "
@@ -145,7 +146,9 @@ PAGES = [
       "einzige Meldung nennt die Datei und den Grund; die übrigen Dateien desselben Speicherns werden dann "
       "nicht geschrieben.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
-      "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
+      "takes the values and draws the map anew, Cancel restores the previous values. After a new archive path OK "
+      "loads the term from it at once; where the term's file is missing there, the status line says so. "
+      "At the first start "
       "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
       "question, and only once the settings are saved does the program say so; in between the folder of the "
       "background maps is asked for, which may lie outside the home directory: it stays in the settings, and "

@@ -637,6 +637,8 @@ void TMetViewForm::ConfigPanelClick(bool fromPanel) {
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
 }
 
+void TMetViewForm::ReloadTerm() { termView_.GetTERMIN(Sender::None); }
+
 void TMetViewForm::RelabelTerm() {
     TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));
     if (!FirstShow && View().dataMode == DataMode::Climate) ChangeMonth(0);
