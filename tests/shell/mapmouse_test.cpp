@@ -121,6 +121,20 @@ protected:
         CurrentMap().LatLon2XY(x, y, st.longitude, st.latitude);
         return {x, y};
     }
+    // 12 March 1993, 14 UTC, the clock at 16:30, the series ending at the term, and the
+    // station clicked on the map.
+    static double Term14() { return EncodeDate(1993, 3, 12) + 14.0 / 24; }
+    void OpenAt14Utc(TMetViewForm& w, const std::string& station) {
+        clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
+        Open(w);
+        Program().timeseries_dir = 0;  // backwards: the period ends at the term
+        CurrentTerm().TermDateTime = Term14();
+        w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+        ASSERT_NEAR(CurrentTerm().TermDateTime, Term14(), 1e-9);
+        const QPoint p = At(station);
+        w.StationInfo(p.x(), p.y());
+        ASSERT_EQ(OBSPlotter().Reader.identifier, station);
+    }
     static bool FindStation(TMetViewForm& w, int& x, int& y) {
         for (y = 40; y < w.Image->height() - 40; y += 7)
             for (x = 40; x < w.Image->width() - 40; x += 7) {
@@ -492,18 +506,10 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
 // At 14 UTC the charts end at the term, not at the next main hour, their axes fit the
 // hours drawn, and one that reaches past the archive says what it lacks.
 TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
-    clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
     TMetViewForm w;
-    Open(w);
-    Program().timeseries_dir = 0;  // backwards: the period ends at the term
     PeriodAnswers period;
-    const double term = EncodeDate(1993, 3, 12) + 14.0 / 24;
-    CurrentTerm().TermDateTime = term;
-    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
-    ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
-    const QPoint ord = At("72530");
-    w.StationInfo(ord.x(), ord.y());
-    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    ASSERT_NO_FATAL_FAILURE(OpenAt14Utc(w, "72530"));
+    const double term = Term14();
     auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
 
     w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
@@ -573,18 +579,10 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
 // of the station clicked there holds it: in the table, in the meteograms, which still end at
 // the term, and in the listing of a period that ends at the term.
 TEST_F(MapMouseTest, TheSeriesOfAClickedStationHoldsTheReportTheMapShows) {
-    clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
     TMetViewForm w;
-    Open(w);
-    Program().timeseries_dir = 0;  // backwards: the period ends at the term
     PeriodAnswers period;
-    const double term = EncodeDate(1993, 3, 12) + 14.0 / 24;
-    CurrentTerm().TermDateTime = term;
-    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
-    ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
-    const QPoint ks58 = At("KS58");
-    w.StationInfo(ks58.x(), ks58.y());
-    ASSERT_EQ(OBSPlotter().Reader.identifier, "KS58");
+    ASSERT_NO_FATAL_FAILURE(OpenAt14Utc(w, "KS58"));
+    const double term = Term14();
     auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
     ASSERT_EQ(stamp(OBSPlotter().Reader.dateTime), "199303121430");
     auto contains = [](const std::vector<std::string>& lines, const std::string& text) {
