@@ -62,8 +62,9 @@ Answer ScriptedPrompter::Ask(const std::string& text, Answer defaultAnswer, bool
     return a;
 }
 
-std::string ScriptedPrompter::ChooseFile(const std::string&, const std::string&, const std::string&, bool,
+std::string ScriptedPrompter::ChooseFile(const std::string& caption, const std::string&, const std::string&, bool,
                                          const std::string&) {
+    choices.push_back(caption);
     if (files.empty()) return {};
     std::string f = files.front();
     files.pop_front();

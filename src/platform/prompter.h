@@ -70,6 +70,7 @@ public:
     std::deque<std::string> files;       // for ChooseFile / ChooseDirectory / AskText; empty = cancel
     std::vector<std::string> messages;   // every Message text
     std::vector<std::string> questions;  // every Ask text
+    std::vector<std::string> choices;    // the caption of every file or folder question
     std::deque<FontChoice> fonts;        // for ChooseFont; empty = cancel
     std::deque<std::uint32_t> colours;   // 0xRRGGBB for ChooseColour; empty = cancel
 

@@ -774,11 +774,16 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         days = std::max(1, RoundHalfEven(24 * Settings().timestep));
     else
         days = static_cast<int>(period.stepHours);
+    // The map shows the report of the term's hour nearest the term, up to hh:59: a period
+    // that ends at the term holds it.
+    const TDateTime shown = p.Reader.dateTime;
+    const bool shownAfterEnd = std::abs(period.to - term) < 0.001 && shown > period.to && shown < period.to + 1.0 / 24;
     TDateTime end = period.to, start = period.from;
-    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
+    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days, shown);
     // The collection reaches on to the next main hour; what is shown, and its axes, end with the period.
     end = period.to;
-    if (any) SeriesKeepPeriod(StationSeries(), start, end);
+    const TDateTime keptTo = shownAfterEnd ? shown : end;
+    if (any) SeriesKeepPeriod(StationSeries(), start, keptTo);
     any = any && StationSeries().count() > 0;
     AppendLogLine(LogFilePath(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
     if (!any) {
@@ -809,13 +814,13 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         HelpBrowser() = "synstation.htm#tabelle";
         out.EnableButtonPanel(true);
         out.SetHelpContext(1);
-        ObsListing(StationSeries(), out, title, days, end, kind);
+        ObsListing(StationSeries(), out, title, days, keptTo, kind);
     } else {
         HelpBrowser() = "synstation.htm#serie";
         // The table stays in the window's text mode behind the meteogram.
         out.EnableButtonPanel(true);
         out.SetHelpContext(1);
-        ObsParameterTable(StationSeries(), out, title, days, end, kind);
+        ObsParameterTable(StationSeries(), out, title, days, keptTo, kind);
         DrawMeteogram(StationSeries(), out, title, period.to - period.from, days, end);
     }
     return true;
