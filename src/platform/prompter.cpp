@@ -29,6 +29,14 @@ void BatchPrompter::Message(const std::string& text, MessageKind kind) {
     Log(std::string(KindWord(kind)) + ": " + text);
 }
 
+std::string WithDefaultSuffix(const std::string& file, const std::string& suffix) {
+    if (file.empty() || suffix.empty()) return file;
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos) return file;
+    return file + "." + suffix;
+}
+
 Answer BatchPrompter::Ask(const std::string& text, Answer defaultAnswer, bool) {
     Log("question: " + text + " -> " + AnswerWord(defaultAnswer));
     return defaultAnswer;

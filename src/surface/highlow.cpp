@@ -132,7 +132,7 @@ std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, const 
     const bool allTimes = term.allTimes;
     const std::string when =
         allTimes ? std::string() : DateTimeToDDMMYYhhnnss(term.term) + UTCLabel(" ", " ");
-    lines.push_back(GetLangText(7408) + " " + when + MapParamCaption(code, term.term));
+    lines.push_back(GetLangText(7408) + " " + when + HitListCaption(code, term.term));
     TOBSbuffer& h = p.Reader;
     for (int n = 0; n < list.textCount && static_cast<std::size_t>(n) < list.nodes.size(); ++n) {
         const TExtremeNode& node = list.nodes[static_cast<std::size_t>(n)];

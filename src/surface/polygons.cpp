@@ -766,6 +766,14 @@ void DrawBaseMap(TPolygones& config, MapFrame& frame, Canvas& canvas, int penWid
             frame.NormalizeLon(lon);
             int x, y;
             frame.LatLon2XY(x, y, lon, lat);
+            if (std::abs(x) >= kUnshown || std::abs(y) >= kUnshown) {
+                // beyond the equator of a polar map: no place to draw to, clamped it
+                // would be a corner of the map (the pen goes up)
+                flush();
+                down = false;
+                prev = Point{x, y};
+                continue;
+            }
             const bool inside = frame.PointInMap(x, y, -100);
             if (!inside && down) {
                 x = std::clamp(x, ox, ox + W);

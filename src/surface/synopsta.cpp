@@ -398,7 +398,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
     SeriesSortByDate(list);
     if (SeriesSettings().writeDates) WriteSeriesDates(list);
     TClimateData& climate = ClimateData();
-    list.climateStationFound = FindClimateStation(climate, identifier, false);
+    list.climateStationFound = FindClimateStationByAnyId(climate, identifier, false);
     if (list.climateStationFound) list.climate = climate.Record;
     // every record read counts, whatever its time
     constexpr double kAll = std::numeric_limits<double>::max();

@@ -157,6 +157,24 @@ TEST(BaseMap, JumpLimitAndMarginBreakTheLine) {
     EXPECT_EQ(l2[1]->points.front().x, 510);
 }
 
+TEST(BaseMap, APolarMapWiderThanItsSetSizeDrawsNoLineToTheCorner) {
+    // A polar map shown wider than its set size reaches beyond the equator at the
+    // side: a coast running south over it stops at the last point north of it.
+    QTemporaryDir dir;
+    const std::string path = Temp(dir, "world.bln", "-180 180 89 -89 0\n5 9\n90 10\n90 0.5\n90 -5\n92 -8\n95 5\n");
+    TPolygones cfg = Config(path);
+    MapFrame f = Frame(kPolar, -180, 180, 90, 30, 1000, 400);
+    RecordingCanvas rc(1000, 400);
+    DrawBaseMap(cfg, f, rc, 1);
+    const auto lines = Polylines(rc);
+    ASSERT_EQ(lines.size(), 1u);
+    int x = 0, y = 0;
+    f.LatLon2XY(x, y, 90, 0.5);
+    ASSERT_TRUE(f.PointInMap(x, y, 0)) << "the equator lies inside the map";
+    ASSERT_EQ(lines[0]->points.size(), 2u);
+    EXPECT_EQ(lines[0]->points.back(), (Point{x, y}));
+}
+
 TEST(BaseMap, BadRecordsAreReportedAndTheGoodOnesDrawn) {
     TPolygones cfg = Config(test::SourceCopy("tests/data/surface/bln/bad.bln"));
     MapFrame f = Frame(kMercator, -20, 40, 70, 30);

@@ -224,7 +224,9 @@ PAGES = [
        "Karte), „{13}“ (die Meldungsreihe, bei Aufstiegen die Aufstiegsreihe), „{14}“ (das Klimadiagramm der "
        "Station) oder „{15}“ (das Fenster Sonne und Mond). Was erscheint, gehört immer zur gefundenen "
        "Station, auch wenn zuvor eine andere angeklickt war; Infofeld und Stationsbild der vorigen Station "
-       "verschwinden, und eine rote Marke zeigt die gefundene Station. „{16}“ sucht den ersten Treffer, „{17}“ den "
+       "verschwinden, und eine rote Marke zeigt die gefundene Station. „{14}“ findet die Klimastation unter "
+       "jeder Kennung, die die Karte zeigt: Name, WMO-Nummer, ICAO-Ortskenner (KBOS) oder Kürzel (BOS); fehlt "
+       "die Station in der Klimadatei, sagt eine Meldung das. „{16}“ sucht den ersten Treffer, „{17}“ den "
        "nächsten, „{18}“ schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
        "Stationsverzeichnis gesucht (nach Name, Nummer oder ICAO-Ortskenner), markiert und mit Sonnenauf- und "
        "-untergang aufgelistet.",
@@ -235,7 +237,9 @@ PAGES = [
        "on the map), \"{13}\" (the report series; for soundings the sounding series), \"{14}\" (the "
        "station's climate diagram) or \"{15}\" (the sun and moon window). What appears always belongs to "
        "the station found, whichever station was clicked before; the previous station's hover panel and "
-       "picture go, and a red marker shows the station found. \"{16}\" finds the first match, "
+       "picture go, and a red marker shows the station found. \"{14}\" finds the climate station by every "
+       "identifier the map shows of it: name, WMO number, ICAO location indicator (KBOS) or code (BOS); when "
+       "the climate file lacks the station, a message says so. \"{16}\" finds the first match, "
        "\"{17}\" the next one, \"{18}\" closes the window. A station not on the map is looked up in the "
        "station catalogue (by name, number or ICAO location indicator), marked and listed with its sunrise "
        "and sunset.",
@@ -260,14 +264,18 @@ PAGES = [
        "und „{4}“ im Menü „{0}“ gibt es nur auf der Bodenkarte: die Titelzeile bittet um einen Klick, der den "
        "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
        "beendet es ebenso. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
-       "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht.",
+       "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht. „{6}“ "
+       "schreibt die Meldungen im Rechteck in eine DCB-Datei; ein Name ohne Endung bekommt „.dcb“, damit der "
+       "Öffnen-Dialog die Datei zeigt, ein Name mit Endung bleibt, wie er geschrieben ist.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
        "\"{0}\" are offered on the surface map only: the title bar asks for a click, which draws the wind at "
        "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well. Likewise "
        "\"{5}\" and the rectangle of \"{6}\" end with Esc, another tool or a change of map, also while the "
-       "rectangle is being dragged; it then does not zoom.",
+       "rectangle is being dragged; it then does not zoom. \"{6}\" writes the reports in the rectangle to a "
+       "DCB file; a name without an extension gets \".dcb\", so that the Open dialog lists the file, a name "
+       "with one stays as it is written.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -277,7 +285,9 @@ PAGES = [
          "gezeichnet. Ein Rechteck, das danach aufgezogen wird, wird die neue Karte. „{5}“ führt zurück: zuerst "
          "zur Karte vor dem Vergrößern, dann zur ganzen Polygonkarte. „{6}“ macht die angeklickte Länge zur "
          "Mitte der Karte; reicht die Karte dann über 180 Grad, zeigt sie Küsten, Längenangaben und Stationen "
-         "auf beiden Seiten. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
+         "auf beiden Seiten. Ebenso ein Ausschnitt, dessen Ostgrenze in den Einstellungen westlich der "
+         "Westgrenze liegt (west=160, east=-150 im Abschnitt [MAP]: 160° O bis 150° W); er läuft nach Osten "
+         "über die Datumsgrenze, wie east=210. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
          "„{9}“), füllt die Karte es im selben Maßstab um dieselbe Mitte; die Einstellungen behalten Größe und "
          "Lage des Fensters und den Ausschnitt der Karte in ihrer eingestellten Größe. Zeigt eine Karte keinen "
          "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „Now“ nach dem Ende des Archivs), "
@@ -296,7 +306,9 @@ PAGES = [
          "Mercator map. A rectangle dragged afterwards becomes the new map. \"{5}\" goes back: first to the map "
          "before the zoom, then to the whole polygon map. \"{6}\" makes the longitude clicked the middle of the "
          "map; when the map then reaches over 180 degrees, it shows coastlines, longitude labels and stations on "
-         "both sides. When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
+         "both sides. So does a section whose east bound lies west of its west bound in the settings (west=160, "
+         "east=-150 in the section [MAP]: 160° E to 150° W); it runs east over the date line, as east=210 does. "
+         "When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
          "the map fills it at the same scale around the same middle; the settings keep the window's size and "
          "place and the map's section at its set size. When a map shows no value, the status line says why: no "
          "file for the term (for instance with \"Now\" after the end of the archive), no readable report in "
@@ -410,7 +422,8 @@ PAGES = [
        "seine Zeilen, listet die ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
-       "keine Untergrenze) werden nicht eingereiht. "
+       "keine Untergrenze) werden nicht eingereiht. Die Liste nennt über den Werten ihre Einheit; Luftdrücke "
+       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -420,7 +433,8 @@ PAGES = [
        "lines, lists the first stations with their values. How many stations the map and the list show is set on the stations page "
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
-       "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
+       "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. The list names the unit of its "
+       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
        "batch log.",

@@ -237,7 +237,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         RememberClickedObs();
         TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
             !DcbIsMobileStation(p.Reader) && ClimateFileExists() &&
-            FindClimateStation(ClimateData(), p.Reader.identifier, false));
+            FindClimateStationByAnyId(ClimateData(), p.Reader.identifier, false));
         // The selection file lies beside the term file.
         const std::string copies = SelectionCopyPath(CurrentTerm().CurrentSynopFile);
         TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")
@@ -523,7 +523,7 @@ void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {
     TOBSPlotter& p = OBSPlotter();
     if (!LoadClickedObs()) return;
     TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
-        ClimateFileExists() && FindClimateStation(ClimateData(), p.Reader.identifier, false));
+        ClimateFileExists() && FindClimateStationByAnyId(ClimateData(), p.Reader.identifier, false));
     TimeSeriesMenu->popup(CursorImage->mapToGlobal(QPoint(0, CursorImage->height())));
 }
 
@@ -613,9 +613,20 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     const DataMode mode = View().dataMode;
     bool found = false;
     if (action == 2) {
+        // The climate file's answer, whatever the catalogue knows of the station: its
+        // climate data, or why there are none.
         ClimateSearchGlobal() = !inArea;
-        found = ClimateFileExists() && FindClimateStation(ClimateData(), id, retry);
-        if (found) ShowClimateData();
+        const bool file = ClimateFileExists();
+        found = file && FindClimateStationByAnyId(ClimateData(), id, retry);
+        QApplication::restoreOverrideCursor();
+        if (found)
+            ShowClimateData();
+        else if (!file)
+            platform::CurrentPrompter().Message(GetLangText(7326) + " " + ClimateFilePath());
+        else
+            platform::CurrentPrompter().Message(GetLangText(8051) + " " + Trim(text) + " (" + ClimateFilePath() + ")");
+        HideHover();
+        return;
     } else if (IsUpperAir(mode)) {
         found = TempMapFindStation(TheTempMap(), CurrentMap(), id, retry, TheTempMap().SearchInMapOnly,
                                    [this](double lat, double lon) { ShiftScrollbars(lat, lon); });
