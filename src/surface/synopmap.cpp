@@ -541,7 +541,7 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     // so the station neither counts nor keeps its neighbours off
     if (SurfaceCodeOf(m.code).drawing == CodeDrawing::Picture && p.Text1 != "\xB5" &&
         (p.PictureIndex.empty() || !IconBitmapAvailable(icon, p.PictureIndex)))
-        p.Text1 = "/";
+        return;
     FontSpec f = m.font;
     if (styleMark == 1) f.underline = true;
     if (styleMark == 2) f.strikeOut = true;

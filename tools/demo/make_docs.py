@@ -394,10 +394,10 @@ PAGES = [
         "The reported weather as SYNOP code, as ICAO abbreviation or as symbol, also with clouds, and the past "
         "weather."), True),
       ("WPict", ("Wettersymbole", "Weather symbols"),
-       ("Das Wetter als Bild an jeder Station. Eine Station ohne nennenswertes Wetter hat kein Bild: sie zeigt "
-        "nur ihren Stationskreis, wird nicht gezählt und lässt ihren Nachbarn den Platz.",
+       ("Das Wetter als Bild an jeder Station. Eine Station ohne nennenswertes Wetter hat kein Bild: sie bleibt "
+        "leer, wird nicht gezählt und lässt ihren Nachbarn den Platz.",
         "The weather as a picture at every station. A station without significant weather has no picture: it "
-        "shows just its station circle, is not counted and leaves the room to its neighbours."), True),
+        "stays empty, is not counted and leaves the room to its neighbours."), True),
       ("wcloud", ("Bewölkung", "Cloud"),
        ("Wolkenarten, tiefe Wolken, Wolkensymbole, Bedeckung mit Wolkensymbolen und Wolkenobergrenzen. Wolkenarten "
         "und Wolkensymbole zeigen nur Meldungen mit einer Wolkenart; METAR-Meldungen haben keine, und ein "
