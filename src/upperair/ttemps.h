@@ -156,6 +156,16 @@ inline constexpr double kMinTempC = -100.0, kMaxTempC = 60.0;
 inline constexpr double kDewpointExcessK = 2.0;
 inline constexpr double kMinDewpointC = -120.0;
 inline constexpr double kMaxWindSpeed = 300.0;
+// Levels whose heights the file gives are checked against their neighbours:
+// the height difference of a layer between two of them must rise and lie
+// within kThicknessSlackM + kThicknessSlackShare x the hypsometric thickness
+// (from the virtual temperatures of the levels in the layer) + the height that
+// half a unit of each pressure's last written digit makes. 3 % of the
+// thickness is some 7 to 9 K of the layer's mean temperature; real soundings
+// stay within about half of the whole tolerance. The most levels whose layers
+// fit stay; the others are dropped and logged.
+inline constexpr double kThicknessSlackM = 10.0;
+inline constexpr double kThicknessSlackShare = 0.03;
 
 // An open TEMP file: a header that ends an entry stays for the next search.
 struct TTempFile {
