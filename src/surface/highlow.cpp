@@ -103,7 +103,12 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;
     const int count = p.TermTable.count;
+    // the stations' reports that the map shows, not a later special beside them
+    std::vector<char> superseded;
+    int total = 0, speci = 0;
+    CountMapReports(p, frame, term, false, total, speci, superseded);
     for (int i = 1; i <= count; ++i) {
+        if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 1);
         if ((i & 63) == 1) Progress(i, count);
         if (!WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;

@@ -733,6 +733,8 @@ TEST_F(MapBatchRun, CraftedTermsPlotRankOrSayWhy) {
         {"a code without numeric values", {broken}, {"6001", "-H", "HI"}, kBatchFailed, nullptr,
          "code 6001 has no numeric value to rank for -H HI"},
         {"a code no report has", {broken}, {"5005"}, kBatchFailed, nullptr, "no value of code 5005 for 12.03.93 12:00"},
+        {"cloud types no report names", {broken, clear}, {"7015"}, kBatchFailed, nullptr,
+         "no value of code 7015 for 12.03.93 12:00"},
         {"gust with unit and period", {gust}, {"4031", "-H", "HI"}, kBatchDone, "41kt/6hr", nullptr},
         {"last hour's rain", {rain}, {"9001/1", "-H", "HI"}, kBatchDone, "   2.5 mm/h", nullptr},
     };

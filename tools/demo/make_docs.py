@@ -266,7 +266,11 @@ PAGES = [
        "beendet es ebenso. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
        "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht. „{6}“ "
        "schreibt die Meldungen im Rechteck in eine DCB-Datei; ein Name ohne Endung bekommt „.dcb“, damit der "
-       "Öffnen-Dialog die Datei zeigt, ein Name mit Endung bleibt, wie er geschrieben ist.",
+       "Öffnen-Dialog die Datei zeigt, ein Name mit Endung bleibt, wie er geschrieben ist. "
+       "Hat eine "
+       "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
+       "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
+       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -275,7 +279,11 @@ PAGES = [
        "\"{5}\" and the rectangle of \"{6}\" end with Esc, another tool or a change of map, also while the "
        "rectangle is being dragged; it then does not zoom. \"{6}\" writes the reports in the rectangle to a "
        "DCB file; a name without an extension gets \".dcb\", so that the Open dialog lists the file, a name "
-       "with one stays as it is written.",
+       "with one stays as it is written. "
+       "When a station has several reports in the term, the "
+       "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
+       "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
+       "each station once.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -336,9 +344,11 @@ PAGES = [
           "Der Luftdruck der Station, auf die 850-hPa-Fläche bezogen.",
           "The station pressure referred to the 850 hPa level."), True),
       ("druck", ("Luftdruck", "Air pressure"), ("Der auf Meereshöhe reduzierte Luftdruck (QFF), der "
-                                                "Stationsdruck und ihre Analysen.",
+                                                "Stationsdruck und ihre Analysen; der QNH in ganzen Hektopascal, "
+                                                "abgerundet wie in Flugwettermeldungen.",
                                                 "The pressure reduced to sea level (QFF), the station pressure "
-                                                "and their analyses."), True),
+                                                "and their analyses; the QNH in whole hectopascals, rounded down "
+                                                "as aviation reports give it."), True),
       ("kombi", ("Kombinierte Darstellungen", "Combined plots"),
        ("Mehrere Größen einer Station in einem Bild.", "Several values of a station in one plot."), True),
       ("tend", ("Drucktendenz", "Pressure tendency"),
@@ -383,13 +393,19 @@ PAGES = [
         "The aviation colour state from visibility and ceiling."), True),
       ("wvis", ("Sichtweite", "Visibility"),
        ("Die Sichtweite als Zahl oder als Farbstufe des Flugwetterzustands; die Einheit wird mit den Knöpfen über "
-        "der Karte gewählt.",
-        "The visibility as a figure or as colour state; the unit is chosen with the buttons above the map."), True),
+        "der Karte gewählt. Auch Sichtweiten über den Stufen des Schlüssels (80 Meilen an einem klaren Tag) "
+        "stehen als Zahl da.",
+        "The visibility as a figure or as colour state; the unit is chosen with the buttons above the map. "
+        "Visibilities beyond the ranges of the code (80 miles on a clear day) are shown as figures too."), True),
       ("wcig", ("Wolkenuntergrenze", "Ceiling"),
        ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
-        "zusammen mit der Sicht.",
+        "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
+        "erlauben 4 Achtel). Eine Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
+        "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
-        "the visibility."), True),
+        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths). A "
+        "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
+        "layer has a height."), True),
       ("gafor", ("GAFOR", "GAFOR"),
        ("Die GAFOR-Klasse aus Sicht und Wolkenuntergrenze, auch bezogen auf die Bezugshöhe.",
         "The GAFOR class from visibility and ceiling, also referred to the reference height."), True),
@@ -399,11 +415,17 @@ PAGES = [
         "The reported weather as SYNOP code, as ICAO abbreviation or as symbol, also with clouds, and the past "
         "weather."), True),
       ("WPict", ("Wettersymbole", "Weather symbols"),
-       ("Das Wetter als Bild an jeder Station.",
-        "The weather as a picture at every station."), True),
+       ("Das Wetter als Bild an jeder Station. Eine Station ohne nennenswertes Wetter hat kein Bild: sie bleibt "
+        "leer, wird nicht gezählt und lässt ihren Nachbarn den Platz.",
+        "The weather as a picture at every station. A station without significant weather has no picture: it "
+        "stays empty, is not counted and leaves the room to its neighbours."), True),
       ("wcloud", ("Bewölkung", "Cloud"),
-       ("Wolkenarten, tiefe Wolken, Wolkensymbole, Bedeckung mit Wolkensymbolen und Wolkenobergrenzen.",
-        "Cloud types, low clouds, cloud symbols, cloud cover with cloud symbols and cloud tops."), True),
+       ("Wolkenarten, tiefe Wolken, Wolkensymbole, Bedeckung mit Wolkensymbolen und Wolkenobergrenzen. Wolkenarten "
+        "und Wolkensymbole zeigen nur Meldungen mit einer Wolkenart; METAR-Meldungen haben keine, und ein "
+        "Stapellauf eines Termins ohne sie nennt den Grund und endet mit 1.",
+        "Cloud types, low clouds, cloud symbols, cloud cover with cloud symbols and cloud tops. Cloud types and "
+        "cloud symbols show only reports that give a cloud type; METAR reports give none, and a batch run of a "
+        "term without any says so and ends with 1."), True),
       ("precip", ("Niederschlag", "Precipitation"),
        ("Die Niederschlagsmenge der letzten Stunde oder des gemeldeten Zeitraums; der Zeitraum wird mit den Knöpfen "
         "über der Karte gewählt.",
