@@ -146,7 +146,9 @@ TEST_F(EvaluationOrderWindow, GoldGivesTheSameTextWhateverRanBefore) {
         Open(form);
         if (before != 0) {
             form.Evaluate(before);
-            if (before == 152) ASSERT_TRUE(Holds(DisplayForm().MemoLines(), GetLangText(1651)));  // hail
+            if (before == 152) {
+                ASSERT_TRUE(Holds(DisplayForm().MemoLines(), GetLangText(1651)));  // hail
+            }
         }
         int insolation = 0;
         const std::vector<std::string> gold = Gold(form, insolation);
