@@ -27,6 +27,7 @@
 #include "surface/mapicons.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "surface/plotpos.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/extremes.h"
@@ -475,6 +476,67 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
     // the demo's reports name no cloud type: nothing to draw, nothing counted
     EXPECT_EQ(plotted[7015], 0);
     EXPECT_EQ(plotted[7016], 0);
+    Settings().timestep = savedStep;
+    Settings().DCB_file = savedPattern;
+    StationCatalogue().records.clear();
+    StationCatalogue().locators.clear();
+    IconTableInit(IconTable());
+}
+
+// Every map code on the demo's 12 UTC term: a station counted as plotted holds a cell
+// and shows something there; one that draws nothing (a tendency, gust or temperature
+// that is missing, a picture the set does not hold) is neither counted nor placed.
+TEST(SynopMapDemo, EveryCountedStationShowsSomething) {
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), test::SourceCopy("demo/wmo/stations.wmo")));
+    ASSERT_TRUE(IconTableLoad(IconTable(), demo + "icn/small.icb"));
+    QTemporaryDir pictures;
+    ASSERT_TRUE(test::CopyTree(QString::fromStdString(demo + "icn"), pictures.path()));
+    IconTableLoadIndexed(pictures.path().toStdString());
+    WwRankingRead(WwRanking(), "no ranking file");
+    const double savedStep = Settings().timestep;
+    const std::string savedPattern = Settings().DCB_file;
+    Settings().timestep = 1.0 / 24.0;
+    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+    TermFiles term;
+    term.term = EncodeDate(1993, 3, 12) + 0.5;
+    term.synop = demo + "dcb/1993/03/12/1993031212.dcb";
+    CurrentMap() = test::MakeFrame(kPlatt, -130, -60, 55, 20, 1200, 700);
+    const std::pair<int, int> runs[] = {{1001, 1024}, {2011, 2023}, {3001, 3003}, {4001, 4037}, {4101, 4102},
+                                        {5001, 5060}, {6001, 6006}, {7001, 7024}, {8001, 8017}, {8101, 8107},
+                                        {9001, 9007}, {9101, 9107}, {9201, 9209}};
+    int codesDrawn = 0;
+    for (const auto& [first, last] : runs)
+        for (int code = first; code <= last; ++code) {
+            SCOPED_TRACE(code);
+            TOBSPlotter p;
+            p.PictureIndex = pictures.filePath("ww.idx").toStdString();
+            p.TermReloadDue = true;
+            RecordingCanvas canvas(1200, 700);
+            int marked = 0;
+            PrepareSynopTerm(p, term);
+            DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code), term);
+            std::vector<Point> ink;
+            for (const Primitive& pr : canvas.primitives) {
+                if (pr.kind != Primitive::Kind::Text)
+                    ink.insert(ink.end(), pr.points.begin(), pr.points.end());
+                else if (pr.text.find_first_not_of(' ') != std::string::npos)
+                    ink.push_back({pr.points[0].x + canvas.TextWidth(pr.text) / 2,
+                                   pr.points[0].y + canvas.TextHeight(pr.text) / 2});
+            }
+            int placed = 0, bare = 0;
+            for (const FeldTyp& n : p.PlotPositions.nodes()) {
+                if (!CurrentMap().PointInMap(n.x, n.y, 0)) continue;
+                ++placed;
+                bare += std::none_of(ink.begin(), ink.end(), [&n](const Point& q) {
+                    return std::abs(q.x - n.x) <= 20 && std::abs(q.y - n.y) <= 20;
+                });
+            }
+            EXPECT_EQ(placed, p.LastPlotted);
+            EXPECT_EQ(bare, 0);
+            codesDrawn += p.LastPlotted > 0;
+        }
+    EXPECT_GT(codesDrawn, 60);
     Settings().timestep = savedStep;
     Settings().DCB_file = savedPattern;
     StationCatalogue().records.clear();
