@@ -270,7 +270,8 @@ PAGES = [
        "Hat eine "
        "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
        "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
-       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal.",
+       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
+       "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -283,7 +284,8 @@ PAGES = [
        "When a station has several reports in the term, the "
        "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
        "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
-       "each station once.",
+       "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
+       "gust, no picture) stays empty and leaves the room to its neighbours.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -400,10 +402,12 @@ PAGES = [
       ("wcig", ("Wolkenuntergrenze", "Ceiling"),
        ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
         "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
-        "erlauben 4 Achtel). Eine Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
+        "erlauben 4 Achtel); aufgelockerte Schichten (SCT) ergeben keine, auch mehrere zusammen nicht. Eine "
+        "Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
         "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
-        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths). A "
+        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths); "
+        "scattered layers (SCT) make none, however many there are. A "
         "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
         "layer has a height."), True),
       ("gafor", ("GAFOR", "GAFOR"),
@@ -445,7 +449,10 @@ PAGES = [
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
        "keine Untergrenze) werden nicht eingereiht. Die Liste nennt über den Werten ihre Einheit; Luftdrücke "
-       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt. "
+       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt; andere Werte stehen so da wie auf "
+       "der Karte (Temperaturen in Grad, Höhen in Metern, Sonnenzeiten als hhmm). Eine Kombination ordnet nach "
+       "ihrem eigenen Wert (Böe, Temperatur, Drucktendenz); eine Station ohne ihn wird nicht eingereiht, ebenso "
+       "wenig eine Sonne, die nicht auf- oder untergeht. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -456,7 +463,10 @@ PAGES = [
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. The list names the unit of its "
-       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10. "
+       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10; other values read "
+       "as on the map (temperatures in degrees, heights in metres, the sun's times as hhmm). A combination ranks "
+       "by its own value (gust, temperature, pressure tendency); a station without it is not ranked, nor is a sun "
+       "that does not rise or set. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
        "batch log.",
