@@ -89,6 +89,27 @@ TEST(EvaluationOrder, DiagramBatchGivesOneMaximumWhateverTheOrderOfK) {
     }
 }
 
+// The thermals note the sounding's clouds in their outlook whether or not the
+// cloud analysis ("-K 16") ran before them.
+TEST(EvaluationOrder, DiagramBatchThermalsNoteTheCloudsWhateverTheOrderOfK) {
+    test::TempDir home;
+    ASSERT_TRUE(test::CopyDemoHome(home.path()));
+    ASSERT_TRUE(test::WriteFileBytes((home.path() + "/tlp/1993/05/04/1993050412.tlp").toStdString(), MorningSounding()));
+    std::optional<std::vector<std::string>> first;
+    for (const char* k : {"4", "16,4", "4,16"}) {
+        SCOPED_TRACE(k);
+        const QString out = QString("t") + QString(k).replace(',', '_');
+        ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
+                  0);
+        const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
+        const std::vector<std::string> thermals = HeatingSection(text, "Thermals");
+        ASSERT_FALSE(thermals.empty()) << text;
+        EXPECT_TRUE(Holds(thermals, "Outlook gusty cloudy")) << text;
+        if (!first) first = thermals;
+        else EXPECT_EQ(thermals, *first);
+    }
+}
+
 class EvaluationOrderWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,10 +139,12 @@ protected:
         form.DrawDiagram();
         form.SetUnattended(false);
     }
-    // Evaluation > Maximum temperature (GOLD), the panel as it opens (or with
-    // "use stratiform clouds" ticked), OK: what the output window shows.
-    static std::vector<std::string> Gold(TDiagramForm& form, int& insolationShown, bool stratus = false) {
-        form.findChild<QAction*>("TGoldMN")->trigger();
+    // Evaluation > Maximum temperature (GOLD) (or another item of the panel),
+    // the panel as it opens (or with "use stratiform clouds" ticked), OK: what
+    // the output window shows.
+    static std::vector<std::string> Gold(TDiagramForm& form, int& insolationShown, bool stratus = false,
+                                         const char* item = "TGoldMN") {
+        form.findChild<QAction*>(item)->trigger();
         insolationShown = static_cast<int>(form.findChild<QDoubleSpinBox*>("SunEdit")->value());
         if (stratus) form.findChild<QCheckBox*>("StratusBox")->setChecked(true);
         form.findChild<QPushButton*>("ConvectionOK")->click();
@@ -158,6 +181,23 @@ TEST_F(EvaluationOrderWindow, GoldGivesTheSameTextWhateverRanBefore) {
         EXPECT_FALSE(Holds(gold, GetLangText(1651)));  // the CCL parcel brings no hail
         if (!alone) alone = gold;
         else EXPECT_EQ(gold, *alone);
+    }
+}
+
+// Thermals alone and after the stratiform cloud analysis or the complete
+// evaluation (both of which report the clouds): one text, which notes the clouds.
+TEST_F(EvaluationOrderWindow, ThermalsGiveTheSameTextWhateverRanBefore) {
+    std::optional<std::vector<std::string>> alone;
+    for (int before : {0, 15, 100}) {
+        SCOPED_TRACE(before);
+        TDiagramForm form;
+        Open(form);
+        if (before != 0) form.Evaluate(before);
+        int insolation = 0;
+        const std::vector<std::string> thermals = Gold(form, insolation, false, "ThermikMN");
+        EXPECT_TRUE(Holds(thermals, GetLangText(1683) + GetLangText(1684) + GetLangText(1685)));
+        if (!alone) alone = thermals;
+        else EXPECT_EQ(thermals, *alone);
     }
 }
 
