@@ -614,7 +614,7 @@ PAGES = [
        "keine Stationshöhe, gilt die des Stationskatalogs, in der Karte, im Diagrammfenster, im "
        "Diagramm-Batch und im Werkzeug „nubivane_sounding“ gleich. Beginnt er in der Höhe, zeigen die "
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
-       "niederschlagbares Wasser) nichts, die Werte seiner Niveaus bleiben. "
+       "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
@@ -647,7 +647,8 @@ PAGES = [
        "are skipped and feed no index. When the position line gives no elevation, the station catalogue's "
        "holds, on the map, in the diagram window, in the diagram batch and in the tool "
        "\"nubivane_sounding\" alike. One that starts aloft shows nothing that comes from the ground (surface "
-       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water), "
+       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water, "
+       "cloud layers), "
        "while the values of its levels stay. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
@@ -671,9 +672,9 @@ PAGES = [
         "the ground is colder and the snow reaches it."), True),
       ("maxshear", ("Maximale Scherung", "Maximum shear"),
        ("Die größte vertikale Windscherung mit ihrer Flugfläche und der Wind in der Höhe des Maximalwinds; "
-        "starke Scherung erscheint in der Warnfarbe.",
+        "starke Scherung erscheint in der Warnfarbe. Ein Aufstieg mit weniger als zwei Windniveaus zeigt nichts.",
         "The largest vertical wind shear with its flight level, and the wind at the level of maximum wind; "
-        "strong shear appears in the warning colour."), True),
+        "strong shear appears in the warning colour. A sounding with fewer than two wind levels shows nothing."), True),
       ("maxwind", ("Maximaler Wind", "Maximum wind")
        , ("Der Maximalwind des Aufstiegs als Fiedern, auf Wunsch mit der Flugfläche der Tropopause.",
           "The sounding's maximum wind as barbs, optionally with the flight level of the tropopause."), True),
