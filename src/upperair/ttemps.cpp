@@ -607,14 +607,28 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
     }
 }
 
-// The wind levels at the end of the entry: sorted by pressure; with the
-// ground known, those more than kGroundWindToleranceHpa below it are dropped and logged.
+// The wind levels at the end of the entry: sorted by pressure; a level
+// repeating the pressure of the one before it is dropped (and logged when its
+// wind differs); with the ground known, those more than
+// kGroundWindToleranceHpa below it are dropped and logged.
 void SettleWindLevels(const std::string& path, TTemp& t, std::vector<std::int64_t>& positions,
                       std::int64_t sectionAt) {
     if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
         for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
         Reorder(positions, order);
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
+    }
+    // As with the temperature levels, a repeated pressure keeps its first wind.
+    for (std::size_t i = 1; i < t.WindPressure.size();) {
+        if (t.WindPressure[i] != t.WindPressure[i - 1]) {
+            ++i;
+            continue;
+        }
+        if (t.WindDir[i] != t.WindDir[i - 1] || t.WindSpeed[i] != t.WindSpeed[i - 1])
+            LogReaderLine(path, t, positions[i], kRepeatedPressure, std::to_string(t.WindPressure[i]));
+        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, i);
+        EraseAt(positions, i);
+        t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
     }
     if (!SoundingHasGround(t)) return;
     const double ground = GetLevelPressure(t, 1);

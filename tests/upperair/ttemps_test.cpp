@@ -487,6 +487,8 @@ TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
                                            {"655 3568.0 2.2 -16.8", "655 2568.0 2.2 -16.8"}},
          {{21, 8150, "2028.0"}, {22, 8150, "2568.0"}}},
         {"a wind line with a word too many", {{"850 195 38", "850 195 38 12"}}, {{44, 8153, "850 195 38 12"}}},
+        {"a wind line copied over the next", {{"814 204 37", "850 195 38"}}, {}},
+        {"a wind with the pressure of the one before", {{"814 204 37", "850 204 37"}}, {{45, 7606, "850"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
