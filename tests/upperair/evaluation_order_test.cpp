@@ -159,17 +159,20 @@ private:
     TLanguage language_;
 };
 
-// GOLD alone, after "Free convection" (whose parcel from the LFC brings hail)
-// and after the stratiform cloud analysis: the same text, line for line.
+// GOLD alone, after "Free convection" (whose parcel from the LFC brings hail),
+// after the stratiform cloud analysis and after GOLD and Thermals through the
+// panel: the same text, line for line.
 TEST_F(EvaluationOrderWindow, GoldGivesTheSameTextWhateverRanBefore) {
     std::optional<std::vector<std::string>> alone;
-    for (int before : {0, 152, 15}) {
-        SCOPED_TRACE(before);
+    for (const std::vector<int>& before : std::vector<std::vector<int>>{{}, {152}, {15}, {131, 132}}) {
+        SCOPED_TRACE(before.empty() ? 0 : before.back());
         TDiagramForm form;
         Open(form);
-        if (before != 0) {
-            form.Evaluate(before);
-            if (before == 152) {
+        for (int code : before) {
+            int shown = 0;
+            if (code == 131 || code == 132) Gold(form, shown, false, code == 131 ? "TGoldMN" : "ThermikMN");
+            else form.Evaluate(code);
+            if (code == 152) {
                 ASSERT_TRUE(Holds(DisplayForm().MemoLines(), GetLangText(1651)));  // hail
             }
         }
