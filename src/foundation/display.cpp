@@ -40,6 +40,8 @@ QSize TDisplayForm::ScreenSize() {
 
 void TDisplayForm::SetScreenSizeForTests(QSize s) { g_screenOverride = s; }
 
+bool TDisplayForm::ScreenSizeSetForTests() { return g_screenOverride.isValid(); }
+
 int TDisplayForm::BaseFontSize() {
     const int w = ScreenSize().width();
     if (w <= 640) return 8;

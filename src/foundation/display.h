@@ -153,6 +153,7 @@ public:
     // Screen size used for the sizing rules; the primary screen unless set.
     static QSize ScreenSize();
     static void SetScreenSizeForTests(QSize s);
+    static bool ScreenSizeSetForTests();
     static int BaseFontSize();
 
 private:

@@ -56,7 +56,7 @@ private:
     void Refresh();
     // The size of the memo or the page view that shows what the geometry asks for;
     // text that does not fit scrolls, none is cut off out of reach.
-    QSize ContentSize(const DisplayGeometry& g);
+    QSize ContentSize(const DisplayGeometry& g, QSize most);
     // Menu captions and button hints in the current language.
     void ApplyCaptions();
     void Paging(int button);

@@ -1,4 +1,5 @@
 #include "foundation/ui/file_manager_form.h"
+#include "platform/ui/screenfit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -196,12 +197,11 @@ void TFileManagerForm::Refill() {
             listBox_->setCurrentItem(item);
     }
     // Size from the entries, within the screen.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1024, 768);
+    const QSize screen = platform::LargestClientSize(this);
     const int fontSize = 12;
     const int h = std::clamp(static_cast<int>((files.size() * 2 * fontSize + 150) / 2), 300, std::max(300, screen.height() * 9 / 10));
     const int w = std::clamp(widest * fontSize + 250, 400, std::max(400, screen.width() / 2));
-    resize(w, h);
+    platform::FitWindow(this, QSize(w, h));
 }
 
 void TFileManagerForm::OKBtnClick() {

@@ -30,6 +30,7 @@
 #include "foundation/numeric.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
+#include "platform/ui/screenfit.h"
 #include "shell/iconsetup.h"
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
@@ -101,7 +102,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     View().surfaceCode = Program().startkeySurface;
     View().upperAirCode = Program().startkeyUpperAir;
     View().climateCode = Program().startkeyClimate;
-    resize(1100, 820);
+    platform::FitWindow(this, QSize(1100, 820));
 }
 
 TMetViewForm::~TMetViewForm() {
@@ -420,12 +421,7 @@ void TMetViewForm::FollowWindow() {
 
 void TMetViewForm::RestoreWindowGeometry() {
     const TMapWindow& w = MapWindow();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    if (w.width > 0 && w.height > 0) resize(std::min(w.width, room.width()), std::min(w.height, room.height()));
-    const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
-    const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
-    move(left, top);
+    platform::FitWindow(this, w.width > 0 && w.height > 0 ? QSize(w.width, w.height) : size(), QPoint(w.left, w.top));
 }
 
 void TMetViewForm::UpdateON() {
