@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QAction>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QProcess>
@@ -19,6 +20,8 @@
 #include <QTextEdit>
 #include <cmath>
 #include "foundation/ui/displaywindow.h"
+#include "foundation/ui/file_manager_form.h"
+#include "foundation/filedialogs.h"
 
 #include <algorithm>
 #include <set>
@@ -241,6 +244,37 @@ TEST_F(MainWindowTest, OpeningAFileByHand) {
     // Cancel leaves the term.
     w.Terms().GetTERMIN(TMetViewForm::Sender::OpenFileMN);
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303120600");
+    w.close();
+}
+
+// Esc in the open-file dialog of a data mode other than the one shown leaves the
+// window as it was: its data mode, buttons, title and term.
+TEST_F(MainWindowTest, EscInAnOpenFileDialogChangesNothing) {
+    SetFilePicker(&RunFileManagerForm);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_EQ(CurrentMapView().dataMode, DataMode::Synop);
+    const QString title = w.windowTitle();
+    const TDateTime term = CurrentTerm().TermDateTime;
+    for (const char* item : {"OpenTempsMN", "OpenFCTMN", "OpenFCSMN"}) {
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TFileManagerForm*>(top); d && d->isVisible()) {
+                    asked = true;
+                    QTest::keyClick(d, Qt::Key_Escape);
+                }
+        });
+        w.findChild<QAction*>(item)->trigger();
+        EXPECT_TRUE(asked) << item;
+        EXPECT_EQ(CurrentMapView().dataMode, DataMode::Synop) << item;
+        EXPECT_TRUE(w.SynopBtn->isChecked()) << item;
+        EXPECT_FALSE(w.TempBtn->isChecked()) << item;
+        EXPECT_EQ(w.windowTitle(), title) << item;
+        EXPECT_EQ(CurrentTerm().TermDateTime, term) << item;
+    }
+    SetFilePicker(nullptr);
     w.close();
 }
 

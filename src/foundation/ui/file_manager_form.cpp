@@ -78,7 +78,13 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     filterComboBox_ = new QComboBox(this);
     filterComboBox_->setObjectName("FilterComboBox");
 
+    // The name field holds a dated name whole ("1993031212", a path typed under the folder),
+    // however long the folder shown beside it is.
+    fileEdit_->setMinimumWidth(fileEdit_->fontMetrics().horizontalAdvance(QString(24, QChar('0'))));
+    driveComboBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driveComboBox_->setMinimumContentsLength(16);
     auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(0, 1);
     grid->addWidget(fileEdit_, 0, 0);
     grid->addWidget(okBtn_, 0, 1);
     grid->addWidget(listBox_, 1, 0, 3, 1);
@@ -232,7 +238,12 @@ void TFileManagerForm::OKBtnClick() {
     }
     DateiName chosen = rec_;
     SetChosenFile(dir_, name, chosen);
-    if (!saveMode_ && !FileExists(chosen.Path())) return;
+    if (!saveMode_ && !FileExists(chosen.Path())) {
+        // Said, not swallowed: the dialog stays for another name.
+        platform::CurrentPrompter().Message(GetLangText(825) + NativePath(chosen.Path()),
+                                            platform::MessageKind::Warning);
+        return;
+    }
     rec_ = chosen;
     accept();
 }
