@@ -64,6 +64,14 @@ void TDisplayForm::Reset() {
     buttonPanel_ = false;
     scrollPanel_ = false;
     helpContext_ = 0;
+    rebuild_ = nullptr;
+}
+
+bool TDisplayForm::Rebuild() {
+    if (!rebuild_) return false;
+    const std::function<void()> rebuild = rebuild_;  // the rebuild resets the window and sets itself again
+    rebuild();
+    return true;
 }
 
 QFont TDisplayForm::CanvasFont(const std::string& name, int step, std::uint8_t style) const {

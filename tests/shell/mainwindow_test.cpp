@@ -450,6 +450,40 @@ TEST_F(MainWindowTest, CloseAsksAndSaves) {
     TestAndClearAbort();
 }
 
+// Without a save at the end, settings changed since the first show or the last
+// save are named in the quit question, which offers to save them: Cancel stays,
+// No drops them, Yes writes them.
+TEST_F(MainWindowTest, QuittingWithUnsavedSettingsOffersToSaveThem) {
+    Program().exitsave = false;
+    const QString ini = QString::fromStdString(NativePath(IniFilePath(Program().ini)));
+    auto saved = [&ini] { return test::ReadFileBytes(ini.toStdString()).find("Length_of_Names=25") != std::string::npos; };
+    const std::string plain = GetLangText(545), unsaved = GetLangText(545) + "\n" + GetLangText(8313);
+    const struct {
+        bool changed;
+        platform::Answer answer;
+        std::string question;
+        bool closes, written;
+    } cases[] = {{false, platform::Answer::Yes, plain, true, false},
+                 {true, platform::Answer::Cancel, unsaved, false, false},
+                 {true, platform::Answer::No, unsaved, true, false},
+                 {true, platform::Answer::Yes, unsaved, true, true}};
+    for (const auto& c : cases) {
+        TMetViewForm w;
+        w.show();
+        w.FormShow();
+        if (c.changed) Settings().Length_of_Names = 25;
+        prompter.questions.clear();
+        prompter.answers = {c.answer};
+        EXPECT_EQ(w.close(), c.closes) << c.question;
+        ASSERT_EQ(prompter.questions.size(), 1u) << c.question;
+        EXPECT_EQ(prompter.questions[0], c.question);
+        EXPECT_EQ(saved(), c.written) << c.question;
+        Settings().Length_of_Names = 30;
+        TestAndClearAbort();
+        w.hide();
+    }
+}
+
 TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
     TMetViewForm w;
     w.show();

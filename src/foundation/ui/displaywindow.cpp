@@ -1,6 +1,8 @@
 #include "foundation/ui/displaywindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -345,6 +347,16 @@ bool TDisplayWindow::PrintText(TDisplayForm& form) {
     const TextPrintDialogResult r = ShowTextPrintDialog(false, &printer);
     if (r.result == 2) return false;
     return PrintLines(printer, form.MemoLines(), TextPrintSettings());
+}
+
+void RelabelOpenDisplayWindows() {
+    std::vector<QPointer<TDisplayWindow>> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TDisplayWindow*>(top); w && w->isVisible()) open.emplace_back(w);
+    for (const QPointer<TDisplayWindow>& w : open) {
+        if (!w || !w->isVisible()) continue;
+        if (!w->Model().Rebuild()) w->ApplyLanguage();
+    }
 }
 
 TDisplayWindow& DisplayWindow() {

@@ -29,6 +29,8 @@ public:
     bool PrintText(TDisplayForm& form) override;
 
     TDisplayForm& Model() { return form_; }
+    // Menus and buttons in the language just loaded.
+    void ApplyLanguage() { ApplyCaptions(); }
 
     QLabel* ReadImage;
     QScrollArea* ScrollBox;
@@ -66,5 +68,8 @@ private:
 
 // Creates the window of the global output window (once, at start-up).
 TDisplayWindow& DisplayWindow();
+// Every open output window in the language just loaded: its content made again where
+// its maker left the way to, its menus, buttons and title in any case.
+void RelabelOpenDisplayWindows();
 
 }  // namespace nv

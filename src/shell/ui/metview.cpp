@@ -43,6 +43,7 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "surface/extremes.h"
+#include "surface/highlow.h"
 #include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
@@ -106,6 +107,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMetViewForm::~TMetViewForm() {
+    DisplayForm().SetRebuild(nullptr);  // it would call this window
     RemoveAboutBox();
     if (currentForm == this) currentForm = nullptr;
     SetPendingMessagesProcessed(false);
@@ -194,6 +196,7 @@ void TMetViewForm::ShowClimateData() {
     f.init(-1, -1, 0xFFFFFF, std::string(), std::string(), GetLangText(595), 640, 900, 640, 900);
     DrawClimateDiagram(c, f);
     if (f.View()) f.View()->Show(f, f.Geometry());
+    f.SetRebuild([this] { ShowClimateData(); });
 }
 
 void TMetViewForm::showEvent(QShowEvent* e) {
@@ -299,6 +302,7 @@ void TMetViewForm::FormShow() {
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
+    MarkSettingsSaved();  // what the quit question compares with
     FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
     if (sw.showHelp) menus_.HilfeMNClick(false);
@@ -534,15 +538,30 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
 
 void TMetViewForm::closeEvent(QCloseEvent* e) {
     if (IsInteractive() && !startFailed_) {
-        if (platform::CurrentPrompter().Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
-            e->ignore();
-            return;
-        }
-        SetAbortFlag();
-        if (Program().exitsave &&
-            platform::CurrentPrompter().Ask(GetLangText(546), platform::Answer::No) == platform::Answer::Yes) {
-            SetInitialConditions();
-            SaveSettings();
+        platform::Prompter& prompter = platform::CurrentPrompter();
+        // Settings changed since the last save are not dropped unasked.
+        if (!Program().exitsave && SettingsUnsaved()) {
+            const platform::Answer a = prompter.Ask(GetLangText(545) + "\n" + GetLangText(8313),
+                                                    platform::Answer::Yes, true);
+            if (a == platform::Answer::Cancel) {
+                e->ignore();
+                return;
+            }
+            SetAbortFlag();
+            if (a == platform::Answer::Yes) {
+                SetInitialConditions();
+                SaveSettings();
+            }
+        } else {
+            if (prompter.Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
+                e->ignore();
+                return;
+            }
+            SetAbortFlag();
+            if (Program().exitsave && prompter.Ask(GetLangText(546), platform::Answer::No) == platform::Answer::Yes) {
+                SetInitialConditions();
+                SaveSettings();
+            }
         }
     }
     Timer->stop();
@@ -568,9 +587,19 @@ void TMetViewForm::HiLoBtnClick(const char* control) {
     }
     // A text count of 0 leaves the output window as it was.
     if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
+    ShowHitList();
+}
+
+void TMetViewForm::ShowHitList() {
+    TDisplayForm& out = DisplayForm();
     // As wide as the ranking's lines, not as the main window.
-    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode, CurrentTerm().TermDateTime),
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(View().surfaceCode, CurrentTerm().TermDateTime),
                  "", "");
+    out.SetRebuild([this] {
+        if (!ExtremeListNotEmpty(ExtremeList())) return;
+        HitListText(OBSPlotter(), static_cast<std::uint16_t>(View().surfaceCode), CurrentTermFiles());
+        ShowHitList();
+    });
 }
 
 void TMetViewForm::HitListBtnClick(bool fromButton) {
@@ -599,6 +628,7 @@ void TMetViewForm::GTSmnClick() {
     TDisplayForm& out = DisplayForm();
     GTSStatistics(OBSPlotter(), CurrentTermFiles(), kGtsRangeFile);
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
+    out.SetRebuild([this] { GTSmnClick(); });
 }
 
 void TMetViewForm::SaveINIBtnClick() {
