@@ -363,4 +363,9 @@ std::string GetLangText(int n) {
     return GetLangText(Language(), n);
 }
 
+std::string GetLangTextOr(int n, const std::string& fallback) {
+    std::string t = GetLangText(n);
+    return t.empty() || t == "nil" ? fallback : t;
+}
+
 }  // namespace nv

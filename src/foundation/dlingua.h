@@ -72,5 +72,8 @@ void GetLangText(const TLanguage& lang, int n, std::string& text);
 std::string GetLangText(const TLanguage& lang, int n);
 // Text number n of the program's language.
 std::string GetLangText(int n);
+// Text number n of the program's language, or the fallback while no database is open
+// or the text is empty.
+std::string GetLangTextOr(int n, const std::string& fallback);
 
 }  // namespace nv

@@ -157,7 +157,7 @@ TEST(LinguaTables, EveryNumberUsedInTheCodeExists) {
     ASSERT_EQ(en.number, 2) << "the English table is missing";
     platform::SetHomeDirectory({});
 
-    const QRegularExpression call(R"(GetLangText\s*\(\s*(?:[A-Za-z_][\w.]*\s*,\s*)?(\d+)\s*[,)])");
+    const QRegularExpression call(R"(GetLangText(?:Or)?\s*\(\s*(?:[A-Za-z_][\w.]*\s*,\s*)?(\d+)\s*[,)])");
     // A wrapper of the lookup: a function or lambda whose int parameter goes
     // straight into GetLangText ("std::string L(int n) { return GetLangText(n); }").
     const QRegularExpression wrapper(
