@@ -760,6 +760,38 @@ TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {
 
 namespace {
 
+// F1 is the Help button of the window that has the focus: the main window's map
+// topic, the settings dialog's page.
+TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowWithTheFocus) {
+    DocForms forms;
+    InstallConfigDialog(nullptr);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.SelectMapParameter(4011);
+    // The viewer shows its start page with the topic's link, as the Help button opens it.
+    auto shown = [] {
+        QFile page(DocForm()->Browser->source().toLocalFile());
+        return DocForm()->isVisible() && page.open(QIODevice::ReadOnly) ? QString(page.readAll()) : QString();
+    };
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_F1);
+    EXPECT_TRUE(shown().contains("href=\"synmap.htm#druck\""));
+    DocForm()->close();
+    QString fromDialog;
+    QTimer::singleShot(0, [&] {
+        TConfigDlg* d = ConfigDlg();
+        QTest::keyClick(d->DCBFileEdit, Qt::Key_F1);
+        fromDialog = shown();
+        DocForm()->close();
+        d->reject();
+    });
+    ConfigDlg()->Execute(ConfigDlg()->Dateipfade);
+    EXPECT_TRUE(fromDialog.contains("href=\"settings.htm")) << fromDialog.toStdString();
+    RemoveConfigDialog();
+    w.close();
+    HelpBrowser().clear();
+}
+
 TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
     TMetViewForm w;
     w.show();

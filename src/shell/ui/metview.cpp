@@ -30,6 +30,7 @@
 #include "foundation/numeric.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
+#include "foundation/ui/helpkey.h"
 #include "platform/ui/screenfit.h"
 #include "shell/iconsetup.h"
 #include "shell/helpcontext.h"
@@ -94,6 +95,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     FollowTimer->setInterval(150);
     connect(FollowTimer, &QTimer::timeout, this, &TMetViewForm::FollowWindow);
 
+    InstallHelpKey();
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
     SetPendingMessagesProcessed(true);
