@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QFileInfo>
@@ -202,6 +203,27 @@ void TMetViewForm::ShowClimateData() {
 }
 
 void TMetViewForm::showEvent(QShowEvent* e) {
+    // Placed before the window system maps the window: its frame then goes where the
+    // settings put it. Placed after, the client area would, and every restart would
+    // open the window higher by its title bar.
+    if (FirstShow && !e->spontaneous()) {
+        RestoreWindowGeometry();
+        // Some window managers put the client area where the frame was asked for: once
+        // framed (checked for two seconds), the frame is moved where it belongs.
+        const QPoint wanted = pos();
+        auto tries = std::make_shared<int>(20);
+        auto* check = new QTimer(this);
+        check->setInterval(100);
+        connect(check, &QTimer::timeout, this, [this, check, tries, wanted] {
+            const bool framed = frameGeometry() != geometry();
+            if (framed && pos() != wanted) platform::FitWindow(this, size(), wanted);
+            if (framed || --*tries <= 0) {
+                check->stop();
+                check->deleteLater();
+            }
+        });
+        check->start();
+    }
     QMainWindow::showEvent(e);
     if (FirstShow) QTimer::singleShot(0, this, &TMetViewForm::FormShow);
 }
