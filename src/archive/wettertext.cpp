@@ -34,7 +34,7 @@ void WeatherTextListCreate(TWetterTextList& list) {
     list.lines.clear();
     // The cover words of the program's language (texts 8303-8312).
     for (std::size_t i = 0; i < list.coverWords.size(); ++i)
-        list.coverWords[i] = GetLangTextOr(8303 + static_cast<int>(i), kDefaultCoverWords[i]);
+        list.coverWords[i] = GetLangTextOr(8303 + static_cast<int>(i), kDefaultCoverWords[i].c_str());
     list.created = true;
 }
 

@@ -363,9 +363,9 @@ std::string GetLangText(int n) {
     return GetLangText(Language(), n);
 }
 
-std::string GetLangTextOr(int n, const std::string& fallback) {
+std::string GetLangTextOr(int n, const char* fallback) {
     std::string t = GetLangText(n);
-    return t.empty() || t == "nil" ? fallback : t;
+    return t.empty() || t == "nil" ? std::string(fallback) : t;
 }
 
 }  // namespace nv

@@ -72,8 +72,7 @@ void GetLangText(const TLanguage& lang, int n, std::string& text);
 std::string GetLangText(const TLanguage& lang, int n);
 // Text number n of the program's language.
 std::string GetLangText(int n);
-// Text number n of the program's language, or the fallback while no database is open
-// or the text is empty.
-std::string GetLangTextOr(int n, const std::string& fallback);
+// The same, or fallback while no database is open (a library run without tables).
+std::string GetLangTextOr(int n, const char* fallback);
 
 }  // namespace nv

@@ -29,6 +29,7 @@ void WriteMapSection(std::ostream& f) {
 const IniMapSection kMapSection{
     [](const std::string& key, const std::string& value) { ReadMapConfig(key, value); },
     [] {
+        FinishMapConfig(CurrentMap());
         SetMapColourMode(CurrentPolygons(), 1);
         LoadMapList(MapList());
     },

@@ -117,7 +117,7 @@ TEST_F(ConfigDlgTest, OneControlChangesExactlyItsKey) {
     };
     const Case cases[] = {
         {"hit list", [](TConfigDlg& d) { d.MaxHitMapEdit->setValue(250); }, "hitlist_map=250"},
-        {"ceiling", [](TConfigDlg& d) { d.CeilingCoverGroup->SetItemIndex(1); }, "ceiling_cover=5"},
+        {"ceiling", [](TConfigDlg& d) { d.CeilingCoverGroup->SetItemIndex(0); }, "ceiling_cover=4"},
         {"gafor", [](TConfigDlg& d) { d.GaforGroup->SetItemIndex(1); }, "gafor_class=1"},
         {"heights", [](TConfigDlg& d) { d.HscaleGroup->SetItemIndex(1); }, "heights=feet"},
         {"arrows", [](TConfigDlg& d) { d.WindFiederSpin->setValue(150); }, "relative_size_of_wind_arrows=150"},

@@ -257,7 +257,7 @@ bool FirstStartDialog() {
 bool SelectMapPage(bool chooseDirectory) {
     const bool bitmap = MapSelected(MapList());
     if (chooseDirectory && !bitmap)
-        return SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), "bln");
+        return SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter());
     TConfigDlg* d = ConfigDlg();
     if (!d) return false;
     const bool ok = d->Execute(bitmap ? d->BitMapPage : d->PolygonePage);

@@ -272,7 +272,7 @@ void TMetViewForm::FormShow() {
         // A picture map is the background.
     } else if (!PrepareMap(message)) {
         TPolygones& poly = CurrentPolygons();
-        if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter(), "bln") || !PrepareMap(message)) {
+        if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter()) || !PrepareMap(message)) {
             platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
             startFailed_ = true;
             close();
@@ -686,6 +686,8 @@ void TMetViewForm::ConfigPanelClick(bool fromPanel) {
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
 }
+
+void TMetViewForm::ReloadTerm() { termView_.GetTERMIN(Sender::None); }
 
 void TMetViewForm::RelabelTerm() {
     TERMINPanel->setText(Q(TimeLabelText(CurrentTerm().TermDateTime, ClimateData().Month)));

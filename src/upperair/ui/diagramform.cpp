@@ -2,6 +2,7 @@
 #include "platform/ui/screenfit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -409,9 +410,7 @@ bool TDiagramForm::eventFilter(QObject* o, QEvent* e) {
                         ImageCanvas canvas(&image_);
                         DisplayForm().Reset();
                         WriteTitleLine(EvaluationTitle(152));
-                        double top = 0;
-                        ParcelAscent(*cur, &canvas, 0, pr, t, 1, top, true);
-                        CapeText(*cur, 1);
+                        FreeParcelAscent(*cur, &canvas, 0, pr, t);
                         HelpBrowser() = "tlconvect.htm#freeconv";
                         Image->setPixmap(QPixmap::fromImage(image_));
                     }
@@ -533,15 +532,19 @@ void TDiagramForm::ShowConvectionPanel() {
     auto* mix = ConvectionPanel->findChild<QDoubleSpinBox*>("MixingEdit");
     auto* sun = ConvectionPanel->findChild<QDoubleSpinBox*>("SunEdit");
     auto* dew = ConvectionPanel->findChild<QDoubleSpinBox*>("DewEdit");
+    auto* stratus = ConvectionPanel->findChild<QCheckBox*>("StratusBox");
     if (const TTemp* t = DiagramSoundingAt(convection_.slot)) {
         mix->setValue(t->MixingHeightPercent);
-        sun->setValue(t->SunshineFactor);
+        // what the user gave, not what a cloud analysis left in the sounding
+        sun->setValue(t->InsolationPercent);
+        stratus->setChecked(t->UseStratiformClouds);
         const bool missing = t->LevelCount < 1 || DewpointMissing(GetLevelTemp(*t, 1), t->SurfaceDewpoint);
         dew->setValue(missing ? kMissingPanelDewpoint : t->SurfaceDewpoint);
     }
     convection_.mixing = mix->value();
     convection_.sun = sun->value();
     convection_.dewpoint = dew->value();
+    convection_.stratus = stratus->isChecked();
     ConvectionPanel->show();
 }
 void TDiagramForm::ShowFogPanel() {
