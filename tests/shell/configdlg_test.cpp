@@ -166,6 +166,19 @@ TEST_F(ConfigDlgTest, CancelTakesNothingBack) {
     EXPECT_EQ(IniText(), before);
 }
 
+// Return in a path field is OK, as in every other field.
+TEST_F(ConfigDlgTest, ReturnInAPathFieldIsOk) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dlg->isVisible();
+        dlg->DCBFileEdit->setFocus();
+        QTest::keyClick(dlg->DCBFileEdit, Qt::Key_Return);
+        if (dlg->isVisible()) dlg->reject();
+    });
+    EXPECT_TRUE(dlg->Execute(dlg->Dateipfade));
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(ConfigDlgTest, AnIconSetChosenIsLoadedOnOk) {
     ASSERT_TRUE(LoadIconSets(false));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(home + "/icn/small.icb"), QString::fromStdString(home + "/icn/other.icb")));

@@ -90,7 +90,8 @@ UI = {
         "lang": "de", "contents": "Inhalt", "index": "Stichwortverzeichnis", "search":
         "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen. Eine Suche "
         "ohne Treffer sagt es. Aus einem wartenden Dialog aufgerufen, legt sich die Hilfe über ihn und ist "
-        "bedienbar, bis sie geschlossen wird.",
+        "bedienbar, bis sie geschlossen wird. F1 öffnet die Hilfe des Fensters, das den Fokus hat, wie sein "
+        "Hilfe-Knopf.",
         "welcome": "Willkommen", "welcome_text":
         "Diese Seiten beschreiben, was Nubivane heute kann. Der folgende Verweis führt zum Hilfethema des Fensters, "
         "aus dem die Hilfe gerufen wurde:",
@@ -102,7 +103,7 @@ UI = {
         "lang": "en", "contents": "Contents", "index": "Keyword index", "search":
         "The full-text search is at the top right of the window: type the words and choose \"Search\". A "
         "search without a hit says so. Called from a dialog that waits, the help lies over it and can be used "
-        "until it is closed.",
+        "until it is closed. F1 opens the help of the window that has the focus, as its Help button does.",
         "welcome": "Welcome", "welcome_text":
         "These pages describe what Nubivane does today. The link below leads to the help topic of the window "
         "the help was called from:",
@@ -144,7 +145,11 @@ PAGES = [
       "„\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB“), liegt unter dem Heimatverzeichnis und wird gespeichert, wie er "
       "geschrieben ist. Kann eine Einstellungsdatei nicht geschrieben werden, bleibt die alte ganz, und eine "
       "einzige Meldung nennt die Datei und den Grund; die übrigen Dateien desselben Speicherns werden dann "
-      "nicht geschrieben.",
+      "nicht geschrieben. Die Eingabetaste ist in jedem Feld OK, auch in einem Pfadfeld. Wer das Programm "
+      "mit Einstellungen beendet, die seit dem letzten Speichern geändert sind (und ohne Speichern beim "
+      "Beenden), wird darauf hingewiesen und kann sie speichern; Abbrechen lässt das Programm offen. Ein "
+      "Sprachwechsel erreicht jedes offene Fenster, auch Meteogramme, Listen und Bestenlisten, und die "
+      "Knöpfe und Dialoge von Qt selbst („Abbrechen“).",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. After a new archive path OK "
       "loads the term from it at once; where the term's file is missing there, the status line says so. "
@@ -161,7 +166,10 @@ PAGES = [
       "sections of the settings file that the program does not know stay when it saves. A path beginning with "
       "\"\\\" (such as \"\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\") lies under the home directory and is saved as "
       "it is written. When a settings file cannot be written, the old one stays whole and one message names "
-      "the file and the reason; the other files of the same save are then not written."),
+      "the file and the reason; the other files of the same save are then not written. Return is OK in every "
+      "field, a path field too. Quitting with settings changed since the last save (and no save at the end) "
+      "says so and offers to save them; Cancel keeps the program open. A change of language reaches every "
+      "open window, meteograms, listings and hit lists too, and Qt's own buttons and dialogs (\"Cancel\")."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
        ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
         "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "
@@ -575,15 +583,21 @@ PAGES = [
         "Fahrtliste (.SWA) mit der Statistik der Reise (Wind, Windstärke, Seegang, signifikantes Wetter, Sicht, "
         "Ceiling, Bedeckung), die Tabelle von Wind und Seegang (.WAV), die Drucktabelle (.DCH) und zwei Seiten "
         "Wetterverlauf als GIF-Bilder (ohne Bitmap als Zwischendatei: eine .bmp gleichen Namens bleibt, wie "
-        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file.",
+        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file, auf Englisch aus ihrer englischen "
+        "Schwester WXENG.WXT daneben (das Beispiel-Heimatverzeichnis hat beide). Die Bilder heißen nach dem ersten "
+        "Wort des Namens, etwa SCHIFF_Wetterverlauf(1).gif, auf Englisch SCHIFF_Weather_course(1).gif.",
         "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
         "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
         "table of wind and sea (.WAV), the pressure table (.DCH) and two pages of the weather course as GIF "
-        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file."), False)]),
+        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file, in "
+        "English from its English twin WXENG.WXT beside it (the sample home has both). The pictures are named "
+        "after the first word of the name, such as SHIP_Weather_course(1).gif, in German "
+        "SHIP_Wetterverlauf(1).gif."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
-       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
+       "des Aufstiegs, gewählt im Menü Parameter. Esc im Dateidialog lässt alles, wie es war (Datenart, Titel "
+       "und Termin); ein getippter Name ohne Datei wird gemeldet, und der Dialog bleibt offen. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
        "Zeitschritt von 12 Stunden geht von Aufstiegstermin zu Aufstiegstermin (00 und 12 UTC). Ein "
        "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
        "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
@@ -619,7 +633,8 @@ PAGES = [
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
-       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. The "
+       "sounding station, chosen in the Parameter menu. Esc in the file dialog leaves everything as it was "
+       "(data mode, title and term); a typed name without a file is named in a message and the dialog stays. The list beside the map holds the file's soundings. The "
        "time step of 12 hours goes from sounding hour to sounding hour (00 and 12 UTC). A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
