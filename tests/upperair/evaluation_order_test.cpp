@@ -68,45 +68,37 @@ bool Holds(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 // "-K 16,3" and "-K 3,16" (and "-K 3" alone): the cloud analysis before the
-// maximum temperature changes nothing in it; full sunshine, and the text says so.
-TEST(EvaluationOrder, DiagramBatchGivesOneMaximumWhateverTheOrderOfK) {
+// maximum temperature changes nothing in it; full sunshine, and the text says
+// so. The thermals ("-K 4") note the sounding's clouds in their outlook whether
+// or not the cloud analysis ran before them.
+TEST(EvaluationOrder, DiagramBatchGivesOneAnswerWhateverTheOrderOfK) {
     test::TempDir home;
     ASSERT_TRUE(test::CopyDemoHome(home.path()));
     ASSERT_TRUE(test::WriteFileBytes((home.path() + "/tlp/1993/05/04/1993050412.tlp").toStdString(), MorningSounding()));
-    std::optional<std::vector<std::string>> first;
-    for (const char* k : {"16,3", "3,16", "3"}) {
-        SCOPED_TRACE(k);
-        const QString out = QString("k") + QString(k).replace(',', '_');
-        ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
-                  0);
-        const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
-        const std::vector<std::string> heating = HeatingSection(text, "Convection and daily maximum");
-        ASSERT_FALSE(heating.empty()) << text;
-        EXPECT_TRUE(Holds(heating, "30.2 \xB0" "C")) << text;
-        EXPECT_TRUE(Holds(heating, "100 % GOLD (full sunshine, stratiform clouds not chosen)")) << text;
-        if (!first) first = heating;
-        else EXPECT_EQ(heating, *first);
-    }
-}
-
-// The thermals note the sounding's clouds in their outlook whether or not the
-// cloud analysis ("-K 16") ran before them.
-TEST(EvaluationOrder, DiagramBatchThermalsNoteTheCloudsWhateverTheOrderOfK) {
-    test::TempDir home;
-    ASSERT_TRUE(test::CopyDemoHome(home.path()));
-    ASSERT_TRUE(test::WriteFileBytes((home.path() + "/tlp/1993/05/04/1993050412.tlp").toStdString(), MorningSounding()));
-    std::optional<std::vector<std::string>> first;
-    for (const char* k : {"4", "16,4", "4,16"}) {
-        SCOPED_TRACE(k);
-        const QString out = QString("t") + QString(k).replace(',', '_');
-        ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
-                  0);
-        const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
-        const std::vector<std::string> thermals = HeatingSection(text, "Thermals");
-        ASSERT_FALSE(thermals.empty()) << text;
-        EXPECT_TRUE(Holds(thermals, "Outlook gusty cloudy")) << text;
-        if (!first) first = thermals;
-        else EXPECT_EQ(thermals, *first);
+    const struct {
+        const char* heading;
+        std::vector<const char*> orders;
+        std::vector<std::string> holds;
+    } cases[] = {
+        {"Convection and daily maximum", {"16,3", "3,16", "3"},
+         {"30.2 \xB0" "C", "100 % GOLD (full sunshine, stratiform clouds not chosen)"}},
+        {"Thermals", {"4", "16,4", "4,16"}, {"Outlook gusty cloudy"}},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::vector<std::string>> first;
+        for (const char* k : c.orders) {
+            SCOPED_TRACE(k);
+            const QString out = QString("k") + QString(k).replace(',', '_');
+            ASSERT_EQ(
+                test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
+                0);
+            const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
+            const std::vector<std::string> section = HeatingSection(text, c.heading);
+            ASSERT_FALSE(section.empty()) << text;
+            for (const std::string& part : c.holds) EXPECT_TRUE(Holds(section, part)) << text;
+            if (!first) first = section;
+            else EXPECT_EQ(section, *first);
+        }
     }
 }
 
