@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "archive/servercopy.h"
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -278,6 +279,25 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
     return r.ok;
 }
 
+// Joins the unpacked server copy into the local file and logs the outcome;
+// true when the local file now holds what the copy has (so the local index
+// may record it), false when it must be tried again.
+bool InstallCopy(const std::string& nativePath, const std::string& copy, const std::string& gzName) {
+    using Outcome = ServerCopyMerge::Outcome;
+    const ServerCopyMerge m = MergeServerCopy(nativePath, copy);
+    std::string line = gzName;
+    switch (m.outcome) {
+    case Outcome::Created: line += " unpacked, " + std::to_string(m.added) + " reports"; break;
+    case Outcome::Added: line += ": " + std::to_string(m.added) + " reports added to the local file"; break;
+    case Outcome::NothingNew: line += ": the local file holds every report of it, kept as it is"; break;
+    case Outcome::Kept: line += ": local file kept as it is, " + m.why; break;
+    case Outcome::PutOff: line += ": put off, " + m.why; break;
+    case Outcome::Failed: line += " not added to the local file: " + m.why; break;
+    }
+    AppendLogLine(DownloadLog(), line, 1);
+    return m.outcome != Outcome::PutOff && m.outcome != Outcome::Failed;
+}
+
 std::int64_t RoundToInt(double v) {
     return static_cast<std::int64_t>(std::nearbyint(v));
 }
@@ -463,11 +483,16 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         if (LockFileWait(local, true) != 0) {
             AppendLogLine(DownloadLog(), local.Path() + " locked, skipped", 1);
         } else {
-            // Unpacked beside the archive file and renamed into place: the
-            // archive never holds a partial file; the trailer is checked.
-            installed = GunzipInto(gzNative, NewNativePath(local.Path()), error, SwirlcastLimits().unpackedBytes);
+            // Unpacked whole (the trailer checked) before anything reaches the
+            // archive; a local file, which a decoder may have written, is only
+            // ever added to, never replaced.
+            std::string copy;
+            if (GunzipToString(gzNative, copy, error, SwirlcastLimits().unpackedBytes)) {
+                installed = InstallCopy(NewNativePath(local.Path()), copy, gzName);
+            } else {
+                AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
+            }
             UnlockFile(local);
-            if (!installed) AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
         }
     } else if (!download.Result().ok) {
         AppendLogLine(DownloadLog(), gzName + " not loaded: " + download.Result().error, 1);
