@@ -111,13 +111,21 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     const int port =
         peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
     ASSERT_GT(port, 0);
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The home's own file of that hour, as a decoder wrote it: it keeps every
+    // record and gains those of the server.
+    const std::string own = bytes(DemoDcb("10")), served = bytes(DemoDcb("11"));
     TMetViewForm w;
     ShowWithDownloadService(w, port);
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
-    std::ifstream a(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"), std::ios::binary), b(DemoDcb("11"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    const std::string after = bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
+    EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
+    EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
     w.close();
 }
 
