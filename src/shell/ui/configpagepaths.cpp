@@ -255,7 +255,31 @@ void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
     it->edit->setText(Q(it->server ? rec.dir : rec.dir + rec.name + rec.ext));
 }
 
-void ConfigPathsPage::DeleteOldBtnClick() { DeleteOldLocalData(DeleteTimeBox->value()); }
+void ConfigPathsPage::DeleteOldBtnClick() {
+    // Nothing goes without a question that names the period and the number
+    // of files; what was removed is said afterwards (Cancel cannot undo it).
+    const int days = DeleteTimeBox->value();
+    platform::Prompter& prompter = platform::CurrentPrompter();
+    const OldLocalData old = FindOldLocalData(days);
+    const std::string olderThan = GetLangText(8252) + " " + std::to_string(days) + " " + GetLangText(8253);
+    if (old.files.empty()) {
+        prompter.Message(GetLangText(8259) + " " + std::to_string(days) + " " + GetLangText(8253) + ".",
+                         platform::MessageKind::Information);
+        return;
+    }
+    auto day = [](double d) { return DateTimeToDDMMYYYYhhnn(d).substr(0, 10); };
+    const std::string period = day(old.oldest) + " - " + day(old.newest);
+    const std::string question = GetLangText(8250) + "\n\n" + GetLangText(8251) + ": " + period + " (" + olderThan +
+                                 ")\n" + GetLangText(8254) + ": " + std::to_string(old.files.size()) + "\n\n" +
+                                 GetLangText(8255);
+    if (prompter.Ask(question, platform::Answer::No) != platform::Answer::Yes) return;
+    const int removed = RemoveOldLocalData(old);
+    std::string done = GetLangText(8256) + ": " + std::to_string(removed) + " " + GetLangText(8257) + " " + period;
+    const int left = static_cast<int>(old.files.size()) - removed;
+    if (left > 0) done += "\n" + GetLangText(8258) + ": " + std::to_string(left);
+    AppendLogLine({}, done, 1);
+    prompter.Message(done, left > 0 ? platform::MessageKind::Warning : platform::MessageKind::Information);
+}
 
 void ConfigPathsPage::SwirlcastBtnClick() {
     if (!serversync::SwirlcastAvailable()) {
