@@ -12,6 +12,7 @@
 #include "archive/servercopy.h"
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
@@ -30,6 +31,7 @@ namespace {
 struct FetchRun {
     int depth = 0;
     bool stopped = false;
+    std::string problem;  // the first failure of the fetch
 };
 FetchRun& Run() {
     static FetchRun run;
@@ -41,6 +43,10 @@ FetchRun& Run() {
 bool StopAsked() {
     if (AbortFlag.exchange(false)) Run().stopped = true;
     return Run().stopped;
+}
+
+void NoteProblem(const std::string& problem) {
+    if (Run().problem.empty()) Run().problem = problem;
 }
 
 std::string LastDirComponent(const std::string& dir) {
@@ -177,6 +183,7 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
         if (expected > 0) Progress(count, expected);
     } else {
         AppendLogLine({}, source.Path() + " not copied", 1);
+        NoteProblem(source.Path() + " not copied");
     }
     UnlockFile(source);
     return true;
@@ -185,6 +192,10 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
 bool FetchDir(std::string& currentFile, const std::string& pattern, const std::string& serverDir, int recurse,
               int hourStep, TDateTime from, TDateTime to, int depth) {
     if (Program().auto_update == 0 || serverDir.empty()) return false;
+    if (depth == 0 && !QFileInfo(QString::fromStdString(NativePath(Filled(DateiNameOfPath(serverDir), DateTimeToYYYYMMDDhhnn(to)).dir))).isDir()) {
+        NoteProblem(serverDir + ": " + GetLangText(8262));
+        return false;
+    }
     const DateiName localPattern = DateiNameOfPath(pattern);
     DateiName serverPattern = localPattern;
     serverPattern.dir = serverDir;
@@ -275,7 +286,10 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
                                                          5 * SwirlcastLimits().passMs + SwirlcastLimits().idleMs,
                                                          StopAsked);
     LogRequest(address, r);
-    if (!r.ok) QFile::remove(QString::fromStdString(native));
+    if (!r.ok) {
+        QFile::remove(QString::fromStdString(native));
+        if (!StopAsked()) NoteProblem(platform::HttpLogUrl(address) + ": " + r.error);
+    }
     return r.ok;
 }
 
@@ -294,6 +308,7 @@ bool InstallCopy(const std::string& nativePath, const std::string& copy, const s
     case Outcome::PutOff: line += ": put off, " + m.why; break;
     case Outcome::Failed: line += " not added to the local file: " + m.why; break;
     }
+    if (m.outcome == Outcome::Failed) NoteProblem(line);
     AppendLogLine(DownloadLog(), line, 1);
     return m.outcome != Outcome::PutOff && m.outcome != Outcome::Failed;
 }
@@ -305,13 +320,20 @@ std::int64_t RoundToInt(double v) {
 }  // namespace
 
 FetchScope::FetchScope() {
-    if (Run().depth++ == 0) Run().stopped = false;
+    if (Run().depth++ == 0) {
+        Run().stopped = false;
+        Run().problem.clear();
+    }
 }
 FetchScope::~FetchScope() {
     --Run().depth;
 }
 bool FetchScope::Stopped() const {
     return Run().stopped;
+}
+
+std::string FetchProblem() {
+    return Run().problem;
 }
 
 void InterruptFetch() {
@@ -491,11 +513,13 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
                 installed = InstallCopy(NewNativePath(local.Path()), copy, gzName);
             } else {
                 AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
+                NoteProblem(gzName + " not unpacked: " + error);
             }
             UnlockFile(local);
         }
     } else if (!download.Result().ok) {
         AppendLogLine(DownloadLog(), gzName + " not loaded: " + download.Result().error, 1);
+        if (!StopAsked()) NoteProblem(platform::HttpLogUrl(address) + ": " + download.Result().error);
     }
     QFile::remove(QString::fromStdString(gzNative));
     if (installed) {

@@ -270,6 +270,21 @@ TEST_F(ConfigDlgTest, DeleteOldDataAsksFirstAndTellsWhatWent) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/dcb/1993/03/12/1993031212.dcb")));
 }
 
+// OK warns about a server folder that is not there (and takes it all the same);
+// a folder that is there below its date folders, and an address, are no cause.
+TEST_F(ConfigDlgTest, OkWarnsAboutAServerFolderThatIsNotThere) {
+    dlg->FormShow();
+    dlg->PageControl->setCurrentWidget(dlg->Dateipfade);
+    const std::string nowhere = home + "/nowhere/";
+    dlg->DCBServerEdit->setText(QString::fromStdString(nowhere));
+    dlg->TLPServerEdit->setText(QString::fromStdString(home + "/tlp/YYYY/MM/DD/"));
+    dlg->FCSServerEdit->setText("https://swirlcast.nubivane.example/_mos/");
+    EXPECT_TRUE(dlg->OKBtnClick());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(8261) + "\n" + nowhere);
+    EXPECT_EQ(Settings().DCB_server, nowhere);
+}
+
 TEST_F(ConfigDlgTest, BitmapPageWithoutMapAndSwirlcastButton) {
     dlg->FormShow();
     const int index = MapList().index;

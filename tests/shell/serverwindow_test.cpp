@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -274,3 +275,34 @@ TEST_F(SilentServiceTest, ATermStepDuringADownloadEndsIt) {
 }
 
 }  // namespace
+
+// A server fetch asked for by hand that fails says so in the status line, in
+// one line: a server folder that is not there, a download service that refuses.
+TEST_F(ServerWindowTest, AFailedFetchByHandSaysSoInTheWindow) {
+    struct Case {
+        const char* what;
+        std::string server;
+        std::string said;  // in the status line after the window's own words
+    };
+    const std::string missing = (tmp.path() + "/nowhere/").toStdString();
+    const int port = FreePort();
+    const Case cases[] = {
+        {"missing folder", missing, missing + ": " + GetLangText(8262)},
+        {"refused", "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/",
+         "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/index.txt: "},
+    };
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Program().auto_update = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().DCB_server = c.server;
+        w.statusBar()->clearMessage();
+        w.Terms().GetTERMIN(TMetViewForm::Sender::Server24hMN);
+        const std::string line = w.statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(line.rfind(GetLangText(8260) + " " + c.said, 0), 0u) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    w.close();
+}

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,6 +48,26 @@ std::string Twin(std::string s, const std::string& kind) {
 // The directory a preset gives, relative to the home directory.
 std::string PresetDir(int i, const std::string& kind) {
     return Twin(kDcbPresets[i], kind).substr(std::string("..\\nubivane\\").size());
+}
+
+// A directory server's folder is there: the part of the text before its first
+// date folder ("YYYY", "MM", ...). A download service's address is not checked.
+bool ServerFolderExists(const std::string& server) {
+    if (serversync::IsSwirlcastServer(server) || server.find("://") != std::string::npos) return true;
+    std::string fixed;
+    size_t from = 0;
+    while (from < server.size()) {
+        const size_t sep = server.find_first_of("\\/", from);
+        const std::string part = server.substr(from, sep == std::string::npos ? std::string::npos : sep - from);
+        if (!part.empty() && part.find_first_not_of("YMDHymdh") == std::string::npos) break;
+        if (sep == std::string::npos) {
+            fixed += part;
+            break;
+        }
+        fixed += server.substr(from, sep - from + 1);
+        from = sep + 1;
+    }
+    return fixed.empty() || QFileInfo(QString::fromStdString(NativePath(fixed))).isDir();
 }
 
 // An archive holds one file per term: its name must carry the date.
@@ -208,6 +229,13 @@ void ConfigPathsPage::Apply(ProgramSettings& p, ShellSettings& s) {
     s.killdubs = DCBnodubBox->isChecked();
     p.auto_update = AutoUpdateSpin->value();
     FileLockAge = LockAgeSpin->value();
+    // A server folder that is not there would leave every fetch empty without a word.
+    std::string missing;
+    for (const QLineEdit* edit : {DCBServerEdit, TLPServerEdit, FCSServerEdit, FCTServerEdit}) {
+        const std::string server = S(edit->text());
+        if (!server.empty() && !ServerFolderExists(server)) missing += "\n" + server;
+    }
+    if (!missing.empty()) platform::CurrentPrompter().Message(GetLangText(8261) + missing, platform::MessageKind::Warning);
 }
 
 void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
