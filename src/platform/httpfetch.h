@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QEventLoop;
 class QTemporaryFile;
@@ -54,8 +53,7 @@ private:
     void Fail(const std::string& why);
     void Finish();
 
-    std::unique_ptr<QNetworkAccessManager> nam_;
-    QNetworkReply* reply_ = nullptr;  // owned by nam_
+    QNetworkReply* reply_ = nullptr;  // owned while it runs
     std::unique_ptr<QTemporaryFile> tmp_;
     QString target_;
     QEventLoop* loop_ = nullptr;
