@@ -1,6 +1,5 @@
 #include "platform/httpfetch.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -8,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -33,20 +31,6 @@ qint64 Now() {
     return clock.elapsed();
 }
 
-// One manager for the whole run, and with it one network thread. A manager
-// per download started a thread per download, and every new thread may take
-// a fresh malloc arena that keeps its pages: the automatic update grew a
-// little with every pass against servers that fail. (Clearing its connection
-// cache would end the thread too; an aborted download closes its connection.)
-QNetworkAccessManager& Manager() {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
-        nam->setAutoDeleteReplies(false);
-    }
-    return *nam;
-}
-
 }  // namespace
 
 HttpDownload::HttpDownload() = default;
@@ -55,8 +39,6 @@ HttpDownload::~HttpDownload() {
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
-        delete reply_;
-        reply_ = nullptr;
     }
 }
 
@@ -90,10 +72,9 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
     req.setHeader(QNetworkRequest::UserAgentHeader, "Nubivane");
     // Compressed files are fetched as they are, never unpacked on the way.
     req.setRawHeader("Accept-Encoding", "identity");
-    // Nothing a server sends is kept beyond its download: no cookies.
-    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    reply_ = Manager().get(req);
+    nam_ = std::make_unique<QNetworkAccessManager>();
+    nam_->setAutoDeleteReplies(false);
+    reply_ = nam_->get(req);
     reply_->setReadBufferSize(kReadBuffer);
     running_ = true;
     lastData_ = Now();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 class QEventLoop;
 class QTemporaryFile;
@@ -53,7 +54,8 @@ private:
     void Fail(const std::string& why);
     void Finish();
 
-    QNetworkReply* reply_ = nullptr;  // owned while it runs
+    std::unique_ptr<QNetworkAccessManager> nam_;
+    QNetworkReply* reply_ = nullptr;  // owned by nam_
     std::unique_ptr<QTemporaryFile> tmp_;
     QString target_;
     QEventLoop* loop_ = nullptr;
