@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -39,12 +42,22 @@ std::string FirstLine(const std::string& path) {
 
 // An advisory lock on the home directory while a run looks at and takes the
 // busy file: the look and the take are then one step for every other run. The
-// kernel drops the lock with the descriptor, also when the process dies.
+// kernel drops the lock with the descriptor, also when the process dies. It is
+// waited for up to a bound: a run that holds it longer (stopped, or on a hung
+// file system) is not waited for without end.
 class HomeLock {
 public:
-    explicit HomeLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    HomeLock(const std::string& dir, std::chrono::milliseconds bound)
+        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) return;  // no such locks here: unguarded, as without a folder
+            if (std::chrono::steady_clock::now() >= until) {
+                timedOut_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     ~HomeLock() {
@@ -52,9 +65,12 @@ public:
     }
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;
+    // Another run held the lock for the whole bound.
+    bool TimedOut() const { return timedOut_; }
 
 private:
     int fd_;
+    bool timedOut_ = false;
 };
 }  // namespace
 
@@ -80,11 +96,16 @@ std::string HomeDirectoryProblem() {
     return {};
 }
 
-bool TerminateAutoexecution() {
+bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
     const TDateTime now = NowUTC();
     const std::string path = BusyFilePath();
     const std::string line = DateTimeToDDMMYYhhnnss(now);
-    HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
+    HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), lockWait);
+    if (lock.TimedOut()) {
+        BatchLog("Nubivane-Batch ist busy! (another run kept the home folder locked for " +
+                 std::to_string(lockWait.count()) + " ms)");
+        return true;
+    }
     const TDateTime started = StrToDateTimeDMY(FirstLine(path));
     // Half a second of allowance for the seconds the stamp holds.
     if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {

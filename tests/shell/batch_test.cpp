@@ -235,6 +235,37 @@ TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
     }
 }
 
+// A run that keeps the home folder locked (stopped, or on a hung file
+// system) is waited for up to the bound only: the next run counts it as busy.
+TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int dir = open(tmp.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+        if (dir < 0 || flock(dir, LOCK_EX) != 0) _exit(1);
+        (void)!write(fds[1], "l", 1);
+        char go;
+        (void)!read(fds[0], &go, 1);  // the test's second byte
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(fds[0], &locked, 1), 1);
+    EXPECT_TRUE(TerminateAutoexecution(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/nubivane.bsy"));
+    EXPECT_NE(Slurp(tmp.path() + "/log/nubivane_batch.log").find("busy! (another run kept the home folder locked"),
+              std::string::npos);
+    (void)!write(fds[1], "g", 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_FALSE(TerminateAutoexecution(std::chrono::milliseconds(100)));
+    RemoveBusyFile();
+}
+
 TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
     QTemporaryDir tmp;
     HomeGuard home(tmp.path());
