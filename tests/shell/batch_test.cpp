@@ -46,32 +46,47 @@ std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toS
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-// Holds the advisory lock on a directory; WaitForWaiters returns when that many
-// processes wait for it (as the kernel lists them), or after some seconds.
+// Holds the advisory lock on a directory; WaitForWaiters returns when the
+// processes given wait for it, or after some seconds.
 class HomeDirectoryHeld {
 public:
     explicit HomeDirectoryHeld(const QString& dir) : fd_(::open(dir.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) inode_ = ":" + std::to_string(st.st_ino) + " ";
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+        }
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~HomeDirectoryHeld() {
         if (fd_ >= 0) ::close(fd_);
     }
-    void WaitForWaiters(int count) const {
+    // Until each run holds the home directory open: a run opens it to wait
+    // for its lock.
+    void WaitForWaiters(const std::vector<qint64>& pids) const {
         for (int tries = 0; tries < 250; ++tries) {
-            std::istringstream locks(nv::test::ReadFileBytes("/proc/locks"));
-            int waiting = 0;
-            for (std::string line; std::getline(locks, line);)
-                waiting += line.find("->") != std::string::npos && line.find(inode_) != std::string::npos;
-            if (waiting >= count) return;
+            std::size_t waiting = 0;
+            for (const qint64 pid : pids) waiting += HoldsDirectory(pid) ? 1 : 0;
+            if (waiting >= pids.size()) return;
             QThread::msleep(20);
         }
     }
 
 private:
+    bool HoldsDirectory(qint64 pid) const {
+        const QDir fds(QString("/proc/%1/fd").arg(pid));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            if (::stat(fds.filePath(fd).toLocal8Bit().constData(), &st) == 0 && st.st_dev == dev_ &&
+                st.st_ino == ino_)
+                return true;
+        }
+        return false;
+    }
+
     int fd_;
-    std::string inode_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
 };
 // The map batch of the 12 UTC demo term for a map code; the exit code.
 int RunDemoBatch(const QString& exe, const QString& home, const QString& code, const QString& name) {
@@ -240,28 +255,29 @@ TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
 TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
     QTemporaryDir tmp;
     HomeGuard home(tmp.path());
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    const QByteArray path = tmp.path().toLocal8Bit();
+    int locked[2], go[2];  // the child says it holds the lock; the test lets it go
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(go), 0);
     const pid_t pid = fork();
     if (pid == 0) {
-        const int dir = open(tmp.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+        const int dir = open(path.constData(), O_RDONLY | O_DIRECTORY);
         if (dir < 0 || flock(dir, LOCK_EX) != 0) _exit(1);
-        (void)!write(fds[1], "l", 1);
-        char go;
-        (void)!read(fds[0], &go, 1);  // the test's second byte
+        (void)!write(locked[1], "l", 1);
+        char byte;
+        (void)!read(go[0], &byte, 1);
         _exit(0);
     }
-    char locked = 0;
-    ASSERT_EQ(read(fds[0], &locked, 1), 1);
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
     EXPECT_TRUE(TerminateAutoexecution(std::chrono::milliseconds(100)));
     EXPECT_FALSE(QFile::exists(tmp.path() + "/nubivane.bsy"));
     EXPECT_NE(Slurp(tmp.path() + "/log/nubivane_batch.log").find("busy! (another run kept the home folder locked"),
               std::string::npos);
-    (void)!write(fds[1], "g", 1);
+    (void)!write(go[1], "g", 1);
     int status = 0;
     waitpid(pid, &status, 0);
-    close(fds[0]);
-    close(fds[1]);
+    for (const int fd : {locked[0], locked[1], go[0], go[1]}) close(fd);
     EXPECT_FALSE(TerminateAutoexecution(std::chrono::milliseconds(100)));
     RemoveBusyFile();
 }
@@ -585,8 +601,12 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
             // The runs decide under a lock on the home directory: holding it
             // here lines all six up at the busy file before the first decides.
             HomeDirectoryHeld hold(home);
-            for (auto& p : runs) p->start(exe, args);
-            hold.WaitForWaiters(6);
+            std::vector<qint64> pids;
+            for (auto& p : runs) {
+                p->start(exe, args);
+                pids.push_back(p->processId());
+            }
+            hold.WaitForWaiters(pids);
         }
         int done = 0, busyRuns = 0;
         for (auto& p : runs) {
