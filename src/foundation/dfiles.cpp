@@ -259,6 +259,20 @@ std::string NewNativePath(const std::string& path) {
     return out;
 }
 
+std::string UserFileNativePath(const std::string& path) {
+    const size_t sep = LastSep(path);
+    if (sep == std::string::npos) return platform::HomeDirectory() + path;
+    std::string folder = NativePath(path.substr(0, sep + 1));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + path.substr(sep + 1);
+}
+
+std::string BaseNameAsWritten(const std::string& path) {
+    const std::string name = NamePart(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 bool FileExists(const std::string& path) {
     return !path.empty() && QFileInfo(Q(NativePath(path))).isFile();
 }
