@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build programs bench test run clean
+.PHONY: all deps configure build app programs bench test run clean
 
 all: build
 
@@ -20,6 +20,10 @@ deps:
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+# What `make run` starts: the program, its language tables (beside it and in demo/).
+app: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubivane nubivane_demo_lang
 
 # The program, its tools and the test programs.
 programs: configure
@@ -35,7 +39,7 @@ build: programs bench
 test: programs
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-run: programs
+run: app
 	NUBIVANE_HOME="$(CURDIR)/demo" $(BUILD_DIR)/app/nubivane -T 199303121200
 
 clean:

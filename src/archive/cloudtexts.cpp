@@ -33,16 +33,16 @@ std::string ZeroPadded(int v, int width) {
     return s + digits;
 }
 
+// A visibility code 90..99 is stored as its whole number; a value with tenths
+// there, or one above 99, is kilometres (a clear day: 60 statute miles are 96.6 km).
+bool IsVisibilityCode(double v) { return v >= 90.0 && v < 100.0 && v == std::floor(v); }
+
 // Visibility in km for the classes; a code 90..99 counts as the lower bound of
 // its range. Negative for missing.
 double VisibilityKm(double v) {
-    if (!std::isfinite(v)) return -1.0;
-    if (v <= 89.0) return std::fabs(v);
-    if (v < 100.0) {
-        const int code = TruncToInt(v, 99);
-        return kCodeLower[(code < 90 ? 90 : code) - 90];
-    }
-    return -1.0;
+    if (!std::isfinite(v) || std::fabs(v) > 999.0) return -1.0;
+    if (IsVisibilityCode(v)) return kCodeLower[TruncToInt(v, 99) - 90];
+    return std::fabs(v);
 }
 
 int CoverCode(int code) { return code >= 0 && code < 100 ? code + 100 : code; }
@@ -53,6 +53,9 @@ int LayerOctas(int amount) {
     if (amount >= 10 && amount != 255) return amount - 100;
     return amount;
 }
+
+// A layer reported without its base keeps its amount; only the base is missing.
+bool BaseKnown(const TCloudFacts::Layer& l) { return l.height != 9999 && l.height >= 0; }
 
 const TCloudFacts::Layer* Layer(const TCloudFacts& f, int layer) {
     if (layer < 1 || layer > f.layerCount || layer > 4) return nullptr;
@@ -294,15 +297,26 @@ int CloudCodeOf(const TCloudFacts& f, int heightLimit) {
         return 255;
     }
     double clear = 1.0;
+    bool maybeBelow = false;  // a layer without its base may lie below the limit
     for (int i = 1; i <= f.layerCount; ++i) {
         const TCloudFacts::Layer* l = Layer(f, i);
-        if (l->amount == 255 || l->height >= heightLimit) continue;
+        if (l->amount == 255) continue;
         int octas = LayerOctas(l->amount);
         if (octas < 0) octas = 0;
         if (octas > 8) octas = 8;
+        if (!BaseKnown(*l)) {
+            // it covers the sky all the same; only below a limit it is not known
+            if (heightLimit < 9999) {
+                maybeBelow = maybeBelow || octas > 0;
+                continue;
+            }
+        } else if (l->height >= heightLimit) {
+            continue;
+        }
         clear *= 1.0 - octas / 8.0;
     }
-    return RoundHalfEven((1.0 - clear) * 8.0, 255);
+    const int cover = RoundHalfEven((1.0 - clear) * 8.0, 255);
+    return maybeBelow && cover < 8 ? 255 : cover;
 }
 
 bool CloudSelectCodeOf(TCloudFacts& f) {
@@ -389,13 +403,16 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
     } else if (code == 101 || code == 102 || code == 111) {
         ceiling = kCeilingNone;
     } else {
+        bool baseMissing = false;  // a layer thick enough for a ceiling, reported without its base
         for (int i = 1; i <= f.layerCount; ++i) {
             const TCloudFacts::Layer* l = Layer(f, i);
-            if (l->amount == 255 || l->height == 9999 || l->height < 0) continue;
-            if (LayerOctas(l->amount) >= Settings().ceiling_cover && (ceiling == kCeilingMissing || l->height < ceiling))
+            if (l->amount == 255 || LayerOctas(l->amount) < Settings().ceiling_cover) continue;
+            if (!BaseKnown(*l))
+                baseMissing = true;
+            else if (ceiling == kCeilingMissing || l->height < ceiling)
                 ceiling = l->height;
         }
-        if (ceiling == kCeilingMissing) {
+        if (ceiling == kCeilingMissing && !baseMissing) {
             if (f.baseValue != 9999) {
                 ceiling = (f.lowCover != 255 && f.lowCover >= Settings().ceiling_cover && f.baseValue < 100) ? f.baseValue
                                                                                                 : kCeilingNone;
@@ -481,10 +498,10 @@ std::string ObsTextLineOf(const TCloudFacts& f, int mode, bool withUnit) {
     if (!std::isfinite(v) || std::fabs(v) > 999.0) return {};
     const double div = UnitSettings().visibilityMode == 1 ? 1.609344 : UnitSettings().visibilityMode == 2 ? 1.852 : 1.0;
     std::string s;
-    if (v <= 89.0) {
+    if (!IsVisibilityCode(v)) {
         s = NumberText(std::fabs(v) / div, mode, Decimals(v));
         if (v < -1.0) s += "+";
-    } else if (v < 100.0) {
+    } else {
         const int code = TruncToInt(v, 99) - 90;
         const double lo = kCodeLower[code] / div;
         const double hi = kCodeUpper[code] / div;
@@ -494,8 +511,6 @@ std::string ObsTextLineOf(const TCloudFacts& f, int mode, bool withUnit) {
             s = ">" + NumberText(lo, mode, Decimals(lo));
         else
             s = NumberText(lo, mode, Decimals(lo)) + "-" + NumberText(hi, mode, Decimals(hi));
-    } else {
-        return {};  // neither kilometres nor a visibility code
     }
     if (withUnit) s += " " + VisUnitText(UnitSettings());
     return s;

@@ -630,7 +630,9 @@ void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs) {
             (c.weatherWord == 43 || c.weatherWord == 45 || c.weatherWord == 47 || c.weatherWord == 49))
             c.totalCover = 9;
         if (c.totalCover == 0 && c.lowCover >= 1 && c.lowCover <= 8) c.totalCover = c.lowCover;
-        if (c.lowCover == 255) c.lowCover = 0;
+        // no layers: no low cloud reported (with layers the low cover is unknown only
+        // where a layer came without its base)
+        if (c.lowCover == 255 && c.layerCount == 0) c.lowCover = 0;
         if (c.baseValue == 100 && c.lowCover == 0) c.baseValue = 9999;
         if (c.code == 255) c.code = static_cast<std::int16_t>(ObsWeatherCodeSelect(c));
     }

@@ -54,10 +54,7 @@ void UnlockDcb(TOBSbuffer& h) {
 }
 
 // A language text, or the given text while no language database is open.
-std::string Text(int n, const char* fallback) {
-    std::string t = GetLangText(n);
-    return t.empty() || t == "nil" ? std::string(fallback) : t;
-}
+std::string Text(int n, const char* fallback) { return GetLangTextOr(n, fallback); }
 
 // A file present only as "X.gz" is unpacked beside it in-process; a bad
 // twin leaves no partial file and stays where it is.

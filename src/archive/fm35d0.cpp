@@ -211,8 +211,17 @@ std::string HhmmText(double hours) {
     return " " + Int2StrPad(minutes / 60 * 100 + minutes % 60, '0', 4);
 }
 
-std::string Fixed(double v, int decimals) {
-    return IsMissing(v) ? std::string("/") : FormatFixed(v, decimals);
+// A level value as the file had it: the fewest decimals (at least `least`) that
+// give the value back, so that a rewrite changes no number (904.5 hPa stays 904.5).
+std::string AsWritten(double v, int least) {
+    if (IsMissing(v)) return "/";
+    constexpr int kMostDecimals = 4;
+    for (int d = least; d < kMostDecimals; ++d) {
+        const std::string text = FormatFixed(v, d);
+        double back = 0;
+        if (ParseDouble(text, back) && std::fabs(back - v) <= 1e-9 * std::max(1.0, std::fabs(v))) return text;
+    }
+    return FormatFixed(v, kMostDecimals);
 }
 
 }  // namespace
@@ -400,7 +409,8 @@ TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s, bool keepM
         }
         if (first) out << "1111" << eol;
         first = false;
-        out << Real2Str(l.p, 1, 0) << ' ' << Fixed(l.z, 1) << ' ' << Fixed(l.a, 1) << ' ' << Fixed(l.b, 1) << eol;
+        out << AsWritten(l.p, 0) << ' ' << AsWritten(l.z, 1) << ' ' << AsWritten(l.a, 1) << ' ' << AsWritten(l.b, 1)
+            << eol;
     }
     first = true;
     last = -1;
@@ -412,9 +422,9 @@ TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s, bool keepM
         }
         std::string row;
         if (passes(l.p, last))
-            row = FormatFixed(l.p, 0);
+            row = AsWritten(l.p, 0);
         else if (!IsMissing(l.z) && l.z > 0 && l.z < 9999 && std::fabs(l.z - lastHeight) > 1.0) {
-            row = "G" + FormatFixed(l.z, 0);
+            row = "G" + AsWritten(l.z, 0);
             lastHeight = l.z;
         } else {
             ++counts.pressure;
@@ -422,7 +432,7 @@ TTempWriteCounts TempFileWrite(std::ostream& out, const TTempData& s, bool keepM
         }
         if (first) out << "2222" << eol;
         first = false;
-        out << row << ' ' << Fixed(l.a, 0) << ' ' << Fixed(l.b, 0) << eol;
+        out << row << ' ' << AsWritten(l.a, 0) << ' ' << AsWritten(l.b, 0) << eol;
     }
     out << "9999" << eol;
     return counts;
@@ -547,47 +557,52 @@ bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTem
     r = TTempMergeReport{};
     std::vector<TTempReadProblem> problems;
     TempListClear(list);
-    const std::string problem =
-        QFileInfo::exists(QString::fromStdString(native)) ? DataFileProblemOfPath(native) : "no such file";
+    // The lines in the program's language (the sounding tool prints them), in
+    // English where no language is loaded.
+    const auto text = [](int n, const char* english) { return GetLangTextOr(n, english); };
+    const auto say = [&](const std::string& line) { DecodeLog(path + " : " + line); };
+    const std::string problem = QFileInfo::exists(QString::fromStdString(native))
+                                    ? DataFileProblemOfPath(native, true)
+                                    : text(8121, "no such file");
     if (!problem.empty()) {
-        DecodeLog(path + " : cannot be read (" + problem + ")");
+        say(text(8110, "cannot be read") + " (" + problem + ")");
         r.result = RewriteResult::Failed;
         return false;
     }
     bool readable = true;
-    r.result = RewriteSharedFile(native, [&](const std::string& text, std::string& out) {
-        readable = MergeTempText(text, list, problems, r, out);
+    r.result = RewriteSharedFile(native, [&](const std::string& fileText, std::string& out) {
+        readable = MergeTempText(fileText, list, problems, r, out);
         return readable && r.read > 0;
     });
     for (const TTempReadProblem& p : problems)
-        DecodeLog(path + " : line " + std::to_string(p.line) + " : unreadable word \"" + p.word + "\"" +
-                  (p.kept ? " kept as a missing value" : ", the level cannot be read"));
+        say(text(8111, "line") + " " + std::to_string(p.line) + " : " + text(8112, "unreadable word") + " \"" + p.word +
+            "\"" + (p.kept ? " " + text(8113, "kept as a missing value") : ", " + text(8114, "the level cannot be read")));
     if (r.result == RewriteResult::PutOff) {
         TempListClear(list);
-        DecodeLog(path + " : not merged now, the file is being written");
+        say(text(8115, "not merged now, the file is being written"));
         return false;
     }
     if (!readable) {
-        DecodeLog(path + " : " + std::to_string(r.linesUnreadable) + " unreadable level lines, left as it is");
+        say(std::to_string(r.linesUnreadable) + " " + text(8116, "unreadable level lines, left as it is"));
         return false;
     }
     if (r.result == RewriteResult::Failed) {
-        DecodeLog(path + " : cannot be written, not merged");
+        say(text(8117, "cannot be written, not merged"));
         return false;
     }
     if (r.read == 0) {
         // empty, or no sounding in it: nothing was merged
-        DecodeLog(path + " : no TEMP read, left as it is");
+        say(text(8118, "no TEMP read, left as it is"));
         return false;
     }
-    std::string text = path + " : " + std::to_string(r.written) + " TEMPs";
-    if (r.written < r.read) text += " (" + std::to_string(r.read - r.written) + " " + GetLangText(7409) + ")";
-    DecodeLog(text);
+    std::string merged = std::to_string(r.written) + " TEMPs";
+    if (r.written < r.read) merged += " (" + std::to_string(r.read - r.written) + " " + GetLangText(7409) + ")";
+    say(merged);
     if (r.wordsMissing > 0)
-        DecodeLog(path + " : " + std::to_string(r.wordsMissing) + " unreadable words written as missing values");
+        say(std::to_string(r.wordsMissing) + " " + text(8119, "unreadable words written as missing values"));
     if (r.levelsLeftOut > 0)
-        DecodeLog(path + " : " + std::to_string(r.levelsLeftOut) +
-                  " levels of 1080 hPa or more or within 1 hPa of the level above not written");
+        say(std::to_string(r.levelsLeftOut) + " " +
+            text(8120, "levels of 1080 hPa or more or within 1 hPa of the level above not written"));
     return true;
 }
 

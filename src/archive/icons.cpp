@@ -241,21 +241,29 @@ std::string IconBitmapPath(int n, const std::string& indexFile) {
     return path;
 }
 
-bool IconFileLoadBitmap(Canvas& canvas, int n, const std::string& indexFile, int y, int x) {
+namespace {
+
+// The picture of index entry n as loaded once; a null image when it has none.
+QImage IndexedPicture(int n, const std::string& indexFile) {
     const std::string path = IconBitmapPath(n, indexFile);
-    if (path.empty()) return false;
-    QImage picture;
-    {
-        BitmapCache& cache = Bitmaps();
-        std::lock_guard<std::mutex> guard(cache.lock);
-        auto it = cache.pictures.find(path);
-        if (it == cache.pictures.end()) {
-            QImage loaded(Q(path));
-            if (!loaded.isNull()) loaded = loaded.convertToFormat(QImage::Format_RGB32);
-            it = cache.pictures.emplace(path, loaded).first;
-        }
-        picture = it->second;
+    if (path.empty()) return {};
+    BitmapCache& cache = Bitmaps();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    auto it = cache.pictures.find(path);
+    if (it == cache.pictures.end()) {
+        QImage loaded(Q(path));
+        if (!loaded.isNull()) loaded = loaded.convertToFormat(QImage::Format_RGB32);
+        it = cache.pictures.emplace(path, loaded).first;
     }
+    return it->second;
+}
+
+}  // namespace
+
+bool IconBitmapAvailable(int n, const std::string& indexFile) { return !IndexedPicture(n, indexFile).isNull(); }
+
+bool IconFileLoadBitmap(Canvas& canvas, int n, const std::string& indexFile, int y, int x) {
+    const QImage picture = IndexedPicture(n, indexFile);
     if (picture.isNull()) return false;
     const int left = x - picture.width() / 2, top = y - picture.height() / 2;
     for (int r = 0; r < picture.height(); ++r) {

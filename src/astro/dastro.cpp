@@ -25,6 +25,48 @@ void SplitDate(TDateTime date, std::uint16_t& day, std::uint16_t& month, std::ui
     year = static_cast<std::uint16_t>(y);
 }
 
+// The parabolas over two hours place an event within seconds where the body climbs or
+// sinks fast, but up to two minutes off where it only grazes the altitude (at high
+// latitudes, the Sun at midnight or noon): the time is refined on the altitude itself,
+// from the parabola's time towards the side where the sign changes. A sign change that is
+// not found within half an hour of it, or inside the day, leaves the parabola's time.
+template <class F>
+double RefineEvent(const F& y, double t0, bool rise) {
+    double a = t0, ya = y(t0);
+    if (ya == 0.0) return t0;
+    // before a rise the body is below: below at t0 puts the rise later
+    const double dir = (ya < 0.0) == rise ? 1.0 : -1.0;
+    double b = t0, yb = ya;
+    bool bracketed = false;
+    for (double step = 1.0 / 60.0; step < 0.6 && !bracketed; step *= 2.0) {
+        b = std::clamp(t0 + dir * step, 0.0, 24.0);
+        yb = y(b);
+        bracketed = (yb < 0.0) != (ya < 0.0) || yb == 0.0;
+        if (!bracketed) {
+            if (b == 0.0 || b == 24.0) return t0;
+            a = b;
+            ya = yb;
+        }
+    }
+    if (!bracketed) return t0;
+    // regula falsi, Illinois variant, to a few milliseconds
+    double c = b;
+    for (int i = 0; i < 60 && std::abs(b - a) > 1e-6; ++i) {
+        c = (a * yb - b * ya) / (yb - ya);
+        const double yc = y(c);
+        if (yc == 0.0) return c;
+        if ((yc < 0.0) != (yb < 0.0)) {
+            a = b;
+            ya = yb;
+        } else {
+            ya /= 2.0;
+        }
+        b = c;
+        yb = yc;
+    }
+    return c;
+}
+
 }  // namespace
 
 double SinH0Sun() { return SinDeg(-50.0 / 60.0); }
@@ -101,6 +143,8 @@ TRiseSet DayRiseSet(TAstroBody body, double mjd0, double lambda, double latitude
         r.Duration = above ? 24.0 : 0.0;
         return r;
     }
+    if (riseFound) rise = RefineEvent(y, rise, true);
+    if (setFound) set = RefineEvent(y, set, false);
     if (riseFound) r.Rise = rise;
     if (setFound) r.Set = set;
     if (riseFound && setFound) r.Duration = set - rise;

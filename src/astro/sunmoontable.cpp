@@ -190,6 +190,8 @@ void SunMoonTable(TSunMoon& rec, std::vector<std::string>& lines, int days, doub
     std::array<TRiseSet, 6> first{};
     double firstMjd0 = 0.0;
     const TDateTime day0 = std::floor(date);
+    // Every zone the days use, in their order, each marked when it is the summer zone.
+    std::vector<std::string> zonesUsed;
     for (int d = 0; d < std::max(days, 1); ++d) {
         const TDateTime day = day0 + d;
         int y = 0, m = 0, dd = 0;
@@ -210,6 +212,11 @@ void SunMoonTable(TSunMoon& rec, std::vector<std::string>& lines, int days, doub
         }
         std::string line = Int2Str(cd, 3) + "." + Int2Str(cm, 2) + "." + Int2Str(cy, 4) + " ";
         const std::string zoneName = TZZoneName(zone, noonUtc);
+        // A zone that is UTC on the day has no label of its own.
+        std::string label = TZZoneLabel(zone, noonUtc);
+        if (label.empty()) label = "UTC";
+        if (dst) label += " (" + Lang(680) + ")";
+        if (std::find(zonesUsed.begin(), zonesUsed.end(), label) == zonesUsed.end()) zonesUsed.push_back(label);
         for (int slot = 1; slot <= 5; ++slot) {
             const TRiseSet ev =
                 DayRiseSet(kSlots[slot].body, mjd0, lambda, latitude, SinDeg(kSlots[slot].h0));
@@ -218,11 +225,8 @@ void SunMoonTable(TSunMoon& rec, std::vector<std::string>& lines, int days, doub
         }
         table.push_back(line);
     }
-    // A zone that is UTC on the day has no label of its own.
-    std::string label = TZZoneLabel(zone, day0 + 0.5 - zone.offset);
-    if (label.empty()) label = "UTC";
-    std::string last = "  " + Lang(681) + label;
-    if (zone.daylightSaving) last += " (" + Lang(680) + ")";
+    std::string last = "  " + Lang(681);
+    for (std::size_t i = 0; i < zonesUsed.size(); ++i) last += (i > 0 ? ", " : "") + zonesUsed[i];
     table.push_back(last);
     rec.Events = first;
 

@@ -487,7 +487,9 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode) {
 namespace {
 // The reason in English for the logs, or in the user's language for a message.
 std::string ProblemOf(const struct stat& st, bool forUser = false) {
-    const auto text = [forUser](int n, const char* english) { return forUser ? GetLangText(n) : std::string(english); };
+    const auto text = [forUser](int n, const char* english) {
+        return forUser ? GetLangTextOr(n, english) : std::string(english);
+    };
     if (S_ISDIR(st.st_mode)) return text(7750, "a folder, not a file");
     if (S_ISFIFO(st.st_mode)) return text(7751, "a pipe, not a file");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return text(7752, "a device, not a file");
@@ -505,9 +507,9 @@ std::string DataFileProblem(int fd) {
     return ::fstat(fd, &st) == 0 ? ProblemOf(st) : std::string();
 }
 
-std::string DataFileProblemOfPath(const std::string& nativePath) {
+std::string DataFileProblemOfPath(const std::string& nativePath, bool forUser) {
     struct stat st {};
-    return ::stat(nativePath.c_str(), &st) == 0 ? ProblemOf(st) : std::string();
+    return ::stat(nativePath.c_str(), &st) == 0 ? ProblemOf(st, forUser) : std::string();
 }
 
 bool OpenTextRead(std::ifstream& f, const std::string& path) {

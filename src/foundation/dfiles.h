@@ -110,9 +110,10 @@ int SplitAndResolveFileName(const std::string& path, DateiName& rec, int mode);
 inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t{256} << 20;
 // Why the file open as fd (or at a native path) is no data file to read: not a
 // regular file ("a folder, not a file", "a pipe, not a file", ...) or larger
-// than kMaxDataFileBytes; empty when it is one (or is not there).
+// than kMaxDataFileBytes; empty when it is one (or is not there). In English
+// for the logs; forUser: in the user's language.
 std::string DataFileProblem(int fd);
-std::string DataFileProblemOfPath(const std::string& nativePath);
+std::string DataFileProblemOfPath(const std::string& nativePath, bool forUser = false);
 // Binary streams: the bytes of the system's files stay as they are.
 // A file that is no data file to read (DataFileProblem) is refused with a
 // message saying why, as a file that cannot be opened is.

@@ -72,5 +72,7 @@ void GetLangText(const TLanguage& lang, int n, std::string& text);
 std::string GetLangText(const TLanguage& lang, int n);
 // Text number n of the program's language.
 std::string GetLangText(int n);
+// The same, or fallback while no database is open (a library run without tables).
+std::string GetLangTextOr(int n, const char* fallback);
 
 }  // namespace nv

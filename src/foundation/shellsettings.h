@@ -32,7 +32,7 @@ struct ShellSettings {
 
     // [SYNOP]
     DataMode datamode = DataMode::None;
-    int ceiling_cover = 4;
+    int ceiling_cover = 5;  // octas: a broken or overcast layer is a ceiling
     int gafor_class = 0;
     bool gust_thresholt_25kt = true;
     bool show_all_gusts = true;

@@ -29,6 +29,14 @@ void BatchPrompter::Message(const std::string& text, MessageKind kind) {
     Log(std::string(KindWord(kind)) + ": " + text);
 }
 
+std::string WithDefaultSuffix(const std::string& file, const std::string& suffix) {
+    if (file.empty() || suffix.empty()) return file;
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos) return file;
+    return file + "." + suffix;
+}
+
 Answer BatchPrompter::Ask(const std::string& text, Answer defaultAnswer, bool) {
     Log("question: " + text + " -> " + AnswerWord(defaultAnswer));
     return defaultAnswer;
@@ -62,8 +70,9 @@ Answer ScriptedPrompter::Ask(const std::string& text, Answer defaultAnswer, bool
     return a;
 }
 
-std::string ScriptedPrompter::ChooseFile(const std::string&, const std::string&, const std::string&, bool,
+std::string ScriptedPrompter::ChooseFile(const std::string& caption, const std::string&, const std::string&, bool,
                                          const std::string&) {
+    choices.push_back(caption);
     if (files.empty()) return {};
     std::string f = files.front();
     files.pop_front();

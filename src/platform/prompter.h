@@ -19,6 +19,9 @@ struct FontChoice {
     bool bold = false, italic = false, underline = false;
 };
 
+// The file with "." + suffix added when its name has no extension (no dot in it).
+std::string WithDefaultSuffix(const std::string& file, const std::string& suffix);
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -33,6 +36,13 @@ public:
     virtual std::string ChooseFileToWrite(const std::string& caption, const std::string& dir,
                                           const std::string& filter, const std::string& defaultName = {}) {
         return ChooseFile(caption, dir, filter, true, defaultName);
+    }
+    // A file to save that takes a default suffix ("dcb"), as a save dialog does: a name
+    // given without an extension gets it; a name with one stays letter for letter.
+    virtual std::string ChooseFileToSave(const std::string& caption, const std::string& dir,
+                                         const std::string& filter, const std::string& defaultSuffix,
+                                         const std::string& defaultName = {}) {
+        return WithDefaultSuffix(ChooseFile(caption, dir, filter, true, defaultName), defaultSuffix);
     }
     virtual std::string ChooseDirectory(const std::string& caption, const std::string& dir) = 0;
     // A line of text; an empty optional-like result is signalled by ok = false.
@@ -70,6 +80,7 @@ public:
     std::deque<std::string> files;       // for ChooseFile / ChooseDirectory / AskText; empty = cancel
     std::vector<std::string> messages;   // every Message text
     std::vector<std::string> questions;  // every Ask text
+    std::vector<std::string> choices;    // the caption of every file or folder question
     std::deque<FontChoice> fonts;        // for ChooseFont; empty = cancel
     std::deque<std::uint32_t> colours;   // 0xRRGGBB for ChooseColour; empty = cancel
 

@@ -86,7 +86,7 @@ IniSectionTable Fm12Section() {
     f.rows.push_back(Download([](ProgramSettings& s) -> bool& { return s.fm12.download; }, "downloadmode"));
     f.rows.push_back(NotWritten(Int("downloadtimestep", "3", [](ProgramSettings& s) -> int& { return s.fm12.downloadtimestep; })));
     f.rows.push_back(NotWritten(Int("downloadperiod", "6", [](ProgramSettings& s) -> int& { return s.fm12.downloadperiod; })));
-    f.rows.push_back(NotWritten(Int("ceiling_cover", "4", [](ProgramSettings&) -> int& { return Sh().ceiling_cover; })));
+    f.rows.push_back(NotWritten(Int("ceiling_cover", "5", [](ProgramSettings&) -> int& { return Sh().ceiling_cover; })));
     return f;
 }
 

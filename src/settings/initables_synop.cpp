@@ -99,7 +99,7 @@ IniSectionTable SynopSection() {
     bft.read = [](ProgramSettings&, const std::string& v) { Sh().beaufort_plusminus = IsOn(v) ? 1 : 0; };
     bft.value = [](const ProgramSettings&) { return BoolToOnOff(Sh().beaufort_plusminus != 0); };
     y.rows.push_back(bft);
-    y.rows.push_back(Int("ceiling_cover", "4", [](ProgramSettings&) -> int& { return Sh().ceiling_cover; }));
+    y.rows.push_back(Int("ceiling_cover", "5", [](ProgramSettings&) -> int& { return Sh().ceiling_cover; }));
     y.rows.push_back(Int("gafor_class", "0", [](ProgramSettings&) -> int& { return Sh().gafor_class; }));
     IniKeyRow wind = Row("wind_unit", IniType::Letter, "K");
     wind.read = [](ProgramSettings&, const std::string& v) {

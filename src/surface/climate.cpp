@@ -506,6 +506,17 @@ bool FindClimateStation(TClimateData& c, std::string text, bool continueSearch) 
     return found;
 }
 
+bool FindClimateStationByAnyId(TClimateData& c, const std::string& text, bool continueSearch) {
+    if (FindClimateStation(c, text, continueSearch)) return true;
+    if (continueSearch) return false;
+    // The climate file knows a station by its WMO number ("725090"), the map also by its
+    // ICAO locator ("KBOS"): the catalogue links the two.
+    const TStationRecord st = FindStationByIdOrName(StationCatalogue(), Trim(text));
+    if (!st.used || st.number <= 0) return false;
+    const std::string wmo = PadLeftChar(std::to_string(st.number), '0', 6);
+    return wmo != Upper(Trim(text)) && FindClimateStation(c, wmo, false);
+}
+
 void ClimateValuesAtDate(const TClimateData& c, TDateTime date, double& upper, double& lower) {
     const double x = std::floor(DateTimeToDayOfYear(date)) * 12.0 / 365.0 + 0.5;
     int m1 = static_cast<int>(std::trunc(x));

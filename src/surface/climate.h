@@ -85,6 +85,10 @@ struct TClimateImport {
 // their line.
 TClimateImport ImportClimateData(TClimateData& c);
 bool FindClimateStation(TClimateData& c, std::string text, bool continueSearch);
+// The same for any identifier the map shows of a station: the climate file's own codes
+// and names, and else the WMO number the station catalogue gives for an ICAO locator,
+// station number or name (a continued search takes the file's codes only).
+bool FindClimateStationByAnyId(TClimateData& c, const std::string& text, bool continueSearch);
 void ClimateValuesAtDate(const TClimateData& c, TDateTime date, double& upper, double& lower);
 std::string ClimateStationTitle(const TClimateRecord& r);
 std::string ClimateStationInfo(TClimateData& c, int x, int y);

@@ -56,6 +56,12 @@ void MapFrame::StretchBounds() {
 
 void MapFrame::SetProjection(int p) {
     projection_ = p;
+    // An east bound west of the west bound runs east over the date line: west 160,
+    // east -150 is the section from 160 E to 150 W (east 210), not 310 degrees backwards.
+    if (east_ < west_ && west_ != 999 && east_ != 999) {
+        east_ += 360;
+        refEast_ = east_;
+    }
     lonSpan_ = east_ - west_;
     if (lonSpan_ == 0) {
         west_ = defaults_.west;

@@ -27,6 +27,9 @@ public:
 
     // Selected projection and recomputation of the derived values.
     void SetProjection(int p);
+    // The projection number alone, for a reader that sets the bounds after it; the
+    // derived values wait for SetProjection.
+    void SelectProjection(int p) { projection_ = p; }
     // Stores the bounds and picks the projection they imply (see .cpp).
     void SetMapBounds(double west, double east, double north, double south);
     void SetMapSize(int width, int height) { width_ = width; height_ = height; }

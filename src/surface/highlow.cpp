@@ -103,7 +103,12 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;
     const int count = p.TermTable.count;
+    // the stations' reports that the map shows, not a later special beside them
+    std::vector<char> superseded;
+    int total = 0, speci = 0;
+    CountMapReports(p, frame, term, false, total, speci, superseded);
     for (int i = 1; i <= count; ++i) {
+        if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 1);
         if ((i & 63) == 1) Progress(i, count);
         if (!WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
@@ -132,7 +137,7 @@ std::vector<std::string> HitListLines(TOBSPlotter& p, std::uint16_t code, const 
     const bool allTimes = term.allTimes;
     const std::string when =
         allTimes ? std::string() : DateTimeToDDMMYYhhnnss(term.term) + UTCLabel(" ", " ");
-    lines.push_back(GetLangText(7408) + " " + when + MapParamCaption(code, term.term));
+    lines.push_back(GetLangText(7408) + " " + when + HitListCaption(code, term.term));
     TOBSbuffer& h = p.Reader;
     for (int n = 0; n < list.textCount && static_cast<std::size_t>(n) < list.nodes.size(); ++n) {
         const TExtremeNode& node = list.nodes[static_cast<std::size_t>(n)];

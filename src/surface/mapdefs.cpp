@@ -247,6 +247,7 @@ bool AddMapDefinition(TBitmaps& list, const std::string& line) {
     m.east = StrToRealDef(w[3], 0);
     m.north = StrToRealDef(w[4], 0);
     m.south = StrToRealDef(w[5], 0);
+    if (m.east < m.west) m.east += 360;  // a section over the date line, as the map frame takes it
     m.projection = IntOr0(w[6]);
     // The map frame knows four projections; anything else is read like a malformed number.
     if (m.projection < kPlatt || m.projection > kPolar) m.projection = kPlatt;
@@ -608,7 +609,8 @@ void ReadMapConfig(MapSettings& s, const std::string& rawKey, const std::string&
     } else if (key == "projection") {
         // Only the four projections the frame has; another number keeps the current one.
         const int pr = IntOr0(v);
-        if (pr >= kPlatt && pr <= kPolar) frame.SetProjection(pr);
+        // The bounds may follow: FinishMapConfig computes the map once the section is read.
+        if (pr >= kPlatt && pr <= kPolar) frame.SelectProjection(pr);
     } else if (key == "center") {
         frame.setCentreMeridian(real());
     } else if (key == "autozoom") {
@@ -642,6 +644,11 @@ void ReadMapConfig(MapSettings& s, const std::string& rawKey, const std::string&
     } else if (key == "latlonformat") {
         PositionFormat = IntOr0(v);
     }
+}
+
+void FinishMapConfig(MapFrame& frame) {
+    if (frame.west() != 999 && frame.east() != 999 && frame.north() != 999 && frame.south() != 999)
+        frame.SetProjection(frame.projection());
 }
 
 void WriteMapIniSection(const MapSettings& s, std::ostream& f) {

@@ -143,6 +143,9 @@ struct MapSettings {
 };
 // One key (lower case, without "=") and its value as written.
 void ReadMapConfig(MapSettings& s, const std::string& key, const std::string& value);
+// After the section: the map frame's values for the bounds and projection read, in
+// whatever order the keys stood.
+void FinishMapConfig(MapFrame& frame);
 // The section with its header line, ending in an empty line.
 void WriteMapIniSection(const MapSettings& s, std::ostream& f);
 // The same on the run's records and the screen.

@@ -46,7 +46,11 @@ struct Layout {
     double start = 0, end = 0, span = 1;
     double lowest = 0, highest = 0, range = 1, lowestPressure = 980;
 
-    int X(double t) const { return RoundHalfEven((t - start) * (plotW - 2 * 50) / span) + left + 50; }
+    // a report of the end's hour after the end stays inside the frame on a short span
+    int X(double t) const { return std::min(RoundHalfEven((t - start) * (plotW - 2 * 50) / span) + left + 50, right - 2); }
+    // The reports drawn: those of the span and, after its end, those of the end's hour
+    // (the map shows a term's report up to hh:59).
+    bool Shows(double t) const { return t >= start - 0.001 && t < end + 1.0 / 24; }
     int TempY(double v) const { return tempBase - RoundHalfEven((v - lowest) * tempH / range); }
     int PressY(double p) const { return lowerBase - RoundHalfEven((p - lowestPressure) * lowerH / 80.0); }
     int BarY(double v) const { return RoundHalfEven(lowerH * v / 60.0) + lowerBase - lowerH; }
@@ -402,7 +406,7 @@ bool ChartKeeps(TDateTime t, int dayCount, TDateTime end) {
 double ReportingInterval(const TSeriesList& list, const Layout& L, int dayCount, TDateTime end) {
     std::vector<double> times;
     for (const TSeries& e : list.entries)
-        if (ChartKeeps(e.dateTime, dayCount, end) && e.dateTime >= L.start - 0.001 && e.dateTime <= L.end + 0.001)
+        if (ChartKeeps(e.dateTime, dayCount, end) && L.Shows(e.dateTime))
             times.push_back(e.dateTime);
     std::sort(times.begin(), times.end());
     std::vector<double> intervals;
@@ -445,7 +449,7 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
     const int stepPixels = std::max(2, L.X(L.start + step) - L.X(L.start));
     for (const TSeries& e : list.entries) {
         if (!ChartKeeps(e.dateTime, dayCount, end)) continue;
-        if (e.dateTime < L.start - 0.001 || e.dateTime > L.end + 0.001) continue;
+        if (!L.Shows(e.dateTime)) continue;
         if (!SeriesReadEntry(e, h2, openFile)) continue;
 
         if (!titled) {

@@ -409,13 +409,16 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
             }
             break;
         }
-        case 7009:
-            if (std::fabs(c.visibility) >= kMissing) break;
+        case 7009: {
+            // a visibility without a text (beyond any earthly range) is no value
+            const std::string text = ObsTextLine(c, 0, false);
+            if (std::fabs(c.visibility) >= kMissing || text.empty()) break;
             p.Colour1 = CloudCoverScaled(c);
             value = std::fabs(c.visibility);
-            p.Text1 = ObsTextLine(c, 0, false);
+            p.Text1 = text;
             if (DcbIsAutomatic(h) && WindowSwitches().automaticMarker) p.Text1 = "N" + p.Text1;
             break;
+        }
         case 7010:
             p.Text1 = TrimLeft(ObsTextLine(c, 1, false) + WeatherCodeText(c, 2));
             p.Colour1 = WeatherIconGroup(c.weatherWord);
@@ -451,7 +454,11 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
         case 7013:
         case 7014: LayerValues(p, 0); break;
         case 7015:
-        case 7016: p.Text1.clear(); break;
+        case 7016:
+            // without any cloud type there is nothing to draw: no value (an empty
+            // cover circle would read as a clear sky)
+            if (c.cloudTypes[0] < 255 || c.cloudTypes[1] < 255 || c.cloudTypes[2] < 255) p.Text1.clear();
+            break;
         case 7017:
             p.Text1 = CloudLayerEntryText(c, 1, 1);
             p.Text2 = CloudLayerEntryText(c, 2, 1);

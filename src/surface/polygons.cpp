@@ -427,14 +427,43 @@ void AdjustProjection(TPolygones& config, MapFrame& frame) {
         frame.SetProjection(IsWorldMap(config) ? kPlatt : kMercator);
 }
 
-bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& prompter, const std::string& caption) {
+namespace {
+
+// The polygon map of a folder the user chose: the one of the name in use, else its
+// first "world*" map, else its first map in name order (case-blind); empty without one.
+std::string PolygonMapInFolder(const std::string& dir, const std::string& name) {
+    std::error_code ec;
+    std::vector<std::string> maps;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (LowerAscii(e.path().extension().string()) != ".bln" || !e.is_regular_file(ec)) continue;
+        const std::string file = e.path().filename().string();
+        if (LowerAscii(file) == LowerAscii(name)) return e.path().string();
+        maps.push_back(file);
+    }
+    if (maps.empty()) return {};
+    std::sort(maps.begin(), maps.end());
+    const auto world = std::find_if(maps.begin(), maps.end(),
+                                    [](const std::string& m) { return LowerAscii(m).rfind("world", 0) == 0; });
+    return (fs::path(dir) / (world != maps.end() ? *world : maps.front())).string();
+}
+
+}  // namespace
+
+bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& prompter) {
     const fs::path oldDir = fs::path(config.polygonFile).parent_path();
-    const std::string dir = prompter.ChooseDirectory(caption, oldDir.string());
-    if (dir.empty()) return false;
-    frame.setPolygonSetChanged(true);
     const std::string name = fs::path(config.polygonFile).filename().string();
-    config.polygonFile = (fs::path(dir) / name).string();
-    config.name = name;
+    // A folder without a polygon map is refused, and the chooser asks again.
+    std::string dir = oldDir.string(), map;
+    for (;;) {
+        dir = prompter.ChooseDirectory(GetLangText(662), dir);
+        if (dir.empty()) return false;
+        map = PolygonMapInFolder(dir, name);
+        if (!map.empty()) break;
+        prompter.Message(GetLangText(8350) + "\n" + dir, platform::MessageKind::Warning);
+    }
+    frame.setPolygonSetChanged(true);
+    config.polygonFile = map;
+    config.name = fs::path(map).filename().string();
     if (fs::path(dir) != oldDir) ScanBlnFiles(config);
     return true;
 }
@@ -737,6 +766,14 @@ void DrawBaseMap(TPolygones& config, MapFrame& frame, Canvas& canvas, int penWid
             frame.NormalizeLon(lon);
             int x, y;
             frame.LatLon2XY(x, y, lon, lat);
+            if (std::abs(x) >= kUnshown || std::abs(y) >= kUnshown) {
+                // beyond the equator of a polar map: no place to draw to, clamped it
+                // would be a corner of the map (the pen goes up)
+                flush();
+                down = false;
+                prev = Point{x, y};
+                continue;
+            }
             const bool inside = frame.PointInMap(x, y, -100);
             if (!inside && down) {
                 x = std::clamp(x, ox, ox + W);

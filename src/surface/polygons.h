@@ -78,8 +78,10 @@ void DefaultMapBounds(TPolygones& config, MapFrame& frame);
 void SetMapColourMode(TPolygones& config, int mode);
 void GetMapWindowSize(const TPolygones& config, int& width, int& height);
 void ScanBlnFiles(TPolygones& config);
-// Lets the user pick the polygon directory; false on cancel (the old file stays).
-bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& prompter, const std::string& caption);
+// Lets the user pick the folder of the polygon maps, asking again while the folder
+// holds none; false on cancel (the old file stays). The file of the name in use is
+// taken, else the folder's world map or first map.
+bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& prompter);
 bool BlnFilesInArea(TPolygones& config, MapFrame& frame, double& west, double& east, double& south, double& north);
 bool IsWorldMap(const TPolygones& config);
 void MatchPolygonSetToMap(TPolygones& config, MapFrame& frame);

@@ -130,13 +130,13 @@ namespace {
 
 // Records gathered in memory and saved as a new file in one step: the old
 // file stays whole when the disk cannot take them, the reason told.
+// The path is native: a file the user named is written under that name, letter for letter.
 class DcbRecordsFile {
 public:
-    explicit DcbRecordsFile(const std::string& path) : path_(path) {}
+    explicit DcbRecordsFile(const std::string& nativePath) : path_(nativePath) {}
     void Add(const DcbRecord& r) { records_.append(reinterpret_cast<const char*>(r.data()), kDcbRecordSize1); }
     bool Save(std::string* why) {
-        const std::string native = NewNativePath(path_);
-        return platform::MakeParentFolder(native, why) && DcbSaveNewFile(native, records_, why);
+        return platform::MakeParentFolder(path_, why) && DcbSaveNewFile(path_, records_, why);
     }
 
 private:
@@ -189,7 +189,7 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
 
 int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2) {
     const std::string chosen =
-        platform::CurrentPrompter().ChooseFile("SYNOPs", NativePath(HomeDir), "DCB (*.dcb)", true, "*");
+        platform::CurrentPrompter().ChooseFileToSave("SYNOPs", NativePath(HomeDir), "DCB (*.dcb)", "dcb", "*");
     if (chosen.empty()) return -1;
     const MapFrame& frame = CurrentMap();
     double west = 0, north = 0, east = 0, south = 0;
@@ -213,7 +213,7 @@ bool CopySingleObs(TOBSPlotter& p, const std::string& termFile, std::string* why
         if (why) *why = GetLangText(6502);
         return false;
     }
-    DcbRecordsFile out(target);
+    DcbRecordsFile out(NewNativePath(target));
     out.Add(e->record);
     std::string notSaved;
     if (out.Save(&notSaved)) return true;

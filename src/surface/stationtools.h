@@ -25,7 +25,8 @@ std::string StationSearchLine(const TOBSbuffer& h);
 bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string& text, bool continueSearch,
                         bool mapAreaOnly = false);
 // Copies the reports of the term's DCB file inside [west, east) x [south, north) and within
-// the term into a new DCB file (written beside it and renamed at the end). The term file itself
+// the term into a new DCB file (written beside it and renamed at the end), the target a native
+// path taken letter for letter. The term file itself
 // is refused. Number of reports copied, or -1 (with the reason) when nothing was written.
 int ExportSynopsToFile(const TermFiles& term, const std::string& target, double west, double east,
                        double north, double south, std::string& why);

@@ -63,17 +63,86 @@ const TStationRecord* PlotterStation(const TOBSbuffer& h) {
     return &cat.Record(it->record);
 }
 
-void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, int& total, int& speci) {
+namespace {
+
+// Reports of kind 3 and 9 come every few minutes: an hourly map takes those on
+// the full hour, a map of a shorter step those within 5 minutes of its term.
+bool OutsideMinuteWindow(const TOBSbuffer& h, double term, int stepMinutes) {
+    if (!DcbIsKind3or9(h)) return false;
+    if (stepMinutes < 60) return RoundHalfEven(std::fabs(term - h.dateTime) * 1440.0) > 5;
+    return RoundHalfEven((h.dateTime - std::floor(h.dateTime)) * 1440.0) % 60 != 0;
+}
+
+}  // namespace
+
+void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, bool showMarked, int& total,
+                     int& speci, std::vector<char>& superseded) {
+    const std::int32_t count = p.TermTable.count;
+    superseded.assign(static_cast<std::size_t>(count) + 1, 0);
     total = 0;
     speci = 0;
+    const int stepMinutes = RoundHalfEven(1440.0 * Settings().timestep);
+    struct Candidate {
+        std::uint64_t station = 0;  // the identifier's characters; 0: free slot
+        long long seconds = 0;      // from the term
+        double time = 0;
+        std::int32_t index = 0;
+        bool special = false;
+    };
+    // Nearest the term; at equal distance the regular report before a special,
+    // the earlier before the later, and then the record's bytes, so that the
+    // file's order never decides.
+    const auto better = [&p](const Candidate& a, const Candidate& b) {
+        if (a.seconds != b.seconds) return a.seconds < b.seconds;
+        if (a.special != b.special) return !a.special;
+        if (a.time != b.time) return a.time < b.time;
+        return p.TermTable.entries[static_cast<std::size_t>(a.index - 1)].record <
+               p.TermTable.entries[static_cast<std::size_t>(b.index - 1)].record;
+    };
+    // each station's best report so far, by open addressing (a map redraws at every term step)
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * static_cast<std::size_t>(count)) tableSize *= 2;
+    std::vector<Candidate> best(term.allTimes ? 0 : tableSize);
     TOBSbuffer& h = p.Reader;
-    for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
-        DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const TDcbStationEntry& e = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
+        DcbSetRecord(h, e.record, 0);
+        const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
         int x = 0, y = 0;
-        frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
-        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
+        frame.LatLon2XY(x, y, lon, lat);
+        const double offset = DcbBuoyOffset(h);
+        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, offset)) continue;
         ++total;
         if (DcbIsKind6or7(h)) ++speci;
+        // all times shown: every report stands; so do those of ships and buoys (they move,
+        // and anonymous ones share a name)
+        if (best.empty() || DcbIsMobileStation(h)) continue;
+        if (e.marked && !showMarked) continue;
+        if (!DcbRecordAccepted(h) || OutsideMinuteWindow(h, term.term, stepMinutes)) continue;
+        if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") continue;
+        Candidate c;
+        c.station = 1;  // never 0, also for an empty identifier
+        for (std::size_t k = 0; k < h.identifier.size() && k < 7; ++k)
+            c.station |= static_cast<std::uint64_t>(static_cast<unsigned char>(h.identifier[k])) << (8 * (k + 1));
+        c.seconds = std::llabs(RoundHalfEven64((h.dateTime + offset - term.term) * 86400.0));
+        c.time = h.dateTime;
+        c.index = i;
+        c.special = DcbIsKind6or7(h);
+        std::size_t at = static_cast<std::size_t>((c.station * 0x9E3779B97F4A7C15ull) >> 20) & (tableSize - 1);
+        while (best[at].station != 0 && best[at].station != c.station) at = (at + 1) & (tableSize - 1);
+        Candidate& held = best[at];
+        if (held.station == 0) {
+            held = c;
+            continue;
+        }
+        // a station's later report beside its report of the term is no further station
+        --total;
+        if (better(c, held)) {
+            superseded[static_cast<std::size_t>(held.index)] = 1;
+            held = c;
+        } else {
+            superseded[static_cast<std::size_t>(i)] = 1;
+        }
     }
 }
 
@@ -410,6 +479,7 @@ struct MapPlot {
     int stepMinutes;
     bool minuteOffset;
     std::vector<char> handled;  // per station: placed or drawn once, not met again
+    const std::vector<char>& superseded;  // a station's other report is its report of the term
     int& markedCount;
     int plotted = 0;
     int stepCounter = 0;
@@ -456,14 +526,7 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     if (!DcbRecordAccepted(h) || !WithinTimeRange(m.term, h.dateTime, DcbBuoyOffset(h))) return;
     if (DcbFlagBit6(h)) p.Labels.flaggedReports = true;
     if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") return;
-    if (DcbIsKind3or9(h)) {
-        const int distance = RoundHalfEven(std::fabs(m.term.term - h.dateTime) * 1440.0);
-        if (m.stepMinutes < 60) {
-            if (distance > 5) return;
-        } else if (minute != 0) {
-            return;
-        }
-    }
+    if (OutsideMinuteWindow(h, m.term.term, m.stepMinutes)) return;
     if (p.PlotPositions.PlotPosOccupied(x, y, m.cellWidth, m.cellHeight)) return;
     DcbDecodeCloud(h);
     if (h.cloud.layerCount > 0) p.Labels.cloudLayers = true;
@@ -473,6 +536,11 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     bool listed = false;
     if (!ObsParamValue(p, m.code, m.term.term, dotSize, dir, speed, icon, value, second, styleMark,
                        colourValue, &listed))
+        return;
+    // a weather picture the set does not hold (no weather: a cover) draws nothing,
+    // so the station neither counts nor keeps its neighbours off
+    if (SurfaceCodeOf(m.code).drawing == CodeDrawing::Picture && p.Text1 != "\xB5" &&
+        (p.PictureIndex.empty() || !IconBitmapAvailable(icon, p.PictureIndex)))
         return;
     FontSpec f = m.font;
     if (styleMark == 1) f.underline = true;
@@ -518,7 +586,7 @@ bool PlotPass(MapPlot& m, int k, const std::vector<int>& ranked, int progressMax
         if (AbortFlag) return false;
         // the gauge moves every 64 steps: a repaint per station would cost more than the plot
         if ((++m.stepCounter & 63) == 1) Progress(m.stepCounter, std::max(progressMax, 1));
-        if (m.handled[static_cast<std::size_t>(i)]) continue;
+        if (m.handled[static_cast<std::size_t>(i)] || m.superseded[static_cast<std::size_t>(i)]) continue;
         if (!DcbStationTableHasKind(m.p.TermTable, i, k)) continue;
         PlotStation(m, i, firstOfPass);
     }
@@ -616,7 +684,8 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     if (p.TermTable.count == 0) return false;
 
     int total = 0, speci = 0;
-    CountMapReports(p, frame, term, total, speci);
+    std::vector<char> superseded;
+    CountMapReports(p, frame, term, showMarked, total, speci, superseded);
     markedCount = 0;
 
     const ShellSettings& s = Settings();
@@ -640,7 +709,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
     MapPlot plot{p,    canvas, frame, font, drawer, code, showMarked, cellHeight, cellWidth, term,
                  RoundHalfEven(1440.0 * s.timestep), WindowSwitches().minuteOffset,
-                 std::vector<char>(static_cast<std::size_t>(count) + 1, 0), markedCount};
+                 std::vector<char>(static_cast<std::size_t>(count) + 1, 0), superseded, markedCount};
     SetIconScale();
     const CanvasBatch batch(canvas);
     for (int k : passes.classes)

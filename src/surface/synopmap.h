@@ -105,9 +105,15 @@ void PrepareSynopTerm(TOBSPlotter& plotter, const TermFiles& term);
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
                   std::uint16_t code, const TermFiles& term);
-// The counting pass: reports inside the map and the term, and the SPECI among them.
-void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, int& total,
-                     int& speci);
+// The counting pass: the reports inside the map and the term, one per station, and
+// the SPECI among all of them. superseded (per TermTable entry, 1..count; [0]
+// unused) marks a report of a fixed station that is not the station's report of the
+// term, because another of its reports lies nearer the term (the on-the-hour one
+// before a later special), whatever the order of the file; entries that carry the
+// deleted mark take part only with showMarked. Nothing is superseded while all
+// times are shown.
+void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, bool showMarked,
+                     int& total, int& speci, std::vector<char>& superseded);
 void FreeSynopMap(TOBSPlotter& plotter);
 
 }  // namespace nv

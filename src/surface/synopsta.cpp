@@ -249,7 +249,7 @@ void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
-                        TDateTime& start, int days) {
+                        TDateTime& start, int days, TDateTime termReport) {
     BusyCursor busy;
     SeriesListClear(list);
     list.lowestPressure = 980.0;
@@ -381,7 +381,9 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
                     if (!accepted) continue;
                     if (SeriesHasDate(list, h.dateTime) || !DcbRecordAccepted(h) || h.dateTime > now + 30.0 / 1440.0)
                         continue;
-                    if (days > 1 && DateTimeToYYYYMMDDhhnn(h.dateTime).substr(10, 2) != "00") continue;
+                    if (days > 1 && DateTimeToYYYYMMDDhhnn(h.dateTime).substr(10, 2) != "00" &&
+                        std::abs(h.dateTime - termReport) >= kSameTime)
+                        continue;
                     list.cursor = list.count();  // always appended at the end
                     SeriesListAdd(list, dir, name, h.dateTime, i);
                     Progress(list.count(), progressMax);
@@ -396,7 +398,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
     SeriesSortByDate(list);
     if (SeriesSettings().writeDates) WriteSeriesDates(list);
     TClimateData& climate = ClimateData();
-    list.climateStationFound = FindClimateStation(climate, identifier, false);
+    list.climateStationFound = FindClimateStationByAnyId(climate, identifier, false);
     if (list.climateStationFound) list.climate = climate.Record;
     // every record read counts, whatever its time
     constexpr double kAll = std::numeric_limits<double>::max();

@@ -90,8 +90,10 @@ void SeriesSortByDate(TSeriesList& list);
 // Collects the station's reports of start..end (end rounded up to the next main
 // hour and returned) from the hourly files the main window's term works on
 // (its pattern, and the dated names beside its file); false when none was found.
+// The report at termReport (the one the map shows for the term) is listed whatever
+// its minute; -1 for none.
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
-                        TDateTime& start, int days);
+                        TDateTime& start, int days, TDateTime termReport = -1);
 
 // Drops the entries outside from..to (within 0.001 day) and takes the ranges from the
 // records inside: the collection reaches on to the next main hour, a series shown ends

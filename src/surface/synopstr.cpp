@@ -305,7 +305,8 @@ std::string VisUnit() { return VisUnitText(UnitSettings()); }
 std::string PrecipUnit() { return PrecipUnitText(UnitSettings()); }
 std::string SnowUnit() { return SnowUnitText(UnitSettings()); }
 std::string PressUnit() { return PressUnitText(UnitSettings()); }
-std::string TempDiffUnit() { return TempDiffUnitText(UnitSettings()); }
+// " K" as the unit panels show it; after " / " without its blank
+std::string TempDiffUnit() { return Trim(TempDiffUnitText(UnitSettings())); }
 std::string Simple(const std::string& name, const std::string& unit) { return name + " / " + unit; }
 bool InR(int c, int lo, int hi) { return c >= lo && c <= hi; }
 
@@ -331,22 +332,24 @@ std::string PrecipPeriodName() {
     }
 }
 
-std::string SurfaceCaption(int code, double term) {
-    static const int kIdentity[] = {1027, 1030, 1031, 0, 1029, 1028};
+// pressUnit: the unit the pressure values are given in (the map's, or hPa in a list).
+std::string SurfaceCaption(int code, double term, const std::string& pressUnit) {
+    static const int kIdentity[] = {1027, 1030, 1031, 164, 1029, 1028};
     const std::string heightNote = L(983) + " [1m=1" + L(984) + "]";
     const std::string qff = L(989) + " QFF/QNH";
     const std::string tenMin = "10 min-" + L(1000);
     switch (code) {
-        case 1001: case 1002: case 1003: case 1005: case 1006: return L(kIdentity[code - 1001]);
+        case 1001: case 1002: case 1003: case 1004: case 1005: case 1006: return L(kIdentity[code - 1001]);
         case 1007: return "IATA -Code, " + heightNote;
         case 1008: return "ISO " + L(1032) + "-Code, " + heightNote;
+        case 1009: return L(169);
         case 1011: return L(1036) + " / JJMM";
         case 1012: return L(1037) + " / MMTT";
         case 1013: return L(1038) + " / hh:mm";
         case 1021: return L(1035);
         case 1022: return L(1033) + " / hft MSL";
         case 1023: return L(1034);
-        case 1024: return HeightUnitText();
+        case 1024: return Simple(L(1033), HeightUnitText());
         case 2011: return L(1140) + " / dm, " + L(1143) + " [sec] [~ " + L(1145) + "]";
         case 2012: return L(1141) + " / dm, " + L(1143) + " [sec] [~ " + L(1146) + " > " + L(1147) + "] " + L(1148);
         case 2013: return L(1142) + " / dm, " + L(1144) + " [sec]";
@@ -357,13 +360,13 @@ std::string SurfaceCaption(int code, double term) {
         case 3001: return Simple(tenMin, WindUnit());
         case 3002: return tenMin + ", " + L(1045) + " " + L(1046) + " / kt";
         case 3003: return tenMin + " / kt";
-        case 4001: return "gpm 700 hPa";
-        case 4002: return "gpm 850 hPa";
-        case 4011: return Simple(qff, PressUnit());
-        case 4013: return Simple(L(990) + " QFE", PressUnit());
-        case 4014: return Simple(L(991) + " QNH", PressUnit());
+        case 4001: return Simple(L(187), "gpm");
+        case 4002: return Simple(L(188), "gpm");
+        case 4011: return Simple(qff, pressUnit);
+        case 4013: return Simple(L(990) + " QFE", pressUnit);
+        case 4014: return Simple(L(991) + " QNH", pressUnit);
         case 4015: return qff + ", " + L(1039) + " coded, " + L(1040) + " / hPa/10 / 3";
-        case 4016: return L(1012) + " " + L(1093);
+        case 4016: return Simple(L(1012) + " " + L(1093), pressUnit);
         case 4017: return Simple(L(1012) + " " + L(1094), WindUnit());
         case 4021: case 4023: case 4024: return L(1041) + " " + L(1042) + " / hPa/10 / 3";
         case 4022: return L(1043) + " appp / hPa/10, " + L(1044);
@@ -383,7 +386,7 @@ std::string SurfaceCaption(int code, double term) {
         case 5005: return L(1021) + " / \xB0" "Celsius";
         case 5006: return Simple(L(1091), TempUnit());
         case 5007: return Simple(L(1092), TempUnit());
-        case 5008: return L(1095);
+        case 5008: return Simple(L(1095), TempUnit());
         case 5010:
         case 5011:
             return Simple(ExtremePeriodWord(term) + L(code == 5010 ? 1015 : 1016), TempUnit());
@@ -391,8 +394,9 @@ std::string SurfaceCaption(int code, double term) {
             return Simple((ExtremePeriodWord(term) == "15h-" ? "15h-" : "12h-") + L(1016) + " 5 cm ",
                           TempUnit());
         case 5025: return L(1062);
-        case 5026: return L(1063);
-        case 5027: return L(1064) + " 1.2\xB0" "C / ";
+        // the stations' elevations, in metres whatever the height unit
+        case 5026: return Simple(L(1063), MetresAboveSeaText());
+        case 5027: return Simple(L(1064), MetresAboveSeaText());
         case 5037: return Simple(L(1010), TempUnit()) + " +5cm / -5cm ";
         case 5038: return Simple(L(1050), TempUnit());
         case 5039: return L(1048) + " " + L(1049) + " / cm ( _ )";
@@ -400,9 +404,10 @@ std::string SurfaceCaption(int code, double term) {
         case 5041: return L(1054) + " / Kelvin";
         case 5042: return Simple(L(1022) + " 5cm - 2m ", TempDiffUnit());
         case 5043: return Simple(L(1061), TempUnit());
-        case 5044: return L(Settings().timestep >= 1.0 ? 1008 : 1009);
-        case 5050: return Simple(L(1105), TempUnit()) + " Maximum - ";
-        case 5051: return Simple(L(1104), TempUnit()) + " Minimum - ";
+        case 5044: return Simple(L(Settings().timestep >= 1.0 ? 1008 : 1009), TempDiffUnit());
+        // the term's extreme less the month's mean extreme of the climate file
+        case 5050: return Simple(L(236), TempDiffUnit());
+        case 5051: return Simple(L(237), TempDiffUnit());
         case 5052: case 5053: return L(1022) + " " + L(code == 5052 ? 1136 : 1137) + " / Kelvin";
         case 5060: return L(1055) + " / %";
         case 6001: return "COLOR STATE  MIN(Vis,Cig)";
@@ -410,7 +415,7 @@ std::string SurfaceCaption(int code, double term) {
         case 6003: return " Ceiling / hft GND COLOR STATE";
         case 6004: return L(1014);
         case 6005: return L(1014) + " Cig/Vis";
-        case 6006: return L(1014) + ", " + L(1102) + " Ceiling/hft REF  GAFOR-";
+        case 6006: return Simple(L(1014) + ", " + L(1102), "hft REF");
         case 7002: return L(1087) + " " + L(1088) + " " + L(1089) + " " + L(1090) + " / " + TempUnit();
         case 7006: return L(1076) + " CL/CM";
         case 7009: return L(1065) + " / " + VisUnit() + " GAFOR";
@@ -418,7 +423,7 @@ std::string SurfaceCaption(int code, double term) {
         case 7011: return "Ceiling / hft GND";
         case 7012: return "Ceiling / hft MSL, " + L(1077);
         case 7013: return L(1070) + " " + L(1071) + " / hft GND";
-        case 7014: return L(1072) + " " + L(1073) + " < 10.000 ft GND";
+        case 7014: return L(1072) + " " + L(1073) + " < 10.000 ft GND / hft";
         case 7015: return L(1074) + " CL CM CH";
         case 7016: return L(1075) + " CL CM CH";
         case 7017: return L(1078) + " " + L(1079) + " / 100m NN";
@@ -459,14 +464,8 @@ std::string SurfaceCaption(int code, double term) {
     if (InR(code, 7003, 7005)) return L(1083);
     if (code == 7007) return L(1086);
     if (code == 7008) return L(1100) + " " + L(1101);
-    if (InR(code, 8001, 8017)) {
-        static const char* const kPeriods[] = {" 6 ", " 12 ", " 24 "};
-        std::string s = L(1153 + (code - 8001) % 3) + kPeriods[(code - 8001) % 3] + L(1156 + std::min(code - 8001, 22));
-        if (code <= 8003) s += " / kt" + std::string(code == 8001 ? " >25" : code == 8002 ? " >40" : " >55");
-        else if (InR(code, 8012, 8014)) s += code == 8012 ? " >0.0mm" : code == 8013 ? " >2.0mm" : " >5.0mm";
-        else if (InR(code, 8015, 8017)) s += std::string(" Rel.") + (code == 8015 ? " >0%" : code == 8016 ? " >30%" : " >60%");
-        return s;
-    }
+    // the forecast probability of the event the menu item names, in per cent
+    if (InR(code, 8001, 8017)) return Simple(L(8050) + ": " + L(271 + code - 8001), "%");
     const std::string difference = L(986) + " - " + L(987);
     if (InR(code, 8101, 8103)) return Simple(difference + ", " + L(1002), TempDiffUnit());
     if (code == 8104) return Simple(difference + ", " + tenMin, WindUnit());
@@ -500,18 +499,30 @@ std::string SurfaceCaption(int code, double term) {
         const int k = (code - 9201) % 3;
         const std::string name = k == 1 ? L(1129) + " " + L(1130) : k == 0 ? L(1131) + " " + L(1132) : L(1133);
         const int first = code <= 9203 ? 1018 : code <= 9206 ? 1019 : 1020;
-        return L(first) + " " + name + " / J/cm²";
+        return L(first) + " " + name + " / J/cm\xB2";
     }
     return {};
 }
 
 }  // namespace
 
-std::string MapParamCaption(int code, double term) {
-    std::string caption = SurfaceCaption(code, term);
+namespace {
+
+std::string FinishedCaption(std::string caption) {
     if (caption.empty() || caption[0] != ' ') caption = " " + caption;
     if (WindowSwitches().mslNote) caption += " (" + L(1179) + " MSL)";
     return caption;
+}
+
+}  // namespace
+
+std::string MapParamCaption(int code, double term) { return FinishedCaption(SurfaceCaption(code, term, PressUnit())); }
+
+std::string HitListCaption(int code, double term) {
+    // The pressure codes rank the pressure in hPa, whatever form the map prints it in;
+    // 4015 ranks its QFF/QNH.
+    if (InR(code, 4011, 4015)) return FinishedCaption(SurfaceCaption(code == 4015 ? 4011 : code, term, "hPa"));
+    return MapParamCaption(code, term);
 }
 
 std::string UpperAirParamCaption(int code) {

@@ -62,6 +62,8 @@ std::string ByteToStrOrSlash(std::uint8_t b);
 
 // term: the extreme codes name their period by the term's hour.
 std::string MapParamCaption(int code, double term);
+// The caption over a hit list: the map's, with the unit its listed values are in.
+std::string HitListCaption(int code, double term);
 std::string UpperAirParamCaption(int code);
 void MapLegendText(int code, TDisplayForm& window);
 

@@ -253,6 +253,23 @@ std::vector<int> BatchEvaluationCodes(const std::string& k) {
     return codes;
 }
 
+std::string BatchEvaluationProblem(const std::string& k) {
+    std::size_t start = 0;
+    while (start < k.size()) {
+        const std::size_t comma = std::min(k.find(',', start), k.size());
+        std::string field = k.substr(start, comma - start);
+        if (field.empty()) return "empty field in -K " + k;
+        // the report's sections, the complete report above 99 and the
+        // evaluations the diagram shows
+        const std::vector<int> codes = BatchEvaluationCodes(field);
+        const int code = codes.empty() ? -1 : codes.front();
+        if (code < 0 || (code > 12 && code != 16 && code < 100))
+            return "unknown evaluation \"" + field + "\" in -K (known: 0 to 12, 16, 100 and above, C, W, T)";
+        start = comma + 1;
+    }
+    return {};
+}
+
 int BatchHeaderMode(int index, const std::string& h) {
     if (index > 0) return 0;
     return Upper(h) == "OFF" ? -1 : 1;
@@ -325,6 +342,8 @@ bool ResolveJobFiles(BatchRun& run, const TlogpJob& job, const std::string& numb
         ++run.result.failed;
         return false;
     };
+    // an evaluation the job cannot run is not left out quietly
+    if (const std::string why = BatchEvaluationProblem(job.K); !why.empty()) return refuse(why);
     f.temp = BatchTempFileOf(job.I, job.T, run.setup.archivePattern);
     if (!f.temp.file.refused.empty()) return refuse(f.temp.file.refused);
     f.wantText = !job.K.empty() || !job.V.empty();
@@ -349,23 +368,33 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
     const std::string key = station + " " + when;
     bool found = false;
     std::string why;
+    // What the job line names comes first: a name without a term names no file.
     if (const auto known = run.missing.find(key); known != run.missing.end()) {
         why = known->second;
-    } else if (!QFileInfo::exists(QString::fromStdString(temp.file.path))) {
-        why = GetLangText(7620) + " " + temp.file.path;
     } else if (station.empty()) {
         why = GetLangText(7622);
     } else if (term <= 0) {
         why = GetLangText(7623) + " " + temp.name;
+    } else if (!QFileInfo::exists(QString::fromStdString(temp.file.path))) {
+        why = GetLangText(7620) + " " + temp.file.path;
     } else {
         ++run.result.searches;
         found = DiagramLoadTemp(run.diagram, key, temp.file.path);
-        why = GetLangText(7621) + " " + temp.file.path;
+        // a folder, a pipe or a file too large cannot be read: say which
+        const std::string problem = found ? std::string() : DataFileProblemOfPath(temp.file.path);
+        why = problem.empty() ? GetLangText(7621) + " " + temp.file.path : temp.file.path + ": " + problem;
     }
     if (!found) {
         run.missing.emplace(key, why);
         run.Progress(key + " UTC  missing (" + why + ")");
         ++run.result.failed;
+        return nullptr;
+    }
+    // A sounding without any level has nothing to evaluate or draw.
+    if (const TTemp& t = DiagramSlot(run.diagram, run.diagram.current); t.LevelCount < 1 && t.WindCount < 1) {
+        run.Progress(key + " UTC  no levels (" + temp.file.path + ")");
+        ++run.result.failed;
+        DiagramClearSoundings(run.diagram);
         return nullptr;
     }
     const std::string okLine = key + " UTC  OK";

@@ -56,6 +56,11 @@ bool BatchToPrinter(const std::string& p);
 // The codes of a "-K" list as they are passed to the report: numbers, "C" 100,
 // "W" 101, "T" 102, anything else -1, after which the list ends; an empty field ends it too.
 std::vector<int> BatchEvaluationCodes(const std::string& k);
+// Why a "-K" list is refused: a field that names no evaluation (neither a
+// number nor "C", "W" or "T"; a number that is neither a section of the report
+// nor one the diagram shows) or an empty field before others. Empty when every
+// field names one.
+std::string BatchEvaluationProblem(const std::string& k);
 // Header mode of the index-th code (0-based): -1 / 1 for the first ("-H off"
 // or not), 0 for all later ones.
 int BatchHeaderMode(int index, const std::string& h);

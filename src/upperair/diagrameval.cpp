@@ -123,6 +123,9 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         profile = 7;
         return EvaluationAction::Profile;
     case 15:
+        // the report once here; the profile only draws
+        if (writeText)
+            for (TTemp* t : held) CloudLayersText(*t, mode);
         profile = 15;
         return EvaluationAction::Profile;
     case 100:

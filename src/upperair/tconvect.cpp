@@ -20,6 +20,7 @@
 #include "platform/canvas.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"
+#include "upperair/tclouds.h"
 #include "upperair/tconvchart.h"
 
 namespace nv {
@@ -313,6 +314,14 @@ bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int 
     return true;
 }
 
+bool FreeParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0) {
+    t.CloudTexts[0] = TCloudTextBlock{};
+    double top = 0;
+    if (!ParcelAscent(t, canvas, mode, p0, t0, 1, top, true)) return false;
+    CapeText(t, 1);
+    return true;
+}
+
 bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc) {
     int bracket = 0;
     for (int i = 2; i <= t.LevelCount && bracket == 0; ++i)
@@ -412,7 +421,7 @@ void AssignCumulusPictures(std::vector<TThermalEntry>& entries, int cls) {
 struct Heating {
     double ts = 0;       // the ground temperature of the ascent
     double eDay = 0;     // the day's energy (J/m2)
-    double sun = 0;      // the sunshine factor (%)
+    double sun = 0;      // the insolation (%) the heating starts from
     bool haveSunrise = false;
     double tRise = 0, half = 0, tNoon = 0, tObs = 0;
     double p1 = 0;       // the ground pressure
@@ -425,8 +434,8 @@ struct Heating {
     int m = 1;
 };
 
-// The heating of t's ground (h.ts set); 0, or the number of the text that says
-// why there is no forecast.
+// The heating of t's ground (h.ts and the insolation h.sun set); 0, or the
+// number of the text that says why there is no forecast.
 int HeatTheGround(const TTemp& t, Heating& h) {
     const bool haveLat = std::fabs(t.Lat) <= 90.0;
     const bool south = haveLat && t.Lat < 0;
@@ -461,7 +470,6 @@ int HeatTheGround(const TTemp& t, Heating& h) {
     if (tObs >= tEnd) return 1669;
     auto S = [&](double x) { return kHeatingPi * (x - tRise) / (2 * half); };
     const double k = h.eDay / (1 - std::cos(S(tEnd)));
-    h.sun = t.SunshineFactor;
     const double sun = h.sun;
     const double eAvail = sun * k * (std::cos(S(tObs)) - std::cos(S(tEnd))) / 100;
     const double p1 = GetLevelPressure(t, 1);
@@ -661,8 +669,9 @@ void ThermalPart(TDisplayForm& w, TTemp& t, int mode, int trigger, TConvectionRu
 }
 
 // Closing texts: when the convection starts (or why not), and the day's energy.
-void ClosingTexts(TDisplayForm& w, const TTemp& t, const Heating& h, int trigger) {
+void ClosingTexts(TDisplayForm& w, const TTemp& t, const Heating& h, int trigger, const std::string& why) {
     const double tc = t.CloudTexts[0].ConvectionTemp;
+    const std::string percent = Trim(Real2Str(h.sun, 3, 0)) + " %", reason = " (" + why + ")";
     if (!t.ConvectionRemark.empty()) {
         w.StoreText(Trim(GetLangText(1688)) + ": ", kBlack);
         w.SetFontStyle(fsBold);
@@ -680,14 +689,38 @@ void ClosingTexts(TDisplayForm& w, const TTemp& t, const Heating& h, int trigger
         const double summer = DailyEnergyFit(kDayAngle * (t.Lat < 0 ? 353 : 172), t.Lat < 0);
         w.StoreText(Trim(GetLangText(1693)) + ": ", kBlack);
         w.SetFontStyle(fsBold);
-        w.AppendText(Trim(Real2Str(100 * h.eDay / summer, 3, 0)) + " % " + GetLangText(6109) + ", " +
-                         Trim(Real2Str(h.sun, 3, 0)) + " % GOLD",
+        w.AppendText(Trim(Real2Str(100 * h.eDay / summer, 3, 0)) + " % " + GetLangText(6109) + ", " + percent +
+                         " GOLD" + reason,
                      kGreen);
+        w.SetFontStyle(0);
+    } else {
+        // no share of the summer maximum here, but the insolation used is told all the same
+        w.StoreText(GetLangText(kInsolationLabelText) + ": ", kBlack);
+        w.SetFontStyle(fsBold);
+        w.AppendText(percent + reason, kGreen);
         w.SetFontStyle(0);
     }
 }
 
 }  // namespace
+
+int HeatingInsolation(TTemp& t, std::string* why) {
+    const int given = std::clamp(t.InsolationPercent, 0, 100);
+    int percent = given, text = given < 100 ? kInsolationGivenText : kInsolationFullText;
+    std::string clouds;
+    if (t.UseStratiformClouds) {
+        CloudLayersText(t, 3);  // diagnosed once per sounding, silently
+        if (t.SunshineFactor < given) {
+            percent = std::max(0, t.SunshineFactor);
+            text = kInsolationCloudsText;
+            clouds = Trim(t.CloudText);
+        } else if (given == 100) {
+            text = kInsolationNoCloudsText;
+        }
+    }
+    if (why) *why = GetLangText(text) + (clouds.empty() ? "" : " " + clouds);
+    return percent;
+}
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     // The heating starts from the ground: without it there is no forecast.
@@ -709,6 +742,8 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
         t.ForecastMaxTemp = t.SunValue3;
         return false;
     }
+    std::string insolationWhy;
+    h.sun = HeatingInsolation(t, &insolationWhy);
     if (const int why = HeatTheGround(t, h); why != 0) {
         ForecastText(mode, GetLangText(why), kRed);
         t.ForecastMaxTemp = h.ts;
@@ -739,7 +774,7 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     WriteTableLines(w, t, tb, report);
     if (code == 132 && t.CloudTexts[0].ConvectionTemp <= 90 && run.Entries.size() < kMaxThermalEntries)
         ThermalPart(w, t, mode, trigger, run, tb, startBlank, report);
-    if (report) ClosingTexts(w, t, h, trigger);
+    if (report) ClosingTexts(w, t, h, trigger, insolationWhy);
     if (mode == 1 && IsInteractive()) ConvectionChart();
     run.Sounding = nullptr;
     return true;
@@ -761,10 +796,9 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     const int n = passes <= 1 ? 1 : 2;
     ConvectionForecast(t, nullptr, 3, 0);
     const double tmax = t.ForecastMaxTemp;
-    for (TCloudTextBlock& b : t.CloudTexts) {
-        b.ConvectionTemp = 99.0;
-        b.Cape = 0;
-    }
+    // Each run reports only what its own parcels give: nothing of an earlier
+    // evaluation (a free-convection parcel, say) stays in the blocks.
+    for (TCloudTextBlock& b : t.CloudTexts) b = TCloudTextBlock{};
     const double p1 = GetLevelPressure(t, 1), t1 = GetLevelTemp(t, 1);
     // The ground's dew point is the sounding's own unless the user gave one for
     // this evaluation (the diagram window's panel, the sounding tool's option).

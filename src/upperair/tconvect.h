@@ -51,6 +51,11 @@ void HailSizeTexts(TTemp& t, int k, double p0, double pOld, double tkOld, double
 bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int k, double& topFt,
                   bool accumulate);
 
+// A parcel of its own from (p0 hPa, t0 degC) in block 1, emptied first, and
+// its report (CapeText of block 1); the level of free convection and the
+// point the user marks. False when p0 lies outside the sounding (no report).
+bool FreeParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0);
+
 // The convective condensation level (pc hPa, tc degC) of air with the mixing
 // ratio r (kg/kg): the first level whose saturation mixing ratio is below r
 // brackets it, ten halvings narrow it (the last midpoint stands). False when none.
@@ -62,6 +67,14 @@ bool SuperadiabaticBelow700(const TTemp& t);
 // Where the dry adiabat of the surface temperature tk (K) meets the sounding:
 // n is the first level (2 .. LevelCount - 1) above it, 0 for none.
 void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n);
+
+// The insolation (%) the heating forecast uses: the sounding's given one (full
+// sunshine unless the user gave less), lowered to what the diagnosed cloud
+// layers let through only when the user asked for the stratiform clouds; why
+// (when given) receives the reason in words.
+int HeatingInsolation(TTemp& t, std::string* why = nullptr);
+inline constexpr int kInsolationFullText = 8100, kInsolationGivenText = 8101, kInsolationCloudsText = 8102,
+                     kInsolationNoCloudsText = 8103, kInsolationLabelText = 8104;
 
 // Daytime heating forecast: the maximum temperature whose dry adiabat
 // encloses the day's solar energy (ForecastMaxTemp). Mode 3 writes nothing;

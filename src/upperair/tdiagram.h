@@ -144,8 +144,11 @@ void CopySoundingHeader(TTemp& dst, const TTemp& src);
 // The current sounding lifted by a layer whose lift peaks at pMax with dpMax
 // hPa; false when three slots are held or the lift cannot be formed.
 bool DiagramLiftSounding(TTempDiagram& d, double dpMax, double pMax);
-// The current sounding changed by six hours of thermal advection from its winds.
+// The current sounding changed by six hours of thermal advection from its winds,
+// headed by language text kAdvectionHeaderText before the source's header; its
+// heights are the station's (its lowest level lies above the ground).
 bool DiagramAdvectionSounding(TTempDiagram& d);
+inline constexpr int kAdvectionHeaderText = 8105;
 
 // ---- Profiles -------------------------------------------------------------------------
 

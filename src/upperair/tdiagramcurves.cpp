@@ -351,13 +351,15 @@ void CopySoundingHeader(TTemp& dst, const TTemp& src) {
 namespace {
 
 // The next free slot after a derived sounding was built into it. Derived from
-// a sounding that lies aloft, its heights start at the source's height of its
-// first level, so that it lies aloft as well.
-void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header, const TTemp& source) {
+// a sounding that lies aloft, or starting above the source's ground (aloft),
+// its heights start at the source's height of its first level, so that it
+// keeps the station's ground.
+void AdoptDerived(TTempDiagram& d, TTemp& t, const std::string& header, const TTemp& source, bool aloft = false) {
     t.Header = header.substr(0, 74);
     ComputeSoundingHeights(t);
     double z = 0;
-    if (!SoundingHasGround(source) && t.LevelCount > 0 && HeightAtPressure(source, z, GetLevelPressure(t, 1)))
+    if ((aloft || !SoundingHasGround(source)) && t.LevelCount > 0 &&
+        HeightAtPressure(source, z, GetLevelPressure(t, 1)))
         for (std::int32_t& h : t.Height) h += RoundHalfEven(z - t.Elevation, 0);
     ++d.count;
     ListDiagramSounding(t.Header, source.FileName.Path());
@@ -439,7 +441,9 @@ bool DiagramAdvectionSounding(TTempDiagram& d) {
     CopySoundingHeader(adv, src);
     TTemp& slot = DiagramSlot(d, d.count + 1);
     slot = std::move(adv);
-    AdoptDerived(d, slot, src.Header, src);
+    // Its levels lie between the wind levels, the lowest above the ground; its
+    // header says it is derived, so that no text passes it for the observed one.
+    AdoptDerived(d, slot, GetLangText(kAdvectionHeaderText) + " " + src.Header, src, true);
     return true;
 }
 
@@ -786,7 +790,9 @@ void DiagramStratusAnalysis(TTempDiagram& d, Canvas& c) {
     const int width = d.W;
     for (int k = 1; k <= std::min(d.count, 3); ++k) {
         TTemp& t = DiagramSlot(d, k);
-        CloudLayersText(t, 1);
+        // Drawing writes no text: every redraw of the profile (and each page
+        // printed) would add the report again. The evaluation writes it once.
+        CloudLayersText(t, 3);
         int x1, x2;
         if (!small) {
             const int w = c.TextWidth("00000000000");

@@ -273,11 +273,13 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
     auto shows = [](const std::string& text, int dir, int speed) {
         return !Trim(text).empty() || (dir < 361 && speed > 0 && speed != 9999);
     };
+    // the index drawn; false when its input is missing
     auto rated = [&](void (*f)(const TTemp&, Rgb&, std::string&, std::string&)) {
         Rgb col = Slot(2);
         std::string rating, value;
         f(t, col, rating, value);
         symbol(value, Bgr(col), ud, us);
+        return value != kMissingIndexValue;
     };
     switch (code) {
         case 0: TextAtLatLon(c, frame, "T", p2, lon, lat, bg); return true;
@@ -339,10 +341,10 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             return shows(s, t.MaxWindDir, t.MaxWindSpeed);
         }
         case 144: symbol("", p2, t.MaxWindDir, t.MaxWindSpeed); return shows("", t.MaxWindDir, t.MaxWindSpeed);
-        case 161: rated(TotalTotalsText); return true;
-        case 162: rated(KOIndexText); return true;
-        case 163: rated(DarkowIndexText); return true;
-        case 165: rated(ShowalterText); return true;
+        case 161: return rated(TotalTotalsText);
+        case 162: return rated(KOIndexText);
+        case 163: return rated(DarkowIndexText);
+        case 165: return rated(ShowalterText);
         case 164: {
             Rgb col;
             const std::string s = ShearT850T500Text(t, col);
@@ -356,10 +358,15 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             t.MixingHeightPercent = 10;
             Rgb col = Slot(2);
             std::string rating, value;
-            (code == 167 ? CapeClass : UpdraftSpeedText)(t, col, rating, value);
-            if (code == 167) symbol(value, Bgr(col), ud, us);
-            else TextAtLatLon(c, frame, value, Bgr(col), lon, lat, bg);
-            return true;
+            const double cape = SoundingCape(t);
+            if (code == 167) {
+                CapeClassOf(cape, col, rating, value);
+                symbol(value, Bgr(col), ud, us);
+            } else {
+                UpdraftSpeedOf(cape, col, value);
+                TextAtLatLon(c, frame, value, Bgr(col), lon, lat, bg);
+            }
+            return cape != kMissingCape;
         }
         case 169: {
             if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return false;

@@ -466,9 +466,7 @@ void LfcText(TTemp& t, Canvas* canvas, int mode) {
         canvas->LineTo(x, y);
         canvas->Ellipse(x - 3, y - 3, x + 4, y + 4);
     }
-    double top = 0;
-    ParcelAscent(t, canvas, mode, p, tp, 1, top, true);
-    CapeText(t, 1);
+    FreeParcelAscent(t, canvas, mode, p, tp);
 }
 
 // ---- Sun times ------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ bool HaveAll(const TTemp& t) {
     return HaveTd(t, k850) && HaveTd(t, k700) && HaveTd(t, k500);
 }
 
-const std::string kNoValue = " /";
+const std::string kNoValue = kMissingIndexValue;
 
 std::string Value(double v) { return Real2Str(v, 2, 0); }
 
@@ -183,25 +183,21 @@ void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& v
     rating = GetLangText(text) + " " + GetLangText(1623);
 }
 
-namespace {
-
-double RatedCape(TTemp& t) {
+double SoundingCape(TTemp& t) {
+    // both parcels start at the ground
+    if (!SoundingHasGround(t)) return kMissingCape;
     CloudLayersText(t, 3);
     FreezingLevelsText(t, 3);
-    ThunderstormForecast(t, nullptr, 3, 1);
+    if (!ThunderstormForecast(t, nullptr, 3, 1)) return kMissingCape;
     return t.CloudTexts[0].Cape;
 }
 
-}  // namespace
-
-// Without the ground there is no parcel and no CAPE: value and rating stay empty.
-void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
-    if (!SoundingHasGround(t)) {
+void CapeClassOf(double raw, Rgb& color, std::string& rating, std::string& value) {
+    if (raw == kMissingCape) {
         rating.clear();
         value.clear();
         return;
     }
-    const double raw = RatedCape(t);
     value = raw > 10 ? std::to_string(RoundHalfEven(raw / 10.0, 0) * 10) : std::string();
     const double cape = value.empty() ? raw : Printed(value);
     if (cape < 100) rating = "Stable", color = RatingColor1();
@@ -211,16 +207,23 @@ void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
     else rating = "Extremely Unstable", color = RatingColor5();
 }
 
-void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
-    (void)rating;
-    if (!SoundingHasGround(t)) {
+void UpdraftSpeedOf(double raw, Rgb& color, std::string& value) {
+    if (raw == kMissingCape) {
         value.clear();
         return;
     }
-    const double cape = std::max(0.0, RatedCape(t));
-    const int w = RoundHalfEven(std::sqrt(2 * cape) / 0.5147, 0);
+    const int w = RoundHalfEven(std::sqrt(2 * std::max(0.0, raw)) / 0.5147, 0);
     color = WindSpeedColor(w);
     value = w < 22 ? std::string() : std::to_string(w);
+}
+
+void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
+    CapeClassOf(SoundingCape(t), color, rating, value);
+}
+
+void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& value) {
+    (void)rating;
+    UpdraftSpeedOf(SoundingCape(t), color, value);
 }
 
 // ---- Wind shear ----------------------------------------------------------------------------

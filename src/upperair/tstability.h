@@ -10,6 +10,9 @@
 
 namespace nv {
 
+// The value text of an index whose input is missing.
+inline constexpr const char* kMissingIndexValue = " /";
+
 // Each index gives the rating colour, the rating text and the value text; a
 // missing input (also a missing dew point) gives the value " /" and leaves
 // colour and rating as they were. Each needs only its own levels, and each is
@@ -22,10 +25,17 @@ void SteinbeckText(const TTemp& t, Rgb& color, std::string& rating, std::string&
 void SIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value);
 // These two run the cloud diagnosis, the freezing levels and the thunderstorm
-// analysis silently first, then rate the conditional CCL CAPE of block 1; a
-// sounding without its ground level gives empty texts.
+// analysis silently first (SoundingCape), then rate the conditional CCL CAPE of
+// block 1; a sounding without a CAPE gives empty texts.
 void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& value);
+// The conditional CCL CAPE (J/kg) the two rate; kMissingCape without a parcel
+// from the ground (no ground level, no dew point there).
+inline constexpr double kMissingCape = 9999.0;
+double SoundingCape(TTemp& t);
+// The two ratings of a CAPE value; kMissingCape leaves the texts empty.
+void CapeClassOf(double cape, Rgb& color, std::string& rating, std::string& value);
+void UpdraftSpeedOf(double cape, Rgb& color, std::string& value);
 
 // Showalter index itself; 9999 when an input is missing.
 double ShowalterIndex(const TTemp& t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "archive/decodelog.h"
 #include "archive/fm35d0.h"
@@ -170,6 +171,11 @@ constexpr int kDewpointBelowBounds = 7605;
 constexpr int kRepeatedPressure = 7606;
 constexpr int kCutLastLine = 7607;
 constexpr int kBelowGround = 7608;
+constexpr int kHeightContradicts = 8150;
+constexpr int kTempContradicts = 8151;
+constexpr int kLevelContradicts = 8152;
+constexpr int kMoreWords = 8153;
+constexpr int kPressureNotPlain = 8154;
 
 // Reasons that still store the level (its dew point noted).
 bool LevelKept(int reason) {
@@ -183,6 +189,33 @@ int Refuse(int reason, std::string word, std::string& fault) {
 }
 
 bool Within(double v, double low, double high) { return v >= low && v <= high; }
+
+// A line's text for the log: its words, at most 40 characters.
+std::string LoggedLine(const std::string& line) {
+    std::string s = Trim(line);
+    std::replace(s.begin(), s.end(), '\t', ' ');
+    return s.substr(0, 40);
+}
+
+// A pressure as level lines write it: digits with at most one point, no sign
+// and no exponent.
+bool PlainPressureWord(const std::string& w) {
+    bool digit = false;
+    int points = 0;
+    for (char c : w) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.') ++points;
+        else return false;
+    }
+    return digit && points <= 1;
+}
+
+// Half a unit of the last digit a number is written with.
+double WrittenStep(const std::string& word) {
+    const std::size_t point = word.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : std::min<std::size_t>(word.size() - point - 1, 6);
+    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
+}
 
 // Height of stored level i from the level below it, as the reader integrates it.
 double IntegratedHeight(const TTemp& t, int i) {
@@ -200,7 +233,9 @@ double LowestLevelHeight(const TTemp& t, double p) {
 struct LevelSource {
     bool integrated = false;  // height from the reader, not from the file
     double pressure = 0;      // as written
+    double pressureStep = 0.5;  // half a unit of its last written digit
     std::string word;         // the pressure word
+    std::string heightWord, tempWord;
     std::int64_t position = 0;  // of its line
 };
 
@@ -209,12 +244,15 @@ struct LevelSource {
 int ReadTempLevelLine(TTemp& t, const std::string& line, int n, LevelSource& src, std::string& fault) {
     const std::vector<std::string> w = Words(line);
     if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
+    // A blank or tab too many splits a value in two: no word of such a line can be trusted.
+    if (w.size() > 4) return Refuse(kMoreWords, LoggedLine(line), fault);
     double p = 0, z = 0, temp = 0, td = 0;
     const auto need = [&](const std::string& word, double& v) {
         const Word k = LevelWord(word, v);
         return k == Word::Number ? kStored : k == Word::Slash ? kMissingValue : kUnreadableWord;
     };
     if (const int r = need(w[0], p)) return Refuse(r, w[0], fault);
+    if (!PlainPressureWord(w[0])) return Refuse(kPressureNotPlain, w[0], fault);
     if (!Within(p, kMinPressureHpa, kMaxPressureHpa)) return Refuse(kPressureBounds, w[0], fault);
     const bool withHeight = w.size() >= 4;
     bool integrate = true;
@@ -267,7 +305,10 @@ int ReadTempLevelLine(TTemp& t, const std::string& line, int n, LevelSource& src
     t.HeightCount = t.LevelCount;
     src.integrated = integrate;
     src.pressure = p;
+    src.pressureStep = WrittenStep(w[0]);
     src.word = w[0];
+    if (withHeight) src.heightWord = w[1];
+    src.tempWord = tw;
     return reason;
 }
 
@@ -278,6 +319,7 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::str
     dropped = false;
     const std::vector<std::string> w = Words(line);
     if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
+    if (w.size() > 3) return Refuse(kMoreWords, LoggedLine(line), fault);
     double p = 0, dir = 0, speed = 0;
     if (w[0][0] == 'G' || w[0][0] == 'g') {
         double z = 0;
@@ -288,6 +330,8 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::str
         return Refuse(kMissingValue, w[0], fault);
     } else if (!TempLevelNumber(w[0], p)) {
         return Refuse(kUnreadableWord, w[0], fault);
+    } else if (!PlainPressureWord(w[0])) {
+        return Refuse(kPressureNotPlain, w[0], fault);
     }
     if (!Within(p, kMinPressureHpa, kMaxPressureHpa)) return Refuse(kPressureBounds, w[0], fault);
     for (std::size_t i : {std::size_t{1}, std::size_t{2}}) {
@@ -332,7 +376,8 @@ void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t positio
 
 // The order that puts the levels in falling pressure, keeping levels of equal
 // pressure as they came; empty when they already are in that order.
-std::vector<std::size_t> PressureOrder(const TLevelList& pressures) {
+template <typename Pressures>
+std::vector<std::size_t> PressureOrder(const Pressures& pressures) {
     bool sorted = true;
     for (std::size_t i = 1; i < pressures.size() && sorted; ++i) sorted = pressures[i] <= pressures[i - 1];
     if (sorted) return {};
@@ -362,16 +407,140 @@ void EraseTempLevel(TTemp& t, std::vector<LevelSource>& src, std::size_t i) {
     t.LevelCount = t.HeightCount = static_cast<std::int32_t>(t.Pressure.size());
 }
 
+// How the height difference of a layer fits its hypsometric thickness.
+struct LayerFit {
+    double misfit = 0;  // height difference less thickness, m
+    double tolerance = 0;
+    double ratio = 0;   // |misfit| in tolerances
+    bool fits = true;
+};
+
+// The layer from level a up to level b (0-based, b above a), through the
+// levels between them whose heights the reader integrated (their temperatures
+// count; levels between with heights of the file are left out). Pressures as written.
+LayerFit FitLayer(const TTemp& t, const std::vector<LevelSource>& src, std::size_t a, std::size_t b) {
+    const auto at = [&](std::size_t i) {
+        return std::tuple{Hpa(src[i].pressure), Celsius(t.Temp[i] / 10.0), Celsius(t.Dewpoint[i] / 10.0)};
+    };
+    double thickness = 0;
+    std::size_t low = a;
+    for (std::size_t i = a + 1; i <= b; ++i) {
+        if (i != b && !src[i].integrated) continue;
+        const auto [p1, t1, d1] = at(low);
+        const auto [p2, t2, d2] = at(i);
+        thickness += Thickness(p1, t1, d1, p2, t2, d2);
+        low = i;
+    }
+    // the height a pressure's last written digit leaves open
+    const auto open = [&](std::size_t i) {
+        const auto [p, temp, td] = at(i);
+        return kReaderGasFactor * (VirtualTemp(temp, td, p) + 273.15) * src[i].pressureStep / p.v;
+    };
+    const double rise = t.Height[b] - t.Height[a];
+    const double tolerance = kThicknessSlackM + kThicknessSlackShare * std::fabs(thickness) + open(a) + open(b);
+    LayerFit f;
+    f.misfit = rise - thickness;
+    f.tolerance = tolerance;
+    f.ratio = std::fabs(f.misfit) / tolerance;
+    f.fits = rise >= 0 && f.ratio <= 1.0;
+    return f;
+}
+
+// A chain of levels may step over this many levels less one.
+constexpr std::size_t kChainStep = 8;
+
+// The levels (0-based) whose heights the file gives and that contradict the
+// others: the longest chain of them whose layers all fit stays, of chains of
+// one length the one that fits best; when no two of them fit, none stays.
+std::vector<std::size_t> ContradictingLevels(const TTemp& t, const std::vector<LevelSource>& src) {
+    std::vector<std::size_t> given;
+    for (std::size_t i = 0; i < src.size(); ++i)
+        if (!src[i].integrated) given.push_back(i);
+    const std::size_t n = given.size();
+    bool all = true;
+    for (std::size_t k = 1; k < n && all; ++k) all = FitLayer(t, src, given[k - 1], given[k]).fits;
+    if (all) return {};
+    std::vector<std::size_t> length(n, 1);
+    std::vector<double> cost(n, 0.0);
+    std::vector<std::ptrdiff_t> from(n, -1);
+    for (std::size_t m = 1; m < n; ++m) {
+        for (std::size_t j = m > kChainStep ? m - kChainStep : 0; j < m; ++j) {
+            const LayerFit f = FitLayer(t, src, given[j], given[m]);
+            if (!f.fits) continue;
+            if (length[j] + 1 > length[m] || (length[j] + 1 == length[m] && cost[j] + f.ratio < cost[m])) {
+                length[m] = length[j] + 1;
+                cost[m] = cost[j] + f.ratio;
+                from[m] = static_cast<std::ptrdiff_t>(j);
+            }
+        }
+    }
+    std::size_t best = 0;
+    for (std::size_t m = 1; m < n; ++m)
+        if (length[m] > length[best] || (length[m] == length[best] && cost[m] < cost[best])) best = m;
+    std::vector<bool> keep(n, false);
+    if (length[best] > 1)
+        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(best); k >= 0; k = from[static_cast<std::size_t>(k)])
+            keep[static_cast<std::size_t>(k)] = true;
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < n; ++k)
+        if (!keep[k]) out.push_back(given[k]);
+    return out;
+}
+
+// Why level i does not fit, with its word. A wrong height moves the layers
+// below and above it by the same metres in opposite senses; a wrong
+// temperature makes both too thick or both too thin. A level at either end
+// has one layer only, which cannot tell.
+int ContradictionReason(const TTemp& t, const std::vector<LevelSource>& src, const std::vector<std::size_t>& dropped,
+                        std::size_t i, std::string& word) {
+    const auto kept = [&](std::size_t k) {
+        return !src[k].integrated && std::find(dropped.begin(), dropped.end(), k) == dropped.end();
+    };
+    std::ptrdiff_t below = static_cast<std::ptrdiff_t>(i) - 1;
+    while (below >= 0 && !kept(static_cast<std::size_t>(below))) --below;
+    std::size_t above = i + 1;
+    while (above < src.size() && !kept(above)) ++above;
+    word = src[i].word;
+    if (below < 0 || above >= src.size()) return kLevelContradicts;
+    const LayerFit lo = FitLayer(t, src, static_cast<std::size_t>(below), i);
+    const LayerFit hi = FitLayer(t, src, i, above);
+    if (std::fabs(lo.misfit + hi.misfit) <= std::min(lo.tolerance, hi.tolerance)) {
+        word = src[i].heightWord;
+        return kHeightContradicts;
+    }
+    if ((lo.misfit > 0) == (hi.misfit > 0)) {
+        word = src[i].tempWord;
+        return kTempContradicts;
+    }
+    return kLevelContradicts;
+}
+
+// Levels whose heights or temperatures contradict the levels next to them are
+// dropped and logged; true when any was.
+bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+    const std::vector<std::size_t> dropped = ContradictingLevels(t, src);
+    for (std::size_t i : dropped) {
+        std::string word;
+        const int reason = ContradictionReason(t, src, dropped, i, word);
+        LogReaderLine(path, t, src[i].position, reason, word);
+    }
+    for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) EraseTempLevel(t, src, *i);
+    return !dropped.empty();
+}
+
 // The temperature levels once their section is read: levels out of pressure
 // order are sorted; a level repeating the pressure written for the one before
 // it is dropped (and logged when its values differ); levels below the ground
-// are dropped and logged; the heights the reader integrated are integrated
+// and levels that contradict the levels next to them are dropped and logged;
+// the heights the reader integrated are integrated
 // again over what is left. The ground is the lowest level whose height, as
 // written, is the station's; below it lies every level of higher pressure and
 // every level written more than kGroundToleranceM under the station.
 void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt) {
     bool changed = false;
-    if (const std::vector<std::size_t> order = PressureOrder(t.Pressure); !order.empty()) {
+    std::vector<double> written(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) written[i] = src[i].pressure;
+    if (const std::vector<std::size_t> order = PressureOrder(written); !order.empty()) {
         for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) Reorder(*l, order);
         Reorder(src, order);
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
@@ -399,6 +568,7 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         EraseTempLevel(t, src, 0);
         changed = true;
     }
+    if (DropContradictingLevels(path, t, src)) changed = true;
     if (!changed) return;
     for (int i = 1; i <= t.LevelCount; ++i) {
         if (!src[static_cast<std::size_t>(i - 1)].integrated) continue;
@@ -508,6 +678,8 @@ void InitSounding(TTemp& t) {
     t.MixedLayerMixingRatio = 9999.0;
     t.MixingHeightPercent = 10.0;
     t.SunshineFactor = 100;
+    t.InsolationPercent = 100;
+    t.UseStratiformClouds = false;
     for (TCloudTextBlock& b : t.CloudTexts) {
         for (std::string& s : b.ClassTexts) s = std::string(12, ' ');
         for (std::string* s : {&b.ConvTempText, &b.CclHeightText, &b.TopHeightText, &b.HailAloftText,
@@ -546,7 +718,7 @@ void FreeSoundingLevels(TTemp& t) {
     }
 }
 
-void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor) { t.SunshineFactor = sunshineFactor; }
+void SetSoundingOption(TTemp& t, std::int32_t insolationPercent) { t.InsolationPercent = insolationPercent; }
 
 void SetDiagramGeometry(TTemp& t, std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, double b,
                         double a, double scale, double zmax, double xrange, double skew) {

@@ -70,7 +70,12 @@ struct TTemp {
     std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
     double MixedLayerMixingRatio = 9999.0;
     double MixingHeightPercent = 10.0;
-    std::int32_t SunshineFactor = 100;
+    std::int32_t SunshineFactor = 100;  // let through by the diagnosed cloud layers
+    // The insolation the heating forecast starts from (%): the user's (the
+    // convection panel), full sunshine otherwise. The diagnosed cloud layers
+    // lower it only when the user asked for the stratiform clouds.
+    std::int32_t InsolationPercent = 100;
+    bool UseStratiformClouds = false;
     std::array<TCloudTextBlock, 2> CloudTexts;
     std::array<double, 8> StdT{}, StdTd{};
     double SurfaceT = 9999.0, SurfaceTd = 9999.0, SurfacePressure = 9999.0;
@@ -138,7 +143,8 @@ bool GroundWindLevel(const TTemp& t);
 
 void InitSounding(TTemp& t);
 void FreeSoundingLevels(TTemp& t);
-void SetSoundingOption(TTemp& t, std::int32_t sunshineFactor);
+// The insolation (%) the heating forecast starts from.
+void SetSoundingOption(TTemp& t, std::int32_t insolationPercent);
 void SetDiagramGeometry(TTemp& t, std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, double b,
                         double a, double scale, double zmax, double xrange, double skew);
 void GetSoundingStationInfo(const TTemp& t, std::string& text);
@@ -156,6 +162,16 @@ inline constexpr double kMinTempC = -100.0, kMaxTempC = 60.0;
 inline constexpr double kDewpointExcessK = 2.0;
 inline constexpr double kMinDewpointC = -120.0;
 inline constexpr double kMaxWindSpeed = 300.0;
+// Levels whose heights the file gives are checked against their neighbours:
+// the height difference of a layer between two of them must rise and lie
+// within kThicknessSlackM + kThicknessSlackShare x the hypsometric thickness
+// (from the virtual temperatures of the levels in the layer) + the height that
+// half a unit of each pressure's last written digit makes. 3 % of the
+// thickness is some 7 to 9 K of the layer's mean temperature; real soundings
+// stay within about half of the whole tolerance. The most levels whose layers
+// fit stay; the others are dropped and logged.
+inline constexpr double kThicknessSlackM = 10.0;
+inline constexpr double kThicknessSlackShare = 0.03;
 
 // An open TEMP file: a header that ends an entry stays for the next search.
 struct TTempFile {

@@ -92,6 +92,11 @@ TEST_F(CloudTexts, CeilingsAndTheirTexts) {
         {"nothing but visibility, cloud", make(255, 5, 255, 9999, 10, {}), 0, 0, kCeilingNone, "/"},
         {"nothing, poor visibility", make(255, 5, 255, 9999, 0.5, {}), 0, 0, 0, "00"},
         {"offset and elevation", make(255, 8, 8, 9999, 10, {{6, 6, 15}}), 300, 3, 22, "22"},
+        // a scattered layer (up to 4 eighths) is no ceiling with the default cover
+        {"scattered only", make(255, 4, 4, 9999, 10, {{4, 255, 250}}), 0, 0, kCeilingNone, "SCT"},
+        {"broken without its base", make(255, 6, 255, 9999, 10, {{6, 255, 9999}}), 0, 0, kCeilingMissing, "/"},
+        {"broken without its base above a known one", make(255, 8, 8, 9999, 10, {{8, 255, 20}, {6, 255, 9999}}), 0,
+         0, 20, "20"},
     };
     for (const auto& c : cases) {
         std::string text;
@@ -217,7 +222,9 @@ TEST_F(CloudTexts, VisibilityTexts) {
         {3, 1, 0, false, "3.0"},    {2.5, 1, 0, false, "2.5"}, {12.34, 6, 0, false, "  12.3"}, {-5, 0, 0, false, "5+"},
         {90, 0, 0, false, "<0.05"}, {93, 0, 0, false, "0.5-1"}, {97, 0, 0, false, "10-20"},  {99, 0, 0, false, ">50"},
         {10, 0, 0, true, "10 km"},  {16.09344, 0, 1, true, "10 sm"}, {18.52, 0, 2, true, "10 nm"},
-        {9999, 0, 0, true, ""},     {150, 0, 0, true, ""},
+        {9999, 0, 0, true, ""},
+        // kilometres beyond the codes: a value with tenths among them, and above them
+        {96.6, 0, 0, false, "97"},  {128.7, 0, 0, true, "129 km"}, {89.5, 1, 0, false, "90"},
     };
     for (const auto& c : cases) {
         SetVisMode(c.unitMode);
@@ -246,6 +253,13 @@ TEST_F(CloudTexts, CombinedCoverAndTypesFromLayers) {
     EXPECT_EQ(CloudCode(none, 9999), 9);
     EXPECT_EQ(CloudTypeCode(none, 5), 105);
     EXPECT_EQ(CloudTypeCode(none, 255), 255);
+    // a layer reported without its base keeps its cover; below a height it may lie or not
+    Cloud noBase;
+    noBase.Layers({{6, 255, 9999}});
+    EXPECT_EQ(CloudCode(noBase, 9999), 6);
+    EXPECT_EQ(CloudCode(noBase, 51), 255);
+    noBase.Layers({{8, 255, 10}, {6, 255, 9999}});
+    EXPECT_EQ(CloudCode(noBase, 51), 8);  // overcast below the limit already
 
     Cloud s;
     s.Layers({{3, 6, 20}, {5, 3, 80}, {2, 9, 30}, {6, 0, 250}});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "archive/fdcbutil.h"
 #include "archive/icons.h"
@@ -291,6 +292,22 @@ TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
     EXPECT_EQ(h.cloud.code, 107);
     EXPECT_EQ(h.cloud.weatherWord, 71);  // the first group is the present weather
     EXPECT_EQ(h.cloud.weatherText, "-SN_FG");
+
+    // BKN without its base (KSAN 08 UTC): broken all the same, never a clear sky; how
+    // much of it is low is not known
+    TObs noBase = o;
+    noBase.cloud = TCloud{};
+    noBase.cloud.layers[0].amount = 6;
+    noBase.cloud.layerCount = 1;
+    ASSERT_TRUE(DcbBuildRecord(h, noBase));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(h.cloud.totalCover, 6);
+    EXPECT_EQ(h.cloud.code, 106);
+    EXPECT_EQ(h.cloud.lowCover, 255);
+    std::string ceiling;
+    Rgb colour;
+    EXPECT_EQ(CloudLayerTextShort(h.cloud, ceiling, colour), kCeilingMissing);
+    EXPECT_EQ(ceiling, "/");
 
     // a report of another kind keeps its covers and coded text as given
     o.kindDigit = 1;

@@ -164,7 +164,7 @@ TEST(TempFileWriter, PressureRuleMissingValuesAndGLines) {
                      {850.0, kTempLevelMissing, kTempLevelMissing, 5}};
     TTempWriteCounts counts;
     const std::string text = Write(t, &counts);
-    EXPECT_EQ(Section(text, "1111"), "1000 / 15.0 10.0|850 1480.0 2.5 1.0|");
+    EXPECT_EQ(Section(text, "1111"), "1000 / 15.0 10.0|850.4 1480.0 2.5 1.0|");  // each value as it came
     EXPECT_EQ(Section(text, "2222"), "1000 270 10|G1500 280 20|");
     EXPECT_EQ(counts.temps, 1);
     EXPECT_EQ(counts.winds, 1);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "astro/dastro.h"
+#include "astro/matlib.h"
 #include "astro/timlib.h"
 #include "foundation/dtime.h"
 #include "reference_table.h"
@@ -132,4 +135,39 @@ TEST(DayEvents, TextReplacesEveryPointOfTheLine) {
     SunRiseSetText(rec, text, DateOf(1986, 5, 14), 30.2416, 8.5029,
                    [](int n) { return n == 688 ? std::string("Day l. ") : LangText(n); });
     EXPECT_EQ(text, "Sunrise 4:33z Sunset 18:12z Day l: 13:39");
+}
+
+// Grazing rises and sets at 49-78 degrees (PyEphem): the Sun, or a twilight's depth, climbs
+// or sinks at less than 0.04 degrees a minute. At the time found the series' own altitude
+// is the threshold (the two-hour parabolas alone missed it by up to 38"), and the time lies
+// within a minute of the reference, or, where the Sun moves slower, within the time it
+// takes for the 40" that the low-precision series may be off.
+TEST(DayEvents, GrazingEventsLieOnTheThreshold) {
+    const auto rows = test::ReadAstroTable("grazing.txt");
+    ASSERT_GE(rows.size(), 70u);
+    const double h0[] = {0.0, -50.0 / 60.0, -6.0, -12.0, -18.0};
+    for (const auto& r : rows) {
+        ASSERT_EQ(r.size(), 10u);
+        const int kind = static_cast<int>(r[0]);
+        const int y = static_cast<int>(r[1]), m = static_cast<int>(r[2]), d = static_cast<int>(r[3]);
+        const double lat = r[4], lon = r[5];
+        std::ostringstream where;
+        where << "kind " << kind << " " << y << "-" << m << "-" << d << " at " << lat << " " << lon;
+        const double mjd0 = MjdFromDate(d, m, y, 0.0);
+        const TRiseSet ev = DayRiseSet(TAstroBody::Sun, mjd0, -lon, lat, SinDeg(h0[kind]));
+        for (int k = 0; k < 2; ++k) {
+            const double got = k == 0 ? ev.Rise : ev.Set, want = r[6 + 2 * k], rate = r[7 + 2 * k];
+            const std::string what = where.str() + (k == 0 ? " rise" : " set");
+            if (want == kNoAstroEvent) {
+                EXPECT_EQ(got, kNoAstroEvent) << what;
+                continue;
+            }
+            ASSERT_NE(got, kNoAstroEvent) << what;
+            const double altitude =
+                ArcSinDeg(SinAltitude(TAstroBody::Sun, mjd0, got, -lon, SinDeg(lat), CosDeg(lat)));
+            EXPECT_NEAR(altitude, h0[kind], 0.5 / 3600.0) << what;
+            const double tolMinutes = std::max(1.0, 40.0 / 3600.0 / rate);
+            EXPECT_NEAR(got, want, tolMinutes / 60.0) << what << " rate " << rate;
+        }
+    }
 }

@@ -84,6 +84,32 @@ TEST(SunMoonTableText, OneDayGivesOnlyElevationTablesSeveralDaysTheDayTableFirst
     EXPECT_NEAR(rec.SunDeclination, 23.4, 0.1);
 }
 
+// The last line names every zone the days use, daylight saving only with the summer zone.
+TEST(SunMoonTableText, TheLastLineNamesEachZoneOfTheDays) {
+    test::AstroHome home;
+    const std::string summer = " (" + GetLangText(680) + ")";
+    const struct {
+        TTimeZone zone;
+        int month, day, days;
+        std::string zones;
+    } cases[] = {
+        {Zone(1, true), 1, 10, 3, "MEZ=UTC+1h"},
+        {Zone(1, false), 7, 10, 3, "MEZ=UTC+1h"},
+        {Zone(1, true), 3, 28, 3, "MEZ=UTC+1h, MESZ=UTC+2h" + summer},  // the switch on 29 March
+        {Zone(1, true), 10, 24, 3, "MESZ=UTC+2h" + summer + ", MEZ=UTC+1h"},
+        {Zone(-5, true), 7, 10, 2, "LDST=UTC-4h" + summer},
+    };
+    for (const auto& c : cases) {
+        TSunMoon rec;
+        std::vector<std::string> lines;
+        SunMoonTable(rec, lines, c.days, 8.3, 54.5, EncodeDate(2026, c.month, c.day), c.zone);
+        const auto last = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("  " + GetLangText(681), 0) == 0; });
+        ASSERT_NE(last, lines.end()) << c.zones;
+        EXPECT_EQ(*last, "  " + GetLangText(681) + c.zones);
+    }
+}
+
 TEST(SunMoonTableText, PolarDayAndNightTexts) {
     test::AstroHome home;
     const TTimeZone utc = Zone(0, false);

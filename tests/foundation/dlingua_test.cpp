@@ -157,11 +157,11 @@ TEST(LinguaTables, EveryNumberUsedInTheCodeExists) {
     ASSERT_EQ(en.number, 2) << "the English table is missing";
     platform::SetHomeDirectory({});
 
-    const QRegularExpression call(R"(GetLangText\s*\(\s*(?:[A-Za-z_][\w.]*\s*,\s*)?(\d+)\s*[,)])");
+    const QRegularExpression call(R"(GetLangText(?:Or)?\s*\(\s*(?:[A-Za-z_][\w.]*\s*,\s*)?(\d+)\s*[,)])");
     // A wrapper of the lookup: a function or lambda whose int parameter goes
-    // straight into GetLangText ("std::string L(int n) { return GetLangText(n); }").
+    // straight into GetLangText or GetLangTextOr ("std::string L(int n) { return GetLangText(n); }").
     const QRegularExpression wrapper(
-        R"((\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(\s*int\s+(\w+)[^)]*\)[^{;]*\{[^{}]*?GetLangText\s*\(\s*(?:\w+\s*,\s*)?\2\s*\))");
+        R"((\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(\s*int\s+(\w+)[^)]*\)[^{;]*\{[^{}]*?GetLangText(?:Or)?\s*\(\s*(?:\w+\s*,\s*)?\2\s*[,)])");
     std::set<int> used;
     std::set<QString> wrappers;
     QDirIterator it(QString(NUBIVANE_SOURCE_DIR) + "/src", {"*.cpp", "*.h"}, QDir::Files,
@@ -182,7 +182,8 @@ TEST(LinguaTables, EveryNumberUsedInTheCodeExists) {
         }
     }
     // The wrappers the program has today are all seen.
-    for (const char* known : {"surface/synopstr.cpp:L", "archive/fdcbutil.cpp:Text", "ui/dialogs.cpp:Lang"})
+    for (const char* known : {"surface/synopstr.cpp:L", "archive/fdcbutil.cpp:Text", "ui/dialogs.cpp:Lang",
+                              "archive/fm35d0.cpp:text"})
         EXPECT_TRUE(wrappers.count(known)) << known;
     EXPECT_TRUE(used.count(1135)) << "a number reached only through a wrapper";
     ASSERT_FALSE(used.empty());

@@ -540,6 +540,30 @@ TEST_F(MapBatchRun, AChosenPictureMapIsTheBackground) {
     EXPECT_GT(same, picture.width() * picture.height() * 7 / 10);
 }
 
+TEST_F(MapBatchRun, ASectionOverTheDateLineIsDrawnAsWritten) {
+    // 160 E to 150 W on the world background, written both ways a user writes it.
+    const std::string ini = Slurp(home + "/nubivane.ini");
+    const auto picture = [&](const char* east) {
+        std::string text = ini;
+        const auto set = [&text](const std::string& from, const std::string& to) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+        set("BLN_file=bln\\namerica_europe.bln", "BLN_file=bln\\world.bln");
+        set("north= 55.00", "north=70");
+        set("south= 20.00", "south=10");
+        set("east= -60.00", std::string("east=") + east);
+        set("west=-130.00", "west=160");
+        EXPECT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), text));
+        EXPECT_EQ(Run({"-X", "synop", "-K", "5001", "-T", "199303121200", "-P", "BMP", "-D", east}), kBatchDone);
+        return QImage(home + "/out/1993031212_" + east + ".bmp");
+    };
+    const QImage written = picture("-150"), continued = picture("210");
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written, continued);
+}
+
 TEST_F(MapBatchRun, TheReadmeCommandLeavesTheSampleHomeClean) {
     const QString git = QStandardPaths::findExecutable("git");
     if (git.isEmpty()) GTEST_SKIP() << "no git";
@@ -760,6 +784,8 @@ TEST_F(MapBatchRun, CraftedTermsPlotRankOrSayWhy) {
         {"a code without numeric values", {broken}, {"6001", "-H", "HI"}, kBatchFailed, nullptr,
          "code 6001 has no numeric value to rank for -H HI"},
         {"a code no report has", {broken}, {"5005"}, kBatchFailed, nullptr, "no value of code 5005 for 12.03.93 12:00"},
+        {"cloud types no report names", {broken, clear}, {"7015"}, kBatchFailed, nullptr,
+         "no value of code 7015 for 12.03.93 12:00"},
         {"gust with unit and period", {gust}, {"4031", "-H", "HI"}, kBatchDone, "41kt/6hr", nullptr},
         {"last hour's rain", {rain}, {"9001/1", "-H", "HI"}, kBatchDone, "   2.5 mm/h", nullptr},
     };

@@ -117,7 +117,7 @@ TEST_F(ConfigDlgTest, OneControlChangesExactlyItsKey) {
     };
     const Case cases[] = {
         {"hit list", [](TConfigDlg& d) { d.MaxHitMapEdit->setValue(250); }, "hitlist_map=250"},
-        {"ceiling", [](TConfigDlg& d) { d.CeilingCoverGroup->SetItemIndex(1); }, "ceiling_cover=5"},
+        {"ceiling", [](TConfigDlg& d) { d.CeilingCoverGroup->SetItemIndex(0); }, "ceiling_cover=4"},
         {"gafor", [](TConfigDlg& d) { d.GaforGroup->SetItemIndex(1); }, "gafor_class=1"},
         {"heights", [](TConfigDlg& d) { d.HscaleGroup->SetItemIndex(1); }, "heights=feet"},
         {"arrows", [](TConfigDlg& d) { d.WindFiederSpin->setValue(150); }, "relative_size_of_wind_arrows=150"},
@@ -164,6 +164,19 @@ TEST_F(ConfigDlgTest, CancelTakesNothingBack) {
     EXPECT_FALSE(Program().autosave);
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(IniText(), before);
+}
+
+// Return in a path field is OK, as in every other field.
+TEST_F(ConfigDlgTest, ReturnInAPathFieldIsOk) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dlg->isVisible();
+        dlg->DCBFileEdit->setFocus();
+        QTest::keyClick(dlg->DCBFileEdit, Qt::Key_Return);
+        if (dlg->isVisible()) dlg->reject();
+    });
+    EXPECT_TRUE(dlg->Execute(dlg->Dateipfade));
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ConfigDlgTest, AnIconSetChosenIsLoadedOnOk) {

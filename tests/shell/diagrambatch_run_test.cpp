@@ -142,7 +142,9 @@ TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     // the line names the file searched
     EXPECT_EQ(Count(run, "99999 14.03.93 00 UTC  missing ("), 2) << run;
     EXPECT_EQ(Count(run, "1993031400.tlp)\n"), 2) << run;
-    EXPECT_EQ(Count(run, " UTC  OK\n"), 8) << run;
+    EXPECT_EQ(Count(run, " UTC  OK\n"), 7) << run;
+    // an evaluation the batch does not know refuses its job: nothing is left out quietly
+    EXPECT_NE(run.find("  9 refused: unknown evaluation \"X\" in -K"), std::string::npos) << run;
     EXPECT_EQ(File("log/tlogp_run.log"), "");  // the run log has its own name
 
     // "-A" appends: both Norman soundings in one file, the two listings in another.
@@ -156,23 +158,19 @@ TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     EXPECT_NE(list.find("71925 14.03.93 00 UTC  OK"), std::string::npos) << list;
     // "-V" alone: no evaluation text; a folder that is not there is made under "out".
     EXPECT_EQ(File("out/neu/gr\xc3\xa4" "fe.out"), "71119 14.03.93 00 UTC  OK\n");
-    // 3 and 4 are written, -1 passed once (it writes nothing), 5 never.
-    const std::string codes = File("out/codes.out");
-    EXPECT_EQ(Count(codes, "72357 20.01.93 00 UTC"), 3) << codes;  // OK line, header block, title line of 4
-    EXPECT_EQ(codes.find("TotalTotals"), std::string::npos) << codes;
+    EXPECT_FALSE(QFile::exists(home + "/out/codes.out"));
 
-    const QStringList pictures{"codes_1993012000.gif", "edmonton_v3.gif", "jan.gif", "lagrande.gif",
-                               "may.gif",              "noprofile.gif",   "sonic.gif"};
+    const QStringList pictures{"edmonton_v3.gif", "jan.gif", "lagrande.gif", "may.gif", "noprofile.gif", "sonic.gif"};
     for (const QString& p : pictures) {
         const QImage img(home + "/out/" + p);
         EXPECT_EQ(img.size(), QSize(kBatchPictureWidth, kBatchPictureHeight)) << p.toStdString();
     }
     EXPECT_FALSE(QFile::exists(home + "/out/unknown.gif"));
+    EXPECT_FALSE(QFile::exists(home + "/out/codes_1993012000.gif"));
     const std::string jobs = File("log/tlogp.log");
-    EXPECT_EQ(Count(jobs, " Diagramm ---> "), 7) << jobs;
-    EXPECT_EQ(Count(jobs, " Auswertung ---> "), 8) << jobs;
-    EXPECT_NE(jobs.find("  9 72357 20.01.93 00 UTC NORMAN Diagramm ---> \\out\\codes_1993012000.gif"), std::string::npos)
-        << jobs;
+    EXPECT_EQ(Count(jobs, " Diagramm ---> "), 6) << jobs;
+    EXPECT_EQ(Count(jobs, " Auswertung ---> "), 7) << jobs;
+    EXPECT_NE(jobs.find("  9 refused: unknown evaluation"), std::string::npos) << jobs;
     for (const QString& f : OutFiles()) EXPECT_FALSE(f.endsWith(".bmp")) << f.toStdString();
     EXPECT_FALSE(QFile::exists(home + "/nubivane.bsy"));
 }
@@ -263,14 +261,14 @@ TEST_F(DiagramBatchInProcess, AMissingSoundingIsSearchedOnce) {
     ASSERT_TRUE(nv::test::WriteFileBytes(Home() + "/jobs.prm", kTenJobs));
     const DiagramBatchResult r = Plot("jobs.prm");
     EXPECT_EQ(r.jobs, 10);
-    EXPECT_EQ(r.failed, 2);
-    EXPECT_EQ(r.searches, 9);
+    EXPECT_EQ(r.failed, 3);    // the unknown station twice, the unknown evaluation
+    EXPECT_EQ(r.searches, 8);  // the refused job searches nothing
     ASSERT_GE(r.lines.size(), 2u);
     EXPECT_EQ(r.lines[r.lines.size() - 2], "COMPLETED");
     EXPECT_EQ(r.lines.back(), "--> ..\\log\\jobs.log");
 
     // A job list of comments only still completes; "-I" naming no file makes the
-    // command line the one job, whose sounding is then missing.
+    // command line the one job, whose sounding is then missing: its name has no term.
     ASSERT_TRUE(nv::test::WriteFileBytes(Home() + "/none.prm", "#a\r\n#b\r\n"));
     const DiagramBatchResult empty = Plot("none.prm");
     EXPECT_EQ(empty.jobs, 0);
@@ -279,19 +277,18 @@ TEST_F(DiagramBatchInProcess, AMissingSoundingIsSearchedOnce) {
     EXPECT_EQ(noFile.jobs, 1);
     EXPECT_EQ(noFile.failed, 1);
     EXPECT_EQ(noFile.lines.front().substr(0, 6), "72357 ");
-    EXPECT_NE(noFile.lines.front().find("UTC  missing (" + GetLangText(7620) + " "), std::string::npos)
+    EXPECT_NE(noFile.lines.front().find("UTC  missing (" + GetLangText(7623) + " GONE)"), std::string::npos)
         << noFile.lines.front();
-    EXPECT_NE(noFile.lines.front().find("gone"), std::string::npos) << noFile.lines.front();
     EXPECT_EQ(noFile.runLog, Home() + "/log/tlogp_run.log");
 
-    // No station, or a "-T" that is no number: the sounding is missing.
+    // No station, or a "-T" that is no number (the name has then no term): the sounding is missing.
     const struct {
         const char* line;
         const char* missing;
         int reason;
     } bad[] = {{" -X tlogp -I 1993050400.tlp -K 5", " 04.05.93 00 UTC  missing", 7622},
                {" -X tlogp -I 1993050400 -T 0X -S 72357 -K 5", "72357 1993050400 UTC  missing", 7623},
-               {" -X tlogp -I 19930504 -T 0X -S 72357 -K 5", "72357 19930504 UTC  missing", 7620}};
+               {" -X tlogp -I 19930504 -T 0X -S 72357 -K 5", "72357 19930504 UTC  missing", 7623}};
     for (auto& c : bad) {
         const DiagramBatchResult r = Plot("", c.line);
         EXPECT_EQ(r.failed, 1) << c.line;

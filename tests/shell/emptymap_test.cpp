@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include "shell/mapview.h"
 #include "shell/paramtable.h"
 #include "shell/termmodel.h"
+#include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
 #include "test_support.h"
 
@@ -92,6 +96,45 @@ TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
     // A map with values clears the line.
     w.KlimaMNClick(10004);
     EXPECT_TRUE(Status(w).empty()) << Status(w);
+}
+
+// A new SYNOP archive path in the settings is followed at once: a path without the
+// term's file says so in the status line, one with it draws its reports.
+TEST_F(EmptyMapWindowTest, ANewArchivePathIsFollowedAtOnce) {
+    test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    InstallConfigDialog(nullptr);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_TRUE(Status(w).empty());
+    ASSERT_GT(OBSPlotter().TermTable.count, 0);
+    const QString shown = w.OBSCountPanel->text();
+    auto choosePath = [&](const char* pattern) {
+        QTimer::singleShot(0, [pattern] {
+            TConfigDlg* d = ConfigDlg();
+            ASSERT_TRUE(d && d->isVisible());
+            d->DCBFileEdit->setText(pattern);
+            d->OKBtn->click();
+        });
+        w.Menus().ConfigMNClick("PathCFGMN");
+    };
+
+    choosePath("ELSEWHERE\\YYYYMMDDHH.DCB");
+    const std::string status = Status(w);
+    EXPECT_EQ(status.rfind(GetLangText(7320), 0), 0u) << status;
+    EXPECT_NE(status.find("elsewhere"), std::string::npos) << status;
+    EXPECT_EQ(OBSPlotter().TermTable.count, 0);
+
+    // the term's file (of 12 UTC) in another folder
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home() + "/copy")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(home() + "/dcb/1993/03/12/1993031212.dcb"),
+                            QString::fromStdString(home() + "/copy/1993031212.dcb")));
+    choosePath("COPY\\YYYYMMDDHH.DCB");
+    EXPECT_TRUE(Status(w).empty()) << Status(w);
+    EXPECT_NE(CurrentTerm().CurrentSynopFile.find("copy"), std::string::npos) << CurrentTerm().CurrentSynopFile;
+    EXPECT_EQ(w.OBSCountPanel->text(), shown);
+    RemoveConfigDialog();
 }
 
 // Runs of the real program on a copy of the sample home.

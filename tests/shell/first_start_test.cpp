@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,18 +220,25 @@ TEST_F(FirstStart, CancelOnTheFirstPageEndsAndLeavesTheHomeAsItWas) {
 }
 
 // The background maps chosen at the first start lie outside the home directory:
-// they are the ones kept, and the next start opens its map from them.
+// they are the ones kept, and the next start opens its map from them. A folder
+// without maps, chosen first, is refused, and the chooser says what it wants.
 TEST_F(FirstStart, MapsOutsideTheHomeAreUsedAndTheNextStartOpensTheMap) {
     SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
     const QString maps = QString::fromStdString(tmp.path().toStdString() + "/maps");
+    const QString empty = QString::fromStdString(tmp.path().toStdString() + "/empty");
     ASSERT_TRUE(QDir().mkpath(maps));
+    ASSERT_TRUE(QDir().mkpath(empty));
     ASSERT_TRUE(QFile::copy(QString(NUBIVANE_SOURCE_DIR) + "/demo/bln/world.bln", maps + "/world.bln"));
-    prompter.files.push_back(maps.toStdString());  // the folder of the background maps
+    prompter.files.push_back(empty.toStdString());  // no maps in it
+    prompter.files.push_back(maps.toStdString());   // the folder of the background maps
     const auto look = OnSettingsDialog(2, [](TConfigDlg& d) { d.OKBtn->click(); });
     StartProgram();
     *look = 0;
     ASSERT_FALSE(FirstStartDeclined());
     EXPECT_TRUE(prompter.files.empty()) << "the maps were not asked for";
+    EXPECT_EQ(prompter.choices, std::vector<std::string>(2, GetLangText(662)));
+    const std::string refused = GetLangText(8350) + "\n" + empty.toStdString();
+    EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), refused), 1);
     QFile ini(QString::fromStdString(home + "/nubivane.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QString settings = QString::fromLatin1(ini.readAll());

@@ -121,6 +121,20 @@ protected:
         CurrentMap().LatLon2XY(x, y, st.longitude, st.latitude);
         return {x, y};
     }
+    // 12 March 1993, 14 UTC, the clock at 16:30, the series ending at the term, and the
+    // station clicked on the map.
+    static double Term14() { return EncodeDate(1993, 3, 12) + 14.0 / 24; }
+    void OpenAt14Utc(TMetViewForm& w, const std::string& station) {
+        clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
+        Open(w);
+        Program().timeseries_dir = 0;  // backwards: the period ends at the term
+        CurrentTerm().TermDateTime = Term14();
+        w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+        ASSERT_NEAR(CurrentTerm().TermDateTime, Term14(), 1e-9);
+        const QPoint p = At(station);
+        w.StationInfo(p.x(), p.y());
+        ASSERT_EQ(OBSPlotter().Reader.identifier, station);
+    }
     static bool FindStation(TMetViewForm& w, int& x, int& y) {
         for (y = 40; y < w.Image->height() - 40; y += 7)
             for (x = 40; x < w.Image->width() - 40; x += 7) {
@@ -492,18 +506,10 @@ TEST_F(MapMouseTest, EveryReportSeriesItemOpensItsWindowOverItsSpan) {
 // At 14 UTC the charts end at the term, not at the next main hour, their axes fit the
 // hours drawn, and one that reaches past the archive says what it lacks.
 TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
-    clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
     TMetViewForm w;
-    Open(w);
-    Program().timeseries_dir = 0;  // backwards: the period ends at the term
     PeriodAnswers period;
-    const double term = EncodeDate(1993, 3, 12) + 14.0 / 24;
-    CurrentTerm().TermDateTime = term;
-    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
-    ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
-    const QPoint ord = At("72530");
-    w.StationInfo(ord.x(), ord.y());
-    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    ASSERT_NO_FATAL_FAILURE(OpenAt14Utc(w, "72530"));
+    const double term = Term14();
     auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
 
     w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
@@ -567,6 +573,65 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     EXPECT_EQ(stamp(StationSeries().entries.front().dateTime), stamp(term));
     EXPECT_EQ(StationSeries().highestTemperature, 16.0);
     shown->close();
+}
+
+// KS58 reports at 11:05 and 14:30; the 14 UTC map plots the 14:30 report, and the series
+// of the station clicked there holds it: in the table, in the meteograms, which still end at
+// the term, and in the listing of a period that ends at the term.
+TEST_F(MapMouseTest, TheSeriesOfAClickedStationHoldsTheReportTheMapShows) {
+    TMetViewForm w;
+    PeriodAnswers period;
+    ASSERT_NO_FATAL_FAILURE(OpenAt14Utc(w, "KS58"));
+    const double term = Term14();
+    auto stamp = [](TDateTime t) { return DateTimeToYYYYMMDDhhnn(t); };
+    ASSERT_EQ(stamp(OBSPlotter().Reader.dateTime), "199303121430");
+    auto contains = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+
+    // a 6-hour, a one-day and a 3-day chart (hourly reports at minute 00 only, but the term's)
+    for (const char* item : {"TSDia10MN", "TSdia1mn", "TSdia3mn"}) {
+        prompter.messages.clear();
+        w.TimeSeriesMenu->findChild<QAction*>(item)->trigger();
+        EXPECT_TRUE(prompter.messages.empty()) << item << ": " << prompter.messages.front();
+        TDisplayWindow* shown = ShownSeriesWindow();
+        ASSERT_NE(shown, nullptr) << item;
+        ASSERT_FALSE(StationSeries().entries.empty()) << item;
+        EXPECT_EQ(stamp(StationSeries().entries.front().dateTime), "199303121430") << item;
+        EXPECT_NE(shown->Model().Caption().find(" - " + stamp(term) + " "), std::string::npos)
+            << shown->Model().Caption();
+        if (std::string(item) == "TSDia10MN") {
+            EXPECT_TRUE(contains(shown->Model().MemoLines(), " 1430"));
+            // its air temperature (the 11:05 report has none) drawn inside the frame, whose
+            // right edge is at width - 70, and no note of reports missing at the end
+            const QImage page = shown->Model().Page();
+            RecordingCanvas chart(page.width(), page.height());
+            DrawMeteogram(StationSeries(), chart, 0.25, 0, term);
+            std::vector<int> temperatures;
+            bool lacking = false;
+            for (const Primitive& p : chart.primitives) {
+                if (p.kind == Primitive::Kind::Ellipse && p.brush.color == Rgb{0, 0, 127})
+                    temperatures.push_back(p.points.front().x + 2);  // its centre
+                if (p.kind == Primitive::Kind::Text) lacking = lacking || p.text.find(GetLangText(7702)) != std::string::npos;
+            }
+            ASSERT_EQ(temperatures.size(), 1u);
+            EXPECT_LT(temperatures[0], page.width() - 70);
+            EXPECT_FALSE(lacking);
+        }
+        shown->close();
+    }
+
+    period.answers.push_back([&](TTimeIntSpinForm& f) {
+        f.StartEdit->setDateTime(DaysToQDateTimeUtc(term - 0.25));
+        return true;
+    });
+    w.TimeSeriesMenu->findChild<QAction*>("TSAlphanumMN")->trigger();
+    TDisplayWindow* listing = ShownSeriesWindow();
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(contains(listing->Model().MemoLines(), "1993-03-12 14:30"));
+    EXPECT_TRUE(contains(listing->Model().MemoLines(), "1993-03-12 11:05"));
+    listing->close();
 }
 
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.

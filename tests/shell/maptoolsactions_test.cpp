@@ -156,6 +156,33 @@ TEST_F(MapToolsWindowTest, CopyItemsArmTheRectangle) {
 
 }
 
+TEST_F(MapToolsWindowTest, CopyReportsSavesADcbFileUnderTheNameGivenOrWithItsExtension) {
+    TMetViewForm w;
+    Open(w);
+    // A name without an extension gets ".dcb", so that the Open dialog lists it; a name
+    // with one is written letter for letter.
+    const struct {
+        const char *typed, *written;
+    } cases[] = {{"storm", "storm.dcb"}, {"storm.DCB", "storm.DCB"}, {"storm.12z", "storm.12z"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString dir = tmp.path() + "/" + c.typed + "_copy";
+        ASSERT_TRUE(QDir().mkpath(dir));
+        prompter.files = {(dir + "/" + c.typed).toStdString()};
+        Item(w.ToolsMenu, "OBScopyMN")->trigger();
+        const QPoint ord = At("72530");
+        Send(w, QEvent::MouseButtonPress, ord - QPoint(30, 30), Qt::LeftButton);
+        Send(w, QEvent::MouseMove, ord + QPoint(30, 30), Qt::NoButton);
+        Send(w, QEvent::MouseButtonRelease, ord + QPoint(30, 30), Qt::LeftButton);
+        EXPECT_TRUE(prompter.files.empty()) << "the file was asked for";
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{c.written});
+        TOBSbuffer r;
+        ASSERT_TRUE(DcbOpenRead(r, (dir + "/" + c.written).toStdString()));
+        EXPECT_GE(r.count, 1) << "Chicago's reports";
+        DcbClose(r);
+    }
+}
+
 TEST_F(MapToolsWindowTest, MapTextsAreInsertedDeletedAndAFileThatCannotBeReadChangesNothing) {
     TMetViewForm w;
     Open(w);

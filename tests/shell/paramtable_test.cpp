@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/datamode.h"
+#include "program_language.h"
+#include "surface/synopstr.h"
 
 namespace nv {
 namespace {
@@ -40,6 +42,29 @@ TEST(ParamTable, NamesAreUniqueWithinAFamilyAndCodesLieInTheirRanges) {
     ASSERT_NE(FindParamItem("R1xMN", ParamFamily::PrecipPeriodButton), nullptr);
     EXPECT_EQ(FindParamItem("R1xMN", ParamFamily::PrecipPeriodButton)->value, 1);
     EXPECT_EQ(FindParamItem("NoSuchMN"), nullptr);
+}
+
+// Every surface code of the menu says what its map shows: a name, and no caption that
+// stops at a separator where its unit should follow.
+TEST(ParamTable, EverySurfaceCaptionIsWhole) {
+    for (int language : {1, 2}) {
+        test::ProgramLanguage lang(language);
+        ASSERT_TRUE(lang.loaded());
+        for (const auto& i : ParamItems()) {
+            if (i.family != ParamFamily::SurfaceItem) continue;
+            for (int code : CodesOfItem(i)) {
+                SCOPED_TRACE(std::to_string(language) + " " + std::to_string(code));
+                std::string c = MapParamCaption(code, 34040.5);
+                while (!c.empty() && c.back() == ' ') c.pop_back();
+                const std::string name = c.substr(0, c.find(" / "));
+                EXPECT_NE(name.find_first_not_of(" /"), std::string::npos) << c;
+                ASSERT_FALSE(c.empty());
+                EXPECT_EQ(std::string("/-,:").find(c.back()), std::string::npos) << c;
+                // one byte a character in the tables' code page (no UTF-8 left in a literal)
+                EXPECT_EQ(c.find('\xC2'), std::string::npos) << c;
+            }
+        }
+    }
 }
 
 // The codes the surface plotter draws today; each must be offered by an item

@@ -89,7 +89,7 @@ TEST_F(Ini, EveryKeyHasItsDefault) {
         {"[SYNOP]", "diagram_size", "100"}, {"[SYNOP]", "Font_Name", "ms sans serif"}, {"[SYNOP]", "Font_Size", "8"},
         {"[SYNOP]", "Font_Style", "[bold]"}, {"[SYNOP]", "marker_size", "3"}, {"[SYNOP]", "waveSize", "3"},
         {"[SYNOP]", "temperature_plusminus", "on"}, {"[SYNOP]", "beaufort_plusminus", "off"},
-        {"[SYNOP]", "ceiling_cover", "4"}, {"[SYNOP]", "gafor_class", "0"}, {"[SYNOP]", "wind_unit", "K"},
+        {"[SYNOP]", "ceiling_cover", "5"}, {"[SYNOP]", "gafor_class", "0"}, {"[SYNOP]", "wind_unit", "K"},
         {"[SYNOP]", "wind_ref", "6"}, {"[SYNOP]", "ssd_ref", "1"}, {"[SYNOP]", "gust_thresholt_25kt", "on"},
         {"[SYNOP]", "show_all_gusts", "on"}, {"[SYNOP]", "wind_arrows_if_gust_nil", "on"},
         {"[SYNOP]", "normalized_visiblity_tag", "off"}, {"[SYNOP]", "timestep", "6"},

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -143,6 +144,39 @@ TEST_F(StationWindowsTest, TheClimateDiagramIsOfTheStationClickedAfterASearch) {
     for (const Primitive& p : diagram.primitives)
         titled = titled || (p.kind == Primitive::Kind::Text && p.text.rfind("722590 DFW DALLAS/FT WORTH", 0) == 0);
     EXPECT_TRUE(titled);
+}
+
+// "Monthly means" finds the climate station by every identifier the map shows of it,
+// and says so when the climate file has none of the station.
+TEST_F(StationWindowsTest, TheClimateSearchTakesEveryIdentifierOfTheStation) {
+    TMetViewForm w;
+    Open(w);
+    w.SearchBtnClick();
+    TSearchDlg& dlg = *w.SearchDialog;
+    dlg.AnzeigeGroup.items[2]->click();  // monthly means
+    const TDisplayForm& out = DisplayForm();
+    for (const char* id : {"KBOS", "BOS", "72509", "Boston"}) {
+        SCOPED_TRACE(id);
+        DisplayForm().Reset();
+        dlg.SearchEdit->clear();
+        QTest::keyClicks(dlg.SearchEdit, id);  // as the user types it: a new search
+        dlg.SearchBtn->click();
+        EXPECT_TRUE(prompter.messages.empty());
+        ASSERT_FALSE(out.MemoLines().empty());
+        EXPECT_EQ(out.MemoLines().front().rfind("725090 BOS BOSTON", 0), 0u) << out.MemoLines().front();
+        EXPECT_EQ(ClimateData().Record.Ident, "725090");
+    }
+    // Bozeman is in the catalogue, not in the climate file: a message, no other window.
+    DisplayForm().Reset();
+    DisplayWindow().close();
+    dlg.SearchEdit->clear();
+    QTest::keyClicks(dlg.SearchEdit, "KBZN");
+    dlg.SearchBtn->click();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].rfind(GetLangText(8051) + " KBZN", 0), 0u) << prompter.messages[0];
+    EXPECT_TRUE(out.MemoLines().empty());
+    EXPECT_FALSE(DisplayWindow().isVisible());
+    dlg.close();
 }
 
 // Click Marfa, then search Boston with the display "Series": Boston's meteogram

@@ -77,6 +77,8 @@ TEST_F(PictureHome, EveryFieldOfADefinitionLine) {
         {"North north -30 50 85 30 2 -10 0 600", "North", ".bmp", -30, 50, 85, 30, 2, -10, 800, 600},
         {"Sea sea x 12 y 40 3 z 1024 768", "Sea", ".jpg", 0, 12, 0, 40, 3, 0, 1024, 768},
         {"Isle isle 1 2 3 4 7 0 300 200", "Isle", ".jpeg", 1, 2, 3, 4, kPlatt, 0, 300, 200},
+        // east of the west bound over the date line: 160 E to 150 W
+        {"Bering north 160 -150 70 50 1 0 800 600", "Bering", ".bmp", 160, 210, 70, 50, 1, 0, 800, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -429,6 +431,7 @@ class MapSection : public PictureHome {
             else if (line.empty() && AtEndOfText(in))
                 break;
         }
+        FinishMapConfig(frame_);
         std::ostringstream out;
         WriteMapIniSection(s_, out);
         return out.str();
@@ -519,6 +522,35 @@ TEST_F(MapSection, ReaderRules) {
     EXPECT_EQ(polygons_.windowWidth, 1024);
     EXPECT_EQ(list_.sizeWidth, 1024);
     EXPECT_EQ(list_.sizeHeight, 768);
+}
+
+TEST_F(MapSection, AnEastBoundWestOfTheWestBoundRunsOverTheDateLine) {
+    // Each section is read over the map of the one before, as a configuration switch does.
+    struct Case {
+        const char* bounds;
+        const char *east, *west;
+    } cases[] = {
+        {"east=-150\nwest=160\n", "east= 210.00", "west= 160.00"},
+        {"west=-130\neast=-60\n", "east= -60.00", "west=-130.00"},
+        {"east=-150\nprojection=1\nwest=160\n", "east= 210.00", "west= 160.00"},
+        {"east=-60\nprojection=1\nwest=-130\n", "east= -60.00", "west=-130.00"},
+        {"west=170\neast=190\n", "east= 190.00", "west= 170.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bounds);
+        const std::string out = RoundTrip(std::string("[MAP]\nnorth=70\nsouth=10\n") + c.bounds);
+        EXPECT_NE(out.find(std::string("\n") + c.east + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("\n") + c.west + "\n"), std::string::npos) << out;
+        // 180 degrees lies inside the map, west of 150 W
+        int x180 = 0, x150w = 0, y = 0;
+        frame_.LatLon2XY(x180, y, 180, 50);
+        frame_.LatLon2XY(x150w, y, -150, 50);
+        const bool overDateLine = frame_.east() > 180;
+        EXPECT_EQ(frame_.PointInMap(x180, y, 0), overDateLine);
+        if (overDateLine) {
+            EXPECT_LT(x180, x150w);
+        }
+    }
 }
 
 TEST_F(MapSection, UnchosenPolygonFileIsWrittenAsTheEuropeanOne) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
 #include "archive/mwetter.h"
 #include "foundation/dcolor.h"
@@ -161,6 +162,15 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
         {"soil depth outside the table", 5030, [](TObs& o) { o.keyedTemperatures[0] = kMissing; }, "/"},
         {"alternative sea-level pressure", 4011, [](TObs& o) { o.pressures = {950.0, 9999.0, 1013.0}; }, "13Q", 1013},
         {"snow depth as a marker", 9006, [](TObs& o) { o.group13Words[0] = 30; }, "\xB5", 30},
+        // values as a forecaster reads them
+        {"QNH of 30.40 inHg: whole hPa, rounded down", 4014, [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; },
+         "29", 1029},
+        {"a scattered layer is no ceiling", 7011,
+         [](TObs& o) { o.cloud.totalCover = o.cloud.lowCover = 4, o.cloud.layers[0] = {4, 255, 250}, o.cloud.layerCount = 1; },
+         "SCT", kCeilingNone},
+        {"visibility of 80 statute miles", 7009, [](TObs& o) { o.cloud.visibility = 128.7; }, "129", 128.7},
+        {"cloud types: none reported", 7015, [](TObs& o) { o.cloud.totalCover = 0; }, "/"},
+        {"cloud symbols of a low cloud type", 7016, [](TObs& o) { o.cloud.totalCover = 3, o.cloud.cloudTypes[0] = 5; }, ""},
     };
     TOBSPlotter p;
     WindowSwitches().precipPeriod = 1;
@@ -402,8 +412,7 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
                 ++compared[5024];
             }
         }
-        // (a visibility above 89 km would be read as a visibility code: the demo has one, 80 miles)
-        if (!r[10].empty() && h.cloud.visibility <= 89) {
+        if (!r[10].empty()) {
             std::string state = eval(6001).first;
             if (state == "+") state = "BLU";  // blue without a ceiling
             EXPECT_EQ(state, r[10]) << id;

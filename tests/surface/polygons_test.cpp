@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "foundation/dlingua.h"
+#include "program_language.h"
 #include "foundation/dstring.h"
 #include "map_test_frame.h"
 #include "platform/prompter.h"
@@ -156,6 +157,24 @@ TEST(BaseMap, JumpLimitAndMarginBreakTheLine) {
     EXPECT_EQ(l2[1]->points.front().x, 510);
 }
 
+TEST(BaseMap, APolarMapWiderThanItsSetSizeDrawsNoLineToTheCorner) {
+    // A polar map shown wider than its set size reaches beyond the equator at the
+    // side: a coast running south over it stops at the last point north of it.
+    QTemporaryDir dir;
+    const std::string path = Temp(dir, "world.bln", "-180 180 89 -89 0\n5 9\n90 10\n90 0.5\n90 -5\n92 -8\n95 5\n");
+    TPolygones cfg = Config(path);
+    MapFrame f = Frame(kPolar, -180, 180, 90, 30, 1000, 400);
+    RecordingCanvas rc(1000, 400);
+    DrawBaseMap(cfg, f, rc, 1);
+    const auto lines = Polylines(rc);
+    ASSERT_EQ(lines.size(), 1u);
+    int x = 0, y = 0;
+    f.LatLon2XY(x, y, 90, 0.5);
+    ASSERT_TRUE(f.PointInMap(x, y, 0)) << "the equator lies inside the map";
+    ASSERT_EQ(lines[0]->points.size(), 2u);
+    EXPECT_EQ(lines[0]->points.back(), (Point{x, y}));
+}
+
 TEST(BaseMap, BadRecordsAreReportedAndTheGoodOnesDrawn) {
     TPolygones cfg = Config(test::SourceCopy("tests/data/surface/bln/bad.bln"));
     MapFrame f = Frame(kMercator, -20, 40, 70, 30);
@@ -300,6 +319,8 @@ TEST(BaseMap, WorldBackgroundPicture) {
 }
 
 TEST(BaseMap, ChoosingThePolygonDirectory) {
+    const test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
     QTemporaryDir a, b;
     Temp(b, "europe.bln", "-30 45 72 30 0\n");
     TPolygones cfg;
@@ -307,12 +328,55 @@ TEST(BaseMap, ChoosingThePolygonDirectory) {
     MapFrame f;
     platform::ScriptedPrompter prompter;
     prompter.files = {"", b.path().toStdString()};
-    EXPECT_FALSE(SelectBlnDir(cfg, f, prompter, "bln"));
+    EXPECT_FALSE(SelectBlnDir(cfg, f, prompter));
     EXPECT_EQ(cfg.polygonFile, a.path().toStdString() + "/world.bln");
-    EXPECT_TRUE(SelectBlnDir(cfg, f, prompter, "bln"));
+    EXPECT_TRUE(SelectBlnDir(cfg, f, prompter));
     EXPECT_TRUE(f.polygonSetChanged());
     ASSERT_EQ(cfg.count(), 1);
     EXPECT_EQ(cfg.index[0].fileName, "europe.bln");
+    // the chooser says what to choose
+    ASSERT_EQ(prompter.choices.size(), 2u);
+    EXPECT_EQ(prompter.choices[0], "Choose the directory of the background maps");
+}
+
+// The map of a chosen folder is a file that is there: the one of the name in use (in any
+// case), else the folder's world map, else its first map; a folder without any is refused
+// with a warning, and the chooser asks again.
+TEST(BaseMap, AChosenFolderGivesAMapThatIsThere) {
+    const test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    QTemporaryDir home, none, upper, worlds, others;
+    Temp(none, "readme.txt", "no maps\n");
+    Temp(upper, "WORLD.BLN", "-180 180 90 -90 0\n");
+    Temp(worlds, "america.bln", "-170 -30 80 -60 0\n");
+    Temp(worlds, "world_coarse.bln", "-180 180 90 -90 0\n");
+    Temp(others, "europe.bln", "-30 45 72 30 0\n");
+    Temp(others, "asia.bln", "40 180 80 0 0\n");
+    const struct {
+        const QTemporaryDir& folder;
+        const char* map;
+    } cases[] = {{upper, "WORLD.BLN"}, {worlds, "world_coarse.bln"}, {others, "asia.bln"}};
+    for (const auto& c : cases) {
+        TPolygones cfg;
+        cfg.polygonFile = home.path().toStdString() + "/world.bln";
+        MapFrame f;
+        platform::ScriptedPrompter prompter;
+        prompter.files = {none.path().toStdString(), c.folder.path().toStdString()};
+        ASSERT_TRUE(SelectBlnDir(cfg, f, prompter)) << c.map;
+        EXPECT_EQ(cfg.polygonFile, c.folder.path().toStdString() + "/" + c.map);
+        EXPECT_EQ(cfg.name, c.map);
+        ASSERT_EQ(prompter.messages.size(), 1u) << c.map;
+        EXPECT_EQ(prompter.messages[0], "No background maps (*.bln) in the folder\n" + none.path().toStdString());
+    }
+    // cancelled after a refusal: the old file stays
+    TPolygones cfg;
+    cfg.polygonFile = home.path().toStdString() + "/world.bln";
+    MapFrame f;
+    platform::ScriptedPrompter prompter;
+    prompter.files = {none.path().toStdString()};
+    EXPECT_FALSE(SelectBlnDir(cfg, f, prompter));
+    EXPECT_EQ(cfg.polygonFile, home.path().toStdString() + "/world.bln");
+    EXPECT_FALSE(f.polygonSetChanged());
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ TEST(SurfaceCodeTable, RowsInOrderAndLookupAtTheirEdges) {
         if (row.first == 0) continue;  // no row: the defaults
         ASSERT_LE(row.first, code) << code;
         ASSERT_GE(row.last, code) << code;
-        if (row.first == code) ASSERT_GT(row.first, last) << "row " << row.first << " overlaps the one before";
+        if (row.first == code) {
+            ASSERT_GT(row.first, last) << "row " << row.first << " overlaps the one before";
+        }
         last = row.last;
     }
     const SurfaceCode& none = SurfaceCodeOf(1000);

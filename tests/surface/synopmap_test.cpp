@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <map>
+#include <set>
+#include <cmath>
 #include <algorithm>
 #include <functional>
 #include <QImage>
@@ -27,6 +29,9 @@
 #include "surface/plotcells.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
+#include "surface/extremes.h"
+#include "surface/highlow.h"
+#include "surface/stationtools.h"
 #include "support/test_support.h"
 #include "synop_fixture.h"
 
@@ -465,13 +470,60 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
                                  static_cast<std::uint16_t>(code), term));
         plotted[code] = p.LastPlotted;
     }
-    for (int code : {4017, 5001, 5002, 5025, 5027, 5041, 5044, 5060, 6001, 6003, 7003, 7005, 7009, 7012, 7015})
+    for (int code : {4017, 5001, 5002, 5025, 5027, 5041, 5044, 5060, 6001, 6003, 7003, 7005, 7009, 7012})
         EXPECT_GT(plotted[code], 100) << code;
+    // the demo's reports name no cloud type: nothing to draw, nothing counted
+    EXPECT_EQ(plotted[7015], 0);
+    EXPECT_EQ(plotted[7016], 0);
     Settings().timestep = savedStep;
     Settings().DCB_file = savedPattern;
     StationCatalogue().records.clear();
     StationCatalogue().locators.clear();
     IconTableInit(IconTable());
+}
+
+// Weather pictures: a station without weather has no picture (its cover icon is
+// none of the set), so it neither counts nor keeps the thunderstorm beside it off.
+TEST_F(SynopMapTest, WeatherPicturesOnlyWhereThereIsAPicture) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn", pictures.path()));
+    IconTableLoadIndexed(pictures.path().toStdString());
+    plotter.PictureIndex = pictures.filePath("ww.idx").toStdString();
+    WwRankingRead(WwRanking(), "no ranking file");
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "CLOUDY"));
+    fx.AddStation(test::CatalogueStation(10002, 50, 10.8, "STORM"));
+    fx.AddStation(test::CatalogueStation(10003, 45, 5, "FOG"));
+    TObs cloudy = test::FixtureObs(10001, 50, 10);  // first in the file, no significant weather
+    cloudy.cloud.weatherWord = 2;
+    cloudy.cloud.code = 103;
+    cloudy.cloud.totalCover = 3;
+    TObs storm = test::FixtureObs(10002, 50, 10.8);  // 24 pixels away: within the picture's cell
+    storm.cloud.weatherWord = 95;
+    TObs fog = test::FixtureObs(10003, 45, 5);
+    fog.cloud.weatherWord = 45;
+    fx.WriteTerm({cloudy, storm, fog});
+    RecordingCanvas canvas(600, 400);
+    int marked = 0;
+    PrepareSynopTerm(plotter, fx.Term());
+    ASSERT_TRUE(DrawSynopMap(plotter, canvas, Rgb{255, 255, 255}, false, marked, 7007, fx.Term()));
+
+    auto pixelsAround = [&](double lat, double lon) {
+        int x = 0, y = 0;
+        CurrentMap().LatLon2XY(x, y, lon, lat);
+        return std::count_if(canvas.primitives.begin(), canvas.primitives.end(), [&](const Primitive& p) {
+            return p.kind == Primitive::Kind::Pixel && std::abs(p.points[0].x - x) <= 8 &&
+                   std::abs(p.points[0].y - y) <= 8;
+        });
+    };
+    EXPECT_EQ(pixelsAround(50, 10), 0);
+    EXPECT_GT(pixelsAround(50, 10.8), 0);
+    EXPECT_GT(pixelsAround(45, 5), 0);
+    // counted and placed: the two pictures drawn
+    EXPECT_EQ(plotter.LastPlotted, 2);
+    std::vector<int> placed;
+    for (const FeldTyp& n : plotter.PlotPositions.nodes()) placed.push_back(n.value);
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, (std::vector<int>{2, 3}));
 }
 
 TEST_F(SynopMapTest, StationsChangePixelsOnAnImage) {
@@ -641,6 +693,114 @@ TEST(SynopMapDemo, RealTermToPicture) {
     canvas.TextOut(4, 4, "12.03.93 12:00 UTC  4011" + p.Labels.countCaption);
     const std::string out = test::OutputPath("surface/synopmap_1993031212.png");
     ASSERT_TRUE(canvas.Image().save(QString::fromStdString(out)));
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// The demo's 12 UTC term holds, for some stations, a later special beside the
+// report on the hour; its file (as the duplicate remover writes it) puts the
+// specials first. The maps of the term as written, without those specials and
+// with each special behind its station's report are the same, and so are their
+// counts and hit lists: each station shows its report of the term.
+TEST(SynopMapDemo, EachStationShowsItsReportOfTheTermWhateverTheFileOrder) {
+    const QString demoFile = QString(NUBIVANE_SOURCE_DIR) + "/demo/dcb/1993/03/12/1993031212.dcb";
+    test::SynopFixture fx;
+    ASSERT_TRUE(LoadStationList(StationCatalogue(), test::SourceCopy("demo/wmo/stations.wmo")));
+    fx.Term().term = EncodeDate(1993, 3, 12) + 0.5;
+    CurrentMap() = test::MakeFrame(kPlatt, -125, -66, 50, 24, 1400, 800);
+
+    // the records as written, and which stations report on the hour
+    TOBSPlotter source;
+    fx.Term().synop = demoFile.toStdString();
+    LoadSynopTerm(source, fx.Term());
+    ASSERT_GT(source.TermTable.count, 500);
+    struct Rec {
+        DcbRecord record;
+        std::string station;
+        bool onTheHour;
+    };
+    std::vector<Rec> written;
+    std::set<std::string> hourly;
+    for (const TDcbStationEntry& e : source.TermTable.entries) {
+        DcbSetRecord(source.Reader, e.record, 0);
+        const bool onTheHour = RoundHalfEven(std::fmod(source.Reader.dateTime, 1.0) * 1440.0) % 60 == 0;
+        written.push_back({e.record, source.Reader.identifier, onTheHour});
+        if (onTheHour) hourly.insert(source.Reader.identifier);
+    }
+    std::vector<DcbRecord> asWritten, withoutSpecials, specialsBehind;
+    int specials = 0;
+    for (const Rec& r : written) {
+        asWritten.push_back(r.record);
+        const bool beside = !r.onTheHour && hourly.count(r.station);
+        specials += beside;
+        if (!beside) withoutSpecials.push_back(r.record);
+        if (beside) continue;
+        specialsBehind.push_back(r.record);
+        if (r.onTheHour)
+            for (const Rec& other : written)
+                if (other.station == r.station && !other.onTheHour) specialsBehind.push_back(other.record);
+    }
+    ASSERT_GT(specials, 30);
+
+    QFile in(demoFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray header = in.read(kDcbHeaderSize);  // flagged clean: read in this order
+    QTemporaryDir dir;
+    auto write = [&](const std::string& name, const std::vector<DcbRecord>& records) {
+        const QString path = dir.filePath(QString::fromStdString(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(header);
+        for (const DcbRecord& r : records)
+            out.write(reinterpret_cast<const char*>(r.data()), source.Reader.recordSize);
+        return path.toStdString();
+    };
+    const std::vector<std::string> files = {write("written.dcb", asWritten), write("without.dcb", withoutSpecials),
+                                            write("behind.dcb", specialsBehind)};
+
+    for (const std::uint16_t code : {4011, 3001, 5001}) {
+        QImage reference;
+        std::string referenceCount;
+        std::vector<double> referenceRanks;
+        for (const std::string& file : files) {
+            SCOPED_TRACE(std::to_string(code) + " " + file);
+            fx.Term().synop = file;
+            TOBSPlotter p;
+            p.TermReloadDue = true;
+            PrepareSynopTerm(p, fx.Term());
+            ImageCanvas canvas(1400, 800);
+            int marked = 0;
+            ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, code, fx.Term()));
+            FindHighsLows(p, fx.Term(), code, 1);
+            ShowHighsLows(ExtremeList(), 1);
+            std::vector<double> ranks;
+            for (const TExtremeNode& n : ExtremeList().nodes) ranks.push_back(n.value);
+            ExtremeListClear(ExtremeList());
+            if (reference.isNull()) {
+                reference = canvas.Image();
+                referenceCount = p.Labels.countCaption;
+                referenceRanks = ranks;
+                // CASPER: its 12:00 report (QFF 1038.1), not the 12:16 special, under the mouse
+                int x = 0, y = 0;
+                CurrentMap().LatLon2XY(x, y, -106.47, 42.9);
+                std::string name;
+                StationInfoAt(p, x, y, name);
+                ASSERT_TRUE(LoadSelectedObs(p));
+                EXPECT_EQ(p.Reader.identifier.substr(0, 5), "72569");
+                EXPECT_EQ(RoundHalfEven(std::fmod(p.Reader.dateTime, 1.0) * 1440.0), 720);
+                continue;
+            }
+            EXPECT_TRUE(canvas.Image() == reference);
+            EXPECT_EQ(p.Labels.countCaption, referenceCount);
+            EXPECT_EQ(ranks, referenceRanks);
+        }
+    }
+    StationCatalogue().records.clear();
+    StationCatalogue().locators.clear();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "surface/synopstr.h"
+#include "program_language.h"
 #include "synop_fixture.h"
 
 namespace nv {
@@ -189,6 +190,39 @@ TEST(MapCaptions, LeadingBlankUnitsAndMslNote) {
     // cp1252 like every caption: one byte for the degree sign
     EXPECT_NE(UpperAirParamCaption(223).find("850 hPa/FL050 (ISA 146 gpdm 5\xB0" "C)"), std::string::npos);
     UpperAirWindLevel = 0;
+}
+
+TEST(MapCaptions, EachNamesItsQuantityAndUnit) {
+    test::SynopFixture fx;
+    test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    UnitSettings().temperatureMode = 0;
+    UnitSettings().pressureMode = 1;  // the map prints the pressure coded, in tenths
+    WindowSwitches().heightFeet = true;
+    const struct {
+        int code;
+        const char* caption;
+    } cases[] = {
+        {1004, " AMDA identifier"},
+        {1024, " Station elevation / ft MSL"},
+        {4001, " Geopotential 700 hPa / gpm"},
+        {5008, " Extreme temperatures / \xB0" "Celsius"},
+        // elevations in metres, whatever the height unit
+        {5026, " Freezing level / m MSL"},
+        {5027, " Wet-bulb freezing level / m MSL"},
+        {5051, " Minimum temperature, departure from climate / K"},
+        {8004, " Probability: Fog / %"},
+        {9202, " Hourly sum Global radiation / J/cm\xB2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapParamCaption(c.code, fx.Term().term), c.caption) << c.code;
+    WindowSwitches().heightFeet = false;
+    // A hit list ranks pressures in hPa, and says so over them.
+    for (int code : {4011, 4014}) {
+        SCOPED_TRACE(code);
+        const std::string map = MapParamCaption(code, fx.Term().term), list = HitListCaption(code, fx.Term().term);
+        EXPECT_EQ(map.substr(map.size() - 9), " / hPa/10");
+        EXPECT_EQ(list, map.substr(0, map.size() - 3));
+    }
 }
 
 TEST(MapLegends, LinesInTheColoursOfTheMap) {

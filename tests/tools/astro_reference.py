@@ -345,6 +345,74 @@ def time_pyephem():
     return time.perf_counter() - start
 
 
+def grazing_cases(rng, defn, count):
+    """Days at high latitudes on which the Sun (or a twilight's depth) only just crosses its
+    threshold: its daily lowest or highest altitude lies 0.02 to 0.6 degrees beyond it, so
+    that it rises and sets slowly. Returns (lat, lon, mjd0) of UTC days."""
+    thr = DEFS[defn][3]
+    lo_lat = {"sun": 66.0, "civil": 60.0, "nautical": 54.0, "astronomical": 49.0}[defn]
+    cases = []
+    while len(cases) < count:
+        lat = rng.choice([-1, 1]) * rng.uniform(lo_lat, 78.0)
+        lon = rng.uniform(-180, 180)
+        y = rng.randint(1990, 2035)
+        first = mjd_from_ymd(y, 1, 1)
+        noon_offset = 0.5 - lon / 360.0
+        days = []
+        for k in range(366):
+            mid = first + k + noon_offset
+            hi = altitude(defn, lat, lon, mid)
+            low = altitude(defn, lat, lon, mid + 0.5)
+            for extreme in (hi, low):
+                if 0.02 <= abs(extreme) <= 0.6 and (hi > 0) != (low > 0):
+                    days.append(k)
+        if not days:
+            continue
+        k = rng.choice(days)
+        # the UTC day of the local noon or of the night after it
+        cases.append((lat, lon, int(first + k + rng.choice([0, 1]))))
+    return cases
+
+
+def grazing(path):
+    """Grazing rises and sets: events at which the body climbs or sinks at less than
+    0.04 degrees a minute, a single rise and set in the UTC day, none within 3 minutes of
+    its ends; the rate (degrees a minute) of each event follows its time."""
+    rng = random.Random(20260386)
+    lines = ["# kind y m d lat lon rise rise_rate set set_rate  (kind 1 sun -50', 2 civil, 3 nautical,",
+             "# 4 astronomical; hours of the UTC day, 99 = none; rates in degrees a minute)"]
+    kinds = (("sun", 1, 40), ("civil", 2, 15), ("nautical", 3, 10), ("astronomical", 4, 10))
+    for defn, code, count in kinds:
+        found = 0
+        while found < count:
+            for lat, lon, mjd0 in grazing_cases(rng, defn, 1):
+                rise, set_, _, _ = day_events(defn, lat, lon, float(mjd0))
+                rates = []
+                for h in (rise, set_):
+                    if h == 99.0:
+                        rates.append(99.0)
+                        continue
+                    rates.append(abs(altitude(defn, lat, lon, mjd0 + (h + 1 / 60.0) / 24.0)
+                                     - altitude(defn, lat, lon, mjd0 + (h - 1 / 60.0) / 24.0)) / 2.0)
+                events = [h for h in (rise, set_) if h != 99.0]
+                if not events or min(rates) >= MIN_RATE[defn]:
+                    continue
+                if any(h < 0.05 or h > 23.95 for h in events):
+                    continue
+                # a single rise and set of the kind in the day (day_events gives 99 otherwise),
+                # and no further crossing it could not pair
+                step = 5.0 / 1440.0
+                vals = [altitude(defn, lat, lon, mjd0 + i * step) for i in range(289)]
+                crossings = sum(1 for i in range(288) if (vals[i] <= 0) != (vals[i + 1] <= 0))
+                if crossings != len(events):
+                    continue
+                y, m, d = ephem.Date(date_of_mjd(mjd0)).tuple()[:3]
+                lines.append(" ".join([str(code), str(y), str(m), str(d), fmt(lat, 4), fmt(lon, 4),
+                                       fmt(rise), fmt(rates[0], 4), fmt(set_), fmt(rates[1], 4)]))
+                found += 1
+    write(path, lines)
+
+
 def write(path, lines):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -358,6 +426,7 @@ def main():
     almanac(os.path.join(out, "almanac.txt"))
     insolation(os.path.join(out, "insolation.txt"))
     sunmoon_days(os.path.join(out, "sunmoon_days.txt"))
+    grazing(os.path.join(out, "grazing.txt"))
     print(f"PyEphem, events of 366 days at one place: {time_pyephem() * 1000:.0f} ms")
 
 

@@ -10,7 +10,8 @@ independently of the program:
   rr1h           one-hour precipitation in mm (p01i x 25.4)
   wchill         wind chill, published 2001 formula (T <= 10 degC, V > 4.8 km/h)
   colour         aviation colour state, published NATO thresholds, from the visibility
-                 and the lowest layer of 4 eighths or more (FEW 2, SCT 4, BKN 6, OVC 8, VV 9)
+                 and the lowest layer of 4 eighths or more (FEW 2, SCT 4, BKN 6, OVC 8, VV 9);
+                 empty when such a layer has no base and none below it has one
   rise, set      sunrise and sunset within the UTC day 1993-03-12 in minutes (PyEphem,
                  python3-ephem; horizon -0:50, no refraction model); "none" when the
                  event does not happen in that UTC day (a western sunset after 24 UTC)
@@ -60,11 +61,17 @@ def colour_state(row):
         return ""
     vis_km = vis * 1.609344
     ceiling = math.inf
+    base_missing = False
     for k in range(1, 5):
         cover = EIGHTHS.get(row["skyc%d" % k].strip(), -1)
         base = num(row["skyl%d" % k])
-        if cover >= 4 and base is not None:
-            ceiling = min(ceiling, base)
+        if cover >= 4:
+            if base is None:
+                base_missing = True
+            else:
+                ceiling = min(ceiling, base)
+    if base_missing and ceiling == math.inf:
+        return ""  # a layer thick enough for a ceiling without its base: the ceiling is not known
     for state, vmin, cmin in NATO:
         if vis_km >= vmin and ceiling >= cmin:
             return state

@@ -496,7 +496,7 @@ TEST(ConvectionForecast, ClassOfTheParcelThatIsReached) {
 
     // a first degree that needs more than the day gives: no heating, the table still runs
     TTemp dull = StormMorning(5);
-    dull.SunshineFactor = 0;
+    dull.InsolationPercent = 0;
     ASSERT_TRUE(ConvectionForecast(dull, nullptr, 3, 132));
     EXPECT_EQ(dull.ForecastMaxTemp, 14.0);
     ASSERT_EQ(ConvectionRun().Entries.size(), 2u);
@@ -644,7 +644,7 @@ TEST(ConvectionReference, ForecastMaximumOfTheSameEnergy) {
         t.Sunrise = 4.0;
         t.DayLength = 16.0;
         t.SunValue3 = 9999.0;
-        t.SunshineFactor = row.sunshine;
+        t.InsolationPercent = row.sunshine;
         ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 0)) << row.sunshine;
         EXPECT_NEAR(t.ForecastMaxTemp, row.tmax, 0.3) << row.sunshine;
     }

@@ -184,6 +184,11 @@ TEST(DiagramBatchCodes, ListHeaderModeSelectionAndProfile) {
         {"1,2,", {1, 2}},
     };
     for (auto& c : lists) EXPECT_EQ(BatchEvaluationCodes(c.k), c.codes) << c.k;
+    // A list the batch runs names an evaluation in every field; any other is refused.
+    for (const char* known : {"", "0,1,2,3,4,5,6,7,8,9,10,11,12,16", "C,W,T", "100,101,102,103", "1,2,"})
+        EXPECT_EQ(BatchEvaluationProblem(known), "") << known;
+    for (const char* unknown : {"X", "3,4,X,5", "5X", "5C", "13", "15", "17", "99", "-2", "1,,2", ",5"})
+        EXPECT_NE(BatchEvaluationProblem(unknown), "") << unknown;
 
     struct {
         int index;

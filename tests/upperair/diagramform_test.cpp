@@ -685,6 +685,57 @@ TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {
     EXPECT_NE(form.Picture(), before);
 }
 
+// Temperature advection: the derived sounding is headed as such, and its heights
+// are the station's (its lowest level lies between the two lowest winds, above
+// the ground), so that its lapse rates stand under its own header.
+TEST_F(DiagramWindowTest, AdvectionSoundingIsLabelledAndKeepsTheStationsGround) {
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    DrawUnattended(form);
+    form.Evaluate(134);
+    ASSERT_EQ(DiagramSoundingCount(), 2);
+    const TTemp& observed = *DiagramSoundingAt(1);
+    const TTemp& derived = *DiagramSoundingAt(2);
+    EXPECT_EQ(derived.Header, GetLangText(kAdvectionHeaderText) + " " + observed.Header);
+    EXPECT_EQ(derived.Elevation, observed.Elevation);
+    double z = 0;
+    ASSERT_TRUE(HeightAtPressure(observed, z, GetLevelPressure(derived, 1)));
+    EXPECT_NEAR(GetLevelHeight(derived, 1), z, 1.0);
+    EXPECT_GT(GetLevelHeight(derived, 1), observed.Elevation + 50);
+    form.Evaluate(135);
+    const auto& lines = DisplayForm().MemoLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), derived.Header), lines.end());
+}
+
+// The stratiform-cloud profile docked beside the diagram, redrawn and printed
+// twice: its report stands once in the output window, and so once on each page.
+TEST_F(DiagramWindowTest, PrintedPagesTakeTheProfilesReportOnce) {
+    const TLanguage language = Language();
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory({});
+    QTemporaryDir dir;
+    gif::RegisterGifCodec();
+    Hold(kNorman, MayFile());
+    TDiagramForm form;
+    DrawUnattended(form);
+    form.Evaluate(15);
+    ASSERT_TRUE(form.Profile().ShowWhenDrawn());
+    form.DrawDiagram();
+    form.Profile().FormShow();
+    const auto reports = [] {
+        const auto& lines = DisplayForm().MemoLines();
+        return std::count(lines.begin(), lines.end(), GetLangText(1656));
+    };
+    EXPECT_EQ(reports(), 1);
+    for (const char* page : {"/page.bmp", "/page.gif"}) {
+        ASSERT_TRUE(form.PrinterPreview(dir.path().toStdString() + page, 2)) << page;
+        EXPECT_EQ(reports(), 1) << page;
+    }
+    gif::UnregisterGifCodec();
+    Language() = language;
+}
+
 TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     Hold(kNormanJanuary, JanuaryFile());
     Hold(kNorman, MayFile());

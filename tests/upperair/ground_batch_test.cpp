@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -212,6 +214,65 @@ TEST_F(GroundlessTermRun, MissingGroundDewpointGivesNoParcelUnlessGiven) {
             << bad;
         EXPECT_TRUE(err.contains("--dewpoint")) << err.toStdString();
         EXPECT_TRUE(out.empty()) << out;
+    }
+}
+
+// Runs that evaluate nothing end with 1 and say why in their log: a map code
+// no sounding of the term has a value of, an evaluation the diagram batch does
+// not know, a sounding without levels, a TEMP name without its term, a TEMP
+// file that is a folder, a pipe or too large to read.
+TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
+    const QString folder = home_ + "/tlp/1993/03/15/1993031500.tlp";
+    const QString pipe = home_ + "/tlp/1993/03/16/1993031600.tlp";
+    const QString huge = home_ + "/tlp/1993/03/17/1993031700.tlp";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pipe).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(huge).path()));
+    {
+        QFile f(huge);  // sparse: no disk is spent on it
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(257LL << 20));
+    }
+    const auto tlogp = [](const QString& file, const QString& k) {
+        return QStringList{"-X", "tlogp", "-I", file, "-S", "71119", "-K", k, "-O", "empty"};
+    };
+    const struct {
+        const char* what;
+        QStringList args;
+        std::string term;  // the term file of 14 March, 00 UTC
+        const char* log;
+        std::string said;
+    } cases[] = {
+        {"Total Totals without 850 hPa", {"-X", "synop", "-K", "161", "-T", "199303140000", "-P", "BMP", "-D", "k161"},
+         demoTerm_, "nubivane_batch.log", "no sounding has a value of code 161"},
+        {"CAPE without the ground", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
+         demoTerm_, "nubivane_batch.log", "no sounding has a value of code 167"},
+        {"-K abc", tlogp("1993031400", "abc"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"ABC\""},
+        {"-K 5x", tlogp("1993031400", "5,5x"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5X\""},
+        {"-K 5C", tlogp("1993031400", "5C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5C\""},
+        {"-K 99", tlogp("1993031400", "99"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"99\""},
+        {"-K 1,,2", tlogp("1993031400", "1,,2"), demoTerm_, "tlogp_run.log", "refused: empty field in -K 1,,2"},
+        {"a sounding without levels", tlogp("1993031400", "5"), WithoutLevels(), "tlogp_run.log",
+         "71119 14.03.93 00 UTC  no levels ("},
+        {"a name without date and hour", tlogp("NODATE.TLP", "5"), demoTerm_, "tlogp_run.log",
+         "UTC  missing (no date and hour in the name NODATE)"},
+        {"a folder", tlogp("1993031500", "5"), demoTerm_, "tlogp_run.log",
+         "1993031500.tlp: a folder, not a file)"},
+        {"a pipe", tlogp("1993031600", "5"), demoTerm_, "tlogp_run.log", "1993031600.tlp: a pipe, not a file)"},
+        {"too large", tlogp("1993031700", "5"), demoTerm_, "tlogp_run.log", "1993031700.tlp: larger than 256 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), c.term));
+        const QString log = home_ + "/log/" + c.log;
+        QFile::remove(log);
+        QFile::remove(home_ + "/out/empty.out");
+        EXPECT_EQ(Run(c.args), 1);
+        const std::string text = test::ReadFileBytes(log.toStdString());
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(text.find(" OK"), std::string::npos) << text;
+        EXPECT_FALSE(QFile::exists(home_ + "/out/empty.out"));
     }
 }
 

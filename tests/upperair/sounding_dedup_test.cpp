@@ -1,5 +1,6 @@
 // The sounding driver's merge command on the demo file with one word
-// changed: what it prints and its exit status.
+// changed: what it prints (in German, the home's language, as UTF-8 on the
+// terminal) and its exit status.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,8 +38,8 @@ TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
     };
     const Case cases[] = {
         {"850 1397.0 17.0 12.5", 0, "1993050400.tlp : 1 TEMPs\n", true},
-        {"850 1397.0 17.0 x12.5", 0, ": line 14 : unreadable word \"x12.5\" kept as a missing value\n", true},
-        {"85O 1397.0 17.0 12.5", 1, ": 1 unreadable level lines, left as it is\n", false},
+        {"850 1397.0 17.0 x12.5", 0, ": Zeile 14 : unlesbares Wort \"x12.5\" als fehlender Wert behalten\n", true},
+        {"85O 1397.0 17.0 12.5", 1, ": 1 unlesbare Flächenzeilen, unverändert gelassen\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -63,7 +64,36 @@ TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     std::string out;
     EXPECT_EQ(Dedup(folder, out), 1);
-    EXPECT_NE(out.find("1993050400.tlp : cannot be read (a folder, not a file)"), std::string::npos) << out;
+    EXPECT_NE(out.find("1993050400.tlp : nicht lesbar (ein Ordner, keine Datei)"), std::string::npos) << out;
+}
+
+// A sounding held twice, one level at 904.5 hPa: the merged file keeps the
+// value as written (the reader takes 904 hPa before and after, never 905), and
+// the German line reaches the terminal in UTF-8.
+TEST(SoundingDedupCommand, MergeKeepsEachValueAsWritten) {
+    std::string demo =
+        nv::test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    const std::string line899 = "899 914.0 18.4 16.9", half = "904.5 864.0 18.6 17.0";
+    ASSERT_NE(demo.find(line899), std::string::npos);
+    demo.replace(demo.find(line899), line899.size(), half);
+    QTemporaryDir dir;
+    const std::string once = dir.path().toStdString() + "/once.tlp", twice = dir.path().toStdString() + "/1993050400.tlp";
+    ASSERT_TRUE(nv::test::WriteQuietFile(once, demo));
+    ASSERT_TRUE(nv::test::WriteQuietFile(twice, demo + demo));
+    const auto levels = [](const std::string& path) {
+        std::string out;
+        EXPECT_EQ(nv::test::RunBuiltProgram("tools/sounding/nubivane_sounding", QString(NUBIVANE_BINARY_DIR) + "/lang",
+                                            {"levels", QString::fromStdString(path), "72357"}, &out),
+                  0);
+        return out;
+    };
+    const std::string before = levels(once);
+    EXPECT_NE(before.find("level.4=904 "), std::string::npos) << before;
+    std::string out;
+    EXPECT_EQ(Dedup(twice, out), 0);
+    EXPECT_NE(out.find("1993050400.tlp : 1 TEMPs (1 eingefügt/gelöscht)\n"), std::string::npos) << out;
+    EXPECT_NE(nv::test::ReadFileBytes(twice).find("\r\n" + half + "\r\n"), std::string::npos);
+    EXPECT_EQ(levels(twice), before);
 }
 
 // Files the merge must leave as they are: none holds a sounding, or the last
@@ -83,9 +113,9 @@ TEST(SoundingDedupCommand, NoSoundingIsNoMergeAndAnUnfinishedLastOneStays) {
         const char* printed;
     };
     const Case cases[] = {
-        {"empty", "", 1, ": no TEMP read, left as it is\n"},
-        {"garbage", garbage, 1, ": no TEMP read, left as it is\n"},
-        {"only an unfinished sounding", unfinished, 1, ": no TEMP read, left as it is\n"},
+        {"empty", "", 1, ": kein TEMP gelesen, unverändert gelassen\n"},
+        {"garbage", garbage, 1, ": kein TEMP gelesen, unverändert gelassen\n"},
+        {"only an unfinished sounding", unfinished, 1, ": kein TEMP gelesen, unverändert gelassen\n"},
         {"an unfinished last sounding", demo + unfinished, 0, "1993050400.tlp : 1 TEMPs\n"},
     };
     for (const Case& c : cases) {

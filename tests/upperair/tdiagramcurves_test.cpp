@@ -9,6 +9,7 @@
 
 #include "diagram_test_support.h"
 #include "foundation/dcolor.h"
+#include "foundation/dlingua.h"
 #include "foundation/dmath.h"
 #include "foundation/meteor.h"
 #include "foundation/shellsettings.h"
@@ -315,7 +316,7 @@ TEST_F(DiagramTest, AdvectionFromVeeringAndBackingWinds) {
         ASSERT_TRUE(DiagramAdvectionSounding(d));
         const TTemp& a = DiagramSlot(d, 2);
         ASSERT_EQ(a.LevelCount, 2);
-        EXPECT_EQ(a.Header, t.Header);
+        EXPECT_EQ(a.Header, GetLangText(kAdvectionHeaderText) + " " + t.Header);  // headed as derived
         for (int i = 1; i <= 2; ++i) {
             double T = 0, Td = 0;
             ASSERT_TRUE(TempAtPressure(t, T, Td, GetLevelPressure(a, i)));

@@ -37,9 +37,10 @@ std::string Entry(const std::string& id, int day, int hour, double t500, bool wi
     std::ostringstream s;
     // a summer day: 850 hPa warm and moist
     const double temp850 = t850 < 9999 ? t850 : -1.0 - day, dew850 = t850 < 9999 ? t850 - 1 : -5.0;
+    // heights above the ground from the temperatures, as the reader integrates them
     s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  100 " << stamp << "\r\n1111\r\n"
-      << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 1500.0 " << temp850 << " " << dew850 << "\r\n";
-    if (with500) s << "500 5600.0 " << t500 << " -30.0\r\n400 7200.0 -35.0 -40.0\r\n";  // else ends at 850
+      << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 " << temp850 << " " << dew850 << "\r\n";
+    if (with500) s << "500 " << t500 << " -30.0\r\n400 -35.0 -40.0\r\n";  // else ends at 850
     // no tropopause given: the strongest wind is the maximum
     s << "2222\r\n" << (groundWind ? "1000 180 10\r\n" : "") << "850 200 " << 20 + day << "\r\n700 250 "
       << 40 + day << "\r\n9999\r\n";

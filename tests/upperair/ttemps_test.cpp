@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -423,6 +424,117 @@ TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
         for (double v : t.StdT) EXPECT_TRUE(v == 9999.0 || (v >= kMinTempC && v <= kMaxTempC)) << v;
         c.check(t);
     }
+    Language() = TLanguage{};
+}
+
+// Single-line corruptions of a clean sounding: each value lies within the
+// bounds of the air, only the levels next to it or the line's layout give it
+// away. The level is dropped and logged, and what the sounding shows equals
+// the clean file without that line.
+TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
+    ASSERT_TRUE(LoadBuiltLanguage(2));
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/reader.log";
+    const std::string clean =
+        test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    ASSERT_FALSE(clean.empty());
+    // the file with each line of `from` replaced by the one of `to` ("" leaves it out)
+    const auto edited = [&](const std::vector<std::pair<std::string, std::string>>& lines) {
+        std::string text = clean;
+        for (const auto& [from, to] : lines) {
+            const std::size_t at = text.find("\n" + from + "\r\n");
+            EXPECT_NE(at, std::string::npos) << from;
+            text.replace(at + 1, from.size() + 2, to.empty() ? "" : to + "\r\n");
+        }
+        return text;
+    };
+    // what a user sees of the levels: the level lists and the flight-level table
+    const auto shown = [](const TTemp& t) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= t.LevelCount; ++i)
+            out.push_back(std::to_string(GetLevelPressure(t, i)) + " " + std::to_string(GetLevelHeight(t, i)) + " " +
+                          std::to_string(GetLevelTemp(t, i)) + " " + std::to_string(GetLevelDewpoint(t, i)));
+        for (int i = 1; i <= t.WindCount; ++i)
+            out.push_back(std::to_string(GetWindLevelPressure(t, i)) + " " + std::to_string(GetWindLevelDir(t, i)) +
+                          "/" + std::to_string(GetWindLevelSpeed(t, i)));
+        DisplayForm().Reset();
+        LevelTableText(t);
+        for (const std::string& l : DisplayForm().MemoLines()) out.push_back(l);
+        return out;
+    };
+    struct Logged {
+        int line, reason;
+        const char* word;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> lines;  // clean line, corrupted line
+        std::vector<Logged> logged;
+    } cases[] = {
+        {"height mistyped", {{"850 1397.0 17.0 12.5", "850 14570 17.0 12.5"}}, {{14, 8150, "14570"}}},
+        {"a tab splits the height", {{"269 10049.0 -49.0 -53.2", "269 1\t0049.0 -49.0 -53.2"}},
+         {{36, 8153, "269 1 0049.0 -49.0 -53.2"}}},
+        {"pressure with a sign", {{"555 4877.0 -9.7 -15.0", "+5 4877.0 -9.7 -15.0"}}, {{25, 8154, "+5"}}},
+        {"pressure mistyped, sorted to the top", {{"555 4877.0 -9.7 -15.0", "5 4877.0 -9.7 -15.0"}},
+         {{7, 6104, ""}, {25, 8152, "5"}}},
+        {"temperature far from its neighbours", {{"336 8534.0 -36.8 -40.6", "336 8534.0 36.8 -40.6"}},
+         {{32, 8151, "36.8"}}},
+        {"two heights wrong by the same", {{"700 3028.0 7.0 -10.0", "700 2028.0 7.0 -10.0"},
+                                           {"655 3568.0 2.2 -16.8", "655 2568.0 2.2 -16.8"}},
+         {{21, 8150, "2028.0"}, {22, 8150, "2568.0"}}},
+        {"a wind line with a word too many", {{"850 195 38", "850 195 38 12"}}, {{44, 8153, "850 195 38 12"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> removed;
+        for (const auto& l : c.lines) removed.emplace_back(l.first, "");
+        const std::vector<TTemp> expected = ReadText(edited(removed));
+        QFile::remove(QString::fromStdString(log));
+        SetDecodeLogFile(log);
+        const std::vector<TTemp> got = ReadText(edited(c.lines));
+        SetDecodeLogFile({});
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(expected.size(), 1u);
+        EXPECT_EQ(shown(got[0]), shown(expected[0]));
+        const std::string text = test::ReadFileBytes(log);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.logged.size())) << text;
+        for (const Logged& l : c.logged) {
+            std::string line = " " + GetLangText(6100) + " " + std::to_string(l.line) + ": " + GetLangText(l.reason);
+            if (*l.word) line += " \"" + std::string(l.word) + "\"";
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        }
+    }
+    Language() = TLanguage{};
+}
+
+// Every sounding the repository holds keeps every level that the reader's
+// neighbour and layout checks look at: the sample home's files give no log
+// line at all, the test files none of those checks.
+TEST(SoundingReader, EveryRepositorySoundingKeepsItsLevels) {
+    ASSERT_TRUE(LoadBuiltLanguage(2));
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/reader.log";
+    int files = 0;
+    for (const QString& root : {QString(NUBIVANE_SOURCE_DIR) + "/demo", QString(NUBIVANE_SOURCE_DIR) + "/tests/data"}) {
+        QDirIterator it(root, {"*.tlp", "*.TLP"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const std::string path = it.next().toStdString();
+            SCOPED_TRACE(path);
+            ++files;
+            QFile::remove(QString::fromStdString(log));
+            SetDecodeLogFile(log);
+            const std::vector<TTemp> all = ReadAll(path);
+            SetDecodeLogFile({});
+            EXPECT_FALSE(all.empty());
+            const std::string text = test::ReadFileBytes(log);
+            if (root.endsWith("/demo")) {
+                EXPECT_TRUE(text.empty()) << text;
+            }
+            for (int reason = 8150; reason <= 8154; ++reason)
+                EXPECT_EQ(text.find(GetLangText(reason)), std::string::npos) << text;
+        }
+    }
+    EXPECT_GE(files, 4);
     Language() = TLanguage{};
 }
 

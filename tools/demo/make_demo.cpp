@@ -32,6 +32,7 @@
 #include "archive/dcbmaint.h"
 #include "archive/fdcbutil.h"
 #include "archive/fm35d0.h"
+#include "archive/sharedrewrite.h"
 #include "foundation/dtime.h"
 #include "archive/icons.h"
 #include "foundation/termfiles.h"
@@ -343,6 +344,8 @@ int MakeDcb(const std::string& csvFile, const std::string& catalogueFile, const 
             ++records;
         }
         DcbClose(h);
+        // Our own fresh file: the remover need not wait for a decoder to finish it.
+        NoteOwnRewrite(path.toStdString());
         // Stored cleaned and flagged, so that reading the demo never rewrites it.
         if (!DcbRemoveDuplicates(path.toStdString())) {
             std::fprintf(stderr, "duplicates of %s not removed\n", path.toLocal8Bit().constData());

@@ -90,7 +90,8 @@ UI = {
         "lang": "de", "contents": "Inhalt", "index": "Stichwortverzeichnis", "search":
         "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen. Eine Suche "
         "ohne Treffer sagt es. Aus einem wartenden Dialog aufgerufen, legt sich die Hilfe über ihn und ist "
-        "bedienbar, bis sie geschlossen wird.",
+        "bedienbar, bis sie geschlossen wird. F1 öffnet die Hilfe des Fensters, das den Fokus hat, wie sein "
+        "Hilfe-Knopf.",
         "welcome": "Willkommen", "welcome_text":
         "Diese Seiten beschreiben, was Nubivane heute kann. Der folgende Verweis führt zum Hilfethema des Fensters, "
         "aus dem die Hilfe gerufen wurde:",
@@ -102,7 +103,7 @@ UI = {
         "lang": "en", "contents": "Contents", "index": "Keyword index", "search":
         "The full-text search is at the top right of the window: type the words and choose \"Search\". A "
         "search without a hit says so. Called from a dialog that waits, the help lies over it and can be used "
-        "until it is closed.",
+        "until it is closed. F1 opens the help of the window that has the focus, as its Help button does.",
         "welcome": "Welcome", "welcome_text":
         "These pages describe what Nubivane does today. The link below leads to the help topic of the window "
         "the help was called from:",
@@ -128,11 +129,13 @@ PAGES = [
     ("settings.htm", ("Einstellungen", "Settings"),
      ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
-      "her. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
+      "her. Nach einem neuen Archivpfad lädt OK den Termin sofort aus ihm; fehlt dort die Datei des Termins, "
+      "sagt es die Statuszeile. Beim ersten Start ohne Einstellungsdatei öffnet sich die Seite Dateipfade; OK übernimmt die "
       "gewählten Archivordner ohne Rückfrage, und erst nach dem Speichern meldet das Programm, dass die "
       "Einstellungen gespeichert sind; dazwischen wird der Ordner der Hintergrundkarten erfragt, der auch "
       "außerhalb des Heimatverzeichnisses liegen darf: er bleibt in den Einstellungen, und beim nächsten Start "
-      "öffnet sich die Karte aus ihm. Abbrechen auf der Seite Dateipfade beendet das Programm sofort, ohne "
+      "öffnet sich die Karte aus ihm. Ein Ordner ohne Hintergrundkarten (*.bln) wird mit einem Hinweis "
+      "abgelehnt, und die Auswahl fragt erneut. Abbrechen auf der Seite Dateipfade beendet das Programm sofort, ohne "
       "etwas zu schreiben, und lässt das Heimatverzeichnis, wie es war (ohne Sprachtabellen, Zeitzonendatei "
       "und neue Ordner). Ein neues "
       "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
@@ -142,13 +145,20 @@ PAGES = [
       "„\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB“), liegt unter dem Heimatverzeichnis und wird gespeichert, wie er "
       "geschrieben ist. Kann eine Einstellungsdatei nicht geschrieben werden, bleibt die alte ganz, und eine "
       "einzige Meldung nennt die Datei und den Grund; die übrigen Dateien desselben Speicherns werden dann "
-      "nicht geschrieben.",
+      "nicht geschrieben. Die Eingabetaste ist in jedem Feld OK, auch in einem Pfadfeld. Wer das Programm "
+      "mit Einstellungen beendet, die seit dem letzten Speichern geändert sind (und ohne Speichern beim "
+      "Beenden), wird darauf hingewiesen und kann sie speichern; Abbrechen lässt das Programm offen. Ein "
+      "Sprachwechsel erreicht jedes offene Fenster, auch Meteogramme, Listen und Bestenlisten, und die "
+      "Knöpfe und Dialoge von Qt selbst („Abbrechen“).",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
-      "takes the values and draws the map anew, Cancel restores the previous values. At the first start "
+      "takes the values and draws the map anew, Cancel restores the previous values. After a new archive path OK "
+      "loads the term from it at once; where the term's file is missing there, the status line says so. "
+      "At the first start "
       "without a settings file the file paths page opens; OK takes the chosen archive folders without a "
       "question, and only once the settings are saved does the program say so; in between the folder of the "
       "background maps is asked for, which may lie outside the home directory: it stays in the settings, and "
-      "the next start opens the map from it. Cancel on the file paths page ends the program at once, without "
+      "the next start opens the map from it. A folder without background maps (*.bln) is refused with a note, "
+      "and the chooser asks again. Cancel on the file paths page ends the program at once, without "
       "writing anything, and leaves the home directory as it was (no language tables, time zone file or new "
       "folders). A new home directory receives the language tables that lie beside the "
       "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
@@ -156,7 +166,10 @@ PAGES = [
       "sections of the settings file that the program does not know stay when it saves. A path beginning with "
       "\"\\\" (such as \"\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\") lies under the home directory and is saved as "
       "it is written. When a settings file cannot be written, the old one stays whole and one message names "
-      "the file and the reason; the other files of the same save are then not written."),
+      "the file and the reason; the other files of the same save are then not written. Return is OK in every "
+      "field, a path field too. Quitting with settings changed since the last save (and no save at the end) "
+      "says so and offers to save them; Cancel keeps the program open. A change of language reaches every "
+      "open window, meteograms, listings and hit lists too, and Qt's own buttons and dialogs (\"Cancel\")."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
        ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
         "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "
@@ -188,7 +201,8 @@ PAGES = [
        "Dämmerung, jede Spalte unter ihrem Titel. An Tagen ohne Auf- und Untergang steht an ihrer Stelle "
        "„{9}“ oder „{10}“ (Mond und Sonne, bei der Sonne mit der Tageslänge 24:00 oder 00:00) und „{11}“ oder "
        "„{12}“ (Dämmerung), jeweils in den Spalten des Körpers, sodass alle folgenden Werte unter ihren Titeln "
-       "bleiben; die letzte Zeile nennt die Zeitzone der Tabelle, „UTC“ für Weltzeit. "
+       "bleiben; die letzte Zeile nennt jede Zeitzone, die die Tage der Tabelle verwenden (über eine "
+       "Umstellung hinweg etwa „MEZ=UTC+1h, MESZ=UTC+2h (Sommerzeit)“), „UTC“ für Weltzeit. "
        "„{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
        "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild unter "
@@ -204,7 +218,8 @@ PAGES = [
        "begin and end of the astronomical, nautical and civil twilight, each column under its title. On days "
        "without rise and set their place holds \"{9}\" or \"{10}\" (Moon and Sun; for the Sun with the day "
        "length 24:00 or 00:00) and \"{11}\" or \"{12}\" (twilight), each within the columns of its body, so "
-       "that every later value stays under its title; the last line names the table's time zone, \"UTC\" for "
+       "that every later value stays under its title; the last line names each time zone the table's days "
+       "use (across a switch, for instance, \"CET=UTC+1h, CEST=UTC+2h (daylight saving time)\"), \"UTC\" for "
        "universal time. "
        "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
@@ -219,7 +234,9 @@ PAGES = [
        "Karte), „{13}“ (die Meldungsreihe, bei Aufstiegen die Aufstiegsreihe), „{14}“ (das Klimadiagramm der "
        "Station) oder „{15}“ (das Fenster Sonne und Mond). Was erscheint, gehört immer zur gefundenen "
        "Station, auch wenn zuvor eine andere angeklickt war; Infofeld und Stationsbild der vorigen Station "
-       "verschwinden, und eine rote Marke zeigt die gefundene Station. „{16}“ sucht den ersten Treffer, „{17}“ den "
+       "verschwinden, und eine rote Marke zeigt die gefundene Station. „{14}“ findet die Klimastation unter "
+       "jeder Kennung, die die Karte zeigt: Name, WMO-Nummer, ICAO-Ortskenner (KBOS) oder Kürzel (BOS); fehlt "
+       "die Station in der Klimadatei, sagt eine Meldung das. „{16}“ sucht den ersten Treffer, „{17}“ den "
        "nächsten, „{18}“ schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
        "Stationsverzeichnis gesucht (nach Name, Nummer oder ICAO-Ortskenner), markiert und mit Sonnenauf- und "
        "-untergang aufgelistet.",
@@ -230,7 +247,9 @@ PAGES = [
        "on the map), \"{13}\" (the report series; for soundings the sounding series), \"{14}\" (the "
        "station's climate diagram) or \"{15}\" (the sun and moon window). What appears always belongs to "
        "the station found, whichever station was clicked before; the previous station's hover panel and "
-       "picture go, and a red marker shows the station found. \"{16}\" finds the first match, "
+       "picture go, and a red marker shows the station found. \"{14}\" finds the climate station by every "
+       "identifier the map shows of it: name, WMO number, ICAO location indicator (KBOS) or code (BOS); when "
+       "the climate file lacks the station, a message says so. \"{16}\" finds the first match, "
        "\"{17}\" the next one, \"{18}\" closes the window. A station not on the map is looked up in the "
        "station catalogue (by name, number or ICAO location indicator), marked and listed with its sunrise "
        "and sunset.",
@@ -255,14 +274,26 @@ PAGES = [
        "und „{4}“ im Menü „{0}“ gibt es nur auf der Bodenkarte: die Titelzeile bittet um einen Klick, der den "
        "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
        "beendet es ebenso. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
-       "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht.",
+       "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht. „{6}“ "
+       "schreibt die Meldungen im Rechteck in eine DCB-Datei; ein Name ohne Endung bekommt „.dcb“, damit der "
+       "Öffnen-Dialog die Datei zeigt, ein Name mit Endung bleibt, wie er geschrieben ist. "
+       "Hat eine "
+       "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
+       "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
+       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
        "\"{0}\" are offered on the surface map only: the title bar asks for a click, which draws the wind at "
        "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well. Likewise "
        "\"{5}\" and the rectangle of \"{6}\" end with Esc, another tool or a change of map, also while the "
-       "rectangle is being dragged; it then does not zoom.",
+       "rectangle is being dragged; it then does not zoom. \"{6}\" writes the reports in the rectangle to a "
+       "DCB file; a name without an extension gets \".dcb\", so that the Open dialog lists the file, a name "
+       "with one stays as it is written. "
+       "When a station has several reports in the term, the "
+       "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
+       "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
+       "each station once.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -272,7 +303,9 @@ PAGES = [
          "gezeichnet. Ein Rechteck, das danach aufgezogen wird, wird die neue Karte. „{5}“ führt zurück: zuerst "
          "zur Karte vor dem Vergrößern, dann zur ganzen Polygonkarte. „{6}“ macht die angeklickte Länge zur "
          "Mitte der Karte; reicht die Karte dann über 180 Grad, zeigt sie Küsten, Längenangaben und Stationen "
-         "auf beiden Seiten. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
+         "auf beiden Seiten. Ebenso ein Ausschnitt, dessen Ostgrenze in den Einstellungen westlich der "
+         "Westgrenze liegt (west=160, east=-150 im Abschnitt [MAP]: 160° O bis 150° W); er läuft nach Osten "
+         "über die Datumsgrenze, wie east=210. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
          "„{9}“), füllt die Karte es im selben Maßstab um dieselbe Mitte; die Einstellungen behalten Größe und "
          "Lage des Fensters und den Ausschnitt der Karte in ihrer eingestellten Größe. Zeigt eine Karte keinen "
          "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „Now“ nach dem Ende des Archivs), "
@@ -291,7 +324,9 @@ PAGES = [
          "Mercator map. A rectangle dragged afterwards becomes the new map. \"{5}\" goes back: first to the map "
          "before the zoom, then to the whole polygon map. \"{6}\" makes the longitude clicked the middle of the "
          "map; when the map then reaches over 180 degrees, it shows coastlines, longitude labels and stations on "
-         "both sides. When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
+         "both sides. So does a section whose east bound lies west of its west bound in the settings (west=160, "
+         "east=-150 in the section [MAP]: 160° E to 150° W); it runs east over the date line, as east=210 does. "
+         "When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
          "the map fills it at the same scale around the same middle; the settings keep the window's size and "
          "place and the map's section at its set size. When a map shows no value, the status line says why: no "
          "file for the term (for instance with \"Now\" after the end of the archive), no readable report in "
@@ -319,9 +354,11 @@ PAGES = [
           "Der Luftdruck der Station, auf die 850-hPa-Fläche bezogen.",
           "The station pressure referred to the 850 hPa level."), True),
       ("druck", ("Luftdruck", "Air pressure"), ("Der auf Meereshöhe reduzierte Luftdruck (QFF), der "
-                                                "Stationsdruck und ihre Analysen.",
+                                                "Stationsdruck und ihre Analysen; der QNH in ganzen Hektopascal, "
+                                                "abgerundet wie in Flugwettermeldungen.",
                                                 "The pressure reduced to sea level (QFF), the station pressure "
-                                                "and their analyses."), True),
+                                                "and their analyses; the QNH in whole hectopascals, rounded down "
+                                                "as aviation reports give it."), True),
       ("kombi", ("Kombinierte Darstellungen", "Combined plots"),
        ("Mehrere Größen einer Station in einem Bild.", "Several values of a station in one plot."), True),
       ("tend", ("Drucktendenz", "Pressure tendency"),
@@ -366,13 +403,19 @@ PAGES = [
         "The aviation colour state from visibility and ceiling."), True),
       ("wvis", ("Sichtweite", "Visibility"),
        ("Die Sichtweite als Zahl oder als Farbstufe des Flugwetterzustands; die Einheit wird mit den Knöpfen über "
-        "der Karte gewählt.",
-        "The visibility as a figure or as colour state; the unit is chosen with the buttons above the map."), True),
+        "der Karte gewählt. Auch Sichtweiten über den Stufen des Schlüssels (80 Meilen an einem klaren Tag) "
+        "stehen als Zahl da.",
+        "The visibility as a figure or as colour state; the unit is chosen with the buttons above the map. "
+        "Visibilities beyond the ranges of the code (80 miles on a clear day) are shown as figures too."), True),
       ("wcig", ("Wolkenuntergrenze", "Ceiling"),
        ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
-        "zusammen mit der Sicht.",
+        "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
+        "erlauben 4 Achtel). Eine Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
+        "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
-        "the visibility."), True),
+        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths). A "
+        "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
+        "layer has a height."), True),
       ("gafor", ("GAFOR", "GAFOR"),
        ("Die GAFOR-Klasse aus Sicht und Wolkenuntergrenze, auch bezogen auf die Bezugshöhe.",
         "The GAFOR class from visibility and ceiling, also referred to the reference height."), True),
@@ -382,11 +425,17 @@ PAGES = [
         "The reported weather as SYNOP code, as ICAO abbreviation or as symbol, also with clouds, and the past "
         "weather."), True),
       ("WPict", ("Wettersymbole", "Weather symbols"),
-       ("Das Wetter als Bild an jeder Station.",
-        "The weather as a picture at every station."), True),
+       ("Das Wetter als Bild an jeder Station. Eine Station ohne nennenswertes Wetter hat kein Bild: sie bleibt "
+        "leer, wird nicht gezählt und lässt ihren Nachbarn den Platz.",
+        "The weather as a picture at every station. A station without significant weather has no picture: it "
+        "stays empty, is not counted and leaves the room to its neighbours."), True),
       ("wcloud", ("Bewölkung", "Cloud"),
-       ("Wolkenarten, tiefe Wolken, Wolkensymbole, Bedeckung mit Wolkensymbolen und Wolkenobergrenzen.",
-        "Cloud types, low clouds, cloud symbols, cloud cover with cloud symbols and cloud tops."), True),
+       ("Wolkenarten, tiefe Wolken, Wolkensymbole, Bedeckung mit Wolkensymbolen und Wolkenobergrenzen. Wolkenarten "
+        "und Wolkensymbole zeigen nur Meldungen mit einer Wolkenart; METAR-Meldungen haben keine, und ein "
+        "Stapellauf eines Termins ohne sie nennt den Grund und endet mit 1.",
+        "Cloud types, low clouds, cloud symbols, cloud cover with cloud symbols and cloud tops. Cloud types and "
+        "cloud symbols show only reports that give a cloud type; METAR reports give none, and a batch run of a "
+        "term without any says so and ends with 1."), True),
       ("precip", ("Niederschlag", "Precipitation"),
        ("Die Niederschlagsmenge der letzten Stunde oder des gemeldeten Zeitraums; der Zeitraum wird mit den Knöpfen "
         "über der Karte gewählt.",
@@ -405,7 +454,8 @@ PAGES = [
        "seine Zeilen, listet die ersten Stationen mit ihren Werten. Wie viele Stationen Karte und Liste zeigen, steht auf der Seite "
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
-       "keine Untergrenze) werden nicht eingereiht. "
+       "keine Untergrenze) werden nicht eingereiht. Die Liste nennt über den Werten ihre Einheit; Luftdrücke "
+       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -415,7 +465,8 @@ PAGES = [
        "lines, lists the first stations with their values. How many stations the map and the list show is set on the stations page "
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
-       "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. "
+       "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. The list names the unit of its "
+       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
        "batch log.",
@@ -486,7 +537,9 @@ PAGES = [
          "Decoder gerade zum Schreiben offen hält, bleibt ihm und wird ohne ihre Doppel gezeigt); der Fortschrittsbalken "
          "zeigt es, und Esc zeigt dann die Meldungen der bis dahin bereinigten Dateien. Die Spanne endet am "
          "Termin, liegt um ihn herum oder beginnt an ihm, wie die Richtung der Zeitreihen in den Einstellungen "
-         "sagt; der Titel nennt sie. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
+         "sagt; der Titel nennt sie. Endet sie am Termin, hält sie auch die Meldung, die die Karte für den "
+         "Termin zeigt, selbst wenn diese bis zu 59 Minuten danach liegt (die Meldung von 14:30 UTC auf der "
+         "Karte von 14 UTC); das Meteogramm zeigt sie rechts vom Termin. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
          "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen, und ohne jede Meldung sagt eine "
          "Meldung, dass der Zeitraum keine enthält.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
@@ -506,7 +559,9 @@ PAGES = [
          "decoder holds open for writing is left to it and shown without its duplicates); the "
          "progress bar shows it, and Esc then shows the reports of the files cleaned so far. The span ends at "
          "the term, lies around it or begins at it, as the direction of the series in the settings says; the "
-         "title names it. Where the archive holds no report for a part of the span, a note under the time axis "
+         "title names it. A span that ends at the term also holds the report the map shows for the term, "
+         "even when that lies up to 59 minutes after it (the 14:30 UTC report on the 14 UTC map); the meteogram "
+         "shows it to the right of the term. Where the archive holds no report for a part of the span, a note under the time axis "
          "says before or after which time they are missing, and without any report a message says that the "
          "period holds none.",
          453, 457, 458, 459, 658, 659), False),
@@ -530,15 +585,21 @@ PAGES = [
         "Fahrtliste (.SWA) mit der Statistik der Reise (Wind, Windstärke, Seegang, signifikantes Wetter, Sicht, "
         "Ceiling, Bedeckung), die Tabelle von Wind und Seegang (.WAV), die Drucktabelle (.DCH) und zwei Seiten "
         "Wetterverlauf als GIF-Bilder (ohne Bitmap als Zwischendatei: eine .bmp gleichen Namens bleibt, wie "
-        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file.",
+        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file, auf Englisch aus ihrer englischen "
+        "Schwester WXENG.WXT daneben (das Beispiel-Heimatverzeichnis hat beide). Die Bilder heißen nach dem ersten "
+        "Wort des Namens, etwa SCHIFF_Wetterverlauf(1).gif, auf Englisch SCHIFF_Weather_course(1).gif.",
         "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
         "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
         "table of wind and sea (.WAV), the pressure table (.DCH) and two pages of the weather course as GIF "
-        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file."), False)]),
+        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file, in "
+        "English from its English twin WXENG.WXT beside it (the sample home has both). The pictures are named "
+        "after the first word of the name, such as SHIP_Weather_course(1).gif, in German "
+        "SHIP_Wetterverlauf(1).gif."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
-       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
+       "des Aufstiegs, gewählt im Menü Parameter. Esc im Dateidialog lässt alles, wie es war (Datenart, Titel "
+       "und Termin); ein getippter Name ohne Datei wird gemeldet, und der Dialog bleibt offen. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
        "Zeitschritt von 12 Stunden geht von Aufstiegstermin zu Aufstiegstermin (00 und 12 UTC). Ein "
        "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
        "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
@@ -551,7 +612,12 @@ PAGES = [
        "über der Temperatur (liegt er bis 2 K darüber, wird er auf sie gesenkt), eine Windgeschwindigkeit "
        "über 300. Ein Niveau mit lesbarer Temperatur und unlesbarem Taupunkt oder einem Taupunkt unter "
        "-120 °C bleibt ohne Taupunkt erhalten; ein Niveau, das den Druck des Niveaus davor mit anderen "
-       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Die "
+       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Eine "
+       "Zeile mit mehr Wörtern, als eine Niveauzeile hat, oder mit einem Druck, der nicht aus Ziffern "
+       "besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den "
+       "Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die "
+       "hypsometrische Schichtdicke, auf 10 m plus 3 % von ihr genau und auf das, was die letzte geschriebene "
+       "Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Die "
        "letzte Zeile einer Datei ohne Zeilenende wird gerade noch geschrieben und nicht gelesen. Das alles "
        "steht mit Datei, Zeile und dem Wort, um das es geht, im Protokoll. Ein Aufstieg beginnt am Boden, "
        "wenn die Höhe seines untersten Niveaus die der Station ist (auf 30 m genau) und sein Druck nicht mehr "
@@ -567,7 +633,8 @@ PAGES = [
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
-       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. The "
+       "sounding station, chosen in the Parameter menu. Esc in the file dialog leaves everything as it was "
+       "(data mode, title and term); a typed name without a file is named in a message and the dialog stays. The list beside the map holds the file's soundings. The "
        "time step of 12 hours goes from sounding hour to sounding hour (00 and 12 UTC). A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
@@ -579,7 +646,12 @@ PAGES = [
        "-100 to 60 °C, a dew point more than 2 K above the temperature (up to 2 K above it is lowered to it), "
        "a wind speed above 300. A level with a readable temperature and an unreadable dew point or one below "
        "-120 °C is kept without its dew point; a level repeating the pressure of the level before it with "
-       "other values is skipped; levels out of order are sorted by pressure. The last line of a file "
+       "other values is skipped; levels out of order are sorted by pressure. A line with more words than "
+       "a level line holds, or with a pressure not written as digits (such as \"+5\"), is skipped, and so is "
+       "a level whose height or temperature does not fit the levels next to it: between two levels whose "
+       "heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus "
+       "3 % of it and what the last written digit of the pressures leaves open; the most levels that fit one "
+       "another stay. The last line of a file "
        "without its line end is still being written and is not read. All of it is written to the log with "
        "file, line and the word at fault. A sounding starts at the ground when the height of its lowest "
        "level is the station's (within 30 m) and its pressure lies no more than 100 hPa below the standard "
@@ -799,7 +871,13 @@ PAGES = [
         "niederschlagbare Wasser bleibt leer. Ein eingegebener Taupunkt gilt als Taupunkt am Boden, für das "
         "Luftpaket vom Boden wie für die Mischungsschicht; fehlt der Taupunkt einer Fläche in der "
         "Mischungsschicht, bleibt deren Luftpaket leer („nil“). Kondensationsniveau und LFC rechnen mit dem "
-        "Taupunkt des Aufstiegs.",
+        "Taupunkt des Aufstiegs. Die Erwärmung rechnet mit voller Sonne, solange im Feld nichts anderes steht: "
+        "„Einstrahlung %“ gibt weniger vor, und nur mit „Schichtwolken“ senken die aus dem Aufstieg bestimmten "
+        "Schichtwolken sie auf den Sonnenschein, den sie durchlassen. Die Zeile „Sommer-Wahrscheinlichkeit“ nennt "
+        "die verwendete Einstrahlung und den Grund (in den Tropen eine eigene Zeile „Einstrahlung“). Was vorher "
+        "lief (etwa „Schichtwolkenanalyse“ oder „Freie Konvektion“), ändert nichts an Höchsttemperatur, "
+        "Einstrahlung und Gewitterzeilen: jede Auswertung zeigt nur ihr eigenes Luftpaket. Der Stapellauf und "
+        "das Werkzeug rechnen immer mit voller Sonne.",
         "\"Maximum temperature (GOLD)\" asks in the panel \"Convection\" for mixing height, sunshine, "
         "stratiform cloud and surface dew point and then gives the freezing levels, the thunderstorm and "
         "convection forecast with the expected maximum temperature, and the sunshine. The fields start at the "
@@ -809,13 +887,24 @@ PAGES = [
         "rises: the evaluation says \"No dew point at the ground\" instead of taking the air for very dry, "
         "and the precipitable water stays empty. A dew point typed in stands for the ground's, for the parcel "
         "from the ground as for the mixed layer; where a level inside the mixed layer has no dew point, that "
-        "parcel stays empty (\"nil\"). The condensation level and the LFC use the sounding's own dew point."),
+        "parcel stays empty (\"nil\"). The condensation level and the LFC use the sounding's own dew point. "
+        "The heating assumes full sunshine unless the panel says otherwise: \"Insolation %\" gives less, and only "
+        "with \"Stratiform clouds\" do the stratiform clouds found in the sounding lower it to the sunshine they "
+        "let through. The line \"Summer probability\" names the insolation used and why (in the tropics a line "
+        "\"Insolation\" of its own). What ran before (\"Stratiform cloud analysis\" or \"Free convection\", "
+        "say) changes nothing in the maximum temperature, the insolation and the thunderstorm lines: each "
+        "evaluation shows only its own parcel. The diagram batch and the sounding tool always assume full "
+        "sunshine."),
        False),
       ("tadv", ("Temperaturadvektion", "Temperature advection"),
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
-        "thermischen Advektion ins Diagramm.",
+        "thermischen Advektion ins Diagramm. Seine Kopfzeile beginnt mit „T-Advektion +6h:“, so dass seine "
+        "Texte nicht unter der Kopfzeile des gemessenen Aufstiegs stehen; seine Flächen liegen zwischen den "
+        "Windflächen, die unterste über dem Boden, und ihre Höhen sind die der Station.",
         "\"Temperature advection\" draws the thermal-advection sounding derived from the change of wind with "
-        "height into the diagram."), False),
+        "height into the diagram. Its header begins with \"T advection +6h:\", so that its texts do not stand "
+        "under the observed sounding's header; its levels lie between the wind levels, the lowest above the "
+        "ground, and their heights are the station's."), False),
       ("snow", ("Schnee", "Snow"),
        ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Höhen über dem Meer und über Grund aus, "
         "in denen die Lufttemperatur 1,2 °C beträgt; ist es am Boden kälter, fällt der Schnee bis zum Boden.",

@@ -7,11 +7,13 @@
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
 //                                       freezing levels, thunderstorm analysis and heating forecast
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
-//                                       the analysis report's lines (cp1252), to stdout or a file
+//                                       the analysis report's lines, to stdout (UTF-8) or a file (cp1252)
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,6 +27,7 @@
 #include "foundation/numeric.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "platform/cp1252.h"
 #include "settings/metini.h"
 #include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
@@ -38,23 +41,59 @@ using namespace nv;
 
 std::string Num(double v, int decimals) { return FormatFixed(v, decimals); }
 
+// The engine's texts are Windows-1252; a terminal reads UTF-8. Bytes that already
+// form UTF-8 (a folder name in a log line, say) stay as they are.
+std::string TerminalText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+        bool utf8 = n > 1 && i + n <= text.size();
+        for (std::size_t k = 1; utf8 && k < n; ++k) utf8 = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (c < 0x80 || utf8) {
+            out.append(text, i, c < 0x80 ? 1 : n);
+            i += c < 0x80 ? 1 : n;
+        } else {
+            out += platform::FromCp1252(text.substr(i, 1)).toStdString();
+            ++i;
+        }
+    }
+    return out;
+}
+
+// printf to the terminal: the engine's texts written as UTF-8.
+[[gnu::format(printf, 2, 3)]] void Print(std::FILE* to, const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(std::max(0, size)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(static_cast<std::size_t>(std::max(0, size)));
+    const std::string shown = TerminalText(text);
+    std::fwrite(shown.data(), 1, shown.size(), to);
+}
+
 void PrintSounding(const TTemp& t) {
-    std::printf("header=%s\n", t.Header.c_str());
-    std::printf("id=%s\nname=%s\n", t.Id.c_str(), t.Name.c_str());
-    std::printf("time=%s\n", DateTimeToYYYYMMDDhhnn(t.DateTime).c_str());
-    std::printf("lat=%s\nlon=%s\nelevation=%s\n", Num(t.Lat, 4).c_str(), Num(t.Lon, 4).c_str(),
+    Print(stdout, "header=%s\n", t.Header.c_str());
+    Print(stdout, "id=%s\nname=%s\n", t.Id.c_str(), t.Name.c_str());
+    Print(stdout, "time=%s\n", DateTimeToYYYYMMDDhhnn(t.DateTime).c_str());
+    Print(stdout, "lat=%s\nlon=%s\nelevation=%s\n", Num(t.Lat, 4).c_str(), Num(t.Lon, 4).c_str(),
                 Num(t.Elevation, 0).c_str());
-    std::printf("sunrise=%s\nsunset=%s\ndaylength=%s\n", Num(t.Sunrise, 2).c_str(), Num(t.Sunset, 2).c_str(),
+    Print(stdout, "sunrise=%s\nsunset=%s\ndaylength=%s\n", Num(t.Sunrise, 2).c_str(), Num(t.Sunset, 2).c_str(),
                 Num(t.DayLength, 2).c_str());
-    std::printf("levels=%d\nheights=%d\nwinds=%d\n", t.LevelCount, t.HeightCount, t.WindCount);
+    Print(stdout, "levels=%d\nheights=%d\nwinds=%d\n", t.LevelCount, t.HeightCount, t.WindCount);
     for (int i = 1; i <= t.LevelCount; ++i)
-        std::printf("level.%d=%s %s %s %s\n", i, Num(GetLevelPressure(t, i), 0).c_str(),
+        Print(stdout, "level.%d=%s %s %s %s\n", i, Num(GetLevelPressure(t, i), 0).c_str(),
                     Num(GetLevelHeight(t, i), 0).c_str(), Num(GetLevelTemp(t, i), 1).c_str(),
                     Num(GetLevelDewpoint(t, i), 1).c_str());
     for (int i = 1; i <= t.WindCount; ++i)
-        std::printf("wind.%d=%s %d %d\n", i, Num(GetWindLevelPressure(t, i), 0).c_str(), GetWindLevelDir(t, i),
+        Print(stdout, "wind.%d=%s %d %d\n", i, Num(GetWindLevelPressure(t, i), 0).c_str(), GetWindLevelDir(t, i),
                     GetWindLevelSpeed(t, i));
-    std::printf("surface=%s %s %s %d %d\n", Num(t.SurfacePressure, 0).c_str(), Num(t.SurfaceT, 1).c_str(),
+    Print(stdout, "surface=%s %s %s %d %d\n", Num(t.SurfacePressure, 0).c_str(), Num(t.SurfaceT, 1).c_str(),
                 Num(t.SurfaceTd, 1).c_str(), t.SurfaceDir, t.SurfaceSpeed);
     for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
         std::string line = Num(t.StdT[k], 1) + " " + Num(t.StdTd[k], 1);
@@ -63,10 +102,10 @@ void PrintSounding(const TTemp& t) {
             line += " " + Num(t.StdHeight[w], 0) + " " + std::to_string(t.StdWind[w][0]) + " " +
                     std::to_string(t.StdWind[w][1]);
         }
-        std::printf("std.%s=%s\n", Num(kStdTempPressures[k], 0).c_str(), line.c_str());
+        Print(stdout, "std.%s=%s\n", Num(kStdTempPressures[k], 0).c_str(), line.c_str());
     }
-    std::printf("tropopause=%s\n", Num(t.TropopausePressure, 0).c_str());
-    std::printf("maxwind=%d %d\n", t.MaxWindDir, t.MaxWindSpeed);
+    Print(stdout, "tropopause=%s\n", Num(t.TropopausePressure, 0).c_str());
+    Print(stdout, "maxwind=%d %d\n", t.MaxWindDir, t.MaxWindSpeed);
 }
 
 // The file as the reader takes it: absolute, so that it does not depend on the home directory.
@@ -77,19 +116,19 @@ std::string AbsoluteFile(const std::string& file) {
 int Levels(const std::string& file, const std::string& key) {
     TTempFile f;
     if (!TempFileOpen(f, AbsoluteFile(file))) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        Print(stderr, "cannot read %s\n", file.c_str());
         return 1;
     }
     const std::string wanted = key == "." ? std::string() : key;
     TTemp t;
     int n = 0;
     while (TempFileFindNext(f, wanted, t)) {
-        if (n++ > 0) std::printf("\n");
+        if (n++ > 0) Print(stdout, "\n");
         PrintSounding(t);
     }
     TempFileClose(f);
     if (n == 0) {
-        std::fprintf(stderr, "no sounding matches %s\n", key.c_str());
+        Print(stderr, "no sounding matches %s\n", key.c_str());
         return 1;
     }
     return 0;
@@ -108,7 +147,7 @@ int Dedup(const std::string& file) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // without the time stamp "dd.mm.yy hh:nn:ss  "
-        std::printf("%s\n", line.size() > 19 ? line.substr(19).c_str() : line.c_str());
+        Print(stdout, "%s\n", line.size() > 19 ? line.substr(19).c_str() : line.c_str());
     }
     if (ok) return 0;
     return report.result == RewriteResult::PutOff ? 3 : 1;
@@ -116,15 +155,15 @@ int Dedup(const std::string& file) {
 
 void PrintBlock(int k, const TCloudTextBlock& b) {
     const std::string p = "block" + std::to_string(k) + ".";
-    std::printf("%sconvection_temp=%s\n", p.c_str(), Num(b.ConvectionTemp, 2).c_str());
-    std::printf("%sccl_height=%s\n", p.c_str(), b.CclHeightText.c_str());
-    std::printf("%stop_height=%s\n", p.c_str(), b.TopHeightText.c_str());
-    std::printf("%scape=%s\n", p.c_str(), Num(b.Cape, 1).c_str());
-    std::printf("%supdraft_factor=%s\n", p.c_str(), Num(b.UpdraftFactor, 2).c_str());
-    std::printf("%sclass=%d\n", p.c_str(), b.ConvectionClass);
-    std::printf("%sclass_texts=%s|%s|%s|%s|%s|%s\n", p.c_str(), b.ClassTexts[0].c_str(), b.ClassTexts[1].c_str(),
+    Print(stdout, "%sconvection_temp=%s\n", p.c_str(), Num(b.ConvectionTemp, 2).c_str());
+    Print(stdout, "%sccl_height=%s\n", p.c_str(), b.CclHeightText.c_str());
+    Print(stdout, "%stop_height=%s\n", p.c_str(), b.TopHeightText.c_str());
+    Print(stdout, "%scape=%s\n", p.c_str(), Num(b.Cape, 1).c_str());
+    Print(stdout, "%supdraft_factor=%s\n", p.c_str(), Num(b.UpdraftFactor, 2).c_str());
+    Print(stdout, "%sclass=%d\n", p.c_str(), b.ConvectionClass);
+    Print(stdout, "%sclass_texts=%s|%s|%s|%s|%s|%s\n", p.c_str(), b.ClassTexts[0].c_str(), b.ClassTexts[1].c_str(),
                 b.ClassTexts[2].c_str(), b.ClassTexts[3].c_str(), b.ClassTexts[4].c_str(), b.ClassTexts[5].c_str());
-    std::printf("%shail_aloft=%s\n%shail_ground=%s\n", p.c_str(), b.HailAloftText.c_str(), p.c_str(),
+    Print(stdout, "%shail_aloft=%s\n%shail_ground=%s\n", p.c_str(), b.HailAloftText.c_str(), p.c_str(),
                 b.HailGroundText.c_str());
 }
 
@@ -134,7 +173,7 @@ bool ReadFirstSounding(const std::vector<std::string>& args, TTemp& t) {
     const bool found = TempFileOpen(f, AbsoluteFile(args[1])) &&
                        TempFileFindNext(f, args[2] == "." ? std::string() : args[2], t);
     TempFileClose(f);
-    if (!found) std::fprintf(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
+    if (!found) Print(stderr, "no sounding matches %s in %s\n", args[2].c_str(), args[1].c_str());
     return found;
 }
 
@@ -151,7 +190,7 @@ int Convection(const std::vector<std::string>& args) {
             // the window's panel takes no other values
             const bool mixing = args[i] == "--mixing";
             if (mixing ? v < 0 || v > 100 : v <= -100 || v > 40) {
-                std::fprintf(stderr, "%s %s is outside %s\n", args[i].c_str(), args[i + 1].c_str(),
+                Print(stderr, "%s %s is outside %s\n", args[i].c_str(), args[i + 1].c_str(),
                              mixing ? "0 to 100 %" : "-99.9 to 40 \xC2\xB0" "C");
                 return 2;
             }
@@ -160,7 +199,7 @@ int Convection(const std::vector<std::string>& args) {
         }
         else if (args[i] == "--code" && hasValue) code = static_cast<int>(v), ++i;
         else {
-            std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
+            Print(stderr, "unknown option %s\n", args[i].c_str());
             return 2;
         }
     }
@@ -172,26 +211,26 @@ int Convection(const std::vector<std::string>& args) {
     // the report, kept for the reason of an early end when only values are printed
     const bool forecast = ConvectionForecast(t, nullptr, 0, code);
     if (text) {
-        for (const std::string& l : DisplayForm().MemoLines()) std::printf("%s\n", l.c_str());
+        for (const std::string& l : DisplayForm().MemoLines()) Print(stdout, "%s\n", l.c_str());
         return 0;
     }
-    std::printf("freezing_level_ft=%s\nfreezing_count=%d\n", Num(t.FreezingLevelFt, 0).c_str(), t.FreezingCount);
-    std::printf("thunderstorm_result=%d\n", storm ? 1 : 0);
-    std::printf("mixed_layer_mixing_ratio=%s\n", Num(t.MixedLayerMixingRatio, 5).c_str());
+    Print(stdout, "freezing_level_ft=%s\nfreezing_count=%d\n", Num(t.FreezingLevelFt, 0).c_str(), t.FreezingCount);
+    Print(stdout, "thunderstorm_result=%d\n", storm ? 1 : 0);
+    Print(stdout, "mixed_layer_mixing_ratio=%s\n", Num(t.MixedLayerMixingRatio, 5).c_str());
     PrintBlock(1, t.CloudTexts[0]);
     PrintBlock(2, t.CloudTexts[1]);
-    std::printf("forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n", Num(t.ForecastMaxTemp, 2).c_str(),
+    Print(stdout, "forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n", Num(t.ForecastMaxTemp, 2).c_str(),
                 forecast ? 1 : 0, t.ConvectionRemark.c_str());
     const auto& lines = DisplayForm().MemoLines();
-    std::printf("forecast_end=%s\n", forecast ? "done" : lines.size() > written ? lines.back().c_str() : "");
+    Print(stdout, "forecast_end=%s\n", forecast ? "done" : lines.size() > written ? lines.back().c_str() : "");
     if (forecast) {
         const TConvectionRun& run = ConvectionRun();
         for (std::size_t i = 0; i < run.Entries.size(); ++i) {
             const TThermalEntry& e = run.Entries[i];
-            std::printf("entry.%zu=%s %s %s %s '%s' %d\n", i + 1, Num(e.Hour, 2).c_str(), Num(e.Temp, 1).c_str(),
+            Print(stdout, "entry.%zu=%s %s %s %s '%s' %d\n", i + 1, Num(e.Hour, 2).c_str(), Num(e.Temp, 1).c_str(),
                         Num(e.CloudBase, 1).c_str(), Num(e.Updraft, 1).c_str(), e.Symbol.c_str(), e.Picture);
         }
-        std::printf("layer_wind=%d\nthunderstorm_class=%s\n", run.LayerWind, run.ClassName.c_str());
+        Print(stdout, "layer_wind=%d\nthunderstorm_class=%s\n", run.LayerWind, run.ClassName.c_str());
     }
     return 0;
 }
@@ -200,7 +239,7 @@ int Report(const std::vector<std::string>& args) {
     int kind = 0, header = 0, marked = 0;
     std::string out;
     if (!TryStrToInt(args[3], kind)) {
-        std::fprintf(stderr, "KIND must be a number: %s\n", args[3].c_str());
+        Print(stderr, "KIND must be a number: %s\n", args[3].c_str());
         return 2;
     }
     for (std::size_t i = 4; i < args.size(); ++i) {
@@ -209,7 +248,7 @@ int Report(const std::vector<std::string>& args) {
         else if (args[i] == "--header" && hasValue && TryStrToInt(args[i + 1], header)) ++i;
         else if (args[i] == "--out" && hasValue) out = QFileInfo(QString::fromStdString(args[++i])).absoluteFilePath().toStdString();
         else {
-            std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
+            Print(stderr, "unknown option %s\n", args[i].c_str());
             return 2;
         }
     }
@@ -219,10 +258,10 @@ int Report(const std::vector<std::string>& args) {
     SoundingAnalysisReport(t, kind, header, marked);
     if (!out.empty()) {
         if (DisplayForm().SaveToFile(out, 0)) return 0;
-        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        Print(stderr, "cannot write %s\n", out.c_str());
         return 1;
     }
-    for (const std::string& l : DisplayForm().MemoLines()) std::fwrite((l + "\n").data(), 1, l.size() + 1, stdout);
+    for (const std::string& l : DisplayForm().MemoLines()) Print(stdout, "%s\n", l.c_str());
     return 0;
 }
 

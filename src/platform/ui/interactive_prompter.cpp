@@ -63,6 +63,19 @@ std::string InteractivePrompter::ChooseFileToWrite(const std::string& caption, c
         .toStdString();
 }
 
+std::string InteractivePrompter::ChooseFileToSave(const std::string& caption, const std::string& dir,
+                                                  const std::string& filter, const std::string& defaultSuffix,
+                                                  const std::string& defaultName) {
+    QString start = QString::fromStdString(dir);
+    if (!defaultName.empty()) start += "/" + QString::fromStdString(defaultName);
+    QFileDialog dialog(parent_, FromCp1252(caption), start, QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // the dialog adds the suffix before it asks about replacing an existing file
+    dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return WithDefaultSuffix(dialog.selectedFiles().first().toStdString(), defaultSuffix);
+}
+
 std::string InteractivePrompter::ChooseDirectory(const std::string& caption, const std::string& dir) {
     return QFileDialog::getExistingDirectory(parent_, FromCp1252(caption), QString::fromStdString(dir)).toStdString();
 }

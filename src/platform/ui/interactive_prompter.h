@@ -20,6 +20,8 @@ public:
                            bool forSaving, const std::string& defaultName) override;
     std::string ChooseFileToWrite(const std::string& caption, const std::string& dir, const std::string& filter,
                                   const std::string& defaultName) override;
+    std::string ChooseFileToSave(const std::string& caption, const std::string& dir, const std::string& filter,
+                                 const std::string& defaultSuffix, const std::string& defaultName) override;
     std::string ChooseDirectory(const std::string& caption, const std::string& dir) override;
     std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
                         bool& ok) override;

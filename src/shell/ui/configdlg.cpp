@@ -67,6 +67,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     sg->addWidget(AutoSaveBox);
     sg->addWidget(ExitSaveBox);
     OKBtn = Named(new QPushButton("OK", this), "OKBtn");
+    OKBtn->setDefault(true);  // Return in any field, a path field too, is OK
     CancelBtn = Named(new QPushButton(this), "CancelBtn");
     HelpBtn = Named(new QPushButton(this), "HelpBtn");
     bottom->addWidget(SaveGroup, 1);
@@ -256,7 +257,7 @@ bool FirstStartDialog() {
 bool SelectMapPage(bool chooseDirectory) {
     const bool bitmap = MapSelected(MapList());
     if (chooseDirectory && !bitmap)
-        return SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), "bln");
+        return SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter());
     TConfigDlg* d = ConfigDlg();
     if (!d) return false;
     const bool ok = d->Execute(bitmap ? d->BitMapPage : d->PolygonePage);

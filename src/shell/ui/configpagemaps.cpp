@@ -168,7 +168,7 @@ void ConfigPolygonPage::Apply(TPolygones& poly, int bitmapRow) {
 }
 
 void ConfigPolygonPage::BLNBtnClick() {
-    if (SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter(), "bln"))
+    if (SelectBlnDir(CurrentPolygons(), CurrentMap(), platform::CurrentPrompter()))
         BLNLabel->setText(QString::fromStdString(CurrentPolygons().polygonFile));
 }
 

@@ -1,4 +1,5 @@
 #include "shell/ui/mainmenus.h"
+#include "foundation/ui/displaywindow.h"
 
 #include "foundation/ui/widgethelpers.h"
 #include "shell/ui/timeboxes.h"
@@ -8,12 +9,14 @@
 #include "shell/ui/mfavour.h"
 
 #include <QApplication>
+#include <array>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "foundation/filedialogs.h"
+#include "foundation/shellsettings.h"
 #include "shell/buttonrules.h"
 #include "shell/ui/docform.h"
 #include "astro/ui/dsunmoon.h"
@@ -206,6 +209,8 @@ void MainMenus::ApplyLanguage() {
     for (TDiagramForm* d : diagrams) d->ApplyLanguage();
     for (TFetchForm* f : fetches) f->ApplyLanguage();
     for (TWindProfilForm* p : profiles) p->ApplyLanguage();
+    // The output windows open (meteograms, listings, hit lists) are made again.
+    RelabelOpenDisplayWindows();
 }
 
 void MainMenus::EnableForecastMenu() {
@@ -247,6 +252,12 @@ void MainMenus::ConfigMNClick(const std::string& control) {
     else if (control == "PathCFGMN") page = d->Dateipfade;
     else if (control == "PolygonCfgMN") page = d->PolygonePage;
     else if (control == "BitmapCFGMN") page = d->BitMapPage;
+    // An archive path the dialog changes is followed at once, not at the next step.
+    const auto archivePaths = [] {
+        return std::array{Settings().DCB_file, Program().TLP_file, Program().surfaceForecast.pattern,
+                          Program().upperAirForecast.pattern};
+    };
+    const auto pathsBefore = archivePaths();
     if (!d->Execute(page)) {
         ApplyLanguage();  // Cancel may have taken a language change back
         return;
@@ -263,7 +274,14 @@ void MainMenus::ConfigMNClick(const std::string& control) {
     ApplyLanguage();
     host_.InitButtons();
     host_.SetDataMode(view.dataMode);
-    if (mapPage) host_.RefreshMap();
+    if (archivePaths() != pathsBefore) {
+        // the paths of the settings replace those of a file opened by hand
+        CurrentTerm().synopPattern.clear();
+        view.tempPattern.clear();
+        host_.ReloadTerm();
+    } else if (mapPage) {
+        host_.RefreshMap();
+    }
 }
 
 void MainMenus::ShowFavourites() {

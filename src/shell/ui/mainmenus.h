@@ -64,6 +64,8 @@ public:
         virtual void SaveINIBtnClick() = 0;
         // A configuration chosen in the favourites window (from the panel: its letter).
         virtual void ConfigPanelClick(bool fromPanel) = 0;
+        // The term loaded anew from the archive paths of the settings.
+        virtual void ReloadTerm() = 0;
     };
 
     // The step hints of the time boxes are captions too.

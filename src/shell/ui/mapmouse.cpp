@@ -237,7 +237,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         RememberClickedObs();
         TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
             !DcbIsMobileStation(p.Reader) && ClimateFileExists() &&
-            FindClimateStation(ClimateData(), p.Reader.identifier, false));
+            FindClimateStationByAnyId(ClimateData(), p.Reader.identifier, false));
         // The selection file lies beside the term file.
         const std::string copies = SelectionCopyPath(CurrentTerm().CurrentSynopFile);
         TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")
@@ -523,7 +523,7 @@ void TMetViewForm::CursorImageMouseDown(Qt::MouseButton button) {
     TOBSPlotter& p = OBSPlotter();
     if (!LoadClickedObs()) return;
     TimeSeriesMenu->findChild<QAction*>("KlimawerteMN")->setVisible(
-        ClimateFileExists() && FindClimateStation(ClimateData(), p.Reader.identifier, false));
+        ClimateFileExists() && FindClimateStationByAnyId(ClimateData(), p.Reader.identifier, false));
     TimeSeriesMenu->popup(CursorImage->mapToGlobal(QPoint(0, CursorImage->height())));
 }
 
@@ -613,9 +613,20 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
     const DataMode mode = View().dataMode;
     bool found = false;
     if (action == 2) {
+        // The climate file's answer, whatever the catalogue knows of the station: its
+        // climate data, or why there are none.
         ClimateSearchGlobal() = !inArea;
-        found = ClimateFileExists() && FindClimateStation(ClimateData(), id, retry);
-        if (found) ShowClimateData();
+        const bool file = ClimateFileExists();
+        found = file && FindClimateStationByAnyId(ClimateData(), id, retry);
+        QApplication::restoreOverrideCursor();
+        if (found)
+            ShowClimateData();
+        else if (!file)
+            platform::CurrentPrompter().Message(GetLangText(7326) + " " + ClimateFilePath());
+        else
+            platform::CurrentPrompter().Message(GetLangText(8051) + " " + Trim(text) + " (" + ClimateFilePath() + ")");
+        HideHover();
+        return;
     } else if (IsUpperAir(mode)) {
         found = TempMapFindStation(TheTempMap(), CurrentMap(), id, retry, TheTempMap().SearchInMapOnly,
                                    [this](double lat, double lon) { ShiftScrollbars(lat, lon); });
@@ -774,11 +785,16 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         days = std::max(1, RoundHalfEven(24 * Settings().timestep));
     else
         days = static_cast<int>(period.stepHours);
+    // The map shows the report of the term's hour nearest the term, up to hh:59: a period
+    // that ends at the term holds it.
+    const TDateTime shown = p.Reader.dateTime;
+    const bool shownAfterEnd = std::abs(period.to - term) < 0.001 && shown > period.to && shown < period.to + 1.0 / 24;
     TDateTime end = period.to, start = period.from;
-    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days);
+    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days, shown);
     // The collection reaches on to the next main hour; what is shown, and its axes, end with the period.
     end = period.to;
-    if (any) SeriesKeepPeriod(StationSeries(), start, end);
+    const TDateTime keptTo = shownAfterEnd ? shown : end;
+    if (any) SeriesKeepPeriod(StationSeries(), start, keptTo);
     any = any && StationSeries().count() > 0;
     AppendLogLine(LogFilePath(), "time series " + id + " " + DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end), 1);
     if (!any) {
@@ -805,19 +821,26 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
             out.SetHelpContext(1);  // the window's help shows the page above
             DrawStationPanels(StationSeries(), GetLangText(568) + " " + title, out, first);
         }
-    } else if (which == SeriesItem::TSAlphanumMN) {
-        HelpBrowser() = "synstation.htm#tabelle";
-        out.EnableButtonPanel(true);
-        out.SetHelpContext(1);
-        ObsListing(StationSeries(), out, title, days, end, kind);
-    } else {
-        HelpBrowser() = "synstation.htm#serie";
-        // The table stays in the window's text mode behind the meteogram.
-        out.EnableButtonPanel(true);
-        out.SetHelpContext(1);
-        ObsParameterTable(StationSeries(), out, title, days, end, kind);
-        DrawMeteogram(StationSeries(), out, title, period.to - period.from, days, end);
+        return true;
     }
+    HelpBrowser() = which == SeriesItem::TSAlphanumMN ? "synstation.htm#tabelle" : "synstation.htm#serie";
+    // The series as it was collected: a language switch draws it again in the new language.
+    auto series = std::make_shared<TSeriesList>(StationSeries());
+    const double span = period.to - period.from;
+    auto show = [&out, series, which, title, days, end, keptTo, kind, span](auto& self) -> void {
+        out.Reset();
+        out.EnableButtonPanel(true);
+        out.SetHelpContext(1);
+        if (which == SeriesItem::TSAlphanumMN) {
+            ObsListing(*series, out, title, days, keptTo, kind);
+        } else {
+            // The table stays in the window's text mode behind the meteogram.
+            ObsParameterTable(*series, out, title, days, keptTo, kind);
+            DrawMeteogram(*series, out, title, span, days, end);
+        }
+        out.SetRebuild([self] { self(self); });
+    };
+    show(show);
     return true;
 }
 

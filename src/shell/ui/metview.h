@@ -96,6 +96,7 @@ public:
     // Switches to a configuration: from the panel its file A-D, from the favourites
     // window the settings file it chose; then the whole first show.
     void ConfigPanelClick(bool fromPanel) override;
+    void ReloadTerm() override;
     MapView& View();
 
     // Highs and lows: HiBtn or HiListMN (highs), LoBtn (lows), nullptr keeps the flags.
@@ -103,6 +104,8 @@ public:
     // fromButton: the current hit-list entry's station picture; always ends the ranking.
     void HitListBtnClick(bool fromButton);
     void GTSmnClick();
+    // The hit list of the ranking in the output window.
+    void ShowHitList();
 
     QTimer* Timer;
     QTimer* LogoTimer;

@@ -112,11 +112,10 @@ void TermView::LoadTerm() {
     if (!archiveFirst || came) show();
 }
 
-bool TermView::OpenDataFile(const std::string& serverDir, std::string& currentFile,
+bool TermView::OpenDataFile(DataMode mode, const std::string& serverDir, std::string& currentFile,
                             const std::string& pattern) {
     // Texts 587-590 name SYNOP, TEMP, model (upper-air forecast) and forecast (surface) files.
     static const int captions[] = {587, 590, 588, 589};  // by data mode 1-4
-    const DataMode mode = CurrentMapView().dataMode;
     const int m = static_cast<int>(mode);
     if (m >= 1 && m <= 4) window_.setWindowTitle(Q(GetLangText(captions[m - 1])));
     DateiName rec = PathRecord(currentFile);
@@ -298,7 +297,7 @@ void TermView::OpenTermFile() {
         tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
     std::string file = tm.CurrentSynopFile;
     const TDateTime before = tm.TermDateTime;
-    if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
+    if (OpenDataFile(view.dataMode, Settings().DCB_server, file, view.WorkingSynopPattern())) {
         boxes_.termUnknown = tm.TermDateTime == 0;
         view.LoadTermFileAs(file);
         boxes_.UpdateSynopTimeBox(-1);
@@ -315,10 +314,13 @@ void TermView::OpenTermFile() {
 void TermView::OpenSynopFile() {
     TermModel& tm = CurrentTerm();
     MapView& view = CurrentMapView();
-    host_.SetDataMode(DataMode::Synop);
     std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
     const TDateTime before = tm.TermDateTime;
-    if (!OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) return;
+    // The data mode changes with the file chosen: a cancelled dialog leaves the window as it was.
+    if (!OpenDataFile(DataModeForTerm(DataMode::Synop, before, NowUTC()), Settings().DCB_server, file,
+                      view.WorkingSynopPattern()))
+        return;
+    host_.SetDataMode(DataMode::Synop);
     lastOpenedSynop_ = file;
     // A name without a date: the term of the file's first report.
     boxes_.termUnknown = tm.TermDateTime == 0;
@@ -481,7 +483,7 @@ bool TermView::TempTermRequest(TermRequest sender) {
             if (tm.TermDateTime < now)
                 tm.CurrentTempFile = TermFilePath(view.WorkingTempPattern(), tm.TermDateTime);
             std::string file = tm.CurrentTempFile;
-            if (!OpenDataFile(Program().TLP_server, file, view.WorkingTempPattern())) return true;
+            if (!OpenDataFile(view.dataMode, Program().TLP_server, file, view.WorkingTempPattern())) return true;
             boxes_.UpdateTempTimeBox(-1);
             // A box of several terms is offered; one term (or an unlisted file) is drawn at once.
             if (boxControls_.TempTimeBox->count() > 1)
@@ -493,22 +495,26 @@ bool TermView::TempTermRequest(TermRequest sender) {
         case TermRequest::OpenTempsMN:
         case TermRequest::OpenFCTMN: {
             const bool forecast = sender == TermRequest::OpenFCTMN;
-            host_.SetDataMode(forecast ? DataMode::TempForecast : DataMode::Temp);
+            const DataMode mode = forecast ? DataMode::TempForecast : DataMode::Temp;
             const TForecastSource& fct = Program().upperAirForecast;
             std::string file = !forecast && !lastOpenedTemp_.empty() ? lastOpenedTemp_ : tm.CurrentTempFile;
-            if (!OpenDataFile(forecast ? ForecastSourceDir(fct) : Program().TLP_server, file,
-                              forecast ? fct.pattern : view.WorkingTempPattern()))
+            // The data mode changes with the file chosen: a cancelled dialog leaves the window as it was.
+            if (!OpenDataFile(DataModeForTerm(mode, tm.TermDateTime, now), forecast ? ForecastSourceDir(fct) : Program().TLP_server,
+                              file, forecast ? fct.pattern : view.WorkingTempPattern()))
                 return true;
+            host_.SetDataMode(mode);
             if (!forecast) lastOpenedTemp_ = file;
             view.RedrawAndStoreMap(true, false);
             LoadTerm();
             return true;
         }
         case TermRequest::OpenFCSMN: {
-            host_.SetDataMode(DataMode::SynopForecast);
             const TForecastSource& fcs = Program().surfaceForecast;
             std::string file = tm.CurrentSynopFile;
-            if (!OpenDataFile(ForecastSourceDir(fcs), file, Settings().fcs_file)) return true;
+            if (!OpenDataFile(DataModeForTerm(DataMode::SynopForecast, tm.TermDateTime, now), ForecastSourceDir(fcs),
+                              file, Settings().fcs_file))
+                return true;
+            host_.SetDataMode(DataMode::SynopForecast);
             view.LoadTermFileAs(file);
             view.RedrawAndStoreMap(true, false);
             boxes_.UpdateSynopTimeBox(-1);

@@ -170,6 +170,7 @@ private:
     struct ConvectionInputs {
         int slot = 0;
         double mixing = 0, sun = 0, dewpoint = 0;
+        bool stratus = false;
     } convection_;
     std::string batchMode_;
     std::string tempFile_;

@@ -295,11 +295,12 @@ void TDiagramForm::BuildPanels() {
         l->addWidget(strat);
         l->addWidget(label(ConvectionPanel, "DewLabel"));
         for (QWidget* w : std::initializer_list<QWidget*>{dew, ok}) l->addWidget(w);
-        connect(ok, &QPushButton::clicked, this, [this, mix, sun, dew] {
+        connect(ok, &QPushButton::clicked, this, [this, mix, sun, strat, dew] {
             // Only what was edited goes into the sounding: OK alone changes nothing.
             if (TTemp* t = DiagramSoundingAt(convection_.slot)) {
                 if (mix->value() != convection_.mixing) t->MixingHeightPercent = mix->value();
-                if (sun->value() != convection_.sun) t->SunshineFactor = static_cast<int>(sun->value());
+                if (sun->value() != convection_.sun) SetSoundingOption(*t, static_cast<int>(sun->value()));
+                if (strat->isChecked() != convection_.stratus) t->UseStratiformClouds = strat->isChecked();
                 if (dew->value() != convection_.dewpoint && dew->value() != kMissingPanelDewpoint)
                     t->SurfaceDewpoint = dew->value();
             }

@@ -1,0 +1,188 @@
+// One sounding evaluated in different orders gives one answer: the maximum
+// temperature, the insolation it used and the thunderstorm lines do not depend
+// on what ran before, in the diagram batch and in the diagram window. The
+// sounding is Norman's of 4 May 1993 (the sample's levels) at the morning term,
+// so that the day's heating lies ahead of it; its moist layers give a cloud
+// analysis that would let through a fifth of the sunshine.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diagram_test_support.h"
+#include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "platform/paths.h"
+#include "support/test_support.h"
+#include "upperair/diagrameval.h"
+#include "upperair/tconvect.h"
+#include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/tempselectform.h"
+
+namespace nv {
+namespace {
+
+const std::string kMorning = "72357 04.05.93 12 UTC NORMAN";
+
+// The sample's Norman sounding moved to 12 UTC (6 in the morning there).
+std::string MorningSounding() {
+    std::string text = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"04.05.93 00 UTC", "04.05.93 12 UTC"},
+                                   {"199305040000", "199305041200"}}) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The lines from the heating forecast's heading up to the section's closing "#".
+std::vector<std::string> HeatingSection(const std::string& text, const std::string& heading) {
+    std::vector<std::string> lines;
+    bool in = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == heading) in = true;
+        if (in && line == "#") break;
+        if (in) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Holds(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// "-K 16,3" and "-K 3,16" (and "-K 3" alone): the cloud analysis before the
+// maximum temperature changes nothing in it; full sunshine, and the text says so.
+TEST(EvaluationOrder, DiagramBatchGivesOneMaximumWhateverTheOrderOfK) {
+    test::TempDir home;
+    ASSERT_TRUE(test::CopyDemoHome(home.path()));
+    ASSERT_TRUE(test::WriteFileBytes((home.path() + "/tlp/1993/05/04/1993050412.tlp").toStdString(), MorningSounding()));
+    std::optional<std::vector<std::string>> first;
+    for (const char* k : {"16,3", "3,16", "3"}) {
+        SCOPED_TRACE(k);
+        const QString out = QString("k") + QString(k).replace(',', '_');
+        ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
+                  0);
+        const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
+        const std::vector<std::string> heating = HeatingSection(text, "Convection and daily maximum");
+        ASSERT_FALSE(heating.empty()) << text;
+        EXPECT_TRUE(Holds(heating, "30.2 \xB0" "C")) << text;
+        EXPECT_TRUE(Holds(heating, "100 % GOLD (full sunshine, stratiform clouds not chosen)")) << text;
+        if (!first) first = heating;
+        else EXPECT_EQ(heating, *first);
+    }
+}
+
+class EvaluationOrderWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_.emplace();
+        language_ = Language();
+        platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+        ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));  // English
+        platform::SetHomeDirectory({});
+        file_ = dir_.path().toStdString() + "/1993050412.tlp";
+        ASSERT_TRUE(test::WriteFileBytes(file_, MorningSounding()));
+        DiagramReset(GlobalDiagram());
+        ResetDiagramState();
+        TTempSelectForm::SelectEntries().clear();
+    }
+    void TearDown() override {
+        DiagramReset(GlobalDiagram());
+        TTempSelectForm::SelectEntries().clear();
+        Language() = language_;
+        saved_->Restore();
+    }
+    // The window as the user meets it, the sounding freshly held.
+    void Open(TDiagramForm& form) {
+        DiagramReset(GlobalDiagram());
+        ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), kMorning, file_));
+        form.SetUnattended(true);
+        form.resize(900, 700);
+        form.DrawDiagram();
+        form.SetUnattended(false);
+    }
+    // Evaluation > Maximum temperature (GOLD), the panel as it opens (or with
+    // "use stratiform clouds" ticked), OK: what the output window shows.
+    static std::vector<std::string> Gold(TDiagramForm& form, int& insolationShown, bool stratus = false) {
+        form.findChild<QAction*>("TGoldMN")->trigger();
+        insolationShown = static_cast<int>(form.findChild<QDoubleSpinBox*>("SunEdit")->value());
+        if (stratus) form.findChild<QCheckBox*>("StratusBox")->setChecked(true);
+        form.findChild<QPushButton*>("ConvectionOK")->click();
+        return DisplayForm().MemoLines();
+    }
+
+    std::string file_;
+
+private:
+    QTemporaryDir dir_;
+    std::optional<test::SavedDiagramWorld> saved_;
+    TLanguage language_;
+};
+
+// GOLD alone, after "Free convection" (whose parcel from the LFC brings hail)
+// and after the stratiform cloud analysis: the same text, line for line.
+TEST_F(EvaluationOrderWindow, GoldGivesTheSameTextWhateverRanBefore) {
+    std::optional<std::vector<std::string>> alone;
+    for (int before : {0, 152, 15}) {
+        SCOPED_TRACE(before);
+        TDiagramForm form;
+        Open(form);
+        if (before != 0) {
+            form.Evaluate(before);
+            if (before == 152) {
+                ASSERT_TRUE(Holds(DisplayForm().MemoLines(), GetLangText(1651)));  // hail
+            }
+        }
+        int insolation = 0;
+        const std::vector<std::string> gold = Gold(form, insolation);
+        EXPECT_EQ(insolation, 100);
+        EXPECT_TRUE(Holds(gold, "30.2 \xB0" "C"));
+        EXPECT_TRUE(Holds(gold, "100 % GOLD (" + GetLangText(kInsolationFullText) + ")"));
+        EXPECT_FALSE(Holds(gold, GetLangText(1651)));  // the CCL parcel brings no hail
+        if (!alone) alone = gold;
+        else EXPECT_EQ(gold, *alone);
+    }
+}
+
+// Ticked, "use stratiform clouds" lets the diagnosed clouds lower the
+// insolation, says so, and holds for the evaluations that follow; unticked
+// again, the full sunshine is back.
+TEST_F(EvaluationOrderWindow, StratiformCloudsLowerTheInsolationWhenAskedFor) {
+    TDiagramForm form;
+    Open(form);
+    int insolation = 0;
+    const std::vector<std::string> clouds = Gold(form, insolation, true);
+    const TTemp& held = *DiagramSoundingAt(1);
+    EXPECT_EQ(held.SunshineFactor, 20);
+    EXPECT_TRUE(Holds(clouds, "20 % GOLD (" + GetLangText(kInsolationCloudsText) + " Cl 7/8 Cm 4/8 Ch 8/8)"));
+    EXPECT_TRUE(Holds(clouds, "25.1 \xB0" "C"));
+    EXPECT_EQ(Gold(form, insolation), clouds);
+    EXPECT_EQ(insolation, 100);  // the panel shows what the user gave, not the clouds' share
+    EXPECT_TRUE(form.findChild<QCheckBox*>("StratusBox")->isChecked());
+
+    form.findChild<QAction*>("TGoldMN")->trigger();
+    form.findChild<QCheckBox*>("StratusBox")->setChecked(false);
+    form.findChild<QDoubleSpinBox*>("SunEdit")->setValue(60);
+    form.findChild<QPushButton*>("ConvectionOK")->click();
+    EXPECT_TRUE(Holds(DisplayForm().MemoLines(), "60 % GOLD (" + GetLangText(kInsolationGivenText) + ")"));
+}
+
+}  // namespace
+}  // namespace nv
