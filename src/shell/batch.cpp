@@ -14,6 +14,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "foundation/dfiles.h"
@@ -44,20 +48,40 @@ std::string FirstLine(const std::string& path) {
 // busy file: the look and the take are then one step for every other run. The
 // kernel drops the lock with the descriptor, also when the process dies. It is
 // waited for up to a bound: a run that holds it longer (stopped, or on a hung
-// file system) is not waited for without end.
+// file system) is not waited for without end. The wait itself is the
+// kernel's, in a thread of its own, so that runs that wait together are served
+// one after the other; one that the bound ended lets the lock go as soon as
+// it gets it.
 class HomeLock {
 public:
     HomeLock(const std::string& dir, std::chrono::milliseconds bound)
         : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) return;
-        const auto until = std::chrono::steady_clock::now() + bound;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) return;  // no such locks here: unguarded, as without a folder
-            if (std::chrono::steady_clock::now() >= until) {
-                timedOut_ = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK) return;  // no such locks here: unguarded, as without a folder
+        auto wait = std::make_shared<Wait>();
+        wait->fd = fd_;
+        try {
+            std::thread([wait] {
+                int result;
+                while ((result = ::flock(wait->fd, LOCK_EX)) != 0 && errno == EINTR) {
+                }
+                std::lock_guard<std::mutex> lock(wait->mutex);
+                if (wait->abandoned) {
+                    ::close(wait->fd);
+                    return;
+                }
+                wait->done = true;
+                wait->ended.notify_one();
+            }).detach();
+        } catch (const std::system_error&) {
+            timedOut_ = true;  // no thread to wait in: as if the bound had passed
+            return;
+        }
+        std::unique_lock<std::mutex> lock(wait->mutex);
+        if (!wait->ended.wait_for(lock, bound, [&] { return wait->done; })) {
+            wait->abandoned = true;  // the descriptor is the waiting thread's now
+            fd_ = -1;
+            timedOut_ = true;
         }
     }
     ~HomeLock() {
@@ -69,6 +93,13 @@ public:
     bool TimedOut() const { return timedOut_; }
 
 private:
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int fd = -1;
+        bool done = false;
+        bool abandoned = false;
+    };
     int fd_;
     bool timedOut_ = false;
 };

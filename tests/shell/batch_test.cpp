@@ -46,47 +46,32 @@ std::string Slurp(const QString& path) { return nv::test::ReadFileBytes(path.toS
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-// Holds the advisory lock on a directory; WaitForWaiters returns when the
-// processes given wait for it, or after some seconds.
+// Holds the advisory lock on a directory; WaitForWaiters returns when that many
+// processes wait for it (as the kernel lists them), or after some seconds.
 class HomeDirectoryHeld {
 public:
     explicit HomeDirectoryHeld(const QString& dir) : fd_(::open(dir.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
-            dev_ = st.st_dev;
-            ino_ = st.st_ino;
-        }
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) inode_ = ":" + std::to_string(st.st_ino) + " ";
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~HomeDirectoryHeld() {
         if (fd_ >= 0) ::close(fd_);
     }
-    // Until each run holds the home directory open: a run opens it to wait
-    // for its lock.
-    void WaitForWaiters(const std::vector<qint64>& pids) const {
+    void WaitForWaiters(int count) const {
         for (int tries = 0; tries < 250; ++tries) {
-            std::size_t waiting = 0;
-            for (const qint64 pid : pids) waiting += HoldsDirectory(pid) ? 1 : 0;
-            if (waiting >= pids.size()) return;
+            std::istringstream locks(nv::test::ReadFileBytes("/proc/locks"));
+            int waiting = 0;
+            for (std::string line; std::getline(locks, line);)
+                waiting += line.find("->") != std::string::npos && line.find(inode_) != std::string::npos;
+            if (waiting >= count) return;
             QThread::msleep(20);
         }
     }
 
 private:
-    bool HoldsDirectory(qint64 pid) const {
-        const QDir fds(QString("/proc/%1/fd").arg(pid));
-        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            struct stat st {};
-            if (::stat(fds.filePath(fd).toLocal8Bit().constData(), &st) == 0 && st.st_dev == dev_ &&
-                st.st_ino == ino_)
-                return true;
-        }
-        return false;
-    }
-
     int fd_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    std::string inode_;
 };
 // The map batch of the 12 UTC demo term for a map code; the exit code.
 int RunDemoBatch(const QString& exe, const QString& home, const QString& code, const QString& name) {
@@ -278,7 +263,7 @@ TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
     int status = 0;
     waitpid(pid, &status, 0);
     for (const int fd : {locked[0], locked[1], go[0], go[1]}) close(fd);
-    EXPECT_FALSE(TerminateAutoexecution(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(TerminateAutoexecution(std::chrono::seconds(60)));
     RemoveBusyFile();
 }
 
@@ -625,12 +610,8 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
             // The runs decide under a lock on the home directory: holding it
             // here lines all six up at the busy file before the first decides.
             HomeDirectoryHeld hold(home);
-            std::vector<qint64> pids;
-            for (auto& p : runs) {
-                p->start(exe, args);
-                pids.push_back(p->processId());
-            }
-            hold.WaitForWaiters(pids);
+            for (auto& p : runs) p->start(exe, args);
+            hold.WaitForWaiters(6);
         }
         int done = 0, busyRuns = 0;
         for (auto& p : runs) {
