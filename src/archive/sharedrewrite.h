@@ -84,7 +84,8 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
 // replaced file at once and again after short pauses; within a batch the
 // later looks wait while the run goes on with the next files and are done
 // once their pause has passed, at the latest when the batch ends (the old
-// file stays open and locked until then). The old files are then closed
+// file stays open until then; one a writer still holds kLateTailFollowSeconds
+// after the end goes to the thread beside the run). The old files are closed
 // beside the run, which may end before the last of them is closed (freeing
 // their blocks can wait for the device). An inner batch joins the outer one.
 class LateTailBatch {
