@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -773,18 +774,17 @@ std::string FileNameToText(const std::string& name) {
     return s;
 }
 
-bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {
+namespace {
+
+// Unpacks gzPath piece by piece into sink; false (error saying why) for a
+// file that is no gzip, is broken or cut short, unpacks to more than
+// maxBytes (when above 0) or that sink refused (it then sets error).
+bool GunzipPieces(const std::string& gzPath, std::string& error, std::int64_t maxBytes,
+                  const std::function<bool(const char*, std::size_t)>& sink) {
     error.clear();
     gzFile gz = gzopen(gzPath.c_str(), "rb");
     if (!gz) {
         error = "cannot open " + gzPath;
-        return false;
-    }
-    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
-    FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        gzclose(gz);
-        error = "cannot create " + tmp;
         return false;
     }
     bool ok = true;
@@ -809,15 +809,32 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
             error = gzPath + " unpacks to more than " + std::to_string(maxBytes) + " bytes";
             break;
         }
-        if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+        if (!sink(buf, static_cast<std::size_t>(n))) {
             ok = false;
-            error = "cannot write " + tmp;
             break;
         }
     }
     // gzclose_r reports a bad trailer (truncated or corrupt file).
     if (gzclose_r(gz) != Z_OK) ok = false;
     if (!ok && error.empty()) error = "corrupt or truncated gzip file " + gzPath;
+    return ok;
+}
+
+}  // namespace
+
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {
+    error.clear();
+    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
+    FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        error = "cannot create " + tmp;
+        return false;
+    }
+    bool ok = GunzipPieces(gzPath, error, maxBytes, [&](const char* data, std::size_t n) {
+        if (std::fwrite(data, 1, n, out) == n) return true;
+        error = "cannot write " + tmp;
+        return false;
+    });
     if (std::fflush(out) != 0) ok = false;
     if (std::fclose(out) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -828,6 +845,16 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
         ::unlink(tmp.c_str());
         if (error.empty()) error = "cannot write " + tmp;
     }
+    return ok;
+}
+
+bool GunzipToString(const std::string& gzPath, std::string& out, std::string& error, std::int64_t maxBytes) {
+    out.clear();
+    const bool ok = GunzipPieces(gzPath, error, maxBytes, [&](const char* data, std::size_t n) {
+        out.append(data, n);
+        return true;
+    });
+    if (!ok) std::string().swap(out);
     return ok;
 }
 

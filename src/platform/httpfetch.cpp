@@ -168,7 +168,12 @@ bool HttpDownload::Wait(int ms) {
     if (!running_) return true;
     QEventLoop loop;
     loop_ = &loop;
-    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    // A timer of this wait alone: a single-shot timer of the application would
+    // outlive the wait until it fires, one for every wait.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(std::max(ms, 0));
     // The window keeps answering (its busy guard holds back a second request)
     // and Esc reaches the cancel check.
     loop.exec();

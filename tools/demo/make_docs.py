@@ -187,7 +187,22 @@ PAGES = [
         "oder Zeitraum, solange eine solche Karte gezeigt wird. Ein Knopf zeichnet die Karte sofort neu.",
         "For wind, temperature, precipitation, visibility, pressure, gusts, sunshine, extreme temperatures, soil "
         "temperatures and weather symbols a bar of buttons for the unit or period appears above the map while "
-        "such a map is shown. A button redraws the map at once."), False)]),
+        "such a map is shown. A button redraws the map at once."), False),
+      ("paths", ("Archiv und Server", "Archive and servers"),
+       L("Auf der Seite Dateipfade löscht „{0}“ die Archivdateien, die älter sind als die Zahl der Tage daneben (die "
+         "Dateien des gezeigten Termins bleiben). Vorher fragt das Programm und nennt den Zeitraum und die Zahl "
+         "der Dateien; Nein löscht nichts. Danach sagt es, wie viele Dateien welchen Zeitraums gelöscht sind; "
+         "Abbrechen der Einstellungen holt sie nicht zurück. OK warnt vor einem Serverordner, den es nicht gibt. "
+         "Schlägt ein Holen vom Server über das Menü Datei fehl (ein Ordner fehlt, der Server antwortet nicht), "
+         "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt der Download "
+         "nie: die Meldungen der Serverkopie, die ihr fehlen, kommen hinzu, alle eigenen bleiben.",
+         "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it (the files "
+         "of the term shown stay). First the program asks, naming the period and the number of files; No "
+         "deletes nothing. Afterwards it says how many files of which period went; cancelling the settings "
+         "does not bring them back. OK warns about a server folder that does not exist. When a fetch from the "
+         "server through the File menu fails (a folder missing, a server not answering), the status line says "
+         "so in one line. A download never replaces an archive file that is already here: the reports of the "
+         "server's copy that it lacks are added, all of its own stay.", 798), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
        "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "
