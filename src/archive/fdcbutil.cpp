@@ -133,8 +133,21 @@ struct HeldWholeFile {
 };
 thread_local std::vector<HeldWholeFile> t_heldWholeFiles;
 
+// False when the kernel says that fd's open file holds no lock (a descriptor
+// closed without DcbCloseLocked, its number given to a new open since); true
+// where it cannot tell.
+bool StillLocks(int fd) {
+    std::FILE* info = std::fopen(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), "r");
+    if (!info) return true;
+    char line[256];
+    bool locks = false;
+    while (!locks && std::fgets(line, sizeof line, info)) locks = std::strstr(line, "OFDLCK") != nullptr;
+    std::fclose(info);
+    return locks;
+}
+
 // True when the thread holds a lock on the file of st through another
-// descriptor; entries whose descriptor no longer names their file are dropped.
+// descriptor; entries whose descriptor no longer holds it are dropped.
 bool HeldThroughAnother(int fd, const struct stat& st) {
     auto& held = t_heldWholeFiles;
     held.erase(std::remove_if(held.begin(), held.end(),
@@ -143,9 +156,10 @@ bool HeldThroughAnother(int fd, const struct stat& st) {
                                   return ::fstat(h.fd, &now) != 0 || now.st_dev != h.dev || now.st_ino != h.ino;
                               }),
                held.end());
-    return std::any_of(held.begin(), held.end(), [&](const HeldWholeFile& h) {
-        return h.fd != fd && h.dev == st.st_dev && h.ino == st.st_ino;
-    });
+    const auto same = [&](const HeldWholeFile& h) { return h.fd != fd && h.dev == st.st_dev && h.ino == st.st_ino; };
+    held.erase(std::remove_if(held.begin(), held.end(), [&](const HeldWholeFile& h) { return same(h) && !StillLocks(h.fd); }),
+               held.end());
+    return std::any_of(held.begin(), held.end(), same);
 }
 
 void Forget(int fd) {

@@ -1,6 +1,7 @@
 // A reader and an appending process on one file at once: every appended
 // record is read intact and none is lost.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,7 +143,15 @@ TEST(DcbWholeFileLock, NoWaitOnTheThreadsOwnLockAndABoundOnEveryOther) {
     EXPECT_EQ(fromAnotherThread().first, 1);
     const int again = DcbOpenLocked(f);  // nothing of the closed descriptor is remembered
     EXPECT_GE(again, 0);
-    DcbCloseLocked(again);
+    // closed without DcbCloseLocked, its number then given to a reader of the file
+    const int reader = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::dup2(reader, again), again);
+    const int third = DcbOpenLocked(f);
+    EXPECT_GE(third, 0);
+    DcbCloseLocked(third);
+    ::close(again);
+    ::close(reader);
     SetDcbLockWaitBound(std::chrono::milliseconds(0));
 }
 
