@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -95,6 +96,7 @@ struct HeldLock {
     std::string lock;  // native path of the lock
     dev_t dev;
     ino_t ino;
+    std::thread::id owner;  // the thread that took it
 };
 
 std::mutex g_lockMutex;
@@ -133,8 +135,21 @@ CreateResult TryCreateLock(const std::string& lock, const std::string& key, cons
     }
     ::close(fd);
     std::lock_guard<std::mutex> guard(g_lockMutex);
-    g_held.push_back({key, lock, st.st_dev, st.st_ino});
+    g_held.push_back({key, lock, st.st_dev, st.st_ino, std::this_thread::get_id()});
     return CreateResult::Created;
+}
+
+// The lock st, when the calling thread holds it already (a reader of the file
+// that stays open while the same thread rewrites it): taken once more, to be
+// let go once more, and true. Waiting for it could only end by its age.
+bool TakeOwnLockAgain(const std::string& key, const std::string& lock, const struct stat& st) {
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    const auto self = std::this_thread::get_id();
+    const bool own = std::any_of(g_held.begin(), g_held.end(), [&](const HeldLock& h) {
+        return h.lock == lock && h.dev == st.st_dev && h.ino == st.st_ino && h.owner == self;
+    });
+    if (own) g_held.push_back({key, lock, st.st_dev, st.st_ino, self});
+    return own;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -243,6 +258,20 @@ std::string NewNativePath(const std::string& path) {
         start = end + 1;
     }
     return out;
+}
+
+std::string UserFileNativePath(const std::string& path) {
+    const size_t sep = LastSep(path);
+    if (sep == std::string::npos) return platform::HomeDirectory() + path;
+    std::string folder = NativePath(path.substr(0, sep + 1));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + path.substr(sep + 1);
+}
+
+std::string BaseNameAsWritten(const std::string& path) {
+    const std::string name = NamePart(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 bool FileExists(const std::string& path) {
@@ -633,6 +662,7 @@ int LockFileWait(const DateiName& name, bool silent) {
         if (made == CreateResult::Failed) return 0;
         struct stat st {};
         if (::stat(lock.c_str(), &st) != 0) continue;  // removed meanwhile: try again
+        if (TakeOwnLockAgain(key, lock, st)) return 0;
         const double nowSec = EpochSeconds(NowUtc());
         const int age = RoundHalfEven(nowSec - MTimeSeconds(st), 0);
         if (age > FileLockAge) {
@@ -661,16 +691,27 @@ int LockFileWait(const DateiName& name, bool silent) {
 void UnlockFile(const DateiName& name) {
     const std::string key = name.Path();
     std::lock_guard<std::mutex> guard(g_lockMutex);
-    auto it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.key == key; });
+    // this thread's own first, where two threads took one lock in turn
+    const auto self = std::this_thread::get_id();
+    auto it = std::find_if(g_held.begin(), g_held.end(),
+                           [&](const HeldLock& h) { return h.key == key && h.owner == self; });
+    if (it == g_held.end())
+        it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.key == key; });
     if (it == g_held.end()) {
         const std::string lock = LockPathOfNative(NativeDataPath(name));
         it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.lock == lock; });
     }
     if (it == g_held.end()) return;
+    const HeldLock held = *it;
+    g_held.erase(it);
+    // A lock taken again by its own thread stays until its first taker lets it go.
+    if (std::any_of(g_held.begin(), g_held.end(),
+                    [&](const HeldLock& h) { return h.dev == held.dev && h.ino == held.ino; }))
+        return;
     struct stat st {};
     // Only our own lock goes; one that another caller put in its place stays.
-    if (::lstat(it->lock.c_str(), &st) == 0 && st.st_dev == it->dev && st.st_ino == it->ino) ::unlink(it->lock.c_str());
-    g_held.erase(it);
+    if (::lstat(held.lock.c_str(), &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino)
+        ::unlink(held.lock.c_str());
 }
 
 // --- names --------------------------------------------------------------------------------
