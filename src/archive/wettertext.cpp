@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "archive/cloudtexts.h"
+#include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "platform/paths.h"
@@ -31,8 +32,21 @@ bool ThreeDigits(const std::string& s, int& code) {
 
 void WeatherTextListCreate(TWetterTextList& list) {
     list.lines.clear();
-    list.coverWords = kDefaultCoverWords;
+    // The cover words of the program's language (texts 8303-8312).
+    for (std::size_t i = 0; i < list.coverWords.size(); ++i)
+        list.coverWords[i] = GetLangTextOr(8303 + static_cast<int>(i), kDefaultCoverWords[i].c_str());
     list.created = true;
+}
+
+std::string WeatherTextFileOfLanguage(const std::string& setting, int language) {
+    static const char* const kCodes[kLanguageCount] = {"DEU", "ENG", "SPA", "FRA", "ITA", "NLD", "POR"};
+    if (language <= 1 || language > kLanguageCount) return setting;
+    const std::size_t slash = setting.find_last_of("\\/");
+    const std::size_t at = slash == std::string::npos ? 0 : slash + 1;
+    if (Upper(setting.substr(at, 5)) != "WXDEU") return setting;
+    std::string twin = setting;
+    twin.replace(at + 2, 3, kCodes[language - 1]);
+    return FileExists(twin) ? twin : setting;
 }
 
 bool WeatherTextListLoad(TWetterTextList& list, const std::string& fileName) {

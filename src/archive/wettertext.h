@@ -1,6 +1,7 @@
 #pragma once
-// German weather texts of the present-weather codes and the cloud-cover words,
-// read from the weather text file ("WXT_file="), for the voyage listing.
+// Weather texts of the present-weather codes and the cloud-cover words, read
+// from the weather text file ("WXT_file=") of the program's language, for the
+// voyage listing.
 #include <array>
 #include <string>
 #include <vector>
@@ -15,7 +16,12 @@ struct TWetterTextList {
     bool created = false;
 };
 
+// Empty list with the cover words of the program's language.
 void WeatherTextListCreate(TWetterTextList& list);
+// The file to read in language n: the German default file ("WXDEU...") stands for its
+// twin of the language beside it ("WXENG..." in English) when that exists; any other
+// file is read as the setting names it.
+std::string WeatherTextFileOfLanguage(const std::string& setting, int language);
 // The default cover words, then the file; false when it could not be read or
 // stopped at a code out of order (the texts so far are kept).
 bool WeatherTextListLoad(TWetterTextList& list, const std::string& fileName);

@@ -40,6 +40,8 @@ QSize TDisplayForm::ScreenSize() {
 
 void TDisplayForm::SetScreenSizeForTests(QSize s) { g_screenOverride = s; }
 
+bool TDisplayForm::ScreenSizeSetForTests() { return g_screenOverride.isValid(); }
+
 int TDisplayForm::BaseFontSize() {
     const int w = ScreenSize().width();
     if (w <= 640) return 8;
@@ -62,6 +64,14 @@ void TDisplayForm::Reset() {
     buttonPanel_ = false;
     scrollPanel_ = false;
     helpContext_ = 0;
+    rebuild_ = nullptr;
+}
+
+bool TDisplayForm::Rebuild() {
+    if (!rebuild_) return false;
+    const std::function<void()> rebuild = rebuild_;  // the rebuild resets the window and sets itself again
+    rebuild();
+    return true;
 }
 
 QFont TDisplayForm::CanvasFont(const std::string& name, int step, std::uint8_t style) const {

@@ -93,6 +93,11 @@ public:
     void EnableButtonPanel(bool on) { buttonPanel_ = on; }
     void EnableScrollPanel(bool on = true) { scrollPanel_ = on; }
     void SetHelpContext(int n) { helpContext_ = n; }
+    // How the content is made again in the language of a switch while the window is
+    // open; Reset (and so closing) forgets it.
+    void SetRebuild(std::function<void()> rebuild) { rebuild_ = std::move(rebuild); }
+    // Makes the content again; false when the window has no way to.
+    bool Rebuild();
     void SetInsertIndex(int index) { insertIndex_ = index; }
     void SetFontStyle(std::uint8_t style) { fontStyle_ = style; }
 
@@ -153,6 +158,7 @@ public:
     // Screen size used for the sizing rules; the primary screen unless set.
     static QSize ScreenSize();
     static void SetScreenSizeForTests(QSize s);
+    static bool ScreenSizeSetForTests();
     static int BaseFontSize();
 
 private:
@@ -175,6 +181,7 @@ private:
     bool scrollPanel_ = false;
     int lastPaging_ = pbStop;
     int helpContext_ = 0;
+    std::function<void()> rebuild_;
     std::string grfDir_, grfName_, grfExt_ = ".bmp";
     std::string txtDir_, txtName_, txtExt_ = ".txt";
     std::string caption_, status1_, status2_;

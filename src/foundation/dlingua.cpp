@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QString>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "foundation/dfiles.h"
@@ -87,6 +91,24 @@ QString TableDirectory(const std::string& baseName) {
     return {};
 }
 
+// Qt's own texts (standard buttons, file and colour dialogs) in language n, from the
+// translations of the Qt installation; Qt speaks English without one.
+void SetQtLanguage(int n) {
+    static std::unique_ptr<QTranslator> installed;
+    static int current = 2;
+    if (n == current || !QCoreApplication::instance()) return;
+    static const char* const locales[kLanguageCount] = {"de", "en", "es", "fr", "it", "nl", "pt"};
+    if (installed) QCoreApplication::removeTranslator(installed.get());
+    installed.reset();
+    current = n;
+    auto t = std::make_unique<QTranslator>();
+    if (n != 2 && t->load(QLocale(QString::fromLatin1(locales[n - 1])), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t.get());
+        installed = std::move(t);
+    }
+}
+
 void Opened(TLanguage& lang, int n, std::string chars, std::string index, const std::string& directory,
             bool builtIn) {
     lang.characters = std::move(chars);
@@ -98,7 +120,10 @@ void Opened(TLanguage& lang, int n, std::string chars, std::string index, const 
     lang.directory = directory;
     lang.builtIn = builtIn;
     // Month and weekday names follow the program's language.
-    if (&lang == &Language()) SetDateLanguage(n);
+    if (&lang == &Language()) {
+        SetDateLanguage(n);
+        SetQtLanguage(n);
+    }
 }
 
 bool OpenFrom(TLanguage& lang, const std::map<int, std::map<char, QString>>& files, const QString& dir, int n) {

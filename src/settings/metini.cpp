@@ -487,15 +487,7 @@ void ReadSettingsFile(const IniMapSection& map) {
     LoadSettingsAt(0, map);
 }
 
-bool WriteSettingsFile(const IniMapSection& map) {
-    ProgramSettings& s = Program();
-    s.favourite = IsFavouritePath(s.ini);
-    if (s.favourite) s.ini.dir = ExtractDirPart(s.favourites).empty() ? s.ini.dir : ExtractDirPart(s.favourites);
-    const std::string path = IniFilePath(s.ini);
-
-    ConfirmPatternChange(Settings().DCB_file, s.dcbCurrent);
-    ConfirmPatternChange(s.TLP_file, s.tlpCurrent);
-
+std::string SettingsText(const IniMapSection& map) {
     std::ostringstream out;
     WriteIniHeader(out);
     if (IsFullConfiguration()) {
@@ -514,6 +506,17 @@ bool WriteSettingsFile(const IniMapSection& map) {
     WriteSynopSection(out);
     WriteTlogpSection(out);
     out << "[EOI]\n";
+    return out.str();
+}
+
+bool WriteSettingsFile(const IniMapSection& map) {
+    ProgramSettings& s = Program();
+    s.favourite = IsFavouritePath(s.ini);
+    if (s.favourite) s.ini.dir = ExtractDirPart(s.favourites).empty() ? s.ini.dir : ExtractDirPart(s.favourites);
+    const std::string path = IniFilePath(s.ini);
+
+    ConfirmPatternChange(Settings().DCB_file, s.dcbCurrent);
+    ConfirmPatternChange(s.TLP_file, s.tlpCurrent);
 
     // Written beside the old file and renamed over it: a failure leaves the old file whole.
     const std::string native = FileExists(path) ? NativePath(path) : NewNativePath(path);
@@ -522,7 +525,8 @@ bool WriteSettingsFile(const IniMapSection& map) {
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         reason = "read-only";
     } else {
-        platform::SaveFileAtomically(native, KeepUnknownLines(out.str(), native), &reason, platform::SaveSync::Yes);
+        platform::SaveFileAtomically(native, KeepUnknownLines(SettingsText(map), native), &reason,
+                                     platform::SaveSync::Yes);
     }
     if (reason.empty()) return true;
     platform::CurrentPrompter().Message(GetLangText(7471) + " " + native + " (" + reason + ")",

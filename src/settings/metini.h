@@ -199,6 +199,8 @@ struct IniMapSection {
 void ReadSettingsFile(const IniMapSection& map);
 // False when the file could not be written (the user has been told; the old file is kept).
 bool WriteSettingsFile(const IniMapSection& map);
+// The settings file's text as a save would write it now, before the lines kept from the file.
+std::string SettingsText(const IniMapSection& map);
 // The user cancelled the settings of the first start (no settings file): the program ends.
 bool FirstStartDeclined();
 bool IsFullConfiguration();

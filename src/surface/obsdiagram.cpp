@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/display.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -344,12 +345,13 @@ void DrawObsDiagramPage(TObsCourseList& l, Canvas& c, int page, const std::strin
     const int firstTop = 80;
     c.SetFont(Arial(14, true));
     int th = c.TextHeight("1");
-    c.TextOut(50, firstTop - (3 * th + 4), "Wetterverlauf " + name);
+    c.TextOut(50, firstTop - (3 * th + 4), GetLangTextOr(8300, "Wetterverlauf") + " " + name);
     c.SetFont(Arial(12, true));
     th = c.TextHeight("1");
     const std::string from = DateTimeToDDMMYYYYhhnn(l.FirstTime).substr(0, 13);
     const std::string to = DateTimeToDDMMYYYYhhnn(l.LastTime).substr(0, 13);
-    c.TextOut(50, firstTop - (5 * th) / 2, "vom " + from + " UTC " + "bis" + " " + to + " UTC");
+    c.TextOut(50, firstTop - (5 * th) / 2,
+              GetLangTextOr(8301, "vom") + " " + from + " UTC " + GetLangTextOr(8302, "bis") + " " + to + " UTC");
     const std::array<int, 9> order = ObsPanelOrder(l);
     for (int pos = page == 1 ? 1 : 5; pos <= (page == 1 ? 4 : 8); ++pos) {
         const int panel = order[static_cast<std::size_t>(pos)];
@@ -362,9 +364,10 @@ std::string ObsDiagramBaseName(const std::string& name) {
     const auto blank = word.find(' ');
     if (blank != std::string::npos) word.erase(blank);
     std::string base;
-    for (char ch : word + "_Wetterverlauf") {
+    for (char ch : word + "_" + GetLangTextOr(8300, "Wetterverlauf")) {
         const unsigned char u = static_cast<unsigned char>(ch);
         if ((u < 128 && std::isalnum(u)) || ch == '-' || ch == '_') base += ch;
+        if (ch == ' ') base += '_';  // "Weather course" names "..._Weather_course"
     }
     return base;
 }
@@ -375,7 +378,7 @@ bool SaveObsDiagramImages(TObsCourseList& list, std::string& name, const std::st
     int W = 0, H = 0;
     ObsDiagramPageSize(W, H);
     TDisplayForm form;
-    form.init(-1, -1, 0xFFFFFF, "", "", "Wetterverlauf " + title, H, W, 0, 0);
+    form.init(-1, -1, 0xFFFFFF, "", "", GetLangTextOr(8300, "Wetterverlauf") + " " + title, H, W, 0, 0);
     bool ok = true;
     for (int page = 1; page <= 2; ++page) {
         form.Page().fill(Qt::white);

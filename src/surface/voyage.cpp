@@ -270,7 +270,7 @@ bool ShipVoyageReport(const std::string& dcbFile) {
 
     // 4. texts and the weather-course list
     TWetterTextList texts;
-    WeatherTextListLoad(texts, Settings().WXT_file);
+    WeatherTextListLoad(texts, WeatherTextFileOfLanguage(Settings().WXT_file, Language().number));
     TObsCourseList course;
     ObsListInit(course);
 

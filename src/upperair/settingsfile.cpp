@@ -1,5 +1,6 @@
 #include "upperair/settingsfile.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -48,8 +49,22 @@ void LoadSettings() {
     ResetDiagramState();
 }
 
-bool SaveSettings() {
-    return WriteSettingsFile(kMapSection);
+namespace {
+// The settings as the last save wrote them, or as the window first showed them.
+std::optional<std::string>& SavedSettingsText() {
+    static std::optional<std::string> text;
+    return text;
 }
+}  // namespace
+
+bool SaveSettings() {
+    const bool ok = WriteSettingsFile(kMapSection);
+    if (ok) MarkSettingsSaved();
+    return ok;
+}
+
+void MarkSettingsSaved() { SavedSettingsText() = SettingsText(kMapSection); }
+
+bool SettingsUnsaved() { return SavedSettingsText() && *SavedSettingsText() != SettingsText(kMapSection); }
 
 }  // namespace nv

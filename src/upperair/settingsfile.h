@@ -9,6 +9,10 @@ namespace nv {
 void LoadSettings();
 // False when the file could not be written (the user has been told; the old file is kept).
 bool SaveSettings();
+// The settings as they are now count as saved (the main window's first show, a save).
+void MarkSettingsSaved();
+// The settings differ from those of the last save or of the first show.
+bool SettingsUnsaved();
 
 // The main window's switch "the map frame is sized to the window" (MapView::sizeKnown),
 // lent once the map view exists: [MAP] then holds the bounds at the set size. Null: no view yet.

@@ -80,3 +80,27 @@ TEST_F(WeatherTexts, ReportTextFallsBackToTheCoverWord) {
         EXPECT_EQ(text, c.text) << c.ww;
     }
 }
+
+// In English the default cover words are English, and the German default file
+// stands for its English twin beside it, when there is one.
+TEST_F(WeatherTexts, EnglishTakesEnglishWordsAndTheEnglishTwinFile) {
+    const test::ProgramLanguage english(2);
+    TWetterTextList l;
+    WeatherTextListCreate(l);
+    EXPECT_EQ(CoverWord(l, 108), "overcast");
+    const std::string dir = dir_.path().toStdString();
+    const std::string german = dir + "\\WXT\\WXDEU.WXT";
+    ASSERT_TRUE(nv::test::WriteFileBytes(dir + "/wxt/wxdeu.wxt", "N=8 bedeckt\r\n"));
+    EXPECT_EQ(WeatherTextFileOfLanguage(german, 2), german) << "no twin: the German file";
+    ASSERT_TRUE(nv::test::WriteFileBytes(dir + "/wxt/wxeng.wxt", "N=8 overcast sky\r\n"));
+    const struct {
+        std::string setting;
+        int language;
+        std::string read;
+    } cases[] = {{german, 2, dir + "\\WXT\\WXENG.WXT"},
+                 {german, 1, german},
+                 {dir + "\\wxt\\mine.wxt", 2, dir + "\\wxt\\mine.wxt"}};
+    for (const auto& c : cases) EXPECT_EQ(WeatherTextFileOfLanguage(c.setting, c.language), c.read) << c.setting;
+    ASSERT_TRUE(WeatherTextListLoad(l, WeatherTextFileOfLanguage(german, 2)));
+    EXPECT_EQ(CoverWord(l, 8), "overcast sky");
+}

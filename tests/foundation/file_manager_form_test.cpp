@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -72,6 +73,8 @@ TEST_F(Picker, ListsDatedNamesAndPicksAFile) {
     TFileManagerForm missing("Archiv", DateiName{"dcb\\", "none", ".DCB"}, false);
     missing.findChild<QPushButton*>("OKBtn")->click();
     EXPECT_NE(missing.result(), QDialog::Accepted) << "an open picker accepts only existing files";
+    ASSERT_EQ(prompter_.messages.size(), 1u) << "and says so";
+    EXPECT_NE(prompter_.messages[0].find(H("dcb/none.DCB")), std::string::npos) << prompter_.messages[0];
 
     struct {
         const char* name;
@@ -117,4 +120,17 @@ TEST_F(Picker, PrintsATextFileOverSeveralPages) {
     ASSERT_TRUE(PrintTextFile("out\\list.txt", &printer));
     EXPECT_GT(nv::test::ReadFileBytes(H("out/list.pdf")).size(), 1000u);
     EXPECT_FALSE(PrintTextFile("out\\missing.txt", &printer));
+}
+
+// The name field shows a dated name whole, beside a long folder name.
+TEST_F(Picker, TheNameFieldShowsTheWholeDatedName) {
+    const std::string deep = "dcb/a_folder_with_a_rather_long_name/1993/03/12/";
+    ASSERT_TRUE(WriteFileBytes(H(deep + "1993031212.dcb"), "x"));
+    TFileManagerForm form("Archiv", DateiName{deep, "1993031212", ".DCB"}, false);
+    form.show();
+    QApplication::processEvents();
+    auto* edit = form.findChild<QLineEdit*>("FileEdit");
+    EXPECT_EQ(edit->text(), "1993031212");
+    const QMargins m = edit->textMargins() + edit->contentsMargins();
+    EXPECT_GE(edit->width() - m.left() - m.right() - 4, edit->fontMetrics().horizontalAdvance(edit->text()));
 }

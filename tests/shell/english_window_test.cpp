@@ -8,6 +8,9 @@
 #include <QButtonGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +47,9 @@
 #include "shell/ui/metview.h"
 #include "shell/ui/printoption.h"
 #include "surface/climate.h"
+#include "archive/stations.h"
+#include "surface/synopmap.h"
+#include "surface/dmaps.h"
 #include "astro/ui/latlondlg.h"
 #include "surface/ui/searchdlg.h"
 #include "upperair/ui/diagramform.h"
@@ -247,17 +253,7 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
     out.close();
 
     // The voyage statistics of the current file: the name question, the listing and its
-    // window. The weather words of the listing come from the weather-text file of the
-    // settings, which an English user sets to English ones.
-    const QString weatherTexts = tmp.path() + "/home/wxt/english.wxt";
-    {
-        QFile f(weatherTexts);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (int n = 0; n <= 9; ++n) f.write(QString("N=%1 cover %1\r\n").arg(n).toLatin1());
-        for (int code = 0; code < 100; ++code)
-            f.write(QString("%1 weather %1\r\n").arg(code, 3, 10, QChar('0')).toLatin1());
-    }
-    Settings().WXT_file = weatherTexts.toStdString();
+    // window, whose weather words come from the English twin of the weather-text file.
     w.findChild<QAction*>("ShowFileMN")->trigger();
     recorder.files = {"ABCD MARINER"};
     w.findChild<QAction*>("SeeReiseStatMN")->trigger();
@@ -278,7 +274,7 @@ TEST_F(WindowLanguageTest, NoCaptionOfTheEnglishWindowIsGerman) {
 
     const QRegularExpression notLetter("[^\\p{L}]+");
     std::set<QString> places;
-    // the files of the test's home are named, not captioned (the voyage's "NAME_Wetterverlauf" pictures)
+    // the files of the test's home are named, not captioned
     const QRegularExpression homePath(QRegularExpression::escape(tmp.path()) + "\\S*");
     for (const ShownCaption& c : table) {
         places.insert(c.where.section('/', 0, 0));
@@ -361,6 +357,57 @@ TEST_F(WindowLanguageTest, OpenWindowsTakeTheLanguageOfASwitch) {
     DiagramReset(GlobalDiagram());
     FetchForm().close();
     WindProfilForm().close();
+}
+
+// The output windows open at a switch (a meteogram, the hit list) are made again in
+// the new language, and Qt's own buttons speak it too.
+TEST_F(WindowLanguageTest, OpenOutputWindowsAndQtsButtonsFollowASwitch) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    // A meteogram of the station at Chicago O'Hare on the map, and the hit list of the map.
+    Settings().overlapping = true;  // every station plotted
+    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+    const TStationRecord ohare = FindStationByIdOrName(StationCatalogue(), "72530");
+    int x = 0, y = 0;
+    CurrentMap().LatLon2XY(x, y, ohare.longitude, ohare.latitude);
+    w.StationInfo(x, y);
+    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    Program().timeseries_dir = 0;  // the period ends at the term
+    w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
+    TDisplayWindow* meteogram = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TDisplayWindow*>(top); d && d->isVisible() && d != &DisplayWindow()) meteogram = d;
+    ASSERT_NE(meteogram, nullptr) << (recorder.messages.empty() ? "" : recorder.messages.back());
+    w.HiBtn->click();
+    TDisplayWindow& hitList = DisplayWindow();
+    ASSERT_TRUE(hitList.isVisible());
+    auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
+    for (const int language : {2, 1}) {
+        OnNextDialog<TConfigDlg>([language](TConfigDlg& d) {
+            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
+                if (b->property("language").toInt() == language) b->click();
+            d.accept();
+        });
+        w.Menus().ConfigMNClick("SettingsBtn");
+        ASSERT_EQ(Language().number, language);
+        // the output windows open: their captions, their menus and the meteogram's words
+        EXPECT_TRUE(meteogram->isVisible());
+        EXPECT_TRUE(meteogram->windowTitle().endsWith(" " + text(947))) << meteogram->windowTitle().toStdString();
+        EXPECT_EQ(meteogram->SaveBtn->toolTip(), text(653));
+        EXPECT_TRUE(hitList.isVisible());
+        EXPECT_TRUE(hitList.windowTitle().startsWith(text(593) + " : ")) << hitList.windowTitle().toStdString();
+        EXPECT_EQ(hitList.TextPrintMN->text(), text(656));
+        // Qt's own buttons speak the language too: the period dialog's Cancel
+        QString cancel;
+        OnNextDialog<TTimeIntSpinForm>([&cancel](TTimeIntSpinForm& d) {
+            if (auto* box = d.findChild<QDialogButtonBox*>()) cancel = box->button(QDialogButtonBox::Cancel)->text();
+        });
+        w.findChild<QAction*>("SingleDateMN")->trigger();
+        EXPECT_EQ(cancel, language == 1 ? "Abbrechen" : "Cancel");
+    }
+    meteogram->close();
+    hitList.close();
 }
 
 TEST_F(WindowLanguageTest, TheQuitQuestionAnswersInTheLanguageOfTheProgram) {

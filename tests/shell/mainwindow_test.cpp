@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QAction>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QProcess>
@@ -19,6 +20,8 @@
 #include <QTextEdit>
 #include <cmath>
 #include "foundation/ui/displaywindow.h"
+#include "foundation/ui/file_manager_form.h"
+#include "foundation/filedialogs.h"
 
 #include <algorithm>
 #include <set>
@@ -244,6 +247,37 @@ TEST_F(MainWindowTest, OpeningAFileByHand) {
     w.close();
 }
 
+// Esc in the open-file dialog of a data mode other than the one shown leaves the
+// window as it was: its data mode, buttons, title and term.
+TEST_F(MainWindowTest, EscInAnOpenFileDialogChangesNothing) {
+    SetFilePicker(&RunFileManagerForm);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_EQ(CurrentMapView().dataMode, DataMode::Synop);
+    const QString title = w.windowTitle();
+    const TDateTime term = CurrentTerm().TermDateTime;
+    for (const char* item : {"OpenTempsMN", "OpenFCTMN", "OpenFCSMN"}) {
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TFileManagerForm*>(top); d && d->isVisible()) {
+                    asked = true;
+                    QTest::keyClick(d, Qt::Key_Escape);
+                }
+        });
+        w.findChild<QAction*>(item)->trigger();
+        EXPECT_TRUE(asked) << item;
+        EXPECT_EQ(CurrentMapView().dataMode, DataMode::Synop) << item;
+        EXPECT_TRUE(w.SynopBtn->isChecked()) << item;
+        EXPECT_FALSE(w.TempBtn->isChecked()) << item;
+        EXPECT_EQ(w.windowTitle(), title) << item;
+        EXPECT_EQ(CurrentTerm().TermDateTime, term) << item;
+    }
+    SetFilePicker(nullptr);
+    w.close();
+}
+
 // The automatic update against server folders: paused while the window is not
 // active; then the last three hours of surface files and the last twelve of
 // soundings come, and the term shown is drawn again from its fetched file.
@@ -414,6 +448,40 @@ TEST_F(MainWindowTest, CloseAsksAndSaves) {
     EXPECT_EQ(prompter.questions[2], GetLangText(546));
     EXPECT_TRUE(QFile::exists(ini));
     TestAndClearAbort();
+}
+
+// Without a save at the end, settings changed since the first show or the last
+// save are named in the quit question, which offers to save them: Cancel stays,
+// No drops them, Yes writes them.
+TEST_F(MainWindowTest, QuittingWithUnsavedSettingsOffersToSaveThem) {
+    Program().exitsave = false;
+    const QString ini = QString::fromStdString(NativePath(IniFilePath(Program().ini)));
+    auto saved = [&ini] { return test::ReadFileBytes(ini.toStdString()).find("Length_of_Names=25") != std::string::npos; };
+    const std::string plain = GetLangText(545), unsaved = GetLangText(545) + "\n" + GetLangText(8313);
+    const struct {
+        bool changed;
+        platform::Answer answer;
+        std::string question;
+        bool closes, written;
+    } cases[] = {{false, platform::Answer::Yes, plain, true, false},
+                 {true, platform::Answer::Cancel, unsaved, false, false},
+                 {true, platform::Answer::No, unsaved, true, false},
+                 {true, platform::Answer::Yes, unsaved, true, true}};
+    for (const auto& c : cases) {
+        TMetViewForm w;
+        w.show();
+        w.FormShow();
+        if (c.changed) Settings().Length_of_Names = 25;
+        prompter.questions.clear();
+        prompter.answers = {c.answer};
+        EXPECT_EQ(w.close(), c.closes) << c.question;
+        ASSERT_EQ(prompter.questions.size(), 1u) << c.question;
+        EXPECT_EQ(prompter.questions[0], c.question);
+        EXPECT_EQ(saved(), c.written) << c.question;
+        Settings().Length_of_Names = 30;
+        TestAndClearAbort();
+        w.hide();
+    }
 }
 
 TEST_F(MainWindowTest, AutoStepGoesToTheNextExistingFile) {
@@ -691,6 +759,38 @@ TEST_F(MainWindowTest, HelpFollowsTheMapParameter) {
 }
 
 namespace {
+
+// F1 is the Help button of the window that has the focus: the main window's map
+// topic, the settings dialog's page.
+TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowWithTheFocus) {
+    DocForms forms;
+    InstallConfigDialog(nullptr);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.SelectMapParameter(4011);
+    // The viewer shows its start page with the topic's link, as the Help button opens it.
+    auto shown = [] {
+        QFile page(DocForm()->Browser->source().toLocalFile());
+        return DocForm()->isVisible() && page.open(QIODevice::ReadOnly) ? QString(page.readAll()) : QString();
+    };
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_F1);
+    EXPECT_TRUE(shown().contains("href=\"synmap.htm#druck\""));
+    DocForm()->close();
+    QString fromDialog;
+    QTimer::singleShot(0, [&] {
+        TConfigDlg* d = ConfigDlg();
+        QTest::keyClick(d->DCBFileEdit, Qt::Key_F1);
+        fromDialog = shown();
+        DocForm()->close();
+        d->reject();
+    });
+    ConfigDlg()->Execute(ConfigDlg()->Dateipfade);
+    EXPECT_TRUE(fromDialog.contains("href=\"settings.htm")) << fromDialog.toStdString();
+    RemoveConfigDialog();
+    w.close();
+    HelpBrowser().clear();
+}
 
 TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
     TMetViewForm w;

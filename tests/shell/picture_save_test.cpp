@@ -41,7 +41,7 @@ TEST_F(PictureSave, AGifLeavesABitmapOfItsNameAsItWas) {
              prompter.files = {dir + "page.gif"};
              return form.Imagecopy(DisplayItem::GIFSave);
          }},
-        {"station diagram", "Ship_Wetterverlauf(1).bmp",
+        {"station diagram", "Ship_Weather_course(1).bmp",
          [&] {
              TObsCourseList course;
              for (int h = 0; h < 6; ++h)
@@ -83,7 +83,7 @@ TEST_F(PictureSave, AGifLeavesABitmapOfItsNameAsItWas) {
         QStringList others = QDir(QString::fromStdString(dir)).entryList(QDir::Files);
         others.removeAll(QString::fromStdString(c.bitmap));
         others.removeAll(QString::fromStdString(gif.substr(dir.size())));
-        others.removeAll("Ship_Wetterverlauf(2).gif");
+        others.removeAll("Ship_Weather_course(2).gif");
         EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
     }
 }

@@ -132,7 +132,7 @@ TEST_F(TempWindowTest, TheOpenFileCaptionNamesTheFileOfTheDataMode) {
     for (const auto& [mode, text] : cases) {
         w.View().dataMode = mode;
         std::string file = CurrentTerm().CurrentSynopFile;
-        EXPECT_FALSE(w.Terms().OpenDataFile("", file, w.View().WorkingSynopPattern()));
+        EXPECT_FALSE(w.Terms().OpenDataFile(mode, "", file, w.View().WorkingSynopPattern()));
         EXPECT_EQ(asked.caption.toStdString(), platform::FromCp1252(GetLangText(text)).toStdString()) << text;
     }
     platform::SetCurrentPrompter(&prompter);

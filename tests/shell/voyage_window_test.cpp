@@ -70,17 +70,20 @@ TEST_F(VoyageWindowTest, ReportOfTheCurrentFileFromTheMenu) {
     EXPECT_FALSE(nv::test::ReadFileBytes(stem + ".WAV").empty());
     EXPECT_FALSE(nv::test::ReadFileBytes(stem + ".DCH").empty());
     EXPECT_EQ(DisplayForm().Caption(), "Voyage statistics " + stem + ".SWA");  // the demo runs in English
-    EXPECT_EQ(DisplayForm().Status1(), "Time series in " + dir + "ABCD_Wetterverlauf(1,2).gif");
+    // the pictures named in English too, and the weather words English (the demo's English weather texts)
+    EXPECT_EQ(DisplayForm().Status1(), "Time series in " + dir + "ABCD_Weather_course(1,2).gif");
+    for (const char* word : {"overcast", "clear"}) EXPECT_NE(swa.find(word), std::string::npos) << word;
+    for (const char* word : {"bedeckt", "wolkenlos"}) EXPECT_EQ(swa.find(word), std::string::npos) << word;
 
     const int h = 1000 * 9 / 10, wd = h * 21 / 30;
     const std::string out = nv::test::OutputPath("voyage");
     QDir().mkpath(QString::fromStdString(out));
     for (const char* page : {"(1)", "(2)"}) {
-        const std::string gif = dir + "ABCD_Wetterverlauf" + page + ".gif";
+        const std::string gif = dir + "ABCD_Weather_course" + page + ".gif";
         ASSERT_TRUE(QFile::exists(QString::fromStdString(gif))) << gif;
         ExpectReadableGif(gif, QSize(wd, h), tmp.path().toStdString());
-        QFile::remove(QString::fromStdString(out + "/ABCD_Wetterverlauf" + page + ".gif"));
-        QFile::copy(QString::fromStdString(gif), QString::fromStdString(out + "/ABCD_Wetterverlauf" + page + ".gif"));
+        QFile::remove(QString::fromStdString(out + "/ABCD_Weather_course" + page + ".gif"));
+        QFile::copy(QString::fromStdString(gif), QString::fromStdString(out + "/ABCD_Weather_course" + page + ".gif"));
     }
     EXPECT_TRUE(QDir(QString::fromStdString(dir)).entryList({"*.bmp"}).isEmpty());
     for (const char* ext : {".SWA", ".WAV", ".DCH"}) {

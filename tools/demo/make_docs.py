@@ -90,7 +90,8 @@ UI = {
         "lang": "de", "contents": "Inhalt", "index": "Stichwortverzeichnis", "search":
         "Die Volltextsuche steht oben rechts im Fenster: Suchwörter eingeben und „Suchen“ wählen. Eine Suche "
         "ohne Treffer sagt es. Aus einem wartenden Dialog aufgerufen, legt sich die Hilfe über ihn und ist "
-        "bedienbar, bis sie geschlossen wird.",
+        "bedienbar, bis sie geschlossen wird. F1 öffnet die Hilfe des Fensters, das den Fokus hat, wie sein "
+        "Hilfe-Knopf.",
         "welcome": "Willkommen", "welcome_text":
         "Diese Seiten beschreiben, was Nubivane heute kann. Der folgende Verweis führt zum Hilfethema des Fensters, "
         "aus dem die Hilfe gerufen wurde:",
@@ -102,7 +103,7 @@ UI = {
         "lang": "en", "contents": "Contents", "index": "Keyword index", "search":
         "The full-text search is at the top right of the window: type the words and choose \"Search\". A "
         "search without a hit says so. Called from a dialog that waits, the help lies over it and can be used "
-        "until it is closed.",
+        "until it is closed. F1 opens the help of the window that has the focus, as its Help button does.",
         "welcome": "Welcome", "welcome_text":
         "These pages describe what Nubivane does today. The link below leads to the help topic of the window "
         "the help was called from:",
@@ -144,7 +145,11 @@ PAGES = [
       "„\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB“), liegt unter dem Heimatverzeichnis und wird gespeichert, wie er "
       "geschrieben ist. Kann eine Einstellungsdatei nicht geschrieben werden, bleibt die alte ganz, und eine "
       "einzige Meldung nennt die Datei und den Grund; die übrigen Dateien desselben Speicherns werden dann "
-      "nicht geschrieben.",
+      "nicht geschrieben. Die Eingabetaste ist in jedem Feld OK, auch in einem Pfadfeld. Wer das Programm "
+      "mit Einstellungen beendet, die seit dem letzten Speichern geändert sind (und ohne Speichern beim "
+      "Beenden), wird darauf hingewiesen und kann sie speichern; Abbrechen lässt das Programm offen. Ein "
+      "Sprachwechsel erreicht jedes offene Fenster, auch Meteogramme, Listen und Bestenlisten, und die "
+      "Knöpfe und Dialoge von Qt selbst („Abbrechen“).",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. After a new archive path OK "
       "loads the term from it at once; where the term's file is missing there, the status line says so. "
@@ -161,7 +166,10 @@ PAGES = [
       "sections of the settings file that the program does not know stay when it saves. A path beginning with "
       "\"\\\" (such as \"\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\") lies under the home directory and is saved as "
       "it is written. When a settings file cannot be written, the old one stays whole and one message names "
-      "the file and the reason; the other files of the same save are then not written."),
+      "the file and the reason; the other files of the same save are then not written. Return is OK in every "
+      "field, a path field too. Quitting with settings changed since the last save (and no save at the end) "
+      "says so and offers to save them; Cancel keeps the program open. A change of language reaches every "
+      "open window, meteograms, listings and hit lists too, and Qt's own buttons and dialogs (\"Cancel\")."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
        ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
         "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "
@@ -179,7 +187,22 @@ PAGES = [
         "oder Zeitraum, solange eine solche Karte gezeigt wird. Ein Knopf zeichnet die Karte sofort neu.",
         "For wind, temperature, precipitation, visibility, pressure, gusts, sunshine, extreme temperatures, soil "
         "temperatures and weather symbols a bar of buttons for the unit or period appears above the map while "
-        "such a map is shown. A button redraws the map at once."), False)]),
+        "such a map is shown. A button redraws the map at once."), False),
+      ("paths", ("Archiv und Server", "Archive and servers"),
+       L("Auf der Seite Dateipfade löscht „{0}“ die Archivdateien, die älter sind als die Zahl der Tage daneben (die "
+         "Dateien des gezeigten Termins bleiben). Vorher fragt das Programm und nennt den Zeitraum und die Zahl "
+         "der Dateien; Nein löscht nichts. Danach sagt es, wie viele Dateien welchen Zeitraums gelöscht sind; "
+         "Abbrechen der Einstellungen holt sie nicht zurück. OK warnt vor einem Serverordner, den es nicht gibt. "
+         "Schlägt ein Holen vom Server über das Menü Datei fehl (ein Ordner fehlt, der Server antwortet nicht), "
+         "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt der Download "
+         "nie: die Meldungen der Serverkopie, die ihr fehlen, kommen hinzu, alle eigenen bleiben.",
+         "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it (the files "
+         "of the term shown stay). First the program asks, naming the period and the number of files; No "
+         "deletes nothing. Afterwards it says how many files of which period went; cancelling the settings "
+         "does not bring them back. OK warns about a server folder that does not exist. When a fetch from the "
+         "server through the File menu fails (a folder missing, a server not answering), the status line says "
+         "so in one line. A download never replaces an archive file that is already here: the reports of the "
+         "server's copy that it lacks are added, all of its own stay.", 798), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
        "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "
@@ -197,7 +220,8 @@ PAGES = [
        "Umstellung hinweg etwa „MEZ=UTC+1h, MESZ=UTC+2h (Sommerzeit)“), „UTC“ für Weltzeit. "
        "„{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
-       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild.",
+       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild unter "
+       "dem gewählten Namen, Buchstabe für Buchstabe; das vorige Bild bleibt unter demselben Namen mit „.bak“.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
        "period. It opens from the map's pop-up menu with \"{1}\" (place of the mouse pointer) or \"{2}\" (the "
        "chosen station; for soundings the station and term of the sounding) and from the station search with "
@@ -214,7 +238,8 @@ PAGES = [
        "universal time. "
        "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
-       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture.",
+       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture under the name "
+       "chosen, letter for letter; the one before stays under the same name with \".bak\".",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537, 676, 678, 677, 679), []),
     ("synseek.htm", ("Stationssuche", "Station search"),
      L("Der Knopf „?“ der Werkzeugleiste („{0}“) öffnet das Fenster „{1}“. In das Feld „{2}“ kommt der "
@@ -270,7 +295,8 @@ PAGES = [
        "Hat eine "
        "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
        "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
-       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal.",
+       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
+       "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -283,7 +309,8 @@ PAGES = [
        "When a station has several reports in the term, the "
        "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
        "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
-       "each station once.",
+       "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
+       "gust, no picture) stays empty and leaves the room to its neighbours.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -400,10 +427,12 @@ PAGES = [
       ("wcig", ("Wolkenuntergrenze", "Ceiling"),
        ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
         "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
-        "erlauben 4 Achtel). Eine Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
+        "erlauben 4 Achtel); aufgelockerte Schichten (SCT) ergeben keine, auch mehrere zusammen nicht. Eine "
+        "Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
         "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
-        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths). A "
+        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths); "
+        "scattered layers (SCT) make none, however many there are. A "
         "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
         "layer has a height."), True),
       ("gafor", ("GAFOR", "GAFOR"),
@@ -445,7 +474,10 @@ PAGES = [
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
        "keine Untergrenze) werden nicht eingereiht. Die Liste nennt über den Werten ihre Einheit; Luftdrücke "
-       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt. "
+       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt; andere Werte stehen so da wie auf "
+       "der Karte (Temperaturen in Grad, Höhen in Metern, Sonnenzeiten als hhmm). Eine Kombination ordnet nach "
+       "ihrem eigenen Wert (Böe, Temperatur, Drucktendenz); eine Station ohne ihn wird nicht eingereiht, ebenso "
+       "wenig eine Sonne, die nicht auf- oder untergeht. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -456,7 +488,10 @@ PAGES = [
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. The list names the unit of its "
-       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10. "
+       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10; other values read "
+       "as on the map (temperatures in degrees, heights in metres, the sun's times as hhmm). A combination ranks "
+       "by its own value (gust, temperature, pressure tendency); a station without it is not ranked, nor is a sun "
+       "that does not rise or set. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
        "batch log.",
@@ -575,15 +610,21 @@ PAGES = [
         "Fahrtliste (.SWA) mit der Statistik der Reise (Wind, Windstärke, Seegang, signifikantes Wetter, Sicht, "
         "Ceiling, Bedeckung), die Tabelle von Wind und Seegang (.WAV), die Drucktabelle (.DCH) und zwei Seiten "
         "Wetterverlauf als GIF-Bilder (ohne Bitmap als Zwischendatei: eine .bmp gleichen Namens bleibt, wie "
-        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file.",
+        "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file, auf Englisch aus ihrer englischen "
+        "Schwester WXENG.WXT daneben (das Beispiel-Heimatverzeichnis hat beide). Die Bilder heißen nach dem ersten "
+        "Wort des Namens, etwa SCHIFF_Wetterverlauf(1).gif, auf Englisch SCHIFF_Weather_course(1).gif.",
         "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
         "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
         "table of wind and sea (.WAV), the pressure table (.DCH) and two pages of the weather course as GIF "
-        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file."), False)]),
+        "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file, in "
+        "English from its English twin WXENG.WXT beside it (the sample home has both). The pictures are named "
+        "after the first word of the name, such as SHIP_Weather_course(1).gif, in German "
+        "SHIP_Wetterverlauf(1).gif."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
-       "des Aufstiegs, gewählt im Menü Parameter. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
+       "des Aufstiegs, gewählt im Menü Parameter. Esc im Dateidialog lässt alles, wie es war (Datenart, Titel "
+       "und Termin); ein getippter Name ohne Datei wird gemeldet, und der Dialog bleibt offen. Die Liste neben der Karte enthält die Aufstiege der Datei. Der "
        "Zeitschritt von 12 Stunden geht von Aufstiegstermin zu Aufstiegstermin (00 und 12 UTC). Ein "
        "Klick auf eine Station wählt ihren Aufstieg; das Kontextmenü bietet „{1}“, „{2}“, „{3}“, „{4}“ und "
        "„{5}“. Die Knöpfe der Druckflächen wählen die Fläche des Höhenwinds, der an den Stationen mitgezeichnet "
@@ -601,7 +642,9 @@ PAGES = [
        "besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den "
        "Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die "
        "hypsometrische Schichtdicke, auf 10 m plus 3 % von ihr genau und auf das, was die letzte geschriebene "
-       "Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Die "
+       "Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Übersprungen "
+       "wird auch ein Niveau, dessen Temperatur allein zur einen Seite eine Inversion und zur anderen eine "
+       "labile Schicht ergibt, mit jeweils mehr als 5 K potentieller Temperatur. Die "
        "letzte Zeile einer Datei ohne Zeilenende wird gerade noch geschrieben und nicht gelesen. Das alles "
        "steht mit Datei, Zeile und dem Wort, um das es geht, im Protokoll. Ein Aufstieg beginnt am Boden, "
        "wenn die Höhe seines untersten Niveaus die der Station ist (auf 30 m genau) und sein Druck nicht mehr "
@@ -612,12 +655,13 @@ PAGES = [
        "keine Stationshöhe, gilt die des Stationskatalogs, in der Karte, im Diagrammfenster, im "
        "Diagramm-Batch und im Werkzeug „nubivane_sounding“ gleich. Beginnt er in der Höhe, zeigen die "
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
-       "niederschlagbares Wasser) nichts, die Werte seiner Niveaus bleiben. "
+       "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
-       "sounding station, chosen in the Parameter menu. The list beside the map holds the file's soundings. The "
+       "sounding station, chosen in the Parameter menu. Esc in the file dialog leaves everything as it was "
+       "(data mode, title and term); a typed name without a file is named in a message and the dialog stays. The list beside the map holds the file's soundings. The "
        "time step of 12 hours goes from sounding hour to sounding hour (00 and 12 UTC). A "
        "click on a station chooses its sounding; the pop-up menu offers \"{1}\", \"{2}\", \"{3}\", \"{4}\" "
        "and \"{5}\". The buttons of the pressure levels choose the level of the upper wind drawn at the "
@@ -634,7 +678,8 @@ PAGES = [
        "a level whose height or temperature does not fit the levels next to it: between two levels whose "
        "heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus "
        "3 % of it and what the last written digit of the pressures leaves open; the most levels that fit one "
-       "another stay. The last line of a file "
+       "another stay. So is a level whose temperature alone makes an inversion on one side and an unstable "
+       "layer on the other, each of more than 5 K of potential temperature. The last line of a file "
        "without its line end is still being written and is not read. All of it is written to the log with "
        "file, line and the word at fault. A sounding starts at the ground when the height of its lowest "
        "level is the station's (within 30 m) and its pressure lies no more than 100 hPa below the standard "
@@ -644,7 +689,8 @@ PAGES = [
        "are skipped and feed no index. When the position line gives no elevation, the station catalogue's "
        "holds, on the map, in the diagram window, in the diagram batch and in the tool "
        "\"nubivane_sounding\" alike. One that starts aloft shows nothing that comes from the ground (surface "
-       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water), "
+       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water, "
+       "cloud layers), "
        "while the values of its levels stay. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
@@ -668,9 +714,9 @@ PAGES = [
         "the ground is colder and the snow reaches it."), True),
       ("maxshear", ("Maximale Scherung", "Maximum shear"),
        ("Die größte vertikale Windscherung mit ihrer Flugfläche und der Wind in der Höhe des Maximalwinds; "
-        "starke Scherung erscheint in der Warnfarbe.",
+        "starke Scherung erscheint in der Warnfarbe. Ein Aufstieg mit weniger als zwei Windniveaus zeigt nichts.",
         "The largest vertical wind shear with its flight level, and the wind at the level of maximum wind; "
-        "strong shear appears in the warning colour."), True),
+        "strong shear appears in the warning colour. A sounding with fewer than two wind levels shows nothing."), True),
       ("maxwind", ("Maximaler Wind", "Maximum wind")
        , ("Der Maximalwind des Aufstiegs als Fiedern, auf Wunsch mit der Flugfläche der Tropopause.",
           "The sounding's maximum wind as barbs, optionally with the flight level of the tropopause."), True),

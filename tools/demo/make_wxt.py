@@ -1,7 +1,9 @@
-"""Writes the weather text file of the voyage listing: the German texts of the
-present-weather codes 00-99 and the cloud-cover words, in Windows-1252.
+"""Writes the weather text file of the voyage listing: the texts of the
+present-weather codes 00-99 and the cloud-cover words, in Windows-1252, in
+German (wxdeu.wxt, the settings' default) or English (wxeng.wxt, read in
+place of it while the program speaks English).
 
-    make_wxt.py OUT_FILE
+    make_wxt.py OUT_FILE [de|en]
 """
 import os
 import sys
@@ -9,13 +11,18 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "icons"))
 import icon_texts  # noqa: E402
 
-COVER_WORDS = ["wolkenlos", "leicht bewölkt", "leicht bewölkt", "heiter bis wolkig", "heiter bis wolkig",
-               "wolkig", "stark bewölkt", "stark bewölkt", "bedeckt", "neblig trüb"]
+COVER_WORDS = {
+    "de": ["wolkenlos", "leicht bewölkt", "leicht bewölkt", "heiter bis wolkig", "heiter bis wolkig",
+           "wolkig", "stark bewölkt", "stark bewölkt", "bedeckt", "neblig trüb"],
+    "en": ["clear", "few clouds", "few clouds", "partly cloudy", "partly cloudy",
+           "cloudy", "mostly cloudy", "mostly cloudy", "overcast", "sky obscured"],
+}
+WEATHER_TEXTS = {"de": icon_texts.WW_DE, "en": icon_texts.WW_EN}
 
 
-def main(out):
-    lines = ["N=%d %s" % (i, w) for i, w in enumerate(COVER_WORDS)]
-    texts = icon_texts.WW_DE
+def main(out, language="de"):
+    lines = ["N=%d %s" % (i, w) for i, w in enumerate(COVER_WORDS[language])]
+    texts = WEATHER_TEXTS[language]
     assert len(texts) == 100, len(texts)
     lines += ["%03d %s" % (code, text) for code, text in enumerate(texts)]
     os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
@@ -24,4 +31,4 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])

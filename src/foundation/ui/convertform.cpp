@@ -1,4 +1,5 @@
 #include "foundation/ui/convertform.h"
+#include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,11 +18,8 @@ TConvertForm::TConvertForm(const std::string& name) {
     setWindowTitle(platform::FromCp1252("Convert " + name + ".BMP ---> " + name + ".GIF"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(QFont("Arial"));
-    resize(400, 48);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        resize(s->geometry().width() / 2, 48);
-        move(s->geometry().center() - rect().center());
-    }
+    const QRect room = platform::WindowRoom(this);
+    platform::FitWindow(this, QSize(room.width() / 2, 48), room.center() - QPoint(room.width() / 4, 24));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     bar_ = new QProgressBar(this);

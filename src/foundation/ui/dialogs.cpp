@@ -1,4 +1,5 @@
 #include "foundation/ui/dialogs.h"
+#include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +46,8 @@ QDialogButtonBox* OkCancel(QDialog* d) {
 
 void CentreOnScreen(QWidget* w) {
     w->adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen()) w->move(s->geometry().center() - w->rect().center());
+    const QSize size = w->size().boundedTo(platform::LargestClientSize(w));
+    platform::FitWindow(w, size, platform::WindowRoom(w).center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "foundation/ui/displaywindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -25,6 +27,7 @@
 #include "foundation/ui/printforms.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
+#include "platform/ui/screenfit.h"
 
 namespace nv {
 
@@ -232,21 +235,20 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(bg.r, bg.g, bg.b));
     setPalette(pal);
-    const QSize screen = TDisplayForm::ScreenSize();
+    // The room of the screen (a screen size set by a test stands for the whole screen).
+    const QRect room = TDisplayForm::ScreenSizeSetForTests() ? QRect(QPoint(0, 0), TDisplayForm::ScreenSize())
+                                                             : platform::WindowRoom(this);
+    const QSize most = platform::LargestClientSize(this, room);
     const int below = (StatusBar->isHidden() ? 0 : StatusBar->sizeHint().height()) +
                       (ScrollPanel->isHidden() ? 0 : ScrollPanel->sizeHint().height());
-    // A text as high as the screen leaves room for the panels under it.
-    DisplayGeometry fitted = g;
-    if (fitted.fitHeight) fitted.heightLimit = std::min(fitted.heightLimit, std::max(60, screen.height() - below));
-    const QSize area = ContentSize(fitted);
-    resize(std::min(std::max(area.width(), 120), screen.width()),
-           std::min(std::max(area.height() + below, 60), screen.height()));
-    int left = g.left >= 0 ? g.left : (screen.width() - width()) / 2;
-    int top = g.top >= 0 ? g.top : (screen.height() - height()) / 2;
-    // Keep the window inside the screen.
-    left = std::clamp(left, 0, std::max(0, screen.width() - width()));
-    top = std::clamp(top, 0, std::max(0, screen.height() - height()));
-    move(left, top);
+    // A text as large as the screen leaves room for the frame and the panels under it.
+    const QSize area = ContentSize(g, QSize(most.width(), std::max(60, most.height() - below)));
+    const QSize wanted(std::max(area.width(), 120), std::max(area.height() + below, 60));
+    const QMargins frame = platform::WindowFrame(this);
+    const QSize outer = wanted.boundedTo(most).grownBy(frame);
+    const QPoint at(g.left >= 0 ? g.left : room.left() + (room.width() - outer.width()) / 2,
+                    g.top >= 0 ? g.top : room.top() + (room.height() - outer.height()) / 2);
+    platform::FitWindow(this, wanted, at, room);
     const bool modal = g.modal && !modalLoop_;
     // Qt takes the modality only when a window is shown: set after show(), the
     // window stays blocked by a modal window under it.
@@ -265,21 +267,23 @@ void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
     }
 }
 
-QSize TDisplayWindow::ContentSize(const DisplayGeometry& g) {
+QSize TDisplayWindow::ContentSize(const DisplayGeometry& g, QSize most) {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     if (g.textMode) {
-        // The memo as its text needs it, measured in the memo's own font.
+        // The memo as its text needs it, measured in the memo's own font, within the room.
         const int frame = 2 * Memo->frameWidth();
         const QSizeF doc = Memo->document()->size();
         const int textW = static_cast<int>(std::ceil(doc.width())) + frame;
         const int textH = static_cast<int>(std::ceil(doc.height())) + frame;
-        int w = g.fitWidth ? std::min(textW, g.widthLimit) : g.memoWidth;
-        int h = g.fitHeight ? std::min(textH, g.heightLimit) : g.memoHeight;
+        const int widthLimit = std::min(g.widthLimit, most.width());
+        const int heightLimit = std::min(g.heightLimit, most.height());
+        int w = std::min(g.fitWidth ? std::min(textW, widthLimit) : g.memoWidth, most.width());
+        int h = std::min(g.fitHeight ? std::min(textH, heightLimit) : g.memoHeight, most.height());
         // A side cut to its size scrolls: the other side makes room for the scroll bar.
         bool vBar = h < textH;
-        if (vBar && g.fitWidth) w = std::min(textW + bar, std::max(g.widthLimit, w));
+        if (vBar && g.fitWidth) w = std::min(textW + bar, std::max(widthLimit, w));
         const bool hBar = w < textW + (vBar ? bar : 0);
-        if (hBar && g.fitHeight) h = std::min(textH + bar, std::max(g.heightLimit, h));
+        if (hBar && g.fitHeight) h = std::min(textH + bar, std::max(heightLimit, h));
         vBar = h < textH + (hBar ? bar : 0);
         // A side that holds its text has no bar (the memo would keep one it once needed).
         Memo->setHorizontalScrollBarPolicy(hBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -343,6 +347,16 @@ bool TDisplayWindow::PrintText(TDisplayForm& form) {
     const TextPrintDialogResult r = ShowTextPrintDialog(false, &printer);
     if (r.result == 2) return false;
     return PrintLines(printer, form.MemoLines(), TextPrintSettings());
+}
+
+void RelabelOpenDisplayWindows() {
+    std::vector<QPointer<TDisplayWindow>> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TDisplayWindow*>(top); w && w->isVisible()) open.emplace_back(w);
+    for (const QPointer<TDisplayWindow>& w : open) {
+        if (!w || !w->isVisible()) continue;
+        if (!w->Model().Rebuild()) w->ApplyLanguage();
+    }
 }
 
 TDisplayWindow& DisplayWindow() {

@@ -29,6 +29,8 @@ public:
     bool PrintText(TDisplayForm& form) override;
 
     TDisplayForm& Model() { return form_; }
+    // Menus and buttons in the language just loaded.
+    void ApplyLanguage() { ApplyCaptions(); }
 
     QLabel* ReadImage;
     QScrollArea* ScrollBox;
@@ -56,7 +58,7 @@ private:
     void Refresh();
     // The size of the memo or the page view that shows what the geometry asks for;
     // text that does not fit scrolls, none is cut off out of reach.
-    QSize ContentSize(const DisplayGeometry& g);
+    QSize ContentSize(const DisplayGeometry& g, QSize most);
     // Menu captions and button hints in the current language.
     void ApplyCaptions();
     void Paging(int button);
@@ -66,5 +68,8 @@ private:
 
 // Creates the window of the global output window (once, at start-up).
 TDisplayWindow& DisplayWindow();
+// Every open output window in the language just loaded: its content made again where
+// its maker left the way to, its menus, buttons and title in any case.
+void RelabelOpenDisplayWindows();
 
 }  // namespace nv

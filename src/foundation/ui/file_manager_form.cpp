@@ -1,4 +1,5 @@
 #include "foundation/ui/file_manager_form.h"
+#include "platform/ui/screenfit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -77,7 +78,13 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     filterComboBox_ = new QComboBox(this);
     filterComboBox_->setObjectName("FilterComboBox");
 
+    // The name field holds a dated name whole ("1993031212", a path typed under the folder),
+    // however long the folder shown beside it is.
+    fileEdit_->setMinimumWidth(fileEdit_->fontMetrics().horizontalAdvance(QString(24, QChar('0'))));
+    driveComboBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driveComboBox_->setMinimumContentsLength(16);
     auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(0, 1);
     grid->addWidget(fileEdit_, 0, 0);
     grid->addWidget(okBtn_, 0, 1);
     grid->addWidget(listBox_, 1, 0, 3, 1);
@@ -196,12 +203,11 @@ void TFileManagerForm::Refill() {
             listBox_->setCurrentItem(item);
     }
     // Size from the entries, within the screen.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1024, 768);
+    const QSize screen = platform::LargestClientSize(this);
     const int fontSize = 12;
     const int h = std::clamp(static_cast<int>((files.size() * 2 * fontSize + 150) / 2), 300, std::max(300, screen.height() * 9 / 10));
     const int w = std::clamp(widest * fontSize + 250, 400, std::max(400, screen.width() / 2));
-    resize(w, h);
+    platform::FitWindow(this, QSize(w, h));
 }
 
 void TFileManagerForm::OKBtnClick() {
@@ -232,7 +238,12 @@ void TFileManagerForm::OKBtnClick() {
     }
     DateiName chosen = rec_;
     SetChosenFile(dir_, name, chosen);
-    if (!saveMode_ && !FileExists(chosen.Path())) return;
+    if (!saveMode_ && !FileExists(chosen.Path())) {
+        // Said, not swallowed: the dialog stays for another name.
+        platform::CurrentPrompter().Message(GetLangText(825) + NativePath(chosen.Path()),
+                                            platform::MessageKind::Warning);
+        return;
+    }
     rec_ = chosen;
     accept();
 }

@@ -67,6 +67,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     sg->addWidget(AutoSaveBox);
     sg->addWidget(ExitSaveBox);
     OKBtn = Named(new QPushButton("OK", this), "OKBtn");
+    OKBtn->setDefault(true);  // Return in any field, a path field too, is OK
     CancelBtn = Named(new QPushButton(this), "CancelBtn");
     HelpBtn = Named(new QPushButton(this), "HelpBtn");
     bottom->addWidget(SaveGroup, 1);

@@ -1,4 +1,5 @@
 #include "shell/ui/docform.h"
+#include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,7 +114,7 @@ QString THtmlBrowser::ForDisplay(QString html) {
 THtmlWindow::THtmlWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
-    resize(780, 600);
+    platform::FitWindow(this, QSize(780, 600));
     ToolPanel = new QWidget(this);
     ToolPanel->setObjectName("ToolPanel");
     auto* tools = new QHBoxLayout(ToolPanel);

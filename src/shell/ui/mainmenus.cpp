@@ -1,4 +1,5 @@
 #include "shell/ui/mainmenus.h"
+#include "foundation/ui/displaywindow.h"
 
 #include "foundation/ui/widgethelpers.h"
 #include "shell/ui/timeboxes.h"
@@ -208,6 +209,8 @@ void MainMenus::ApplyLanguage() {
     for (TDiagramForm* d : diagrams) d->ApplyLanguage();
     for (TFetchForm* f : fetches) f->ApplyLanguage();
     for (TWindProfilForm* p : profiles) p->ApplyLanguage();
+    // The output windows open (meteograms, listings, hit lists) are made again.
+    RelabelOpenDisplayWindows();
 }
 
 void MainMenus::EnableForecastMenu() {

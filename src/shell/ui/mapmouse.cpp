@@ -821,19 +821,26 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
             out.SetHelpContext(1);  // the window's help shows the page above
             DrawStationPanels(StationSeries(), GetLangText(568) + " " + title, out, first);
         }
-    } else if (which == SeriesItem::TSAlphanumMN) {
-        HelpBrowser() = "synstation.htm#tabelle";
-        out.EnableButtonPanel(true);
-        out.SetHelpContext(1);
-        ObsListing(StationSeries(), out, title, days, keptTo, kind);
-    } else {
-        HelpBrowser() = "synstation.htm#serie";
-        // The table stays in the window's text mode behind the meteogram.
-        out.EnableButtonPanel(true);
-        out.SetHelpContext(1);
-        ObsParameterTable(StationSeries(), out, title, days, keptTo, kind);
-        DrawMeteogram(StationSeries(), out, title, period.to - period.from, days, end);
+        return true;
     }
+    HelpBrowser() = which == SeriesItem::TSAlphanumMN ? "synstation.htm#tabelle" : "synstation.htm#serie";
+    // The series as it was collected: a language switch draws it again in the new language.
+    auto series = std::make_shared<TSeriesList>(StationSeries());
+    const double span = period.to - period.from;
+    auto show = [&out, series, which, title, days, end, keptTo, kind, span](auto& self) -> void {
+        out.Reset();
+        out.EnableButtonPanel(true);
+        out.SetHelpContext(1);
+        if (which == SeriesItem::TSAlphanumMN) {
+            ObsListing(*series, out, title, days, keptTo, kind);
+        } else {
+            // The table stays in the window's text mode behind the meteogram.
+            ObsParameterTable(*series, out, title, days, keptTo, kind);
+            DrawMeteogram(*series, out, title, span, days, end);
+        }
+        out.SetRebuild([self] { self(self); });
+    };
+    show(show);
     return true;
 }
 

@@ -1,4 +1,5 @@
 // The main window's tools: the distance line, the wind at a point, the calculators
+#include "platform/ui/screenfit.h"
 // and the sun-and-moon items.
 #include <QAction>
 #include <QHBoxLayout>
@@ -255,12 +256,7 @@ void TMetViewForm::WavesMNClick() {
     // Beside the button panel, 50 pixels below the window top, on the screen.
     QPoint at = mapToGlobal(SpeedButtonPanel->mapTo(this, QPoint(SpeedButtonPanel->width() + 4, 0)));
     at.setY(mapToGlobal(QPoint(0, 50)).y());
-    if (const QScreen* screen = this->screen()) {
-        const QRect free = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() - f.frameGeometry().width())));
-        at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() - f.frameGeometry().height())));
-    }
-    f.move(at);
+    platform::FitWindow(&f, f.size(), at);
     f.show();
     f.raise();
 }

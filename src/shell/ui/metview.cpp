@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QFileInfo>
@@ -28,8 +29,11 @@
 #include "foundation/datedfiles.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
+#include "foundation/ui/helpkey.h"
+#include "platform/ui/screenfit.h"
 #include "shell/iconsetup.h"
 #include "shell/helpcontext.h"
 #include "shell/ui/docform.h"
@@ -42,6 +46,7 @@
 #include "shell/sethelpers.h"
 #include "shell/startup.h"
 #include "surface/extremes.h"
+#include "surface/highlow.h"
 #include "surface/gtsstats.h"
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
@@ -61,9 +66,6 @@ using ui::Q;
 
 // The main window of the run, for the lower layers' progress, scrolling and search.
 TMetViewForm* currentForm = nullptr;
-
-// This program's temporary files in the folder it shares with the decoder.
-const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
 
 }  // namespace
 
@@ -92,6 +94,7 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     FollowTimer->setInterval(150);
     connect(FollowTimer, &QTimer::timeout, this, &TMetViewForm::FollowWindow);
 
+    InstallHelpKey();
     // Long loops report here; user input waits until the drawing ends.
     currentForm = this;
     SetPendingMessagesProcessed(true);
@@ -101,10 +104,11 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     View().surfaceCode = Program().startkeySurface;
     View().upperAirCode = Program().startkeyUpperAir;
     View().climateCode = Program().startkeyClimate;
-    resize(1100, 820);
+    platform::FitWindow(this, QSize(1100, 820));
 }
 
 TMetViewForm::~TMetViewForm() {
+    DisplayForm().SetRebuild(nullptr);  // it would call this window
     RemoveAboutBox();
     if (currentForm == this) currentForm = nullptr;
     SetPendingMessagesProcessed(false);
@@ -193,9 +197,31 @@ void TMetViewForm::ShowClimateData() {
     f.init(-1, -1, 0xFFFFFF, std::string(), std::string(), GetLangText(595), 640, 900, 640, 900);
     DrawClimateDiagram(c, f);
     if (f.View()) f.View()->Show(f, f.Geometry());
+    f.SetRebuild([this] { ShowClimateData(); });
 }
 
 void TMetViewForm::showEvent(QShowEvent* e) {
+    // Placed before the window system maps the window: its frame then goes where the
+    // settings put it. Placed after, the client area would, and every restart would
+    // open the window higher by its title bar.
+    if (FirstShow && !e->spontaneous()) {
+        RestoreWindowGeometry();
+        // Some window managers put the client area where the frame was asked for: once
+        // framed (checked for two seconds), the frame is moved where it belongs.
+        const QPoint wanted = pos();
+        auto tries = std::make_shared<int>(20);
+        auto* check = new QTimer(this);
+        check->setInterval(100);
+        connect(check, &QTimer::timeout, this, [this, check, tries, wanted] {
+            const bool framed = frameGeometry() != geometry();
+            if (framed && pos() != wanted) platform::FitWindow(this, size(), wanted);
+            if (framed || --*tries <= 0) {
+                check->stop();
+                check->deleteLater();
+            }
+        });
+        check->start();
+    }
     QMainWindow::showEvent(e);
     if (FirstShow) QTimer::singleShot(0, this, &TMetViewForm::FormShow);
 }
@@ -217,9 +243,9 @@ void TMetViewForm::FormShow() {
         return percent >= 0 && percent < 1;
     };
     DiskSpaceBtn->setVisible(low(synopDir) || low(tempDir));
-    // "incoming\" is shared with the decoder and downloads: only this
-    // program's own temporary files go, once at start.
-    DeleteFilesByMask(kOwnIncomingTemporaries);
+    // "incoming\" is shared with the decoder and downloads: only the
+    // temporary files of this program's ended runs go, once at start.
+    platform::RemoveLeftoversOfDeadRuns(NativePath("incoming\\"));
     LoadTimeZoneIni();
     if (ConfigPanel->ItemIndex() < 0) {
         char& letter = Program().config;
@@ -298,6 +324,7 @@ void TMetViewForm::FormShow() {
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
     FirstShow = false;
+    MarkSettingsSaved();  // what the quit question compares with
     FollowTimer->start();  // the window's free space once its layout is done
     InvisibleEdit->setFocus();
     if (sw.showHelp) menus_.HilfeMNClick(false);
@@ -420,12 +447,7 @@ void TMetViewForm::FollowWindow() {
 
 void TMetViewForm::RestoreWindowGeometry() {
     const TMapWindow& w = MapWindow();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    if (w.width > 0 && w.height > 0) resize(std::min(w.width, room.width()), std::min(w.height, room.height()));
-    const int left = std::clamp(w.left, room.left(), std::max(room.left(), room.right() - 50));
-    const int top = std::clamp(w.top, room.top(), std::max(room.top(), room.bottom() - 50));
-    move(left, top);
+    platform::FitWindow(this, w.width > 0 && w.height > 0 ? QSize(w.width, w.height) : size(), QPoint(w.left, w.top));
 }
 
 void TMetViewForm::UpdateON() {
@@ -538,15 +560,30 @@ void TMetViewForm::keyPressEvent(QKeyEvent* e) {
 
 void TMetViewForm::closeEvent(QCloseEvent* e) {
     if (IsInteractive() && !startFailed_) {
-        if (platform::CurrentPrompter().Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
-            e->ignore();
-            return;
-        }
-        SetAbortFlag();
-        if (Program().exitsave &&
-            platform::CurrentPrompter().Ask(GetLangText(546), platform::Answer::No) == platform::Answer::Yes) {
-            SetInitialConditions();
-            SaveSettings();
+        platform::Prompter& prompter = platform::CurrentPrompter();
+        // Settings changed since the last save are not dropped unasked.
+        if (!Program().exitsave && SettingsUnsaved()) {
+            const platform::Answer a = prompter.Ask(GetLangText(545) + "\n" + GetLangText(8313),
+                                                    platform::Answer::Yes, true);
+            if (a == platform::Answer::Cancel) {
+                e->ignore();
+                return;
+            }
+            SetAbortFlag();
+            if (a == platform::Answer::Yes) {
+                SetInitialConditions();
+                SaveSettings();
+            }
+        } else {
+            if (prompter.Ask(GetLangText(545), platform::Answer::Yes) != platform::Answer::Yes) {
+                e->ignore();
+                return;
+            }
+            SetAbortFlag();
+            if (Program().exitsave && prompter.Ask(GetLangText(546), platform::Answer::No) == platform::Answer::Yes) {
+                SetInitialConditions();
+                SaveSettings();
+            }
         }
     }
     Timer->stop();
@@ -572,9 +609,19 @@ void TMetViewForm::HiLoBtnClick(const char* control) {
     }
     // A text count of 0 leaves the output window as it was.
     if (ExtremeList().textCount <= 0 || out.MemoLines().empty()) return;
+    ShowHitList();
+}
+
+void TMetViewForm::ShowHitList() {
+    TDisplayForm& out = DisplayForm();
     // As wide as the ranking's lines, not as the main window.
-    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(view.surfaceCode, CurrentTerm().TermDateTime),
+    out.ShowMemo(-1, -1, 0, 0, GetLangText(593) + " : " + MapParamCaption(View().surfaceCode, CurrentTerm().TermDateTime),
                  "", "");
+    out.SetRebuild([this] {
+        if (!ExtremeListNotEmpty(ExtremeList())) return;
+        HitListText(OBSPlotter(), static_cast<std::uint16_t>(View().surfaceCode), CurrentTermFiles());
+        ShowHitList();
+    });
 }
 
 void TMetViewForm::HitListBtnClick(bool fromButton) {
@@ -603,6 +650,7 @@ void TMetViewForm::GTSmnClick() {
     TDisplayForm& out = DisplayForm();
     GTSStatistics(OBSPlotter(), CurrentTermFiles(), kGtsRangeFile);
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
+    out.SetRebuild([this] { GTSmnClick(); });
 }
 
 void TMetViewForm::SaveINIBtnClick() {

@@ -104,6 +104,8 @@ public:
     // fromButton: the current hit-list entry's station picture; always ends the ranking.
     void HitListBtnClick(bool fromButton);
     void GTSmnClick();
+    // The hit list of the ranking in the output window.
+    void ShowHitList();
 
     QTimer* Timer;
     QTimer* LogoTimer;

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -112,11 +113,10 @@ void TermView::LoadTerm() {
     if (!archiveFirst || came) show();
 }
 
-bool TermView::OpenDataFile(const std::string& serverDir, std::string& currentFile,
+bool TermView::OpenDataFile(DataMode mode, const std::string& serverDir, std::string& currentFile,
                             const std::string& pattern) {
     // Texts 587-590 name SYNOP, TEMP, model (upper-air forecast) and forecast (surface) files.
     static const int captions[] = {587, 590, 588, 589};  // by data mode 1-4
-    const DataMode mode = CurrentMapView().dataMode;
     const int m = static_cast<int>(mode);
     if (m >= 1 && m <= 4) window_.setWindowTitle(Q(GetLangText(captions[m - 1])));
     DateiName rec = PathRecord(currentFile);
@@ -298,7 +298,7 @@ void TermView::OpenTermFile() {
         tm.CurrentSynopFile = TermFilePath(view.WorkingSynopPattern(), tm.TermDateTime);
     std::string file = tm.CurrentSynopFile;
     const TDateTime before = tm.TermDateTime;
-    if (OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) {
+    if (OpenDataFile(view.dataMode, Settings().DCB_server, file, view.WorkingSynopPattern())) {
         boxes_.termUnknown = tm.TermDateTime == 0;
         view.LoadTermFileAs(file);
         boxes_.UpdateSynopTimeBox(-1);
@@ -315,10 +315,13 @@ void TermView::OpenTermFile() {
 void TermView::OpenSynopFile() {
     TermModel& tm = CurrentTerm();
     MapView& view = CurrentMapView();
-    host_.SetDataMode(DataMode::Synop);
     std::string file = lastOpenedSynop_.empty() ? tm.CurrentSynopFile : lastOpenedSynop_;
     const TDateTime before = tm.TermDateTime;
-    if (!OpenDataFile(Settings().DCB_server, file, view.WorkingSynopPattern())) return;
+    // The data mode changes with the file chosen: a cancelled dialog leaves the window as it was.
+    if (!OpenDataFile(DataModeForTerm(DataMode::Synop, before, NowUTC()), Settings().DCB_server, file,
+                      view.WorkingSynopPattern()))
+        return;
+    host_.SetDataMode(DataMode::Synop);
     lastOpenedSynop_ = file;
     // A name without a date: the term of the file's first report.
     boxes_.termUnknown = tm.TermDateTime == 0;
@@ -343,9 +346,19 @@ void TermView::SingleDate() {
 void TermView::Server24h() {
     TermModel& tm = CurrentTerm();
     OBSPlotter().CurrentFile.clear();
-    if (IsSurface(CurrentMapView().dataMode) && FetchSynop(tm.TermDateTime - 1, tm.TermDateTime, 1))
-        boxes_.UpdateSynopTimeBox(-1);
+    std::string problem;
+    if (IsSurface(CurrentMapView().dataMode)) {
+        serversync::FetchScope fetch;
+        if (FetchSynop(tm.TermDateTime - 1, tm.TermDateTime, 1)) boxes_.UpdateSynopTimeBox(-1);
+        problem = serversync::FetchProblem();
+    }
     host_.RefreshMap();
+    TellFetchProblem(problem);
+}
+
+void TermView::TellFetchProblem(const std::string& problem) {
+    // A fetch asked for by hand that failed says so where the user looks.
+    if (!problem.empty()) window_.statusBar()->showMessage(ui::Q(GetLangText(8260) + " " + problem));
 }
 
 void TermView::ServerRequest(TermRequest sender) {
@@ -359,21 +372,26 @@ void TermView::ServerRequest(TermRequest sender) {
     if (sender != TermRequest::ServerThisDateMN &&
         (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
         return;
+    std::string problem;
     if (IsSurface(view.dataMode)) {
         OBSPlotter().CurrentFile.clear();
         bool came = false;
-        if (to < now) {
-            came = FetchSynop(from, to, hourStep);
-        } else if (from > now) {
-            ForecastSource fcs;
-            fcs.pattern = Settings().fcs_file;
-            const std::string before = tm.CurrentSynopFile;
-            serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ConfiguredForecastSourceDir(fcs),
-                                         0, hourStep, from, to);
-            came = tm.CurrentSynopFile != before;
-        } else {
-            tm.TermDateTime = now;
-            came = FetchSynop(from, now, hourStep);
+        {
+            serversync::FetchScope fetch;
+            if (to < now) {
+                came = FetchSynop(from, to, hourStep);
+            } else if (from > now) {
+                ForecastSource fcs;
+                fcs.pattern = Settings().fcs_file;
+                const std::string before = tm.CurrentSynopFile;
+                serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ConfiguredForecastSourceDir(fcs),
+                                             0, hourStep, from, to);
+                came = tm.CurrentSynopFile != before;
+            } else {
+                tm.TermDateTime = now;
+                came = FetchSynop(from, now, hourStep);
+            }
+            problem = serversync::FetchProblem();
         }
         if (!came) {
             navigator_.SetBusy(false);
@@ -382,10 +400,13 @@ void TermView::ServerRequest(TermRequest sender) {
         }
         boxes_.UpdateSynopTimeBox(-1);
     } else if (IsUpperAir(view.dataMode)) {
+        serversync::FetchScope fetch;
         FetchTempPeriod(from, to, hourStep);
+        problem = serversync::FetchProblem();
     }
     tm.TermDateTime = from;
     LoadTerm();
+    TellFetchProblem(problem);
 }
 
 void TermView::CheckNowBtn() {
@@ -481,7 +502,7 @@ bool TermView::TempTermRequest(TermRequest sender) {
             if (tm.TermDateTime < now)
                 tm.CurrentTempFile = TermFilePath(view.WorkingTempPattern(), tm.TermDateTime);
             std::string file = tm.CurrentTempFile;
-            if (!OpenDataFile(Program().TLP_server, file, view.WorkingTempPattern())) return true;
+            if (!OpenDataFile(view.dataMode, Program().TLP_server, file, view.WorkingTempPattern())) return true;
             boxes_.UpdateTempTimeBox(-1);
             // A box of several terms is offered; one term (or an unlisted file) is drawn at once.
             if (boxControls_.TempTimeBox->count() > 1)
@@ -493,33 +514,44 @@ bool TermView::TempTermRequest(TermRequest sender) {
         case TermRequest::OpenTempsMN:
         case TermRequest::OpenFCTMN: {
             const bool forecast = sender == TermRequest::OpenFCTMN;
-            host_.SetDataMode(forecast ? DataMode::TempForecast : DataMode::Temp);
+            const DataMode mode = forecast ? DataMode::TempForecast : DataMode::Temp;
             const TForecastSource& fct = Program().upperAirForecast;
             std::string file = !forecast && !lastOpenedTemp_.empty() ? lastOpenedTemp_ : tm.CurrentTempFile;
-            if (!OpenDataFile(forecast ? ForecastSourceDir(fct) : Program().TLP_server, file,
-                              forecast ? fct.pattern : view.WorkingTempPattern()))
+            // The data mode changes with the file chosen: a cancelled dialog leaves the window as it was.
+            if (!OpenDataFile(DataModeForTerm(mode, tm.TermDateTime, now), forecast ? ForecastSourceDir(fct) : Program().TLP_server,
+                              file, forecast ? fct.pattern : view.WorkingTempPattern()))
                 return true;
+            host_.SetDataMode(mode);
             if (!forecast) lastOpenedTemp_ = file;
             view.RedrawAndStoreMap(true, false);
             LoadTerm();
             return true;
         }
         case TermRequest::OpenFCSMN: {
-            host_.SetDataMode(DataMode::SynopForecast);
             const TForecastSource& fcs = Program().surfaceForecast;
             std::string file = tm.CurrentSynopFile;
-            if (!OpenDataFile(ForecastSourceDir(fcs), file, Settings().fcs_file)) return true;
+            if (!OpenDataFile(DataModeForTerm(DataMode::SynopForecast, tm.TermDateTime, now), ForecastSourceDir(fcs),
+                              file, Settings().fcs_file))
+                return true;
+            host_.SetDataMode(DataMode::SynopForecast);
             view.LoadTermFileAs(file);
             view.RedrawAndStoreMap(true, false);
             boxes_.UpdateSynopTimeBox(-1);
             host_.RefreshMap();
             return true;
         }
-        case TermRequest::Server24hMN:
+        case TermRequest::Server24hMN: {
             if (!tempMode) return false;
-            FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
+            std::string problem;
+            {
+                serversync::FetchScope fetch;
+                FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
+                problem = serversync::FetchProblem();
+            }
             host_.RefreshMap();
+            TellFetchProblem(problem);
             return true;
+        }
         default:
             return false;
     }

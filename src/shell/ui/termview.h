@@ -50,7 +50,10 @@ public:
     // A term request is running.
     bool Busy() const { return navigator_.Busy(); }
     // The term's file chosen by hand; false on cancel or a file of the server directory.
-    bool OpenDataFile(const std::string& serverDir, std::string& currentFile, const std::string& pattern);
+    // The open-file dialog for a file of the data mode `mode`; the window's mode is the
+    // caller's to set, once a file was chosen.
+    bool OpenDataFile(DataMode mode, const std::string& serverDir, std::string& currentFile,
+                      const std::string& pattern);
 
     double LastUpdateTime = 0;  // of the last term request or automatic update (days)
 
@@ -75,6 +78,8 @@ private:
     int AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile);
     // Fetches the SYNOP files of a period from the DCB server; true when one came.
     bool FetchSynop(double from, double to, int hourStep);
+    // The failure of a server fetch asked for by hand, in the status line.
+    void TellFetchProblem(const std::string& problem);
 
     QMainWindow& window_;
     const PanelControls& panels_;

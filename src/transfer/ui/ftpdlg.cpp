@@ -1,4 +1,5 @@
 #include "transfer/ui/ftpdlg.h"
+#include "platform/ui/screenfit.h"
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -159,8 +160,7 @@ void TFTPDlg::Attach(TFtpJobRunner& job) {
     job.SavedCaption = savedCaption_;
     EditorPanel->hide();
     ReplyMemo->hide();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect area = platform::WindowRoom(this);
     setFixedSize(area.width() / 2, StatusBar->sizeHint().height() + ProgressBar->sizeHint().height() +
                                        layout()->contentsMargins().top() + layout()->contentsMargins().bottom() +
                                        layout()->spacing());

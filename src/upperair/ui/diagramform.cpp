@@ -1,4 +1,5 @@
 #include "upperair/ui/diagramform.h"
+#include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,53 +188,27 @@ void TDiagramForm::StepRelSize(int delta) {
     FitToScreen();
 }
 
-namespace {
-// The screen's room for windows.
-QRect AvailableRect(const QWidget* w) {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
-}
-}  // namespace
-
 void TDiagramForm::FitToScreen() {
     if (unattended_) return;
-    const QRect avail = AvailableRect(this);
-    // The frame is known once a window manager has framed the shown window;
-    // until then a usual title bar and border are set aside for it.
-    QMargins frame(4, 32, 4, 4);
-    if (isVisible() && frameGeometry() != geometry()) {
-        const QRect f = frameGeometry(), g = geometry();
-        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
+    const QRect avail = platform::WindowRoom(this);
+    const QMargins frame = platform::WindowFrame(this);
     const int height = std::max(200, avail.height() * relSize_ / 100 - frame.top() - frame.bottom());
     const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     const int tools = SpeedButtonPanel->sizeHint().width();
     // The picture square where the screen allows, never wider than tall.
     const int side = std::max(100, height - chrome);
-    const int width = std::min(side + tools, avail.width() - frame.left() - frame.right());
     const bool docked = profile_ && profile_->isVisible();
-    resize(width, height);
     if (!isVisible())
-        move(avail.topLeft());
+        platform::FitWindow(this, QSize(side + tools, height), avail.topLeft());
     else
-        KeepOnScreen();
+        platform::FitWindow(this, QSize(side + tools, height));
     if (docked) profile_->FormShow();
     DrawDiagram();
 }
 
 void TDiagramForm::KeepOnScreen() {
     if (unattended_ || !isVisible()) return;
-    const QRect avail = AvailableRect(this);
-    QRect f = frameGeometry();
-    const int tall = f.height() - avail.height(), wide = f.width() - avail.width();
-    if (tall > 0 || wide > 0) resize(std::max(200, width() - std::max(0, wide)), std::max(200, height() - std::max(0, tall)));
-    f = frameGeometry();
-    // pos() and move() of a window are those of its frame
-    QPoint to = pos();
-    if (f.bottom() > avail.bottom()) to.ry() -= f.bottom() - avail.bottom();
-    if (f.right() > avail.right()) to.rx() -= f.right() - avail.right();
-    to = QPoint(std::max(to.x(), avail.left()), std::max(to.y(), avail.top()));
-    if (to != pos()) move(to);
+    platform::KeepWindowOnScreen(this);
 }
 
 void TDiagramForm::moveEvent(QMoveEvent* e) {

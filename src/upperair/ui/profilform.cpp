@@ -1,4 +1,5 @@
 #include "upperair/ui/profilform.h"
+#include "platform/ui/screenfit.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -147,16 +148,10 @@ void TProfilForm::ActivateHidden(int n) {
 
 void TProfilForm::Adjust() {
     if (!diagram_->isVisible() || !dock_->isVisible()) return;
-    const QScreen* s = diagram_->screen() ? diagram_->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
     const int share = ProfileDockShare(diagramPart_);
-    const int frameWidth = diagram_->frameGeometry().width() - diagram_->width();
     const int separator = diagram_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, diagram_);
-    const int width = std::min(avail.width() - frameWidth, diagramPart_ + share + separator);
-    if (diagram_->width() != width) diagram_->resize(width, diagram_->height());
     // Both parts on the screen: the window moves left when the dock would leave it.
-    const QRect frame = diagram_->frameGeometry();
-    if (frame.right() > avail.right()) diagram_->move(std::max(avail.left(), diagram_->x() - (frame.right() - avail.right())), diagram_->y());
+    platform::FitWindow(diagram_, QSize(diagramPart_ + share + separator, diagram_->height()));
     diagram_->resizeDocks({dock_}, {share}, Qt::Horizontal);
 }
 

@@ -1,4 +1,5 @@
 #include "upperair/ui/tempselectform.h"
+#include "platform/ui/screenfit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -78,7 +79,7 @@ TTempSelectForm::TTempSelectForm(QWidget* parent) : QDialog(parent), selection_(
     layout->addWidget(SelectBox);
     layout->addWidget(RecentBox);
     layout->addLayout(buttons);
-    resize(720, 560);
+    platform::FitWindow(this, QSize(720, 560));
 
     connect(StationBtn, &QRadioButton::clicked, this, [this] { StationBtnClick(); });
     connect(DateTimeBtn, &QRadioButton::clicked, this, [this] { StationBtnClick(); });

@@ -1,0 +1,49 @@
+#include "platform/ui/screenfit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace nv::platform {
+
+QRect WindowRoom(const QWidget* window) {
+    const QScreen* s = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QMargins WindowFrame(const QWidget* window) {
+    if (window && window->isVisible()) {
+        const QRect f = window->frameGeometry(), g = window->geometry();
+        if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    }
+    // Not framed (yet): room for a usual title bar and border is set aside.
+    return {4, 32, 4, 4};
+}
+
+QSize LargestClientSize(const QWidget* window, std::optional<QRect> inRoom) {
+    const QRect room = inRoom.value_or(WindowRoom(window));
+    const QMargins m = WindowFrame(window);
+    return {std::max(1, room.width() - m.left() - m.right()), std::max(1, room.height() - m.top() - m.bottom())};
+}
+
+void FitWindow(QWidget* window, QSize wanted, std::optional<QPoint> topLeft, std::optional<QRect> inRoom) {
+    const QRect room = inRoom.value_or(WindowRoom(window));
+    const QMargins m = WindowFrame(window);
+    const QSize size = wanted.boundedTo(LargestClientSize(window, room)).expandedTo(QSize(1, 1));
+    if (size != window->size()) window->resize(size);
+    // A window not placed yet is placed by the window system, within the room.
+    if (!topLeft && !window->isVisible() && !window->testAttribute(Qt::WA_Moved)) return;
+    // pos() and move() of a window are those of its frame.
+    QPoint at = topLeft.value_or(window->pos());
+    const int frameWidth = window->width() + m.left() + m.right();
+    const int frameHeight = window->height() + m.top() + m.bottom();
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.left() + room.width() - frameWidth)));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.top() + room.height() - frameHeight)));
+    if (at != window->pos() || topLeft) window->move(at);
+}
+
+void KeepWindowOnScreen(QWidget* window) { FitWindow(window, window->size()); }
+
+}  // namespace nv::platform

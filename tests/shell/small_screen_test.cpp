@@ -1,0 +1,101 @@
+// Windows on a small screen: the main window and the sun-and-moon window's text
+// view lie wholly within the room the screen leaves for windows, frame, button
+// rows and status line included. CTest runs these once more on a 1024x768 screen
+// (SmallScreenWindows in CMakeLists.extra); NUBIVANE_SCREEN names the size it set.
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "astro/ui/dsunmoon.h"
+#include "demo_window_fixture.h"
+#include "foundation/ui/displaywindow.h"
+#include "shell/ui/metview.h"
+
+namespace nv {
+namespace {
+
+QRect Room() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The widget, as it stands on the screen, lies in the room.
+void ExpectOnScreen(const QWidget* w, const char* what) {
+    const QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+    EXPECT_TRUE(Room().contains(shown)) << what << " at " << shown.x() << "," << shown.y() << " " << shown.width()
+                                        << "x" << shown.height();
+}
+
+void ExpectWindowFits(const QWidget* w, const char* what) {
+    const QRect f = w->frameGeometry();
+    EXPECT_TRUE(Room().contains(f)) << what << " at " << f.x() << "," << f.y() << " " << f.width() << "x"
+                                    << f.height() << " on a room of " << Room().width() << "x" << Room().height();
+}
+
+class SmallScreenTest : public test::DemoWindowTest {
+protected:
+    void SetUp() override {
+        DemoWindowTest::SetUp();
+        if (const QByteArray want = qgetenv("NUBIVANE_SCREEN"); !want.isEmpty()) {
+            const QSize s = QGuiApplication::primaryScreen()->size();
+            ASSERT_EQ(QString("%1x%2").arg(s.width()).arg(s.height()), QString::fromLatin1(want));
+        }
+    }
+};
+
+TEST_F(SmallScreenTest, TheMainWindowFitsFirstAndWithASavedLargerSize) {
+    const struct {
+        const char* what;
+        TMapWindow saved;
+    } cases[] = {{"first start", TMapWindow{}},
+                 {"saved larger than the screen", TMapWindow{-40, -30, 1400, 1100, 0, 0}},
+                 {"saved beyond the right and bottom", TMapWindow{900, 700, 700, 500, 0, 0}}};
+    for (const auto& c : cases) {
+        MapWindow() = c.saved;
+        TMetViewForm w;
+        w.show();
+        w.FormShow();
+        QApplication::processEvents();
+        ExpectWindowFits(&w, c.what);
+        // what tells the term and the count of stations
+        ExpectOnScreen(w.TERMINPanel, c.what);
+        ExpectOnScreen(w.OBSCountPanel, c.what);
+        ExpectOnScreen(w.statusBar(), c.what);
+        w.close();
+    }
+}
+
+TEST_F(SmallScreenTest, TheSunAndMoonTextViewKeepsItsButtonsOnTheScreen) {
+    TSunMoonForm f;
+    f.name = "Sylt";
+    f.latitude = 54.9;
+    f.longitude = 8.3;
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    f.SpinEdit->setValue(60);  // a table far longer than the screen
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        TDisplayWindow* out = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TDisplayWindow*>(w); d && d->isVisible()) out = d;
+        ASSERT_NE(out, nullptr);
+        ExpectWindowFits(out, "picture");
+        out->SwitchBtn->click();
+        QApplication::processEvents();
+        seen = out->Memo->isVisible();
+        ExpectWindowFits(out, "text");
+        ExpectOnScreen(out->SwitchBtn, "the way back to the picture");
+        ExpectOnScreen(out->CloseBtn, "close button");
+        ExpectOnScreen(out->RightBtn, "paging buttons");
+        out->close();
+    });
+    f.StartBtnClick();
+    f.hide();
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace nv
