@@ -41,6 +41,8 @@ public:
     std::function<void()> onClose;
 
     void FormShow();
+    // Captions in the current language; what the user typed and chose stays.
+    void ApplyCaptions();
     void RadioGroupClick();
     void AnzeigeGroupClick();
     void SearchEditChange();
