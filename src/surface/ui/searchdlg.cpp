@@ -102,9 +102,9 @@ void TSearchDlg::showEvent(QShowEvent* e) {
     FormShow();
 }
 
-void TSearchDlg::closeEvent(QCloseEvent* e) {
+void TSearchDlg::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
     if (onClose) onClose();
-    QDialog::closeEvent(e);
 }
 
 bool TSearchDlg::eventFilter(QObject* obj, QEvent* e) {
