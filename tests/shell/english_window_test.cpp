@@ -188,6 +188,26 @@ protected:
         RemoveConfigDialog();
         DemoWindowTest::TearDown();
     }
+    // The station at Chicago O'Hare clicked on the map of the term, every station plotted.
+    static void ClickOHare(TMetViewForm& w) {
+        Settings().overlapping = true;
+        w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+        const TStationRecord ohare = FindStationByIdOrName(StationCatalogue(), "72530");
+        int x = 0, y = 0;
+        CurrentMap().LatLon2XY(x, y, ohare.longitude, ohare.latitude);
+        w.StationInfo(x, y);
+        ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    }
+    // The language chosen in the settings dialog, as a user does it.
+    static void SwitchLanguage(TMetViewForm& w, int language) {
+        OnNextDialog<TConfigDlg>([language](TConfigDlg& d) {
+            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
+                if (b->property("language").toInt() == language) b->click();
+            d.accept();
+        });
+        w.Menus().ConfigMNClick("SettingsBtn");
+        ASSERT_EQ(Language().number, language);
+    }
     RecordingPrompter recorder;
 };
 
@@ -372,13 +392,7 @@ TEST_F(WindowLanguageTest, OpenOutputWindowsAndQtsButtonsFollowASwitch) {
     w.show();
     w.FormShow();
     // A meteogram of the station at Chicago O'Hare on the map, and the hit list of the map.
-    Settings().overlapping = true;  // every station plotted
-    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
-    const TStationRecord ohare = FindStationByIdOrName(StationCatalogue(), "72530");
-    int x = 0, y = 0;
-    CurrentMap().LatLon2XY(x, y, ohare.longitude, ohare.latitude);
-    w.StationInfo(x, y);
-    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    ASSERT_NO_FATAL_FAILURE(ClickOHare(w));
     Program().timeseries_dir = 0;  // the period ends at the term
     w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
     TDisplayWindow* meteogram = nullptr;
@@ -390,13 +404,7 @@ TEST_F(WindowLanguageTest, OpenOutputWindowsAndQtsButtonsFollowASwitch) {
     ASSERT_TRUE(hitList.isVisible());
     auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
     for (const int language : {2, 1}) {
-        OnNextDialog<TConfigDlg>([language](TConfigDlg& d) {
-            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
-                if (b->property("language").toInt() == language) b->click();
-            d.accept();
-        });
-        w.Menus().ConfigMNClick("SettingsBtn");
-        ASSERT_EQ(Language().number, language);
+        ASSERT_NO_FATAL_FAILURE(SwitchLanguage(w, language));
         // the output windows open: their captions, their menus and the meteogram's words
         EXPECT_TRUE(meteogram->isVisible());
         EXPECT_TRUE(meteogram->windowTitle().endsWith(" " + text(947))) << meteogram->windowTitle().toStdString();
@@ -424,13 +432,7 @@ TEST_F(WindowLanguageTest, OpenToolWindowsFollowASwitch) {
     TMetViewForm w;
     w.show();
     w.FormShow();
-    Settings().overlapping = true;  // every station plotted
-    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
-    const TStationRecord ohare = FindStationByIdOrName(StationCatalogue(), "72530");
-    int x = 0, y = 0;
-    CurrentMap().LatLon2XY(x, y, ohare.longitude, ohare.latitude);
-    w.StationInfo(x, y);
-    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    ASSERT_NO_FATAL_FAILURE(ClickOHare(w));
     TDisplayWindow& report = DisplayWindow();  // the program makes it at the start
     ExtremeListClear(ExtremeList());           // no hit list of an earlier test: the report
     ASSERT_TRUE(w.ShowStationImage(5));
@@ -452,13 +454,7 @@ TEST_F(WindowLanguageTest, OpenToolWindowsFollowASwitch) {
     w.DistanzenMNClick();
     auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
     for (const int language : {2, 1}) {
-        OnNextDialog<TConfigDlg>([language](TConfigDlg& d) {
-            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
-                if (b->property("language").toInt() == language) b->click();
-            d.accept();
-        });
-        w.Menus().ConfigMNClick("SettingsBtn");
-        ASSERT_EQ(Language().number, language);
+        ASSERT_NO_FATAL_FAILURE(SwitchLanguage(w, language));
         EXPECT_EQ(w.SearchDialog->windowTitle(), text(894));
         EXPECT_EQ(w.SearchDialog->SearchEdit->text(), "KORD");
         EXPECT_EQ(favourites->windowTitle(), text(1732));
