@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "archive/decodelog.h"
 #include "archive/fdio.h"
@@ -82,7 +83,7 @@ std::int32_t CountOf(std::int64_t size, std::int32_t recordSize) {
 }
 
 void CloseStream(TOBSbuffer& h) {
-    if (h.stream >= 0) ::close(h.stream);
+    DcbCloseLocked(h.stream);
     h.stream = -1;
     h.open = false;
     h.readAhead.clear();
@@ -116,13 +117,146 @@ void TakeHeader(TOBSbuffer& h, const unsigned char* header) { TakeHeaderFlags(h,
 // Native paths separate with "/" only: a backslash is part of a file name there.
 DateiName DcbLockName(const std::string& nativePath) { return SplitPathName(nativePath, "/"); }
 
+namespace {
+
+std::chrono::milliseconds g_lockWaitBound{0};
+
+std::chrono::milliseconds LockWaitBound() {
+    return g_lockWaitBound.count() > 0 ? g_lockWaitBound : std::chrono::seconds(kDcbLockWaitSeconds);
+}
+
+// The whole-file locks the calling thread holds, by descriptor and file.
+struct HeldWholeFile {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+};
+thread_local std::vector<HeldWholeFile> t_heldWholeFiles;
+
+// False when the kernel says that fd's open file holds no lock (a descriptor
+// closed without DcbCloseLocked, its number given to a new open since); true
+// where it cannot tell.
+bool StillLocks(int fd) {
+    std::FILE* info = std::fopen(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), "r");
+    if (!info) return true;
+    char line[256];
+    bool locks = false;
+    while (!locks && std::fgets(line, sizeof line, info)) locks = std::strstr(line, "OFDLCK") != nullptr;
+    std::fclose(info);
+    return locks;
+}
+
+// True when the thread holds a lock on the file of st through another
+// descriptor; entries whose descriptor no longer holds it are dropped.
+bool HeldThroughAnother(int fd, const struct stat& st) {
+    auto& held = t_heldWholeFiles;
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [](const HeldWholeFile& h) {
+                                  struct stat now {};
+                                  return ::fstat(h.fd, &now) != 0 || now.st_dev != h.dev || now.st_ino != h.ino;
+                              }),
+               held.end());
+    const auto same = [&](const HeldWholeFile& h) { return h.fd != fd && h.dev == st.st_dev && h.ino == st.st_ino; };
+    held.erase(std::remove_if(held.begin(), held.end(), [&](const HeldWholeFile& h) { return same(h) && !StillLocks(h.fd); }),
+               held.end());
+    return std::any_of(held.begin(), held.end(), same);
+}
+
+void Forget(int fd) {
+    auto& held = t_heldWholeFiles;
+    held.erase(std::remove_if(held.begin(), held.end(), [fd](const HeldWholeFile& h) { return h.fd == fd; }),
+               held.end());
+}
+
+}  // namespace
+
+void SetDcbLockWaitBound(std::chrono::milliseconds bound) { g_lockWaitBound = bound; }
+
+void DcbNoteWholeFileLock(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    Forget(fd);
+    t_heldWholeFiles.push_back({fd, st.st_dev, st.st_ino});
+}
+
+void DcbUnlockWholeFile(int fd) {
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &unlock);
+    Forget(fd);
+}
+
+void DcbCloseLocked(int fd) {
+    if (fd < 0) return;
+    Forget(fd);
+    ::close(fd);
+}
+
+namespace {
+
+// Pauses of a polled wait: short at first, then at most 50 ms.
+class Backoff {
+  public:
+    explicit Backoff(std::chrono::steady_clock::time_point until) : until_(until) {}
+    // False once the time is up; else waits a pause.
+    bool Pause() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until_) return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause_, until_ - now));
+        pause_ = std::min(pause_ * 2, std::chrono::milliseconds(50));
+        return true;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point until_;
+    std::chrono::milliseconds pause_{1};
+};
+
+bool LockWholeFileUntil(int fd, std::chrono::steady_clock::time_point until) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    if (HeldThroughAnother(fd, st)) {
+        errno = EDEADLK;
+        return false;
+    }
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    // Polled: a holder that never lets go cannot stretch the wait.
+    Backoff backoff(until);
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+            DcbNoteWholeFileLock(fd);
+            return true;
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+        if (!backoff.Pause()) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
 int DcbOpenLocked(const std::string& path) {
-    for (int round = 0; round < 100; ++round) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const auto until = std::chrono::steady_clock::now() + LockWaitBound();
+    Backoff backoff(until);
+    for (int round = 0; round < 100;) {
+        // O_NONBLOCK: a rewriter's lease (of another run) is broken, not waited for without end.
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == EWOULDBLOCK) {
+            if (backoff.Pause()) continue;
+            errno = ETIMEDOUT;
+            return -1;
+        }
         if (fd < 0) return -1;
-        if (!DcbLockWholeFile(fd)) {
+        if (!LockWholeFileUntil(fd, until)) {
             const int e = errno;
-            ::close(fd);
+            DcbCloseLocked(fd);
             errno = e;
             return -1;
         }
@@ -130,23 +264,14 @@ int DcbOpenLocked(const std::string& path) {
         if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino)
             return fd;
-        ::close(fd);
+        DcbCloseLocked(fd);
+        ++round;
     }
     errno = EBUSY;
     return -1;
 }
 
-bool DcbLockWholeFile(int fd) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLKW, &fl) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
+bool DcbLockWholeFile(int fd) { return LockWholeFileUntil(fd, std::chrono::steady_clock::now() + LockWaitBound()); }
 
 TOBSbuffer::TOBSbuffer() { DcbHandleReset(*this); }
 
@@ -276,7 +401,7 @@ bool DcbOpenWrite(TOBSbuffer& h, const std::string& fileName, bool append) {
         std::size_t got = 0;
         if (!fdio::PreadAll(fd, header, sizeof header, 0, got) || got < 4 || std::memcmp(header, "DCB", 3) != 0 ||
             header[3] != h.recordKind) {
-            ::close(fd);
+            DcbCloseLocked(fd);
             h.openRetries = 0;
             Fail(h, got >= 4 && std::memcmp(header, "DCB", 3) == 0 ? Text(1708, "DCB file of another record kind")
                                                                      : std::string("not a DCB file"),

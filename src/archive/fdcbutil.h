@@ -4,6 +4,7 @@
 // handle of one file; records are read one at a time into its buffer and
 // decoded on demand by the accessors.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -165,14 +166,31 @@ int DcbAppendTenths(TOBSbuffer& h, double value);
 // A native data path as the file layer names it (for its lock file).
 DateiName DcbLockName(const std::string& nativePath);
 
-// Waits for a whole-file write lock of fd's open file description (released
-// by closing fd). The program's appenders and rewriters of a DCB file take it,
-// so that no record is appended while a rewritten file replaces the old one.
+// The longest wait for the whole-file lock of a file that another holder has
+// locked, in seconds; the wait then ends with errno ETIMEDOUT.
+inline constexpr int kDcbLockWaitSeconds = 10;
+// Another bound (tests); zero or less restores the default.
+void SetDcbLockWaitBound(std::chrono::milliseconds bound);
+
+// Takes a whole-file write lock of fd's open file description (released by
+// closing fd, see DcbCloseLocked). The program's appenders and rewriters of a
+// DCB file take it, so that no record is appended while a rewritten file
+// replaces the old one. Waits at most the bound above for another holder
+// (errno ETIMEDOUT), and not at all for a lock that the calling thread holds
+// itself on the same file through another descriptor, such as the read lock
+// of a rewrite under way (errno EDEADLK): such a wait could only end with the
+// bound.
 bool DcbLockWholeFile(int fd);
+// A whole-file lock the calling thread took on fd otherwise (a rewrite's read
+// lock), so that its own waits for the file see it; DcbUnlockWholeFile lets it go.
+void DcbNoteWholeFileLock(int fd);
+void DcbUnlockWholeFile(int fd);
 // Opens path read-write under that lock. A rewriter may have renamed a new
 // file over path while we waited: then the lock is on the old file and path
 // is opened again. -1 (errno set) on failure.
 int DcbOpenLocked(const std::string& path);
+// Closes a descriptor, and forgets the lock it held.
+void DcbCloseLocked(int fd);
 
 // Last day number a record can hold (5 June 2079).
 inline constexpr int kDcbLastDay = 65534;

@@ -134,31 +134,56 @@ int TakeReadLease(int fd) {
 
 bool LeaseHeld(int fd) { return ::fcntl(fd, F_GETLEASE) == F_RDLCK; }
 
-// One look at the old file: carries over the whole units appended after
-// from. False when the tail could not be read or written (no further look).
-bool LookForLateTail(int oldFd, std::int64_t& from, const std::string& nativePath, std::int64_t headerSize,
+// Writes bytes at the end of the file of fd, wherever that is by then: an
+// outside writer that takes no lock may append meanwhile, and what it wrote
+// is not to be written over.
+bool AppendAtEnd(int fd, const std::string& bytes) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const int e = errno;
+    ::fcntl(fd, F_SETFL, flags);  // the caller's writes at an offset land there again
+    errno = e;
+    return done == bytes.size();
+}
+
+enum class Look {
+    Done,    // what had come is carried over
+    Later,   // the file stayed locked: the tail stays in the old file, for a later look
+    Failed   // could not be read or written (logged; no further look)
+};
+
+// One look at the old file: carries over the whole units appended after from.
+Look LookForLateTail(int oldFd, std::int64_t& from, const std::string& nativePath, std::int64_t headerSize,
                      std::int64_t unit, const std::function<void(int fd)>& onAppended, std::int64_t& carried) {
     const std::int64_t size = fdio::SizeOf(oldFd);
-    if (size <= from) return true;
+    if (size <= from) return Look::Done;
     std::int64_t to = size;
     if (unit > 1) to = headerSize + (size - headerSize) / unit * unit;
-    if (to <= from) return true;
+    if (to <= from) return Look::Done;
     std::string tail(static_cast<std::size_t>(to - from), '\0');
     std::size_t got = 0;
     const bool read = fdio::PreadAll(oldFd, tail.data(), tail.size(), from, got) && got == tail.size();
-    FileHandle out(read ? DcbOpenLocked(nativePath) : -1);
-    const std::int64_t end = out.get() >= 0 ? fdio::SizeOf(out.get()) : -1;
-    if (end < 0 || !fdio::PwriteAll(out.get(), tail.data(), tail.size(), end)) {
+    const int out = read ? DcbOpenLocked(nativePath) : -1;
+    if (out < 0 && read && (errno == ETIMEDOUT || errno == EDEADLK)) return Look::Later;
+    if (out < 0 || !AppendAtEnd(out, tail)) {
         DecodeLog("data appended during the rewrite could not be carried over (" + std::to_string(tail.size()) +
                   " bytes) : " + nativePath);
-        return false;
+        DcbCloseLocked(out);
+        return Look::Failed;
     }
-    if (onAppended) onAppended(out.get());
-    out.Close();
+    if (onAppended) onAppended(out);
+    DcbCloseLocked(out);
     NoteOwnRewrite(nativePath);
     carried += static_cast<std::int64_t>(tail.size());
     from = to;
-    return true;
+    return Look::Done;
 }
 
 void LogCarried(std::int64_t carried, const std::string& nativePath) {
@@ -263,8 +288,7 @@ Closers& OldFileClosers() {
 
 // A replaced file that is still looked at: the last look saw a writer that
 // holds it open (or that opened it since), or there is one more look to come.
-// In a batch the descriptor is a duplicate of the old file's, so its
-// whole-file lock is held until the file is let go.
+// In a batch or beside the run the descriptor is a duplicate of the caller's.
 struct PendingTail {
     int fd = -1;
     std::int64_t from = 0;
@@ -277,6 +301,7 @@ struct PendingTail {
     bool leased = false;      // a read lease on the file, taken when no writer held it
     int looks = 0;
     bool toldWriter = false;  // the log says once that a writer keeps it open
+    bool toldLocked = false;  // and once that the file stayed locked
 };
 
 // One look at a replaced file: carries over what reached it, then tells
@@ -284,10 +309,22 @@ struct PendingTail {
 // (or opened it just then) may write into it at any time while it holds it:
 // the file is looked at until none holds it, and then once more after a pause
 // under a read lease that no writer broke meanwhile, so that what it wrote
-// last is carried over too.
+// last is carried over too. What cannot be carried over yet because the file
+// stays locked waits for a later look.
 bool TailSettled(PendingTail& p) {
     ++p.looks;
-    if (!LookForLateTail(p.fd, p.from, p.path, p.headerSize, p.unit, p.onAppended, p.carried)) return true;
+    switch (LookForLateTail(p.fd, p.from, p.path, p.headerSize, p.unit, p.onAppended, p.carried)) {
+        case Look::Done: break;
+        case Look::Failed: return true;
+        case Look::Later:
+            if (!p.toldLocked)
+                DecodeLog("the file stays locked, data appended during the rewrite are carried over later : " +
+                          p.path);
+            p.toldLocked = true;
+            if (p.leased) ::fcntl(p.fd, F_SETLEASE, F_UNLCK);
+            p.leased = false;
+            return false;
+    }
     if (p.leased) {
         if (LeaseHeld(p.fd)) return true;
         // A writer opening the file waits for the lease: it may go on, and is looked after.
@@ -317,6 +354,80 @@ void LetTailGo(PendingTail& p, bool closeFd) {
     if (closeFd) OldFileClosers().Close(p.fd);
 }
 
+std::chrono::milliseconds g_followBound{0};
+
+// How long a run follows a replaced file that a writer still holds (or that
+// stays locked) before it hands the file to the follower below.
+std::chrono::milliseconds FollowBound() {
+    return g_followBound.count() > 0 ? g_followBound : std::chrono::seconds(kLateTailFollowSeconds);
+}
+
+// Replaced files that a run could follow no longer: looked at by a thread of
+// their own, after each pause, until they settle, for as long as the program
+// runs.
+class Followers {
+  public:
+    Followers() { (void)OldFileClosers(); }  // made first, so that it is still there when this one ends
+    ~Followers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // False when no thread could be had for it.
+    bool Take(PendingTail&& p) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        DecodeLog("a writer still holds the replaced file or the file stays locked, what reaches it is carried "
+                  "over beside the run : " +
+                  p.path);
+        pending_.push_back(std::move(p));
+        wake_.notify_one();
+        return true;
+    }
+
+  private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+            if (stop_) return;
+            if (wake_.wait_for(lock, std::chrono::milliseconds(kLateAppendPauseMs), [&] { return stop_; })) return;
+            std::deque<PendingTail> now;
+            now.swap(pending_);
+            lock.unlock();
+            std::deque<PendingTail> still;
+            for (PendingTail& p : now) {
+                if (TailSettled(p))
+                    LetTailGo(p, true);
+                else
+                    still.push_back(std::move(p));
+            }
+            lock.lock();
+            for (PendingTail& p : still) pending_.push_back(std::move(p));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<PendingTail> pending_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+Followers& TailFollowers() {
+    static Followers followers;
+    return followers;
+}
+
 std::atomic<std::uint64_t> g_batchCount{0};
 
 struct TailBatchState {
@@ -343,6 +454,16 @@ void FinishOldestTail() {
     t_batch.pending.push_back(std::move(p));
 }
 
+// A file the run follows no longer (its descriptor the run's own): to the
+// follower, else closed with what it was not given said.
+void HandOver(PendingTail&& p) {
+    const int fd = p.fd;
+    const std::string path = p.path;
+    if (TailFollowers().Take(std::move(p))) return;
+    DecodeLog("data a writer appends to the replaced file from now on are not carried over : " + path);
+    OldFileClosers().Close(fd);
+}
+
 }  // namespace
 
 LateTailBatch::LateTailBatch() {
@@ -353,10 +474,17 @@ std::uint64_t CurrentLateTailBatch() { return t_batch.depth > 0 ? t_batch.id : 0
 
 LateTailBatch::~LateTailBatch() {
     if (--t_batch.depth > 0) return;
-    while (!t_batch.pending.empty()) FinishOldestTail();
+    const auto until = std::chrono::steady_clock::now() + FollowBound();
+    while (!t_batch.pending.empty() && std::chrono::steady_clock::now() < until) FinishOldestTail();
+    while (!t_batch.pending.empty()) {
+        HandOver(std::move(t_batch.pending.front()));
+        t_batch.pending.pop_front();
+    }
 }
 
 void WaitForReplacedFilesClosed() { OldFileClosers().Wait(); }
+
+void SetLateTailFollowBound(std::chrono::milliseconds bound) { g_followBound = bound; }
 
 void FinishDueLateTails() {
     if (t_batch.pending.empty()) return;
@@ -386,7 +514,21 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
             return t_batch.pending.back().carried;
         }
     }
+    const auto until = std::chrono::steady_clock::now() + FollowBound();
     while (!settled) {
+        if (std::chrono::steady_clock::now() >= until) {
+            const std::int64_t carried = p.carried;
+            const int kept = ::fcntl(oldFd, F_DUPFD_CLOEXEC, 0);
+            if (kept >= 0) {
+                p.fd = kept;
+                HandOver(std::move(p));
+            } else {
+                if (p.leased) ::fcntl(oldFd, F_SETLEASE, F_UNLCK);
+                DecodeLog("data a writer appends to the replaced file from now on are not carried over : " +
+                          nativePath);
+            }
+            return carried;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(kLateAppendPauseMs));
         settled = TailSettled(p);
     }
@@ -414,7 +556,11 @@ void LogNoLease(const std::string& nativePath, int why) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+std::function<void()> g_swapHook;
+
 }  // namespace
+
+void SetRewriteSwapHook(std::function<void()> hook) { g_swapHook = std::move(hook); }
 
 WorkFile::~WorkFile() {
     if (writeFd_ >= 0) ::close(writeFd_);
@@ -504,6 +650,8 @@ RewriteGuard::~RewriteGuard() {
 void RewriteGuard::Release() {
     if (leased_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
     leased_ = false;
+    if (locked_) DcbUnlockWholeFile(fd_);
+    locked_ = false;
 }
 
 RewriteGuard::Start RewriteGuard::Open(const std::string& nativePath) {
@@ -550,6 +698,8 @@ RewriteGuard::Start RewriteGuard::Hold() {
         DecodeLog("rewrite put off, the file is locked for writing : " + path_);
         return Start::Busy;
     }
+    locked_ = true;
+    DcbNoteWholeFileLock(fd_);
     return Start::Ready;
 }
 
@@ -594,6 +744,7 @@ RewriteGuard::Swap RewriteGuard::Replace(WorkFile& work, const std::function<boo
             // new file's data before the rename becomes lasting.
             if (::rename(work.Path().c_str(), path_.c_str()) == 0) {
                 work.Placed();
+                if (g_swapHook) g_swapHook();
                 // The lease is looked at after the rename: a writer that opened
                 // the old file at any time before, also in the instant of the
                 // rename, is seen.

@@ -19,9 +19,15 @@
 //    done by a later call);
 //  - after the swap still looks at the old file and carries over what
 //    reaches it, for as long as a writer that opened it before holds it open
-//    (however long that writer waits before it writes).
+//    (however long that writer waits before it writes): the run itself for a
+//    few seconds, then a thread beside it. A swap that was undone is followed
+//    the same way in the new file, which a writer may have reached meanwhile.
+// No wait here can wait on the program itself, and every lock wait has a
+// bound (kDcbLockWaitSeconds): what cannot be carried over yet stays in the
+// old file, held open, until a later look.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +36,9 @@ namespace nv {
 
 // Seconds a file must have been left alone before it is rewritten while lock files are off.
 inline constexpr int kArchiveQuietSeconds = 5;
+// Seconds a run follows a replaced file that a writer still holds (or that
+// stays locked) before a thread beside it takes over.
+inline constexpr int kLateTailFollowSeconds = 10;
 
 enum class RewriteResult {
     Done,       // the new contents are in place
@@ -75,7 +84,8 @@ std::int64_t CarryOverLateTail(int oldFd, std::int64_t readSize, const std::stri
 // replaced file at once and again after short pauses; within a batch the
 // later looks wait while the run goes on with the next files and are done
 // once their pause has passed, at the latest when the batch ends (the old
-// file stays open and locked until then). The old files are then closed
+// file stays open until then; one a writer still holds kLateTailFollowSeconds
+// after the end goes to the thread beside the run). The old files are closed
 // beside the run, which may end before the last of them is closed (freeing
 // their blocks can wait for the device). An inner batch joins the outer one.
 class LateTailBatch {
@@ -90,6 +100,11 @@ class LateTailBatch {
 std::uint64_t CurrentLateTailBatch();
 // Returns once every old file a batch handed over is closed.
 void WaitForReplacedFilesClosed();
+// Another follow time than kLateTailFollowSeconds (tests); zero or less restores it.
+void SetLateTailFollowBound(std::chrono::milliseconds bound);
+// Runs right after the new contents took the file's name, before the look
+// whether a writer came meanwhile (tests drive writers with it); empty: none.
+void SetRewriteSwapHook(std::function<void()> hook);
 // Within a batch: the second looks whose pause has passed.
 void FinishDueLateTails();
 
@@ -170,11 +185,14 @@ class RewriteGuard {
     Swap Replace(WorkFile& work, const std::function<bool(int attempt)>& again = {}, bool* newWritten = nullptr);
 
   private:
+    // Lets the file go: its lease and its read lock, so that the program's
+    // own appenders (and the carry-over of an undone swap) can go on.
     void Release();
 
     std::string path_;
     int fd_ = -1;
     bool leased_ = false;
+    bool locked_ = false;
 };
 
 // New contents of a file from its whole contents; false leaves the file as it is.

@@ -20,7 +20,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -94,6 +96,7 @@ struct HeldLock {
     std::string lock;  // native path of the lock
     dev_t dev;
     ino_t ino;
+    std::thread::id owner;  // the thread that took it
 };
 
 std::mutex g_lockMutex;
@@ -132,8 +135,21 @@ CreateResult TryCreateLock(const std::string& lock, const std::string& key, cons
     }
     ::close(fd);
     std::lock_guard<std::mutex> guard(g_lockMutex);
-    g_held.push_back({key, lock, st.st_dev, st.st_ino});
+    g_held.push_back({key, lock, st.st_dev, st.st_ino, std::this_thread::get_id()});
     return CreateResult::Created;
+}
+
+// The lock st, when the calling thread holds it already (a reader of the file
+// that stays open while the same thread rewrites it): taken once more, to be
+// let go once more, and true. Waiting for it could only end by its age.
+bool TakeOwnLockAgain(const std::string& key, const std::string& lock, const struct stat& st) {
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    const auto self = std::this_thread::get_id();
+    const bool own = std::any_of(g_held.begin(), g_held.end(), [&](const HeldLock& h) {
+        return h.lock == lock && h.dev == st.st_dev && h.ino == st.st_ino && h.owner == self;
+    });
+    if (own) g_held.push_back({key, lock, st.st_dev, st.st_ino, self});
+    return own;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -242,6 +258,20 @@ std::string NewNativePath(const std::string& path) {
         start = end + 1;
     }
     return out;
+}
+
+std::string UserFileNativePath(const std::string& path) {
+    const size_t sep = LastSep(path);
+    if (sep == std::string::npos) return platform::HomeDirectory() + path;
+    std::string folder = NativePath(path.substr(0, sep + 1));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + path.substr(sep + 1);
+}
+
+std::string BaseNameAsWritten(const std::string& path) {
+    const std::string name = NamePart(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 bool FileExists(const std::string& path) {
@@ -632,6 +662,7 @@ int LockFileWait(const DateiName& name, bool silent) {
         if (made == CreateResult::Failed) return 0;
         struct stat st {};
         if (::stat(lock.c_str(), &st) != 0) continue;  // removed meanwhile: try again
+        if (TakeOwnLockAgain(key, lock, st)) return 0;
         const double nowSec = EpochSeconds(NowUtc());
         const int age = RoundHalfEven(nowSec - MTimeSeconds(st), 0);
         if (age > FileLockAge) {
@@ -660,16 +691,27 @@ int LockFileWait(const DateiName& name, bool silent) {
 void UnlockFile(const DateiName& name) {
     const std::string key = name.Path();
     std::lock_guard<std::mutex> guard(g_lockMutex);
-    auto it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.key == key; });
+    // this thread's own first, where two threads took one lock in turn
+    const auto self = std::this_thread::get_id();
+    auto it = std::find_if(g_held.begin(), g_held.end(),
+                           [&](const HeldLock& h) { return h.key == key && h.owner == self; });
+    if (it == g_held.end())
+        it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.key == key; });
     if (it == g_held.end()) {
         const std::string lock = LockPathOfNative(NativeDataPath(name));
         it = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.lock == lock; });
     }
     if (it == g_held.end()) return;
+    const HeldLock held = *it;
+    g_held.erase(it);
+    // A lock taken again by its own thread stays until its first taker lets it go.
+    if (std::any_of(g_held.begin(), g_held.end(),
+                    [&](const HeldLock& h) { return h.dev == held.dev && h.ino == held.ino; }))
+        return;
     struct stat st {};
     // Only our own lock goes; one that another caller put in its place stays.
-    if (::lstat(it->lock.c_str(), &st) == 0 && st.st_dev == it->dev && st.st_ino == it->ino) ::unlink(it->lock.c_str());
-    g_held.erase(it);
+    if (::lstat(held.lock.c_str(), &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino)
+        ::unlink(held.lock.c_str());
 }
 
 // --- names --------------------------------------------------------------------------------
@@ -732,18 +774,17 @@ std::string FileNameToText(const std::string& name) {
     return s;
 }
 
-bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {
+namespace {
+
+// Unpacks gzPath piece by piece into sink; false (error saying why) for a
+// file that is no gzip, is broken or cut short, unpacks to more than
+// maxBytes (when above 0) or that sink refused (it then sets error).
+bool GunzipPieces(const std::string& gzPath, std::string& error, std::int64_t maxBytes,
+                  const std::function<bool(const char*, std::size_t)>& sink) {
     error.clear();
     gzFile gz = gzopen(gzPath.c_str(), "rb");
     if (!gz) {
         error = "cannot open " + gzPath;
-        return false;
-    }
-    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
-    FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        gzclose(gz);
-        error = "cannot create " + tmp;
         return false;
     }
     bool ok = true;
@@ -768,15 +809,32 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
             error = gzPath + " unpacks to more than " + std::to_string(maxBytes) + " bytes";
             break;
         }
-        if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+        if (!sink(buf, static_cast<std::size_t>(n))) {
             ok = false;
-            error = "cannot write " + tmp;
             break;
         }
     }
     // gzclose_r reports a bad trailer (truncated or corrupt file).
     if (gzclose_r(gz) != Z_OK) ok = false;
     if (!ok && error.empty()) error = "corrupt or truncated gzip file " + gzPath;
+    return ok;
+}
+
+}  // namespace
+
+bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error, std::int64_t maxBytes) {
+    error.clear();
+    const std::string tmp = target + ".gz" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
+    FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        error = "cannot create " + tmp;
+        return false;
+    }
+    bool ok = GunzipPieces(gzPath, error, maxBytes, [&](const char* data, std::size_t n) {
+        if (std::fwrite(data, 1, n, out) == n) return true;
+        error = "cannot write " + tmp;
+        return false;
+    });
     if (std::fflush(out) != 0) ok = false;
     if (std::fclose(out) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -787,6 +845,16 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
         ::unlink(tmp.c_str());
         if (error.empty()) error = "cannot write " + tmp;
     }
+    return ok;
+}
+
+bool GunzipToString(const std::string& gzPath, std::string& out, std::string& error, std::int64_t maxBytes) {
+    out.clear();
+    const bool ok = GunzipPieces(gzPath, error, maxBytes, [&](const char* data, std::size_t n) {
+        out.append(data, n);
+        return true;
+    });
+    if (!ok) std::string().swap(out);
     return ok;
 }
 

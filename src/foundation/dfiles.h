@@ -63,6 +63,14 @@ std::string NativePath(const std::string& path);
 // name under which a new file or directory is created.
 std::string NewNativePath(const std::string& path);
 bool FileExists(const std::string& path);
+// The native path of a file the user named (in a setting or a dialog): its
+// folder as NativePath finds it, its name letter for letter, also where a
+// file of that name in another case exists.
+std::string UserFileNativePath(const std::string& path);
+// The name of path without folder and extension, letter for letter (the
+// text between the last separator and the last "."): ExtractBaseName
+// upper-cases it and ends it at the first ".".
+std::string BaseNameAsWritten(const std::string& path);
 
 // --- path strings -----------------------------------------------------------
 std::string ExtractExt(const std::string& path);
@@ -139,6 +147,8 @@ bool AppendLogLine(const std::string& logPath, const std::string& text, int mode
 // a file that unpacks to more.
 bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error,
                 std::int64_t maxBytes = 0);
+// The same into memory: out holds the whole unpacked file, or nothing on failure.
+bool GunzipToString(const std::string& gzPath, std::string& out, std::string& error, std::int64_t maxBytes = 0);
 
 // --- lock files -------------------------------------------------------------
 // 0: the caller may go on (holding a lock when locking is on), 1: the file

@@ -5,12 +5,13 @@
 
 #include "gif/gifpicture.h"
 #include "platform/jpeg.h"
+#include "foundation/dfiles.h"
 #include "platform/paths.h"
 
 namespace nv {
 
 namespace {
-bool FileExists(const std::string& nativePath) {
+bool IsFileAt(const std::string& nativePath) {
     const QFileInfo info(QString::fromStdString(nativePath));
     return info.exists() && info.isFile();
 }
@@ -48,12 +49,12 @@ void LoadGifFile(QImage& picture, const std::string& path) {
 }
 
 bool LoadGifOrBmp(const std::string& path, QImage& picture) {
-    if (FileExists(platform::ResolvePath(path + ".gif"))) {
+    if (IsFileAt(platform::ResolvePath(path + ".gif"))) {
         LoadGifFile(picture, path);
         return true;
     }
     const std::string bmp = platform::ResolvePath(path + ".bmp");
-    if (!FileExists(bmp)) return false;
+    if (!IsFileAt(bmp)) return false;
     QImage loaded;
     if (!loaded.load(QString::fromStdString(bmp), "BMP")) throw GifError("cannot read bitmap " + bmp);
     picture = loaded;
@@ -69,12 +70,23 @@ bool ConvertBmpToGif(const std::string& path) {
 }
 
 bool ConvertPictureToGif(const QImage& picture, const std::string& path) {
-    const std::string gif = platform::ResolvePath(path + ".gif");
+    return ConvertPictureToGifFile(picture, path + ".gif");
+}
+
+bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath) {
+    // A file the user named is written under that name, not under one that
+    // differs in case only and happens to exist.
+    const std::string gif = UserFileNativePath(filePath);
     if (!CodecAvailable()) throw GifError("GIF codec not available: " + gif);
     auto convert = [&](const std::function<void(int)>& progress) {
         return EncodeGif(picture, gif, progress);
     };
-    if (ConversionWindow()) return ConversionWindow()(path, convert);
+    if (ConversionWindow()) {
+        const std::size_t dot = filePath.find_last_of('.');
+        const std::size_t sep = filePath.find_last_of("\\/");
+        const bool hasExt = dot != std::string::npos && (sep == std::string::npos || dot > sep);
+        return ConversionWindow()(hasExt ? filePath.substr(0, dot) : filePath, convert);
+    }
     return convert([](int) {});
 }
 

@@ -31,7 +31,10 @@ bool LoadGifOrBmp(const std::string& path, QImage& picture);
 // False when the user closed the conversion window; throws GifError when the
 // bitmap cannot be read or the GIF cannot be written.
 bool ConvertBmpToGif(const std::string& path);
-// The same conversion from a picture in memory to path + ".gif".
+// The same conversion from a picture in memory to path + ".gif", the file
+// named letter for letter (its folder found as NativePath finds it).
 bool ConvertPictureToGif(const QImage& picture, const std::string& path);
+// The same to the file filePath, extension included, named letter for letter.
+bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath);
 
 }  // namespace nv

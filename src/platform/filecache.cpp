@@ -77,6 +77,18 @@ bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The process number of a download's temporary file ("~nubivane123-AbC4eF.tmp"); 0 for another name.
+long DownloaderOf(const std::string& name) {
+    const std::string_view head = kDownloadTemporaryPrefix;
+    if (name.size() <= head.size() + 5 || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    const std::size_t cut = name.find('-', head.size());
+    if (cut == std::string::npos || cut + 5 > name.size()) return 0;
+    const std::string_view pid(name.data() + head.size(), cut - head.size());
+    return AllDigits(pid) && pid.size() < 10 ? std::stol(std::string(pid)) : 0;
+}
+
 // The process number of a temporary file's name ("x.sv123_4", "x.tmp123-4"); 0
 // for another name. base, when given, receives the length of the name before the tag.
 long WriterOfTemporary(const std::string& name, std::size_t* base = nullptr) {
@@ -95,10 +107,6 @@ long WriterOfTemporary(const std::string& name, std::size_t* base = nullptr) {
 }
 
 bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // Removes the regular files of dir (a folder with its trailing "/") whose names gone picks.
 template <class Pick>
@@ -355,9 +363,12 @@ bool SaveImageAtomically(const QImage& image, const std::string& nativePath, con
 void RemoveLeftoversOfDeadRuns(const std::string& nativeDir) {
     std::string dir = nativeDir.empty() ? std::string("./") : nativeDir;
     if (dir.back() != '/') dir += '/';
+    // Only names that carry the number of a process that is gone are
+    // provably a save's own; any other name is the user's.
     RemoveFilesOf(dir, [](const std::string& name) {
-        const long pid = WriterOfTemporary(name);
-        return pid > 0 ? ProcessGone(pid) : EndsWith(name, ".bmp.part");
+        long pid = WriterOfTemporary(name);
+        if (pid == 0) pid = DownloaderOf(name);
+        return pid > 0 && ProcessGone(pid);
     });
 }
 

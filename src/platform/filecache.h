@@ -42,10 +42,13 @@ bool MakeParentFolder(const std::string& nativePath, std::string* error = nullpt
 // The picture in format ("BMP", "PNG", ...), saved as SaveFileAtomically does.
 bool SaveImageAtomically(const QImage& image, const std::string& nativePath, const char* format,
                          std::string* error = nullptr);
+// The start of the name of a download's temporary file, which goes on with
+// the process number, "-", a random tag and ".tmp".
+inline constexpr const char* kDownloadTemporaryPrefix = "~nubivane";
 // Removes, from dir, the temporary files of saves whose process is gone:
 // "<name>.sv<pid>_<n>" of the saves above, "<name>.tmp<pid>-<n>" of the
-// picture writer, and "<name>.bmp.part" of earlier versions, which wrote
-// bitmaps under that name. A run calls it before it writes there.
+// picture writer and the downloads' "~nubivane<pid>-<tag>.tmp"; nothing
+// else, whatever its name. A run calls it before it writes there.
 void RemoveLeftoversOfDeadRuns(const std::string& nativeDir);
 
 // The payload cached for the source file as it is now, or false. Temporary

@@ -15,6 +15,10 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include "platform/filecache.h"
+
 namespace nv::platform {
 namespace {
 
@@ -57,7 +61,9 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
     }
     const QFileInfo info(QString::fromStdString(target));
     // The temporary file lives in the target's folder, so that the final rename stays on one file system.
-    tmp_ = std::make_unique<QTemporaryFile>(info.absolutePath() + "/~nubivaneXXXXXX.tmp");
+    // Its name carries the process number: a later run removes it only once this process is gone.
+    tmp_ = std::make_unique<QTemporaryFile>(info.absolutePath() + "/" + kDownloadTemporaryPrefix +
+                                            QString::number(::getpid()) + "-XXXXXX.tmp");
     target_ = info.absoluteFilePath();
     if (!tmp_->open()) {
         result_.error = "cannot create a file in " + info.absolutePath().toStdString();
@@ -162,7 +168,12 @@ bool HttpDownload::Wait(int ms) {
     if (!running_) return true;
     QEventLoop loop;
     loop_ = &loop;
-    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    // A timer of this wait alone: a single-shot timer of the application would
+    // outlive the wait until it fires, one for every wait.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(std::max(ms, 0));
     // The window keeps answering (its busy guard holds back a second request)
     // and Esc reaches the cancel check.
     loop.exec();

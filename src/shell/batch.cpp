@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,12 @@
 #include <fstream>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -39,12 +46,42 @@ std::string FirstLine(const std::string& path) {
 
 // An advisory lock on the home directory while a run looks at and takes the
 // busy file: the look and the take are then one step for every other run. The
-// kernel drops the lock with the descriptor, also when the process dies.
+// kernel drops the lock with the descriptor, also when the process dies. It is
+// waited for up to a bound: a run that holds it longer (stopped, or on a hung
+// file system) is not waited for without end. The wait itself is the
+// kernel's, in a thread of its own, so that runs that wait together are served
+// one after the other; one that the bound ended lets the lock go as soon as
+// it gets it.
 class HomeLock {
 public:
-    explicit HomeLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    HomeLock(const std::string& dir, std::chrono::milliseconds bound)
+        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK) return;  // no such locks here: unguarded, as without a folder
+        auto wait = std::make_shared<Wait>();
+        wait->fd = fd_;
+        try {
+            std::thread([wait] {
+                int result;
+                while ((result = ::flock(wait->fd, LOCK_EX)) != 0 && errno == EINTR) {
+                }
+                std::lock_guard<std::mutex> lock(wait->mutex);
+                if (wait->abandoned) {
+                    ::close(wait->fd);
+                    return;
+                }
+                wait->done = true;
+                wait->ended.notify_one();
+            }).detach();
+        } catch (const std::system_error&) {
+            timedOut_ = true;  // no thread to wait in: as if the bound had passed
+            return;
+        }
+        std::unique_lock<std::mutex> lock(wait->mutex);
+        if (!wait->ended.wait_for(lock, bound, [&] { return wait->done; })) {
+            wait->abandoned = true;  // the descriptor is the waiting thread's now
+            fd_ = -1;
+            timedOut_ = true;
         }
     }
     ~HomeLock() {
@@ -52,9 +89,19 @@ public:
     }
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;
+    // Another run held the lock for the whole bound.
+    bool TimedOut() const { return timedOut_; }
 
 private:
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int fd = -1;
+        bool done = false;
+        bool abandoned = false;
+    };
     int fd_;
+    bool timedOut_ = false;
 };
 }  // namespace
 
@@ -80,11 +127,16 @@ std::string HomeDirectoryProblem() {
     return {};
 }
 
-bool TerminateAutoexecution() {
+bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
     const TDateTime now = NowUTC();
     const std::string path = BusyFilePath();
     const std::string line = DateTimeToDDMMYYhhnnss(now);
-    HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
+    HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), lockWait);
+    if (lock.TimedOut()) {
+        BatchLog("Nubivane-Batch ist busy! (another run kept the home folder locked for " +
+                 std::to_string(lockWait.count()) + " ms)");
+        return true;
+    }
     const TDateTime started = StrToDateTimeDMY(FirstLine(path));
     // Half a second of allowance for the seconds the stamp holds.
     if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {

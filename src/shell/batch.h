@@ -34,8 +34,9 @@ std::string HomeDirectoryProblem();
 // minutes): the line "Nubivane-Batch ist busy!" is logged. Otherwise this run
 // takes the busy file and the result is false. Runs decide one after the other
 // under a lock on the home directory, so of runs started together exactly one
-// goes on, also when a stale busy file lies there.
-bool TerminateAutoexecution();
+// goes on, also when a stale busy file lies there. A run that cannot have that
+// lock within lockWait counts as busy too (logged with the reason).
+bool TerminateAutoexecution(std::chrono::milliseconds lockWait = std::chrono::seconds(10));
 // Deletes the busy file when it is still the one this run wrote.
 void RemoveBusyFile();
 // Runs a batch run: one that an error ends (an exception) logs it in one line

@@ -325,6 +325,9 @@ std::string MapView::EmptyMapReason() const {
         case Empty::NoTermReports: return "no observations for " + term + " in " + emptyFile + because;
         case Empty::NoValue: return "no value of code " + std::to_string(surfaceCode) + " for " + term;
         case Empty::NoSoundings:
+            // a folder, a pipe or a file too large is there but was not read: say which
+            if (const std::string why = DataFileProblemOfPath(emptyFile); !why.empty())
+                return "no sounding for " + term + " in " + emptyFile + " (" + why + ")";
             return (FileExists(emptyFile) ? "no sounding for " : "no TEMP file for ") + term + " in " + emptyFile;
         case Empty::NoSoundingInMap: return "no sounding of " + term + " inside the map";
         case Empty::NoUpperValue:

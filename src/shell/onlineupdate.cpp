@@ -2,6 +2,7 @@
 
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 
@@ -53,6 +54,23 @@ std::string JobErrorFor(const std::string& getLine) {
     size_t end = code + 11;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     return (why.empty() ? std::string() : why + " ") + text.substr(code, end - code);
+}
+
+// A job's cause as the user reads it: a socket's code means nothing here (the
+// text beside it says what happened), and a line that was never tried because
+// no session came about has that session's cause.
+std::string Readable(std::string why) {
+    const std::string noSession = "not tried: no session: ";
+    if (why.rfind(noSession, 0) == 0) why.erase(0, noSession.size());
+    const size_t at = why.rfind("FTP Error: ");
+    if (at == std::string::npos) return why;
+    int code = 0;
+    const std::string number = why.substr(at + 11);
+    std::from_chars(number.data(), number.data() + number.size(), code);
+    if (code >= 100 && code <= 599) return why;  // the server's own reply code
+    std::string text = why.substr(0, at);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.empty() ? why : text;
 }
 
 // While the check's job runs, its messages ("Login failure", ...) are kept
@@ -131,7 +149,7 @@ bool CheckForUpdates(TVersionCheck& vc, QStandardItemModel& checkList, std::stri
     if (!FileExists(HomeDir + listName)) {
         // The server's cause for the list (not the job line with its local path),
         // else what the job said, else which file is missing.
-        error = JobErrorFor(getLine);
+        error = Readable(JobErrorFor(getLine));
         if (!error.empty()) error = RemoteName(listName) + ": " + error.substr(0, 200);
         if (error.empty()) error = message;
         if (error.empty()) error = CurrentUpdateServer().host + ": " + listName;
@@ -177,7 +195,7 @@ std::vector<std::string> DownloadUpdates(TVersionCheck& vc, QStandardItemModel& 
             // A file the server lacks, or a download that broke: said as it was.
             const std::string why = getLines[k].empty() ? std::string() : JobErrorFor(getLines[k]);
             const bool missing = why.empty() || why.find("FTP Error: 550") != std::string::npos;
-            const std::string line = missing ? "not on the server" : "not loaded: " + why;
+            const std::string line = missing ? "not on the server" : "not loaded: " + Readable(why);
             AppendLogLine("", "update package " + p.name + " " + line, 1);
             if (problems) problems->push_back(p.name + ": " + line);
         }

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "archive/servercopy.h"
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
@@ -29,6 +31,7 @@ namespace {
 struct FetchRun {
     int depth = 0;
     bool stopped = false;
+    std::string problem;  // the first failure of the fetch
 };
 FetchRun& Run() {
     static FetchRun run;
@@ -40,6 +43,10 @@ FetchRun& Run() {
 bool StopAsked() {
     if (AbortFlag.exchange(false)) Run().stopped = true;
     return Run().stopped;
+}
+
+void NoteProblem(const std::string& problem) {
+    if (Run().problem.empty()) Run().problem = problem;
 }
 
 std::string LastDirComponent(const std::string& dir) {
@@ -176,6 +183,7 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
         if (expected > 0) Progress(count, expected);
     } else {
         AppendLogLine({}, source.Path() + " not copied", 1);
+        NoteProblem(source.Path() + " not copied");
     }
     UnlockFile(source);
     return true;
@@ -184,6 +192,10 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
 bool FetchDir(std::string& currentFile, const std::string& pattern, const std::string& serverDir, int recurse,
               int hourStep, TDateTime from, TDateTime to, int depth) {
     if (Program().auto_update == 0 || serverDir.empty()) return false;
+    if (depth == 0 && !QFileInfo(QString::fromStdString(NativePath(Filled(DateiNameOfPath(serverDir), DateTimeToYYYYMMDDhhnn(to)).dir))).isDir()) {
+        NoteProblem(serverDir + ": " + GetLangText(8262));
+        return false;
+    }
     const DateiName localPattern = DateiNameOfPath(pattern);
     DateiName serverPattern = localPattern;
     serverPattern.dir = serverDir;
@@ -274,8 +286,31 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
                                                          5 * SwirlcastLimits().passMs + SwirlcastLimits().idleMs,
                                                          StopAsked);
     LogRequest(address, r);
-    if (!r.ok) QFile::remove(QString::fromStdString(native));
+    if (!r.ok) {
+        QFile::remove(QString::fromStdString(native));
+        if (!StopAsked()) NoteProblem(platform::HttpLogUrl(address) + ": " + r.error);
+    }
     return r.ok;
+}
+
+// Joins the unpacked server copy into the local file and logs the outcome;
+// true when the local file now holds what the copy has (so the local index
+// may record it), false when it must be tried again.
+bool InstallCopy(const std::string& nativePath, const std::string& copy, const std::string& gzName) {
+    using Outcome = ServerCopyMerge::Outcome;
+    const ServerCopyMerge m = MergeServerCopy(nativePath, copy);
+    std::string line = gzName;
+    switch (m.outcome) {
+    case Outcome::Created: line += " unpacked, " + std::to_string(m.added) + " reports"; break;
+    case Outcome::Added: line += ": " + std::to_string(m.added) + " reports added to the local file"; break;
+    case Outcome::NothingNew: line += ": the local file holds every report of it, kept as it is"; break;
+    case Outcome::Kept: line += ": local file kept as it is, " + m.why; break;
+    case Outcome::PutOff: line += ": put off, " + m.why; break;
+    case Outcome::Failed: line += " not added to the local file: " + m.why; break;
+    }
+    if (m.outcome == Outcome::Failed) NoteProblem(line);
+    AppendLogLine(DownloadLog(), line, 1);
+    return m.outcome != Outcome::PutOff && m.outcome != Outcome::Failed;
 }
 
 std::int64_t RoundToInt(double v) {
@@ -285,13 +320,20 @@ std::int64_t RoundToInt(double v) {
 }  // namespace
 
 FetchScope::FetchScope() {
-    if (Run().depth++ == 0) Run().stopped = false;
+    if (Run().depth++ == 0) {
+        Run().stopped = false;
+        Run().problem.clear();
+    }
 }
 FetchScope::~FetchScope() {
     --Run().depth;
 }
 bool FetchScope::Stopped() const {
     return Run().stopped;
+}
+
+std::string FetchProblem() {
+    return Run().problem;
 }
 
 void InterruptFetch() {
@@ -463,14 +505,21 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         if (LockFileWait(local, true) != 0) {
             AppendLogLine(DownloadLog(), local.Path() + " locked, skipped", 1);
         } else {
-            // Unpacked beside the archive file and renamed into place: the
-            // archive never holds a partial file; the trailer is checked.
-            installed = GunzipInto(gzNative, NewNativePath(local.Path()), error, SwirlcastLimits().unpackedBytes);
+            // Unpacked whole (the trailer checked) before anything reaches the
+            // archive; a local file, which a decoder may have written, is only
+            // ever added to, never replaced.
+            std::string copy;
+            if (GunzipToString(gzNative, copy, error, SwirlcastLimits().unpackedBytes)) {
+                installed = InstallCopy(NewNativePath(local.Path()), copy, gzName);
+            } else {
+                AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
+                NoteProblem(gzName + " not unpacked: " + error);
+            }
             UnlockFile(local);
-            if (!installed) AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
         }
     } else if (!download.Result().ok) {
         AppendLogLine(DownloadLog(), gzName + " not loaded: " + download.Result().error, 1);
+        if (!StopAsked()) NoteProblem(platform::HttpLogUrl(address) + ": " + download.Result().error);
     }
     QFile::remove(QString::fromStdString(gzNative));
     if (installed) {

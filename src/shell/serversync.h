@@ -36,6 +36,10 @@ public:
 // Ends the fetch under way, so that a term asked for meanwhile need not wait
 // for its downloads; nothing when no fetch runs.
 void InterruptFetch();
+// The first failure of the last fetch in one line (a server folder that is
+// not there, a server that refused or did not answer, a file not copied);
+// empty when nothing failed.
+std::string FetchProblem();
 
 // The copied-files list: "source-->target directory", the newest last.
 std::vector<std::string>& CopiedFiles();

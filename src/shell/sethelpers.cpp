@@ -1,6 +1,7 @@
 #include "shell/sethelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,8 @@ std::string CanonicalDir(const std::string& dir) {
     return QDir::cleanPath(native).toLower().toStdString();
 }
 
-void DeleteOldArchive(const std::string& pattern, const std::string& server, bool withObs, int days,
-                      const std::vector<std::string>& keep) {
+void FindOldArchive(const std::string& pattern, const std::string& server, bool withObs, int days,
+                    const std::vector<std::string>& keep, OldLocalData& found) {
     const DateiName rec = PathRecord(pattern);
     // Files of an undated directory are never removed by mask.
     if (Upper(rec.dir).find("YY") == std::string::npos) return;
@@ -63,16 +64,19 @@ void DeleteOldArchive(const std::string& pattern, const std::string& server, boo
             const QString native = Q(NativePath(dir));
             QDir d(native);
             if (!QFileInfo(native).isDir()) continue;
-            bool kept = false;
+            bool any = false;
             for (const QFileInfo& f : d.entryInfoList(masks, QDir::Files | QDir::Hidden)) {
                 const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
-                if (std::find(keep.begin(), keep.end(), path) != keep.end()) {
-                    kept = true;
-                    continue;
-                }
-                QFile::remove(f.absoluteFilePath());
+                if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
+                found.files.push_back(path);
+                any = true;
             }
-            if (!kept && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) d.rmdir(native);
+            // A directory that held a kept file stays; one left empty goes with its files.
+            found.dirs.push_back(native.toStdString());
+            if (!any) continue;
+            const double day = today - k;
+            if (found.oldest == 0 || day < found.oldest) found.oldest = day;
+            if (day > found.newest) found.newest = day;
         }
     }
 }
@@ -152,14 +156,31 @@ void ScanFavourites(std::vector<std::string>& list) {
     }
 }
 
-void DeleteOldLocalData(int days) {
-    if (days < 1) return;
+OldLocalData FindOldLocalData(int days) {
+    OldLocalData found;
+    if (days < 1) return found;
     const ProgramSettings& s = Program();
     const std::vector<std::string> keep = {CleanNative(CurrentTerm().CurrentSynopFile),
                                            CleanNative(CurrentTerm().CurrentTempFile), CleanNative(s.dcbCurrent.Path()),
                                            CleanNative(s.tlpCurrent.Path())};
-    DeleteOldArchive(Settings().DCB_file, Settings().DCB_server, true, days, keep);
-    DeleteOldArchive(s.TLP_file, s.TLP_server, false, days, keep);
+    FindOldArchive(Settings().DCB_file, Settings().DCB_server, true, days, keep, found);
+    FindOldArchive(s.TLP_file, s.TLP_server, false, days, keep, found);
+    return found;
+}
+
+int RemoveOldLocalData(const OldLocalData& old) {
+    int removed = 0;
+    for (const std::string& f : old.files)
+        if (QFile::remove(Q(f))) ++removed;
+    for (const std::string& dir : old.dirs) {
+        QDir d(Q(dir));
+        if (d.exists() && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) d.rmdir(Q(dir));
+    }
+    return removed;
+}
+
+int DeleteOldLocalData(int days) {
+    return RemoveOldLocalData(FindOldLocalData(days));
 }
 
 std::string RecordDateText(double date) {

@@ -30,8 +30,20 @@ bool TimeStampToDateTime(const std::string& text, double& t);
 // Upper-cased base names of the favourite files whose first line is a settings header.
 void ScanFavourites(std::vector<std::string>& list);
 
-// Deletes the local archive files of days strictly older than `days` days.
-void DeleteOldLocalData(int days);
+// The local archive files of days strictly older than `days` days (none for
+// an undated archive, or one whose server is the archive itself; never the
+// current term's files), their dated directories, and the first and last day
+// (UTC day numbers) that files were found for.
+struct OldLocalData {
+    std::vector<std::string> files;  // native paths
+    std::vector<std::string> dirs;   // removed when left empty
+    double oldest = 0, newest = 0;
+};
+OldLocalData FindOldLocalData(int days);
+// Removes what FindOldLocalData found; the number of files removed.
+int RemoveOldLocalData(const OldLocalData& old);
+// Both at once.
+int DeleteOldLocalData(int days);
 
 // "yyyymmddhh" of a date; empty for a negative date.
 std::string RecordDateText(double date);

@@ -83,6 +83,11 @@ bool ParseListingLine(const std::string& raw, TFtpListEntry& e) {
     return false;
 }
 
+std::string Trimmed(std::string line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
 bool SafeLocalName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return false;
     for (unsigned char c : name)
@@ -108,7 +113,7 @@ void TFtpJobRunner::Message(const std::string& text) {
 bool TFtpJobRunner::Start() {
     // "ftp.err" holds the failures of this job alone.
     std::remove(NativePath(HomeDir + "ftp.err").c_str());
-    loggingOut_ = lineFailed_ = false;
+    loggingOut_ = lineFailed_ = loggedIn_ = false;
     std::string host, port;
     FtpSplitHost(t_.Host(), host, port);
     if (!port.empty()) c_.SetWsPort(port);
@@ -139,9 +144,8 @@ bool TFtpJobRunner::Start() {
         started = false;
     }
     if (!started) {
-        t_.Commands.clear();
+        DropRemaining(-1, "no session: Login failure");
         JobState = jsFinished;
-        FtpSaveErrors(t_);
         Message("Login failure");
         return false;
     }
@@ -171,15 +175,26 @@ void TFtpJobRunner::Logout() {
 
 void TFtpJobRunner::Abort() {
     JobState = jsAborted;
-    t_.Commands.clear();
-    FtpSaveErrors(t_);
+    DropRemaining(-1, "the job was stopped" + After());
     Logout();
 }
 
-void TFtpJobRunner::AddError(int code, const std::string& text) {
-    if (lineFailed_) return;  // one line per failed job line, whatever the server says after it
-    std::string line = currentLine_.empty() && !t_.Commands.empty() ? t_.Commands.front() : currentLine_;
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+std::string TFtpJobRunner::After() const {
+    return currentLine_.empty() ? std::string() : " after \"" + Trimmed(currentLine_) + "\"";
+}
+
+void TFtpJobRunner::DropRemaining(int code, const std::string& why) {
+    for (const std::string& line : t_.Commands) {
+        const auto w = Words(line);
+        // The closing "quit" and the transfer type are no lines with an outcome of their own.
+        if (w.empty() || w[0] == "quit" || w[0][0] == 'a' || w[0][0] == 'b') continue;
+        t_.Errors.push_back(Trimmed(line) + " not tried: " + why + " FTP Error: " + std::to_string(code));
+    }
+    t_.Commands.clear();
+    FtpSaveErrors(t_);
+}
+
+std::string TFtpJobRunner::CauseText(int code, const std::string& text) {
     // A reply of several lines becomes one.
     std::string cause;
     for (char ch : text) {
@@ -189,6 +204,18 @@ void TFtpJobRunner::AddError(int code, const std::string& text) {
     while (!cause.empty() && cause.back() == ' ') cause.pop_back();
     // A socket error comes as a bare code: its text says what happened.
     if (cause.empty() && code != 0) cause = CmErrorStrings().GetString(std::abs(code));
+    return cause;
+}
+
+void TFtpJobRunner::AddError(int code, const std::string& text) {
+    if (lineFailed_) return;  // one line per failed job line, whatever the server says after it
+    // Before the first line was sent (a failed login) the cause is the first line's.
+    if (currentLine_.empty() && !t_.Commands.empty()) {
+        currentLine_ = t_.Commands.front();
+        t_.Commands.erase(t_.Commands.begin());
+    }
+    std::string line = Trimmed(currentLine_);
+    const std::string cause = CauseText(code, text);
     if (!cause.empty()) line += " " + cause;
     t_.Errors.push_back(line + " FTP Error: " + std::to_string(code));
     lineFailed_ = true;
@@ -196,11 +223,13 @@ void TFtpJobRunner::AddError(int code, const std::string& text) {
 }
 
 void TFtpJobRunner::ConnectionLost() {
-    if (loggingOut_ || JobState == jsFinished || lineFailed_) return;
+    if (loggingOut_ || JobState == jsFinished) return;
     // 421 is the reply that closes a session; a connection that just ends is told the same way.
     std::string why = "connection closed by " + c_.ServerAddress();
     if (lastReplyCode_ == 421) why += ": " + lastReply_;
     AddError(421, why);
+    // The lines after it were never sent: each is told so.
+    DropRemaining(421, "the session ended" + (loggedIn_ ? After() : std::string(" at the login")) + ": " + why);
 }
 
 void TFtpJobRunner::NextCommand() {
@@ -334,20 +363,19 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         if (JobState == jsRunning || !t_.Commands.empty()) {
             // Closed before the queue was done (by the server, or never connected): nothing more comes.
             if (!t_.Commands.empty() || !currentLine_.empty()) ConnectionLost();
-            t_.Commands.clear();
-            FtpSaveErrors(t_);
+            DropRemaining(421, "the session ended" + After());
             JobState = jsFinished;
         }
         break;
     case 2:
         Caption = c_.UserName + " logged out";
         ConnectionLost();
-        t_.Commands.clear();
-        FtpSaveErrors(t_);
+        DropRemaining(421, "the session ended" + After());
         JobState = jsFinished;
         break;
     case 3:
         Caption = c_.UserName + " logged on to " + c_.ServerAddress();
+        loggedIn_ = true;
         NextCommand();
         break;
     case 4:
@@ -369,7 +397,7 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
         break;
     case 9:
         AddError(platform::kWsaEtimedout, "Transfer timed out");
-        t_.Commands.clear();
+        DropRemaining(platform::kWsaEtimedout, "the session ended" + After() + ": Transfer timed out");
         Message("Transfer timed out");
         JobState = jsFinished;
         Logout();
@@ -382,7 +410,8 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
 void TFtpJobRunner::Error(int code, const std::string& text) {
     AddError(code, text);
     if (c_.State() <= fsLoggingIn) {  // a failed login ends the job at once, its cause in "ftp.err"
-        t_.Commands.clear();
+        // The first line carries the cause; every other one is told it was not tried.
+        DropRemaining(code, "no session: " + CauseText(code, text));
         JobState = jsFinished;
         Logout();
         return;

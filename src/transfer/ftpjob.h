@@ -23,6 +23,8 @@ struct TFtpListEntry {
 bool ParseListingLine(const std::string& line, TFtpListEntry& entry);
 // A listed name may become a local file name.
 bool SafeLocalName(const std::string& name);
+// A job line without its trailing blanks and line end.
+std::string Trimmed(std::string line);
 
 class TFtpJobRunner {
 public:
@@ -62,6 +64,12 @@ private:
     void AddError(int code, const std::string& text);
     // The connection ended without the job asking for it.
     void ConnectionLost();
+    // Drops the lines not done yet, each with its line in "ftp.err": "not tried: " + why.
+    void DropRemaining(int code, const std::string& why);
+    // " after" and the line at hand in quotes; empty before the first line.
+    std::string After() const;
+    // The cause of an error as one line; a bare socket code as its text.
+    static std::string CauseText(int code, const std::string& text);
     void Logout();
 
     TFtpSessionTable& t_;
@@ -74,6 +82,7 @@ private:
     size_t replyBytes_ = 0;
     bool loggingOut_ = false;  // the job ends the session itself
     bool lineFailed_ = false;  // the command at hand has its line in "ftp.err"
+    bool loggedIn_ = false;
     int lastReplyCode_ = 0;
     std::string lastReply_;
 };

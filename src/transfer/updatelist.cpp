@@ -1,11 +1,13 @@
 #include "transfer/updatelist.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardItemModel>
 #include <QThread>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -244,12 +246,67 @@ void WaitForArchiveComplete(const std::string& fileName) {
     }
 }
 
+std::string JoinMapDefinitions(const std::string& installed, const std::string& package, int* kept) {
+    // One map per line, its name the first word (compared without regard to case).
+    auto name = [](const std::string& line) {
+        const size_t from = line.find_first_not_of(" \t\r");
+        if (from == std::string::npos) return std::string();
+        return Lower(line.substr(from, line.find_first_of(" \t\r", from) - from));
+    };
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t nl = text.find('\n', from);
+            if (nl == std::string::npos) nl = text.size();
+            std::string line = text.substr(from, nl - from);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.push_back(line);
+            from = nl + 1;
+        }
+        return out;
+    };
+    std::set<std::string> defined;
+    for (const std::string& line : lines(package))
+        if (!name(line).empty()) defined.insert(name(line));
+    const std::string eol = package.find("\r\n") != std::string::npos || package.find('\n') == std::string::npos
+                                ? std::string("\r\n")
+                                : std::string("\n");
+    std::string out = package;
+    if (!out.empty() && out.back() != '\n') out += eol;
+    int n = 0;
+    for (const std::string& line : lines(installed)) {
+        const std::string key = name(line);
+        if (key.empty() || !defined.insert(key).second) continue;
+        out += line + eol;
+        ++n;
+    }
+    if (kept) *kept = n;
+    return out;
+}
+
 bool MoveFolderFiles(const std::string& source, const std::string& target) {
     const QDir dir(QString::fromStdString(NativePath(source)));
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     bool ok = true;
     for (const QString& file : files) {
         const std::string from = dir.filePath(file).toStdString();
+        const std::string to = WithSeparator(target) + file.toStdString();
+        if (file.endsWith(".cfg", Qt::CaseInsensitive) && QFileInfo(QString::fromStdString(NativePath(to))).isFile()) {
+            // A map-definition file: the maps the user added to it stay.
+            std::string installed, package, why;
+            int kept = 0;
+            if (!platform::ReadWholeFile(NativePath(to), installed) || !platform::ReadWholeFile(from, package) ||
+                !platform::SaveFileAtomically(NativePath(to), JoinMapDefinitions(installed, package, &kept), &why)) {
+                AppendLogLine("", "update: " + to + " not written" + (why.empty() ? "" : " (" + why + ")"), 1);
+                ok = false;
+                continue;
+            }
+            if (kept > 0)
+                AppendLogLine("", "update: " + to + " keeps " + std::to_string(kept) + " maps of its own", 1);
+            QFile::remove(QString::fromStdString(from));
+            continue;
+        }
         if (!MoveFileSafe(from, WithSeparator(target))) ok = false;
     }
     return ok;

@@ -772,6 +772,9 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     run.Sounding = &t;
     const int trigger = HourlyPass(t, h, run, tb);
     WriteTableLines(w, t, tb, report);
+    // The outlook and the chart note the sounding's own clouds, whether or not
+    // a cloud analysis ran before.
+    if (mode != 3) CloudLayersText(t, 3);
     if (code == 132 && t.CloudTexts[0].ConvectionTemp <= 90 && run.Entries.size() < kMaxThermalEntries)
         ThermalPart(w, t, mode, trigger, run, tb, startBlank, report);
     if (report) ClosingTexts(w, t, h, trigger, insolationWhy);

@@ -294,7 +294,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             const std::string b = tc == 99 ? "" : WholeText(tc, 2);
             const int tcol = Bgr(tmax > tc && tmax != 99 ? Slot(15) : Slot(11));
             DrawStationValues(c, x, y, t.ConvectionRemark, a, b, "", Bgr(Slot(15)), p2, Bgr(Slot(12)), tcol, bg);
-            return true;
+            return tmax != 99 || tc != 99;  // "NIL" alone is no forecast
         }
         case 133: {
             CloudLayersText(t, 3);
@@ -324,8 +324,11 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         case 140:
             if (code == 139) DrawTempPreview(m, c, x, t, y);
             else DrawTempPreviewFramed(m, c, x, t, y);
-            return true;
+            // a diagram without levels is not drawn; a hodograph without a wind is an empty frame
+            return t.LevelCount >= 1 && (code == 139 || t.WindCount >= 1);
         case 141: {
+            // without two winds the shear is unknown, not "-"
+            if (t.WindCount < 2) return false;
             double shear = 0;
             int fl = 0;
             MaxWindShear(t, shear, fl);
@@ -378,7 +381,11 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         }
         case 251:
         case 252: {
-            CloudLayersText(t, 1);
+            // The cloud from the ground up: a sounding that starts aloft may hide
+            // its lowest layer below its first level. Silent: the texts stand on
+            // the map, and every redraw would write the reports again.
+            if (t.LevelCount < 1 || !SoundingHasGround(t)) return false;
+            CloudLayersText(t, 3);
             std::string t1, t2;
             CloudLayerTexts(t, code, feet, t1, t2);
             const int h = c.TextHeight("1");

@@ -176,6 +176,7 @@ constexpr int kTempContradicts = 8151;
 constexpr int kLevelContradicts = 8152;
 constexpr int kMoreWords = 8153;
 constexpr int kPressureNotPlain = 8154;
+constexpr int kTempSpike = 8450;
 
 // Reasons that still store the level (its dew point noted).
 bool LevelKept(int reason) {
@@ -528,10 +529,37 @@ bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<Leve
     return !dropped.empty();
 }
 
+// Potential temperature of a stored level, K, from its pressure as written.
+double LevelTheta(const TTemp& t, const std::vector<LevelSource>& src, std::size_t i) {
+    return (t.Temp[i] / 10.0 + 273.15) * std::pow(1000.0 / src[i].pressure, 0.286);
+}
+
+// A temperature that alone makes an inversion on one side and an absolutely
+// unstable layer on the other contradicts the levels next to it, whatever the
+// thickness (in a thin layer a wrong temperature moves it by less than the
+// pressures' rounding). Real soundings are never unstable by more than a
+// fraction of kSpikeThetaK; the level is dropped and logged; true when any was.
+bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+    bool dropped = false;
+    for (std::size_t i = 1; i + 1 < src.size();) {
+        const double below = LevelTheta(t, src, i) - LevelTheta(t, src, i - 1);
+        const double above = LevelTheta(t, src, i + 1) - LevelTheta(t, src, i);
+        if (!((below > kSpikeThetaK && above < -kSpikeThetaK) || (below < -kSpikeThetaK && above > kSpikeThetaK))) {
+            ++i;
+            continue;
+        }
+        LogReaderLine(path, t, src[i].position, kTempSpike, src[i].tempWord);
+        EraseTempLevel(t, src, i);
+        dropped = true;
+    }
+    return dropped;
+}
+
 // The temperature levels once their section is read: levels out of pressure
 // order are sorted; a level repeating the pressure written for the one before
 // it is dropped (and logged when its values differ); levels below the ground
-// and levels that contradict the levels next to them are dropped and logged;
+// and levels whose height or temperature contradicts the levels next to them
+// are dropped and logged;
 // the heights the reader integrated are integrated
 // again over what is left. The ground is the lowest level whose height, as
 // written, is the station's; below it lies every level of higher pressure and
@@ -569,6 +597,7 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         changed = true;
     }
     if (DropContradictingLevels(path, t, src)) changed = true;
+    if (DropTemperatureSpikes(path, t, src)) changed = true;
     if (!changed) return;
     for (int i = 1; i <= t.LevelCount; ++i) {
         if (!src[static_cast<std::size_t>(i - 1)].integrated) continue;
@@ -578,14 +607,28 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
     }
 }
 
-// The wind levels at the end of the entry: sorted by pressure; with the
-// ground known, those more than kGroundWindToleranceHpa below it are dropped and logged.
+// The wind levels at the end of the entry: sorted by pressure; a level
+// repeating the pressure of the one before it is dropped (and logged when its
+// wind differs); with the ground known, those more than
+// kGroundWindToleranceHpa below it are dropped and logged.
 void SettleWindLevels(const std::string& path, TTemp& t, std::vector<std::int64_t>& positions,
                       std::int64_t sectionAt) {
     if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
         for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
         Reorder(positions, order);
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
+    }
+    // As with the temperature levels, a repeated pressure keeps its first wind.
+    for (std::size_t i = 1; i < t.WindPressure.size();) {
+        if (t.WindPressure[i] != t.WindPressure[i - 1]) {
+            ++i;
+            continue;
+        }
+        if (t.WindDir[i] != t.WindDir[i - 1] || t.WindSpeed[i] != t.WindSpeed[i - 1])
+            LogReaderLine(path, t, positions[i], kRepeatedPressure, std::to_string(t.WindPressure[i]));
+        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, i);
+        EraseAt(positions, i);
+        t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
     }
     if (!SoundingHasGround(t)) return;
     const double ground = GetLevelPressure(t, 1);

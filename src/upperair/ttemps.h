@@ -172,6 +172,12 @@ inline constexpr double kMaxWindSpeed = 300.0;
 // fit stay; the others are dropped and logged.
 inline constexpr double kThicknessSlackM = 10.0;
 inline constexpr double kThicknessSlackShare = 0.03;
+// A level whose temperature alone gives a rise of more than this much
+// potential temperature on one side and a fall of more than this much (an
+// absolutely unstable layer) on the other is dropped and logged: a temperature
+// off by some 5 to 10 K. Real soundings lose at most half a kelvin of potential
+// temperature across a layer.
+inline constexpr double kSpikeThetaK = 5.0;
 
 // An open TEMP file: a header that ends an entry stays for the next search.
 struct TTempFile {

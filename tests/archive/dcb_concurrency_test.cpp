@@ -1,11 +1,14 @@
 // A reader and an appending process on one file at once: every appended
 // record is read intact and none is lost.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
+#include <utility>
 #include <string>
 #include <thread>
 
@@ -13,6 +16,7 @@
 #include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
 #include "platform/prompter.h"
+#include "support/test_support.h"
 
 namespace nv {
 namespace {
@@ -110,6 +114,46 @@ TEST_P(DcbConcurrency, ReaderSeesEveryAppendedRecordIntact) {
 
 // lock files on (age limit 30 s) and off
 INSTANTIATE_TEST_SUITE_P(LockAges, DcbConcurrency, ::testing::Values(30, 0));
+
+// The whole-file lock is not waited for where this thread holds it itself
+// through another descriptor (that wait could only end with its bound); held
+// by another thread, it is waited for up to the bound, and had once let go.
+TEST(DcbWholeFileLock, NoWaitOnTheThreadsOwnLockAndABoundOnEveryOther) {
+    QTemporaryDir dir;
+    const std::string f = dir.path().toStdString() + "/x.dcb";
+    ASSERT_TRUE(test::WriteFileBytes(f, "DCB\x01\x00"));
+    SetDcbLockWaitBound(std::chrono::milliseconds(100));
+    const auto fromAnotherThread = [&] {
+        int result = 0, error = 0;
+        std::thread([&] {
+            const int fd = DcbOpenLocked(f);
+            result = fd >= 0 ? 1 : -1;
+            error = errno;
+            DcbCloseLocked(fd);
+        }).join();
+        return std::make_pair(result, error);
+    };
+    const int held = DcbOpenLocked(f);
+    ASSERT_GE(held, 0);
+    errno = 0;
+    EXPECT_EQ(DcbOpenLocked(f), -1);
+    EXPECT_EQ(errno, EDEADLK);
+    EXPECT_EQ(fromAnotherThread(), std::make_pair(-1, ETIMEDOUT));
+    DcbCloseLocked(held);
+    EXPECT_EQ(fromAnotherThread().first, 1);
+    const int again = DcbOpenLocked(f);  // nothing of the closed descriptor is remembered
+    EXPECT_GE(again, 0);
+    // closed without DcbCloseLocked, its number then given to a reader of the file
+    const int reader = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::dup2(reader, again), again);
+    const int third = DcbOpenLocked(f);
+    EXPECT_GE(third, 0);
+    DcbCloseLocked(third);
+    ::close(again);
+    ::close(reader);
+    SetDcbLockWaitBound(std::chrono::milliseconds(0));
+}
 
 }  // namespace
 }  // namespace nv

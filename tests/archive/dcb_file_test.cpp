@@ -1,5 +1,7 @@
 // The DCB file format: number encodings, header, counting, bad input, locks.
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -330,13 +332,23 @@ TEST_F(DcbFileTest, LockFilesAreHonouredAndOnlyTheOwnerRemovesThem) {
     TOBSbuffer h;
     ASSERT_TRUE(DcbOpenRead(h, path));
     EXPECT_TRUE(test::ReadFileBytes(lock).find("sample.dcb locked") != std::string::npos);
-    TOBSbuffer other;
+    // Another thread (as another program) finds the file locked by the first handle.
     prompter.answers = {platform::Answer::No, platform::Answer::No};
-    EXPECT_FALSE(DcbOpenRead(other, path));  // locked by the first handle
-    EXPECT_FALSE(DcbOpenWrite(other, path, true));
+    std::thread([&] {
+        TOBSbuffer other;
+        EXPECT_FALSE(DcbOpenRead(other, path));
+        EXPECT_FALSE(DcbOpenWrite(other, path, true));
+        DcbClose(other);
+    }).join();
     EXPECT_EQ(prompter.questions.size(), 2u);
-    DcbClose(other);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lock)));  // not the other's to remove
+    // A second handle of the same thread does not wait for its own lock, and
+    // the lock stays until the first lets go.
+    TOBSbuffer second;
+    EXPECT_TRUE(DcbOpenRead(second, path));
+    EXPECT_EQ(prompter.questions.size(), 2u);
+    DcbClose(second);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lock)));
     DcbClose(h);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lock)));
 

@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -44,6 +47,28 @@ constexpr int kRs = kDcbRecordSize1;
 int SoakRecords() {
     const char* n = std::getenv("NUBIVANE_SOAK_RECORDS");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 300;
+}
+
+// Runs work; a rewrite that does not end within the bound ends the test
+// program with a message, instead of keeping the run waiting.
+void RewriteWithin(std::chrono::seconds bound, const std::string& what, const std::function<void()>& work) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (ended.wait_for(lock, bound, [&] { return done; })) return;
+        std::fprintf(stderr, "%s: a rewrite did not end within %lld s\n", what.c_str(),
+                     static_cast<long long>(bound.count()));
+        std::_Exit(3);
+    });
+    work();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    watch.join();
 }
 
 class SharedRewriteTest : public test::ArchiveHomeTest {
@@ -178,6 +203,127 @@ TEST_F(SharedRewriteTest, AWriterHoldingTheReplacedFileIsFollowedUntilItLetsGo) 
     }
 }
 
+// A replaced file that a run cannot follow to its end (the file it feeds
+// stays locked, or a writer holds the old one on) does not keep the run: the
+// carry-over returns within its bounds, and what comes later still arrives.
+TEST_F(SharedRewriteTest, WhatARunCannotWaitForIsCarriedOverBesideIt) {
+    const std::string f = Path("x.obs");
+    SetDcbLockWaitBound(std::chrono::milliseconds(50));
+    SetLateTailFollowBound(std::chrono::milliseconds(200));
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "the file stays locked" : "a writer holds the old file on");
+        QFile::remove(QString::fromStdString(log));
+        ASSERT_TRUE(test::WriteQuietFile(f, "a\n"));
+        const FileHandle old(::open(f.c_str(), O_RDONLY | O_CLOEXEC));
+        FileHandle writer(::open(f.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        ASSERT_TRUE(test::WriteFileBytes(Path("x.new"), "A\n"));
+        ASSERT_EQ(::rename(Path("x.new").c_str(), f.c_str()), 0);  // the swap
+        // another program's appender holds the new file locked
+        FileHandle holder(locked ? ::open(f.c_str(), O_RDWR | O_CLOEXEC) : -1);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (locked) {
+            ASSERT_EQ(::fcntl(holder.get(), F_OFD_SETLK, &lock), 0);
+            ASSERT_EQ(::write(writer.get(), "b\n", 2), 2);
+            writer.Close();
+        }
+        RewriteWithin(std::chrono::seconds(60), "carry-over", [&] { CarryOverLateTail(old.get(), 2, f); });
+        EXPECT_EQ(test::ReadFileBytes(f), "A\n");
+        if (locked)
+            holder.Close();
+        else {
+            ASSERT_EQ(::write(writer.get(), "b\n", 2), 2);
+            writer.Close();
+        }
+        // the follower's last word on the file
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (test::ReadFileBytes(log).find("carried over (2 bytes)") == std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(test::ReadFileBytes(f), "A\nb\n");
+        EXPECT_NE(test::ReadFileBytes(log).find("carried over beside the run"), std::string::npos);
+    }
+    SetDcbLockWaitBound(std::chrono::milliseconds(0));
+    SetLateTailFollowBound(std::chrono::milliseconds(0));
+}
+
+// A writer opens the file while the new contents take its name, so that the
+// swap is undone, and a second one reaches the new contents in that instant.
+// With lock files on, every rewrite that meets them (alone or within a batch)
+// ends, and what both wrote is in the file once: the second line is carried
+// over from the new file before the rewrite returns.
+TEST_F(SharedRewriteTest, AWriterInTheNewFileOfAnUndoneSwapLosesNothing) {
+    const std::string dcb = test::ReadFileBytes(test::DataPath("dcbmaint/norepeat.dcb"));
+    const std::string record = dcb.substr(kDcbHeaderSize, kRs);
+    const auto dcbRecord = [&](const char* id) { return std::string(record).replace(5, 7, id); };
+    const auto sounding = [](int id) {
+        return "Temp " + std::to_string(id) + " 04.05.21 12 UTC X\r\n0000\r\n  10.00    6.58 150 202105041200  "
+               "124.50\r\nELEV 492ft CLOUDS NIL\r\n 0345 1900 99.0 //// ////\r\n1111\r\n1000 100.0 15.0 "
+               "10.0\r\n9999\r\n";
+    };
+    struct Kind {
+        const char* name;
+        const char* file;
+        std::string start, first, second;  // the contents, and the lines of the two writers
+        std::function<void(const std::string&)> rewrite;
+    };
+    const Kind kinds[] = {
+        {"raw messages", "2026010112.obs", "b\r\na\r\n", "c\r\n", "d\r\n",
+         [this](const std::string&) { ObsArchiveSort(Path("2026010112.dcb")); }},
+        {"TEMP merge", "1993050400.tlp", sounding(10001) + sounding(10001), sounding(10002), sounding(10003),
+         [](const std::string& f) {
+             TSoundingList list;
+             TempFileRemoveDuplicates(f, list);
+         }},
+        {"DCB duplicates", "2026010112.dcb", dcb, dcbRecord("QA0001 "), dcbRecord("QB0001 "),
+         [](const std::string& f) { DcbRemoveDuplicates(f); }},
+        {"DCB sort", "2026010112.dcb", dcb, dcbRecord("QA0001 "), dcbRecord("QB0001 "),
+         [](const std::string& f) { DcbSortFile(f); }},
+    };
+    Settings().killdubs = false;
+    FileLockAge = 60;
+    for (const Kind& k : kinds) {
+        for (const bool inBatch : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (inBatch ? ", within a batch" : ", alone"));
+            QDir(dir.path()).removeRecursively();
+            QDir().mkpath(dir.path());
+            const std::string f = Path(k.file);
+            ASSERT_TRUE(test::WriteQuietFile(f, k.start));
+            std::vector<std::thread> writers;
+            const auto write = [](const std::string& path, const std::string& line) {
+                return std::thread([path, line] { AppendOutside(path, line); });
+            };
+            SetRewriteSwapHook([&] {
+                if (!writers.empty()) return;
+                // the old file under its second name, then the new one under the file's name:
+                // each open waits for the rewrite to let go
+                writers.push_back(write(f + ".old", k.first));
+                EXPECT_TRUE(test::WaitForLeaseBreak(f + ".old"));
+                writers.push_back(write(f, k.second));
+                EXPECT_TRUE(test::WaitForLeaseBreak(f));
+            });
+            std::string after;
+            RewriteWithin(std::chrono::seconds(60), k.name, [&] {
+                std::unique_ptr<LateTailBatch> batch(inBatch ? new LateTailBatch : nullptr);
+                k.rewrite(f);
+                batch.reset();
+                after = test::ReadFileBytes(f);
+            });
+            SetRewriteSwapHook({});
+            for (std::thread& w : writers) w.join();
+            ASSERT_EQ(writers.size(), 2u);
+            EXPECT_EQ(after.substr(0, k.start.size()), k.start);
+            const std::string added = after.substr(std::min(after.size(), k.start.size()));
+            EXPECT_TRUE(added == k.first + k.second || added == k.second + k.first) << added.size();
+            const std::string logged = test::ReadFileBytes(log);
+            EXPECT_EQ(logged.find("could not be carried over"), std::string::npos) << logged;
+            EXPECT_EQ(logged.find("stays locked"), std::string::npos) << logged;
+            EXPECT_EQ(Files(), QStringList{QString::fromStdString(k.file)});
+        }
+    }
+}
+
 // Outside writers of each habit add unique records while the real rewrites
 // run again and again, with lock files off and on; afterwards, once the file
 // is quiet, one more run rewrites it. Every record is there once and whole,
@@ -278,7 +424,7 @@ TEST_P(SharedRewriteSoak, OutsideWritersLoseNothing) {
         }
         int running = writers;
         while (running > 0) {
-            k.rewrite(f);
+            RewriteWithin(std::chrono::seconds(60), k.name, [&] { k.rewrite(f); });
             for (pid_t& pid : pids) {
                 bool ok = false;
                 if (pid > 0 && test::AppenderEnded(pid, ok)) {

@@ -260,6 +260,50 @@ TEST_F(SunMoonWindowTest, TrackModeReadsTheLastLineAndWritesTheGif) {
     EXPECT_TRUE(prompter.messages.empty());  // the timer logs, it does not ask
 }
 
+// The picture goes under the name the user gave, letter for letter, from the
+// settings file or the dialog, also beside a file of that name in another
+// case (as earlier versions wrote it); so does its ".bak".
+TEST_F(SunMoonWindowTest, ThePictureKeepsTheNameTheUserGave) {
+    const struct {
+        const char* how;
+        const char* name;      // as the user wrote it, under pics/
+        bool fromDialog;
+    } cases[] = {{"settings file, lower case", "sunmoon.gif", false}, {"dialog, mixed case", "SunMoon.gif", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QDir(QString::fromStdString(Home("pics"))).removeRecursively();
+        ASSERT_TRUE(test::WriteFileBytes(Home("pics/SUNMOON.gif"), "stale"));
+        ASSERT_TRUE(test::WriteFileBytes(Home("pos.dat"), "06.12.2026 12:30;54.5;8.3\n"));
+        const std::string named = std::string("pics/") + c.name;
+        const std::string base = named.substr(0, named.size() - 4);
+        TSunMoonForm f;
+        if (c.fromDialog) {
+            OnNextWindow<TEditDlg>([](TEditDlg& d) {
+                d.SpinEdit->setValue(5);
+                d.accept();
+            });
+            prompter.files = {Home("pos.dat"), Home(named)};
+            f.PositionLabelClick();
+        } else {
+            ASSERT_TRUE(test::WriteFileBytes(Home("sunmoon.ini"), "[position]\ntrack_file=pos.dat\ngif_file=pics\\" +
+                                                                      std::string(c.name) + "\n[EOI]\n"));
+            f.date = 0;
+            f.ReadINI();
+        }
+        f.TimerTimer();  // the first picture
+        const std::string first = test::ReadFileBytes(Home(named));
+        EXPECT_EQ(first.substr(0, 4), "GIF8");
+        f.TimerTimer();  // the next one keeps the first as ".bak"
+        EXPECT_EQ(test::ReadFileBytes(Home(base + ".bak")), first);
+        EXPECT_EQ(test::ReadFileBytes(Home("pics/SUNMOON.gif")), "stale");
+        EXPECT_EQ(QDir(QString::fromStdString(Home("pics"))).entryList(QDir::Files).size(), 3);
+        ASSERT_TRUE(f.WriteINI());
+        EXPECT_NE(test::ReadFileBytes(Home("sunmoon.ini")).find("\ngif_file=pics\\" + std::string(c.name) + "\n"),
+                  std::string::npos);
+        EXPECT_TRUE(prompter.messages.empty());
+    }
+}
+
 TEST_F(SunMoonWindowTest, UnwritablePictureFolderIsReported) {
     TSunMoonForm f;
     f.latitude = 54.5;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -427,6 +429,28 @@ TEST_F(Dfiles, LockFilesBasics) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(H("dcb/2004030408.dc~"))));
     UnlockFile(fresh);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(H("dcb/2004030408.dc~"))));
+}
+
+// A lock the calling thread holds (a reader still open while the same thread
+// rewrites the file) is not waited for, nor asked about: taken again at once,
+// it stays until its first taker lets it go. Another thread's is waited for.
+TEST_F(Dfiles, ALockOfTheThreadItselfIsTakenAgainNotWaitedFor) {
+    Touch("dcb/2004030407.dcb");
+    const DateiName data{"dcb\\", "2004030407", ".DCB"};
+    const std::string lock = H("dcb/2004030407.dc~");
+    clock_.Set(QDateTime::currentDateTimeUtc());
+    FileLockAge = 120;
+    ASSERT_EQ(LockFileWait(data, true), 0);
+    EXPECT_EQ(LockFileWait(data, false), 0);
+    EXPECT_TRUE(prompter_.questions.empty());
+    UnlockFile(data);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lock)));
+    int other = -1;
+    prompter_.answers = {platform::Answer::No};
+    std::thread([&] { other = LockFileWait(data, false); }).join();
+    EXPECT_EQ(other, 1);
+    UnlockFile(data);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lock)));
 }
 
 // Runs in a child process started by LockFilesTwoProcesses: increments a counter

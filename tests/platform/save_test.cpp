@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -75,6 +76,36 @@ TEST(CheckedSave, AWriteThatFailsHalfWayKeepsTheOldFile) {
     EXPECT_EQ(whyAppended, std::strerror(EFBIG));
     EXPECT_EQ(ReadBack(path), old);  // no part of the text stays behind
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A sweep takes only the work files of runs that are gone, by their names
+// with the process number; a user's file stays whatever it is called, and so
+// does a live run's.
+TEST(DeadRunSweep, OnlyWorkFilesOfEndedRunsGo) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString() + "/";
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool goes;
+    } cases[] = {
+        {"skewt_72357.bmp.part", false},  // a user's, though earlier versions wrote such names
+        {"map.gif.tmp" + dead + "-0", true},
+        {"tlogp.out.sv" + dead + "_3", true},
+        {"~nubivane" + dead + "-Ab3xYz.tmp", true},
+        {"map.gif.tmp" + alive + "-0", false},
+        {"~nubivane" + alive + "-Ab3xYz.tmp", false},
+        {"~nubivaneAb3xYz.tmp", false},  // no process number: nothing proves it a run's
+        {"notes.tmp", false},
+        {"report.sv", false},
+    };
+    for (const auto& c : cases) ASSERT_TRUE(SaveFileAtomically(d + c.name, "x"));
+    RemoveLeftoversOfDeadRuns(d);
+    for (const auto& c : cases) EXPECT_NE(::access((d + c.name).c_str(), F_OK) == 0, c.goes) << c.name;
 }
 
 }  // namespace

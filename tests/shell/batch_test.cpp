@@ -235,6 +235,38 @@ TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
     }
 }
 
+// A run that keeps the home folder locked (stopped, or on a hung file
+// system) is waited for up to the bound only: the next run counts it as busy.
+TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    const QByteArray path = tmp.path().toLocal8Bit();
+    int locked[2], go[2];  // the child says it holds the lock; the test lets it go
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int dir = open(path.constData(), O_RDONLY | O_DIRECTORY);
+        if (dir < 0 || flock(dir, LOCK_EX) != 0) _exit(1);
+        (void)!write(locked[1], "l", 1);
+        char byte;
+        (void)!read(go[0], &byte, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    EXPECT_TRUE(TerminateAutoexecution(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/nubivane.bsy"));
+    EXPECT_NE(Slurp(tmp.path() + "/log/nubivane_batch.log").find("busy! (another run kept the home folder locked"),
+              std::string::npos);
+    (void)!write(go[1], "g", 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (const int fd : {locked[0], locked[1], go[0], go[1]}) close(fd);
+    EXPECT_FALSE(TerminateAutoexecution(std::chrono::seconds(60)));
+    RemoveBusyFile();
+}
+
 TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
     QTemporaryDir tmp;
     HomeGuard home(tmp.path());

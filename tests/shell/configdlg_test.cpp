@@ -238,6 +238,66 @@ TEST_F(ConfigDlgTest, PathButtonsMakeDatedPatterns) {
     EXPECT_EQ(dlg->TLPFileEdit->text().toStdString(), Program().TLP_file);
 }
 
+// "Delete old data" asks first, naming the period and the number of files,
+// and says afterwards what went.
+TEST_F(ConfigDlgTest, DeleteOldDataAsksFirstAndTellsWhatWent) {
+    dlg->FormShow();
+    auto* days = dlg->findChild<QSpinBox*>("DeleteTimeBox");
+    auto* button = dlg->findChild<QPushButton*>("DeleteOldBtn");
+    ASSERT_TRUE(days && button);
+    days->setValue(365);
+    button->click();  // the sample archive is of this year: nothing to delete, nothing asked
+    EXPECT_TRUE(prompter.questions.empty());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(8259) + " 365 " + GetLangText(8253) + ".");
+
+    // Three surface files of our own and the sample's sounding of 20.01.1993.
+    days->setValue(30);
+
+    const std::vector<std::string> old = {home + "/dcb/1993/02/01/1993020112.dcb", home + "/dcb/1993/02/01/1993020113.dcb",
+                                          home + "/dcb/1993/01/20/1993012006.dcb", home + "/tlp/1993/01/20/1993012000.tlp"};
+    for (const std::string& f : old) ASSERT_TRUE(nv::test::WriteFileBytes(f, "x"));
+    auto remaining = [&] {
+        return std::count_if(old.begin(), old.end(), [](const std::string& f) { return QFile::exists(QString::fromStdString(f)); });
+    };
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        prompter.questions.clear();
+        prompter.messages.clear();
+        prompter.answers = {answer};
+        button->click();
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        const std::string& q = prompter.questions[0];
+        EXPECT_NE(q.find("20.01.1993 - 01.02.1993"), std::string::npos) << q;
+        EXPECT_NE(q.find(GetLangText(8254) + ": 4"), std::string::npos) << q;
+        if (answer == platform::Answer::No) {
+            EXPECT_EQ(remaining(), 4);
+            EXPECT_TRUE(prompter.messages.empty());
+        } else {
+            EXPECT_EQ(remaining(), 0);
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/dcb/1993/02/01")));
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(prompter.messages[0],
+                      GetLangText(8256) + ": 4 " + GetLangText(8257) + " 20.01.1993 - 01.02.1993");
+        }
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/dcb/1993/03/12/1993031212.dcb")));
+}
+
+// OK warns about a server folder that is not there (and takes it all the same);
+// a folder that is there below its date folders, and an address, are no cause.
+TEST_F(ConfigDlgTest, OkWarnsAboutAServerFolderThatIsNotThere) {
+    dlg->FormShow();
+    dlg->PageControl->setCurrentWidget(dlg->Dateipfade);
+    const std::string nowhere = home + "/nowhere/";
+    dlg->DCBServerEdit->setText(QString::fromStdString(nowhere));
+    dlg->TLPServerEdit->setText(QString::fromStdString(home + "/tlp/YYYY/MM/DD/"));
+    dlg->FCSServerEdit->setText("https://swirlcast.nubivane.example/_mos/");
+    EXPECT_TRUE(dlg->OKBtnClick());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(8261) + "\n" + nowhere);
+    EXPECT_EQ(Settings().DCB_server, nowhere);
+}
+
 TEST_F(ConfigDlgTest, BitmapPageWithoutMapAndSwirlcastButton) {
     dlg->FormShow();
     const int index = MapList().index;

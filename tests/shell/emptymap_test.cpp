@@ -149,6 +149,8 @@ protected:
 TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
     const QString garbage = home + "/dcb/1993/03/12/1993031213.dcb";
     ASSERT_TRUE(test::WriteFileBytes(garbage.toStdString(), std::string(3000, 'x')));
+    const QString folder = home + "/tlp/1993/03/16/1993031600.tlp";
+    ASSERT_TRUE(QDir().mkpath(folder));
     struct Case {
         const char* what;
         QStringList args;
@@ -157,6 +159,8 @@ TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
         {"an upper-air level no sounding reaches", {"-K", "222", "-T", "199303140000"},
          "no sounding has a value of code 222 for 14.03.93 00:00"},
         {"an upper-air term without a file", {"-K", "225", "-T", "199303150000"}, "no TEMP file for 15.03.93 00:00"},
+        {"an upper-air term whose file is a folder", {"-K", "225", "-T", "199303160000"},
+         "no sounding for 16.03.93 00:00 in " + folder.toStdString() + " (a folder, not a file)"},
         {"a climate code without values", {"-K", "10008", "-T", "199303121200"},
          "no climate station has a value of code 10008"},
         {"a term file of no reports", {"-K", "4011", "-T", "199303121300"},

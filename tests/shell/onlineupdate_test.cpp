@@ -173,6 +173,21 @@ TEST_F(OnlineUpdateTest, BrokenDownloadsAndArchivesSayWhy) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("map"))));
 }
 
+// The update server went down after the check: each package says why, in
+// words (no socket code), the later ones as well as the first.
+TEST_F(OnlineUpdateTest, AServerDownAtTheDownloadSaysConnectionRefused) {
+    Program().update_server = "127.0.0.1:" + std::to_string(FreePort());
+    WriteFileBytes(Native("update.lst"), "20240310 Maps maps.zip map\r\n20240310 Icons icons.zip icn\r\n");
+    onlineupdate::InitUpdateServer();
+    QStandardItemModel list;
+    RefreshUpdateList(VersionCheck, list);
+    for (int i = 0; i < list.rowCount(); ++i) list.item(i)->setCheckState(Qt::Checked);
+    std::vector<std::string> problems;
+    EXPECT_EQ(onlineupdate::DownloadUpdates(VersionCheck, list, &problems), (std::vector<std::string>{"Maps", "Icons"}));
+    const std::string refused = "not loaded: " + Program().update_server + ": connection refused";
+    EXPECT_EQ(problems, (std::vector<std::string>{"Maps: " + refused, "Icons: " + refused}));
+}
+
 TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
     struct Case {
         const char* name;

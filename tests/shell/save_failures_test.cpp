@@ -371,7 +371,8 @@ TEST_F(BatchCannotWrite, AnUnreadableTermFileIsNamedWithItsReason) {
 }
 
 // Files a killed run left half written beside its outputs go at the next
-// run; a live process's stay.
+// run; a live process's stay, and so does a user's file of a name that a run
+// cannot prove its own.
 TEST_F(BatchCannotWrite, LeftoversOfKilledRunsGoAtTheNextRun) {
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
@@ -382,9 +383,10 @@ TEST_F(BatchCannotWrite, LeftoversOfKilledRunsGoAtTheNextRun) {
         SCOPED_TRACE(args.join(' ').toStdString());
         // beside the outputs, the busy file and the station catalogue's cache
         const std::vector<std::string> leftovers = {
-            "out/1993031212_full.gif.tmp" + dead + "-0", "out/skewt_72357.bmp.part", "out/tlogp.out.sv" + dead + "_3",
+            "out/1993031212_full.gif.tmp" + dead + "-0", "out/tlogp.out.sv" + dead + "_3",
             "nubivane.bsy.sv" + dead + "_0", "wmo/stations.wmo.cache.sv" + dead + "_2"};
-        const std::vector<std::string> live = {"out/x.gif.tmp" + alive + "-0", "nubivane.bsy.sv" + alive + "_0"};
+        const std::vector<std::string> live = {"out/x.gif.tmp" + alive + "-0", "nubivane.bsy.sv" + alive + "_0",
+                                               "out/skewt_72357.bmp.part"};
         for (const std::string& name : leftovers) ASSERT_TRUE(test::WriteFileBytes(home + "/" + name, "half"));
         for (const std::string& name : live) ASSERT_TRUE(test::WriteFileBytes(home + "/" + name, "busy"));
         EXPECT_EQ(Run(home, args), kBatchDone);

@@ -2,12 +2,14 @@
 // terms from a directory server and from a Swirlcast-like service, and loading
 // a term first fetches its file (from the forecast source for a future term).
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -111,13 +113,21 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     const int port =
         peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
     ASSERT_GT(port, 0);
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The home's own file of that hour, as a decoder wrote it: it keeps every
+    // record and gains those of the server.
+    const std::string own = bytes(DemoDcb("10")), served = bytes(DemoDcb("11"));
     TMetViewForm w;
     ShowWithDownloadService(w, port);
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
-    std::ifstream a(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"), std::ios::binary), b(DemoDcb("11"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    const std::string after = bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
+    EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
+    EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
     w.close();
 }
 
@@ -266,3 +276,101 @@ TEST_F(SilentServiceTest, ATermStepDuringADownloadEndsIt) {
 }
 
 }  // namespace
+
+// A server fetch asked for by hand that fails says so in the status line, in
+// one line: a server folder that is not there, a download service that refuses.
+TEST_F(ServerWindowTest, AFailedFetchByHandSaysSoInTheWindow) {
+    struct Case {
+        const char* what;
+        std::string server;
+        std::string said;  // in the status line after the window's own words
+    };
+    const std::string missing = (tmp.path() + "/nowhere/").toStdString();
+    const int port = FreePort();
+    const Case cases[] = {
+        {"missing folder", missing, missing + ": " + GetLangText(8262)},
+        {"refused", "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/",
+         "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/index.txt: "},
+    };
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Program().auto_update = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().DCB_server = c.server;
+        w.statusBar()->clearMessage();
+        w.Terms().GetTERMIN(TMetViewForm::Sender::Server24hMN);
+        const std::string line = w.statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(line.rfind(GetLangText(8260) + " " + c.said, 0), 0u) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    w.close();
+}
+
+// The window's automatic update against hostile download services, pass after
+// pass: once the first pass has set up what lives for the whole run, nothing
+// is kept per pass (objects of the window and the application, descriptors,
+// threads). NV_UPDATE_PASSES=n runs n rounds, a silent server among them, and
+// prints the process's resident memory after each, for measuring by hand.
+TEST_F(ServerWindowTest, AutomaticUpdatePassesKeepNothing) {
+    const char* passesEnv = std::getenv("NV_UPDATE_PASSES");
+    const int rounds = passesEnv ? std::atoi(passesEnv) : 2;
+    const auto saved = serversync::SwirlcastLimits();
+    serversync::SwirlcastLimits().idleMs = 300;
+    serversync::SwirlcastLimits().passMs = 100;
+    serversync::SwirlcastLimits().downloadBytes = 1 << 20;
+    serversync::SwirlcastLimits().indexBytes = 1 << 16;
+    Peer silent, endless, eof;
+    const int silentPort = silent.StartScript("http_peer.py", {"--silent"});
+    const int endlessPort = endless.StartScript("http_peer.py", {"--endless", "length"});
+    const int eofPort = eof.StartScript("http_peer.py", {"--endless", "eof"});
+    ASSERT_TRUE(silentPort > 0 && endlessPort > 0 && eofPort > 0);
+    std::vector<int> ports = {endlessPort, eofPort, FreePort()};
+    if (passesEnv) ports.push_back(silentPort);  // seconds a pass: only when measuring
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Program().auto_update = 1;
+    w.UpdateON();
+    auto round = [&] {
+        for (const int port : ports) {
+            Settings().DCB_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/";
+            Program().TLP_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_tlp/";
+            clock.AdvanceSeconds(61);
+            w.Terms().TimerTimer();
+            // What a pass leaves for later deletion goes now, as in the running window.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    struct Census {
+        qsizetype children = 0, appObjects = 0, widgets = 0, fds = 0, threads = 0;
+    };
+    auto entries = [](const char* dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+    auto census = [&] {
+        return Census{w.findChildren<QObject*>().size(), qApp->findChildren<QObject*>().size(),
+                      QApplication::allWidgets().size(), entries("/proc/self/fd"), entries("/proc/self/task")};
+    };
+    auto rss = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return line.substr(6);
+        return std::string();
+    };
+    round();
+    const Census before = census();
+    for (int n = 0; n < rounds; ++n) {
+        round();
+        if (passesEnv) std::printf("round %d RSS%s children %lld\n", n + 1, rss().c_str(),
+                                   static_cast<long long>(census().children));
+    }
+    const Census after = census();
+    EXPECT_LE(after.children, before.children);
+    EXPECT_LE(after.appObjects, before.appObjects);
+    EXPECT_LE(after.widgets, before.widgets);
+    EXPECT_LE(after.fds, before.fds);
+    EXPECT_LE(after.threads, before.threads);
+    serversync::SwirlcastLimits() = saved;
+    w.close();
+}

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -194,6 +195,55 @@ TEST_F(SwirlcastTest, HttpsOnlyWithATrustedCertificate) {
     ASSERT_TRUE(platform::TrustCertificateFile(cert.toStdString()));
     Fetch(Url(port, "_dcb", "https"), "DCB\\YYYYMMDDHH.DCB", 0);
     EXPECT_EQ(Local("2024031512.DCB"), body);
+}
+
+// A decoder beside us wrote the local file: the server's copy never replaces
+// it; a report the local file lacks is appended, every local one stays.
+TEST_F(SwirlcastTest, AFetchBesideALocalFileKeepsEveryLocalReport) {
+    const std::string header = std::string("DCB\x01", 4) + '\x80';  // flagged free of duplicates
+    auto records = [](const std::string& ids) {
+        std::string out;
+        for (char id : ids) out += std::string(kDcbRecordSize1, id);
+        return out;
+    };
+    auto temp = [](const std::string& ids) {
+        std::string out;
+        for (char id : ids) out += std::string("Temp 1000") + id + " 15.03.24 12 UTC X\r\n1111\r\n500 5420.0 -28.3 -39.3\r\n9999\r\n";
+        return out;
+    };
+    std::string clearedHeader = header;
+    clearedHeader[4] = '\0';
+    struct Case {
+        const char* what;
+        const char* kind;
+        std::string local, server, after;
+    };
+    const Case cases[] = {
+        // The reported case: the server's file with another term's reports appended here.
+        {"larger local file", "_dcb", header + records("ABCDXY"), header + records("ABCD"), header + records("ABCDXY")},
+        {"each has its own", "_dcb", header + records("ABX"), header + records("ABCD"), clearedHeader + records("ABXCD")},
+        {"soundings", "_tlp", temp("12") + "\r\n", temp("13"), temp("12") + "\r\n" + temp("3")},
+    };
+    const int port = StartServer();
+    ASSERT_GT(port, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool dcb = std::string(c.kind) == "_dcb";
+        const std::string dir = serverRoot_ + "swirlcast/" + c.kind + "/";
+        const std::string name = dcb ? "2024031512.DCB" : "2024031512.TLP";
+        QDir().mkpath(QString::fromStdString(dir));
+        Serve(dir, name, c.server);
+        Index(dir, IndexLine(dir, name));
+        const std::string local = NativePath(std::string(dcb ? "DCB\\" : "TLP\\") + name);
+        std::filesystem::remove(NativePath("log\\DCB_LocalIndex.txt"));
+        std::filesystem::remove(NativePath("log\\TLP_LocalIndex.txt"));
+        WriteFileBytes(local, c.local);
+        EXPECT_TRUE(Fetch(Url(port, c.kind), dcb ? "DCB\\YYYYMMDDHH.DCB" : "TLP\\YYYYMMDDHH.TLP", 0));
+        EXPECT_NE(ServerLog().find(name + ".gz"), std::string::npos) << "the copy was fetched";
+        EXPECT_EQ(ReadFileBytes(local), c.after);
+        EXPECT_TRUE(NoTemporaries());
+        EXPECT_EQ(QDir(QString::fromStdString(std::filesystem::path(local).parent_path().string())).entryList(QDir::Files).size(), 1);
+    }
 }
 
 TEST_F(SwirlcastTest, IndexValuesAndStableSizes) {

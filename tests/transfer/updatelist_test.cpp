@@ -269,5 +269,24 @@ TEST_F(InstallTest, TemporaryFolderIsEmptiedBeforeAPackage) {
     EXPECT_DOUBLE_EQ(vc_.packages[0].installed, Day(2024, 3, 1));
 }
 
+// A "Maps" package brings its map list: the map the forecaster added to the
+// installed one stays, the package's definitions win for the maps it names.
+TEST_F(InstallTest, AMapsPackageKeepsTheUsersOwnMaps) {
+    WriteHome("map/map.cfg", "World world  -180.000  180.000  90.000 -90.000  0    0  800  400\r\n"
+                             "My_Alps alps     5.000   17.000  49.000  44.000  0   11  800  600\r\n");
+    vc_.count = 0;
+    AddPackage(vc_, "Maps", "maps.zip", 0, Day(2024, 3, 1), "map");
+    MakePackage("maps.zip", {{"MAP.CFG", "world world  -170.000  170.000  80.000 -80.000  0    0  800  400\r\n"
+                                         "Europe europe  -20.000   40.000  70.000  30.000  0   10  800  600\r\n"},
+                             {"europe.gif", "GIF89a"}});
+    EXPECT_TRUE(InstallDownloadedUpdates(vc_).empty());
+    const auto tree = Tree(Home() + "/map");
+    EXPECT_EQ(tree.at("map.cfg"), "world world  -170.000  170.000  80.000 -80.000  0    0  800  400\r\n"
+                                  "Europe europe  -20.000   40.000  70.000  30.000  0   10  800  600\r\n"
+                                  "My_Alps alps     5.000   17.000  49.000  44.000  0   11  800  600\r\n");
+    EXPECT_FALSE(tree.count("MAP.CFG"));
+    EXPECT_EQ(tree.at("europe.gif"), "GIF89a");
+}
+
 }  // namespace
 }  // namespace nv

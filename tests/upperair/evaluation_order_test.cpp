@@ -68,24 +68,37 @@ bool Holds(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 // "-K 16,3" and "-K 3,16" (and "-K 3" alone): the cloud analysis before the
-// maximum temperature changes nothing in it; full sunshine, and the text says so.
-TEST(EvaluationOrder, DiagramBatchGivesOneMaximumWhateverTheOrderOfK) {
+// maximum temperature changes nothing in it; full sunshine, and the text says
+// so. The thermals ("-K 4") note the sounding's clouds in their outlook whether
+// or not the cloud analysis ran before them.
+TEST(EvaluationOrder, DiagramBatchGivesOneAnswerWhateverTheOrderOfK) {
     test::TempDir home;
     ASSERT_TRUE(test::CopyDemoHome(home.path()));
     ASSERT_TRUE(test::WriteFileBytes((home.path() + "/tlp/1993/05/04/1993050412.tlp").toStdString(), MorningSounding()));
-    std::optional<std::vector<std::string>> first;
-    for (const char* k : {"16,3", "3,16", "3"}) {
-        SCOPED_TRACE(k);
-        const QString out = QString("k") + QString(k).replace(',', '_');
-        ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
-                  0);
-        const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
-        const std::vector<std::string> heating = HeatingSection(text, "Convection and daily maximum");
-        ASSERT_FALSE(heating.empty()) << text;
-        EXPECT_TRUE(Holds(heating, "30.2 \xB0" "C")) << text;
-        EXPECT_TRUE(Holds(heating, "100 % GOLD (full sunshine, stratiform clouds not chosen)")) << text;
-        if (!first) first = heating;
-        else EXPECT_EQ(heating, *first);
+    const struct {
+        const char* heading;
+        std::vector<const char*> orders;
+        std::vector<std::string> holds;
+    } cases[] = {
+        {"Convection and daily maximum", {"16,3", "3,16", "3"},
+         {"30.2 \xB0" "C", "100 % GOLD (full sunshine, stratiform clouds not chosen)"}},
+        {"Thermals", {"4", "16,4", "4,16"}, {"Outlook gusty cloudy"}},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::vector<std::string>> first;
+        for (const char* k : c.orders) {
+            SCOPED_TRACE(k);
+            const QString out = QString("k") + QString(k).replace(',', '_');
+            ASSERT_EQ(
+                test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", k, "-O", out}),
+                0);
+            const std::string text = test::ReadFileBytes((home.path() + "/out/" + out + ".out").toStdString());
+            const std::vector<std::string> section = HeatingSection(text, c.heading);
+            ASSERT_FALSE(section.empty()) << text;
+            for (const std::string& part : c.holds) EXPECT_TRUE(Holds(section, part)) << text;
+            if (!first) first = section;
+            else EXPECT_EQ(section, *first);
+        }
     }
 }
 
@@ -118,10 +131,12 @@ protected:
         form.DrawDiagram();
         form.SetUnattended(false);
     }
-    // Evaluation > Maximum temperature (GOLD), the panel as it opens (or with
-    // "use stratiform clouds" ticked), OK: what the output window shows.
-    static std::vector<std::string> Gold(TDiagramForm& form, int& insolationShown, bool stratus = false) {
-        form.findChild<QAction*>("TGoldMN")->trigger();
+    // Evaluation > Maximum temperature (GOLD) (or another item of the panel),
+    // the panel as it opens (or with "use stratiform clouds" ticked), OK: what
+    // the output window shows.
+    static std::vector<std::string> Gold(TDiagramForm& form, int& insolationShown, bool stratus = false,
+                                         const char* item = "TGoldMN") {
+        form.findChild<QAction*>(item)->trigger();
         insolationShown = static_cast<int>(form.findChild<QDoubleSpinBox*>("SunEdit")->value());
         if (stratus) form.findChild<QCheckBox*>("StratusBox")->setChecked(true);
         form.findChild<QPushButton*>("ConvectionOK")->click();
@@ -136,17 +151,20 @@ private:
     TLanguage language_;
 };
 
-// GOLD alone, after "Free convection" (whose parcel from the LFC brings hail)
-// and after the stratiform cloud analysis: the same text, line for line.
+// GOLD alone, after "Free convection" (whose parcel from the LFC brings hail),
+// after the stratiform cloud analysis and after GOLD and Thermals through the
+// panel: the same text, line for line.
 TEST_F(EvaluationOrderWindow, GoldGivesTheSameTextWhateverRanBefore) {
     std::optional<std::vector<std::string>> alone;
-    for (int before : {0, 152, 15}) {
-        SCOPED_TRACE(before);
+    for (const std::vector<int>& before : std::vector<std::vector<int>>{{}, {152}, {15}, {131, 132}}) {
+        SCOPED_TRACE(before.empty() ? 0 : before.back());
         TDiagramForm form;
         Open(form);
-        if (before != 0) {
-            form.Evaluate(before);
-            if (before == 152) {
+        for (int code : before) {
+            int shown = 0;
+            if (code == 131 || code == 132) Gold(form, shown, false, code == 131 ? "TGoldMN" : "ThermikMN");
+            else form.Evaluate(code);
+            if (code == 152) {
                 ASSERT_TRUE(Holds(DisplayForm().MemoLines(), GetLangText(1651)));  // hail
             }
         }
@@ -158,6 +176,23 @@ TEST_F(EvaluationOrderWindow, GoldGivesTheSameTextWhateverRanBefore) {
         EXPECT_FALSE(Holds(gold, GetLangText(1651)));  // the CCL parcel brings no hail
         if (!alone) alone = gold;
         else EXPECT_EQ(gold, *alone);
+    }
+}
+
+// Thermals alone and after the stratiform cloud analysis or the complete
+// evaluation (both of which report the clouds): one text, which notes the clouds.
+TEST_F(EvaluationOrderWindow, ThermalsGiveTheSameTextWhateverRanBefore) {
+    std::optional<std::vector<std::string>> alone;
+    for (int before : {0, 15, 100}) {
+        SCOPED_TRACE(before);
+        TDiagramForm form;
+        Open(form);
+        if (before != 0) form.Evaluate(before);
+        int insolation = 0;
+        const std::vector<std::string> thermals = Gold(form, insolation, false, "ThermikMN");
+        EXPECT_TRUE(Holds(thermals, GetLangText(1683) + GetLangText(1684) + GetLangText(1685)));
+        if (!alone) alone = thermals;
+        else EXPECT_EQ(thermals, *alone);
     }
 }
 

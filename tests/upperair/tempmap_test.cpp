@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "foundation/dcolor.h"
+#include "foundation/display.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
@@ -253,6 +254,38 @@ TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
         EXPECT_EQ(shown, c.shown) << c.station << " " << c.code;
         EXPECT_EQ(primitives > 0, c.drawn) << c.station << " " << c.code;
     }
+}
+
+// A station whose sounding holds no value of the code is plotted but not
+// counted, so that a map without any value says so (and its batch ends with 1):
+// no diagram without levels, no hodograph without a wind, no shear without two
+// winds, no "NIL" maximum counted, no cloud layers from a sounding that starts aloft.
+TEST_F(TempMapTest, StationsWithoutAValueOfTheCodeAreNotCounted) {
+    const std::string ground = "959 345.0 22.2 19.0\n", aloft = "500 5670.0 -14.9 -18.9\n300 9330.0 -43.5 -47.6\n",
+                      winds = "959 160 18\n500 225 36\n300 245 38\n";
+    const struct {
+        const char* what;
+        std::string levels, winds;
+        std::vector<std::pair<int, bool>> counted;  // code, counted
+    } cases[] = {
+        {"no levels", "", "", {{139, false}, {140, false}, {141, false}, {251, false}, {252, false}}},
+        {"aloft", aloft, winds, {{139, true}, {140, true}, {141, true}, {251, false}, {252, false}}},
+        {"one level at the ground, no wind", ground, "",
+         {{131, false}, {139, true}, {140, false}, {141, false}, {251, true}}},
+        {"from the ground", ground + aloft, winds, {{131, true}, {140, true}, {141, true}, {251, true}, {252, true}}},
+    };
+    DisplayForm().Reset();
+    for (const auto& c : cases) {
+        file_ = Write("Temp 72357 14.03.93 00 UTC NORMAN\n0000\n  35.15  -97.28  345 199303140000\n1111\n" + c.levels +
+                      "2222\n" + c.winds + "9999\n");
+        for (const auto& [code, counted] : c.counted) {
+            ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, ".", file_));
+            ASSERT_EQ(map_.Count(), 1);
+            EXPECT_EQ(map_.ValueCount, counted ? 1 : 0) << c.what << " " << code;
+        }
+    }
+    // the cloud layers stand on the map; no redraw writes their reports
+    EXPECT_TRUE(DisplayForm().MemoLines().empty());
 }
 
 TEST_F(TempMapTest, OverlapKeepsTheFirstAndColoursTheCount) {

@@ -479,10 +479,16 @@ TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
          {{7, 6104, ""}, {25, 8152, "5"}}},
         {"temperature far from its neighbours", {{"336 8534.0 -36.8 -40.6", "336 8534.0 36.8 -40.6"}},
          {{32, 8151, "36.8"}}},
+        // in thin layers the thickness cannot tell; the inversion and the
+        // unstable layer on its two sides can
+        {"temperature 20 K too warm", {{"850 1397.0 17.0 12.5", "850 1397.0 37.0 12.5"}}, {{14, 8450, "37.0"}}},
+        {"temperature 10 K too cold", {{"700 3028.0 7.0 -10.0", "700 3028.0 -3.0 -10.0"}}, {{21, 8450, "-3.0"}}},
         {"two heights wrong by the same", {{"700 3028.0 7.0 -10.0", "700 2028.0 7.0 -10.0"},
                                            {"655 3568.0 2.2 -16.8", "655 2568.0 2.2 -16.8"}},
          {{21, 8150, "2028.0"}, {22, 8150, "2568.0"}}},
         {"a wind line with a word too many", {{"850 195 38", "850 195 38 12"}}, {{44, 8153, "850 195 38 12"}}},
+        {"a wind line copied over the next", {{"814 204 37", "850 195 38"}}, {}},
+        {"a wind with the pressure of the one before", {{"814 204 37", "850 204 37"}}, {{45, 7606, "850"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,7 +536,7 @@ TEST(SoundingReader, EveryRepositorySoundingKeepsItsLevels) {
             if (root.endsWith("/demo")) {
                 EXPECT_TRUE(text.empty()) << text;
             }
-            for (int reason = 8150; reason <= 8154; ++reason)
+            for (int reason : {8150, 8151, 8152, 8153, 8154, 8450})
                 EXPECT_EQ(text.find(GetLangText(reason)), std::string::npos) << text;
         }
     }

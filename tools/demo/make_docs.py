@@ -191,7 +191,22 @@ PAGES = [
         "oder Zeitraum, solange eine solche Karte gezeigt wird. Ein Knopf zeichnet die Karte sofort neu.",
         "For wind, temperature, precipitation, visibility, pressure, gusts, sunshine, extreme temperatures, soil "
         "temperatures and weather symbols a bar of buttons for the unit or period appears above the map while "
-        "such a map is shown. A button redraws the map at once."), False)]),
+        "such a map is shown. A button redraws the map at once."), False),
+      ("paths", ("Archiv und Server", "Archive and servers"),
+       L("Auf der Seite Dateipfade löscht „{0}“ die Archivdateien, die älter sind als die Zahl der Tage daneben (die "
+         "Dateien des gezeigten Termins bleiben). Vorher fragt das Programm und nennt den Zeitraum und die Zahl "
+         "der Dateien; Nein löscht nichts. Danach sagt es, wie viele Dateien welchen Zeitraums gelöscht sind; "
+         "Abbrechen der Einstellungen holt sie nicht zurück. OK warnt vor einem Serverordner, den es nicht gibt. "
+         "Schlägt ein Holen vom Server über das Menü Datei fehl (ein Ordner fehlt, der Server antwortet nicht), "
+         "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt der Download "
+         "nie: die Meldungen der Serverkopie, die ihr fehlen, kommen hinzu, alle eigenen bleiben.",
+         "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it (the files "
+         "of the term shown stay). First the program asks, naming the period and the number of files; No "
+         "deletes nothing. Afterwards it says how many files of which period went; cancelling the settings "
+         "does not bring them back. OK warns about a server folder that does not exist. When a fetch from the "
+         "server through the File menu fails (a folder missing, a server not answering), the status line says "
+         "so in one line. A download never replaces an archive file that is already here: the reports of the "
+         "server's copy that it lacks are added, all of its own stay.", 798), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
        "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "
@@ -209,7 +224,8 @@ PAGES = [
        "Umstellung hinweg etwa „MEZ=UTC+1h, MESZ=UTC+2h (Sommerzeit)“), „UTC“ für Weltzeit. "
        "„{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
-       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild.",
+       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild unter "
+       "dem gewählten Namen, Buchstabe für Buchstabe; das vorige Bild bleibt unter demselben Namen mit „.bak“.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
        "period. It opens from the map's pop-up menu with \"{1}\" (place of the mouse pointer) or \"{2}\" (the "
        "chosen station; for soundings the station and term of the sounding) and from the station search with "
@@ -226,7 +242,8 @@ PAGES = [
        "universal time. "
        "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
-       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture.",
+       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture under the name "
+       "chosen, letter for letter; the one before stays under the same name with \".bak\".",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537, 676, 678, 677, 679), []),
     ("synseek.htm", ("Stationssuche", "Station search"),
      L("Der Knopf „?“ der Werkzeugleiste („{0}“) öffnet das Fenster „{1}“. In das Feld „{2}“ kommt der "
@@ -282,7 +299,8 @@ PAGES = [
        "Hat eine "
        "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
        "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
-       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal.",
+       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
+       "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -295,7 +313,8 @@ PAGES = [
        "When a station has several reports in the term, the "
        "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
        "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
-       "each station once.",
+       "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
+       "gust, no picture) stays empty and leaves the room to its neighbours.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -412,10 +431,12 @@ PAGES = [
       ("wcig", ("Wolkenuntergrenze", "Ceiling"),
        ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
         "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
-        "erlauben 4 Achtel). Eine Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
+        "erlauben 4 Achtel); aufgelockerte Schichten (SCT) ergeben keine, auch mehrere zusammen nicht. Eine "
+        "Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
         "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
-        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths). A "
+        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths); "
+        "scattered layers (SCT) make none, however many there are. A "
         "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
         "layer has a height."), True),
       ("gafor", ("GAFOR", "GAFOR"),
@@ -457,7 +478,10 @@ PAGES = [
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
        "keine Untergrenze) werden nicht eingereiht. Die Liste nennt über den Werten ihre Einheit; Luftdrücke "
-       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt. "
+       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt; andere Werte stehen so da wie auf "
+       "der Karte (Temperaturen in Grad, Höhen in Metern, Sonnenzeiten als hhmm). Eine Kombination ordnet nach "
+       "ihrem eigenen Wert (Böe, Temperatur, Drucktendenz); eine Station ohne ihn wird nicht eingereiht, ebenso "
+       "wenig eine Sonne, die nicht auf- oder untergeht. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -468,7 +492,10 @@ PAGES = [
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. The list names the unit of its "
-       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10. "
+       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10; other values read "
+       "as on the map (temperatures in degrees, heights in metres, the sun's times as hhmm). A combination ranks "
+       "by its own value (gust, temperature, pressure tendency); a station without it is not ranked, nor is a sun "
+       "that does not rise or set. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
        "batch log.",
@@ -619,7 +646,9 @@ PAGES = [
        "besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den "
        "Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die "
        "hypsometrische Schichtdicke, auf 10 m plus 3 % von ihr genau und auf das, was die letzte geschriebene "
-       "Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Die "
+       "Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Übersprungen "
+       "wird auch ein Niveau, dessen Temperatur allein zur einen Seite eine Inversion und zur anderen eine "
+       "labile Schicht ergibt, mit jeweils mehr als 5 K potentieller Temperatur. Die "
        "letzte Zeile einer Datei ohne Zeilenende wird gerade noch geschrieben und nicht gelesen. Das alles "
        "steht mit Datei, Zeile und dem Wort, um das es geht, im Protokoll. Ein Aufstieg beginnt am Boden, "
        "wenn die Höhe seines untersten Niveaus die der Station ist (auf 30 m genau) und sein Druck nicht mehr "
@@ -630,7 +659,7 @@ PAGES = [
        "keine Stationshöhe, gilt die des Stationskatalogs, in der Karte, im Diagrammfenster, im "
        "Diagramm-Batch und im Werkzeug „nubivane_sounding“ gleich. Beginnt er in der Höhe, zeigen die "
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
-       "niederschlagbares Wasser) nichts, die Werte seiner Niveaus bleiben. "
+       "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
@@ -653,7 +682,8 @@ PAGES = [
        "a level whose height or temperature does not fit the levels next to it: between two levels whose "
        "heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus "
        "3 % of it and what the last written digit of the pressures leaves open; the most levels that fit one "
-       "another stay. The last line of a file "
+       "another stay. So is a level whose temperature alone makes an inversion on one side and an unstable "
+       "layer on the other, each of more than 5 K of potential temperature. The last line of a file "
        "without its line end is still being written and is not read. All of it is written to the log with "
        "file, line and the word at fault. A sounding starts at the ground when the height of its lowest "
        "level is the station's (within 30 m) and its pressure lies no more than 100 hPa below the standard "
@@ -663,7 +693,8 @@ PAGES = [
        "are skipped and feed no index. When the position line gives no elevation, the station catalogue's "
        "holds, on the map, in the diagram window, in the diagram batch and in the tool "
        "\"nubivane_sounding\" alike. One that starts aloft shows nothing that comes from the ground (surface "
-       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water), "
+       "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water, "
+       "cloud layers), "
        "while the values of its levels stay. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
@@ -687,9 +718,9 @@ PAGES = [
         "the ground is colder and the snow reaches it."), True),
       ("maxshear", ("Maximale Scherung", "Maximum shear"),
        ("Die größte vertikale Windscherung mit ihrer Flugfläche und der Wind in der Höhe des Maximalwinds; "
-        "starke Scherung erscheint in der Warnfarbe.",
+        "starke Scherung erscheint in der Warnfarbe. Ein Aufstieg mit weniger als zwei Windniveaus zeigt nichts.",
         "The largest vertical wind shear with its flight level, and the wind at the level of maximum wind; "
-        "strong shear appears in the warning colour."), True),
+        "strong shear appears in the warning colour. A sounding with fewer than two wind levels shows nothing."), True),
       ("maxwind", ("Maximaler Wind", "Maximum wind")
        , ("Der Maximalwind des Aufstiegs als Fiedern, auf Wunsch mit der Flugfläche der Tropopause.",
           "The sounding's maximum wind as barbs, optionally with the flight level of the tropopause."), True),

@@ -74,6 +74,19 @@ int MainProgramLanguage() {
     return 0;
 }
 
+// The picture file of a setting or the dialog: folder as the file layer
+// takes it, name and extension letter for letter (the layer upper-cases the
+// name); ".gif" when none is given.
+DateiName PictureFileOf(const std::string& path) {
+    DateiName rec{"", "", ".gif"};
+    SplitAndResolveFileName(path, rec, 1);
+    if (rec.name.empty()) return rec;
+    const std::string ext = ExtractExt(path);
+    rec.ext = ext.empty() ? ".gif" : ext;
+    rec.name = BaseNameAsWritten(ext.empty() ? path + rec.ext : path);
+    return rec;
+}
+
 // Native path of a file the program may create.
 std::string NewPath(const std::string& programPath) {
     return FileExists(programPath) ? NativePath(programPath) : NewNativePath(programPath);
@@ -258,7 +271,9 @@ bool TSunMoonForm::WriteINI() {
         return rec.name.empty() ? std::string() : platform::ToProgramPath(NativePath(rec.Path()));
     };
     f << "track_file=" << programPath(trackFile) << "\n";
-    f << "gif_file=" << programPath(gifFile) << "\n";
+    // the picture's name as the user gave it, also beside a file of that name in another case
+    f << "gif_file=" << (gifFile.name.empty() ? std::string() : platform::ToProgramPath(UserFileNativePath(gifFile.Path())))
+      << "\n";
     f << "\n[date]\n";
     f << "date=" << TruncToInt(date, 0) << "\n";
     f << "days=" << SpinEdit->value() << "\n";
@@ -321,12 +336,14 @@ void TSunMoonForm::Read_Settings(const std::string& key, const std::string& rawV
         if (ParseInt(trimmed, n) && n >= 60000 && n <= 3600000) Timer->setInterval(n);
     } else if (key == "diagram") {
         if (ParseInt(trimmed, n) && (n == 0 || n == 1)) (n == 1 ? AbzisseAzimuth : AbzisseTime)->setChecked(true);
-    } else if (key == "track_file" || key == "gif_file") {
+    } else if (key == "track_file") {
         if (trimmed.empty()) return;
         DateiName rec;
         SplitAndResolveFileName(trimmed, rec, 1);
         if (rec.name.empty()) return;
-        (key == "track_file" ? trackFile : gifFile) = rec;
+        trackFile = rec;
+    } else if (key == "gif_file") {
+        if (const DateiName rec = PictureFileOf(trimmed); !rec.name.empty()) gifFile = rec;
     }
 }
 
@@ -390,12 +407,13 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     // The GIF writer puts the new picture in place of the old one in one step, so
     // that a reader never finds the path empty or half written; the old picture
     // stays as ".bak". Encoded from memory: no other file is written beside it.
-    const std::string base = gifFile.dir + gifFile.name;
-    const std::string target = base + ".gif";
-    if (FileExists(target)) CopyFileKeepDate(target, base + ".bak");
+    // Both under the name the user gave, letter for letter.
+    const std::string target = UserFileNativePath(gifFile.Path());
+    if (QFileInfo(QString::fromStdString(target)).isFile())
+        CopyNativeKeepDate(target, UserFileNativePath(gifFile.dir + gifFile.name + ".bak"));
     bool ok = false;
     try {
-        ok = ConvertPictureToGif(display.Page(), base);
+        ok = ConvertPictureToGifFile(display.Page(), target);
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -503,11 +521,9 @@ void TSunMoonForm::PositionLabelClick() {
     minutegauge->show();
     Sekunden->start();
     const std::string gif = platform::CurrentPrompter().ChooseFile(
-        GetLangText(1545), NativePath(gifFile.dir), "GIF (*.gif)", true, gifFile.name + ".gif");
+        GetLangText(1545), NativePath(gifFile.dir), "GIF (*.gif)", true, gifFile.name + gifFile.ext);
     if (!gif.empty()) {
-        DateiName rec;
-        SplitAndResolveFileName(gif, rec, 1);
-        if (!rec.name.empty()) gifFile = DateiName{rec.dir, rec.name, ".gif"};
+        if (const DateiName rec = PictureFileOf(gif); !rec.name.empty()) gifFile = rec;
     }
     WriteINI();
 }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,6 +48,26 @@ std::string Twin(std::string s, const std::string& kind) {
 // The directory a preset gives, relative to the home directory.
 std::string PresetDir(int i, const std::string& kind) {
     return Twin(kDcbPresets[i], kind).substr(std::string("..\\nubivane\\").size());
+}
+
+// A directory server's folder is there: the part of the text before its first
+// date folder ("YYYY", "MM", ...). A download service's address is not checked.
+bool ServerFolderExists(const std::string& server) {
+    if (serversync::IsSwirlcastServer(server) || server.find("://") != std::string::npos) return true;
+    std::string fixed;
+    size_t from = 0;
+    while (from < server.size()) {
+        const size_t sep = server.find_first_of("\\/", from);
+        const std::string part = server.substr(from, sep == std::string::npos ? std::string::npos : sep - from);
+        if (!part.empty() && part.find_first_not_of("YMDHymdh") == std::string::npos) break;
+        if (sep == std::string::npos) {
+            fixed += part;
+            break;
+        }
+        fixed += server.substr(from, sep - from + 1);
+        from = sep + 1;
+    }
+    return fixed.empty() || QFileInfo(QString::fromStdString(NativePath(fixed))).isDir();
 }
 
 // An archive holds one file per term: its name must carry the date.
@@ -208,6 +229,13 @@ void ConfigPathsPage::Apply(ProgramSettings& p, ShellSettings& s) {
     s.killdubs = DCBnodubBox->isChecked();
     p.auto_update = AutoUpdateSpin->value();
     FileLockAge = LockAgeSpin->value();
+    // A server folder that is not there would leave every fetch empty without a word.
+    std::string missing;
+    for (const QLineEdit* edit : {DCBServerEdit, TLPServerEdit, FCSServerEdit, FCTServerEdit}) {
+        const std::string server = S(edit->text());
+        if (!server.empty() && !ServerFolderExists(server)) missing += "\n" + server;
+    }
+    if (!missing.empty()) platform::CurrentPrompter().Message(GetLangText(8261) + missing, platform::MessageKind::Warning);
 }
 
 void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
@@ -255,7 +283,31 @@ void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
     it->edit->setText(Q(it->server ? rec.dir : rec.dir + rec.name + rec.ext));
 }
 
-void ConfigPathsPage::DeleteOldBtnClick() { DeleteOldLocalData(DeleteTimeBox->value()); }
+void ConfigPathsPage::DeleteOldBtnClick() {
+    // Nothing goes without a question that names the period and the number
+    // of files; what was removed is said afterwards (Cancel cannot undo it).
+    const int days = DeleteTimeBox->value();
+    platform::Prompter& prompter = platform::CurrentPrompter();
+    const OldLocalData old = FindOldLocalData(days);
+    const std::string olderThan = GetLangText(8252) + " " + std::to_string(days) + " " + GetLangText(8253);
+    if (old.files.empty()) {
+        prompter.Message(GetLangText(8259) + " " + std::to_string(days) + " " + GetLangText(8253) + ".",
+                         platform::MessageKind::Information);
+        return;
+    }
+    auto day = [](double d) { return DateTimeToDDMMYYYYhhnn(d).substr(0, 10); };
+    const std::string period = day(old.oldest) + " - " + day(old.newest);
+    const std::string question = GetLangText(8250) + "\n\n" + GetLangText(8251) + ": " + period + " (" + olderThan +
+                                 ")\n" + GetLangText(8254) + ": " + std::to_string(old.files.size()) + "\n\n" +
+                                 GetLangText(8255);
+    if (prompter.Ask(question, platform::Answer::No) != platform::Answer::Yes) return;
+    const int removed = RemoveOldLocalData(old);
+    std::string done = GetLangText(8256) + ": " + std::to_string(removed) + " " + GetLangText(8257) + " " + period;
+    const int left = static_cast<int>(old.files.size()) - removed;
+    if (left > 0) done += "\n" + GetLangText(8258) + ": " + std::to_string(left);
+    AppendLogLine({}, done, 1);
+    prompter.Message(done, left > 0 ? platform::MessageKind::Warning : platform::MessageKind::Information);
+}
 
 void ConfigPathsPage::SwirlcastBtnClick() {
     if (!serversync::SwirlcastAvailable()) {

@@ -29,6 +29,7 @@
 #include "foundation/datedfiles.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
+#include "platform/filecache.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/helpkey.h"
@@ -65,9 +66,6 @@ using ui::Q;
 
 // The main window of the run, for the lower layers' progress, scrolling and search.
 TMetViewForm* currentForm = nullptr;
-
-// This program's temporary files in the folder it shares with the decoder.
-const char* const kOwnIncomingTemporaries = "incoming\\~nubivane*.tmp";
 
 }  // namespace
 
@@ -245,9 +243,9 @@ void TMetViewForm::FormShow() {
         return percent >= 0 && percent < 1;
     };
     DiskSpaceBtn->setVisible(low(synopDir) || low(tempDir));
-    // "incoming\" is shared with the decoder and downloads: only this
-    // program's own temporary files go, once at start.
-    DeleteFilesByMask(kOwnIncomingTemporaries);
+    // "incoming\" is shared with the decoder and downloads: only the
+    // temporary files of this program's ended runs go, once at start.
+    platform::RemoveLeftoversOfDeadRuns(NativePath("incoming\\"));
     LoadTimeZoneIni();
     if (ConfigPanel->ItemIndex() < 0) {
         char& letter = Program().config;

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -345,9 +346,19 @@ void TermView::SingleDate() {
 void TermView::Server24h() {
     TermModel& tm = CurrentTerm();
     OBSPlotter().CurrentFile.clear();
-    if (IsSurface(CurrentMapView().dataMode) && FetchSynop(tm.TermDateTime - 1, tm.TermDateTime, 1))
-        boxes_.UpdateSynopTimeBox(-1);
+    std::string problem;
+    if (IsSurface(CurrentMapView().dataMode)) {
+        serversync::FetchScope fetch;
+        if (FetchSynop(tm.TermDateTime - 1, tm.TermDateTime, 1)) boxes_.UpdateSynopTimeBox(-1);
+        problem = serversync::FetchProblem();
+    }
     host_.RefreshMap();
+    TellFetchProblem(problem);
+}
+
+void TermView::TellFetchProblem(const std::string& problem) {
+    // A fetch asked for by hand that failed says so where the user looks.
+    if (!problem.empty()) window_.statusBar()->showMessage(ui::Q(GetLangText(8260) + " " + problem));
 }
 
 void TermView::ServerRequest(TermRequest sender) {
@@ -361,21 +372,26 @@ void TermView::ServerRequest(TermRequest sender) {
     if (sender != TermRequest::ServerThisDateMN &&
         (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
         return;
+    std::string problem;
     if (IsSurface(view.dataMode)) {
         OBSPlotter().CurrentFile.clear();
         bool came = false;
-        if (to < now) {
-            came = FetchSynop(from, to, hourStep);
-        } else if (from > now) {
-            ForecastSource fcs;
-            fcs.pattern = Settings().fcs_file;
-            const std::string before = tm.CurrentSynopFile;
-            serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ConfiguredForecastSourceDir(fcs),
-                                         0, hourStep, from, to);
-            came = tm.CurrentSynopFile != before;
-        } else {
-            tm.TermDateTime = now;
-            came = FetchSynop(from, now, hourStep);
+        {
+            serversync::FetchScope fetch;
+            if (to < now) {
+                came = FetchSynop(from, to, hourStep);
+            } else if (from > now) {
+                ForecastSource fcs;
+                fcs.pattern = Settings().fcs_file;
+                const std::string before = tm.CurrentSynopFile;
+                serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ConfiguredForecastSourceDir(fcs),
+                                             0, hourStep, from, to);
+                came = tm.CurrentSynopFile != before;
+            } else {
+                tm.TermDateTime = now;
+                came = FetchSynop(from, now, hourStep);
+            }
+            problem = serversync::FetchProblem();
         }
         if (!came) {
             navigator_.SetBusy(false);
@@ -384,10 +400,13 @@ void TermView::ServerRequest(TermRequest sender) {
         }
         boxes_.UpdateSynopTimeBox(-1);
     } else if (IsUpperAir(view.dataMode)) {
+        serversync::FetchScope fetch;
         FetchTempPeriod(from, to, hourStep);
+        problem = serversync::FetchProblem();
     }
     tm.TermDateTime = from;
     LoadTerm();
+    TellFetchProblem(problem);
 }
 
 void TermView::CheckNowBtn() {
@@ -521,11 +540,18 @@ bool TermView::TempTermRequest(TermRequest sender) {
             host_.RefreshMap();
             return true;
         }
-        case TermRequest::Server24hMN:
+        case TermRequest::Server24hMN: {
             if (!tempMode) return false;
-            FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
+            std::string problem;
+            {
+                serversync::FetchScope fetch;
+                FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
+                problem = serversync::FetchProblem();
+            }
             host_.RefreshMap();
+            TellFetchProblem(problem);
             return true;
+        }
         default:
             return false;
     }

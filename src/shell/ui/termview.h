@@ -78,6 +78,8 @@ private:
     int AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile);
     // Fetches the SYNOP files of a period from the DCB server; true when one came.
     bool FetchSynop(double from, double to, int hourStep);
+    // The failure of a server fetch asked for by hand, in the status line.
+    void TellFetchProblem(const std::string& problem);
 
     QMainWindow& window_;
     const PanelControls& panels_;

@@ -310,8 +310,11 @@ void TDiagramForm::BuildPanels() {
             ConvectionPanel->hide();
             const int code = pendingCode_;
             pendingCode_ = 0;
-            if (code != 0 && selection_.Add(code)) {}
-            if (code != 0) RunEvaluations(true);
+            if (code == 0) return;
+            // the item chosen, as every other item runs: not the panel items chosen before it
+            selection_.Clear();
+            selection_.Add(code);
+            RunEvaluations(true);
         });
     }
     FogPanel = panel("FogPanel");

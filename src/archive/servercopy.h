@@ -1,0 +1,30 @@
+#pragma once
+// A server's copy of an archive file (DCB, TEMP) joined with the local file of
+// the same name, which a decoder beside us may have written: the local file is
+// never replaced and loses nothing; what it lacks of the copy is appended, as
+// a decoder appends, under the program's whole-file lock.
+#include <string>
+
+namespace nv {
+
+struct ServerCopyMerge {
+    enum class Outcome {
+        Created,     // there was no local file: it is the copy now
+        Added,       // reports of the copy appended to the local file
+        NothingNew,  // the local file holds every report of the copy
+        Kept,        // the two differ in a way that cannot be joined: the local file stays as it is
+        PutOff,      // the local file is being written (a torn last record or line): later
+        Failed       // the local file could not be read or written
+    };
+    Outcome outcome = Outcome::Failed;
+    int added = 0;    // records or soundings appended (Created: all of them)
+    std::string why;  // for Kept, PutOff and Failed
+};
+
+// Joins copy (the whole server file) into the file at nativePath. Units are
+// whole records of a DCB file, whole soundings (up to their "9999" line) of a
+// TEMP text; for any other contents the copy only extends a local file that
+// it begins with.
+ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string& copy);
+
+}  // namespace nv
