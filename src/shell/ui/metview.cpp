@@ -207,24 +207,22 @@ void TMetViewForm::showEvent(QShowEvent* e) {
     if (FirstShow && !e->spontaneous()) {
         RestoreWindowGeometry();
         // Some window managers put the client area where the frame was asked for: once
-        // framed (checked for two seconds), the frame is moved where it belongs. A window
-        // framed already (its frame known before it is mapped) stands where it was put,
-        // and a move after the show is not undone.
-        if (frameGeometry() == geometry()) {
-            const QPoint wanted = pos();
-            auto tries = std::make_shared<int>(20);
-            auto* check = new QTimer(this);
-            check->setInterval(100);
-            connect(check, &QTimer::timeout, this, [this, check, tries, wanted] {
-                const bool framed = frameGeometry() != geometry();
-                if (framed && pos() != wanted) platform::FitWindow(this, size(), wanted);
-                if (framed || --*tries <= 0) {
-                    check->stop();
-                    check->deleteLater();
-                }
-            });
-            check->start();
-        }
+        // framed (checked for two seconds), the frame is moved where it belongs. Only
+        // then: a window the user has moved meanwhile stays where the user put it.
+        const QPoint wanted = pos();
+        auto tries = std::make_shared<int>(20);
+        auto* check = new QTimer(this);
+        check->setInterval(100);
+        connect(check, &QTimer::timeout, this, [this, check, tries, wanted] {
+            const bool framed = frameGeometry() != geometry();
+            if (framed && geometry().topLeft() == wanted && pos() != wanted)
+                platform::FitWindow(this, size(), wanted);
+            if (framed || --*tries <= 0) {
+                check->stop();
+                check->deleteLater();
+            }
+        });
+        check->start();
     }
     QMainWindow::showEvent(e);
     if (FirstShow) QTimer::singleShot(0, this, &TMetViewForm::FormShow);
