@@ -72,11 +72,12 @@ std::string SystemZoneName() {
 }
 
 void LoadTimeZoneIni(TTimeZone& tz) {
+    if (!ReadTimeZoneIni(tz)) SaveTimeZoneIni(tz);
+}
+
+bool ReadTimeZoneIni(TTimeZone& tz) {
     QFile file(QString::fromStdString(tz.iniFile));
-    if (!file.open(QIODevice::ReadOnly)) {
-        SaveTimeZoneIni(tz);
-        return;
-    }
+    if (!file.open(QIODevice::ReadOnly)) return false;
     std::istringstream in(file.readAll().toStdString());
     std::string section, line, key, value;
     for (;;) {
@@ -104,6 +105,7 @@ void LoadTimeZoneIni(TTimeZone& tz) {
         }
         if (AtEndOfText(in)) break;
     }
+    return true;
 }
 
 void LoadTimeZoneIni() {
