@@ -361,7 +361,8 @@ bool ResolveJobFiles(BatchRun& run, const TlogpJob& job, const std::string& numb
 
 // The search key: station and "dd.mm.yy hh" of the term; the sounding in the
 // diagram's current slot, or null when it is missing (each key searched once).
-TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& temp) {
+// allEvaluated: the sounding has what each of the job's evaluations needs.
+TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& temp, bool& allEvaluated) {
     const std::string station = job.S.substr(0, 5);
     const TDateTime term = temp.term.empty() ? 0.0 : YYYYMMDDhhnnToDateTime(temp.term);
     const std::string when = term > 0 ? DateTimeToDDMMYYhhnnss(term).substr(0, 11) : temp.name;
@@ -397,10 +398,23 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
         DiagramClearSoundings(run.diagram);
         return nullptr;
     }
-    const std::string okLine = key + " UTC  OK";
-    run.Progress(okLine);
-    run.out.StoreText(okLine, 0);
-    return &DiagramSlot(run.diagram, run.diagram.current);
+    // An evaluation the sounding lacks the levels for is no outcome: each says
+    // why (its text does too); those it can make are still written.
+    TTemp& sounding = DiagramSlot(run.diagram, run.diagram.current);
+    std::string notEvaluated;
+    const std::vector<int> codes = BatchEvaluationCodes(job.K);
+    for (std::size_t i = 0, start = 0; i < codes.size(); ++i) {
+        const std::size_t comma = std::min(job.K.find(',', start), job.K.size());
+        const std::string field = job.K.substr(start, comma - start);
+        start = comma + 1;
+        if (const std::string lacks = ReportKindProblem(sounding, codes[i]); !lacks.empty())
+            notEvaluated += (notEvaluated.empty() ? "" : "; ") + ("-K " + field + " (" + lacks + ")");
+    }
+    const std::string outcome = key + " UTC  " + (notEvaluated.empty() ? "OK" : "not evaluated: " + notEvaluated);
+    allEvaluated = notEvaluated.empty();
+    run.Progress(outcome);
+    run.out.StoreText(outcome, 0);
+    return &sounding;
 }
 
 // The evaluations' text into its file (and to the printer for a "print" name);
@@ -503,9 +517,9 @@ void RunJob(BatchRun& run, const std::string& raw) {
     const TlogpJob job = ReadJobLine(raw);
     JobFiles f;
     if (!ResolveJobFiles(run, job, number, f)) return;
-    TTemp* sounding = FindJobSounding(run, job, f.temp);
-    if (!sounding) return;
     bool jobOk = true;
+    TTemp* sounding = FindJobSounding(run, job, f.temp, jobOk);
+    if (!sounding) return;
 
     TTempSelection selection;
     if (f.wantText && !WriteJobText(run, job, number, f.textFile, *sounding, selection)) jobOk = false;
