@@ -83,6 +83,14 @@ protected:
         }
         return out;
     }
+    // Norman's evening sounding of 4 May as the term's only one.
+    static std::string StableTerm() {
+        std::string t = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"04.05.93", "14.03.93"},
+                                       {"199305040000", "199303140000"}})
+            t.replace(t.find(from), from.size(), to);
+        return t;
+    }
     // The term with Edmonton (766 m) given its ground level at the station's height.
     std::string EdmontonOnTheGround() const {
         std::string t = demoTerm_;
@@ -248,6 +256,11 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 161"},
         {"CAPE without the ground", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 167"},
+        // in the evening the day's heating is over: no CAPE, an empty text
+        {"CAPE of a stable sounding", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
+         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 167"},
+        {"updraft of a stable sounding", {"-X", "synop", "-K", "168", "-T", "199303140000", "-P", "BMP", "-D", "k168"},
+         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 168"},
         {"-K abc", tlogp("1993031400", "abc"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"ABC\""},
         {"-K 5x", tlogp("1993031400", "5,5x"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5X\""},
         {"-K 5C", tlogp("1993031400", "5C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5C\""},
