@@ -641,7 +641,11 @@ PAGES = [
        "über der Temperatur (liegt er bis 2 K darüber, wird er auf sie gesenkt), eine Windgeschwindigkeit "
        "über 300. Ein Niveau mit lesbarer Temperatur und unlesbarem Taupunkt oder einem Taupunkt unter "
        "-120 °C bleibt ohne Taupunkt erhalten; ein Niveau, das den Druck des Niveaus davor mit anderen "
-       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Eine "
+       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Ein "
+       "Wind, der mit seiner Höhe („G“) angegeben ist, wird übersprungen, wenn die Höhe nicht zwischen den "
+       "Höhen der Windniveaus davor und danach liegt (aus deren „G“ oder, für einen Druck, aus den "
+       "Temperaturniveaus; auf 10 m plus 3 % der Schicht genau); ohne Temperaturniveaus hat ein Druck keine "
+       "Höhe, und es wird nur sortiert. Eine "
        "Zeile mit mehr Wörtern, als eine Niveauzeile hat, oder mit einem Druck, der nicht aus Ziffern "
        "besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den "
        "Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die "
@@ -660,6 +664,8 @@ PAGES = [
        "Diagramm-Batch und im Werkzeug „nubivane_sounding“ gleich. Beginnt er in der Höhe, zeigen die "
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
        "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
+       "Die Zahl der Stationen zählt eine Station nur, wenn sie etwas zeigt; eine Station ohne Wert (etwa die "
+       "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
@@ -677,7 +683,11 @@ PAGES = [
        "-100 to 60 °C, a dew point more than 2 K above the temperature (up to 2 K above it is lowered to it), "
        "a wind speed above 300. A level with a readable temperature and an unreadable dew point or one below "
        "-120 °C is kept without its dew point; a level repeating the pressure of the level before it with "
-       "other values is skipped; levels out of order are sorted by pressure. A line with more words than "
+       "other values is skipped; levels out of order are sorted by pressure. A wind given by its height "
+       "(\"G\") is skipped when that height does not lie between the heights of the wind levels written "
+       "before and after it (their \"G\" or, for a pressure, the temperature levels; within 10 m plus 3 % of "
+       "the layer); without temperature levels a pressure has no height, and the winds are only sorted. "
+       "A line with more words than "
        "a level line holds, or with a pressure not written as digits (such as \"+5\"), is skipped, and so is "
        "a level whose height or temperature does not fit the levels next to it: between two levels whose "
        "heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus "
@@ -696,6 +706,8 @@ PAGES = [
        "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water, "
        "cloud layers), "
        "while the values of its levels stay. "
+       "The station count counts a station only when it shows something; one without a value (such as the "
+       "CAPE of a stable sounding) leaves the room to its neighbours. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
        "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
@@ -980,10 +992,12 @@ PAGES = [
       "and give the condensation level, the level of free convection (LFC), CAPE and the thunderstorm "
       "forecast."),
      [("freeconv", ("Freie Konvektion", "Free convection"),
-       ("„Freie Konvektion“ bestimmt das LFC und zeichnet den Weg des Luftpakets. „LFC manuell“ zeichnet die "
+       ("„Freie Konvektion“ bestimmt das LFC, zeichnet den Weg des Luftpakets und gibt CAPE und Hagel des "
+        "vom LFC aufsteigenden Pakets aus. „LFC manuell“ zeichnet die "
         "Nullgradgrenzen und bittet „Markiere LFC mit Mausklick“; vom angeklickten Punkt aus wird die freie "
         "Konvektion berechnet.",
-        "\"Free convection\" finds the LFC and draws the path of the parcel. \"LFC by hand\" draws the "
+        "\"Free convection\" finds the LFC, draws the path of the parcel and gives the CAPE and hail of the "
+        "parcel rising from the LFC. \"LFC by hand\" draws the "
         "freezing levels and asks \"Mark the LFC with a mouse click\"; free convection "
         "is computed from the point clicked."), False),
       ("thermik", ("Thermik", "Thermals"),
@@ -1011,9 +1025,13 @@ PAGES = [
         "Total-Totals and Showalter stay. Each is rated on the value it shows."), False),
       ("cumulus", ("Cumulus", "Cumulus"),
        ("„Cumulus-Konvektion“ fragt im Feld „Konvektion“ nach den Angaben des Tages und gibt Nullgradgrenzen, "
-        "LFC, Gewittervorhersage und Sonnenschein aus.",
+        "LFC, Gewittervorhersage und Sonnenschein aus; LFC und Gewittervorhersage wie der Diagramm-Batch mit "
+        "„-K 2“ und das Werkzeug „nubivane_sounding“ (CAPE und Hagel eines Pakets vom LFC aus gibt „Freie "
+        "Konvektion“).",
         "\"Cumulus convection\" asks in the panel \"Convection\" for the day's values and gives the freezing "
-        "levels, LFC, thunderstorm forecast and sunshine."), False)]),
+        "levels, LFC, thunderstorm forecast and sunshine; the LFC and the thunderstorm forecast as the diagram "
+        "batch gives them for \"-K 2\" and the tool \"nubivane_sounding\" does (the CAPE and hail of a parcel "
+        "from the LFC are \"Free convection\"'s)."), False)]),
     ("tlprofile.htm", ("Profile", "Profiles"),
      L("Das Fenster „{0}“ steht rechts neben dem Diagrammfenster (Knopf P oder „{1}“ im Menü „Diagramm“) und "
        "zeigt ein Vertikalprofil der Aufstiege im Diagramm über derselben Druckachse. Das Menü „{0}“ wählt das "
