@@ -159,8 +159,29 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
-// Copies source into the local file's directory when the local file is
-// smaller; true when a copy was attempted.
+// Joins the server's file into the local one, which a decoder beside us may
+// have written: it is never replaced and loses no report. True when reports
+// came (a new local file, or reports added); why a file stayed as it is goes
+// to the log.
+bool JoinServerFile(const std::string& source, const std::string& sourceNative, const std::string& localNative) {
+    using Outcome = ServerCopyMerge::Outcome;
+    const ServerCopyMerge m = MergeServerFile(localNative, sourceNative);
+    switch (m.outcome) {
+    case Outcome::Created:
+    case Outcome::Added: return true;
+    case Outcome::NothingNew: return false;
+    case Outcome::Kept: AppendLogLine({}, source + " not copied: the local file is kept as it is, " + m.why, 1); break;
+    case Outcome::PutOff: AppendLogLine({}, source + " not copied now: " + m.why, 1); break;
+    case Outcome::Failed:
+        AppendLogLine({}, source + " not copied: " + m.why, 1);
+        NoteProblem(source + " not copied");
+        break;
+    }
+    return false;
+}
+
+// Joins source into the local file when the local file is smaller; true
+// when a copy was attempted.
 bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing& sourceDir, DirListing& localDir,
                      int& count, int expected) {
     const std::string sourceName = source.name + source.ext;
@@ -176,14 +197,12 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
         return false;
     }
     BusyCursor busy;
-    if (CopyNativeKeepDate(sourceDir.Path(sourceName), localDir.Path(sourceName))) {
-        localDir.Added(sourceName, srcSize);
+    const std::string target = localDir.Path(sourceName);
+    if (JoinServerFile(source.Path(), sourceDir.Path(sourceName), target)) {
+        localDir.Added(sourceName, QFileInfo(QString::fromStdString(target)).size());
         AddCopied(source.Path(), local.dir);
         ++count;
         if (expected > 0) Progress(count, expected);
-    } else {
-        AppendLogLine({}, source.Path() + " not copied", 1);
-        NoteProblem(source.Path() + " not copied");
     }
     UnlockFile(source);
     return true;
@@ -587,7 +606,9 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
                 for (const std::string& ext : {source.ext, std::string(".obs")}) {
                     const std::string path = source.dir + source.name + ext;
                     if (ext != source.ext && FileSizeByName(path) <= 0) continue;
-                    if (CopyFileKeepDate(path, local.dir)) AddCopied(path, local.dir);
+                    const std::string native = NativePath(path);
+                    const std::string target = NewNativePath(local.dir + QFileInfo(QString::fromStdString(native)).fileName().toStdString());
+                    if (JoinServerFile(path, native, target)) AddCopied(path, local.dir);
                 }
                 UnlockFile(source);
                 result = true;

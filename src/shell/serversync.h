@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the local archive in step with a server directory: a server file is
-// copied when the local file is missing or smaller (sizes decide, never dates).
+// taken when the local file is missing or smaller (sizes decide, never dates),
+// joined into a local file so that no report of it is lost.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -57,11 +57,19 @@ protected:
         w.UpdateON();
     }
     std::string DemoDcb(const char* hour) const { return Home("dcb/1993/03/12/19930312") + hour + ".dcb"; }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 };
 
 TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromADirectoryServer) {
     const std::string server = (tmp.path() + "/server/").toStdString();
     Copy(DemoDcb("11"), server + "1993031210.DCB");
+    // The home's own, smaller file of that hour, as a decoder wrote it: it
+    // keeps every record and gains those of the server.
+    const std::string own = Bytes(DemoDcb("10")), served = Bytes(DemoDcb("11"));
+    ASSERT_LT(own.size(), served.size());
     TMetViewForm w;
     w.show();
     w.FormShow();
@@ -70,9 +78,10 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromADirectoryServer) {
     w.UpdateON();
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
-    EXPECT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
-    EXPECT_EQ(std::filesystem::file_size(NativePath("DCB\\1993\\03\\12\\1993031210.DCB")),
-              std::filesystem::file_size(server + "1993031210.DCB"));
+    ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
+    const std::string after = Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
+    EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
+    EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
     ASSERT_NE(w.findChild<QAction*>("AboutMN"), nullptr);
     EXPECT_EQ(w.findChild<QAction*>("AboutMN")->text().toStdString(), GetLangText(361));
     w.close();
@@ -113,19 +122,15 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     const int port =
         peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
     ASSERT_GT(port, 0);
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     // The home's own file of that hour, as a decoder wrote it: it keeps every
     // record and gains those of the server.
-    const std::string own = bytes(DemoDcb("10")), served = bytes(DemoDcb("11"));
+    const std::string own = Bytes(DemoDcb("10")), served = Bytes(DemoDcb("11"));
     TMetViewForm w;
     ShowWithDownloadService(w, port);
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
-    const std::string after = bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
+    const std::string after = Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
     EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
     EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
     w.close();
