@@ -219,6 +219,8 @@ bool CreateNew(const std::string& path, const std::string& copy, bool& exists, s
 
 ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string& copy) {
     ServerCopyMerge result;
+    // What a killed copy of this file left beside it goes first.
+    platform::RemoveLeftoversOf(nativePath);
     struct stat st {};
     if (::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT) {
         bool exists = false;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -158,12 +160,21 @@ TEST_F(ServerSyncTest, SyncDataDirectoryCopiesTheObsCompanion) {
     EXPECT_EQ(CopiedFiles().size(), 2u);
     EXPECT_FALSE(SyncDataDirectory(current, kPattern, server_, 0));  // now equal: nothing
 
-    // A smaller local file keeps the report only it has.
+    // A smaller local file keeps the report only it has; what a killed copy
+    // of it left beside it goes.
     test::WriteFileBytes(server_ + "2024031513.DCB", Dcb("ab"));
-    test::WriteFileBytes(NativePath("DCB\\2024031513.DCB"), Dcb("c"));
+    const std::string own = NativePath("DCB\\2024031513.DCB");
+    test::WriteFileBytes(own, Dcb("c"));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string left = own + ".srv" + std::to_string(gone);
+    test::WriteFileBytes(left, "half");
     current = "DCB\\2024031513.DCB";
     EXPECT_TRUE(SyncDataDirectory(current, kPattern, server_, 0));
-    EXPECT_EQ(Read(NativePath("DCB\\2024031513.DCB")), Dcb("cab"));
+    EXPECT_EQ(Read(own), Dcb("cab"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(left)));
 }
 
 TEST_F(ServerSyncTest, ShowLogFileSavesAndEmptiesTheList) {
