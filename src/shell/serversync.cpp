@@ -314,8 +314,9 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
 
 // Joins the unpacked server copy into the local file and logs the outcome;
 // true when the local file now holds what the copy has (so the local index
-// may record it), false when it must be tried again.
-bool InstallCopy(const std::string& nativePath, const std::string& copy, const std::string& gzName) {
+// may record it), false when it must be tried again. arrived tells whether
+// reports came.
+bool InstallCopy(const std::string& nativePath, const std::string& copy, const std::string& gzName, bool& arrived) {
     using Outcome = ServerCopyMerge::Outcome;
     const ServerCopyMerge m = MergeServerCopy(nativePath, copy);
     std::string line = gzName;
@@ -329,6 +330,7 @@ bool InstallCopy(const std::string& nativePath, const std::string& copy, const s
     }
     if (m.outcome == Outcome::Failed) NoteProblem(line);
     AppendLogLine(DownloadLog(), line, 1);
+    arrived = m.outcome == Outcome::Created || m.outcome == Outcome::Added;
     return m.outcome != Outcome::PutOff && m.outcome != Outcome::Failed;
 }
 
@@ -442,22 +444,22 @@ double IndexFileValue(const std::string& indexFile, const std::string& fileName,
     return v;
 }
 
-void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url) {
+bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url) {
     // The waits below let timers run: a download they start meanwhile waits for the next pass.
     static bool running = false;
-    if (running) return;
+    if (running) return false;
     FetchScope fetch;
-    if (StopAsked()) return;
+    if (StopAsked()) return false;
     running = true;
     struct Reset {
         ~Reset() { running = false; }
     } reset;
     const std::string date = DateStrFromPatternName(local.name, pattern.name);
-    if (date.size() < 10 || date == "000000000000") return;
+    if (date.size() < 10 || date == "000000000000") return false;
     if (Lower(pattern.ext) == ".tlp") {
         // Soundings only at the main hours.
         const std::string hh = date.substr(8, 2);
-        if (hh != "00" && hh != "06" && hh != "12" && hh != "18") return;
+        if (hh != "00" && hh != "06" && hh != "12" && hh != "18") return false;
     }
     local = Filled(pattern, date);
     ForceDirs(local.dir);
@@ -490,17 +492,17 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         if (exists) {
             const QDateTime stamp = QFileInfo(QString::fromStdString(localPath)).lastModified().toUTC();
             const double fileAge = stamp.secsTo(platform::CurrentClock().NowUtc()) / 86400.0;
-            if (fileAge < 0.25) return;
+            if (fileAge < 0.25) return false;
         }
         changed = compare() && fresh != 0 && fresh != old;
     }
-    if (StopAsked()) return;  // the index was not waited for: no download follows
+    if (StopAsked()) return false;  // the index was not waited for: no download follows
     if (changed)
         AppendLogLine(DownloadLog(),
                       gzName + " File Size New/Old:" +
                           (indexed ? std::to_string(fresh) + "/" + std::to_string(old) : std::string(" no index")),
                       1);
-    if (exists && !changed && !ManualFileFlag) return;
+    if (exists && !changed && !ManualFileFlag) return false;
 
     const std::string gzPath = IncomingDir() + gzName;
     const std::string gzNative = NewNativePath(gzPath);
@@ -518,7 +520,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     }
     LogRequest(address, download.Result());
     const std::int64_t size = FileSizeByName(gzNative);
-    bool installed = false;
+    bool installed = false, arrived = false;
     if (download.Result().ok && size > 0) {
         std::string error;
         if (LockFileWait(local, true) != 0) {
@@ -529,7 +531,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
             // ever added to, never replaced.
             std::string copy;
             if (GunzipToString(gzNative, copy, error, SwirlcastLimits().unpackedBytes)) {
-                installed = InstallCopy(NewNativePath(local.Path()), copy, gzName);
+                installed = InstallCopy(NewNativePath(local.Path()), copy, gzName, arrived);
             } else {
                 AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
                 NoteProblem(gzName + " not unpacked: " + error);
@@ -548,6 +550,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     AppendLogLine(DownloadLog(),
                   gzPath + " Loading " + Real2Str(elapsed.elapsed() / 1000.0, 0, 1) + " secs", 1);
     ProcessPendingMessages();
+    return arrived;
 }
 
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
@@ -559,18 +562,19 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
         const DateiName localPattern = DateiNameOfPath(pattern);
         SlotWalk walk(hourStep, from, to);
         int count = 0;
+        bool came = false;
         for (;;) {
             ProcessPendingMessages();
             if (StopAsked()) break;
             const TDateTime t = walk.Next();
             DateiName local = Filled(localPattern, DateTimeToYYYYMMDDhhnn(t));
-            SwirlcastDownload(local, localPattern, serverDir);
+            if (SwirlcastDownload(local, localPattern, serverDir)) came = true;
             currentFile = local.Path();
             Progress(++count, walk.expected);
             if (walk.Done(t)) break;
         }
         Progress(0, 0);
-        return true;
+        return came;
     }
     return FetchDir(currentFile, pattern, serverDir, recurse, hourStep, from, to, 0);
 }
@@ -584,9 +588,9 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
     const DateiName current = DateiNameOfPath(currentFile);
     if (IsSwirlcastServer(serverDir)) {
         DateiName local = current;
-        SwirlcastDownload(local, localPattern, serverDir);
+        const bool came = SwirlcastDownload(local, localPattern, serverDir);
         currentFile = local.Path();
-        return true;
+        return came;
     }
     const std::string dateText = DateStrFromPatternName(current.name + current.ext, localPattern.name + localPattern.ext);
     if (dateText.empty()) return false;

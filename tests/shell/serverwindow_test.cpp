@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -127,12 +128,20 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     const std::string own = Bytes(DemoDcb("10")), served = Bytes(DemoDcb("11"));
     TMetViewForm w;
     ShowWithDownloadService(w, port);
+    // The term is loaded again (and the update gauge starts anew) only when reports came.
+    auto* gauge = w.findChild<QProgressBar*>("updategauge");
+    ASSERT_NE(gauge, nullptr);
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
     const std::string after = Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
     EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
     EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
+    EXPECT_FALSE(gauge->isVisible()) << "reports came: the term was loaded again";
+    clock.AdvanceSeconds(61);
+    w.Terms().TimerTimer();
+    EXPECT_TRUE(gauge->isVisible()) << "nothing new came: no reload";
+    EXPECT_EQ(Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB")), after);
     w.close();
 }
 
