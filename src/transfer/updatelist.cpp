@@ -7,7 +7,6 @@
 #include <QThread>
 #include <cstdio>
 #include <fstream>
-#include <set>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
