@@ -31,6 +31,7 @@
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
 #include "foundation/shellsettings.h"
+#include "platform/process.h"
 
 using namespace nv;
 
@@ -330,6 +331,7 @@ TEST_F(ServerWindowTest, AFailedFetchByHandSaysSoInTheWindow) {
 TEST_F(ServerWindowTest, AutomaticUpdatePassesKeepNothing) {
     const char* passesEnv = std::getenv("NV_UPDATE_PASSES");
     const int rounds = passesEnv ? std::atoi(passesEnv) : 2;
+    if (passesEnv) platform::KeepFreedMemory();  // measured as the program allocates
     const auto saved = serversync::SwirlcastLimits();
     serversync::SwirlcastLimits().idleMs = 300;
     serversync::SwirlcastLimits().passMs = 100;
