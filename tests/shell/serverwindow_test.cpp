@@ -3,6 +3,7 @@
 // a term first fetches its file (from the forecast source for a future term).
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -381,7 +383,21 @@ TEST_F(ServerWindowTest, AutomaticUpdatePassesKeepNothing) {
         if (passesEnv) std::printf("round %d RSS%s children %lld\n", n + 1, rss().c_str(),
                                    static_cast<long long>(census().children));
     }
-    const Census after = census();
+    // What ends a moment after its pass (a download's network thread and
+    // sockets, the animation of the tool bar's layout when the update gauge
+    // shows) is waited for, within a generous bound.
+    Census after = census();
+    const auto more = [&] {
+        return after.children > before.children || after.appObjects > before.appObjects ||
+               after.widgets > before.widgets || after.threads > before.threads || after.fds > before.fds;
+    };
+    QDeadlineTimer bound(10000);
+    while (more() && !bound.hasExpired()) {
+        QThread::msleep(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        after = census();
+    }
     EXPECT_LE(after.children, before.children);
     EXPECT_LE(after.appObjects, before.appObjects);
     EXPECT_LE(after.widgets, before.widgets);
