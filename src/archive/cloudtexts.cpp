@@ -414,8 +414,12 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
         }
         if (ceiling == kCeilingMissing && !baseMissing) {
             if (f.baseValue != 9999) {
-                ceiling = (f.lowCover != 255 && f.lowCover >= Settings().ceiling_cover && f.baseValue < 100) ? f.baseValue
-                                                                                                : kCeilingNone;
+                // The low cover stands in for layers a report does not give. Of its own
+                // layers none is broken or overcast: scattered ones add up to no ceiling.
+                ceiling = (f.layerCount == 0 && f.lowCover != 255 && f.lowCover >= Settings().ceiling_cover &&
+                           f.baseValue < 100)
+                              ? f.baseValue
+                              : kCeilingNone;
             } else if (f.visibility >= 1.0) {
                 // Without a total cover a low cover of none says it: the sky is clear, as
                 // for a reported clear sky (the text would read "SKC" all the same).

@@ -462,6 +462,12 @@ std::string DcbGetStationName(const TOBSbuffer& h) {
     return name + " " + PositionToDegMinStr(DcbGetLatitude(h), DcbGetLongitude(h)) + " " + DcbElevationText(h);
 }
 
+std::string DcbGetStationName(const DcbRecord& record) {
+    TOBSbuffer h;
+    DcbSetRecord(h, record, 0);
+    return DcbGetStationName(h);
+}
+
 std::string DcbStationNameOnly(const TOBSbuffer& h) {
     std::string text = DcbIsMobileStation(h) ? " " + DcbStationIdText(h) : GetStationInfoLineById(h.identifier);
     for (std::size_t at = text.find(" NN "); at != std::string::npos; at = text.find(" NN ", at + 1))

@@ -151,6 +151,8 @@ std::string DcbGetStationListEntry(const TOBSbuffer& h);
 std::string DcbStationListText(const TOBSbuffer& h);
 std::string DcbStationIdText(const TOBSbuffer& h);
 std::string DcbGetStationName(const TOBSbuffer& h);
+// The same of a record kept: a window names its station again after a language switch.
+std::string DcbGetStationName(const DcbRecord& record);
 std::string DcbStationNameOnly(const TOBSbuffer& h);
 std::string DcbElevationText(const TOBSbuffer& h);
 // The period of group 12 (byte 4) as hours + "h"; "/" when missing.

@@ -260,8 +260,6 @@ QImage IndexedPicture(int n, const std::string& indexFile) {
 
 }  // namespace
 
-bool IconBitmapAvailable(int n, const std::string& indexFile) { return !IndexedPicture(n, indexFile).isNull(); }
-
 bool IconFileLoadBitmap(Canvas& canvas, int n, const std::string& indexFile, int y, int x) {
     const QImage picture = IndexedPicture(n, indexFile);
     if (picture.isNull()) return false;

@@ -47,8 +47,6 @@ void IconTableLoadIndexed(const std::string& directory);
 bool IconFileLoadBitmap(Canvas& canvas, int n, const std::string& indexFile, int y, int x);
 // The picture file of index entry n (native path), empty when it has none.
 std::string IconBitmapPath(int n, const std::string& indexFile);
-// Whether index entry n has a picture that loads (so that IconFileLoadBitmap draws it).
-bool IconBitmapAvailable(int n, const std::string& indexFile);
 
 void DrawIcon(const TIconTable& t, Canvas& canvas, int n, int frameRequest, int colour, const std::string& caption,
               int y, int x);

@@ -303,6 +303,15 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     std::string title;
     const QImage picture = StampedMapPicture(view, false, &title);
     TBitmaps& list = MapList();
+    // Nothing saved (the chooser cancelled, a write failed): the map list keeps the file it had.
+    struct KeepListFile {
+        TBitmaps& list;
+        const decltype(TBitmaps::file) file;
+        bool saved = false;
+        ~KeepListFile() {
+            if (!saved) list.file = file;
+        }
+    } keep{list, list.file};
     list.file.name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(ClimateData().Month, 0, 0, 2), SwitchValue("D"),
                                       SwitchValue("H"), title);
     list.file.ext = ".bmp";
@@ -348,6 +357,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
             QFile::remove(QString::fromStdString(target));
         return {};
     }
+    keep.saved = true;
     return target;
 }
 

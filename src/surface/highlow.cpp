@@ -70,7 +70,14 @@ std::string PrecipitationText(const TOBSbuffer& h, int code, double mm) {
 
 std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals) {
     Rgb colour;
-    if (InRange(code, 5001, 5038)) return TempToStrColor(RoundHalfEven(value), colour);
+    // computed temperatures come in degrees, the reported ones in tenths
+    if (code == 5004 || InRange(code, 5020, 5023)) return TempToStrColor(RoundHalfEven(value * 10.0), colour);
+    // a comfort class; a station elevation in metres
+    if (code == 5025 || code == 5026 || code == 5027) return Real2Str(value, 6, 0);
+    if (InRange(code, 5001, 5038) || code == 7002) return TempToStrColor(RoundHalfEven(value), colour);
+    // as the map writes them: the event as hhmm, the day length in hours and minutes
+    if (code == 9101 || code == 9102) return SunTimeToStr(0, value, colour);
+    if (code == 9103) return DayLengthToStr(value, colour);
     if (InRange(code, 5041, 5051)) return TempToStrUnit(RoundHalfEven(value));
     if (InRange(code, 7003, 7007)) return Fit(WeatherCodeTextZero(h.cloud), 20);
     if (code == 3001 || code == 3002 || code == 4036 || code == 4037)
@@ -121,8 +128,10 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
                            colourValue))
             continue;
         if (value == kMissing) continue;
-        // a ceiling's markers (clear, NSC, no ceiling) are no heights
+        // a ceiling's markers (clear, NSC, no ceiling) are no heights, a sun that neither
+        // rises nor sets no time
         if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(value))) continue;
+        if ((code == 9101 || code == 9102) && value >= 99) continue;
         ExtremeListAdd(list, i, sign, value);
     }
     Progress(0, 0);

@@ -259,6 +259,8 @@ void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, doubl
     const TOBSbuffer& h = p.Reader;
     const TCloud& c = h.cloud;
     const int t = DcbGetGroup9Word0(h);
+    // These rank their own quantity: without it no value, not the weather's rank in its place.
+    if (code == 4017 || In(code, 5006, 5008) || code == 7002 || code == 7021) value = kMissing;
     switch (code) {
         case 4016: {
             const double slp = SeaLevelPressure(p);

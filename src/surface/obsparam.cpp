@@ -264,7 +264,8 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
                 Rgb c2 = p.Colour2;
                 p.Text2 = SignedIntToStrColor(tend, c2);
                 p.Colour2 = c2;
-                if (tend < kMissing) value = tend;
+                // the ranked value is the tendency; without one the station has none
+                value = tend < kMissing ? tend : kMissing;
                 if (p.Text2.empty()) p.Text1.clear();
             }
             break;

@@ -403,7 +403,7 @@ std::string SurfaceCaption(int code, double term, const std::string& pressUnit) 
         case 5040: return L(1047) + " / \xB0" "Celsius +2m ... -2m ";
         case 5041: return L(1054) + " / Kelvin";
         case 5042: return Simple(L(1022) + " 5cm - 2m ", TempDiffUnit());
-        case 5043: return Simple(L(1061), TempUnit());
+        case 5043: return Simple(L(1061), TempDiffUnit());  // a difference
         case 5044: return Simple(L(Settings().timestep >= 1.0 ? 1008 : 1009), TempDiffUnit());
         // the term's extreme less the month's mean extreme of the climate file
         case 5050: return Simple(L(236), TempDiffUnit());
@@ -429,7 +429,7 @@ std::string SurfaceCaption(int code, double term, const std::string& pressUnit) 
         case 7017: return L(1078) + " " + L(1079) + " / 100m NN";
         case 7018: return L(1080);
         case 7019: return L(1066) + " / Ceiling / hft GND / " + VisUnit();
-        case 7020: return L(1012) + " Ceiling";
+        case 7020: return L(1012) + " Ceiling / hft GND";
         case 7021: return L(1012) + " " + L(1096) + " / " + VisUnit();
         case 7022: return L(1012) + " " + L(1081);
         case 7023: return L(1082);
@@ -520,8 +520,8 @@ std::string MapParamCaption(int code, double term) { return FinishedCaption(Surf
 
 std::string HitListCaption(int code, double term) {
     // The pressure codes rank the pressure in hPa, whatever form the map prints it in;
-    // 4015 ranks its QFF/QNH.
-    if (InR(code, 4011, 4015)) return FinishedCaption(SurfaceCaption(code == 4015 ? 4011 : code, term, "hPa"));
+    // 4015 ranks its tendency, in the map's unit.
+    if (InR(code, 4011, 4014) || code == 4016) return FinishedCaption(SurfaceCaption(code, term, "hPa"));
     return MapParamCaption(code, term);
 }
 

@@ -104,6 +104,13 @@ TEST_F(CloudTexts, CeilingsAndTheirTexts) {
         EXPECT_EQ(CloudLayerText(c.cloud, c.elevation, c.offset, text, colour), c.ceiling) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
     }
+    // Scattered layers whose low cover adds up to broken (KCOF: SCT015 SCT045) give no
+    // ceiling: the low cover stands in only where a report gives no layers ("base value").
+    std::string scattered;
+    Rgb shade;
+    EXPECT_EQ(CloudLayerText(make(255, 7, 6, 15, 10, {{4, 255, 15}, {4, 255, 45}, {4, 255, 90}}), 0, 0, scattered,
+                             shade),
+              kCeilingNone);
     // the cover setting decides which layer makes the ceiling
     SetCeiling(2);
     std::string text;

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,10 +45,13 @@
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/ui/interactive_prompter.h"
+#include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
+#include "shell/ui/mfavour.h"
 #include "shell/ui/printoption.h"
 #include "surface/climate.h"
+#include "surface/extremes.h"
 #include "archive/stations.h"
 #include "surface/synopmap.h"
 #include "surface/dmaps.h"
@@ -182,6 +187,26 @@ protected:
     void TearDown() override {
         RemoveConfigDialog();
         DemoWindowTest::TearDown();
+    }
+    // The station at Chicago O'Hare clicked on the map of the term, every station plotted.
+    static void ClickOHare(TMetViewForm& w) {
+        Settings().overlapping = true;
+        w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+        const TStationRecord ohare = FindStationByIdOrName(StationCatalogue(), "72530");
+        int x = 0, y = 0;
+        CurrentMap().LatLon2XY(x, y, ohare.longitude, ohare.latitude);
+        w.StationInfo(x, y);
+        ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    }
+    // The language chosen in the settings dialog, as a user does it.
+    static void SwitchLanguage(TMetViewForm& w, int language) {
+        OnNextDialog<TConfigDlg>([language](TConfigDlg& d) {
+            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
+                if (b->property("language").toInt() == language) b->click();
+            d.accept();
+        });
+        w.Menus().ConfigMNClick("SettingsBtn");
+        ASSERT_EQ(Language().number, language);
     }
     RecordingPrompter recorder;
 };
@@ -347,6 +372,7 @@ TEST_F(WindowLanguageTest, OpenWindowsTakeTheLanguageOfASwitch) {
             EXPECT_EQ(panels[i].toStdString(), madePanels[i].toStdString()) << c.language;
         EXPECT_EQ(diagram.findChild<QLabel*>("Hinweis")->text(), text(124));
         EXPECT_EQ(diagram.Profile().menuBar()->actions().value(1)->text(), text(650));  // after "Text"
+        EXPECT_EQ(diagram.Profile().menuBar()->actions().value(2)->text(), text(498));
         EXPECT_EQ(diagram.Profile().findChild<QAction*>("uvMN")->text(), text(634));
         // closed and opened again, the diagram window keeps the language
         diagram.close();
@@ -366,13 +392,7 @@ TEST_F(WindowLanguageTest, OpenOutputWindowsAndQtsButtonsFollowASwitch) {
     w.show();
     w.FormShow();
     // A meteogram of the station at Chicago O'Hare on the map, and the hit list of the map.
-    Settings().overlapping = true;  // every station plotted
-    w.Terms().GetTERMIN(TMetViewForm::Sender::None);
-    const TStationRecord ohare = FindStationByIdOrName(StationCatalogue(), "72530");
-    int x = 0, y = 0;
-    CurrentMap().LatLon2XY(x, y, ohare.longitude, ohare.latitude);
-    w.StationInfo(x, y);
-    ASSERT_EQ(OBSPlotter().Reader.identifier, "72530");
+    ASSERT_NO_FATAL_FAILURE(ClickOHare(w));
     Program().timeseries_dir = 0;  // the period ends at the term
     w.TimeSeriesMenu->findChild<QAction*>("TSDia10MN")->trigger();
     TDisplayWindow* meteogram = nullptr;
@@ -384,13 +404,7 @@ TEST_F(WindowLanguageTest, OpenOutputWindowsAndQtsButtonsFollowASwitch) {
     ASSERT_TRUE(hitList.isVisible());
     auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
     for (const int language : {2, 1}) {
-        OnNextDialog<TConfigDlg>([language](TConfigDlg& d) {
-            for (QAbstractButton* b : d.LanguageGroup->Buttons()->buttons())
-                if (b->property("language").toInt() == language) b->click();
-            d.accept();
-        });
-        w.Menus().ConfigMNClick("SettingsBtn");
-        ASSERT_EQ(Language().number, language);
+        ASSERT_NO_FATAL_FAILURE(SwitchLanguage(w, language));
         // the output windows open: their captions, their menus and the meteogram's words
         EXPECT_TRUE(meteogram->isVisible());
         EXPECT_TRUE(meteogram->windowTitle().endsWith(" " + text(947))) << meteogram->windowTitle().toStdString();
@@ -408,6 +422,59 @@ TEST_F(WindowLanguageTest, OpenOutputWindowsAndQtsButtonsFollowASwitch) {
     }
     meteogram->close();
     hitList.close();
+}
+
+// The tool windows open at a switch take the new language at once and keep what they
+// show: the station search with its typed name, the favourites, the about box, the
+// distance line's prompt, and what names a clicked station (its report, the wind
+// profile and the meteogram, the height "m NN" in German, "m MSL" in English).
+TEST_F(WindowLanguageTest, OpenToolWindowsFollowASwitch) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    ASSERT_NO_FATAL_FAILURE(ClickOHare(w));
+    TDisplayWindow& report = DisplayWindow();  // the program makes it at the start
+    ExtremeListClear(ExtremeList());           // no hit list of an earlier test: the report
+    ASSERT_TRUE(w.ShowStationImage(5));
+    Program().timeseries_dir = 0;
+    w.TimeSeriesMenu->findChild<QAction*>("TSdia3mn")->trigger();
+    TDisplayWindow* meteogram = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TDisplayWindow*>(top); d && d->isVisible() && d != &report) meteogram = d;
+    ASSERT_NE(meteogram, nullptr);
+    w.WindProfMNClick();
+    w.SearchBtnClick();
+    w.SearchDialog->SearchEdit->setText("KORD");
+    w.Menus().ShowFavourites();
+    QWidget* favourites = w.findChild<QWidget*>("FavouriteForm");
+    ASSERT_NE(favourites, nullptr);
+    TAboutBox about;
+    about.PageControl->setCurrentWidget(about.VersionPage);  // no update check
+    about.show();
+    w.DistanzenMNClick();
+    auto text = [](int n) { return platform::FromCp1252(GetLangText(n)); };
+    for (const int language : {2, 1}) {
+        ASSERT_NO_FATAL_FAILURE(SwitchLanguage(w, language));
+        EXPECT_EQ(w.SearchDialog->windowTitle(), text(894));
+        EXPECT_EQ(w.SearchDialog->SearchEdit->text(), "KORD");
+        EXPECT_EQ(favourites->windowTitle(), text(1732));
+        EXPECT_EQ(about.PageControl->tabText(0), text(2000));
+        EXPECT_EQ(about.windowTitle(), text(1498));
+        EXPECT_EQ(w.NavLabel->text(), text(596));
+        const QString height = language == 1 ? " m NN" : " m MSL";
+        for (const QWidget* named : {static_cast<const QWidget*>(&report), static_cast<const QWidget*>(meteogram),
+                                     static_cast<const QWidget*>(&WindProfilForm())}) {
+            EXPECT_TRUE(named->isVisible());
+            EXPECT_TRUE(named->windowTitle().contains(height)) << named->windowTitle().toStdString();
+        }
+        // the report itself, from its weekday on
+        ASSERT_FALSE(DisplayForm().MemoLines().empty());
+        EXPECT_EQ(DisplayForm().MemoLines().front().substr(0, 3), language == 1 ? "Fre" : "Fri");
+    }
+    about.close();
+    meteogram->close();
+    report.close();
+    w.close();
 }
 
 TEST_F(WindowLanguageTest, TheQuitQuestionAnswersInTheLanguageOfTheProgram) {

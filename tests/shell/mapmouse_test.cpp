@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -692,6 +693,24 @@ TEST_F(MapMouseTest, CtrlDragMovesTheMapAtHalfTheMouseSpeed) {
     const int after = h->value();
     send(QEvent::MouseMove, press, Qt::NoModifier);
     EXPECT_EQ(h->value(), after);
+}
+
+// However the search dialog goes, by its Close button or by Esc, the window's search
+// button opens it again.
+TEST_F(MapMouseTest, TheSearchButtonOpensTheDialogAgainHoweverItClosed) {
+    TMetViewForm w;
+    Open(w);
+    TSearchDlg& dlg = *w.SearchDialog;
+    const std::function<void()> ways[] = {[&] { dlg.CloseBtn->click(); },
+                                          [&] { QTest::keyClick(dlg.SearchEdit, Qt::Key_Escape); }};
+    for (const auto& closeIt : ways) {
+        w.SearchBtn->click();
+        ASSERT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(w.SearchBtn->isEnabled());
+        closeIt();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(w.SearchBtn->isEnabled());
+    }
 }
 
 // The window's search dialog: Enter searches, Enter again goes on from the find;

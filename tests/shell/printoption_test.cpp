@@ -621,7 +621,9 @@ TEST_F(MapPrintTest, AMapListThatCannotBeWrittenSaysWhy) {
     ASSERT_TRUE(QDir().mkpath(list));
     platform::ScriptedPrompter p;
     p.files = {kept.toStdString(), "Kept map"};
+    const DateiName listFile = MapList().file;
     EXPECT_EQ(SaveAsPictureMap(view, p), "");
+    EXPECT_EQ(MapList().file.Path(), listFile.Path());
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_EQ(p.messages[0].rfind(GetLangText(1972) + " " + list.toStdString() + " (", 0), 0u) << p.messages[0];
     EXPECT_EQ(nv::test::ReadFileBytes(kept.toStdString()), keptBytes);
@@ -629,9 +631,11 @@ TEST_F(MapPrintTest, AMapListThatCannotBeWrittenSaysWhy) {
 
 TEST_F(MapPrintTest, MapSavedAsANewPictureMap) {
     const int mapsBefore = MapList().count();
+    const DateiName listFile = MapList().file;
     platform::ScriptedPrompter p;
     EXPECT_EQ(SaveAsPictureMap(view, p), "");  // save dialog cancelled
     EXPECT_EQ(MapList().count(), mapsBefore);
+    EXPECT_EQ(MapList().file.Path(), listFile.Path());  // the name it proposed is not the settings' now
 
     const std::string mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\"))).toStdString();
     p.files = {mapDir + "/Europe Test.bmp", "My print map"};

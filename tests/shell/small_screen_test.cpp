@@ -3,6 +3,8 @@
 // rows and status line included. CTest runs these once more on a 1024x768 screen
 // (SmallScreenWindows in CMakeLists.extra); NUBIVANE_SCREEN names the size it set.
 #include <QApplication>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -15,7 +17,10 @@
 #include "astro/ui/dsunmoon.h"
 #include "demo_window_fixture.h"
 #include "foundation/ui/displaywindow.h"
+#include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
+#include "upperair/tdiagram.h"
+#include "upperair/ui/diagramform.h"
 
 namespace nv {
 namespace {
@@ -33,6 +38,13 @@ void ExpectWindowFits(const QWidget* w, const char* what) {
     const QRect f = w->frameGeometry();
     EXPECT_TRUE(Room().contains(f)) << what << " at " << f.x() << "," << f.y() << " " << f.width() << "x"
                                     << f.height() << " on a room of " << Room().width() << "x" << Room().height();
+}
+
+// The window as it stands leaves room for a usual title bar and border (those of
+// the offscreen screen are thinner than a desktop's).
+void ExpectRoomForAFrame(const QWidget* w, const char* what) {
+    EXPECT_LE(w->width() + 8, Room().width()) << what;
+    EXPECT_LE(w->height() + 36, Room().height()) << what << " " << w->height() << " high";
 }
 
 class SmallScreenTest : public test::DemoWindowTest {
@@ -95,6 +107,59 @@ TEST_F(SmallScreenTest, TheSunAndMoonTextViewKeepsItsButtonsOnTheScreen) {
     f.StartBtnClick();
     f.hide();
     EXPECT_TRUE(seen);
+}
+
+// Every page of the settings, with OK and Cancel in sight: the pages scroll where
+// the screen is too low for them.
+TEST_F(SmallScreenTest, TheSettingsFitUnderATitleBar) {
+    InstallConfigDialog(nullptr);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    for (const char* page : {"PresentCfgMN", "SearchSettingsMN", "PathCFGMN", "PolygonCfgMN", "BitmapCFGMN"}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            TConfigDlg* d = ConfigDlg();
+            ASSERT_TRUE(d->isVisible());
+            seen = true;
+            ExpectWindowFits(d, page);
+            ExpectRoomForAFrame(d, page);
+            ExpectOnScreen(d->OKBtn, page);
+            ExpectOnScreen(d->CancelBtn, page);
+            d->CancelBtn->click();
+        });
+        w.Menus().ConfigMNClick(page);
+        EXPECT_TRUE(seen) << page;
+    }
+    w.close();
+    RemoveConfigDialog();
+}
+
+// The diagram window's panels open under its buttons: the window keeps its size.
+TEST_F(SmallScreenTest, TheDiagramWindowKeepsItsSizeWithItsPanelsOpen) {
+    DiagramReset(GlobalDiagram());
+    ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), "72357 04.05.93 00 UTC NORMAN",
+                               (tmp.path() + "/home/tlp/1993/05/04/1993050400.tlp").toStdString()));
+    {
+        TDiagramForm form;
+        form.Open();
+        QApplication::processEvents();
+        const QSize first = form.size();
+        ExpectWindowFits(&form, "first show");
+        ExpectRoomForAFrame(&form, "first show");
+        form.ShowFogPanel();
+        form.ShowLiftPanel();
+        form.ShowConvectionPanel();
+        form.findChild<QToolButton*>("RemarkBtn")->click();
+        form.findChild<QToolButton*>("PrintBtn")->click();
+        form.findChild<QGroupBox*>("PsychroPanel")->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), first);
+        ExpectWindowFits(&form, "panels open");
+        form.close();
+    }
+    DiagramReset(GlobalDiagram());
+    DiagramInit(GlobalDiagram(), 0, 0, 479, 639);
 }
 
 }  // namespace

@@ -76,7 +76,10 @@ TEST_F(WindowSizeTest, TheWindowReopensWhereAndAsLargeAsItWasSaved) {
         w.FormShow();
         w.resize(700, 520);
         w.move(40, 30);
-        QApplication::processEvents();
+        // The start's check of the window frame runs for two seconds: a window the
+        // user moved meanwhile stays where the user put it.
+        QTest::qWait(2500);
+        EXPECT_EQ(w.pos(), QPoint(40, 30));
         w.SaveINIBtnClick();
         w.close();
     }

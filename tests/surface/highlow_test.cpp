@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/display.h"
+#include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "support/program_language.h"
@@ -168,6 +169,69 @@ TEST_F(HighLowMapTest, NoTextCountLeavesTheOutputWindowAlone) {
     HitListText(plotter, 4011, fx.Term());
     EXPECT_EQ(DisplayForm().MemoLines(), std::vector<std::string>{"kept"});
     DisplayForm().Reset();
+}
+
+// The first value of a hit list reads as the map writes it, in the unit of the heading:
+// a computed temperature in degrees, a freezing-level station's elevation in metres,
+// the sun's times in hours and minutes; a station without the code's own quantity
+// (a tendency, a gust) is not ranked by its weather instead.
+TEST(HitListValues, ReadAsTheMapAndTheirHeading) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(10001, 50, 5, "WARM"));
+    TStationRecord freezing = test::CatalogueStation(10002, 50, 12, "FREEZING");
+    freezing.elevation = 300;
+    fx.AddStation(freezing);
+    TObs warm = test::FixtureObs(10001, 50, 5, "WARM");
+    warm.temperatures[0] = 200;
+    warm.temperatures[1] = 200;
+    warm.pressures = {1000.0, 1013.0, 1013.0};
+    warm.pressureWord = 12;  // rising 1.2 hPa in 3 hours
+    warm.cloud.weatherWord = 95;
+    TObs cold = test::FixtureObs(10002, 50, 12, "FREEZING");
+    cold.station.elevation = 300;
+    cold.temperatures[0] = 2;
+    cold.temperatures[1] = 2;
+    cold.pressures = {985.0, 1020.0, 1020.0};
+    cold.cloud.weatherWord = 95;
+    fx.WriteTerm({warm, cold});
+    Settings().hitlist_table = 5;
+
+    test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    struct Case {
+        int code;
+        int ranked;        // stations with a value
+        const char* unit;  // how the heading ends
+        bool asOnTheMap;   // the value text is one the map writes (pressures rank in hPa)
+    } cases[] = {{5004, 2, "Celsius", true},  {5026, 1, "m MSL", true},      {9101, 2, "hhmm UTC", true},
+                 {9103, 2, "hhmm", true},     {7002, 2, "Celsius", true},    {4016, 2, "/ hPa", false},
+                 {4015, 1, "hPa/10 / 3", false}, {4017, 0, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TOBSPlotter p;
+        p.TermReloadDue = true;
+        PrepareSynopTerm(p, fx.Term());
+        RecordingCanvas canvas(600, 400);
+        int marked = 0;
+        ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(c.code),
+                                 fx.Term()));
+        FindHighsLows(p, fx.Term(), static_cast<std::uint16_t>(c.code), 1);
+        ShowHighsLows(ExtremeList(), 1);
+        EXPECT_EQ(ExtremeList().count, c.ranked);
+        const std::vector<std::string> lines = HitListLines(p, static_cast<std::uint16_t>(c.code), fx.Term());
+        ExtremeList() = TExtremeList{};
+        if (c.ranked == 0) continue;
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.ranked) + 1);
+        std::string heading = lines[0];
+        while (heading.back() == ' ') heading.pop_back();
+        EXPECT_EQ(heading.substr(heading.size() - std::string(c.unit).size()), c.unit) << heading;
+        if (!c.asOnTheMap) continue;
+        const std::string value = Trim(lines[1].substr(0, 6));
+        bool onTheMap = false;
+        for (const Primitive& pr : canvas.primitives)
+            onTheMap = onTheMap || (pr.kind == Primitive::Kind::Text && Trim(pr.text) == value);
+        EXPECT_TRUE(onTheMap) << lines[1];
+    }
 }
 
 class GtsTest : public ::testing::Test {

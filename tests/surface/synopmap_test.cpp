@@ -27,6 +27,7 @@
 #include "surface/mapicons.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "surface/plotpos.h"
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "surface/extremes.h"
@@ -436,25 +437,43 @@ TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {
     EXPECT_EQ(c.primitives[1].points[0].y + c.TextHeight("409") / 2, y1);
 }
 
+// The demo's 12 UTC term over North America with the demo's catalogue and icon set;
+// the settings come back after.
+struct DemoTerm {
+    DemoTerm() : savedStep(Settings().timestep), savedPattern(Settings().DCB_file) {
+        loaded = LoadStationList(StationCatalogue(), test::SourceCopy("demo/wmo/stations.wmo")) &&
+                 IconTableLoad(IconTable(), demo + "icn/small.icb");
+        WwRankingRead(WwRanking(), "no ranking file");
+        Settings().timestep = 1.0 / 24.0;
+        Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
+        term.term = EncodeDate(1993, 3, 12) + 0.5;
+        term.synop = demo + "dcb/1993/03/12/1993031212.dcb";
+        MapFrame& f = CurrentMap();
+        f.SetMapSize(1200, 700);
+        f.SetBoundsOnly(-130, -60, 55, 20);
+        f.setReferenceEast(180);
+        f.SetProjection(kPlatt);
+    }
+    ~DemoTerm() {
+        Settings().timestep = savedStep;
+        Settings().DCB_file = savedPattern;
+        StationCatalogue().records.clear();
+        StationCatalogue().locators.clear();
+        IconTableInit(IconTable());
+    }
+    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
+    const double savedStep;
+    const std::string savedPattern;
+    bool loaded = false;
+    TermFiles term;
+};
+
 // Every code of groups 5 to 9 on the demo term with the demo icon set: no failure, and the
 // built codes plot values.
 TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
-    const std::string demo = std::string(NUBIVANE_SOURCE_DIR) + "/demo/";
-    ASSERT_TRUE(LoadStationList(StationCatalogue(), test::SourceCopy("demo/wmo/stations.wmo")));
-    ASSERT_TRUE(IconTableLoad(IconTable(), demo + "icn/small.icb"));
-    WwRankingRead(WwRanking(), "no ranking file");
-    const double savedStep = Settings().timestep;
-    const std::string savedPattern = Settings().DCB_file;
-    Settings().timestep = 1.0 / 24.0;
-    Settings().DCB_file = demo + "dcb/YYYY/MM/DD/YYYYMMDDHH.dcb";
-    TermFiles term;
-    term.term = EncodeDate(1993, 3, 12) + 0.5;
-    term.synop = demo + "dcb/1993/03/12/1993031212.dcb";
-    MapFrame& f = CurrentMap();
-    f.SetMapSize(1200, 700);
-    f.SetBoundsOnly(-130, -60, 55, 20);
-    f.setReferenceEast(180);
-    f.SetProjection(kPlatt);
+    DemoTerm d;
+    ASSERT_TRUE(d.loaded);
+    const TermFiles& term = d.term;
     TOBSPlotter p;
     std::vector<int> codes = {4016, 4017};
     for (int base : {5000, 6000, 7000, 8000}) for (int k = 1; k <= 60; ++k) codes.push_back(base + k);
@@ -475,11 +494,53 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
     // the demo's reports name no cloud type: nothing to draw, nothing counted
     EXPECT_EQ(plotted[7015], 0);
     EXPECT_EQ(plotted[7016], 0);
-    Settings().timestep = savedStep;
-    Settings().DCB_file = savedPattern;
-    StationCatalogue().records.clear();
-    StationCatalogue().locators.clear();
-    IconTableInit(IconTable());
+}
+
+// Every map code on the demo's 12 UTC term: a station counted as plotted holds a cell
+// and shows something there; one that draws nothing (a tendency, gust or temperature
+// that is missing, a picture the set does not hold) is neither counted nor placed.
+TEST(SynopMapDemo, EveryCountedStationShowsSomething) {
+    DemoTerm d;
+    ASSERT_TRUE(d.loaded);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(test::CopyTree(QString::fromStdString(d.demo + "icn"), pictures.path()));
+    IconTableLoadIndexed(pictures.path().toStdString());
+    const TermFiles& term = d.term;
+    const std::pair<int, int> runs[] = {{1001, 1024}, {2011, 2023}, {3001, 3003}, {4001, 4037}, {4101, 4102},
+                                        {5001, 5060}, {6001, 6006}, {7001, 7024}, {8001, 8017}, {8101, 8107},
+                                        {9001, 9007}, {9101, 9107}, {9201, 9209}};
+    int codesDrawn = 0;
+    for (const auto& [first, last] : runs)
+        for (int code = first; code <= last; ++code) {
+            SCOPED_TRACE(code);
+            TOBSPlotter p;
+            p.PictureIndex = pictures.filePath("ww.idx").toStdString();
+            p.TermReloadDue = true;
+            RecordingCanvas canvas(1200, 700);
+            int marked = 0;
+            PrepareSynopTerm(p, term);
+            DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code), term);
+            std::vector<Point> ink;
+            for (const Primitive& pr : canvas.primitives) {
+                if (pr.kind != Primitive::Kind::Text)
+                    ink.insert(ink.end(), pr.points.begin(), pr.points.end());
+                else if (pr.text.find_first_not_of(' ') != std::string::npos)
+                    ink.push_back({pr.points[0].x + canvas.TextWidth(pr.text) / 2,
+                                   pr.points[0].y + canvas.TextHeight(pr.text) / 2});
+            }
+            int placed = 0, bare = 0;
+            for (const FeldTyp& n : p.PlotPositions.nodes()) {
+                if (!CurrentMap().PointInMap(n.x, n.y, 0)) continue;
+                ++placed;
+                bare += std::none_of(ink.begin(), ink.end(), [&n](const Point& q) {
+                    return std::abs(q.x - n.x) <= 20 && std::abs(q.y - n.y) <= 20;
+                });
+            }
+            EXPECT_EQ(placed, p.LastPlotted);
+            EXPECT_EQ(bare, 0);
+            codesDrawn += p.LastPlotted > 0;
+        }
+    EXPECT_GT(codesDrawn, 60);
 }
 
 // Weather pictures: a station without weather has no picture (its cover icon is

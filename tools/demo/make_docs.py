@@ -149,8 +149,10 @@ PAGES = [
       "nicht geschrieben. Die Eingabetaste ist in jedem Feld OK, auch in einem Pfadfeld. Wer das Programm "
       "mit Einstellungen beendet, die seit dem letzten Speichern geändert sind (und ohne Speichern beim "
       "Beenden), wird darauf hingewiesen und kann sie speichern; Abbrechen lässt das Programm offen. Ein "
-      "Sprachwechsel erreicht jedes offene Fenster, auch Meteogramme, Listen und Bestenlisten, und die "
-      "Knöpfe und Dialoge von Qt selbst („Abbrechen“).",
+      "Sprachwechsel erreicht jedes offene Fenster, auch Meteogramme, Listen und Bestenlisten, die "
+      "Stationssuche, die Favoriten und das Info-Fenster, und die Knöpfe und Dialoge von Qt selbst "
+      "(„Abbrechen“). Auf einem kleinen Bildschirm rollen die Seiten; OK, Abbrechen und Hilfe bleiben "
+      "sichtbar.",
       "The settings window has five pages: display, stations, file paths, polygon maps and picture maps. OK "
       "takes the values and draws the map anew, Cancel restores the previous values. After a new archive path OK "
       "loads the term from it at once; where the term's file is missing there, the status line says so. "
@@ -171,7 +173,9 @@ PAGES = [
       "the file and the reason; the other files of the same save are then not written. Return is OK in every "
       "field, a path field too. Quitting with settings changed since the last save (and no save at the end) "
       "says so and offers to save them; Cancel keeps the program open. A change of language reaches every "
-      "open window, meteograms, listings and hit lists too, and Qt's own buttons and dialogs (\"Cancel\")."),
+      "open window, meteograms, listings and hit lists, the station search, the favourites and the about box "
+      "too, and Qt's own buttons and dialogs (\"Cancel\"). On a small screen the pages scroll; OK, Cancel "
+      "and Help stay in sight."),
      [("config", ("Konfigurationen A bis D", "Configurations A to D"),
        ("Das Feld „%s“ über der Karte wählt eine von vier gespeicherten Konfigurationen; ein Klick liest ihre "
         "Datei NUBIVANE_A.INI bis NUBIVANE_D.INI und zeigt denselben Termin mit ihr. „%s“ schreibt die "
@@ -257,7 +261,7 @@ PAGES = [
        "verschwinden, und eine rote Marke zeigt die gefundene Station. „{14}“ findet die Klimastation unter "
        "jeder Kennung, die die Karte zeigt: Name, WMO-Nummer, ICAO-Ortskenner (KBOS) oder Kürzel (BOS); fehlt "
        "die Station in der Klimadatei, sagt eine Meldung das. „{16}“ sucht den ersten Treffer, „{17}“ den "
-       "nächsten, „{18}“ schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
+       "nächsten, „{18}“ (oder Esc) schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
        "Stationsverzeichnis gesucht (nach Name, Nummer oder ICAO-Ortskenner), markiert und mit Sonnenauf- und "
        "-untergang aufgelistet.",
        "The button \"?\" of the tool bar (\"{0}\") opens the window \"{1}\". The box \"{2}\" takes the "
@@ -270,7 +274,7 @@ PAGES = [
        "picture go, and a red marker shows the station found. \"{14}\" finds the climate station by every "
        "identifier the map shows of it: name, WMO number, ICAO location indicator (KBOS) or code (BOS); when "
        "the climate file lacks the station, a message says so. \"{16}\" finds the first match, "
-       "\"{17}\" the next one, \"{18}\" closes the window. A station not on the map is looked up in the "
+       "\"{17}\" the next one, \"{18}\" (or Esc) closes the window. A station not on the map is looked up in the "
        "station catalogue (by name, number or ICAO location indicator), marked and listed with its sunrise "
        "and sunset.",
        468, 894, 905, 895, 896, 897, 898, 899, 906, 907, 908, 900, 901, 902, 903, 904, 910, 911, 909), []),
@@ -300,7 +304,8 @@ PAGES = [
        "Hat eine "
        "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
        "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
-       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal.",
+       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
+       "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -313,7 +318,8 @@ PAGES = [
        "When a station has several reports in the term, the "
        "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
        "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
-       "each station once.",
+       "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
+       "gust, no picture) stays empty and leaves the room to its neighbours.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -430,10 +436,12 @@ PAGES = [
       ("wcig", ("Wolkenuntergrenze", "Ceiling"),
        ("Die Wolkenuntergrenze (Ceiling) über Grund, über dem Meer oder über der Bezugshöhe, als Farbstufe oder "
         "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
-        "erlauben 4 Achtel). Eine Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
+        "erlauben 4 Achtel); aufgelockerte Schichten (SCT) ergeben keine, auch mehrere zusammen nicht. Eine "
+        "Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
         "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
-        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths). A "
+        "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths); "
+        "scattered layers (SCT) make none, however many there are. A "
         "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
         "layer has a height."), True),
       ("gafor", ("GAFOR", "GAFOR"),
@@ -475,7 +483,10 @@ PAGES = [
        "Stationen der Einstellungen. „Hit“ ({3}) zeigt die Liste wieder, wenn ihr Fenster geschlossen wurde, "
        "markiert die erste Station und beendet die Trefferliste. Wolkenuntergrenzen ohne Höhe (wolkenlos, NSC, "
        "keine Untergrenze) werden nicht eingereiht. Die Liste nennt über den Werten ihre Einheit; Luftdrücke "
-       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt. "
+       "stehen in hPa, auch wenn die Karte sie verschlüsselt in hPa/10 zeigt; andere Werte stehen so da wie auf "
+       "der Karte (Temperaturen in Grad, Höhen in Metern, Sonnenzeiten als hhmm). Eine Kombination ordnet nach "
+       "ihrem eigenen Wert (Böe, Temperatur, Drucktendenz); eine Station ohne ihn wird nicht eingereiht, ebenso "
+       "wenig eine Sonne, die nicht auf- oder untergeht. "
        "Ein Stapellauf mit der Angabe „H“ schreibt die Liste nach OUT im Programmordner (Dateiendung .out); "
        "hat kein Bericht des Termins einen Zahlenwert des Parameters, schreibt er nichts und nennt den Grund im "
        "Stapelprotokoll.",
@@ -486,7 +497,10 @@ PAGES = [
        "of the settings. \"Hit\" ({3}) shows the list again after its window was closed, marks the first "
        "station and ends the hit list. "
        "Cloud bases without a height (clear sky, NSC, no ceiling) are not ranked. The list names the unit of its "
-       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10. "
+       "values above them; pressures are in hPa, also where the map shows them coded in hPa/10; other values read "
+       "as on the map (temperatures in degrees, heights in metres, the sun's times as hhmm). A combination ranks "
+       "by its own value (gust, temperature, pressure tendency); a station without it is not ranked, nor is a sun "
+       "that does not rise or set. "
        "A batch run with the switch \"H\" writes the list to OUT in the program folder (extension .out); when no "
        "report of the term has a numeric value of the parameter, it writes nothing and gives the reason in the "
        "batch log.",
@@ -788,7 +802,9 @@ PAGES = [
        "„{32}“. Das Fenster öffnet sich in dem Anteil der Bildschirmhöhe, den die Diagrammgröße "
        "(„diagram_relsize“) angibt, mit einem Diagramm so breit wie hoch, soweit der Bildschirm reicht; es "
        "behält die Größe, die man ihm gibt, das Zahlenfeld stellt sie neu ein; Rahmen und Statuszeile liegen "
-       "dabei auf dem Bildschirm. Ein Aufstieg aus der Höhenkarte kommt ins offene Fenster, ohne dass es "
+       "dabei auf dem Bildschirm. Geöffnete Felder (Bemerkungen, Hebung, Nebel, Konvektion, Feuchte, Druck) "
+       "stehen unter den Knöpfen; reicht die Höhe nicht für alle, rollt diese Spalte, und das Fenster behält "
+       "seine Größe. Ein Aufstieg aus der Höhenkarte kommt ins offene Fenster, ohne dass es "
        "verschwindet oder wandert: „{2}“ (und ein Klick auf die Station, solange X gedrückt ist) ersetzt die "
        "Aufstiege im Diagramm durch ihn, „{1}“ (und der Klick, solange A gedrückt ist) fügt ihn hinzu; beim "
        "vierten fragt das Programm, ob es neu beginnen soll, „Nein“ lässt Diagramm und Fenster, wie sie sind. "
@@ -825,7 +841,8 @@ PAGES = [
        "\"{15}\", \"{16}\", \"{31}\" and \"{32}\". The window opens at the share of the screen height set "
        "by the diagram size (\"diagram_relsize\"), with the diagram as wide as it is tall where the screen "
        "allows, its frame and status bar on the screen; it keeps the size you give it, and the number box sets "
-       "it anew. A sounding from the upper-air map goes into the open window without the window vanishing or "
+       "it anew. Open panels (remarks, lifting, fog, convection, humidity, printing) stand under the buttons; "
+       "where the height is too small for them all, that column scrolls and the window keeps its size. A sounding from the upper-air map goes into the open window without the window vanishing or "
        "moving: \"{2}\" (and a click on the station while X is down) puts it in place of the soundings held, "
        "\"{1}\" (and the click while A is down) adds it; for a fourth the program asks whether to start "
        "afresh, and \"No\" leaves diagram and window as they are. It starts with the pressure "

@@ -46,8 +46,7 @@ QDialogButtonBox* OkCancel(QDialog* d) {
 
 void CentreOnScreen(QWidget* w) {
     w->adjustSize();
-    const QSize size = w->size().boundedTo(platform::LargestClientSize(w));
-    platform::FitWindow(w, size, platform::WindowRoom(w).center() - QPoint(size.width() / 2, size.height() / 2));
+    platform::CentreWindow(w, w->size());
 }
 
 }  // namespace

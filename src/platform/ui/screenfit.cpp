@@ -1,7 +1,9 @@
 #include "platform/ui/screenfit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -45,5 +47,55 @@ void FitWindow(QWidget* window, QSize wanted, std::optional<QPoint> topLeft, std
 }
 
 void KeepWindowOnScreen(QWidget* window) { FitWindow(window, window->size()); }
+
+void CentreWindow(QWidget* window, QSize wanted) {
+    const QSize size = wanted.boundedTo(LargestClientSize(window));
+    FitWindow(window, size, WindowRoom(window).center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+ShrinkingScrollArea::ShrinkingScrollArea(QWidget* content, QWidget* parent, Qt::Orientations shrinking)
+    : QScrollArea(parent), shrinking_(shrinking) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    if (!(shrinking & Qt::Horizontal)) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(content);
+    content->installEventFilter(this);
+}
+
+bool ShrinkingScrollArea::Scrolls() const {
+    // before its first show it has not been given its room yet
+    return widget() && isVisible() && viewport()->height() < widget()->minimumSizeHint().height();
+}
+
+QSize ShrinkingScrollArea::sizeHint() const {
+    if (!widget()) return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    if (Scrolls()) s.rwidth() += verticalScrollBar()->sizeHint().width();
+    return s;
+}
+
+QSize ShrinkingScrollArea::minimumSizeHint() const {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    const QSize content = widget()->minimumSizeHint();
+    if (shrinking_ & Qt::Horizontal) return content.boundedTo(QSize(100, 100));
+    // the content's width, beside a scroll bar while one is shown
+    const int width = content.width() + (Scrolls() ? verticalScrollBar()->sizeHint().width() : 0);
+    return {width, std::min(content.height(), 100)};
+}
+
+bool ShrinkingScrollArea::eventFilter(QObject* watched, QEvent* event) {
+    // what the content asks for changed (a part shown or hidden): so does what this asks for
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ShrinkingScrollArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    // A scroll bar that comes or goes changes the width needed beside it.
+    if (Scrolls() != scrolled_) {
+        scrolled_ = Scrolls();
+        updateGeometry();
+    }
+}
 
 }  // namespace nv::platform

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QScrollArea>
 #include <QSize>
 #include <optional>
 
@@ -25,5 +26,27 @@ void FitWindow(QWidget* window, QSize wanted, std::optional<QPoint> topLeft = st
                std::optional<QRect> room = std::nullopt);
 // The window as it is, cut to the room and moved into it.
 void KeepWindowOnScreen(QWidget* window);
+// Sizes the window to `wanted`, cut to the room, and puts it in the middle of the room.
+void CentreWindow(QWidget* window, QSize wanted);
+
+// Holds a part of a window that may be larger than a small screen: it asks for the
+// whole size of what it holds, and scrolls only where the window cannot give it that.
+// The part's minimum height (and, shrinking both ways, its minimum width) then no longer
+// sets the window's.
+class ShrinkingScrollArea : public QScrollArea {
+public:
+    ShrinkingScrollArea(QWidget* content, QWidget* parent, Qt::Orientations shrinking = Qt::Vertical);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool Scrolls() const;
+    Qt::Orientations shrinking_;
+    bool scrolled_ = false;
+};
 
 }  // namespace nv::platform

@@ -120,6 +120,11 @@ void TAboutBox::InitUpdateServer() {
 
 void TAboutBox::FormShow() {
     setWindowTitle(LangText(1477));
+    ApplyCaptions();
+    PageControlChange();
+}
+
+void TAboutBox::ApplyCaptions() {
     ContactLabel->setText(LangText(1479) + ": <a href=\"mailto:" + kContact + "\">" + kContact + "</a>");
     WaitLabel->setText(LangText(1478));
     PackageLabel->setText(LangText(1488));
@@ -133,7 +138,7 @@ void TAboutBox::FormShow() {
     CheckBox2->setText(LangText(2004));
     WhatsNewBtn->setText(LangText(1500));
     CloseBtn->setText(LangText(2007));
-    PageControlChange();
+    if (isVisible()) setWindowTitle(LangText(PageControl->currentWidget() == VersionPage ? 1498 : 2005));
 }
 
 void TAboutBox::showEvent(QShowEvent* e) {

@@ -20,6 +20,8 @@ public:
 
     static void InitUpdateServer();
     void FormShow();
+    // Captions in the current language; the page and the package list stay.
+    void ApplyCaptions();
     void PageControlChange();
     void DownLoadUpdates();
     void CheckBox1Click();

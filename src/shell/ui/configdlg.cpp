@@ -15,6 +15,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
+#include "platform/ui/screenfit.h"
 #include "settings/metini.h"
 #include "shell/ui/configpagedisplay.h"
 #include "shell/ui/configpagemaps.h"
@@ -51,7 +52,8 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     setModal(true);
     auto* top = new QVBoxLayout(this);
     PageControl = Named(new QTabWidget(this), "PageControl");
-    top->addWidget(PageControl);
+    // The pages are taller than what a 1024x768 screen leaves under a title bar.
+    top->addWidget(new platform::ShrinkingScrollArea(PageControl, this, Qt::Vertical | Qt::Horizontal), 1);
     PageControl->addTab(display_ = new ConfigDisplayPage([this] { SetCaptions(); }), "Darstellung");
     PageControl->addTab(stations_ = new ConfigStationsPage, "Stationen");
     PageControl->addTab(paths_ = new ConfigPathsPage, "Dateipfade");
@@ -229,6 +231,7 @@ void TConfigDlg::UnSelectMapsBtnClick() { bitmap_->UnSelectMapsBtnClick(); }
 bool TConfigDlg::Execute(QWidget* page) {
     FormShow();
     if (page) PageControl->setCurrentWidget(page);
+    platform::CentreWindow(this, sizeHint());
     return exec() == QDialog::Accepted;
 }
 

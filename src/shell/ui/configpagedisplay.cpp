@@ -311,7 +311,7 @@ void ConfigDisplayPage::IconBtnMouseUp(bool variable) {
 
 bool ConfigDisplayPage::ICNBtnClick() { return ChooseInto(ICNLabel, GetLangText(7476) + "|*.icb;*.ica", ".icb"); }
 
-void ConfigDisplayPage::IBMBtnClick() { ChooseInto(IBMLabel, "Icon-Bitmap|*.ibm", ".ibm"); }
+void ConfigDisplayPage::IBMBtnClick() { ChooseInto(IBMLabel, GetLangText(755) + "|*.ibm", ".ibm"); }
 
 void ConfigDisplayPage::SoundTestBtnClick() {
     const QDir dir(QString::fromStdString(platform::ResolvePath(HomeDir + "WAV\\")));

@@ -7,6 +7,7 @@
 #include "shell/ui/aboutbox.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/mfavour.h"
+#include "surface/ui/searchdlg.h"
 
 #include <QApplication>
 #include <array>
@@ -209,6 +210,13 @@ void MainMenus::ApplyLanguage() {
     for (TDiagramForm* d : diagrams) d->ApplyLanguage();
     for (TFetchForm* f : fetches) f->ApplyLanguage();
     for (TWindProfilForm* p : profiles) p->ApplyLanguage();
+    // The station search, the favourites and the about box keep what they show.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* search = dynamic_cast<TSearchDlg*>(top)) search->ApplyCaptions();
+        if (auto* favourites = dynamic_cast<TFavouriteForm*>(top)) favourites->ApplyCaptions();
+        if (auto* about = dynamic_cast<TAboutBox*>(top)) about->ApplyCaptions();
+    }
+    host_.RelabelToolPanels();
     // The output windows open (meteograms, listings, hit lists) are made again.
     RelabelOpenDisplayWindows();
 }

@@ -60,6 +60,8 @@ public:
         virtual void SetHeader() = 0;
         // The term panel (and the climate map's month buttons) in the current language.
         virtual void RelabelTerm() = 0;
+        // What the window's open tool panels and tool windows show of the language.
+        virtual void RelabelToolPanels() = 0;
         virtual void SetDataMode(DataMode mode) = 0;
         virtual void SaveINIBtnClick() = 0;
         // A configuration chosen in the favourites window (from the panel: its letter).

@@ -549,14 +549,29 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
         lines = HitListLines(p, static_cast<std::uint16_t>(View().surfaceCode), CurrentTermFiles());
         LoadSelectedObs(p);
     }
-    out.Reset();
-    for (const std::string& line : lines) out.StoreText(line, 0);
-    if (lines.empty()) StationImageText(out, p.Reader);
-    out.EnableButtonPanel(false);
     // Beside the map's left panel; lower when the station lies near the top.
     const QPoint left = mapToGlobal(QPoint(SpeedButtonPanel->width(), 0));
     const int stationTop = Image->mapTo(this, QPoint(sx, sy)).y();
     const int top = y() + 50 + (stationTop < 150 ? 150 : 0);
+    if (lines.empty() && caption.empty()) {
+        // The station's report; a language switch writes it again in the new language.
+        const DcbRecord record = p.Reader.record;
+        auto show = [&out, record, x = left.x(), top, h](auto& self) -> void {
+            TOBSbuffer shown;
+            DcbSetRecord(shown, record, 0);
+            out.Reset();
+            StationImageText(out, shown);
+            out.EnableButtonPanel(false);
+            out.ShowMemo(x, top, 0, h, DcbGetStationName(record), "", "");
+            out.SetRebuild([self] { self(self); });
+        };
+        show(show);
+        return true;
+    }
+    out.Reset();
+    for (const std::string& line : lines) out.StoreText(line, 0);
+    if (lines.empty()) StationImageText(out, p.Reader);
+    out.EnableButtonPanel(false);
     out.ShowMemo(left.x(), top, 0, h, caption.empty() ? DcbGetStationName(p.Reader) : caption, "", "");
     return true;
 }
@@ -804,8 +819,9 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
         return false;
     }
     const int kind = DcbIsShip(p.Reader) ? 2 : 1;
-    const std::string title = DcbGetStationName(p.Reader) + " " + DateTimeToYYYYMMDDhhnn(start) + " - " +
-                              DateTimeToYYYYMMDDhhnn(end);
+    const std::string dates = DateTimeToYYYYMMDDhhnn(start) + " - " + DateTimeToYYYYMMDDhhnn(end);
+    const std::string title = DcbGetStationName(p.Reader) + " " + dates;
+    const DcbRecord shownRecord = p.Reader.record;
     // A private window per series, with a window of its own to show it.
     seriesView_.reset();
     seriesWindow_ = std::make_unique<TDisplayForm>();
@@ -827,7 +843,9 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     // The series as it was collected: a language switch draws it again in the new language.
     auto series = std::make_shared<TSeriesList>(StationSeries());
     const double span = period.to - period.from;
-    auto show = [&out, series, which, title, days, end, keptTo, kind, span](auto& self) -> void {
+    auto show = [&out, series, which, shownRecord, dates, days, end, keptTo, kind, span](auto& self) -> void {
+        // the station's name with its height in the words of the language of now
+        const std::string title = DcbGetStationName(shownRecord) + " " + dates;
         out.Reset();
         out.EnableButtonPanel(true);
         out.SetHelpContext(1);

@@ -174,6 +174,20 @@ void TMetViewForm::LineToWP(int x, int y) {
     o->update();
 }
 
+void TMetViewForm::RelabelToolPanels() {
+    // the distance line's prompt, while no line is drawn
+    if (NavMode && !Overlay(NavOverlay)->shown) NavLabel->setText(Q(GetLangText(596)));
+    // The station the pointer rests on is told again in the new language at the next rest.
+    if (!NavMode) HideHover();
+    TWindProfilForm& profile = WindProfilForm();
+    if (profile.isVisible() && !profile.caption.empty() && windProfileRecord_.size() == kDcbRecordBytes) {
+        DcbRecord record{};
+        std::copy(windProfileRecord_.begin(), windProfileRecord_.end(), record.begin());
+        profile.caption = DcbGetStationName(record);
+        profile.ApplyLanguage();
+    }
+}
+
 void TMetViewForm::InitNavLabel() {
     // The line stays on the overlay until the next press or the panel closes.
     PlaceNavPanel();
@@ -269,6 +283,7 @@ void TMetViewForm::WindProfMNClick() {
         const int ff = DcbGetWindSpeed(p.Reader);  // tenths of m/s
         if (ff >= 0 && ff < 5000) speed = RoundHalfEven(ff * 1.944 / 10.0, 0);
         caption = DcbGetStationName(p.Reader);
+        windProfileRecord_.assign(p.Reader.record.begin(), p.Reader.record.end());
     }
     ShowWindProfileForm(speed, caption);
 }

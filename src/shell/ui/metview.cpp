@@ -207,14 +207,16 @@ void TMetViewForm::showEvent(QShowEvent* e) {
     if (FirstShow && !e->spontaneous()) {
         RestoreWindowGeometry();
         // Some window managers put the client area where the frame was asked for: once
-        // framed (checked for two seconds), the frame is moved where it belongs.
+        // framed (checked for two seconds), the frame is moved where it belongs. Only
+        // then: a window the user has moved meanwhile stays where the user put it.
         const QPoint wanted = pos();
         auto tries = std::make_shared<int>(20);
         auto* check = new QTimer(this);
         check->setInterval(100);
         connect(check, &QTimer::timeout, this, [this, check, tries, wanted] {
             const bool framed = frameGeometry() != geometry();
-            if (framed && pos() != wanted) platform::FitWindow(this, size(), wanted);
+            if (framed && geometry().topLeft() == wanted && pos() != wanted)
+                platform::FitWindow(this, size(), wanted);
             if (framed || --*tries <= 0) {
                 check->stop();
                 check->deleteLater();

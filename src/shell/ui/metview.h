@@ -310,6 +310,7 @@ private:
     void ConnectParts();
     bool IsFirstShow() const override { return FirstShow; }
     void RelabelTerm() override;
+    void RelabelToolPanels() override;
     QTimer& TermTimer() override { return *Timer; }
     void BuildDisplayPanel();
     void ApplyDisplayRules(const ButtonRules& rules);
@@ -321,6 +322,7 @@ private:
     bool navDrawing_ = false;
     int detailEntry_ = 0;  // the report the detail picture shows
     std::vector<std::uint8_t> clickedRecord_;  // the record of SelectedEntry at the click
+    std::vector<std::uint8_t> windProfileRecord_;  // the station the wind profile window names
     void FinishSelection(int x, int y);
     void PlacePictures(const QRect& panel);
     void WriteStationCopies(double west, double east, double north, double south);

@@ -54,16 +54,19 @@ TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 void TFavouriteForm::FormCreate() { move(10, 10); }
 
 void TFavouriteForm::FormShow() {
-    // captions in the language of the moment
-    setWindowTitle(platform::FromCp1252(GetLangText(1732)));
-    NewSessionMN->setText(platform::FromCp1252(GetLangText(1733)));
-    DeleteMN->setText(platform::FromCp1252(GetLangText(1734)));
-    ListBox->setToolTip(platform::FromCp1252(GetLangText(1730)));
+    ApplyCaptions();
     ListBox->clear();
     scanned_.clear();
     ScanFavourites(scanned_);
     ListBox->addItem(kHomeFavourite);
     for (const std::string& n : scanned_) ListBox->addItem(platform::FromCp1252(n));
+}
+
+void TFavouriteForm::ApplyCaptions() {
+    setWindowTitle(platform::FromCp1252(GetLangText(1732)));
+    NewSessionMN->setText(platform::FromCp1252(GetLangText(1733)));
+    DeleteMN->setText(platform::FromCp1252(GetLangText(1734)));
+    ListBox->setToolTip(platform::FromCp1252(GetLangText(1730)));
 }
 
 bool TFavouriteForm::ListBoxClick(int row) {

@@ -21,6 +21,8 @@ public:
 
     void FormCreate();
     void FormShow();
+    // Captions in the current language; the list stays.
+    void ApplyCaptions();
     // Loads the entry of the row (a double click); false when no entry is chosen.
     bool ListBoxClick(int row);
     // Right button: enables the menu items for a selection and gives the menu.

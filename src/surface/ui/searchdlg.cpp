@@ -102,9 +102,9 @@ void TSearchDlg::showEvent(QShowEvent* e) {
     FormShow();
 }
 
-void TSearchDlg::closeEvent(QCloseEvent* e) {
+void TSearchDlg::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
     if (onClose) onClose();
-    QDialog::closeEvent(e);
 }
 
 bool TSearchDlg::eventFilter(QObject* obj, QEvent* e) {
@@ -126,6 +126,10 @@ void TSearchDlg::FormShow() {
     RetryBtn->setEnabled(false);
     SearchBtn->setEnabled(true);
     SearchEdit->setFocus();
+    ApplyCaptions();
+}
+
+void TSearchDlg::ApplyCaptions() {
     setWindowTitle(LangText(894));
     RadioGroup.box->setTitle(LangText(895));
     for (int i = 0; i < 4; ++i) RadioGroup.items[i]->setText(LangText(896 + i));

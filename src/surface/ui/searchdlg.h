@@ -37,10 +37,13 @@ public:
     QPushButton* RetryBtn;
     QPushButton* HelpBtn;
 
-    // Runs when the window closes (the main window enables its search button again).
+    // Runs when the window goes, closed or left with Esc (the main window enables its
+    // search button again).
     std::function<void()> onClose;
 
     void FormShow();
+    // Captions in the current language; what the user typed and chose stays.
+    void ApplyCaptions();
     void RadioGroupClick();
     void AnzeigeGroupClick();
     void SearchEditChange();
@@ -52,7 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 };
 

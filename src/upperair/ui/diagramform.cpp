@@ -194,7 +194,7 @@ void TDiagramForm::FitToScreen() {
     const QMargins frame = platform::WindowFrame(this);
     const int height = std::max(200, avail.height() * relSize_ / 100 - frame.top() - frame.bottom());
     const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-    const int tools = SpeedButtonPanel->sizeHint().width();
+    const int tools = toolColumn_->sizeHint().width();
     // The picture square where the screen allows, never wider than tall.
     const int side = std::max(100, height - chrome);
     const bool docked = profile_ && profile_->isVisible();
@@ -268,7 +268,7 @@ void TDiagramForm::SetKind(int kind) {
 
 void TDiagramForm::DrawDiagram() {
     // A window not shown has no layout yet: then the size comes from the window's own.
-    int w = width() - SpeedButtonPanel->sizeHint().width();
+    int w = width() - toolColumn_->sizeHint().width();
     int h = height() - statusBar()->sizeHint().height() - menuBar()->sizeHint().height();
     if (isVisible()) {
         layout()->activate();

@@ -121,6 +121,8 @@ protected:
     void moveEvent(QMoveEvent* e) override;
 
 private:
+    // The tool bar and its panels, scrolled where the screen is too low for them all.
+    QWidget* toolColumn_ = nullptr;
     void BuildMenus();
     void BuildPanels();
     void ApplyToolTips();

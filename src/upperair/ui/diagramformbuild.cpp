@@ -29,6 +29,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/prompter.h"
+#include "platform/ui/screenfit.h"
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
@@ -121,7 +122,9 @@ TDiagramForm::TDiagramForm(QWidget* parent) : QMainWindow(parent) {
     ApplyToolTips();
     BuildPanels();
     tools->addStretch(1);
-    row->addWidget(SpeedButtonPanel);
+    // Open panels stack under the buttons: the window keeps its height, the column scrolls.
+    toolColumn_ = new platform::ShrinkingScrollArea(SpeedButtonPanel, central);
+    row->addWidget(toolColumn_);
     setCentralWidget(central);
 
     CursorStatus = new QLabel(this);

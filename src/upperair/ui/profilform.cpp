@@ -127,6 +127,7 @@ TProfilForm::TProfilForm(TDiagramForm* diagram) : QMainWindow(diagram), diagram_
 
 void TProfilForm::ApplyCaptions() {
     findChild<QMenu*>("ParamsMN")->setTitle(LangText(650));
+    findChild<QAction*>("ExitMN")->setText(LangText(498));
     for (const ProfileItem& item : kItems) {
         QString caption = LangText(631 + item.number);
         if (item.number == 1) caption = "ff";
