@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,38 @@ private:
     int fd_;
     std::string inode_;
 };
+// What happens to one file of a directory, in the order the kernel saw it:
+// "W" when it is written into place (created or renamed there), "D" when it
+// goes. Read after the fact, so the order does not depend on anyone's speed.
+class FileHistory {
+public:
+    FileHistory(const QString& dir, std::string name)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+        if (fd_ >= 0)
+            ::inotify_add_watch(fd_, dir.toLocal8Bit().constData(), IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM);
+    }
+    ~FileHistory() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Watching() const { return fd_ >= 0; }
+    std::string Read() const {
+        std::string history;
+        alignas(inotify_event) char buf[64 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0 && name_ == e->name) history += (e->mask & (IN_CREATE | IN_MOVED_TO)) ? "W" : "D";
+                if (e->mask & IN_Q_OVERFLOW) history += "?";
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return history;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
 // The map batch of the 12 UTC demo term for a map code; the exit code.
 int RunDemoBatch(const QString& exe, const QString& home, const QString& code, const QString& name) {
     QProcess p;
@@ -591,7 +624,11 @@ TEST_F(MapBatchRun, AnUnusableHomeIsToldOnStandardError) {
     EXPECT_EQ(Slurp(file), "x");
 }
 
-TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
+// Runs that find a stale busy file together: exactly one takes it over, and no
+// run draws while another holds it. A run that gets its turn only after the
+// taker has finished and removed the file finds none and may draw in its turn:
+// runs one after the other are no overlap.
+TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneTakesItOver) {
     const QStringList args{"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP", "-D", "race"};
     const QString busy = home + "/nubivane.bsy";
     const QString picture = home + "/out/1993031212_race.bmp";
@@ -601,6 +638,8 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
         QFile::remove(home + "/log/nubivane_batch.log");
         const TDateTime stale = QDateTimeToDays(QDateTime::currentDateTimeUtc()) - 20.0 / 1440.0;
         ASSERT_TRUE(nv::test::WriteFileBytes(busy.toStdString(), DateTimeToDDMMYYhhnnss(stale) + "\n"));
+        const FileHistory history(home, "nubivane.bsy");
+        ASSERT_TRUE(history.Watching());
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 6; ++i) {
             runs.push_back(std::make_unique<QProcess>());
@@ -608,7 +647,7 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
         }
         {
             // The runs decide under a lock on the home directory: holding it
-            // here lines all six up at the busy file before the first decides.
+            // here lines them up at the stale file, so that they contend for it.
             HomeDirectoryHeld hold(home);
             for (auto& p : runs) p->start(exe, args);
             hold.WaitForWaiters(6);
@@ -619,14 +658,20 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneDraws) {
             done += p->exitCode() == kBatchDone;
             busyRuns += p->exitCode() == kBatchBusy;
         }
-        EXPECT_EQ(done, 1);
-        EXPECT_EQ(busyRuns, 5);
+        EXPECT_EQ(done + busyRuns, 6);
+        EXPECT_GE(done, 1);
+        // Each drawing run wrote the busy file and removed it before the next
+        // one wrote it: the first write replaced the stale file, and two writes
+        // in a row would be two runs holding it at once.
+        std::string alternating;
+        for (int i = 0; i < done; ++i) alternating += "WD";
+        EXPECT_EQ(history.Read(), alternating);
         EXPECT_TRUE(QFile::exists(picture));
         const std::string log = Log();
         EXPECT_EQ(Lines(log), 6) << log;
         int busyLines = 0;
         for (std::size_t at = 0; (at = log.find("Nubivane-Batch ist busy!", at)) != std::string::npos; ++at) ++busyLines;
-        EXPECT_EQ(busyLines, 5) << log;
+        EXPECT_EQ(busyLines, busyRuns) << log;
         EXPECT_FALSE(QFile::exists(busy));
     }
 }
