@@ -1,6 +1,7 @@
 #include "upperair/ttemps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -380,6 +381,7 @@ std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
 // "path line N: reason "word" (header)" in the program's log.
 void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t position, int reason,
                    const std::string& word) {
+    if (path.empty()) return;  // a sounding judged, not read from a file
     std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
                        ": " + GetLangText(reason);
     if (!word.empty()) text += " \"" + word + "\"";
@@ -528,13 +530,15 @@ int ContradictionReason(const TTemp& t, const std::vector<LevelSource>& src, con
 }
 
 // Levels whose heights or temperatures contradict the levels next to them are
-// dropped and logged; true when any was.
-bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+// dropped and logged (their positions go to contradicted when given); true when any was.
+bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
+                             std::vector<std::int64_t>* contradicted) {
     const std::vector<std::size_t> dropped = ContradictingLevels(t, src);
     for (std::size_t i : dropped) {
         std::string word;
         const int reason = ContradictionReason(t, src, dropped, i, word);
         LogReaderLine(path, t, src[i].position, reason, word);
+        if (contradicted) contradicted->push_back(src[i].position);
     }
     for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) EraseTempLevel(t, src, *i);
     return !dropped.empty();
@@ -550,7 +554,8 @@ double LevelTheta(const TTemp& t, const std::vector<LevelSource>& src, std::size
 // thickness (in a thin layer a wrong temperature moves it by less than the
 // pressures' rounding). Real soundings are never unstable by more than a
 // fraction of kSpikeThetaK; the level is dropped and logged; true when any was.
-bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
+                           std::vector<std::int64_t>* contradicted) {
     bool dropped = false;
     for (std::size_t i = 1; i + 1 < src.size();) {
         const double below = LevelTheta(t, src, i) - LevelTheta(t, src, i - 1);
@@ -560,6 +565,7 @@ bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelS
             continue;
         }
         LogReaderLine(path, t, src[i].position, kTempSpike, src[i].tempWord);
+        if (contradicted) contradicted->push_back(src[i].position);
         EraseTempLevel(t, src, i);
         dropped = true;
     }
@@ -574,8 +580,11 @@ bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelS
 // the heights the reader integrated are integrated
 // again over what is left. The ground is the lowest level whose height, as
 // written, is the station's; below it lies every level of higher pressure and
-// every level written more than kGroundToleranceM under the station.
-void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt) {
+// every level written more than kGroundToleranceM under the station. The
+// positions of the levels dropped for contradicting their neighbours go to
+// contradicted when given.
+void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt,
+                      std::vector<std::int64_t>* contradicted = nullptr) {
     bool changed = false;
     std::vector<double> written(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) written[i] = src[i].pressure;
@@ -607,8 +616,8 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         EraseTempLevel(t, src, 0);
         changed = true;
     }
-    if (DropContradictingLevels(path, t, src)) changed = true;
-    if (DropTemperatureSpikes(path, t, src)) changed = true;
+    if (DropContradictingLevels(path, t, src, contradicted)) changed = true;
+    if (DropTemperatureSpikes(path, t, src, contradicted)) changed = true;
     if (!changed) return;
     for (int i = 1; i <= t.LevelCount; ++i) {
         if (!src[static_cast<std::size_t>(i - 1)].integrated) continue;
@@ -918,6 +927,36 @@ bool TempFileFind(TTempFile& f, const std::string& path, const std::string& want
     const bool found = TempFileFindNext(f, wanted, t);
     TempFileClose(f);
     return found;
+}
+
+std::vector<std::size_t> ContradictingTempLevels(const TTempData& sounding) {
+    TTemp t;
+    // The station's elevation as the reader takes it: the position line's, else the catalogue's.
+    if (sounding.lat != 9999.0 && std::fabs(sounding.elevation) < 9999.0) t.Elevation = sounding.elevation;
+    else if (sounding.numericId && sounding.station.used && sounding.station.elevation != 9999)
+        t.Elevation = sounding.station.elevation;
+    const auto word = [](double v) {
+        if (v == kTempLevelMissing) return std::string("/");
+        char buffer[64];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+        return ec == std::errc() ? std::string(buffer, end) : std::string("/");
+    };
+    // Each level as a line of the file, read and settled as the reader does, without a log.
+    std::vector<LevelSource> sources;
+    std::string fault;
+    int n = 0;
+    for (std::size_t i = 0; i < sounding.temps.nodes.size(); ++i) {
+        const TTempLevel& l = sounding.temps.nodes[i];
+        LevelSource src;
+        src.position = static_cast<std::int64_t>(i);
+        const std::string line = word(l.p) + " " + word(l.z) + " " + word(l.a) + " " + word(l.b);
+        if (LevelKept(ReadTempLevelLine(t, line, ++n, src, fault))) sources.push_back(std::move(src));
+    }
+    std::vector<std::int64_t> contradicted;
+    SettleTempLevels(std::string(), t, sources, 0, &contradicted);
+    std::vector<std::size_t> out(contradicted.begin(), contradicted.end());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {

@@ -141,7 +141,7 @@ int Dedup(const std::string& file) {
     SetDecodeLogFile(log);
     TSoundingList list;
     TTempMergeReport report;
-    const bool ok = TempFileRemoveDuplicates(AbsoluteFile(file), list, &report);
+    const bool ok = TempFileRemoveDuplicates(AbsoluteFile(file), list, &report, ContradictingTempLevels);
     SetDecodeLogFile({});
     std::ifstream in(log, std::ios::binary);
     std::string line;
