@@ -498,12 +498,44 @@ std::size_t UnfinishedEntryStart(const std::string& text) {
     return lastHeader == std::string::npos || ended ? text.size() : lastHeader;
 }
 
+// Which temperature levels of a sounding contradict their neighbours.
+std::vector<bool> Contradicting(const TempLevelJudge& judge, const TTempData& s) {
+    std::vector<bool> flags(s.temps.nodes.size(), false);
+    if (!judge) return flags;
+    for (std::size_t i : judge(s))
+        if (i < flags.size()) flags[i] = true;
+    return flags;
+}
+
+// Joins a temperature level of another copy (contradicting its neighbours
+// there when itsOwnBad) into the levels of the sounding kept, whose flags say
+// which contradict theirs. Of two levels of one pressure the one kept gives
+// way whole to the other only when it contradicts its neighbours and the
+// other does not; a contradicting level fills in nothing. True when a level
+// gave way.
+bool JoinTempLevel(TTempLevelList& list, std::vector<bool>& bad, const TTempLevel& level, bool itsOwnBad) {
+    for (std::size_t n = 0; n < list.nodes.size(); ++n) {
+        TTempLevel& have = list.nodes[n];
+        if (IsMissing(level.p) || have.p != level.p) continue;
+        if (bad[n] && !itsOwnBad) {
+            have = level;
+            bad[n] = false;
+            return true;
+        }
+        if (!itsOwnBad || bad[n]) LevelListAdd(list, level);
+        return false;
+    }
+    LevelListAdd(list, level);
+    bad.resize(list.nodes.size(), itsOwnBad);
+    return false;
+}
+
 // The merged text of a TEMP file; false when it cannot be written without
 // losing a level (the reasons are in the report and the list of problems).
 // An unfinished last entry is left out of the merge and stays as it is, so
 // that what its decoder appends later still belongs to it.
 bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTempReadProblem>& problems,
-                   TTempMergeReport& r, std::string& merged) {
+                   TTempMergeReport& r, std::string& merged, const TempLevelJudge& judge) {
     TempListClear(list);
     problems.clear();
     const TTempMergeReport fresh;
@@ -521,6 +553,7 @@ bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTe
     for (int i = 0; i < n; ++i) {
         if (merged_[static_cast<std::size_t>(i)]) continue;
         TTempData s = list.items[static_cast<std::size_t>(i)];
+        std::vector<bool> bad;  // per temperature level of s, once another copy joins it
         for (int j = i + 1; j < n; ++j) {
             const TTempData& o = list.items[static_cast<std::size_t>(j)];
             if (merged_[static_cast<std::size_t>(j)] || o.headerTime != s.headerTime || o.lat != s.lat ||
@@ -533,7 +566,10 @@ bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTe
             if (o.cloudCode < 9999) s.cloudCode = o.cloudCode;
             if (o.value < 9999) s.value = o.value;
             const int before = LevelListCount(s.temps) + LevelListCount(s.winds);
-            for (const TTempLevel& l : o.temps.nodes) LevelListAdd(s.temps, l);
+            if (bad.empty()) bad = Contradicting(judge, s);
+            const std::vector<bool> theirs = Contradicting(judge, o);
+            for (std::size_t k = 0; k < o.temps.nodes.size(); ++k)
+                if (JoinTempLevel(s.temps, bad, o.temps.nodes[k], theirs[k])) ++r.levelsReplaced;
             for (const TTempLevel& l : o.winds.nodes) LevelListAdd(s.winds, l);
             r.levelsJoined += before + LevelListCount(o.temps) + LevelListCount(o.winds) -
                               LevelListCount(s.temps) - LevelListCount(s.winds);
@@ -550,7 +586,8 @@ bool MergeTempText(const std::string& text, TSoundingList& list, std::vector<TTe
 
 }  // namespace
 
-bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTempMergeReport* report) {
+bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTempMergeReport* report,
+                              const TempLevelJudge& contradicting) {
     const std::string native = NativePath(path);
     TTempMergeReport local;
     TTempMergeReport& r = report ? *report : local;
@@ -571,7 +608,7 @@ bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTem
     }
     bool readable = true;
     r.result = RewriteSharedFile(native, [&](const std::string& fileText, std::string& out) {
-        readable = MergeTempText(fileText, list, problems, r, out);
+        readable = MergeTempText(fileText, list, problems, r, out, contradicting);
         return readable && r.read > 0;
     });
     for (const TTempReadProblem& p : problems)
@@ -598,6 +635,9 @@ bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTem
     std::string merged = std::to_string(r.written) + " TEMPs";
     if (r.written < r.read) merged += " (" + std::to_string(r.read - r.written) + " " + GetLangText(7409) + ")";
     say(merged);
+    if (r.levelsReplaced > 0)
+        say(std::to_string(r.levelsReplaced) + " " +
+            text(8570, "levels that contradicted their neighbours replaced by the level of the same pressure of another copy"));
     if (r.wordsMissing > 0)
         say(std::to_string(r.wordsMissing) + " " + text(8119, "unreadable words written as missing values"));
     if (r.levelsLeftOut > 0)

@@ -3,6 +3,7 @@
 // sounding list, the writer with its fixed columns, the cloud-group text and
 // the duplicate merge that joins soundings of one place and time.
 // Texts are cp1252 byte strings.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -111,18 +112,26 @@ struct TTempMergeReport {
     int written = 0;          // soundings written
     int levelsRead = 0;
     int levelsJoined = 0;     // levels of the same pressure joined into one
+    int levelsReplaced = 0;   // levels that contradicted their neighbours, given way to another copy's
     int levelsLeftOut = 0;    // by the writer's pressure rule
     int wordsMissing = 0;     // unreadable words written as missing values
     int linesUnreadable = 0;  // level lines without a readable pressure
 };
 
+// The temperature levels of one sounding (0-based, in file order) that
+// contradict the levels next to them, as the sounding reader judges them.
+using TempLevelJudge = std::function<std::vector<std::size_t>(const TTempData&)>;
+
 // Reads the TEMP file (program path form) into the list, merges soundings of the same
 // time and position and rewrites the file as a shared rewrite; logs the
 // result. Every level read is written again, except duplicates of one
-// pressure. A level line without a readable pressure leaves the file as it
-// is (logged with its line and word). False when the file could not be
-// merged; a file that holds each sounding once already is left as it is (true).
+// pressure: of two temperature levels of one pressure the first copy's is
+// kept (its missing values filled from the other), unless the judge finds
+// that it contradicts its neighbours and the other does not. A level line
+// without a readable pressure leaves the file as it is (logged with its line
+// and word). False when the file could not be merged; a file that holds each
+// sounding once already is left as it is (true).
 bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list,
-                              TTempMergeReport* report = nullptr);
+                              TTempMergeReport* report = nullptr, const TempLevelJudge& contradicting = {});
 
 }  // namespace nv

@@ -12,6 +12,7 @@
 
 #include "archive/fdcbutil.h"
 #include "archive/fdio.h"
+#include "platform/filecache.h"
 
 namespace nv {
 namespace {
@@ -218,6 +219,8 @@ bool CreateNew(const std::string& path, const std::string& copy, bool& exists, s
 
 ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string& copy) {
     ServerCopyMerge result;
+    // What a killed copy of this file left beside it goes first.
+    platform::RemoveLeftoversOf(nativePath);
     struct stat st {};
     if (::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT) {
         bool exists = false;
@@ -270,6 +273,22 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     result.outcome = Outcome::Added;
     result.added = plan.units;
     return result;
+}
+
+ServerCopyMerge MergeServerFile(const std::string& nativePath, const std::string& sourcePath) {
+    struct stat st {};
+    if (::stat(sourcePath.c_str(), &st) != 0) return Failed(sourcePath + ": " + Errno());
+    if (!S_ISREG(st.st_mode)) return Failed(sourcePath + ": not a file");
+    if (st.st_size > kMaxLocalBytes)
+        return Failed(sourcePath + ": too large (" + std::to_string(st.st_size) + " bytes)");
+    std::string copy;
+    if (!platform::ReadWholeFile(sourcePath, copy)) return Failed(sourcePath + ": " + Errno());
+    ServerCopyMerge m = MergeServerCopy(nativePath, copy);
+    if (m.outcome == Outcome::Created) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        (void)::utimensat(AT_FDCWD, nativePath.c_str(), times, 0);
+    }
+    return m;
 }
 
 }  // namespace nv

@@ -26,5 +26,8 @@ struct ServerCopyMerge {
 // TEMP text; for any other contents the copy only extends a local file that
 // it begins with.
 ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string& copy);
+// The same for the server's file at sourcePath (a directory server); a file
+// made new keeps the server file's date, as a copy does.
+ServerCopyMerge MergeServerFile(const std::string& nativePath, const std::string& sourcePath);
 
 }  // namespace nv

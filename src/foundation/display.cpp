@@ -410,20 +410,17 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
                                                      gif ? ".gif" : ".bmp");
             if (chosen.empty()) return false;
             // The page goes to the chosen format straight from memory: no other file is written.
-            std::string base = chosen;
-            const auto dot = base.find_last_of('.');
-            const auto slash = base.find_last_of('/');
-            if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+            const std::string file = ChosenPictureFile(chosen, gif ? ".gif" : ".bmp");
             if (gif) {
                 try {
-                    ConvertPictureToGif(page_, base);
+                    ConvertPictureToGifFile(page_, file);
                     return true;
                 } catch (const GifError& e) {
                     prompter.Message(e.what(), platform::MessageKind::Error);
                     return false;
                 }
             }
-            const std::string bmp = base + ".bmp";
+            const std::string& bmp = file;
             std::string why;
             if (!platform::SaveImageAtomically(page_, bmp, "BMP", &why)) {
                 prompter.Message(GetLangText(7200) + " " + bmp + " (" + why + ")", platform::MessageKind::Error);

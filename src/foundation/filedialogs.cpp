@@ -114,7 +114,8 @@ bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
     std::string base = S(info.fileName());
     const std::string ext = ExtractExt(base);
     if (!ext.empty()) {
-        if (rec.ext != ".*" && Upper(ext) != Upper(rec.ext)) rec.ext = ext;
+        // A file to write takes the extension as given, letter for letter ("Chart.GIF").
+        if (rec.ext != ".*" && (saveMode ? ext != rec.ext : Upper(ext) != Upper(rec.ext))) rec.ext = ext;
         base = base.substr(0, base.size() - ext.size());
     }
     SetChosenFile(S(info.absolutePath()), base, rec);

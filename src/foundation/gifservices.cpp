@@ -90,4 +90,13 @@ bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath)
     return convert([](int) {});
 }
 
+std::string ChosenPictureFile(const std::string& chosen, const std::string& ext) {
+    const std::size_t dot = chosen.find_last_of('.');
+    const std::size_t sep = chosen.find_last_of("\\/");
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return chosen + ext;
+    if (QString::fromStdString(chosen.substr(dot)).compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen.substr(0, dot) + ext;
+}
+
 }  // namespace nv

@@ -36,5 +36,10 @@ bool ConvertBmpToGif(const std::string& path);
 bool ConvertPictureToGif(const QImage& picture, const std::string& path);
 // The same to the file filePath, extension included, named letter for letter.
 bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath);
+// The picture file a save dialog's answer names for a format whose extension
+// is ext (".gif", ".bmp"): the path as chosen, letter for letter, when its
+// extension is ext in any case ("Chart.GIF"); else ext in place of the
+// extension chosen, or after a name without one.
+std::string ChosenPictureFile(const std::string& chosen, const std::string& ext);
 
 }  // namespace nv

@@ -89,18 +89,19 @@ long DownloaderOf(const std::string& name) {
     return AllDigits(pid) && pid.size() < 10 ? std::stol(std::string(pid)) : 0;
 }
 
-// The process number of a temporary file's name ("x.sv123_4", "x.tmp123-4"); 0
-// for another name. base, when given, receives the length of the name before the tag.
+// The process number of a temporary file's name ("x.sv123_4", "x.tmp123-4", a
+// server copy's "x.srv123"); 0 for another name. base, when given, receives
+// the length of the name before the tag.
 long WriterOfTemporary(const std::string& name, std::size_t* base = nullptr) {
-    for (const auto& [tag, sep] : {std::pair<const char*, char>{".sv", '_'}, {".tmp", '-'}}) {
+    for (const auto& [tag, sep] : {std::pair<const char*, char>{".sv", '_'}, {".tmp", '-'}, {".srv", '\0'}}) {
         const std::size_t at = name.rfind(tag);
         if (at == std::string::npos || at == 0) continue;
         if (base) *base = at;
         const std::size_t from = at + std::strlen(tag);
-        const std::size_t cut = name.find(sep, from);
+        const std::size_t cut = sep ? name.find(sep, from) : name.size();
         if (cut == std::string::npos) continue;
         const std::string_view pid(name.data() + from, cut - from);
-        const std::string_view serial(name.data() + cut + 1, name.size() - cut - 1);
+        const std::string_view serial = sep ? std::string_view(name.data() + cut + 1, name.size() - cut - 1) : "0";
         if (AllDigits(pid) && AllDigits(serial) && pid.size() < 10) return std::stol(std::string(pid));
     }
     return 0;
@@ -123,9 +124,8 @@ void RemoveFilesOf(const std::string& dir, Pick gone) {
     }
 }
 
-// Removes the temporaries of target that saves of ended processes left beside
-// it ("<name>.sv<pid>_<n>", "<name>.tmp<pid>-<n>"): each save of a file clears
-// what a killed save of the same file left, wherever that file lies.
+}  // namespace
+
 void RemoveLeftoversOf(const std::string& target) {
     const std::size_t slash = target.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
@@ -137,8 +137,6 @@ void RemoveLeftoversOf(const std::string& target) {
         return pid > 0 && base == name.size() && ProcessGone(pid);
     });
 }
-
-}  // namespace
 
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
     bytes.clear();

@@ -47,9 +47,13 @@ bool SaveImageAtomically(const QImage& image, const std::string& nativePath, con
 inline constexpr const char* kDownloadTemporaryPrefix = "~nubivane";
 // Removes, from dir, the temporary files of saves whose process is gone:
 // "<name>.sv<pid>_<n>" of the saves above, "<name>.tmp<pid>-<n>" of the
-// picture writer and the downloads' "~nubivane<pid>-<tag>.tmp"; nothing
-// else, whatever its name. A run calls it before it writes there.
+// picture writer, "<name>.srv<pid>" of a server copy and the downloads'
+// "~nubivane<pid>-<tag>.tmp"; nothing else, whatever its name. A run calls
+// it before it writes there.
 void RemoveLeftoversOfDeadRuns(const std::string& nativeDir);
+// The same beside one file: only those temporary files of that file, so that
+// each write of a file clears what a killed write of it left, wherever it lies.
+void RemoveLeftoversOf(const std::string& nativeTarget);
 
 // The payload cached for the source file as it is now, or false. Temporary
 // files of the cache that ended processes left go, as a save clears them.

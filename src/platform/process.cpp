@@ -64,6 +64,7 @@ DetachedStarter& DetachedStarterHook() {
 void KeepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_ARENA_MAX, 2);
 }
 
 }  // namespace nv::platform

@@ -35,7 +35,11 @@ DetachedStarter& DetachedStarterHook();
 // Freed memory stays with the process instead of going back to the system: the
 // program allocates and frees pictures and files of some megabytes again and
 // again, and fresh pages (or shrinking the heap under other threads) cost more
-// than the work done in them. Called once at the start of main().
+// than the work done in them. What is kept is bounded: the threads share two
+// pools of memory (the allocator's default makes up to eight per processor,
+// and each download's network thread would leave its freed pages in one more;
+// the window's automatic update grew pass after pass). Called once at the
+// start of main().
 void KeepFreedMemory();
 
 }  // namespace nv::platform

@@ -269,7 +269,7 @@ void MissingIniFile(int depth, const IniMapSection& map) {
     // The chosen file is used where it lies; the home directory stays where it is.
     DateiName rec;
     rec.dir = ExtractDirPart(chosen);
-    rec.name = ExtractBaseName(chosen);
+    rec.name = BaseNameAsWritten(chosen);
     rec.ext = ExtractExt(chosen);
     s.ini = rec;
     LoadSettingsAt(depth + 1, map);
@@ -425,12 +425,12 @@ DateiName PathRecord(const std::string& path) {
 }
 
 DateiName MainIniFile() {
-    return DateiName{HomeDir, ProgramName, ".INI"};
+    return DateiName{HomeDir, Lower(ProgramName), ".ini"};
 }
 
 std::string IniFilePath(const DateiName& ini) {
-    std::string name = ini.name;
-    return ini.dir + LowerCaseDE(name) + ".ini";
+    // The name as it stands: the program's own names are lower case, one the user gave is kept.
+    return ini.dir + ini.name + ".ini";
 }
 
 bool IsFavouritePath(const DateiName& ini) {
@@ -519,7 +519,8 @@ bool WriteSettingsFile(const IniMapSection& map) {
     ConfirmPatternChange(s.TLP_file, s.tlpCurrent);
 
     // Written beside the old file and renamed over it: a failure leaves the old file whole.
-    const std::string native = FileExists(path) ? NativePath(path) : NewNativePath(path);
+    // A new file takes the name as it stands (the user's, letter for letter).
+    const std::string native = FileExists(path) ? NativePath(path) : UserFileNativePath(path);
     const QFileInfo info(QString::fromStdString(native));
     std::string reason;
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {

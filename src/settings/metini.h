@@ -206,9 +206,11 @@ bool FirstStartDeclined();
 bool IsFullConfiguration();
 // True when the directory below the home directory contains "fav".
 bool IsFavouritePath(const DateiName& ini);
-// The settings file path the INI record gives: dir + lower-cased name + ".ini".
+// The settings file path the INI record gives: dir + name + ".ini". The
+// program's own names are lower case; a name the user gave is kept letter
+// for letter.
 std::string IniFilePath(const DateiName& ini);
-// The main INI file: home directory + program name + ".INI".
+// The main INI file: home directory + the program name in lower case + ".ini".
 DateiName MainIniFile();
 
 // Section readers: one key line each.

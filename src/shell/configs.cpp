@@ -17,7 +17,7 @@ char ConfigLetter(int itemIndex) {
 }
 
 DateiName ConfigurationFile(char letter) {
-    return DateiName{HomeDir, ProgramName + "_" + std::string(1, letter), ".INI"};
+    return DateiName{HomeDir, Lower(ProgramName + "_" + std::string(1, letter)), ".ini"};
 }
 
 bool AnyConfigurationFile() {

@@ -11,7 +11,7 @@ namespace nv {
 
 // "A" + item index of the configuration panel; blank outside 0..3.
 char ConfigLetter(int itemIndex);
-// Home directory + program name + "_" + letter + ".INI".
+// Home directory + program name + "_" + letter + ".ini", in lower case.
 DateiName ConfigurationFile(char letter);
 // True when a file home directory + program name + "_*.ini" exists (any case).
 bool AnyConfigurationFile();

@@ -515,21 +515,19 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
     }
     const std::string dir = NewNativePath(Program().hardcopyDir);
     QDir().mkpath(QString::fromStdString(dir));
-    std::string base = dir;
-    if (!base.empty() && base.back() != '/') base += "/";
-    base += name;
+    const std::string ext = destination == kHardcopyGif ? ".gif" : ".bmp";
+    std::string file = dir;
+    if (!file.empty() && file.back() != '/') file += "/";
+    file += name + ext;
     if (!batch) {
         const std::string chosen = platform::CurrentPrompter().ChooseFile(
             GetLangText(destination == kHardcopyGif ? 562 : 561), dir,
-            destination == kHardcopyGif ? "GIF (*.gif)" : "Bitmap (*.bmp)", true,
-            name + (destination == kHardcopyGif ? ".gif" : ".bmp"));
+            destination == kHardcopyGif ? "GIF (*.gif)" : "Bitmap (*.bmp)", true, name + ext);
         if (chosen.empty()) return {};
-        base = chosen;
-        const auto dot = base.find_last_of('.');
-        if (dot != std::string::npos && dot > base.find_last_of('/')) base.erase(dot);
+        file = ChosenPictureFile(chosen, ext);  // the name the user gave, letter for letter
     }
     if (destination == kHardcopyBmp) {
-        const std::string bmp = base + ".bmp";
+        const std::string& bmp = file;
         std::string notSaved;
         if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))
             return fail("Cannot write " + bmp + " (" + notSaved + ")");
@@ -544,14 +542,14 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP")) pixels = QImage::fromData(bytes, "BMP");
     }
     bool converted = false;
-    std::string why = "Cannot write " + base + ".gif";
+    std::string why = "Cannot write " + file;
     try {
-        converted = ConvertPictureToGif(pixels, base);
+        converted = ConvertPictureToGifFile(pixels, file);
     } catch (const GifError& e) {
         why = e.what();  // names the file and the reason
     }
     if (!converted) return fail(why);
-    return base + ".gif";
+    return file;
 }
 
 }  // namespace nv

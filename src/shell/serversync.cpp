@@ -159,8 +159,29 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
-// Copies source into the local file's directory when the local file is
-// smaller; true when a copy was attempted.
+// Joins the server's file into the local one, which a decoder beside us may
+// have written: it is never replaced and loses no report. True when reports
+// came (a new local file, or reports added); why a file stayed as it is goes
+// to the log.
+bool JoinServerFile(const std::string& source, const std::string& sourceNative, const std::string& localNative) {
+    using Outcome = ServerCopyMerge::Outcome;
+    const ServerCopyMerge m = MergeServerFile(localNative, sourceNative);
+    switch (m.outcome) {
+    case Outcome::Created:
+    case Outcome::Added: return true;
+    case Outcome::NothingNew: return false;
+    case Outcome::Kept: AppendLogLine({}, source + " not copied: the local file is kept as it is, " + m.why, 1); break;
+    case Outcome::PutOff: AppendLogLine({}, source + " not copied now: " + m.why, 1); break;
+    case Outcome::Failed:
+        AppendLogLine({}, source + " not copied: " + m.why, 1);
+        NoteProblem(source + " not copied");
+        break;
+    }
+    return false;
+}
+
+// Joins source into the local file when the local file is smaller; true
+// when a copy was attempted.
 bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing& sourceDir, DirListing& localDir,
                      int& count, int expected) {
     const std::string sourceName = source.name + source.ext;
@@ -176,14 +197,12 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
         return false;
     }
     BusyCursor busy;
-    if (CopyNativeKeepDate(sourceDir.Path(sourceName), localDir.Path(sourceName))) {
-        localDir.Added(sourceName, srcSize);
+    const std::string target = localDir.Path(sourceName);
+    if (JoinServerFile(source.Path(), sourceDir.Path(sourceName), target)) {
+        localDir.Added(sourceName, QFileInfo(QString::fromStdString(target)).size());
         AddCopied(source.Path(), local.dir);
         ++count;
         if (expected > 0) Progress(count, expected);
-    } else {
-        AppendLogLine({}, source.Path() + " not copied", 1);
-        NoteProblem(source.Path() + " not copied");
     }
     UnlockFile(source);
     return true;
@@ -295,8 +314,9 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
 
 // Joins the unpacked server copy into the local file and logs the outcome;
 // true when the local file now holds what the copy has (so the local index
-// may record it), false when it must be tried again.
-bool InstallCopy(const std::string& nativePath, const std::string& copy, const std::string& gzName) {
+// may record it), false when it must be tried again. arrived tells whether
+// reports came.
+bool InstallCopy(const std::string& nativePath, const std::string& copy, const std::string& gzName, bool& arrived) {
     using Outcome = ServerCopyMerge::Outcome;
     const ServerCopyMerge m = MergeServerCopy(nativePath, copy);
     std::string line = gzName;
@@ -310,6 +330,7 @@ bool InstallCopy(const std::string& nativePath, const std::string& copy, const s
     }
     if (m.outcome == Outcome::Failed) NoteProblem(line);
     AppendLogLine(DownloadLog(), line, 1);
+    arrived = m.outcome == Outcome::Created || m.outcome == Outcome::Added;
     return m.outcome != Outcome::PutOff && m.outcome != Outcome::Failed;
 }
 
@@ -423,22 +444,22 @@ double IndexFileValue(const std::string& indexFile, const std::string& fileName,
     return v;
 }
 
-void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url) {
+bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url) {
     // The waits below let timers run: a download they start meanwhile waits for the next pass.
     static bool running = false;
-    if (running) return;
+    if (running) return false;
     FetchScope fetch;
-    if (StopAsked()) return;
+    if (StopAsked()) return false;
     running = true;
     struct Reset {
         ~Reset() { running = false; }
     } reset;
     const std::string date = DateStrFromPatternName(local.name, pattern.name);
-    if (date.size() < 10 || date == "000000000000") return;
+    if (date.size() < 10 || date == "000000000000") return false;
     if (Lower(pattern.ext) == ".tlp") {
         // Soundings only at the main hours.
         const std::string hh = date.substr(8, 2);
-        if (hh != "00" && hh != "06" && hh != "12" && hh != "18") return;
+        if (hh != "00" && hh != "06" && hh != "12" && hh != "18") return false;
     }
     local = Filled(pattern, date);
     ForceDirs(local.dir);
@@ -471,17 +492,17 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         if (exists) {
             const QDateTime stamp = QFileInfo(QString::fromStdString(localPath)).lastModified().toUTC();
             const double fileAge = stamp.secsTo(platform::CurrentClock().NowUtc()) / 86400.0;
-            if (fileAge < 0.25) return;
+            if (fileAge < 0.25) return false;
         }
         changed = compare() && fresh != 0 && fresh != old;
     }
-    if (StopAsked()) return;  // the index was not waited for: no download follows
+    if (StopAsked()) return false;  // the index was not waited for: no download follows
     if (changed)
         AppendLogLine(DownloadLog(),
                       gzName + " File Size New/Old:" +
                           (indexed ? std::to_string(fresh) + "/" + std::to_string(old) : std::string(" no index")),
                       1);
-    if (exists && !changed && !ManualFileFlag) return;
+    if (exists && !changed && !ManualFileFlag) return false;
 
     const std::string gzPath = IncomingDir() + gzName;
     const std::string gzNative = NewNativePath(gzPath);
@@ -499,7 +520,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     }
     LogRequest(address, download.Result());
     const std::int64_t size = FileSizeByName(gzNative);
-    bool installed = false;
+    bool installed = false, arrived = false;
     if (download.Result().ok && size > 0) {
         std::string error;
         if (LockFileWait(local, true) != 0) {
@@ -510,7 +531,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
             // ever added to, never replaced.
             std::string copy;
             if (GunzipToString(gzNative, copy, error, SwirlcastLimits().unpackedBytes)) {
-                installed = InstallCopy(NewNativePath(local.Path()), copy, gzName);
+                installed = InstallCopy(NewNativePath(local.Path()), copy, gzName, arrived);
             } else {
                 AppendLogLine(DownloadLog(), gzName + " not unpacked: " + error, 1);
                 NoteProblem(gzName + " not unpacked: " + error);
@@ -529,6 +550,7 @@ void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     AppendLogLine(DownloadLog(),
                   gzPath + " Loading " + Real2Str(elapsed.elapsed() / 1000.0, 0, 1) + " secs", 1);
     ProcessPendingMessages();
+    return arrived;
 }
 
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
@@ -540,18 +562,19 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
         const DateiName localPattern = DateiNameOfPath(pattern);
         SlotWalk walk(hourStep, from, to);
         int count = 0;
+        bool came = false;
         for (;;) {
             ProcessPendingMessages();
             if (StopAsked()) break;
             const TDateTime t = walk.Next();
             DateiName local = Filled(localPattern, DateTimeToYYYYMMDDhhnn(t));
-            SwirlcastDownload(local, localPattern, serverDir);
+            if (SwirlcastDownload(local, localPattern, serverDir)) came = true;
             currentFile = local.Path();
             Progress(++count, walk.expected);
             if (walk.Done(t)) break;
         }
         Progress(0, 0);
-        return true;
+        return came;
     }
     return FetchDir(currentFile, pattern, serverDir, recurse, hourStep, from, to, 0);
 }
@@ -565,9 +588,9 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
     const DateiName current = DateiNameOfPath(currentFile);
     if (IsSwirlcastServer(serverDir)) {
         DateiName local = current;
-        SwirlcastDownload(local, localPattern, serverDir);
+        const bool came = SwirlcastDownload(local, localPattern, serverDir);
         currentFile = local.Path();
-        return true;
+        return came;
     }
     const std::string dateText = DateStrFromPatternName(current.name + current.ext, localPattern.name + localPattern.ext);
     if (dateText.empty()) return false;
@@ -587,7 +610,9 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
                 for (const std::string& ext : {source.ext, std::string(".obs")}) {
                     const std::string path = source.dir + source.name + ext;
                     if (ext != source.ext && FileSizeByName(path) <= 0) continue;
-                    if (CopyFileKeepDate(path, local.dir)) AddCopied(path, local.dir);
+                    const std::string native = NativePath(path);
+                    const std::string target = NewNativePath(local.dir + QFileInfo(QString::fromStdString(native)).fileName().toStdString());
+                    if (JoinServerFile(path, native, target)) AddCopied(path, local.dir);
                 }
                 UnlockFile(source);
                 result = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the local archive in step with a server directory: a server file is
-// copied when the local file is missing or smaller (sizes decide, never dates).
+// taken when the local file is missing or smaller (sizes decide, never dates),
+// joined into a local file so that no report of it is lost.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ namespace nv::serversync {
 
 // Fetches the files of the local pattern for the slots from..to (UTC) from
 // serverDir; hourStep < 1 takes only the file of `to`. True when at least one
-// copy was attempted (or a Swirlcast pass ran).
+// copy was attempted (from the Swirlcast service: when reports arrived).
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                       int recurse, int hourStep, TDateTime from, TDateTime to);
 // The same for the one file named by currentFile, with its ".obs" companion.
@@ -49,8 +50,9 @@ void ShowLogFile(const std::string& name);
 // --- Swirlcast download service ----------------------------------------------
 // Fetches the gzipped file of local (a name filled from pattern) from the
 // service directory url when it is new or grew; the archive only ever sees a
-// complete, checked file.
-void SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url);
+// complete, checked file. True when reports arrived (a new local file, or
+// reports added to it).
+bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::string& url);
 // Reads the size of file until two readings 100 ms apart agree (and are above
 // 0) or limit seconds pass; ten times the number of readings.
 int WaitForStableFileSize(const std::string& file, std::int64_t& size, int limitSeconds);

@@ -33,15 +33,19 @@ bool SwitchGiven(const std::string& name) {
     return FindParamSwitch(name) > 0;
 }
 
-// A settings file named on the command line; a bare name lies in the home directory.
+// A settings file named on the command line; a bare name lies in the home
+// directory. Its name stays as given, letter for letter.
 DateiName IniRecord(const std::string& value) {
     DateiName rec = MainIniFile();
     if (value.empty()) return rec;
     const std::string dir = ExtractDirPart(value);
     if (!dir.empty()) rec.dir = dir;
-    rec.name = ExtractBaseName(value);
+    // ExtractBaseName's part of the value, with its letters as written
+    const std::string upper = ExtractBaseName(value);
+    const std::size_t sep = value.find_last_of("\\/:");
+    rec.name = upper.empty() ? upper : value.substr(sep == std::string::npos ? 0 : sep + 1, upper.size());
     const std::string ext = ExtractExt(value);
-    rec.ext = ext.empty() ? ".INI" : ext;
+    rec.ext = ext.empty() ? ".ini" : ext;
     return rec;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/gifservices.h"
+#include "foundation/mapcfgjoin.h"
 #include "foundation/numeric.h"
 #include "platform/clock.h"
 #include "platform/jpeg.h"
@@ -274,13 +275,39 @@ std::string MapDefinitionLine(const std::string& name, const std::string& pictur
            Field(std::to_string(width), 5) + Field(std::to_string(height), 5);
 }
 
+namespace {
+
+// The list file takes the maps of the language's copy ("map_xx.cf_"); the
+// maps the user added to it stay (a map of another language's copy is the
+// program's, not the user's).
+void TakeLanguageMaps(const std::string& dir, const std::string& nativeDir) {
+    const std::string lang = LanguageName(Language().number).substr(0, 2);
+    const std::string translated = dir + "map_" + lang + ".cf_";
+    if (lang.empty() || !FileExists(translated)) return;
+    std::string copy, installed, others;
+    if (!platform::ReadWholeFile(platform::ResolvePath(translated), copy)) return;
+    const std::string list = NewNativePath(dir + "map.cfg");
+    platform::ReadWholeFile(list, installed);  // none yet: the copy alone
+    const QDir d(QString::fromStdString(nativeDir));
+    for (const QFileInfo& info : d.entryInfoList(QDir::Files, QDir::Name)) {
+        const std::string name = Lower(info.fileName().toStdString());
+        if (name.size() == 10 && name.compare(0, 4, "map_") == 0 && name.compare(6, 4, ".cf_") == 0 &&
+            name != Lower("map_" + lang + ".cf_")) {
+            std::string text;
+            if (platform::ReadWholeFile(info.filePath().toStdString(), text)) others += text + "\n";
+        }
+    }
+    std::string why;
+    if (!platform::WriteFileIfChanged(list, JoinMapDefinitions(installed, copy, nullptr, others), &why))
+        AppendLogLine("", list + " not written (" + why + ")", 1);
+}
+
+}  // namespace
+
 void LoadMapList(TBitmaps& list) {
     const std::string dir = PictureDir(list);
     const std::string nativeDir = platform::ResolvePath(dir);
-    const std::string lang = LanguageName(Language().number).substr(0, 2);
-    const std::string translated = dir + "map_" + lang + ".cf_";
-    if (!lang.empty() && FileExists(translated))
-        CopyFileKeepDate(platform::ResolvePath(translated), platform::ResolvePath(dir + "map.cfg"));
+    TakeLanguageMaps(dir, nativeDir);
 
     const std::vector<std::string> files = CfgFiles(nativeDir);
     if (files.empty()) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/dtime.h"
+#include "foundation/mapcfgjoin.h"
 
 class QStandardItemModel;
 
@@ -52,10 +53,6 @@ void WaitForArchiveComplete(const std::string& fileName);
 // when one could not be moved. EFCantMove passes through. A map-definition
 // file (".cfg") that is there already is not replaced but joined (below).
 bool MoveFolderFiles(const std::string& source, const std::string& target);
-// The package's map definitions (one map per line, its name first), then the
-// lines of the installed file whose map the package does not define: a map
-// the user added stays. kept, when given, counts those lines.
-std::string JoinMapDefinitions(const std::string& installed, const std::string& package, int* kept = nullptr);
 // Unpacks and moves every downloaded package; the names of those that failed.
 // What went wrong is added to problems, each line naming package and entry.
 std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc, std::vector<std::string>* problems = nullptr);

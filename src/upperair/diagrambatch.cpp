@@ -74,22 +74,28 @@ std::string StripLeadingBackslashes(std::string s) {
 }
 
 // An output under folder unless the name is an absolute native path; the
-// extension given when there is none; new components lower case.
+// extension given when there is none; the name as the user gave it, letter
+// for letter.
 BatchFile OutputFile(const std::string& value, const std::string& folder, const std::string& defaultExt) {
     BatchFile f;
     f.refused = BatchNameProblem(value);
     if (!f.refused.empty()) return f;
-    std::string program = platform::IsAbsoluteNativePath(value) ? value : folder + StripLeadingBackslashes(value);
+    // The program's folder is made in lower case; what the user wrote keeps its letters.
+    std::string given = platform::IsAbsoluteNativePath(value) ? value : StripLeadingBackslashes(value);
+    std::replace(given.begin(), given.end(), '\\', '/');
     std::string dir, base, ext;
-    SplitName(program, dir, base, ext);
+    SplitName(given, dir, base, ext);
     if (base.empty()) {
         f.refused = "no file name in " + value;
         return f;
     }
-    if (ext.empty() || ext == ".") program = dir + base + defaultExt;
-    // The job line was upper-cased; what the batch creates is lower case.
-    LowerCaseDE(program);
-    f.path = NewNativePath(Utf8(program));
+    if (ext.empty() || ext == ".") given = dir + base + defaultExt;
+    std::string root;
+    if (!platform::IsAbsoluteNativePath(value)) {
+        root = NewNativePath(folder);
+        if (!root.empty() && root.back() != '/') root += '/';
+    }
+    f.path = UserFileNativePath(root + Utf8(given));
     return f;
 }
 
@@ -157,7 +163,15 @@ std::string JobSwitchValue(const std::string& line, const std::string& name) {
 }
 
 TlogpJob ReadJobLine(std::string line) {
+    const std::string asWritten = line;
     UpperCaseDE(line);
+    // The same word of the line as written (upper-casing keeps every byte in its place).
+    const auto written = [&](const std::string& name) {
+        const std::vector<std::string> upper = Words(line), given = Words(asWritten);
+        for (std::size_t i = 0; i + 1 < upper.size(); ++i)
+            if (upper[i] == "-" + name) return IsSwitchWord(upper[i + 1]) ? std::string() : given[i + 1];
+        return std::string();
+    };
     TlogpJob j;
     j.I = JobSwitchValue(line, "I");
     j.T = JobSwitchValue(line, "T");
@@ -165,9 +179,9 @@ TlogpJob ReadJobLine(std::string line) {
     j.K = JobSwitchValue(line, "K");
     j.H = JobSwitchValue(line, "H");
     j.V = JobSwitchValue(line, "V");
-    j.O = JobSwitchValue(line, "O");
-    j.A = JobSwitchValue(line, "A");
-    j.P = JobSwitchValue(line, "P");
+    j.O = written("O");
+    j.A = written("A");
+    j.P = written("P");
     const std::vector<std::string> words = Words(line);
     j.append = std::find(words.begin(), words.end(), "-A") != words.end();
     return j;
@@ -186,7 +200,7 @@ std::string BatchNameProblem(const std::string& value) {
 }
 
 BatchFile BatchTextFile(const std::string& value) {
-    return OutputFile(value.empty() ? std::string("TLOGP.OUT") : value, "out\\", ".out");
+    return OutputFile(value.empty() ? std::string("tlogp.out") : value, "out\\", ".out");
 }
 
 BatchTempFile BatchTempFileOf(const std::string& i, const std::string& t, const std::string& archivePattern) {
@@ -227,7 +241,14 @@ BatchTempFile BatchTempFileOf(const std::string& i, const std::string& t, const 
 
 BatchFile BatchPictureFile(const std::string& value, const std::string& pictureDir, const std::string& tempName) {
     std::string name = value;
-    if (!tempName.empty()) FillDatePattern(name, tempName);
+    if (!tempName.empty()) {
+        // Date placeholders in either case, as in an upper-cased line; every other letter as written.
+        std::string upper = value, filled = Upper(value);
+        UpperCaseDE(upper);
+        FillDatePattern(filled, tempName);
+        for (std::size_t i = 0; i < name.size() && i < filled.size(); ++i)
+            if (filled[i] != upper[i]) name[i] = filled[i];
+    }
     std::string folder = pictureDir;
     if (!folder.empty() && !IsSep(folder.back())) folder += '\\';
     return OutputFile(name, folder, ".bmp");
@@ -361,7 +382,8 @@ bool ResolveJobFiles(BatchRun& run, const TlogpJob& job, const std::string& numb
 
 // The search key: station and "dd.mm.yy hh" of the term; the sounding in the
 // diagram's current slot, or null when it is missing (each key searched once).
-TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& temp) {
+// allEvaluated: the sounding has what each of the job's evaluations needs.
+TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& temp, bool& allEvaluated) {
     const std::string station = job.S.substr(0, 5);
     const TDateTime term = temp.term.empty() ? 0.0 : YYYYMMDDhhnnToDateTime(temp.term);
     const std::string when = term > 0 ? DateTimeToDDMMYYhhnnss(term).substr(0, 11) : temp.name;
@@ -397,10 +419,23 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
         DiagramClearSoundings(run.diagram);
         return nullptr;
     }
-    const std::string okLine = key + " UTC  OK";
-    run.Progress(okLine);
-    run.out.StoreText(okLine, 0);
-    return &DiagramSlot(run.diagram, run.diagram.current);
+    // An evaluation the sounding lacks the levels for is no outcome: each says
+    // why (its text does too); those it can make are still written.
+    TTemp& sounding = DiagramSlot(run.diagram, run.diagram.current);
+    std::string notEvaluated;
+    const std::vector<int> codes = BatchEvaluationCodes(job.K);
+    for (std::size_t i = 0, start = 0; i < codes.size(); ++i) {
+        const std::size_t comma = std::min(job.K.find(',', start), job.K.size());
+        const std::string field = job.K.substr(start, comma - start);
+        start = comma + 1;
+        if (const std::string lacks = ReportKindProblem(sounding, codes[i]); !lacks.empty())
+            notEvaluated += (notEvaluated.empty() ? "" : "; ") + ("-K " + field + " (" + lacks + ")");
+    }
+    const std::string outcome = key + " UTC  " + (notEvaluated.empty() ? "OK" : "not evaluated: " + notEvaluated);
+    allEvaluated = notEvaluated.empty();
+    run.Progress(outcome);
+    run.out.StoreText(outcome, 0);
+    return &sounding;
 }
 
 // The evaluations' text into its file (and to the printer for a "print" name);
@@ -503,9 +538,9 @@ void RunJob(BatchRun& run, const std::string& raw) {
     const TlogpJob job = ReadJobLine(raw);
     JobFiles f;
     if (!ResolveJobFiles(run, job, number, f)) return;
-    TTemp* sounding = FindJobSounding(run, job, f.temp);
-    if (!sounding) return;
     bool jobOk = true;
+    TTemp* sounding = FindJobSounding(run, job, f.temp, jobOk);
+    if (!sounding) return;
 
     TTempSelection selection;
     if (f.wantText && !WriteJobText(run, job, number, f.textFile, *sounding, selection)) jobOk = false;

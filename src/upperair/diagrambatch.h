@@ -11,7 +11,9 @@
 
 namespace nv {
 
-// The switches of one job line (upper-cased); a switch that does not occur is empty.
+// The switches of one job line; a switch that does not occur is empty. The
+// names of the files written ("-O", "-A", "-P") are as the line gives them,
+// letter for letter; the other values upper-cased.
 struct TlogpJob {
     std::string I, T, S, K, H, V, O, A, P;
     bool append = false;  // "-A" occurs in the line
@@ -20,7 +22,8 @@ struct TlogpJob {
 // The first word after "-" + name in an upper-cased line; empty when the
 // switch is absent or followed by another switch.
 std::string JobSwitchValue(const std::string& line, const std::string& name);
-// Upper-cases the line (German rules) and reads its switches.
+// Reads the switches of a job line (in any case; values upper-cased by German
+// rules, the names of files written as given).
 TlogpJob ReadJobLine(std::string line);
 
 // A resolved file of a job: a native path, or the reason the job refuses it.

@@ -108,8 +108,11 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
     if (writeText && info->titled) WriteTitleLine(EvaluationTitle(code));
     if (info->anchor[0] != '\0') HelpBrowser() = info->anchor;
     // The LFC and the pure text sections always write: in a silent run they are left out.
-    auto lfc = [&](TTemp& t) {
-        if (writeText) LfcText(t, canvas, 1);
+    // Only "Free convection" lifts its own parcel from the LFC (its path drawn, its CAPE
+    // written); the other evaluations give the LFC as the batch and the tool do, and the
+    // CAPE of the thunderstorm analysis that follows.
+    auto lfc = [&](TTemp& t, int lfcMode = 0) {
+        if (writeText) LfcText(t, canvas, lfcMode);
     };
     // Every held sounding in turn; each block after the first is headed by its sounding.
     auto eachHeld = [&](auto fn) {
@@ -183,7 +186,7 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         if (writeText) FullLevelTableText(cur, 1);
         break;
     case 152:
-        lfc(cur);
+        lfc(cur, 1);
         break;
     case 153:
         if (writeText) eachHeld([&](TTemp& t) { StabilityIndicesText(t, mode); });

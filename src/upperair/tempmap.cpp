@@ -16,6 +16,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "platform/filecache.h"
+#include "platform/inkcanvas.h"
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "upperair/tclouds.h"
@@ -475,9 +476,14 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
         ++m.InMapCount;
         if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) continue;
         Progress(m.ReadCount, m.Count());
-        m.PlotPositions.AddPlotPos(x, y, m.PlotPositions.count() + 1);
         TempMapAppend(m, t.Header, t.Lat, t.Lon);
-        if (DrawTempValue(m, canvas, frame, t, code, background)) ++m.ValueCount;
+        // a station that draws nothing (an empty text, no barb) is neither
+        // counted nor keeps its neighbours off
+        InkCanvas ink(canvas);
+        const bool value = DrawTempValue(m, ink, frame, t, code, background);
+        if (!ink.inked()) continue;
+        m.PlotPositions.AddPlotPos(x, y, m.Count());
+        if (value) ++m.ValueCount;
     }
     Progress(0, 0);
     TempFileClose(f);

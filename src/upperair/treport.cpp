@@ -8,6 +8,8 @@
 
 #include "foundation/dcolor.h"
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "platform/canvas.h"
 #include "upperair/tclouds.h"
@@ -59,10 +61,67 @@ void DrawFreezing(TTemp& t) {
     DrawFreezingLevels(t, nullptr, 2, 8.0);
 }
 
+std::string TemperaturesProblem(const TTemp& t) {
+    if (t.LevelCount < 1) return GetLangText(kNoTemperatureLevelsText);
+    if (t.LevelCount < 2)
+        return GetLangText(kNoTemperaturesAloftText) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+    return {};
+}
+
+std::string GroundProblem(const TTemp& t) {
+    if (std::string why = TemperaturesProblem(t); !why.empty()) return why;
+    return SoundingHasGround(t) ? std::string() : GroundMissingText(t);
+}
+
+// A parcel lifted from the ground needs its dew point there.
+std::string ParcelProblem(const TTemp& t) {
+    if (std::string why = GroundProblem(t); !why.empty()) return why;
+    return DewpointMissing(GetLevelTemp(t, 1), GetLevelDewpoint(t, 1)) ? GetLangText(7609) : std::string();
+}
+
+// Without the ground a sounding shows its 0 degC levels only where it crosses them.
+std::string FreezingProblem(const TTemp& t) {
+    if (std::string why = TemperaturesProblem(t); !why.empty()) return why;
+    if (SoundingHasGround(t)) return {};
+    TTemp probe = t;
+    FreezingLevelsText(probe, 3);
+    return probe.FreezingCount > 0 ? std::string() : GroundMissingText(t);
+}
+
+std::string WindsProblem(const TTemp& t) { return t.WindCount < 2 ? GetLangText(kTooFewWindsText) : std::string(); }
+
 }  // namespace
 
-void SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
-    if (kind < 0) return;
+std::string ReportKindProblem(const TTemp& t, int kind) {
+    if (kind < 0) return {};
+    if (kind == 100 || kind > 102) kind = 0;
+    switch (kind) {
+        case 0:
+        case 7:
+        case 16:
+        case 102: return TemperaturesProblem(t);
+        case 1:
+        case 10:
+        case 12: return t.LevelCount < 1 ? GetLangText(kNoTemperatureLevelsText) : std::string();
+        case 2:
+        case 8: return ParcelProblem(t);
+        case 3:
+        case 4: return GroundProblem(t);
+        case 5: return StabilityIndicesPossible(t) ? std::string() : GetLangText(kNoStabilityLevelsText);
+        case 6:
+        case 11: return FreezingProblem(t);
+        case 9: return WindsProblem(t);
+        case 101:
+            // the level table or the wind shear
+            if (t.LevelCount >= 1 || t.WindCount >= 2) return {};
+            return GetLangText(kNoTemperatureLevelsText) + "; " + WindsProblem(t);
+        default: return {};
+    }
+}
+
+std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
+    if (kind < 0) return {};
+    const std::string problem = ReportKindProblem(t, kind);
     if (kind == 100 || kind > 102) kind = 0;
     TDisplayForm& w = DisplayForm();
     const std::string sep = marked >= 1 ? "#" : "";
@@ -76,6 +135,12 @@ void SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
     }
     // Each step is a section; false: no separator after it.
     using Step = std::pair<std::function<void()>, bool>;
+    if (!problem.empty()) {
+        // what the kind needs and the sounding lacks, in place of sections that would say nothing true
+        SoundingTextRed(problem, 0);
+        w.StoreText(sep, 0);
+        return problem;
+    }
     std::vector<Step> steps;
     auto add = [&](std::function<void()> f, bool separated = true) { steps.emplace_back(std::move(f), separated); };
     auto sunshine = [&](int mode) { add([&t, mode] { SunshineText(t, mode); }); };
@@ -154,6 +219,7 @@ void SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
         if (last || (between && steps[i].second)) w.StoreText(sep, 0);
     }
     if (steps.empty()) w.StoreText(sep, 0);
+    return {};
 }
 
 }  // namespace nv

@@ -292,14 +292,23 @@ void FullLevelTableText(const TTemp& t, int mode) {
 
 // ---- Stability block ------------------------------------------------------------------------
 
+namespace {
+
+bool HaveStdT(const TTemp& t, std::size_t k) { return t.StdT[k] < kMissingStd; }
+bool HaveStdTTd(const TTemp& t, std::size_t k) {
+    return HaveStdT(t, k) && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
+}
+
+}  // namespace
+
+// Each index needs its own levels; the block is written while any can be computed
+// (Total Totals and Showalter need no 700 hPa dew point).
+bool StabilityIndicesPossible(const TTemp& t) { return HaveStdTTd(t, 2) && HaveStdT(t, 4); }
+
 void StabilityIndicesText(const TTemp& t, int mode) {
-    auto haveT = [&](std::size_t k) { return t.StdT[k] < kMissingStd; };
-    auto have = [&](std::size_t k) {
-        return haveT(k) && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
-    };
-    // Each index needs its own levels; the block is written while any can be computed
-    // (Total Totals and Showalter need no 700 hPa dew point).
-    if (!(have(2) && haveT(4))) {
+    auto haveT = [&](std::size_t k) { return HaveStdT(t, k); };
+    auto have = [&](std::size_t k) { return HaveStdTTd(t, k); };
+    if (!StabilityIndicesPossible(t)) {
         SoundingTextRed(GetLangText(1626), mode);
         return;
     }

@@ -24,6 +24,8 @@ void WindShearText(const TTemp& t, int mode);
 
 void LevelTableText(const TTemp& t);
 void FullLevelTableText(const TTemp& t, int mode);
+// The stability block needs the temperature and dew point at 850 hPa and the temperature at 500 hPa.
+bool StabilityIndicesPossible(const TTemp& t);
 void StabilityIndicesText(const TTemp& t, int mode);
 void MaxWindText(const TTemp& t);
 

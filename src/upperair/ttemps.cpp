@@ -1,7 +1,9 @@
 #include "upperair/ttemps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "archive/decodelog.h"
@@ -177,6 +179,7 @@ constexpr int kLevelContradicts = 8152;
 constexpr int kMoreWords = 8153;
 constexpr int kPressureNotPlain = 8154;
 constexpr int kTempSpike = 8450;
+constexpr int kWindHeightOutOfPlace = 8654;
 
 // Reasons that still store the level (its dew point noted).
 bool LevelKept(int reason) {
@@ -313,10 +316,17 @@ int ReadTempLevelLine(TTemp& t, const std::string& line, int n, LevelSource& src
     return reason;
 }
 
+// Where a stored wind level came from.
+struct WindSource {
+    std::int64_t position = 0;                                   // of its line
+    double height = std::numeric_limits<double>::quiet_NaN();  // written after "G"; none for a pressure
+    std::string word;                                            // the level's first word
+};
+
 // A wind level; kStored, or the reason it was skipped and the word. A
 // direction of 361 or more (or a negative value) drops the line without
 // counting it.
-int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::string& fault) {
+int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, WindSource& src, std::string& fault) {
     dropped = false;
     const std::vector<std::string> w = Words(line);
     if (w.size() < 3) return Refuse(kTooFewWords, Trim(line), fault);
@@ -327,6 +337,7 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::str
         if (!TempLevelNumber(w[0].substr(1), z)) return Refuse(kUnreadableWord, w[0], fault);
         if (!Within(z, kMinHeightM, kMaxHeightM)) return Refuse(kHeightBounds, w[0], fault);
         PressureAtHeight(t, p, z);
+        src.height = z;
     } else if (w[0] == "/") {
         return Refuse(kMissingValue, w[0], fault);
     } else if (!TempLevelNumber(w[0], p)) {
@@ -348,6 +359,7 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, std::str
     AddWindDir(t, dir);
     AddWindSpeed(t, speed);
     t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+    src.word = w[0];
     return kStored;
 }
 
@@ -369,6 +381,7 @@ std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
 // "path line N: reason "word" (header)" in the program's log.
 void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t position, int reason,
                    const std::string& word) {
+    if (path.empty()) return;  // a sounding judged, not read from a file
     std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
                        ": " + GetLangText(reason);
     if (!word.empty()) text += " \"" + word + "\"";
@@ -517,13 +530,15 @@ int ContradictionReason(const TTemp& t, const std::vector<LevelSource>& src, con
 }
 
 // Levels whose heights or temperatures contradict the levels next to them are
-// dropped and logged; true when any was.
-bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+// dropped and logged (their positions go to contradicted when given); true when any was.
+bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
+                             std::vector<std::int64_t>* contradicted) {
     const std::vector<std::size_t> dropped = ContradictingLevels(t, src);
     for (std::size_t i : dropped) {
         std::string word;
         const int reason = ContradictionReason(t, src, dropped, i, word);
         LogReaderLine(path, t, src[i].position, reason, word);
+        if (contradicted) contradicted->push_back(src[i].position);
     }
     for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) EraseTempLevel(t, src, *i);
     return !dropped.empty();
@@ -539,7 +554,8 @@ double LevelTheta(const TTemp& t, const std::vector<LevelSource>& src, std::size
 // thickness (in a thin layer a wrong temperature moves it by less than the
 // pressures' rounding). Real soundings are never unstable by more than a
 // fraction of kSpikeThetaK; the level is dropped and logged; true when any was.
-bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
+                           std::vector<std::int64_t>* contradicted) {
     bool dropped = false;
     for (std::size_t i = 1; i + 1 < src.size();) {
         const double below = LevelTheta(t, src, i) - LevelTheta(t, src, i - 1);
@@ -549,6 +565,7 @@ bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelS
             continue;
         }
         LogReaderLine(path, t, src[i].position, kTempSpike, src[i].tempWord);
+        if (contradicted) contradicted->push_back(src[i].position);
         EraseTempLevel(t, src, i);
         dropped = true;
     }
@@ -563,8 +580,11 @@ bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelS
 // the heights the reader integrated are integrated
 // again over what is left. The ground is the lowest level whose height, as
 // written, is the station's; below it lies every level of higher pressure and
-// every level written more than kGroundToleranceM under the station.
-void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt) {
+// every level written more than kGroundToleranceM under the station. The
+// positions of the levels dropped for contradicting their neighbours go to
+// contradicted when given.
+void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt,
+                      std::vector<std::int64_t>* contradicted = nullptr) {
     bool changed = false;
     std::vector<double> written(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) written[i] = src[i].pressure;
@@ -596,8 +616,8 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         EraseTempLevel(t, src, 0);
         changed = true;
     }
-    if (DropContradictingLevels(path, t, src)) changed = true;
-    if (DropTemperatureSpikes(path, t, src)) changed = true;
+    if (DropContradictingLevels(path, t, src, contradicted)) changed = true;
+    if (DropTemperatureSpikes(path, t, src, contradicted)) changed = true;
     if (!changed) return;
     for (int i = 1; i <= t.LevelCount; ++i) {
         if (!src[static_cast<std::size_t>(i - 1)].integrated) continue;
@@ -607,15 +627,62 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
     }
 }
 
-// The wind levels at the end of the entry: sorted by pressure; a level
-// repeating the pressure of the one before it is dropped (and logged when its
-// wind differs); with the ground known, those more than
+void EraseWindLevel(TTemp& t, std::vector<WindSource>& src, std::size_t i) {
+    for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, i);
+    EraseAt(src, i);
+    t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+}
+
+// Height (gpm) of wind level i (0-based): a "G" level's as written, a
+// pressure's where the temperature levels reach it; NaN elsewhere.
+double WindLevelHeight(const TTemp& t, const std::vector<WindSource>& src, std::size_t i) {
+    if (!std::isnan(src[i].height)) return src[i].height;
+    const int n = std::min(t.HeightCount, t.LevelCount);
+    const double p = t.WindPressure[i];
+    double z = 0;
+    if (n < 2 || p > GetLevelPressure(t, 1) || p < GetLevelPressure(t, n) || !HeightAtPressure(t, z, p))
+        return std::numeric_limits<double>::quiet_NaN();
+    return z;
+}
+
+// A "G" level whose height lies outside the heights of the wind levels written
+// just before and after it, where those two rise, by more than the reader's
+// thickness tolerance of the layer between them: a mistyped height that
+// sorting by pressure would hide. Such levels are dropped and logged. The
+// levels written around a pressure are found on the temperature levels; where
+// these do not reach, nothing is checked. Parts of a report written one after
+// the other (the levels falling back at a seam) are left as they are.
+bool DropMisplacedHeightWinds(const std::string& path, TTemp& t, std::vector<WindSource>& src) {
+    const std::size_t n = src.size();
+    std::vector<double> height(n);
+    for (std::size_t i = 0; i < n; ++i) height[i] = WindLevelHeight(t, src, i);
+    std::vector<bool> misplaced(n, false);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double below = height[i - 1], above = height[i + 1], z = height[i];
+        if (std::isnan(src[i].height) || std::isnan(below) || std::isnan(above) || below > above) continue;
+        const double tolerance = kThicknessSlackM + kThicknessSlackShare * (above - below);
+        misplaced[i] = z > above + tolerance || z < below - tolerance;
+    }
+    bool dropped = false;
+    for (std::size_t i = n; i-- > 0;) {
+        if (!misplaced[i]) continue;
+        LogReaderLine(path, t, src[i].position, kWindHeightOutOfPlace, src[i].word);
+        EraseWindLevel(t, src, i);
+        dropped = true;
+    }
+    return dropped;
+}
+
+// The wind levels at the end of the entry: a "G" level out of place among the
+// levels written around it is dropped and logged; the rest are sorted by
+// pressure; a level repeating the pressure of the one before it is dropped
+// (and logged when its wind differs); with the ground known, those more than
 // kGroundWindToleranceHpa below it are dropped and logged.
-void SettleWindLevels(const std::string& path, TTemp& t, std::vector<std::int64_t>& positions,
-                      std::int64_t sectionAt) {
+void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt) {
+    DropMisplacedHeightWinds(path, t, src);
     if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
         for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
-        Reorder(positions, order);
+        Reorder(src, order);
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
     }
     // As with the temperature levels, a repeated pressure keeps its first wind.
@@ -625,18 +692,14 @@ void SettleWindLevels(const std::string& path, TTemp& t, std::vector<std::int64_
             continue;
         }
         if (t.WindDir[i] != t.WindDir[i - 1] || t.WindSpeed[i] != t.WindSpeed[i - 1])
-            LogReaderLine(path, t, positions[i], kRepeatedPressure, std::to_string(t.WindPressure[i]));
-        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, i);
-        EraseAt(positions, i);
-        t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+            LogReaderLine(path, t, src[i].position, kRepeatedPressure, std::to_string(t.WindPressure[i]));
+        EraseWindLevel(t, src, i);
     }
     if (!SoundingHasGround(t)) return;
     const double ground = GetLevelPressure(t, 1);
     while (!t.WindPressure.empty() && t.WindPressure.front() > ground + kGroundWindToleranceHpa) {
-        LogReaderLine(path, t, positions.front(), kBelowGround, std::to_string(t.WindPressure.front()));
-        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, 0);
-        EraseAt(positions, 0);
-        t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
+        LogReaderLine(path, t, src.front().position, kBelowGround, std::to_string(t.WindPressure.front()));
+        EraseWindLevel(t, src, 0);
     }
 }
 
@@ -866,6 +929,36 @@ bool TempFileFind(TTempFile& f, const std::string& path, const std::string& want
     return found;
 }
 
+std::vector<std::size_t> ContradictingTempLevels(const TTempData& sounding) {
+    TTemp t;
+    // The station's elevation as the reader takes it: the position line's, else the catalogue's.
+    if (sounding.lat != 9999.0 && std::fabs(sounding.elevation) < 9999.0) t.Elevation = sounding.elevation;
+    else if (sounding.numericId && sounding.station.used && sounding.station.elevation != 9999)
+        t.Elevation = sounding.station.elevation;
+    const auto word = [](double v) {
+        if (v == kTempLevelMissing) return std::string("/");
+        char buffer[64];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+        return ec == std::errc() ? std::string(buffer, end) : std::string("/");
+    };
+    // Each level as a line of the file, read and settled as the reader does, without a log.
+    std::vector<LevelSource> sources;
+    std::string fault;
+    int n = 0;
+    for (std::size_t i = 0; i < sounding.temps.nodes.size(); ++i) {
+        const TTempLevel& l = sounding.temps.nodes[i];
+        LevelSource src;
+        src.position = static_cast<std::int64_t>(i);
+        const std::string line = word(l.p) + " " + word(l.z) + " " + word(l.a) + " " + word(l.b);
+        if (LevelKept(ReadTempLevelLine(t, line, ++n, src, fault))) sources.push_back(std::move(src));
+    }
+    std::vector<std::int64_t> contradicted;
+    SettleTempLevels(std::string(), t, sources, 0, &contradicted);
+    std::vector<std::size_t> out(contradicted.begin(), contradicted.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     InitSounding(t);
     t.FileName = DateiNameOfPath(f.path);
@@ -898,7 +991,7 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     int overflow = 0;
     std::int64_t overflowPosition = 0;
     std::vector<LevelSource> sources;      // per stored temperature level
-    std::vector<std::int64_t> windLines;   // per stored wind level: its line
+    std::vector<WindSource> windSources;   // per stored wind level
     std::string fault;                     // the word of a line that was skipped
     std::int64_t tempsAt = 0, windsAt = 0;  // the section lines, for the log
     // Temperature levels are settled before "G" wind lines look up heights in them.
@@ -969,9 +1062,11 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             if (LevelKept(reason)) sources.push_back(std::move(src));
         } else {
             bool dropped = false;
-            reason = ReadWindLevelLine(t, line, dropped, fault);
+            WindSource src;
+            src.position = linePosition;
+            reason = ReadWindLevelLine(t, line, dropped, src, fault);
             if (dropped) --counter;
-            if (reason == kStored) windLines.push_back(linePosition);
+            if (reason == kStored) windSources.push_back(std::move(src));
         }
         // the rest of the entry is still read
         if (reason != kStored) LogReaderLine(f.path, t, linePosition, reason, fault);
@@ -982,7 +1077,7 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         LogReaderLine(f.path, t, linePosition, kCutLastLine, Trim(f.cutText).substr(0, 40));
         f.cutText.clear();
     }
-    SettleWindLevels(f.path, t, windLines, windsAt);
+    SettleWindLevels(f.path, t, windSources, windsAt);
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);
     return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/fm35d0.h"
 #include "foundation/dfiles.h"
 
 namespace nv {
@@ -206,6 +207,10 @@ bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line)
 bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t);
 bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t);
 bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f);
+// Of the temperature levels of one sounding as the archive's reader gives them
+// (in file order), those that the reader above drops because they contradict
+// the levels next to them (0-based, rising): a wrong height or temperature.
+std::vector<std::size_t> ContradictingTempLevels(const TTempData& sounding);
 // The TEMP file a name stands for as the file layer resolves it: a name without a
 // folder lies in the home directory, the extension is upper-cased.
 std::string ResolveTempFileName(const std::string& name);

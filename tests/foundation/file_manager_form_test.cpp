@@ -84,19 +84,31 @@ TEST_F(Picker, ListsDatedNamesAndPicksAFile) {
     for (const auto& n : names) EXPECT_EQ(TFileManagerForm::DisplayName(n.name), n.shown) << n.name;
 }
 
+// A file to write keeps the name and extension typed, letter for letter; the
+// name proposed (shown as text) stays the name it was.
 TEST_F(Picker, SaveModeCleansTheNameAndAsksBeforeOverwriting) {
-    TFileManagerForm form("Archiv", DateiName{"dcb\\", "old", ".DCB"}, true);
-    auto* edit = form.findChild<QLineEdit*>("FileEdit");
-    edit->setText("Karte 12:00.DCB");
-    form.findChild<QPushButton*>("OKBtn")->click();
-    EXPECT_EQ(form.Chosen(), (DateiName{"dcb\\", "karte 12-00", ".DCB"}));
+    const struct {
+        const char* typed;  // nullptr: the proposal as shown
+        DateiName chosen;
+    } cases[] = {
+        {"Karte 12:00.gif", {"dcb\\", "Karte 12-00", ".gif"}},
+        {"SkewT.GIF", {"dcb\\", "SkewT", ".GIF"}},
+        {nullptr, {"dcb\\", "skewt_72357", ".gif"}},
+    };
+    for (const auto& c : cases) {
+        TFileManagerForm form("Bild", DateiName{"dcb\\", "skewt_72357", ".gif"}, true);
+        auto* edit = form.findChild<QLineEdit*>("FileEdit");
+        if (c.typed) edit->setText(c.typed);
+        form.findChild<QPushButton*>("OKBtn")->click();
+        EXPECT_EQ(form.Chosen(), c.chosen) << (c.typed ? c.typed : "proposal");
+    }
 
     // The core dialogs go through the prompter when no picker window is installed.
     DateiName rec{"dcb\\", "x", ".DCB"};
     prompter_.files = {H("dcb/notes.dcb")};
     prompter_.answers = {platform::Answer::No};
     EXPECT_EQ(FileSaveDialog("Archiv", rec), 1);
-    EXPECT_EQ(rec, (DateiName{"dcb\\", "notes", ".DCB"}));
+    EXPECT_EQ(rec, (DateiName{"dcb\\", "notes", ".dcb"}));  // as the dialog names it
     prompter_.files = {H("dcb/notes.dcb")};
     prompter_.answers = {platform::Answer::Yes};
     EXPECT_EQ(FileSaveDialog("Archiv", rec), 0);

@@ -97,6 +97,9 @@ TEST(DeadRunSweep, OnlyWorkFilesOfEndedRunsGo) {
         {"map.gif.tmp" + dead + "-0", true},
         {"tlogp.out.sv" + dead + "_3", true},
         {"~nubivane" + dead + "-Ab3xYz.tmp", true},
+        {"1993031210.dcb.srv" + dead, true},  // a killed server copy's
+        {"1993031210.dcb.srv" + alive, false},
+        {"notes.srv", false},
         {"map.gif.tmp" + alive + "-0", false},
         {"~nubivane" + alive + "-Ab3xYz.tmp", false},
         {"~nubivaneAb3xYz.tmp", false},  // no process number: nothing proves it a run's

@@ -26,7 +26,7 @@ TEST_F(Configs, FileNamesAndLetters) {
     EXPECT_EQ(ConfigLetter(0), 'A');
     EXPECT_EQ(ConfigLetter(3), 'D');
     EXPECT_EQ(ConfigLetter(4), ' ');
-    EXPECT_EQ(ConfigurationFile('B').Path(), HomeDir + "NUBIVANE_B.INI");
+    EXPECT_EQ(ConfigurationFile('B').Path(), HomeDir + "nubivane_b.ini");  // made by the program: lower case
     EXPECT_FALSE(AnyConfigurationFile());
     ASSERT_TRUE(test::WriteFileBytes(Native("Nubivane_c.Ini"), "[EOI]\n"));
     EXPECT_TRUE(AnyConfigurationFile()) << "found in any case";
@@ -90,7 +90,7 @@ TEST_F(Configs, SwitchingToBAndBackRestoresTheSettings) {
     EXPECT_EQ(Program().config, 'B');
     SelectConfiguration(0, true, {});
     EXPECT_EQ(Settings().Font_Size, 10);
-    EXPECT_EQ(Program().ini.name, "NUBIVANE_A");
+    EXPECT_EQ(Program().ini.name, "nubivane_a");
 }
 
 TEST_F(Configs, AFavouriteBecomesTheSettingsFile) {
@@ -102,7 +102,7 @@ TEST_F(Configs, AFavouriteBecomesTheSettingsFile) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Program().config, ' ');
     EXPECT_TRUE(Program().favourite);
-    EXPECT_TRUE(Exists("fav/alps.ini"));
+    EXPECT_TRUE(Exists("fav/Alps.ini"));  // the name the user gave
 
     Settings().Font_Size = 8;
     SelectConfiguration(2, false, fav);

@@ -123,15 +123,17 @@ TEST_F(DiagramBatchRun, TheReadmeCommandWritesPictureTextAndLogs) {
     EXPECT_FALSE(QFile::exists(home + "/memo.txt"));
 }
 
-// A bitmap and then a GIF of one name: both pictures stay, each of its kind.
+// A bitmap and then a GIF of one name: both pictures stay, each of its kind;
+// the files the jobs name are written under those names, letter for letter.
 TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/two.prm").toStdString(),
-                                         "-I 1993050400.tlp -S 72357 -K 5 -P skewt.bmp\n"
-                                         "-I 1993050400.tlp -S 72357 -K 5 -P skewt.gif\n"));
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P SkewT.bmp -O Indices.txt\n"
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P SkewT.gif\n"));
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "two.prm"}), kBatchDone);
     EXPECT_EQ(Count(File("log/two.log"), " UTC  OK\n"), 2);
-    EXPECT_EQ(QImageReader(home + "/out/skewt.bmp").format(), "bmp");
-    EXPECT_EQ(QImageReader(home + "/out/skewt.gif").format(), "gif");
+    EXPECT_EQ(QImageReader(home + "/out/SkewT.bmp").format(), "bmp");
+    EXPECT_EQ(QImageReader(home + "/out/SkewT.gif").format(), "gif");
+    EXPECT_EQ(OutFiles(), (QStringList{"Indices.txt", "SkewT.bmp", "SkewT.gif", "tlogp.out"}));
 }
 
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {

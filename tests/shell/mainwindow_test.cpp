@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <cmath>
+#include "archive/fdcbutil.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/file_manager_form.h"
 #include "foundation/filedialogs.h"
@@ -316,7 +317,8 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
     w.UpdateON();
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
-    EXPECT_EQ(size(dcb + "1993031212.dcb"), size(server + "1993031212.DCB"));
+    // joined: the file keeps its own records and gains the server's
+    EXPECT_EQ(size(dcb + "1993031212.dcb"), termSize + size(server + "1993031212.DCB") - kDcbHeaderSize);
     EXPECT_EQ(size(dcb + "1993031208.dcb"), eightSize) << "older than three hours";
     EXPECT_EQ(fetchedTemp(), size(tempServer + "1993031208.TLP"));
     // Something came: the term was loaded again from its new file.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 
 #include <functional>
 #include <string>
@@ -22,7 +23,21 @@
 namespace nv {
 namespace {
 
-class PictureSave : public test::DemoWindowTest {};
+class PictureSave : public test::DemoWindowTest {
+protected:
+    // The map of the demo term, drawn.
+    static MapView& DrawnMap() {
+        MapView& view = CurrentMapView();
+        std::string message;
+        EXPECT_TRUE(PrepareMap(message)) << message;
+        CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
+        view.dataMode = DataMode::Synop;
+        view.surfaceCode = 4011;
+        view.RedrawAndStoreMap(true, false);
+        view.RefreshMap();
+        return view;
+    }
+};
 
 TEST_F(PictureSave, AGifLeavesABitmapOfItsNameAsItWas) {
     const std::string dir = tmp.path().toStdString() + "/pictures/";
@@ -51,14 +66,7 @@ TEST_F(PictureSave, AGifLeavesABitmapOfItsNameAsItWas) {
          }},
         {"map copy of a picture that is not RGB32", "1993031212_copy.bmp",
          [&] {
-             MapView& view = CurrentMapView();
-             std::string message;
-             if (!PrepareMap(message)) return false;
-             CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
-             view.dataMode = DataMode::Synop;
-             view.surfaceCode = 4011;
-             view.RedrawAndStoreMap(true, false);
-             view.RefreshMap();
+             MapView& view = DrawnMap();
              view.image = view.image.convertToFormat(QImage::Format_Indexed8);
              view.drawnOnce = true;
              Program().hardcopyDir = dir;
@@ -85,6 +93,35 @@ TEST_F(PictureSave, AGifLeavesABitmapOfItsNameAsItWas) {
         others.removeAll(QString::fromStdString(gif.substr(dir.size())));
         others.removeAll("Ship_Weather_course(2).gif");
         EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
+    }
+}
+
+// A picture named in a save dialog is written under that name, letter for
+// letter, its extension too; nothing else is written.
+TEST_F(PictureSave, TheNameGivenInTheDialogIsKept) {
+    const std::string dir = tmp.path().toStdString() + "/pictures/";
+    const struct {
+        const char* chosen;
+        const char* format;
+        std::function<bool()> save;
+    } cases[] = {
+        {"Chart.GIF", "gif", [] { return !MapImageCopy(DrawnMap(), kHardcopyGif, false).empty(); }},
+        {"Chart.Bmp", "bmp", [] { return !MapImageCopy(DrawnMap(), kHardcopyBmp, false).empty(); }},
+        {"Page.GIF", "gif",
+         [] {
+             TDisplayForm form;
+             form.init(-1, -1, 0xFFFFFF, "", "", "page", 200, 300, 0, 0);
+             return form.Imagecopy(DisplayItem::GIFSave);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QDir(QString::fromStdString(dir)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+        prompter.files = {dir + c.chosen};
+        ASSERT_TRUE(c.save());
+        EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{c.chosen});
+        EXPECT_EQ(QImageReader(QString::fromStdString(dir + c.chosen)).format(), c.format);
     }
 }
 

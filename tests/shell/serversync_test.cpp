@@ -4,15 +4,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
+#include "archive/fdcbutil.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "settings_fixture.h"
 #include "settings/metini.h"
 #include "shell/serversync.h"
+#include "test_support.h"
 
 namespace nv {
 namespace {
@@ -54,25 +58,37 @@ protected:
     std::string server_;
 };
 
-TEST_F(ServerSyncTest, SizesDecideWhatIsCopied) {
+// A DCB file whose records are filled with the given letters, one letter a record.
+std::string Dcb(const std::string& letters) {
+    std::string s("DCB\x01\x00", 5);
+    for (char c : letters) s += std::string(kDcbRecordSize1, c);
+    return s;
+}
+
+// The server's file is taken when the local one is missing or smaller, and
+// joined into a local file: a report only the local file has (a decoder's
+// beside us) stays; contents that cannot be joined leave the local file alone.
+TEST_F(ServerSyncTest, SizesDecideWhatIsTakenAndTheLocalFileLosesNothing) {
     struct Case {
         const char* name;
-        long local;  // -1: missing
-        bool copied;
+        std::string local;  // empty: missing
+        bool attempted;
+        std::string after;
     };
-    const Case cases[] = {{"missing", -1, true}, {"smaller", 10, true}, {"equal", 100, false}, {"larger", 150, false}};
+    const Case cases[] = {{"missing", "", true, Dcb("ab")},
+                          {"smaller, with a report of its own", Dcb("c"), true, Dcb("cab")},
+                          {"smaller, holding one of the server's reports", Dcb("b"), true, Dcb("ba")},
+                          {"smaller, no archive file", std::string(10, 'l'), true, std::string(10, 'l')},
+                          {"equal", Dcb("cd"), false, Dcb("cd")},
+                          {"larger", Dcb("cde"), false, Dcb("cde")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(Native("DCB"));
         std::filesystem::remove_all(Native("dcb"));
-        Write(server_ + "2024031512.DCB", 100, 's');
-        if (c.local >= 0) Write(Native("DCB/2024031512.DCB"), static_cast<size_t>(c.local), 'l');
-        EXPECT_EQ(Fetch(0, At(15, 12, 0), At(15, 12, 0)), c.copied);
-        const std::string got = Read(NativePath("DCB\\2024031512.DCB"));
-        if (c.copied)
-            EXPECT_EQ(got, std::string(100, 's'));
-        else
-            EXPECT_EQ(got, std::string(static_cast<size_t>(c.local), 'l'));
+        test::WriteFileBytes(server_ + "2024031512.DCB", Dcb("ab"));
+        if (!c.local.empty()) test::WriteFileBytes(Native("DCB/2024031512.DCB"), c.local);
+        EXPECT_EQ(Fetch(0, At(15, 12, 0), At(15, 12, 0)), c.attempted);
+        EXPECT_EQ(Read(NativePath("DCB\\2024031512.DCB")), c.after);
     }
 }
 
@@ -143,6 +159,22 @@ TEST_F(ServerSyncTest, SyncDataDirectoryCopiesTheObsCompanion) {
     EXPECT_EQ(FileSizeByName("DCB\\2024031512.obs"), 7);
     EXPECT_EQ(CopiedFiles().size(), 2u);
     EXPECT_FALSE(SyncDataDirectory(current, kPattern, server_, 0));  // now equal: nothing
+
+    // A smaller local file keeps the report only it has; what a killed copy
+    // of it left beside it goes.
+    test::WriteFileBytes(server_ + "2024031513.DCB", Dcb("ab"));
+    const std::string own = NativePath("DCB\\2024031513.DCB");
+    test::WriteFileBytes(own, Dcb("c"));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string left = own + ".srv" + std::to_string(gone);
+    test::WriteFileBytes(left, "half");
+    current = "DCB\\2024031513.DCB";
+    EXPECT_TRUE(SyncDataDirectory(current, kPattern, server_, 0));
+    EXPECT_EQ(Read(own), Dcb("cab"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(left)));
 }
 
 TEST_F(ServerSyncTest, ShowLogFileSavesAndEmptiesTheList) {

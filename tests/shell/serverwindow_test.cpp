@@ -3,14 +3,17 @@
 // a term first fetches its file (from the forecast source for a future term).
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +33,7 @@
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
 #include "foundation/shellsettings.h"
+#include "platform/process.h"
 
 using namespace nv;
 
@@ -57,11 +61,19 @@ protected:
         w.UpdateON();
     }
     std::string DemoDcb(const char* hour) const { return Home("dcb/1993/03/12/19930312") + hour + ".dcb"; }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 };
 
 TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromADirectoryServer) {
     const std::string server = (tmp.path() + "/server/").toStdString();
     Copy(DemoDcb("11"), server + "1993031210.DCB");
+    // The home's own, smaller file of that hour, as a decoder wrote it: it
+    // keeps every record and gains those of the server.
+    const std::string own = Bytes(DemoDcb("10")), served = Bytes(DemoDcb("11"));
+    ASSERT_LT(own.size(), served.size());
     TMetViewForm w;
     w.show();
     w.FormShow();
@@ -70,9 +82,10 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromADirectoryServer) {
     w.UpdateON();
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
-    EXPECT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
-    EXPECT_EQ(std::filesystem::file_size(NativePath("DCB\\1993\\03\\12\\1993031210.DCB")),
-              std::filesystem::file_size(server + "1993031210.DCB"));
+    ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
+    const std::string after = Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
+    EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
+    EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
     ASSERT_NE(w.findChild<QAction*>("AboutMN"), nullptr);
     EXPECT_EQ(w.findChild<QAction*>("AboutMN")->text().toStdString(), GetLangText(361));
     w.close();
@@ -113,21 +126,25 @@ TEST_F(ServerWindowTest, AutomaticUpdateBringsANewTermFromTheDownloadService) {
     const int port =
         peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
     ASSERT_GT(port, 0);
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     // The home's own file of that hour, as a decoder wrote it: it keeps every
     // record and gains those of the server.
-    const std::string own = bytes(DemoDcb("10")), served = bytes(DemoDcb("11"));
+    const std::string own = Bytes(DemoDcb("10")), served = Bytes(DemoDcb("11"));
     TMetViewForm w;
     ShowWithDownloadService(w, port);
+    // The term is loaded again (and the update gauge starts anew) only when reports came.
+    auto* gauge = w.findChild<QProgressBar*>("updategauge");
+    ASSERT_NE(gauge, nullptr);
     clock.AdvanceSeconds(61);
     w.Terms().TimerTimer();
     ASSERT_TRUE(Exists("DCB\\1993\\03\\12\\1993031210.DCB"));
-    const std::string after = bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
+    const std::string after = Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB"));
     EXPECT_EQ(after.substr(0, 4), own.substr(0, 4));
     EXPECT_TRUE(after.substr(5) == own.substr(5) + served.substr(5)) << after.size() << " bytes";
+    EXPECT_FALSE(gauge->isVisible()) << "reports came: the term was loaded again";
+    clock.AdvanceSeconds(61);
+    w.Terms().TimerTimer();
+    EXPECT_TRUE(gauge->isVisible()) << "nothing new came: no reload";
+    EXPECT_EQ(Bytes(NativePath("DCB\\1993\\03\\12\\1993031210.DCB")), after);
     w.close();
 }
 
@@ -316,6 +333,7 @@ TEST_F(ServerWindowTest, AFailedFetchByHandSaysSoInTheWindow) {
 TEST_F(ServerWindowTest, AutomaticUpdatePassesKeepNothing) {
     const char* passesEnv = std::getenv("NV_UPDATE_PASSES");
     const int rounds = passesEnv ? std::atoi(passesEnv) : 2;
+    if (passesEnv) platform::KeepFreedMemory();  // measured as the program allocates
     const auto saved = serversync::SwirlcastLimits();
     serversync::SwirlcastLimits().idleMs = 300;
     serversync::SwirlcastLimits().passMs = 100;
@@ -365,7 +383,21 @@ TEST_F(ServerWindowTest, AutomaticUpdatePassesKeepNothing) {
         if (passesEnv) std::printf("round %d RSS%s children %lld\n", n + 1, rss().c_str(),
                                    static_cast<long long>(census().children));
     }
-    const Census after = census();
+    // What ends a moment after its pass (a download's network thread and
+    // sockets, the animation of the tool bar's layout when the update gauge
+    // shows) is waited for, within a generous bound.
+    Census after = census();
+    const auto more = [&] {
+        return after.children > before.children || after.appObjects > before.appObjects ||
+               after.widgets > before.widgets || after.threads > before.threads || after.fds > before.fds;
+    };
+    QDeadlineTimer bound(10000);
+    while (more() && !bound.hasExpired()) {
+        QThread::msleep(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        after = census();
+    }
     EXPECT_LE(after.children, before.children);
     EXPECT_LE(after.appObjects, before.appObjects);
     EXPECT_LE(after.widgets, before.widgets);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
 #include "settings_fixture.h"
@@ -43,6 +45,13 @@ TEST_F(Startup, SettingsFileSwitches) {
     ASSERT_TRUE(SaveSettings());
     EXPECT_NE(ReadFileBytes(Native("nubivane.ini")).find("Font_Size=13"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Native("fav/sommer.ini")), "[NUBIVANE]\n[SYNOP]\nFont_Size=12\n");
+
+    // A new settings file named on the command line is made under that name, letter for letter.
+    SetProgramParameters({"-C", "NewName.ini"});
+    LoadStartupSettings();
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_NE(ReadFileBytes(Native("NewName.ini")).find("Font_Size=13"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Native("newname.ini"))));
 }
 
 TEST_F(Startup, BatchSwitches) {

@@ -116,9 +116,9 @@ TEST_F(SwirlcastTest, NewFilesArriveWholeAndAnUnchangedIndexFetchesNothing) {
     EXPECT_NE(ReadFileBytes(NativePath("log\\swirlcast_download.log")).find("Loading"), std::string::npos);
     EXPECT_NE(ReadFileBytes(NativePath("log\\wget.log")).find("2024031512.DCB.gz -> 200"), std::string::npos);
 
-    // The same index again: only the index is asked for.
+    // The same index again: only the index is asked for, and nothing came.
     std::filesystem::remove(Native("server.log"));
-    Fetch(Url(port), "DCB\\YYYYMMDDHH.DCB", 1.5);
+    EXPECT_FALSE(Fetch(Url(port), "DCB\\YYYYMMDDHH.DCB", 1.5));
     EXPECT_NE(ServerLog().find("index.txt"), std::string::npos);
     EXPECT_EQ(ServerLog().find(".gz"), std::string::npos) << ServerLog();
 
@@ -238,7 +238,8 @@ TEST_F(SwirlcastTest, AFetchBesideALocalFileKeepsEveryLocalReport) {
         std::filesystem::remove(NativePath("log\\DCB_LocalIndex.txt"));
         std::filesystem::remove(NativePath("log\\TLP_LocalIndex.txt"));
         WriteFileBytes(local, c.local);
-        EXPECT_TRUE(Fetch(Url(port, c.kind), dcb ? "DCB\\YYYYMMDDHH.DCB" : "TLP\\YYYYMMDDHH.TLP", 0));
+        // true only when reports came
+        EXPECT_EQ(Fetch(Url(port, c.kind), dcb ? "DCB\\YYYYMMDDHH.DCB" : "TLP\\YYYYMMDDHH.TLP", 0), c.after != c.local);
         EXPECT_NE(ServerLog().find(name + ".gz"), std::string::npos) << "the copy was fetched";
         EXPECT_EQ(ReadFileBytes(local), c.after);
         EXPECT_TRUE(NoTemporaries());

@@ -161,12 +161,17 @@ TEST_F(PictureHome, LoadingTheListKeepsOrMakesTheSelection) {
     // The neighbours are arranged after loading.
     EXPECT_EQ(list_.maps[0].neighbours[kEast - 1], 2);
 
-    // The language's own list replaces "map.cfg"; a directory without lists keeps the list.
+    // The language's own list goes into "map.cfg": a map the user added stays,
+    // one of another language's list is the program's and goes; start after
+    // start the file stays as it is. A directory without lists keeps the list.
     const std::string lang = LanguageName(Language().number).substr(0, 2);
     Write("map_" + lang + ".cf_", "Only a 0 10 50 40 0 0 600 400\n");
-    LoadMapList(list_);
-    EXPECT_EQ(list_.maps[0].name, "Only");
-    EXPECT_EQ(ReadFileBytes(MapPath("map.cfg")), "Only a 0 10 50 40 0 0 600 400\n");
+    Write("map_" + std::string(lang == "En" ? "De" : "En") + ".cf_", "Second b 10 20 50 40 0 0 600 400\n");
+    for (int start = 0; start < 2; ++start) {
+        LoadMapList(list_);
+        EXPECT_EQ(list_.maps[0].name, "Only");
+        EXPECT_EQ(ReadFileBytes(MapPath("map.cfg")), "Only a 0 10 50 40 0 0 600 400\nFirst a 0 10 50 40 0 0 600 400\n");
+    }
     QDir(home_.path()).mkpath("empty");
     list_.file.dir = "empty\\";
     LoadMapList(list_);

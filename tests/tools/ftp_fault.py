@@ -16,6 +16,7 @@ connections only, always on 127.0.0.1):
   pasv2      PASV names 127.0.0.2 (the data listener is on 127.0.0.1)
   pasv0      PASV names port 0
   hostile    LIST gives DOS lines and hostile names; RETR serves any name
+  list150    LIST: 150, then nothing (the data connection held open)
 STAT of a quoted name gets an empty status, as vsftpd answers it (the quotes
 are part of the name it looks for).
   short226   RETR: 150 announcing the size, half the data, then 226
@@ -202,6 +203,9 @@ def main():
         elif cmd == "LIST":
             d = data_conn()
             send("150 listing\r\n")
+            if mode == "list150":
+                listing = d  # held open: the listing never comes, nor its end
+                continue
             d.sendall(HOSTILE_LIST.encode("latin-1"))
             d.close()
             send("226 done\r\n")

@@ -184,6 +184,13 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
          {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
          {"{0} 127.0.0.1:{port}: connection refused FTP Error: 10061",
           "{1} not tried: no session: 127.0.0.1:{port}: connection refused FTP Error: 10061"}},
+        // A listing answered with 150 and then nothing: the lines after it are told why they did not run.
+        {"list150",
+         {{"*.bin", "f.bin"}, {"g.bin", "g.bin"}, {"h.bin", "h.bin"}},
+         {"{0} Transfer timed out FTP Error: 10060",
+          "{1} not tried: the session ended after \"{0}\": Transfer timed out FTP Error: 10060",
+          "{2} not tried: the session ended after \"{0}\": Transfer timed out FTP Error: 10060"},
+         {}, 3},
         {"acct",
          {{"g.bin", "{dl}\\empty.bin", true}, {"g.bin", "{dl}\\none.bin", true}, {"f.bin", "folder"},
           {"g.bin", "g.bin"}},

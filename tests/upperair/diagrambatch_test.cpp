@@ -40,7 +40,7 @@ TEST(DiagramBatchJobLine, SwitchesAreTheFirstWordAfterThem) {
     EXPECT_EQ(j.K, "5,C");
     EXPECT_EQ(j.H, "OFF");
     EXPECT_EQ(j.V, "3");
-    EXPECT_EQ(j.P, "SKEWT_72357.GIF");
+    EXPECT_EQ(j.P, "skewt_72357.gif");  // a file written: as given
     EXPECT_EQ(j.T, "");
     EXPECT_EQ(j.O, "");
     EXPECT_FALSE(j.append);
@@ -52,10 +52,11 @@ TEST(DiagramBatchJobLine, SwitchesAreTheFirstWordAfterThem) {
     } cases[] = {
         {"-S 10382 -A", "A", ""},                  // at the end: no value
         {"-A -O x.txt", "A", ""},                  // followed by another switch
-        {"-O  result.txt", "O", "RESULT.TXT"},     // more blanks
+        {"-O  Result.txt", "O", "Result.txt"},     // more blanks; a file written keeps its letters
         {"-SX 10382", "S", ""},                    // not the switch
         {"-s 10382 -s 10410", "S", "10382"},       // the first one counts
-        {"-O gr\xe4" "fe.txt", "O", "GR\xc4" "FE.TXT"},  // cp1252 umlaut upper-cased
+        {"-o gr\xe4" "fe.txt", "O", "gr\xe4" "fe.txt"},  // cp1252 umlaut as written, the switch in any case
+        {"-s ab12", "S", "AB12"},                  // a station is upper-cased
         {"-T -5", "T", "-5"},                      // a number is a value
     };
     for (auto& c : cases) {
@@ -119,10 +120,10 @@ TEST(DiagramBatchNames, TextAndPictureFilesStayWhereTheyBelong) {
         const char* path;  // "" = refused
     } text[] = {
         {"", "out/tlogp.out"},
-        {"RESULT", "out/result.out"},
-        {"RESULT.TXT", "out/result.txt"},
-        {"SUB\\DIR\\R.TXT", "out/sub/dir/r.txt"},
-        {"\\R.TXT", "out/r.txt"},
+        {"Result", "out/Result.out"},  // the name as given, letter for letter
+        {"RESULT.TXT", "out/RESULT.TXT"},
+        {"Sub\\Dir\\R.txt", "out/Sub/Dir/R.txt"},
+        {"\\R.TXT", "out/R.TXT"},
         {"..\\R.TXT", ""},
         {"SUB\\..\\..\\R.TXT", ""},
         {"C:\\R.TXT", ""},
@@ -139,17 +140,17 @@ TEST(DiagramBatchNames, TextAndPictureFilesStayWhereTheyBelong) {
             EXPECT_TRUE(f.path.empty());
         }
     }
-    // An absolute name is used as given, new components in lower case.
+    // An absolute name is used as given.
     const std::string abs = tmp.path().toStdString() + "/ABS/R.TXT";
-    EXPECT_EQ(BatchTextFile(abs).path, tmp.path().toStdString() + "/abs/r.txt");
+    EXPECT_EQ(BatchTextFile(abs).path, abs);
 
     struct {
         const char *value, *temp, *path;
     } pictures[] = {
-        {"SKEWT_72357.GIF", "1993050400", "out/skewt_72357.gif"},
-        {"SKEWT_YYYYMMDDHH.GIF", "1993050400", "out/skewt_1993050400.gif"},
-        {"T_YYMMDD_HH", "1993012000", "out/t_930120_00.bmp"},  // default extension
-        {"DAY\\DD\\X.GIF", "1993050400", "out/day/04/x.gif"},
+        {"SkewT_72357.gif", "1993050400", "out/SkewT_72357.gif"},
+        {"SkewT_YYYYMMDDHH.GIF", "1993050400", "out/SkewT_1993050400.GIF"},
+        {"t_yymmdd_hh", "1993012000", "out/t_930120_00.bmp"},  // placeholders in either case; default extension
+        {"Day\\DD\\X.gif", "1993050400", "out/Day/04/X.gif"},
         {"..\\X.GIF", "1993050400", ""},
         {"E:\\X.GIF", "1993050400", ""},
     };

@@ -19,6 +19,7 @@
 #include "diagram_test_support.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
 #include "upperair/diagrameval.h"
@@ -217,6 +218,45 @@ TEST_F(EvaluationOrderWindow, StratiformCloudsLowerTheInsolationWhenAskedFor) {
     form.findChild<QDoubleSpinBox*>("SunEdit")->setValue(60);
     form.findChild<QPushButton*>("ConvectionOK")->click();
     EXPECT_TRUE(Holds(DisplayForm().MemoLines(), "60 % GOLD (" + GetLangText(kInsolationGivenText) + ")"));
+}
+
+// "Cumulus convection" gives the level of free convection and the thunderstorm
+// analysis as the diagram batch ("-K 2") and the sounding tool's report give
+// them: no CAPE of a parcel of its own from the LFC (that is "Free convection"'s).
+TEST_F(EvaluationOrderWindow, CumulusConvectionPrintsWhatTheBatchAndTheToolPrint) {
+    TDiagramForm form;
+    Open(form);
+    int shown = 0;
+    const std::vector<std::string> window = Gold(form, shown, false, "CumulusMN");
+
+    test::TempDir home;
+    ASSERT_TRUE(test::CopyDemoHome(home.path()));
+    const QString file = home.path() + "/tlp/1993/05/04/1993050412.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(file.toStdString(), MorningSounding()));
+    ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "1993050412.tlp", "-S", "72357", "-K", "2", "-O", "k2"}), 0);
+    ASSERT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home.path(),
+                                    {"report", file, "72357", "2", "--marked", "--out", home.path() + "/tool.txt"}),
+              0);
+    // from the condensation level on, without the separator lines
+    const auto convection = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if ((!out.empty() || l.rfind(Trim(GetLangText(1630)), 0) == 0) && l != "#") out.push_back(l);
+        return out;
+    };
+    const auto fileLines = [](const QString& path) {
+        std::vector<std::string> lines;
+        const std::string text = test::ReadFileBytes(path.toStdString());
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            lines.push_back(text.substr(at, end - at));
+            if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+        }
+        return lines;
+    };
+    const std::vector<std::string> expected = convection(window);
+    ASSERT_TRUE(Holds(expected, GetLangText(1639))) << "the thunderstorm analysis";
+    EXPECT_EQ(convection(fileLines(home.path() + "/out/k2.out")), expected);
+    EXPECT_EQ(convection(fileLines(home.path() + "/tool.txt")), expected);
 }
 
 }  // namespace

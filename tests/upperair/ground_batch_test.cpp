@@ -83,6 +83,14 @@ protected:
         }
         return out;
     }
+    // Norman's evening sounding of 4 May as the term's only one.
+    static std::string StableTerm() {
+        std::string t = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"04.05.93", "14.03.93"},
+                                       {"199305040000", "199303140000"}})
+            t.replace(t.find(from), from.size(), to);
+        return t;
+    }
     // The term with Edmonton (766 m) given its ground level at the station's height.
     std::string EdmontonOnTheGround() const {
         std::string t = demoTerm_;
@@ -248,6 +256,11 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 161"},
         {"CAPE without the ground", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 167"},
+        // in the evening the day's heating is over: no CAPE, an empty text
+        {"CAPE of a stable sounding", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
+         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 167"},
+        {"updraft of a stable sounding", {"-X", "synop", "-K", "168", "-T", "199303140000", "-P", "BMP", "-D", "k168"},
+         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 168"},
         {"-K abc", tlogp("1993031400", "abc"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"ABC\""},
         {"-K 5x", tlogp("1993031400", "5,5x"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5X\""},
         {"-K 5C", tlogp("1993031400", "5C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5C\""},
@@ -274,6 +287,80 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
         EXPECT_EQ(text.find(" OK"), std::string::npos) << text;
         EXPECT_FALSE(QFile::exists(home_ + "/out/empty.out"));
     }
+}
+
+// Every "-K" evaluation on a sounding of winds only and on one whose only
+// temperature level is the ground's: what the sounding lacks the levels for is
+// not evaluated, its job says why in the run log and in the text, and the run
+// ends with 1; the evaluations it can make are written. The sounding tool's
+// report says the same.
+TEST_F(GroundlessTermRun, EvaluationsASoundingLacksTheLevelsForAreNotOutcomes) {
+    const std::string may = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp";
+    const std::string whole = test::ReadFileBytes(may);
+    const std::size_t temps = whole.find("1111\r\n") + 6, winds = whole.find("2222\r\n");
+    ASSERT_LT(temps, winds);
+    const std::size_t ground = whole.find("\r\n", temps) + 2;  // the ground level's line kept
+    std::string surfaceOnly = whole.substr(0, ground) + whole.substr(winds);
+    surfaceOnly.replace(surfaceOnly.find("72357"), 5, "72358");
+    const std::string term = whole.substr(0, temps) + whole.substr(winds) + surfaceOnly;
+    ASSERT_TRUE(test::WriteFileBytes((home_ + "/tlp/1993/05/04/1993050400.tlp").toStdString(), term));
+
+    const std::string noTemps = "No temperature levels", notAloft = "No temperatures aloft: the only temperature "
+                                                                    "level lies at 959 hPa",
+                      noIndices = "Not enough data for the stability indices";
+    const struct {
+        const char* station;
+        const char* k;
+        std::string lacks;  // empty: evaluated
+    } cases[] = {
+        {"72357", "0", noTemps},  {"72357", "1", noTemps},  {"72357", "2", noTemps},   {"72357", "3", noTemps},
+        {"72357", "4", noTemps},  {"72357", "5", noIndices}, {"72357", "6", noTemps},  {"72357", "7", noTemps},
+        {"72357", "8", noTemps},  {"72357", "9", ""},        {"72357", "10", noTemps}, {"72357", "11", noTemps},
+        {"72357", "12", noTemps}, {"72357", "16", noTemps},  {"72357", "C", noTemps},  {"72357", "W", ""},
+        {"72357", "T", noTemps},
+        {"72358", "0", notAloft}, {"72358", "1", ""},        {"72358", "2", notAloft}, {"72358", "3", notAloft},
+        {"72358", "4", notAloft}, {"72358", "5", noIndices}, {"72358", "6", notAloft}, {"72358", "7", notAloft},
+        {"72358", "8", notAloft}, {"72358", "9", ""},        {"72358", "10", ""},      {"72358", "11", notAloft},
+        {"72358", "12", ""},      {"72358", "16", notAloft}, {"72358", "C", notAloft}, {"72358", "W", ""},
+        {"72358", "T", notAloft},
+    };
+    std::string jobs;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        jobs += std::string("-I 1993050400 -S ") + cases[i].station + " -K " + cases[i].k + " -O job" +
+                std::to_string(i) + "\n";
+    ASSERT_TRUE(test::WriteFileBytes((home_ + "/lacking.prm").toStdString(), jobs));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "lacking.prm"}), 1);
+    const std::string run = test::ReadFileBytes((home_ + "/log/lacking.log").toStdString());
+    std::vector<std::string> outcomes;
+    for (std::size_t at = 0, end; (end = run.find('\n', at)) != std::string::npos; at = end + 1)
+        outcomes.push_back(run.substr(at, end - at));
+    ASSERT_GE(outcomes.size(), std::size(cases)) << run;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(std::string(c.station) + " -K " + c.k);
+        const std::string key = std::string(c.station) + " 04.05.93 00 UTC  ";
+        const std::string text = test::ReadFileBytes((home_ + "/out/job" + QString::number(i) + ".out").toStdString());
+        if (c.lacks.empty()) {
+            EXPECT_EQ(outcomes[i], key + "OK");
+        } else {
+            EXPECT_EQ(outcomes[i].rfind(key + "not evaluated: -K " + c.k + " (" + c.lacks, 0), 0u) << outcomes[i];
+            EXPECT_NE(text.find("\n" + c.lacks), std::string::npos) << text;  // in place of what it cannot say
+        }
+    }
+
+    const auto report = [&](const char* kind, std::string& err) {
+        std::string out;
+        QString error;
+        const int status = test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_,
+                                                 {"report", home_ + "/tlp/1993/05/04/1993050400.tlp", "72357", kind},
+                                                 &out, &error);
+        err = error.toStdString();
+        return status;
+    };
+    std::string err;
+    EXPECT_EQ(report("5", err), 1);
+    EXPECT_NE(err.find("not evaluated: " + noIndices), std::string::npos) << err;
+    EXPECT_EQ(report("9", err), 0) << err;
 }
 
 // What the diagram batch draws into the page for the complete evaluation: nothing

@@ -96,6 +96,49 @@ TEST(SoundingDedupCommand, MergeKeepsEachValueAsWritten) {
     EXPECT_EQ(levels(twice), before);
 }
 
+// A sounding held twice whose copies differ at 850 hPa: the merged file keeps
+// the level that fits its neighbours (a mistyped height or temperature, which
+// the reader drops, gives way to the other copy's level, and fills in nothing);
+// of two levels that both fit, the first copy's, as before.
+TEST(SoundingDedupCommand, ALevelContradictingItsNeighboursGivesWayToTheOtherCopys) {
+    const std::string demo =
+        nv::test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    const std::string good = "850 1397.0 17.0 12.5", height = "850 14570.0 17.0 12.5", spike = "850 1397.0 27.0 12.5",
+                      noHeight = "850 / 17.0 12.5", amended = "850 1397.0 17.0 11.5";
+    ASSERT_NE(demo.find(good), std::string::npos);
+    const auto with = [&](const std::string& line) {
+        std::string s = demo;
+        return s.replace(s.find(good), good.size(), line);
+    };
+    const std::string replaced = " 1 Flächen, die ihren Nachbarn widersprachen, durch die Fläche gleichen Drucks einer "
+                                 "anderen Ausgabe ersetzt\n";
+    const struct {
+        std::string first, second, kept;
+        bool replacedSaid;
+    } cases[] = {
+        {height, good, good, true},
+        {spike, good, good, true},
+        {good, height, good, false},
+        {noHeight, height, noHeight, false},  // the mistyped height does not fill the missing one
+        {amended, good, amended, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " then " + c.second);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/1993050400.tlp";
+        ASSERT_TRUE(nv::test::WriteQuietFile(path, with(c.first) + with(c.second)));
+        std::string out;
+        EXPECT_EQ(Dedup(path, out), 0);
+        EXPECT_NE(out.find("1993050400.tlp : 1 TEMPs (1 eingefügt/gelöscht)\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find(replaced) != std::string::npos, c.replacedSaid) << out;
+        const std::string merged = nv::test::ReadFileBytes(path);
+        EXPECT_NE(merged.find("\r\n" + c.kept + "\r\n"), std::string::npos) << merged;
+        int lines850 = 0;  // the temperature level and the wind level
+        for (std::size_t at = 0; (at = merged.find("\r\n850 ", at)) != std::string::npos; ++at) ++lines850;
+        EXPECT_EQ(lines850, 2) << merged;
+    }
+}
+
 // Files the merge must leave as they are: none holds a sounding, or the last
 // sounding is still being written (no "9999" line yet): that one stays as it
 // is, also when the soundings before it are merged.

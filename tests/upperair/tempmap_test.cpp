@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -256,10 +257,12 @@ TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
     }
 }
 
-// A station whose sounding holds no value of the code is plotted but not
-// counted, so that a map without any value says so (and its batch ends with 1):
-// no diagram without levels, no hodograph without a wind, no shear without two
-// winds, no "NIL" maximum counted, no cloud layers from a sounding that starts aloft.
+// A station whose sounding holds no value of the code is not counted, so that
+// a map without any value says so (and its batch ends with 1): no diagram
+// without levels, no hodograph without a wind, no shear without two winds, no
+// "NIL" maximum counted, no cloud layers from a sounding that starts aloft, no
+// CAPE or updraft of a stable sounding. A station that draws nothing visible
+// neither counts among the plotted stations nor keeps its neighbours off.
 TEST_F(TempMapTest, StationsWithoutAValueOfTheCodeAreNotCounted) {
     const std::string ground = "959 345.0 22.2 19.0\n", aloft = "500 5670.0 -14.9 -18.9\n300 9330.0 -43.5 -47.6\n",
                       winds = "959 160 18\n500 225 36\n300 245 38\n";
@@ -272,16 +275,24 @@ TEST_F(TempMapTest, StationsWithoutAValueOfTheCodeAreNotCounted) {
         {"aloft", aloft, winds, {{139, true}, {140, true}, {141, true}, {251, false}, {252, false}}},
         {"one level at the ground, no wind", ground, "",
          {{131, false}, {139, true}, {140, false}, {141, false}, {251, true}}},
-        {"from the ground", ground + aloft, winds, {{131, true}, {140, true}, {141, true}, {251, true}, {252, true}}},
+        {"from the ground", ground + aloft, winds,
+         {{131, true}, {140, true}, {141, true}, {251, true}, {252, true}, {167, false}, {168, false}}},
+    };
+    const auto visible = [&] {
+        return std::any_of(canvas_.primitives.begin(), canvas_.primitives.end(), [](const Primitive& p) {
+            return p.kind != Primitive::Kind::Text || !Trim(p.text).empty();
+        });
     };
     DisplayForm().Reset();
     for (const auto& c : cases) {
         file_ = Write("Temp 72357 14.03.93 00 UTC NORMAN\n0000\n  35.15  -97.28  345 199303140000\n1111\n" + c.levels +
                       "2222\n" + c.winds + "9999\n");
         for (const auto& [code, counted] : c.counted) {
+            canvas_.Clear();
             ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, ".", file_));
             ASSERT_EQ(map_.Count(), 1);
             EXPECT_EQ(map_.ValueCount, counted ? 1 : 0) << c.what << " " << code;
+            EXPECT_EQ(map_.PlotPositions.count(), visible() ? 1 : 0) << c.what << " " << code;
         }
     }
     // the cloud layers stand on the map; no redraw writes their reports

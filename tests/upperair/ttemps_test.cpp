@@ -489,6 +489,9 @@ TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
         {"a wind line with a word too many", {{"850 195 38", "850 195 38 12"}}, {{44, 8153, "850 195 38 12"}}},
         {"a wind line copied over the next", {{"814 204 37", "850 195 38"}}, {}},
         {"a wind with the pressure of the one before", {{"814 204 37", "850 204 37"}}, {{45, 7606, "850"}}},
+        // a wind given by its height, mistyped: sorting by pressure would put it into place
+        {"a wind height a digit too many", {{"700 220 37", "G13028 220 37"}}, {{51, 8654, "G13028"}}},
+        {"a wind height a digit short", {{"700 220 37", "G302 220 37"}}, {{51, 8654, "G302"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -509,6 +512,44 @@ TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
             if (*l.word) line += " \"" + std::string(l.word) + "\"";
             EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
         }
+    }
+    Language() = TLanguage{};
+}
+
+// A wind given by its height is checked where the heights of the winds written
+// around it are known: from their "G" or from the temperature levels. Without
+// temperature levels a pressure has no height to check against, and where the
+// written heights fall back (a second part of a report) nothing is out of place.
+TEST(SoundingReader, WindHeightsAreCheckedWhereTheHeightsAroundThemAreKnown) {
+    ASSERT_TRUE(LoadBuiltLanguage(2));
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/reader.log";
+    std::string norman = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    norman.replace(norman.find("\n700 220 37\r\n"), 13, "\nG3028 220 37\r\n");
+    const std::string head = "Temp 10001 04.05.93 00 UTC WINDS\n2222\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int winds;
+        std::vector<int> logged;  // reasons
+    } cases[] = {
+        {"a height in place among pressures", norman, 29, {}},
+        {"no temperature levels around pressures", head + "850 195 38\nG13028 220 37\n700 220 37\n9999\n", 3, {6104}},
+        {"heights only", head + "G1000 195 38\nG13028 220 37\nG3000 220 37\n9999\n", 2, {8654}},
+        {"two parts, one after the other",
+         head + "G1000 195 38\nG5000 220 37\nG9000 230 50\nG2000 200 30\nG7000 225 45\n9999\n", 5, {6104}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(log));
+        SetDecodeLogFile(log);
+        const std::vector<TTemp> got = ReadText(c.text);
+        SetDecodeLogFile({});
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].WindCount, c.winds);
+        const std::string text = test::ReadFileBytes(log);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.logged.size())) << text;
+        for (int reason : c.logged) EXPECT_NE(text.find(GetLangText(reason)), std::string::npos) << text;
     }
     Language() = TLanguage{};
 }
@@ -536,7 +577,7 @@ TEST(SoundingReader, EveryRepositorySoundingKeepsItsLevels) {
             if (root.endsWith("/demo")) {
                 EXPECT_TRUE(text.empty()) << text;
             }
-            for (int reason : {8150, 8151, 8152, 8153, 8154, 8450})
+            for (int reason : {8150, 8151, 8152, 8153, 8154, 8450, 8654})
                 EXPECT_EQ(text.find(GetLangText(reason)), std::string::npos) << text;
         }
     }

@@ -140,7 +140,8 @@ PAGES = [
       "und neue Ordner). Ein neues "
       "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
       "Programm seine eingebauten englischen Texte. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
-      "auf den Ordnernamen wählt einen anderen Ordner. Schlüssel und Abschnitte der Einstellungsdatei, die das "
+      "auf den Ordnernamen wählt einen anderen Ordner. Karten, die der Liste (map.cfg) hinzugefügt sind, bleiben, "
+      "wenn die Liste der Sprache oder ein Aktualisierungspaket die Karten des Programms bringt. Schlüssel und Abschnitte der Einstellungsdatei, die das "
       "Programm nicht kennt, bleiben beim Speichern erhalten. Ein Pfad, der mit „\\“ beginnt (etwa "
       "„\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB“), liegt unter dem Heimatverzeichnis und wird gespeichert, wie er "
       "geschrieben ist. Kann eine Einstellungsdatei nicht geschrieben werden, bleibt die alte ganz, und eine "
@@ -164,7 +165,8 @@ PAGES = [
       "writing anything, and leaves the home directory as it was (no language tables, time zone file or new "
       "folders). A new home directory receives the language tables that lie beside the "
       "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
-      "the maps of the picture map folder; a click on the folder name chooses another folder. Keys and "
+      "the maps of the picture map folder; a click on the folder name chooses another folder. Maps added to "
+      "the list (map.cfg) stay when the language's list or an update package brings the program's maps. Keys and "
       "sections of the settings file that the program does not know stay when it saves. A path beginning with "
       "\"\\\" (such as \"\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\") lies under the home directory and is saved as "
       "it is written. When a settings file cannot be written, the old one stays whole and one message names "
@@ -198,15 +200,18 @@ PAGES = [
          "der Dateien; Nein löscht nichts. Danach sagt es, wie viele Dateien welchen Zeitraums gelöscht sind; "
          "Abbrechen der Einstellungen holt sie nicht zurück. OK warnt vor einem Serverordner, den es nicht gibt. "
          "Schlägt ein Holen vom Server über das Menü Datei fehl (ein Ordner fehlt, der Server antwortet nicht), "
-         "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt der Download "
-         "nie: die Meldungen der Serverkopie, die ihr fehlen, kommen hinzu, alle eigenen bleiben.",
+         "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt die Datei "
+         "eines Servers nie, ob aus einem Ordner oder vom Download-Dienst: die Meldungen der Serverkopie, die ihr "
+         "fehlen, kommen hinzu, alle eigenen bleiben. Die automatische Aktualisierung lädt den Termin nur dann "
+         "neu, wenn Meldungen gekommen sind.",
          "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it (the files "
          "of the term shown stay). First the program asks, naming the period and the number of files; No "
          "deletes nothing. Afterwards it says how many files of which period went; cancelling the settings "
          "does not bring them back. OK warns about a server folder that does not exist. When a fetch from the "
          "server through the File menu fails (a folder missing, a server not answering), the status line says "
-         "so in one line. A download never replaces an archive file that is already here: the reports of the "
-         "server's copy that it lacks are added, all of its own stay.", 798), False)]),
+         "so in one line. A server's file, from a folder or the download service, never replaces an archive "
+         "file that is already here: the reports of the server's copy that it lacks are added, all of its own "
+         "stay. The automatic update loads the term anew only when reports came.", 798), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
        "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "
@@ -641,7 +646,11 @@ PAGES = [
        "über der Temperatur (liegt er bis 2 K darüber, wird er auf sie gesenkt), eine Windgeschwindigkeit "
        "über 300. Ein Niveau mit lesbarer Temperatur und unlesbarem Taupunkt oder einem Taupunkt unter "
        "-120 °C bleibt ohne Taupunkt erhalten; ein Niveau, das den Druck des Niveaus davor mit anderen "
-       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Eine "
+       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Ein "
+       "Wind, der mit seiner Höhe („G“) angegeben ist, wird übersprungen, wenn die Höhe nicht zwischen den "
+       "Höhen der Windniveaus davor und danach liegt (aus deren „G“ oder, für einen Druck, aus den "
+       "Temperaturniveaus; auf 10 m plus 3 % der Schicht genau); ohne Temperaturniveaus hat ein Druck keine "
+       "Höhe, und es wird nur sortiert. Eine "
        "Zeile mit mehr Wörtern, als eine Niveauzeile hat, oder mit einem Druck, der nicht aus Ziffern "
        "besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den "
        "Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die "
@@ -650,7 +659,9 @@ PAGES = [
        "wird auch ein Niveau, dessen Temperatur allein zur einen Seite eine Inversion und zur anderen eine "
        "labile Schicht ergibt, mit jeweils mehr als 5 K potentieller Temperatur. Die "
        "letzte Zeile einer Datei ohne Zeilenende wird gerade noch geschrieben und nicht gelesen. Das alles "
-       "steht mit Datei, Zeile und dem Wort, um das es geht, im Protokoll. Ein Aufstieg beginnt am Boden, "
+       "steht mit Datei, Zeile und dem Wort, um das es geht, im Protokoll. Führt das Zusammenfassen doppelter "
+       "Aufstiege zwei Niveaus gleichen Drucks zusammen, bleibt das der ersten Ausgabe, außer es passt so nicht "
+       "zu seinen Nachbarn und das andere passt: dann tritt dieses an seine Stelle. Ein Aufstieg beginnt am Boden, "
        "wenn die Höhe seines untersten Niveaus die der Station ist (auf 30 m genau) und sein Druck nicht mehr "
        "als 100 hPa unter dem der Standardatmosphäre in Stationshöhe liegt; ein unterstes Niveau ohne Höhe "
        "liegt an der Station, außer sein Druck liegt so deutlich darüber, dann hat es die Höhe der "
@@ -660,6 +671,8 @@ PAGES = [
        "Diagramm-Batch und im Werkzeug „nubivane_sounding“ gleich. Beginnt er in der Höhe, zeigen die "
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
        "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
+       "Die Zahl der Stationen zählt eine Station nur, wenn sie etwas zeigt; eine Station ohne Wert (etwa die "
+       "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
@@ -677,7 +690,11 @@ PAGES = [
        "-100 to 60 °C, a dew point more than 2 K above the temperature (up to 2 K above it is lowered to it), "
        "a wind speed above 300. A level with a readable temperature and an unreadable dew point or one below "
        "-120 °C is kept without its dew point; a level repeating the pressure of the level before it with "
-       "other values is skipped; levels out of order are sorted by pressure. A line with more words than "
+       "other values is skipped; levels out of order are sorted by pressure. A wind given by its height "
+       "(\"G\") is skipped when that height does not lie between the heights of the wind levels written "
+       "before and after it (their \"G\" or, for a pressure, the temperature levels; within 10 m plus 3 % of "
+       "the layer); without temperature levels a pressure has no height, and the winds are only sorted. "
+       "A line with more words than "
        "a level line holds, or with a pressure not written as digits (such as \"+5\"), is skipped, and so is "
        "a level whose height or temperature does not fit the levels next to it: between two levels whose "
        "heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus "
@@ -685,7 +702,9 @@ PAGES = [
        "another stay. So is a level whose temperature alone makes an inversion on one side and an unstable "
        "layer on the other, each of more than 5 K of potential temperature. The last line of a file "
        "without its line end is still being written and is not read. All of it is written to the log with "
-       "file, line and the word at fault. A sounding starts at the ground when the height of its lowest "
+       "file, line and the word at fault. When merging duplicate soundings joins two levels of one pressure, "
+       "the first copy's stays, unless it does not fit its neighbours so and the other does: then the other "
+       "takes its place. A sounding starts at the ground when the height of its lowest "
        "level is the station's (within 30 m) and its pressure lies no more than 100 hPa below the standard "
        "atmosphere's at the station's elevation; a lowest level without a height lies at the station unless "
        "its pressure lies that plainly above it, when it takes the standard atmosphere's height. Levels below "
@@ -696,6 +715,8 @@ PAGES = [
        "values, maximum temperature, freezing and snowfall level above ground, CAPE, precipitable water, "
        "cloud layers), "
        "while the values of its levels stay. "
+       "The station count counts a station only when it shows something; one without a value (such as the "
+       "CAPE of a stable sounding) leaves the room to its neighbours. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
        "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
@@ -858,7 +879,8 @@ PAGES = [
        L("„{0}“ im Menü „{1}“ oder der Knopf D öffnet die Druckangaben: „{2}“ gibt das Bild des Fensters "
          "aus, „{3}“ zeichnet das Diagramm für die Seite neu, farbig („{4}“) oder schwarz auf weiß („{5}“); "
          "Ziel ist „{6}“, „{7}“, „{8}“ oder „{9}“; dazu die Strichstärke. Bei einer Datei schlägt das Programm "
-         "die Kopfzeile des Aufstiegs als Namen im Bilderordner vor. Auf der Seite stehen das Diagramm, die "
+         "die Kopfzeile des Aufstiegs als Namen im Bilderordner vor; ein eingegebener Name wird Buchstabe für "
+         "Buchstabe geschrieben, auch seine Endung („SkewT.GIF“). Auf der Seite stehen das Diagramm, die "
          "Kopfzeilen in ihren Farben und, wenn das Profilfenster offen ist, das Profil rechts daneben mit "
          "seinem Titel. Die Texte der Ausgabe stehen neben oder unter dem Diagramm; eine zu lange Zeile geht in "
          "der nächsten weiter, so dass jeder Wert zu sehen ist. Die Seite zeigt die Winde wie das Fenster; "
@@ -868,7 +890,8 @@ PAGES = [
          "\"{0}\" in the \"{1}\" menu or the button D opens the print options: \"{2}\" outputs the window's "
          "picture, \"{3}\" draws the diagram anew for the page, in \"{4}\" or \"{5}\"; the destination is "
          "\"{6}\", \"{7}\", \"{8}\" or \"{9}\"; and the pen width. For a file the program proposes the "
-         "sounding's header as name in the picture folder. The page holds the diagram, the headers in their "
+         "sounding's header as name in the picture folder; a name typed there is written letter for letter, "
+         "its extension too (\"SkewT.GIF\"). The page holds the diagram, the headers in their "
          "colours and, when the profile window is open, the profile at its right with its title. The output's "
          "texts stand beside or below the diagram; a line too long goes on in the next, so that every value "
          "shows. The page shows the winds as the window does; \"{9}\" shows it in an output window. A GIF picture "
@@ -980,10 +1003,12 @@ PAGES = [
       "and give the condensation level, the level of free convection (LFC), CAPE and the thunderstorm "
       "forecast."),
      [("freeconv", ("Freie Konvektion", "Free convection"),
-       ("„Freie Konvektion“ bestimmt das LFC und zeichnet den Weg des Luftpakets. „LFC manuell“ zeichnet die "
+       ("„Freie Konvektion“ bestimmt das LFC, zeichnet den Weg des Luftpakets und gibt CAPE und Hagel des "
+        "vom LFC aufsteigenden Pakets aus. „LFC manuell“ zeichnet die "
         "Nullgradgrenzen und bittet „Markiere LFC mit Mausklick“; vom angeklickten Punkt aus wird die freie "
         "Konvektion berechnet.",
-        "\"Free convection\" finds the LFC and draws the path of the parcel. \"LFC by hand\" draws the "
+        "\"Free convection\" finds the LFC, draws the path of the parcel and gives the CAPE and hail of the "
+        "parcel rising from the LFC. \"LFC by hand\" draws the "
         "freezing levels and asks \"Mark the LFC with a mouse click\"; free convection "
         "is computed from the point clicked."), False),
       ("thermik", ("Thermik", "Thermals"),
@@ -1011,9 +1036,13 @@ PAGES = [
         "Total-Totals and Showalter stay. Each is rated on the value it shows."), False),
       ("cumulus", ("Cumulus", "Cumulus"),
        ("„Cumulus-Konvektion“ fragt im Feld „Konvektion“ nach den Angaben des Tages und gibt Nullgradgrenzen, "
-        "LFC, Gewittervorhersage und Sonnenschein aus.",
+        "LFC, Gewittervorhersage und Sonnenschein aus; LFC und Gewittervorhersage wie der Diagramm-Batch mit "
+        "„-K 2“ und das Werkzeug „nubivane_sounding“ (CAPE und Hagel eines Pakets vom LFC aus gibt „Freie "
+        "Konvektion“).",
         "\"Cumulus convection\" asks in the panel \"Convection\" for the day's values and gives the freezing "
-        "levels, LFC, thunderstorm forecast and sunshine."), False)]),
+        "levels, LFC, thunderstorm forecast and sunshine; the LFC and the thunderstorm forecast as the diagram "
+        "batch gives them for \"-K 2\" and the tool \"nubivane_sounding\" does (the CAPE and hail of a parcel "
+        "from the LFC are \"Free convection\"'s)."), False)]),
     ("tlprofile.htm", ("Profile", "Profiles"),
      L("Das Fenster „{0}“ steht rechts neben dem Diagrammfenster (Knopf P oder „{1}“ im Menü „Diagramm“) und "
        "zeigt ein Vertikalprofil der Aufstiege im Diagramm über derselben Druckachse. Das Menü „{0}“ wählt das "

@@ -7,7 +7,8 @@
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
 //                                       freezing levels, thunderstorm analysis and heating forecast
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
-//                                       the analysis report's lines, to stdout (UTF-8) or a file (cp1252)
+//                                       the analysis report's lines, to stdout (UTF-8) or a file (cp1252);
+//                                       exit 1 when the sounding lacks the levels the kind needs
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -140,7 +141,7 @@ int Dedup(const std::string& file) {
     SetDecodeLogFile(log);
     TSoundingList list;
     TTempMergeReport report;
-    const bool ok = TempFileRemoveDuplicates(AbsoluteFile(file), list, &report);
+    const bool ok = TempFileRemoveDuplicates(AbsoluteFile(file), list, &report, ContradictingTempLevels);
     SetDecodeLogFile({});
     std::ifstream in(log, std::ios::binary);
     std::string line;
@@ -255,14 +256,17 @@ int Report(const std::vector<std::string>& args) {
     TTemp t;
     if (!ReadFirstSounding(args, t)) return 1;
     DisplayForm().Reset();
-    SoundingAnalysisReport(t, kind, header, marked);
+    // a kind the sounding lacks the levels for writes why, and is no outcome
+    const std::string notEvaluated = SoundingAnalysisReport(t, kind, header, marked);
+    if (!notEvaluated.empty()) Print(stderr, "not evaluated: %s\n", notEvaluated.c_str());
+    const int status = notEvaluated.empty() ? 0 : 1;
     if (!out.empty()) {
-        if (DisplayForm().SaveToFile(out, 0)) return 0;
+        if (DisplayForm().SaveToFile(out, 0)) return status;
         Print(stderr, "cannot write %s\n", out.c_str());
         return 1;
     }
     for (const std::string& l : DisplayForm().MemoLines()) Print(stdout, "%s\n", l.c_str());
-    return 0;
+    return status;
 }
 
 }  // namespace

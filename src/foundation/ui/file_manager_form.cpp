@@ -223,13 +223,24 @@ void TFileManagerForm::OKBtnClick() {
         name = name.substr(sep + 1);
         fileEdit_->setText(platform::FromCp1252(name));
     }
-    LowerCaseDE(name);
+    // A file to write takes the name and extension as typed, letter for letter;
+    // the name proposed, shown as text, stays the name it was.
+    if (saveMode_ && fileEdit_->text() == platform::FromCp1252(FileNameToText(FileManagerDefaultName)))
+        name = FileManagerDefaultName;
+    std::string lowered = name;
+    LowerCaseDE(lowered);
     std::string ext = rec_.ext;
     LowerCaseDE(ext);
+    std::string typedExt;
     if (!ext.empty() && ext != ".*") {
-        const size_t at = name.find(ext);
-        if (at != std::string::npos) name.erase(at, ext.size());
+        const size_t at = lowered.find(ext);
+        if (at != std::string::npos) {
+            typedExt = name.substr(at, ext.size());
+            name.erase(at, ext.size());
+            lowered.erase(at, ext.size());
+        }
     }
+    if (!saveMode_) name = lowered;
     SanitizeFileName(name);
     if (name.empty()) {
         // an emptied name field gets the proposed name back
@@ -238,6 +249,7 @@ void TFileManagerForm::OKBtnClick() {
     }
     DateiName chosen = rec_;
     SetChosenFile(dir_, name, chosen);
+    if (saveMode_ && !typedExt.empty()) chosen.ext = typedExt;
     if (!saveMode_ && !FileExists(chosen.Path())) {
         // Said, not swallowed: the dialog stays for another name.
         platform::CurrentPrompter().Message(GetLangText(825) + NativePath(chosen.Path()),

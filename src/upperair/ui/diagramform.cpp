@@ -715,7 +715,8 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
     DateiName rec = t->FileName;
     if (FileSaveDialog(GetLangText(134), rec) < 0) return false;
     bool ok;
-    if (rec == t->FileName) {
+    // The same file, however the dialog spells its name.
+    if (NativePath(rec.Path()) == NativePath(t->FileName.Path())) {
         const RewriteResult r = TempFileReplaceRemarks(rec.Path(), t->Header, lines);
         if (r == RewriteResult::PutOff) {
             // the panel stays open with the text, so that the user can save again

@@ -219,7 +219,7 @@ void TTempSelectForm::CancelBtnClick() { reject(); }
 
 void TTempSelectForm::NoDubBtnClick() {
     TSoundingList list;
-    TempFileRemoveDuplicates(tempFile_, list);
+    TempFileRemoveDuplicates(tempFile_, list, nullptr, ContradictingTempLevels);
     CreateHeaderList();
 }
 

@@ -66,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         nv::TempFileClose(f);
     }
-    nv::TempFileRemoveDuplicates(path, list);
+    nv::TempFileRemoveDuplicates(path, list, nullptr, nv::ContradictingTempLevels);
     return 0;
 }
