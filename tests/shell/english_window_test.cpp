@@ -504,7 +504,9 @@ TEST_F(WindowLanguageTest, SideButtonsMenusAndToolDialogsSpeakTheLanguage) {
         EXPECT_EQ(w.KlimaBtn->text(), c.climate);
         EXPECT_EQ(w.ParamMenu->findChild<QAction*>("SPECIpanel")->text(), c.speci);
         for (QAction* a : w.ParamMenu->findChildren<QAction*>())
-            if (!a->objectName().isEmpty()) EXPECT_NE(a->text(), a->objectName()) << "a control's name for a caption";
+            if (!a->objectName().isEmpty()) {
+                EXPECT_NE(a->text(), a->objectName()) << "a control's name for a caption";
+            }
 
         QString title;
         OnNextDialog<TMapTextDlg>([&title](TMapTextDlg& d) { title = d.windowTitle(); });
