@@ -114,6 +114,22 @@ protected:
         return t;
     }
 
+    // The lines of a text, without their line ends.
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> out;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            out.push_back(text.substr(at, end - at));
+            if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
+        }
+        return out;
+    }
+    // The diagram batch over a job list (one job a line): its exit status and its run log's lines.
+    std::vector<std::string> RunJobs(const QString& name, const std::string& jobs, int& status) {
+        EXPECT_TRUE(test::WriteFileBytes((home_ + "/" + name + ".prm").toStdString(), jobs));
+        status = Run({"-X", "tlogp", "-I", name + ".prm"});
+        return Lines(test::ReadFileBytes((home_ + "/log/" + name + ".log").toStdString()));
+    }
+
     QTemporaryDir tmp_;
     QString home_;
     std::string demoTerm_;
@@ -336,13 +352,10 @@ TEST_F(GroundlessTermRun, EvaluationsASoundingLacksTheLevelsForAreNotOutcomes) {
     for (std::size_t i = 0; i < std::size(cases); ++i)
         jobs += std::string("-I 1993050400 -S ") + cases[i].station + " -K " + cases[i].k + " -O job" +
                 std::to_string(i) + "\n";
-    ASSERT_TRUE(test::WriteFileBytes((home_ + "/lacking.prm").toStdString(), jobs));
-    EXPECT_EQ(Run({"-X", "tlogp", "-I", "lacking.prm"}), 1);
-    const std::string run = test::ReadFileBytes((home_ + "/log/lacking.log").toStdString());
-    std::vector<std::string> outcomes;
-    for (std::size_t at = 0, end; (end = run.find('\n', at)) != std::string::npos; at = end + 1)
-        outcomes.push_back(run.substr(at, end - at));
-    ASSERT_GE(outcomes.size(), std::size(cases)) << run;
+    int status = 0;
+    const std::vector<std::string> outcomes = RunJobs("lacking", jobs, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(outcomes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(std::string(c.station) + " -K " + c.k);
@@ -417,13 +430,10 @@ TEST_F(GroundlessTermRun, WindowAndBatchEvaluateOrSayTheSameWhy) {
     for (const Station& s : stations)
         for (const auto& c : cases)
             jobs += std::string("-I ") + s.term + " -S " + s.id + " -K " + c.k + " -O " + s.id + "_" + c.k + "\n";
-    ASSERT_TRUE(test::WriteFileBytes((home_ + "/both.prm").toStdString(), jobs));
-    EXPECT_EQ(Run({"-X", "tlogp", "-I", "both.prm"}), 1);
-    const std::string run = test::ReadFileBytes((home_ + "/log/both.log").toStdString());
-    std::vector<std::string> outcomes;
-    for (std::size_t at = 0, end; (end = run.find('\n', at)) != std::string::npos; at = end + 1)
-        outcomes.push_back(run.substr(at, end - at));
-    ASSERT_GE(outcomes.size(), std::size(stations) * std::size(cases)) << run;
+    int status = 0;
+    const std::vector<std::string> outcomes = RunJobs("both", jobs, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(outcomes.size(), std::size(stations) * std::size(cases));
 
     // The window over the program's diagram, in English, put back afterwards.
     test::SavedDiagramWorld saved;
@@ -438,14 +448,6 @@ TEST_F(GroundlessTermRun, WindowAndBatchEvaluateOrSayTheSameWhy) {
                 EXPECT_TRUE(std::regex_search(l, std::regex(GetLangText(7110) + " [0-9]+ hPa"))) << l;
             }
         }
-    };
-    const auto lines = [](const std::string& text) {
-        std::vector<std::string> out;
-        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-            out.push_back(text.substr(at, end - at));
-            if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
-        }
-        return out;
     };
     std::size_t job = 0;
     for (std::size_t s = 0; s < std::size(stations); ++s) {
@@ -464,7 +466,7 @@ TEST_F(GroundlessTermRun, WindowAndBatchEvaluateOrSayTheSameWhy) {
             const std::string& outcome = outcomes[job++];
             EXPECT_EQ(outcome, lacks.empty() ? key + "OK" : key + "not evaluated: -K " + c.k + " (" + lacks + ")");
             const std::vector<std::string> batch =
-                lines(test::ReadFileBytes((home_ + "/out/" + st.id + "_" + c.k + ".out").toStdString()));
+                Lines(test::ReadFileBytes((home_ + "/out/" + st.id + "_" + c.k + ".out").toStdString()));
             saysNothingFalse(batch);
 
             DisplayForm().Reset();
