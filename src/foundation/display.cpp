@@ -423,7 +423,7 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
             const std::string& bmp = file;
             std::string why;
             if (!platform::SaveImageAtomically(page_, bmp, "BMP", &why)) {
-                prompter.Message("Cannot write " + bmp + " (" + why + ")", platform::MessageKind::Error);
+                prompter.Message(GetLangText(7200) + " " + bmp + " (" + why + ")", platform::MessageKind::Error);
                 return false;
             }
             return true;
@@ -436,7 +436,7 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
             if (chosen.empty()) return false;
             std::string why;
             if (!SaveToFile(chosen, 0, &why)) {
-                prompter.Message("Cannot write " + chosen + " (" + why + ")", platform::MessageKind::Error);
+                prompter.Message(GetLangText(7200) + " " + chosen + " (" + why + ")", platform::MessageKind::Error);
                 return false;
             }
             return true;

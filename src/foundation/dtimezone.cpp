@@ -1,6 +1,7 @@
 #include "foundation/dtimezone.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTimeZone>
 #include <cmath>
 #include <sstream>
@@ -66,17 +67,21 @@ void InitTimeZone(TTimeZone& tz, const std::string& name) {
 std::string SystemZoneName() {
     std::string name;
     const QTimeZone system = QTimeZone::systemTimeZone();
+    // in the language of the program, not of the system
+    const QLocale locale(DateLanguage() == 1 ? QLocale::German : QLocale::English);
     if (system.isValid())
-        name = platform::ToCp1252(system.displayName(platform::CurrentClock().NowUtc(), QTimeZone::LongName));
+        name = platform::ToCp1252(
+            system.displayName(platform::CurrentClock().NowUtc(), QTimeZone::LongName, locale));
     return name.empty() ? GetLangText(1446) : name;
 }
 
 void LoadTimeZoneIni(TTimeZone& tz) {
+    if (!ReadTimeZoneIni(tz)) SaveTimeZoneIni(tz);
+}
+
+bool ReadTimeZoneIni(TTimeZone& tz) {
     QFile file(QString::fromStdString(tz.iniFile));
-    if (!file.open(QIODevice::ReadOnly)) {
-        SaveTimeZoneIni(tz);
-        return;
-    }
+    if (!file.open(QIODevice::ReadOnly)) return false;
     std::istringstream in(file.readAll().toStdString());
     std::string section, line, key, value;
     for (;;) {
@@ -104,6 +109,7 @@ void LoadTimeZoneIni(TTimeZone& tz) {
         }
         if (AtEndOfText(in)) break;
     }
+    return true;
 }
 
 void LoadTimeZoneIni() {

@@ -33,6 +33,8 @@ void InitTimeZone(TTimeZone& tz, const std::string& name);
 std::string SystemZoneName();
 // Reads the INI file; a file that cannot be opened is written with the current values.
 void LoadTimeZoneIni(TTimeZone& tz);
+// Reads the INI file and writes nothing; false when it cannot be opened (tz unchanged).
+bool ReadTimeZoneIni(TTimeZone& tz);
 // Reads the program record's file again.
 void LoadTimeZoneIni();
 // Writes the INI file (replaced atomically); false when it cannot be written.

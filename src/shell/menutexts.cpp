@@ -141,6 +141,7 @@ constexpr MenuText kOtherTexts[] = {
     {"NachbarMN", 505, TextRole::Caption},
     {"KartePopMN", 506, TextRole::Caption},
     {"KlimaBtn", 507, TextRole::Caption},
+    {"NowBtn", 8620, TextRole::Caption},
     {"autoTimeScrollMN", 508, TextRole::Caption},
     {"TimeScrollyearMN", 509, TextRole::Caption},
     {"TimeScrollmonthMN", 510, TextRole::Caption},

@@ -71,7 +71,8 @@ std::string PrecipitationText(const TOBSbuffer& h, int code, double mm) {
 std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals) {
     Rgb colour;
     // computed temperatures come in degrees, the reported ones in tenths
-    if (code == 5004 || InRange(code, 5020, 5023)) return TempToStrColor(RoundHalfEven(value * 10.0), colour);
+    if (code == 5004 || InRange(code, 5020, 5024)) return TempToStrColor(RoundHalfEven(value * 10.0), colour);
+    if (code == 5043) return TempToStrUnit(RoundHalfEven(value * 10.0));  // a computed difference
     // a comfort class; a station elevation in metres
     if (code == 5025 || code == 5026 || code == 5027) return Real2Str(value, 6, 0);
     if (InRange(code, 5001, 5038) || code == 7002) return TempToStrColor(RoundHalfEven(value), colour);

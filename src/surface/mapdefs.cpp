@@ -558,13 +558,13 @@ bool ReadPictureMap(TBitmaps& list, MapFrame& frame, TMapColours& colours, QImag
     if (!ActivateMap(list, frame)) return false;
     const TBMPmap& m = *SelectedMap(list);
     if (!FileExists(m.file.Path())) {
-        prompter.Message("Picture map not found: " + m.file.Path(), platform::MessageKind::Warning);
+        prompter.Message(GetLangText(8626) + " " + m.file.Path(), platform::MessageKind::Warning);
         return false;
     }
     QImage loaded;
     std::string error;
     if (!LoadMapPicture(m.file, loaded, error)) {
-        prompter.Message("Picture map cannot be read: " + error, platform::MessageKind::Warning);
+        prompter.Message(GetLangText(8627) + " " + error, platform::MessageKind::Warning);
         return false;
     }
     picture = loaded;

@@ -119,7 +119,9 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
             if (!std::isfinite(wc) || wc >= 99) break;
             const double v = code == 5024 ? wc : wc - t / 10.0;
             Rgb c;
-            p.Text1 = TempToStrColor(RoundHalfEven(v * 10.0), c);
+            const int tenths = RoundHalfEven(v * 10.0);
+            // 5043 is a difference: in Fahrenheit without the offset of 32
+            p.Text1 = code == 5024 ? TempToStrColor(tenths, c) : TempToStrUnit(tenths);
             p.Colour1 = ColorScale0To19(-v);
             value = v;
             break;

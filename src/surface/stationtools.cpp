@@ -188,8 +188,8 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
 }
 
 int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2) {
-    const std::string chosen =
-        platform::CurrentPrompter().ChooseFileToSave("SYNOPs", NativePath(HomeDir), "DCB (*.dcb)", "dcb", "*");
+    const std::string chosen = platform::CurrentPrompter().ChooseFileToSave(GetLangText(8622), NativePath(HomeDir),
+                                                                            "DCB (*.dcb)", "dcb", "*");
     if (chosen.empty()) return -1;
     const MapFrame& frame = CurrentMap();
     double west = 0, north = 0, east = 0, south = 0;

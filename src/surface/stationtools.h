@@ -30,7 +30,7 @@ bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string
 // is refused. Number of reports copied, or -1 (with the reason) when nothing was written.
 int ExportSynopsToFile(const TermFiles& term, const std::string& target, double west, double east,
                        double north, double south, std::string& why);
-// The same for a dragged rectangle of the map, into a file the user chooses ("SYNOPs").
+// The same for a dragged rectangle of the map, into a file the user chooses.
 int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2);
 // Writes the selected report into the DCB file "select" beside the term file; false
 // without a selection or when it cannot be written, which why then tells.

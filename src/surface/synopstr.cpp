@@ -106,9 +106,10 @@ std::string TempToStr(int tenths) {
 }
 
 std::string TempToStrUnit(int tenths) {
-    // a difference: no offset of 32
-    if (UnitSettings().temperatureMode == 3 && tenths != kMissing)
-        return std::to_string(RoundHalfEven(tenths * 1.8 / 10.0));
+    // a difference: no offset of 32, and no "-0" (that marks a temperature just below freezing)
+    if (tenths == kMissing) return TempToStr(tenths);
+    if (UnitSettings().temperatureMode == 3) return std::to_string(RoundHalfEven(tenths * 1.8 / 10.0));
+    if (UnitSettings().temperatureMode == 0) return std::to_string(RoundAway(tenths / 10.0));
     return TempToStr(tenths);
 }
 
@@ -370,7 +371,7 @@ std::string SurfaceCaption(int code, double term, const std::string& pressUnit) 
         case 4017: return Simple(L(1012) + " " + L(1094), WindUnit());
         case 4021: case 4023: case 4024: return L(1041) + " " + L(1042) + " / hPa/10 / 3";
         case 4022: return L(1043) + " appp / hPa/10, " + L(1044);
-        case 4101: return L(1134) + " dp/3Std";
+        case 4101: return L(1134) + " " + L(8623);
         case 4102: return L(1135) + " / hft GND";
         default: break;
     }

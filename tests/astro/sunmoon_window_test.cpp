@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +18,7 @@
 #include "astro/ui/dsunmoon.h"
 #include "astro_home.h"
 #include "foundation/dprint.h"
+#include "foundation/ui/daylight_form.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "gif/gifcodec.h"
@@ -82,6 +85,36 @@ TEST_F(SunMoonWindowTest, ShowSunMoonDialogSetsTheZoneFromTheLongitude) {
         EXPECT_EQ(seen, c.hours) << c.lon;
         EXPECT_EQ(days, 1);
     }
+}
+
+// A window closed without a change writes nothing into the home: no time-zone file
+// appears where there was none, whether it opened on its own or for a place of the map.
+// The zone dialog's OK writes the file.
+TEST_F(SunMoonWindowTest, AWindowClosedWithoutAChangeWritesNothing) {
+    auto files = [this] {
+        QStringList all;
+        QDirIterator it(QString::fromStdString(home.path), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) all << it.next();
+        all.sort();
+        return all.join("\n").toStdString();
+    };
+    const std::string before = files();
+    const struct {
+        const char* name;
+        double latitude, longitude;
+    } openings[] = {{"", 0.0, 0.0}, {"Ort", 50.0, 10.0}};
+    for (const auto& o : openings) {
+        OnNextWindow<TSunMoonForm>([](TSunMoonForm& f) { f.CloseBtn->click(); });
+        ShowSunMoonDialog(o.name, EncodeDate(2026, 6, 1), o.latitude, o.longitude);
+        EXPECT_EQ(files(), before) << o.name;
+    }
+    OnNextWindow<TSunMoonForm>([](TSunMoonForm& f) {
+        OnNextWindow<TDayLightForm>([](TDayLightForm& d) { d.accept(); });
+        f.TimeZonePanel->click();
+        f.CloseBtn->click();
+    });
+    ShowSunMoonDialog("Ort", EncodeDate(2026, 6, 1), 50.0, 10.0);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Home("timezone.ini"))));
 }
 
 TEST_F(SunMoonWindowTest, SettingsFileRoundTripsByteForByte) {

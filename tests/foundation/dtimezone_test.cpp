@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "date_tables.h"
+#include "foundation/dtime.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
@@ -224,6 +225,23 @@ TEST(TimeZone, IniFile) {
     EXPECT_EQ(read.beginMonth, 4);
     EXPECT_EQ(read.beginHour, 1);
     EXPECT_EQ(read.endMonth, 9);
+}
+
+// The zone's name (the title of the zone dialog) in the language of the program, not of
+// the system.
+TEST(TimeZone, TheSystemZoneIsNamedInTheProgramsLanguage) {
+    const QByteArray savedTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const int savedLanguage = DateLanguage();
+    SetDateLanguage(1);
+    const std::string german = SystemZoneName();
+    SetDateLanguage(2);
+    const std::string english = SystemZoneName();
+    SetDateLanguage(savedLanguage);
+    if (savedTz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", savedTz);
+    EXPECT_NE(german.find("Mitteleurop"), std::string::npos) << german;
+    EXPECT_NE(english.find("Central European"), std::string::npos) << english;
 }
 
 TEST(TimeZone, InitTakesTheSystemZone) {

@@ -57,6 +57,8 @@
 #include "surface/dmaps.h"
 #include "astro/ui/latlondlg.h"
 #include "surface/ui/searchdlg.h"
+#include "surface/ui/maptextdlg.h"
+#include "surface/maplabels.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/profilform.h"
 #include "upperair/tdiagram.h"
@@ -145,15 +147,16 @@ void OnNextDialog(std::function<void(D&)> action) {
 // A prompter that answers like the scripted one and keeps the captions of the text questions.
 class RecordingPrompter final : public platform::Prompter {
 public:
-    std::vector<std::string> questions, messages, textCaptions;
+    std::vector<std::string> questions, messages, textCaptions, fileCaptions;
     std::vector<std::string> files;  // chosen files and texts, in order
     void Message(const std::string& text, platform::MessageKind) override { messages.push_back(text); }
     platform::Answer Ask(const std::string& text, platform::Answer, bool) override {
         questions.push_back(text);
         return platform::Answer::No;
     }
-    std::string ChooseFile(const std::string&, const std::string&, const std::string&, bool,
+    std::string ChooseFile(const std::string& caption, const std::string&, const std::string&, bool,
                            const std::string&) override {
+        fileCaptions.push_back(caption);
         return Next();
     }
     std::string ChooseDirectory(const std::string&, const std::string&) override { return {}; }
@@ -474,6 +477,61 @@ TEST_F(WindowLanguageTest, OpenToolWindowsFollowASwitch) {
     about.close();
     meteogram->close();
     report.close();
+    w.close();
+}
+
+// What the main window shows of its own in either language: the side buttons, the items of
+// the parameter menu (never a control's name), the title of the map-text dialog and the
+// caption of the save dialog of copied reports.
+TEST_F(WindowLanguageTest, SideButtonsMenusAndToolDialogsSpeakTheLanguage) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    InstallSurfaceWindows();  // the real map-text dialog
+    ClearMapLabels(MapLabels());
+    struct Case {
+        int language;
+        const char *now, *climate, *speci, *mapText, *copyCaption;
+    };
+    const Case cases[] = {
+        {2, "Now", "Climate", "Special reports (SPECI)", "Map text", "SYNOP reports"},
+        {1, "Jetzt", "Klima", "Sondermeldungen (SPECI)", "Kartentext", "SYNOP-Meldungen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_NO_FATAL_FAILURE(SwitchLanguage(w, c.language));
+        EXPECT_EQ(w.NowBtn->text(), c.now);
+        EXPECT_EQ(w.KlimaBtn->text(), c.climate);
+        EXPECT_EQ(w.ParamMenu->findChild<QAction*>("SPECIpanel")->text(), c.speci);
+        for (QAction* a : w.ParamMenu->findChildren<QAction*>())
+            if (!a->objectName().isEmpty()) {
+                EXPECT_NE(a->text(), a->objectName()) << "a control's name for a caption";
+            }
+
+        QString title;
+        OnNextDialog<TMapTextDlg>([&title](TMapTextDlg& d) { title = d.windowTitle(); });
+        w.InsertTextMNClick("InsertTextMN");
+        EXPECT_EQ(title, c.mapText);
+        EXPECT_FALSE(MapLabels().listExists) << "the cancelled dialog added a label";
+
+        // Tools > Copy reports over Chicago, the file choice cancelled.
+        recorder.fileCaptions.clear();
+        w.findChild<QAction*>("OBScopyMN")->trigger();
+        const TStationRecord ord = FindStationByIdOrName(StationCatalogue(), "72530");
+        int x = 0, y = 0;
+        CurrentMap().LatLon2XY(x, y, ord.longitude, ord.latitude);
+        for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, QPoint(x - 30, y - 30)},
+                                       std::pair{QEvent::MouseMove, QPoint(x + 30, y + 30)},
+                                       std::pair{QEvent::MouseButtonRelease, QPoint(x + 30, y + 30)}}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at), w.Image->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w.Image, &e);
+        }
+        ASSERT_EQ(recorder.fileCaptions.size(), 1u);
+        EXPECT_EQ(platform::FromCp1252(recorder.fileCaptions[0]), c.copyCaption);
+    }
+    SetMapLabelEditor(nullptr);
     w.close();
 }
 

@@ -22,9 +22,10 @@ TEST(MenuTexts, EveryTextExistsInBothLanguages) {
     std::set<int> numbers;
     for (const auto& t : MenuTexts()) {
         EXPECT_TRUE(numbers.insert(t.text).second) << t.objectName << " shares text " << t.text;
-        // the window's block, and the blocks the upper-air side and the tools added after it was full
+        // the window's block, and the blocks the upper-air side, the tools and the side
+        // buttons added after it was full
         EXPECT_TRUE((t.text >= 157 && t.text <= 605) || (t.text >= 1900 && t.text <= 1999) ||
-                    (t.text >= 6000 && t.text <= 6899))
+                    (t.text >= 6000 && t.text <= 6899) || (t.text >= 8620 && t.text <= 8649))
             << t.objectName;
         EXPECT_FALSE(GetLangText(de, t.text).empty()) << t.objectName;
         EXPECT_FALSE(GetLangText(en, t.text).empty()) << t.objectName;

@@ -172,7 +172,7 @@ TEST_F(HighLowMapTest, NoTextCountLeavesTheOutputWindowAlone) {
 }
 
 // The first value of a hit list reads as the map writes it, in the unit of the heading:
-// a computed temperature in degrees, a freezing-level station's elevation in metres,
+// a computed temperature (a wind chill too) in degrees, a freezing-level station's elevation in metres,
 // the sun's times in hours and minutes; a station without the code's own quantity
 // (a tendency, a gust) is not ranked by its weather instead.
 TEST(HitListValues, ReadAsTheMapAndTheirHeading) {
@@ -193,6 +193,9 @@ TEST(HitListValues, ReadAsTheMapAndTheirHeading) {
     cold.temperatures[1] = 2;
     cold.pressures = {985.0, 1020.0, 1020.0};
     cold.cloud.weatherWord = 95;
+    cold.windDirection = 27;
+    cold.windSpeed = 30;  // kt: a wind chill 8 K below the temperature
+    cold.unitLetter = 'K';
     fx.WriteTerm({warm, cold});
     Settings().hitlist_table = 5;
 
@@ -205,7 +208,9 @@ TEST(HitListValues, ReadAsTheMapAndTheirHeading) {
         bool asOnTheMap;   // the value text is one the map writes (pressures rank in hPa)
     } cases[] = {{5004, 2, "Celsius", true},  {5026, 1, "m MSL", true},      {9101, 2, "hhmm UTC", true},
                  {9103, 2, "hhmm", true},     {7002, 2, "Celsius", true},    {4016, 2, "/ hPa", false},
-                 {4015, 1, "hPa/10 / 3", false}, {4017, 0, "", false}};
+                 {4015, 1, "hPa/10 / 3", false}, {4017, 0, "", false},
+                 // the wind chill and its difference to the temperature, computed in degrees
+                 {5024, 1, "Celsius", true},  {5043, 1, "/ K", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         TOBSPlotter p;

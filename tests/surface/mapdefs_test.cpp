@@ -13,6 +13,7 @@
 #include "gif/gifpicture.h"
 #include "map_test_frame.h"
 #include "platform/paths.h"
+#include "support/program_language.h"
 #include "support/test_support.h"
 #include "surface/dnav.h"
 
@@ -221,10 +222,13 @@ TEST_F(PictureHome, PictureMapsOfEveryFormat) {
         TMapColours colours;
         QImage shown(2, 2, QImage::Format_RGB32);
         platform::ScriptedPrompter prompter;
+        test::ProgramLanguage german(1);
+        ASSERT_TRUE(german.loaded());
         EXPECT_EQ(ReadPictureMap(list_, frame, colours, shown, prompter, 7u), c.ok);
         if (!c.ok) {
             EXPECT_EQ(shown.size(), QSize(2, 2));
             ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(prompter.messages[0].rfind("Bildkarte nicht lesbar: ", 0), 0u) << prompter.messages[0];
             continue;
         }
         EXPECT_TRUE(prompter.messages.empty());
@@ -245,8 +249,11 @@ TEST_F(PictureHome, PictureMapsOfEveryFormat) {
     QImage shown;
     std::vector<std::string> log;
     platform::BatchPrompter batch([&log](const std::string& line) { log.push_back(line); });
+    test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
     EXPECT_FALSE(ReadPictureMap(list_, frame, colours, shown, batch, 7u));
     ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Picture map not found: "), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("b.bmp"), std::string::npos);
 }
 

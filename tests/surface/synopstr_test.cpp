@@ -60,8 +60,14 @@ TEST(ElementTexts, TemperaturesByMode) {
         UnitSettings().temperatureMode = c.mode;
         EXPECT_EQ(TempToStr(c.tenths), c.text) << c.mode << " " << c.tenths;
     }
+    // A difference: no offset of 32 (10 K is 18 F), and no "-0", which marks a temperature
+    // just below freezing: a difference that rounds to zero is 0.
+    for (const Case& c : std::vector<Case>{{3, 100, "18"}, {3, -2, "0"}, {0, -3, "0"}, {0, -4, "0"},
+                                           {0, -5, "-1"}, {0, 3, "0"}, {1, -3, "-0.3"}, {0, 9999, "/"}}) {
+        UnitSettings().temperatureMode = c.mode;
+        EXPECT_EQ(TempToStrUnit(c.tenths), c.text) << c.mode << " " << c.tenths;
+    }
     UnitSettings().temperatureMode = 3;
-    EXPECT_EQ(TempToStrUnit(100), "18");  // a difference of 10 K is 18 F, no offset
     EXPECT_EQ(TempToStrWidth(100, 4, ""), "  50");
     UnitSettings().temperatureMode = 0;
     Settings().temperature_plusminus = false;
@@ -206,6 +212,7 @@ TEST(MapCaptions, EachNamesItsQuantityAndUnit) {
         {1004, " AMDA identifier"},
         {1024, " Station elevation / ft MSL"},
         {4001, " Geopotential 700 hPa / gpm"},
+        {4101, " Pressure and tendency dp/3h"},
         {5008, " Extreme temperatures / \xB0" "Celsius"},
         // elevations in metres, whatever the height unit
         {5026, " Freezing level / m MSL"},

@@ -334,7 +334,7 @@ PAGES = [
          "über die Datumsgrenze, wie east=210. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
          "„{9}“), füllt die Karte es im selben Maßstab um dieselbe Mitte; die Einstellungen behalten Größe und "
          "Lage des Fensters und den Ausschnitt der Karte in ihrer eingestellten Größe. Zeigt eine Karte keinen "
-         "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „Now“ nach dem Ende des Archivs), "
+         "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „{10}“ nach dem Ende des Archivs), "
          "keine lesbare Meldung in der Datei, keine Meldung des Termins auf der Karte oder kein Wert des "
          "Kartenparameters bei Meldungen, Aufstiegen oder Klimastationen; ein Stapellauf schreibt dann kein "
          "Bild, endet mit 1 und nennt den Grund im Stapelprotokoll; ebenso bei einer Termindatei, die ein Ordner, "
@@ -355,14 +355,14 @@ PAGES = [
          "When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
          "the map fills it at the same scale around the same middle; the settings keep the window's size and "
          "place and the map's section at its set size. When a map shows no value, the status line says why: no "
-         "file for the term (for instance with \"Now\" after the end of the archive), no readable report in "
+         "file for the term (for instance with \"{10}\" after the end of the archive), no readable report in "
          "the file, no report of the term on the map, or no value of the map parameter for reports, soundings "
          "or climate stations; a batch run then writes no picture, ends with 1 and gives the reason in the "
          "batch log; so it does for a term file that is a folder, a pipe or larger than 256 MB (a \".gz\" file "
          "is unpacked to 256 MB at most) and for a \"-K\" value that is no whole number. A batch run that an "
          "error ends leaves no busy file behind either. On a saved map \"{7}\" puts the map's title after the date; a line wider than the map "
          "is broken at its blanks instead of being cut off at the right edge.",
-         407, 408, 409, 410, 411, 504, 402, 549, 722, 811), False),
+         407, 408, 409, 410, 411, 504, 402, 549, 722, 811, 8620), False),
       ("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
                                           "Wave height and period from ship and buoy reports."), True),
       ("dsvs", ("Schiffskurs", "Ship's course"), ("Kurs und Fahrt der meldenden Schiffe.",

@@ -233,9 +233,10 @@ void TSunMoonForm::FormShow(bool realShow) {
     DateTimePicker->setDate(ToQDate(date));
     DateTimePicker->blockSignals(false);
     // The file gives the daylight-saving rule; a window opened for a place keeps the
-    // offset of that place's longitude.
+    // offset of that place's longitude. Only the zone dialog writes the file: a window
+    // closed without a change leaves the home as it was.
     const double offset = timeZone.offset;
-    LoadTimeZoneIni(timeZone);
+    ReadTimeZoneIni(timeZone);
     if (keepZoneOffset) timeZone.offset = offset;
     RefreshZonePanel();
     RefreshPositionPanel();

@@ -212,7 +212,7 @@ bool ShowImageFile(const std::string& dir, const std::string& name, const std::s
         // The type comes from the extension, never from the data.
         if (!picture.load(path, upper.substr(1).c_str())) {
             if (upper == ".WMF")
-                platform::CurrentPrompter().Message("Windows metafiles (.wmf) cannot be shown: " + dir + name + ext,
+                platform::CurrentPrompter().Message(GetLangText(8625) + " " + dir + name + ext,
                                                     platform::MessageKind::Warning);
             picture = QImage();
         }

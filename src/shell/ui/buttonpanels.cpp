@@ -84,7 +84,9 @@ void ButtonPanels::Build() {
     c_.SpeedButtonPanel->setFixedWidth(76);
     auto* col = new QVBoxLayout(c_.SpeedButtonPanel);
     col->setContentsMargins(2, 2, 2, 2);
-    c_.NowBtn = Tool(c_.SpeedButtonPanel, "NowBtn", "Now", true);
+    // "Now" and the climate button take their captions from the language table with the
+    // window's menus (ApplyCaptions), at the start and at every switch.
+    c_.NowBtn = Tool(c_.SpeedButtonPanel, "NowBtn", QString(), true);
     c_.decTimeBtn = Tool(c_.SpeedButtonPanel, "decTimeBtn", "<");
     c_.incTimeBtn = Tool(c_.SpeedButtonPanel, "incTimeBtn", ">");
     c_.TimeStepPanel = new QPushButton(c_.SpeedButtonPanel);
@@ -92,7 +94,7 @@ void ButtonPanels::Build() {
     c_.TimeStepPanel->setFocusPolicy(Qt::NoFocus);
     c_.SynopBtn = Tool(c_.SpeedButtonPanel, "SynopBtn", "SYNOP", true);
     c_.TempBtn = Tool(c_.SpeedButtonPanel, "TempBtn", "TEMP", true);
-    c_.KlimaBtn = Tool(c_.SpeedButtonPanel, "KlimaBtn", "Klima", true);
+    c_.KlimaBtn = Tool(c_.SpeedButtonPanel, "KlimaBtn", QString(), true);
     c_.ZoomInBtn = Tool(c_.SpeedButtonPanel, "ZoomInBtn", "+");
     c_.ZoomOutBtn = Tool(c_.SpeedButtonPanel, "ZoomOutBtn", "-");
     c_.AutoZoomBtn = Tool(c_.SpeedButtonPanel, "AutoZoomBtn", "Auto", true);

@@ -19,9 +19,11 @@ namespace nv {
 namespace {
 
 std::string CaptionOf(const ParamItem& item) {
-    // Upper-air items whose language text serves as their hint take it as caption as well.
+    // Upper-air items whose language text serves as their hint take it as caption as well,
+    // and so does the SPECI switch, a panel that has only its hint.
     int n = MenuTextNumber(item.objectName, TextRole::Caption);
-    if (n <= 0 && item.family == ParamFamily::UpperAirItem) n = MenuTextNumber(item.objectName, TextRole::Hint);
+    if (n <= 0 && (item.family == ParamFamily::UpperAirItem || item.rule == CodeRule::SpeciToggle))
+        n = MenuTextNumber(item.objectName, TextRole::Hint);
     std::string text = n > 0 ? GetLangText(n) : std::string();
     if (text.empty() || text == "nil") {
         if (item.family == ParamFamily::SurfaceItem && item.rule == CodeRule::Fixed)

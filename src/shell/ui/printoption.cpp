@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "foundation/dcolor.h"
+#include "foundation/dlingua.h"
 #include "foundation/dtimezone.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
@@ -260,7 +261,7 @@ std::string PrintMap(MapView& view, const MapPrintChoice& choice, bool batch, QW
     RestoreDiagramColors(saved);
     const QString name = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     if (!ok) {
-        prompter.Message("Cannot print on " + platform::ToCp1252(name), platform::MessageKind::Error);
+        prompter.Message(GetLangText(8624) + " " + platform::ToCp1252(name), platform::MessageKind::Error);
         return {};
     }
     return platform::ToCp1252(name);

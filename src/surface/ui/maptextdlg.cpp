@@ -22,6 +22,7 @@ using ui::LangText;
 
 TMapTextDlg::TMapTextDlg(TTextList& entry, QWidget* parent) : QDialog(parent), entry_(entry) {
     setObjectName("MapTextDlg");
+    setWindowTitle(LangText(8621));
     auto* layout = new QVBoxLayout(this);
     TextGroup = new QGroupBox(LangText(1548), this);
     auto* tl = new QHBoxLayout(TextGroup);
