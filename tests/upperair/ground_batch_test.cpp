@@ -168,6 +168,13 @@ TEST_F(GroundlessTermRun, DiagramBatchCompleteEvaluationPrintsNoGroundValue) {
         ++said;
     EXPECT_GE(said, 3u) << text;  // condensation level, convection, heating forecast
     EXPECT_TRUE(QFile::exists(home_ + "/out/edmonton.gif"));
+
+    // Below its first level nothing was looked at: no claim of a clear sky there.
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "71119", "-K", "16", "-O", "clouds"}), 0);
+    const std::string clouds = test::ReadFileBytes((home_ + "/out/clouds.out").toStdString());
+    EXPECT_NE(clouds.find("no stratiform cloud above the lowest level of the sounding, which starts at 500 hPa"),
+              std::string::npos)
+        << clouds;
 }
 
 // Norman's position line without its elevation: the station catalogue gives
