@@ -1005,9 +1005,11 @@ PAGES = [
        False),
       ("cloud", ("Wolken", "Cloud"),
        ("„Wolkenbeobachtung“ gibt für jeden Aufstieg im Diagramm die aus ihm zu erwartende Bewölkung und den "
-        "Sonnenschein aus.",
+        "Sonnenschein aus. Beginnt ein Aufstieg in der Höhe, heißt es ohne Wolken „keine Schichtbewölkung "
+        "oberhalb der untersten Fläche des Aufstiegs, er beginnt bei … hPa“: darunter wurde nichts untersucht.",
         "\"Cloud observation\" gives for every sounding in the diagram the cloud to be expected from it and "
-        "the sunshine."), False)]),
+        "the sunshine. For a sounding that starts aloft and holds no cloud it says \"no stratiform cloud above "
+        "the lowest level of the sounding, which starts at … hPa\": nothing below was looked at."), False)]),
     ("tlconvect.htm", ("Konvektion", "Convection"),
      ("Die Konvektionspunkte im Menü „Auswertung“ des Diagrammfensters verfolgen ein Luftpaket vom Boden aus "
       "und geben Kondensationsniveau, Niveau der freien Konvektion (LFC), CAPE und Gewittervorhersage aus.",
