@@ -17,32 +17,32 @@ namespace nv {
 namespace {
 
 constexpr std::array<TEvaluationInfo, 26> kEvaluations{{
-    {7, 6230, false, "profile.htm#tdif"},
-    {15, 6251, true, "tlprofile.htm#top"},
-    {100, 6206, false, ""},
-    {101, 0, false, ""},
-    {102, 0, false, ""},
-    {131, 6231, true, "tlevaluate.htm#tmax"},
-    {132, 6232, true, "tlconvect.htm#thermik"},
-    {133, 6233, true, "tlevaluate.htm#frz"},
-    {134, 6234, false, "tlevaluate.htm#tadv"},
-    {135, 6235, true, "tlevaluate.htm#inv"},
-    {136, 6236, false, "tlconvect.htm#lift"},
-    {138, 6237, true, "tlevaluate.htm#snow"},
-    {141, 6238, true, "profile.htm#shear"},
-    {142, 6239, true, "tlevaluate.htm#wind"},
-    {146, 6240, true, "tlevaluate.htm#list"},
-    {147, 6241, true, "tlevaluate.htm#plus"},
-    {151, 6242, true, "tlconvect.htm#cumulus"},
-    {152, 6243, true, "tlconvect.htm#freeconv"},
-    {153, 6244, true, "tlconvect.htm#indices"},
-    {154, 6245, true, ""},
-    {155, 6246, true, "tlevaluate.htm#cloud"},
-    {156, 6247, false, ""},
-    {157, 6248, true, "tlevaluate.htm#fogfrm"},
-    {158, 6249, false, "tlevaluate.htm#fogslv"},
-    {166, 6250, false, "tlconvect.htm#freeconv"},
-    {0, 0, false, ""},  // end
+    {7, 6230, false, "profile.htm#tdif", LevelNeed::Nothing, false},
+    {15, 6251, true, "tlprofile.htm#top", LevelNeed::TemperaturesAloft, true},
+    {100, 6206, false, "", LevelNeed::TemperaturesAloft, false},
+    {101, 0, false, "", LevelNeed::LevelsOrWinds, false},
+    {102, 0, false, "", LevelNeed::TemperaturesAloft, false},
+    {131, 6231, true, "tlevaluate.htm#tmax", LevelNeed::Ground, false},
+    {132, 6232, true, "tlconvect.htm#thermik", LevelNeed::Ground, false},
+    {133, 6233, true, "tlevaluate.htm#frz", LevelNeed::FreezingLevels, true},
+    {134, 6234, false, "tlevaluate.htm#tadv", LevelNeed::Nothing, false},
+    {135, 6235, true, "tlevaluate.htm#inv", LevelNeed::InversionLayer, true},
+    {136, 6236, false, "tlconvect.htm#lift", LevelNeed::Nothing, false},
+    {138, 6237, true, "tlevaluate.htm#snow", LevelNeed::SnowfallLevels, true},
+    {141, 6238, true, "profile.htm#shear", LevelNeed::Winds, true},
+    {142, 6239, true, "tlevaluate.htm#wind", LevelNeed::TemperatureLevel, true},
+    {146, 6240, true, "tlevaluate.htm#list", LevelNeed::TemperatureLevel, false},
+    {147, 6241, true, "tlevaluate.htm#plus", LevelNeed::TemperatureLevel, false},
+    {151, 6242, true, "tlconvect.htm#cumulus", LevelNeed::GroundParcel, false},
+    {152, 6243, true, "tlconvect.htm#freeconv", LevelNeed::GroundParcel, false},
+    {153, 6244, true, "tlconvect.htm#indices", LevelNeed::StabilityLevels, true},
+    {154, 6245, true, "", LevelNeed::GustLevels, true},
+    {155, 6246, true, "tlevaluate.htm#cloud", LevelNeed::Nothing, true},
+    {156, 6247, false, "", LevelNeed::FreezingLevels, false},
+    {157, 6248, true, "tlevaluate.htm#fogfrm", LevelNeed::GroundParcel, false},
+    {158, 6249, false, "tlevaluate.htm#fogslv", LevelNeed::Nothing, false},
+    {166, 6250, false, "tlconvect.htm#freeconv", LevelNeed::TemperaturesAloft, false},
+    {0, 0, false, "", LevelNeed::Nothing, false},  // end
 }};
 
 constexpr int kWrite = 0;  // text mode of the report routines
@@ -114,11 +114,24 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
     auto lfc = [&](TTemp& t, int lfcMode = 0) {
         if (writeText) LfcText(t, canvas, lfcMode);
     };
-    // Every held sounding in turn; each block after the first is headed by its sounding.
-    auto eachHeld = [&](auto fn) {
+    // A sounding that lacks the levels the code needs is not evaluated: the text says why,
+    // in the words of the diagram batch, in place of lines that would say nothing true.
+    auto notEvaluated = [&](const std::string& why) {
+        if (writeText) SoundingTextRed(why, 0);
+    };
+    if (!info->everyHeld)
+        if (const std::string why = LevelNeedProblem(cur, info->need); !why.empty()) {
+            notEvaluated(why);
+            return EvaluationAction::NotEvaluated;
+        }
+    // Every held sounding in turn; each block after the first is headed by its sounding
+    // (fn heads its own when headsItself).
+    auto eachHeld = [&](auto fn, bool headsItself = false) {
         for (std::size_t i = 0; i < held.size(); ++i) {
-            if (writeText && i > 0) WriteTitleLine(held[i]->Header);
-            fn(*held[i]);
+            const std::string why = LevelNeedProblem(*held[i], info->need);
+            if (writeText && i > 0 && !(headsItself && why.empty())) WriteTitleLine(held[i]->Header);
+            if (why.empty()) fn(*held[i]);
+            else notEvaluated(why);
         }
     };
     switch (code) {
@@ -127,8 +140,7 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
         return EvaluationAction::Profile;
     case 15:
         // the report once here; the profile only draws
-        if (writeText)
-            for (TTemp* t : held) CloudLayersText(*t, mode);
+        if (writeText) eachHeld([&](TTemp& t) { CloudLayersText(t, mode); }, true);
         profile = 15;
         return EvaluationAction::Profile;
     case 100:

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "upperair/treport.h"
+
 namespace nv {
 
 class Canvas;
@@ -23,6 +25,8 @@ struct TEvaluationInfo {
     int caption;         // language text of the menu item; 0: none
     bool titled;         // the caption is also the title of the output
     const char* anchor;  // empty: help unchanged
+    LevelNeed need;      // what a sounding must hold to be evaluated
+    bool everyHeld;      // evaluates every held sounding, else the current one
 };
 // The table entry of code; nullptr for a code the dispatcher does not know.
 const TEvaluationInfo* FindEvaluation(int code);
@@ -32,11 +36,14 @@ int EvaluationCaptionText(int code);
 std::string EvaluationTitle(int code);
 
 // What the window must do besides writing and drawing.
-enum class EvaluationAction { None, Profile, ConvectionPanel, LiftPanel, FogPanel, MarkLfc, Unsupported };
+// NotEvaluated: the current sounding lacks the levels the code needs; the text says why.
+enum class EvaluationAction { None, Profile, ConvectionPanel, LiftPanel, FogPanel, MarkLfc, Unsupported, NotEvaluated };
 
 // Runs one code for the held soundings: texts into the output window when
 // writeText, drawing on canvas when given. profile receives the profile of
-// codes 7, 15 and 141. Nothing runs without a sounding.
+// codes 7, 15 and 141. Nothing runs without a sounding; a sounding that lacks
+// the levels the code needs is not evaluated, and the text says why as the
+// diagram batch's does.
 EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& profile);
 
 // The soundings the program's diagram holds: their count, the current slot

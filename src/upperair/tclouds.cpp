@@ -6,6 +6,7 @@
 
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
+#include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "upperair/tconvect.h"
@@ -16,6 +17,7 @@ namespace nv {
 namespace {
 
 constexpr std::uint32_t kGreen = 0x008000;  // BGR
+constexpr int kNoCloudAboveText = 8750;
 
 void Diagnose(TTemp& t) {
     FreeLevelList(t.CloudA);
@@ -85,6 +87,11 @@ void Report(const TTemp& t) {
         w.AppendText("  " + t.CloudText, kGreen);
         FormatHeightText(t, 1, t.CloudTop, top, ft);
         w.StoreText(GetLangText(1659) + top, kGreen);
+    } else if (!SoundingHasGround(t)) {
+        // Nothing below the lowest level was looked at: low cloud may be there all the same.
+        w.StoreText(GetLangText(1660) + " " + GetLangText(kNoCloudAboveText) + " " +
+                        Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa",
+                    kGreen);
     } else {
         w.StoreText(GetLangText(1660), kGreen);
     }

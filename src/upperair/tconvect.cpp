@@ -124,9 +124,8 @@ void WriteTitleLine(const std::string& text) {
 }
 
 std::string GroundMissingText(const TTemp& t) {
-    std::string text = GetLangText(7110);
-    if (t.LevelCount > 0) text += " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
-    return text;
+    if (t.LevelCount < 1) return GetLangText(kNoTemperatureLevelsText);
+    return GetLangText(7110) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
 }
 
 bool GroundMissing(const TTemp& t, int mode) {

@@ -30,8 +30,10 @@ void WriteTitleLine(const std::string& text);
 // True when the sounding has no ground level (its lowest level lies aloft);
 // then, unless mode 3, a red line says so and where the sounding starts.
 bool GroundMissing(const TTemp& t, int mode);
-// That line's text: where the sounding starts.
+// That line's text: where the sounding starts; without any temperature level,
+// that there is none.
 std::string GroundMissingText(const TTemp& t);
+inline constexpr int kNoTemperatureLevelsText = 8650;
 
 // 0 degC crossings (mode 3 computes without writing). The stored heights are
 // those of the highest crossing; the lowest is kept as well. Without a ground

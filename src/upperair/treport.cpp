@@ -79,45 +79,71 @@ std::string ParcelProblem(const TTemp& t) {
     return DewpointMissing(GetLevelTemp(t, 1), GetLevelDewpoint(t, 1)) ? GetLangText(7609) : std::string();
 }
 
-// Without the ground a sounding shows its 0 degC levels only where it crosses them.
-std::string FreezingProblem(const TTemp& t) {
+// Without the ground a sounding shows its 0 degC (or 1.2 degC) levels only where it crosses them.
+std::string CrossingProblem(const TTemp& t, bool snowfall) {
     if (std::string why = TemperaturesProblem(t); !why.empty()) return why;
     if (SoundingHasGround(t)) return {};
     TTemp probe = t;
-    FreezingLevelsText(probe, 3);
-    return probe.FreezingCount > 0 ? std::string() : GroundMissingText(t);
+    if (snowfall) IcingLevelsText(probe, 3);
+    else FreezingLevelsText(probe, 3);
+    return (snowfall ? probe.TfCount : probe.FreezingCount) > 0 ? std::string() : GroundMissingText(t);
 }
 
 std::string WindsProblem(const TTemp& t) { return t.WindCount < 2 ? GetLangText(kTooFewWindsText) : std::string(); }
 
 }  // namespace
 
-std::string ReportKindProblem(const TTemp& t, int kind) {
-    if (kind < 0) return {};
-    if (kind == 100 || kind > 102) kind = 0;
-    switch (kind) {
-        case 0:
-        case 7:
-        case 16:
-        case 102: return TemperaturesProblem(t);
-        case 1:
-        case 10:
-        case 12: return t.LevelCount < 1 ? GetLangText(kNoTemperatureLevelsText) : std::string();
-        case 2:
-        case 8: return ParcelProblem(t);
-        case 3:
-        case 4: return GroundProblem(t);
-        case 5: return StabilityIndicesPossible(t) ? std::string() : GetLangText(kNoStabilityLevelsText);
-        case 6:
-        case 11: return FreezingProblem(t);
-        case 9: return WindsProblem(t);
-        case 101:
+std::string LevelNeedProblem(const TTemp& t, LevelNeed need) {
+    switch (need) {
+        case LevelNeed::Nothing: return {};
+        case LevelNeed::TemperatureLevel:
+            return t.LevelCount < 1 ? GetLangText(kNoTemperatureLevelsText) : std::string();
+        case LevelNeed::TemperaturesAloft: return TemperaturesProblem(t);
+        case LevelNeed::InversionLayer: {
+            std::string why = TemperaturesProblem(t);
+            return why.empty() ? LapseRateLayerProblem(t) : why;
+        }
+        case LevelNeed::Ground: return GroundProblem(t);
+        case LevelNeed::GroundParcel: return ParcelProblem(t);
+        case LevelNeed::StabilityLevels:
+            return StabilityIndicesPossible(t) ? std::string() : GetLangText(kNoStabilityLevelsText);
+        case LevelNeed::GustLevels: return GustEstimatePossible(t) ? std::string() : GetLangText(kNoGustLevelsText);
+        case LevelNeed::FreezingLevels: return CrossingProblem(t, false);
+        case LevelNeed::SnowfallLevels: return CrossingProblem(t, true);
+        case LevelNeed::Winds: return WindsProblem(t);
+        case LevelNeed::LevelsOrWinds:
             // the level table or the wind shear
             if (t.LevelCount >= 1 || t.WindCount >= 2) return {};
             return GetLangText(kNoTemperatureLevelsText) + "; " + WindsProblem(t);
-        default: return {};
+    }
+    return {};
+}
+
+LevelNeed ReportKindNeed(int kind) {
+    if (kind < 0) return LevelNeed::Nothing;
+    if (kind == 100 || kind > 102) kind = 0;
+    switch (kind) {
+        case 0:
+        case 16:
+        case 102: return LevelNeed::TemperaturesAloft;
+        case 7: return LevelNeed::InversionLayer;
+        case 1:
+        case 10:
+        case 12: return LevelNeed::TemperatureLevel;
+        case 2:
+        case 8: return LevelNeed::GroundParcel;
+        case 3:
+        case 4: return LevelNeed::Ground;
+        case 5: return LevelNeed::StabilityLevels;
+        case 6:
+        case 11: return LevelNeed::FreezingLevels;
+        case 9: return LevelNeed::Winds;
+        case 101: return LevelNeed::LevelsOrWinds;
+        default: return LevelNeed::Nothing;
     }
 }
+
+std::string ReportKindProblem(const TTemp& t, int kind) { return LevelNeedProblem(t, ReportKindNeed(kind)); }
 
 std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
     if (kind < 0) return {};

@@ -16,14 +16,30 @@ class Canvas;
 // sounding lacks the data for writes why in place of its sections; the
 // reason is given back (empty when the kind was evaluated).
 std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked);
-// Why the sounding gives no report of this kind: the levels the kind's
-// evaluation needs and the sounding lacks (no temperature levels, none aloft,
-// no ground, no ground dew point, no 850 and 500 hPa values, fewer than two
-// winds). Empty when it can be made; a kind of several sections can be made
-// when its main part can.
+// What an evaluation needs of the sounding's levels; the report kinds and the
+// diagram window's evaluations share these checks.
+enum class LevelNeed {
+    Nothing,
+    TemperatureLevel,   // one temperature level
+    TemperaturesAloft,  // temperature levels above the lowest
+    InversionLayer,     // aloft, and the layer below 700 hPa the inversions are looked for in
+    Ground,             // aloft and the ground level
+    GroundParcel,       // the ground with its dew point: a parcel lifted from it
+    StabilityLevels,    // T and Td at 850 hPa, T at 500 hPa
+    GustLevels,         // T at 850 and 500 hPa
+    FreezingLevels,     // aloft, and the ground or a 0 degC crossing
+    SnowfallLevels,     // aloft, and the ground or a 1.2 degC crossing
+    Winds,              // two wind levels
+    LevelsOrWinds,      // a temperature level or two winds
+};
+// Why the sounding lacks what need asks for (no temperature levels, none
+// aloft, no ground, no ground dew point, ...); empty when it has it.
+std::string LevelNeedProblem(const TTemp& t, LevelNeed need);
+// What a report kind needs: a kind of several sections can be made when its main part can.
+LevelNeed ReportKindNeed(int kind);
+// Why the sounding gives no report of this kind; empty when it can be made.
 std::string ReportKindProblem(const TTemp& t, int kind);
-inline constexpr int kNoTemperatureLevelsText = 8650, kNoTemperaturesAloftText = 8651, kNoStabilityLevelsText = 8652,
-                     kTooFewWindsText = 8653;
+inline constexpr int kNoTemperaturesAloftText = 8651, kNoStabilityLevelsText = 8652, kTooFewWindsText = 8653;
 
 // The lifted-parcel curve; draws nothing without a canvas.
 void DrawConvectionCurve(TTemp& t, Canvas* canvas);

@@ -67,8 +67,18 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 // ---- Lapse rates ----------------------------------------------------------------------------
 
+std::string LapseRateLayerProblem(const TTemp& t) {
+    if (t.LevelCount < 1 || !(GetLevelPressure(t, 1) < kLapseRateTopHpa)) return {};
+    return GetLangText(kLapseRateLayerMissingText) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+}
+
 void LapseRateText(const TTemp& t) {
     SoundingTextBlue(GetLangText(1568));
+    // "no inversion" would speak of a layer nothing was looked at in
+    if (const std::string why = LapseRateLayerProblem(t); !why.empty()) {
+        Line(why, kRed);
+        return;
+    }
     const int n = t.LevelCount;
     bool found = false;
     auto ground = [&](int i) {
@@ -100,7 +110,7 @@ void LapseRateText(const TTemp& t) {
             if (i > n) break;
         }
         // a falling step at level i
-        if (GetLevelPressure(t, i) < 700) break;
+        if (GetLevelPressure(t, i) < kLapseRateTopHpa) break;
         ++i;
     }
     if (!found) Line(GetLangText(1571), kBlack);
@@ -346,9 +356,14 @@ void StabilityIndicesText(const TTemp& t, int mode) {
 
 // ---- Gust estimate --------------------------------------------------------------------------
 
+bool GustEstimatePossible(const TTemp& t) { return HaveStdT(t, 2) && HaveStdT(t, 4); }
+
 void MaxWindText(const TTemp& t) {
     SoundingTextBlue(GetLangText(1627));
-    if (!(t.StdT[2] < kMissingStd && t.StdT[4] < kMissingStd)) return;
+    if (!GustEstimatePossible(t)) {
+        Line(GetLangText(kNoGustLevelsText), kRed);
+        return;
+    }
     const double t1 = (273.15 + t.StdT[2]) * std::pow(1000.0 / 850.0, 0.286) - 273.15;
     const double t2 = MoistAdiabat(Hpa(500), Celsius(t.StdT[4]), Hpa(1000));
     if (t2 == kMissingFormula) return;

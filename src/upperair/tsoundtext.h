@@ -12,7 +12,14 @@ namespace nv {
 
 class Canvas;
 
+// Inversions are looked for from the ground up to the first falling step above
+// 700 hPa; a sounding that starts higher says so in place of "no inversion".
 void LapseRateText(const TTemp& t);
+// Why the sounding holds nothing of the layer the inversions are looked for in
+// (it starts above 700 hPa); empty when it holds some of it.
+std::string LapseRateLayerProblem(const TTemp& t);
+inline constexpr double kLapseRateTopHpa = 700;
+inline constexpr int kLapseRateLayerMissingText = 8680, kNoGustLevelsText = 8681;
 
 // The strongest shear (kt/kft) of the counted layers whose bottom lies above
 // 10000 ft and the flight level of the layer's middle; both 0 when none.
@@ -27,6 +34,8 @@ void FullLevelTableText(const TTemp& t, int mode);
 // The stability block needs the temperature and dew point at 850 hPa and the temperature at 500 hPa.
 bool StabilityIndicesPossible(const TTemp& t);
 void StabilityIndicesText(const TTemp& t, int mode);
+// The gust estimate needs the temperatures at 850 and 500 hPa; without them it says so.
+bool GustEstimatePossible(const TTemp& t);
 void MaxWindText(const TTemp& t);
 
 // Condensation level of the surface parcel (pressure, temperature, height

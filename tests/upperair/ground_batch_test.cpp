@@ -4,24 +4,32 @@
 // batch's complete evaluation prints no ground value and says why.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "foundation/display.h"
+#include "foundation/dlingua.h"
 #include "foundation/numeric.h"
 #include "platform/canvas.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 #include "diagram_test_support.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
 #include "upperair/ttemps.h"
+#include "upperair/ui/diagramform.h"
+#include "upperair/ui/tempselectform.h"
 
 namespace nv {
 namespace {
@@ -106,6 +114,22 @@ protected:
         return t;
     }
 
+    // The lines of a text, without their line ends.
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> out;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            out.push_back(text.substr(at, end - at));
+            if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
+        }
+        return out;
+    }
+    // The diagram batch over a job list (one job a line): its exit status and its run log's lines.
+    std::vector<std::string> RunJobs(const QString& name, const std::string& jobs, int& status) {
+        EXPECT_TRUE(test::WriteFileBytes((home_ + "/" + name + ".prm").toStdString(), jobs));
+        status = Run({"-X", "tlogp", "-I", name + ".prm"});
+        return Lines(test::ReadFileBytes((home_ + "/log/" + name + ".log").toStdString()));
+    }
+
     QTemporaryDir tmp_;
     QString home_;
     std::string demoTerm_;
@@ -144,6 +168,13 @@ TEST_F(GroundlessTermRun, DiagramBatchCompleteEvaluationPrintsNoGroundValue) {
         ++said;
     EXPECT_GE(said, 3u) << text;  // condensation level, convection, heating forecast
     EXPECT_TRUE(QFile::exists(home_ + "/out/edmonton.gif"));
+
+    // Below its first level nothing was looked at: no claim of a clear sky there.
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "71119", "-K", "16", "-O", "clouds"}), 0);
+    const std::string clouds = test::ReadFileBytes((home_ + "/out/clouds.out").toStdString());
+    EXPECT_NE(clouds.find("no stratiform cloud above the lowest level of the sounding, which starts at 500 hPa"),
+              std::string::npos)
+        << clouds;
 }
 
 // Norman's position line without its elevation: the station catalogue gives
@@ -328,13 +359,10 @@ TEST_F(GroundlessTermRun, EvaluationsASoundingLacksTheLevelsForAreNotOutcomes) {
     for (std::size_t i = 0; i < std::size(cases); ++i)
         jobs += std::string("-I 1993050400 -S ") + cases[i].station + " -K " + cases[i].k + " -O job" +
                 std::to_string(i) + "\n";
-    ASSERT_TRUE(test::WriteFileBytes((home_ + "/lacking.prm").toStdString(), jobs));
-    EXPECT_EQ(Run({"-X", "tlogp", "-I", "lacking.prm"}), 1);
-    const std::string run = test::ReadFileBytes((home_ + "/log/lacking.log").toStdString());
-    std::vector<std::string> outcomes;
-    for (std::size_t at = 0, end; (end = run.find('\n', at)) != std::string::npos; at = end + 1)
-        outcomes.push_back(run.substr(at, end - at));
-    ASSERT_GE(outcomes.size(), std::size(cases)) << run;
+    int status = 0;
+    const std::vector<std::string> outcomes = RunJobs("lacking", jobs, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(outcomes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(std::string(c.station) + " -K " + c.k);
@@ -361,6 +389,131 @@ TEST_F(GroundlessTermRun, EvaluationsASoundingLacksTheLevelsForAreNotOutcomes) {
     EXPECT_EQ(report("5", err), 1);
     EXPECT_NE(err.find("not evaluated: " + noIndices), std::string::npos) << err;
     EXPECT_EQ(report("9", err), 0) << err;
+}
+
+// The diagram window's evaluations and the diagram batch's "-K" on a sounding of
+// winds only and on Edmonton's, which starts at 500 hPa: each evaluation either
+// evaluates on both ways in or writes the same reason on both; none says "no
+// inversion" (nothing below 700 hPa was looked at), and a missing ground always
+// says where the sounding starts. The sounding tool's inversions say the same.
+TEST_F(GroundlessTermRun, WindowAndBatchEvaluateOrSayTheSameWhy) {
+    const std::string may = std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp";
+    const std::string whole = test::ReadFileBytes(may);
+    const std::size_t temps = whole.find("1111\r\n") + 6, winds = whole.find("2222\r\n");
+    ASSERT_LT(temps, winds);
+    const QString windsFile = home_ + "/tlp/1993/05/04/1993050400.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(windsFile.toStdString(), whole.substr(0, temps) + whole.substr(winds)));
+    ASSERT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), demoTerm_));
+
+    const std::string noTemps = "No temperature levels", noGround = "No ground level: the sounding starts at 500 hPa",
+                      noIndices = "Not enough data for the stability indices: they need the temperature and dew "
+                                  "point at 850 hPa and the temperature at 500 hPa",
+                      noLayer = "The layer looked at for inversions, below 700 hPa, is not in the sounding: it "
+                                "starts at 500 hPa";
+    const struct Station {
+        const char* id;
+        const char* term;
+        std::string header;
+        QString file;
+    } stations[] = {{"72357", "1993050400", "72357 04.05.93 00 UTC NORMAN", windsFile},
+                    {"71119", "1993031400", "71119 14.03.93 00 UTC EDMONTON", home_ + kGroundTerm}};
+    const struct {
+        const char* k;
+        const char* item;  // the window's menu item; null: the code is run as the batch page runs it
+        int code;
+        std::string lacks[2];  // what each station lacks for it; empty: evaluated
+    } cases[] = {
+        {"C", "AuswertungMN", 100, {noTemps, ""}},     {"1", "WindflaechenMN", 142, {noTemps, ""}},
+        {"2", "CumulusMN", 151, {noTemps, noGround}},  {"2", "FreeConvectionMN", 152, {noTemps, noGround}},
+        {"3", "TGoldMN", 131, {noTemps, noGround}},    {"4", "ThermikMN", 132, {noTemps, noGround}},
+        {"5", "GewitterMN", 153, {noIndices, noIndices}}, {"6", "TFRZLevelMN", 133, {noTemps, noGround}},
+        {"7", "TInversionMN", 135, {noTemps, noLayer}}, {"8", "WFogFormMN", 157, {noTemps, noGround}},
+        {"9", "WindShearMN", 141, {"", ""}},           {"10", "AllLevelsplusMN", 147, {noTemps, ""}},
+        {"11", "WIcingMN", 156, {noTemps, noGround}},  {"12", "AllLevelsMN", 146, {noTemps, ""}},
+        {"16", "WStratusMN", 15, {noTemps, ""}},       {"W", nullptr, 101, {"", ""}},
+        {"T", nullptr, 102, {noTemps, ""}},
+    };
+    std::string jobs;
+    for (const Station& s : stations)
+        for (const auto& c : cases)
+            jobs += std::string("-I ") + s.term + " -S " + s.id + " -K " + c.k + " -O " + s.id + "_" + c.k + "\n";
+    int status = 0;
+    const std::vector<std::string> outcomes = RunJobs("both", jobs, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(outcomes.size(), std::size(stations) * std::size(cases));
+
+    // The window over the program's diagram, in English, put back afterwards.
+    test::SavedDiagramWorld saved;
+    const TLanguage language = Language();
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory({});
+    const auto saysNothingFalse = [](const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) {
+            EXPECT_NE(l, GetLangText(1571)) << "no inversion where nothing was looked at";
+            if (l.find(GetLangText(7110)) != std::string::npos) {
+                EXPECT_TRUE(std::regex_search(l, std::regex(GetLangText(7110) + " [0-9]+ hPa"))) << l;
+            }
+        }
+    };
+    std::size_t job = 0;
+    for (std::size_t s = 0; s < std::size(stations); ++s) {
+        const Station& st = stations[s];
+        DiagramReset(GlobalDiagram());
+        ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), st.header, st.file.toStdString())) << st.header;
+        TDiagramForm form;
+        form.SetUnattended(true);
+        form.resize(900, 700);
+        form.DrawDiagram();
+        form.SetUnattended(false);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(st.id) + " -K " + c.k + " / " + std::to_string(c.code));
+            const std::string& lacks = c.lacks[s];
+            const std::string key = st.header.substr(0, 17) + " UTC  ";
+            const std::string& outcome = outcomes[job++];
+            EXPECT_EQ(outcome, lacks.empty() ? key + "OK" : key + "not evaluated: -K " + c.k + " (" + lacks + ")");
+            const std::vector<std::string> batch =
+                Lines(test::ReadFileBytes((home_ + "/out/" + st.id + "_" + c.k + ".out").toStdString()));
+            saysNothingFalse(batch);
+
+            DisplayForm().Reset();
+            if (c.item) {
+                form.findChild<QAction*>(c.item)->trigger();
+                if (c.code == 131 || c.code == 132 || c.code == 151)
+                    form.findChild<QPushButton*>("ConvectionOK")->click();  // the panel as it opens
+            } else {
+                form.Evaluate(c.code);
+            }
+            const std::vector<std::string> window = DisplayForm().MemoLines();
+            saysNothingFalse(window);
+            // under the sounding's header and the item's title: the reason alone, or the evaluation
+            // (whose sections may each say what they lack, as the batch's do)
+            const std::size_t first = EvaluationTitle(c.code).empty() ? 1 : 2;
+            if (window.size() <= first) {
+                ADD_FAILURE() << "nothing written";
+                continue;
+            }
+            if (lacks.empty()) {
+                for (const std::string& why : {noTemps, noGround, noIndices, noLayer}) EXPECT_NE(window[first], why);
+            } else {
+                EXPECT_EQ(window[first], lacks);
+                EXPECT_EQ(window.size(), first + 1);
+                EXPECT_NE(std::find(batch.begin(), batch.end(), lacks), batch.end()) << lacks;
+            }
+        }
+    }
+    DiagramReset(GlobalDiagram());
+    TTempSelectForm::SelectEntries().clear();
+    Language() = language;
+    saved.Restore();
+
+    std::string out;
+    QString err;
+    EXPECT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_, {"report", home_ + kGroundTerm, "71119", "7"},
+                                    &out, &err),
+              1);
+    EXPECT_NE(err.toStdString().find("not evaluated: " + noLayer), std::string::npos) << err.toStdString();
+    EXPECT_EQ(out.find("no inversion"), std::string::npos) << out;
 }
 
 // What the diagram batch draws into the page for the complete evaluation: nothing

@@ -162,7 +162,8 @@ TEST_F(SoundingReport, MissingDataGiveDefinedTexts) {
     EXPECT_EQ(Lines()[0], GetLangText(1626));
     DisplayForm().Reset();
     MaxWindText(t);
-    EXPECT_EQ(Lines().size(), 1u);  // title only
+    ASSERT_EQ(Lines().size(), 2u);  // no gusts would be an answer: the estimate says why there is none
+    EXPECT_EQ(Lines()[1], GetLangText(kNoGustLevelsText));
     DisplayForm().Reset();
     SunshineDurationText(t, 0);  // unknown sun times
     EXPECT_EQ(Lines().back(), "NIL");

@@ -906,14 +906,20 @@ PAGES = [
        "Auswertung: Sonnenschein, Nullgradgrenzen, Wolkenschichten, LFC, Gewitter- und Konvektionsvorhersage, "
        "Indizes und Böen bei Downrush. Beginnt der Aufstieg nicht am Boden, sagen die Auswertungen vom "
        "Boden aus (Kondensationsniveau, LFC, CAPE, Gewitter- und Konvektionsvorhersage, Bodenfrost) „Kein "
-       "Bodenniveau: der Aufstieg beginnt bei … hPa“ und geben keinen Wert.",
+       "Bodenniveau: der Aufstieg beginnt bei … hPa“ und geben keinen Wert. Fehlen dem Aufstieg die Flächen, "
+       "die ein Punkt braucht (etwa ein Aufstieg nur aus Winden), steht unter dem Titel nur der Grund, mit "
+       "denselben Worten wie im Diagramm-Batch („Keine Temperaturniveaus“, „Zu wenig Daten für die "
+       "Stabilitätsindizes: …“, „Zu wenig Daten für die Böenschätzung: …“, „Weniger als zwei Windniveaus“).",
        "The menu \"Evaluation\" of the diagram window evaluates the current sounding; the result "
        "appears in an output window headed by the sounding's header, some items also draw into the diagram. "
        "\"{0}\" in the upper-air map's pop-up menu and \"Temp Auswertung\" in the \"Temp\" menu give the whole "
        "evaluation: sunshine, freezing levels, cloud layers, LFC, thunderstorm and convection forecast, indices "
        "and gusts in a downrush. When the sounding does not start at the ground, the evaluations that start "
        "there (condensation level, LFC, CAPE, thunderstorm and convection forecast, ground frost) say \"No "
-       "ground level: the sounding starts at … hPa\" and give no value.", 363),
+       "ground level: the sounding starts at … hPa\" and give no value. When the sounding lacks the levels an "
+       "item needs (a sounding of winds only, say), the title is followed by the reason alone, in the words "
+       "of the diagram batch (\"No temperature levels\", \"Not enough data for the stability indices: …\", "
+       "\"Not enough data for the gust estimate: …\", \"Fewer than two wind levels\").", 363),
      [("wind", ("Wind", "Wind"),
        ("„Höhenwinde / Temperaturen / Scherung / Advektion“ listet für jeden Aufstieg im Diagramm die Flächen "
         "mit Wind, Temperatur, Windscherung und Temperaturadvektion.",
@@ -978,9 +984,15 @@ PAGES = [
         "\"List of all measured values\" lists all measured levels of the sounding with their values."), False),
       ("inv", ("Inversionen", "Inversions"),
        ("„Inversionen“ gibt die Temperaturgradienten der Schichten jedes Aufstiegs im Diagramm aus und zeigt "
-        "so Inversionen und Isothermien.",
+        "so Inversionen und Isothermien. Gesucht wird vom Boden bis oberhalb 700 hPa; beginnt ein Aufstieg "
+        "höher (wie manche Aufstiege der Beispieldaten erst bei 500 hPa), sagt die Auswertung „Die nach "
+        "Inversionen untersuchte Schicht unterhalb 700 hPa fehlt im Aufstieg: er beginnt bei … hPa“ statt "
+        "„keine Inversion“, wie der Diagramm-Batch mit „-K 7“ und das Werkzeug „nubivane_sounding“.",
         "\"Inversions\" gives the lapse rates of the layers of every sounding in the diagram and so shows "
-        "inversions and isothermal layers."), False),
+        "inversions and isothermal layers. It looks from the ground to just above 700 hPa; a sounding that "
+        "starts higher (as some of the sample's soundings do, at 500 hPa) says \"The layer looked at for "
+        "inversions, below 700 hPa, is not in the sounding: it starts at … hPa\" instead of \"no inversion\", "
+        "as the diagram batch with \"-K 7\" and the tool \"nubivane_sounding\" do."), False),
       ("frz", ("Gefrieren", "Freezing"),
        ("„Nullgradgrenzen“ gibt die Nullgradgrenzen jedes Aufstiegs im Diagramm aus; „Nullgradgrenzen "
         "zeichnen“ markiert sie im Diagramm.",
@@ -993,9 +1005,11 @@ PAGES = [
        False),
       ("cloud", ("Wolken", "Cloud"),
        ("„Wolkenbeobachtung“ gibt für jeden Aufstieg im Diagramm die aus ihm zu erwartende Bewölkung und den "
-        "Sonnenschein aus.",
+        "Sonnenschein aus. Beginnt ein Aufstieg in der Höhe, heißt es ohne Wolken „keine Schichtbewölkung "
+        "oberhalb der untersten Fläche des Aufstiegs, er beginnt bei … hPa“: darunter wurde nichts untersucht.",
         "\"Cloud observation\" gives for every sounding in the diagram the cloud to be expected from it and "
-        "the sunshine."), False)]),
+        "the sunshine. For a sounding that starts aloft and holds no cloud it says \"no stratiform cloud above "
+        "the lowest level of the sounding, which starts at … hPa\": nothing below was looked at."), False)]),
     ("tlconvect.htm", ("Konvektion", "Convection"),
      ("Die Konvektionspunkte im Menü „Auswertung“ des Diagrammfensters verfolgen ein Luftpaket vom Boden aus "
       "und geben Kondensationsniveau, Niveau der freien Konvektion (LFC), CAPE und Gewittervorhersage aus.",

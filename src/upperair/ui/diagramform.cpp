@@ -520,6 +520,8 @@ void TDiagramForm::RunEvaluations(bool writeText) {
         default:
             break;
         }
+        // an item without an output of its own still shows why it did not evaluate
+        if (title.empty() && action == EvaluationAction::NotEvaluated) title = GetLangText(EvaluationCaptionText(code));
         if (writeText && IsInteractive() && out.LineCount() > 0 && !title.empty())
             out.ShowText(-1, -1, 0xFFFFFF, title);
     }
