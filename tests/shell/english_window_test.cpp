@@ -568,7 +568,13 @@ TEST_F(WindowLanguageTest, DialogTextsAndMessagesSpeakTheLanguage) {
             shown["settings: GAFOR"] = items(d.GaforGroup);
         });
         w.Menus().ConfigMNClick("SettingsBtn");
-        OnNextDialog<TLatLonDlg>([&](TLatLonDlg& d) { shown["position: notation"] = d.FormatGroup->title(); });
+        OnNextDialog<TLatLonDlg>([&](TLatLonDlg& d) {
+            shown["position: notation"] = d.FormatGroup->title();
+            QStringList units;
+            for (QLabel* l : d.findChildren<QLabel*>())
+                if (l->text().contains("min", Qt::CaseInsensitive)) units << l->text();
+            shown["position: minutes"] = units.mid(0, 2).join('|');
+        });
         double lat = 50, lon = 10;
         std::string name = "nil";
         DlgLatLon(lat, lon, name);
@@ -632,6 +638,7 @@ TEST_F(WindowLanguageTest, DialogTextsAndMessagesSpeakTheLanguage) {
         {"settings: text frame", "Karte|Rechteck|Rundeck|Ellipse", "Map|Rectangle|Rounded rectangle|Ellipse"},
         {"settings: GAFOR", "Deutschland|\u00d6sterreich", "Germany|Austria"},
         {"position: notation", "Format", "Format"},
+        {"position: minutes", "Min|.min", "min|.min"},
         {"conversion window", "Umwandeln europe.BMP ---> europe.GIF", "Convert europe.BMP ---> europe.GIF"},
         {"file picker", "FEHLER: kein Wechsel nach ~/gone/\r stattdessen gewechselt nach ~/",
          "ERROR: could not change to ~/gone/\r but changed to ~/"},
