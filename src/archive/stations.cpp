@@ -404,7 +404,7 @@ bool LoadWigosStateList() {
     g_wigosStatesLoaded = true;
     const std::string path = CatalogueFile("WIGOS_state_identifier.lst");
     if (!ReadLines(path, g_wigosStates)) {
-        platform::CurrentPrompter().Message(path + " is missing!", platform::MessageKind::Warning);
+        platform::CurrentPrompter().Message(path + GetLangTextOr(8708, " is missing!"), platform::MessageKind::Warning);
         return false;
     }
     std::sort(g_wigosStates.begin(), g_wigosStates.end());

@@ -155,10 +155,11 @@ double DiskFreePercent(const std::string& path, double& freeMB) {
 std::string DiskSpaceWarning(const std::string& path) {
     double freeMB = 0;
     const double pct = DiskFreePercent(path, freeMB);
-    const std::string text = "(" + FormatFixed(pct, pct <= 5 ? 1 : 0) + "% free)";
+    const std::string text = "(" + FormatFixed(pct, pct <= 5 ? 1 : 0) + GetLangTextOr(8705, "% free)");
     if (pct < 1) {
-        platform::CurrentPrompter().Message(
-            "!!! WARNING !!!\r\rFree space on " + path + " :" + Real2Str(freeMB, 5, 3) + " MB " + text,
+        platform::CurrentPrompter().Message(GetLangTextOr(8703, "!!! WARNING !!!") + "\r\r" +
+                                                GetLangTextOr(8704, "Free space on ") + path + " :" +
+                                                Real2Str(freeMB, 5, 3) + " MB " + text,
                                             platform::MessageKind::Warning);
     }
     return pct < 100 ? text : std::string();

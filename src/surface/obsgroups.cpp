@@ -681,7 +681,10 @@ int DifferenceClass(int d, const int (&limits)[6]) {
         if (d > l) ++cls;
     return cls;
 }
-std::string Signed(const std::string& text, int d) { return d > 0 ? "+" + text : text; }
+// A rise that prints as 0 reads 0, not "+0".
+std::string Signed(const std::string& text, int d) {
+    return d > 0 && text.find_first_of("123456789") != std::string::npos ? "+" + text : text;
+}
 
 void CompareCodes(TOBSPlotter& p, int code, double& value, double& second) {
     // a forecast code without its forecast value still ranks as 0

@@ -23,7 +23,7 @@ const AviationColours& AviationColourSet() {
 
 Rgb DefaultValueColour() { return CurrentColors().foreground; }
 
-std::string MetresAboveSeaText() { return Language().number == 2 ? "m MSL" : "m NN"; }
+std::string MetresAboveSeaText() { return GetLangTextOr(8712, Language().number == 2 ? "m MSL" : "m NN"); }
 
 std::string HeightUnitText() { return WindowSwitches().heightFeet ? "ft MSL" : MetresAboveSeaText(); }
 
@@ -366,7 +366,7 @@ std::string SurfaceCaption(int code, double term, const std::string& pressUnit) 
         case 4011: return Simple(qff, pressUnit);
         case 4013: return Simple(L(990) + " QFE", pressUnit);
         case 4014: return Simple(L(991) + " QNH", pressUnit);
-        case 4015: return qff + ", " + L(1039) + " coded, " + L(1040) + " / hPa/10 / 3";
+        case 4015: return qff + ", " + L(1039) + " " + L(8711) + ", " + L(1040) + " / hPa/10 / 3";
         case 4016: return Simple(L(1012) + " " + L(1093), pressUnit);
         case 4017: return Simple(L(1012) + " " + L(1094), WindUnit());
         case 4021: case 4023: case 4024: return L(1041) + " " + L(1042) + " / hPa/10 / 3";
@@ -427,7 +427,7 @@ std::string SurfaceCaption(int code, double term, const std::string& pressUnit) 
         case 7014: return L(1072) + " " + L(1073) + " < 10.000 ft GND / hft";
         case 7015: return L(1074) + " CL CM CH";
         case 7016: return L(1075) + " CL CM CH";
-        case 7017: return L(1078) + " " + L(1079) + " / 100m NN";
+        case 7017: return L(1078) + " " + L(1079) + " / 100" + MetresAboveSeaText();
         case 7018: return L(1080);
         case 7019: return L(1066) + " / Ceiling / hft GND / " + VisUnit();
         case 7020: return L(1012) + " Ceiling / hft GND";

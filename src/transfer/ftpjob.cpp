@@ -146,7 +146,7 @@ bool TFtpJobRunner::Start() {
     if (!started) {
         DropRemaining(-1, "no session: Login failure");
         JobState = jsFinished;
-        Message("Login failure");
+        Message(GetLangTextOr(8709, "Login failure"));
         return false;
     }
     return true;
@@ -398,7 +398,7 @@ void TFtpJobRunner::Status(TFtpStatusCode code, const std::string& text) {
     case 9:
         AddError(platform::kWsaEtimedout, "Transfer timed out");
         DropRemaining(platform::kWsaEtimedout, "the session ended" + After() + ": Transfer timed out");
-        Message("Transfer timed out");
+        Message(GetLangTextOr(8710, "Transfer timed out"));
         JobState = jsFinished;
         Logout();
         break;

@@ -208,8 +208,8 @@ TEST_F(ConfigDlgTest, SaveBoxesAndClampedValues) {
 TEST_F(ConfigDlgTest, CaptionsComeFromTheLanguage) {
     dlg->FormShow();
     EXPECT_EQ(dlg->PageControl->tabText(0).toStdString(), GetLangText(719));
-    EXPECT_EQ(dlg->WAVGroup->title(), "Sound");
-    EXPECT_EQ(dlg->IconBox->title(), "ICONs");
+    EXPECT_EQ(dlg->WAVGroup->title().toStdString(), GetLangText(8700));
+    EXPECT_EQ(dlg->IconBox->title().toStdString(), GetLangText(8701));
     EXPECT_TRUE(dlg->FCSBox->title().endsWith("   (..\\MOD\\YYYYMMDDHH\\)"));
     EXPECT_EQ(dlg->windowTitle().toStdString(), GetLangText(718));
 }

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -56,6 +59,10 @@
 #include "surface/synopmap.h"
 #include "surface/dmaps.h"
 #include "astro/ui/latlondlg.h"
+#include "foundation/ui/convertform.h"
+#include "foundation/ui/file_manager_form.h"
+#include "transfer/ftpjob.h"
+#include "transfer/peers.h"
 #include "surface/ui/searchdlg.h"
 #include "surface/ui/maptextdlg.h"
 #include "surface/maplabels.h"
@@ -149,10 +156,11 @@ class RecordingPrompter final : public platform::Prompter {
 public:
     std::vector<std::string> questions, messages, textCaptions, fileCaptions;
     std::vector<std::string> files;  // chosen files and texts, in order
+    platform::Answer answer = platform::Answer::No;
     void Message(const std::string& text, platform::MessageKind) override { messages.push_back(text); }
     platform::Answer Ask(const std::string& text, platform::Answer, bool) override {
         questions.push_back(text);
-        return platform::Answer::No;
+        return answer;
     }
     std::string ChooseFile(const std::string& caption, const std::string&, const std::string&, bool,
                            const std::string&) override {
@@ -532,6 +540,127 @@ TEST_F(WindowLanguageTest, SideButtonsMenusAndToolDialogsSpeakTheLanguage) {
         EXPECT_EQ(platform::FromCp1252(recorder.fileCaptions[0]), c.copyCaption);
     }
     SetMapLabelEditor(nullptr);
+    w.close();
+}
+
+// The fixed texts of the dialogs and the messages of a window read in the chosen language:
+// the settings, the position dialog, the conversion window, the file picker, the station
+// catalogue, an FTP job and the map's title; the FTP job's log keeps its own wording.
+TEST_F(WindowLanguageTest, DialogTextsAndMessagesSpeakTheLanguage) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    const QString home = tmp.path() + "/home";
+
+    // What each place shows, read from the running windows and the messages they give.
+    auto shownTexts = [&](std::map<std::string, QString>& shown) {
+        auto items = [](QWidget* group) {
+            QStringList texts;
+            auto* radios = dynamic_cast<RadioGroup*>(group);
+            for (int i = 0; radios && radios->Item(i); ++i) texts << radios->Item(i)->text();
+            return texts.join('|');
+        };
+        OnNextDialog<TConfigDlg>([&](TConfigDlg& d) {
+            shown["settings: sound"] = d.WAVGroup->title();
+            shown["settings: icons"] = d.IconBox->title();
+            shown["settings: heights"] = items(d.HscaleGroup);
+            shown["settings: text frame"] = items(d.findChild<QWidget*>("TextStyleBox"));
+            shown["settings: GAFOR"] = items(d.GaforGroup);
+        });
+        w.Menus().ConfigMNClick("SettingsBtn");
+        OnNextDialog<TLatLonDlg>([&](TLatLonDlg& d) {
+            shown["position: notation"] = d.FormatGroup->title();
+            QStringList units;
+            for (QLabel* l : d.findChildren<QLabel*>())
+                if (l->text().contains("min", Qt::CaseInsensitive)) units << l->text();
+            shown["position: minutes"] = units.mid(0, 2).join('|');
+        });
+        double lat = 50, lon = 10;
+        std::string name = "nil";
+        DlgLatLon(lat, lon, name);
+        shown["conversion window"] = TConvertForm("europe").windowTitle();
+
+        auto message = [&](const char* where, const std::function<void()>& act) {
+            recorder.messages.clear();
+            act();
+            shown[where] = recorder.messages.empty() ? QString() : platform::FromCp1252(recorder.messages.back());
+            shown[where].replace(home, "~");
+        };
+        // The picker's folder vanishes under a deletion.
+        message("file picker", [&] {
+            QDir(home + "/gone").removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(home + "/gone"));
+            QFile(home + "/gone/a.txt").open(QIODevice::WriteOnly);
+            DateiName rec = PathRecord((home + "/gone/a.txt").toStdString());
+            TFileManagerForm picker("Text|*.txt", rec, false);
+            auto* list = picker.findChild<QListWidget*>("ListBox");
+            ASSERT_EQ(list->count(), 1);
+            list->item(0)->setSelected(true);
+            QDir(home + "/gone").removeRecursively();
+            recorder.answer = platform::Answer::Yes;
+            picker.DeleteSelectedFiles();
+            recorder.answer = platform::Answer::No;
+        });
+        message("station catalogue", [] { LoadWigosStateList(); });
+        // An FTP job whose login cannot start, and one whose server stalls.
+        auto ftp = [&](const std::string& host, const std::string& user, int ticks) {
+            transfer::TFtpSessionTable t;
+            transfer::FtpInitTable(t);
+            transfer::FtpAddSession(t, "s", host, "", "", home.toStdString(), "pw", user);
+            t.Aliases.push_back("job=s");
+            transfer::FtpResetJobFlag(t);
+            transfer::FtpAddGet(t, "f.bin", "f.bin");
+            transfer::TCmFtpClient client;
+            client.TransferTimeout = ticks;
+            transfer::FtpExecute(t, "job", client);
+        };
+        message("FTP login", [&] { ftp("127.0.0.1:" + std::to_string(FreePort()), "us\r\ner", 1092); });
+        Peer stall;  // it serves one session
+        const int stallPort = stall.StartScript("ftp_fault.py", {"stall"});
+        ASSERT_GT(stallPort, 0);
+        message("FTP stalled", [&] { ftp("127.0.0.1:" + std::to_string(stallPort), "user", 3); });
+        shown["FTP log"] = QString::fromStdString(test::ReadFileBytes((home + "/ftp.err").toStdString())).trimmed();
+        shown["FTP log"].replace(home, "~");
+        for (const char* item : {"DQFFTendMN", "W444TopMN"}) {
+            w.ParamMenu->findChild<QAction*>(item)->trigger();
+            shown[std::string("map title: ") + item] = w.windowTitle().section(" : ", 1).section("(KEY=", 0, 0).trimmed();
+        }
+    };
+
+    struct Row {
+        std::string where;
+        QString german, english;
+    };
+    const Row rows[] = {
+        {"settings: sound", "Ton", "Sound"},
+        {"settings: icons", "ICONs", "Icons"},
+        {"settings: heights", "Meter|Fuss", "Metres|Feet"},
+        {"settings: text frame", "Karte|Rechteck|Rundeck|Ellipse", "Map|Rectangle|Rounded rectangle|Ellipse"},
+        {"settings: GAFOR", "Deutschland|\u00d6sterreich", "Germany|Austria"},
+        {"position: notation", "Format", "Format"},
+        {"position: minutes", "Min|.min", "min|.min"},
+        {"conversion window", "Umwandeln europe.BMP ---> europe.GIF", "Convert europe.BMP ---> europe.GIF"},
+        {"file picker", "FEHLER: kein Wechsel nach ~/gone/\r stattdessen gewechselt nach ~/",
+         "ERROR: could not change to ~/gone/\r but changed to ~/"},
+        {"station catalogue", "~/wmo/WIGOS_state_identifier.lst fehlt!", "~/wmo/WIGOS_state_identifier.lst is missing!"},
+        {"FTP login", "Anmeldung fehlgeschlagen", "Login failure"},
+        {"FTP stalled", "Zeit\u00fcberschreitung bei der \u00dcbertragung", "Transfer timed out"},
+        // the log keeps its wording: other programs read it
+        {"FTP log", "get f.bin ~\\f.bin Transfer timed out FTP Error: 10060",
+         "get f.bin ~\\f.bin Transfer timed out FTP Error: 10060"},
+        {"map title: DQFFTendMN", "Luftdruck QFF/QNH, Tendenz verschl\u00fcsselt, \u00c4nderung / hPa/10 / 3",
+         "Pressure QFF/QNH, tendency coded, change / hPa/10 / 3"},
+        {"map title: W444TopMN", "Wolkenobergrenze der Bergstationen / 100m NN",
+         "Cloud top of mountain stations / 100m MSL"},
+    };
+    for (const int language : {2, 1}) {
+        SCOPED_TRACE(language);
+        ASSERT_NO_FATAL_FAILURE(SwitchLanguage(w, language));
+        std::map<std::string, QString> shown;
+        shownTexts(shown);
+        for (const Row& r : rows)
+            EXPECT_EQ(shown[r.where].toStdString(), (language == 1 ? r.german : r.english).toStdString()) << r.where;
+    }
     w.close();
 }
 

@@ -271,7 +271,10 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     fc.temperatures[0] = 100;
     fc.cloud.totalCover = 2;
     fc.pressures[1] = 1010.0;
-    write(base + "fcs/2026010112.dcb", {fc});
+    TObs slight = test::FixtureObs(10003, 52, 10), slightFc = slight;  // 0.3 K above the forecast
+    slight.temperatures[0] = 103;
+    slightFc.temperatures[0] = 100;
+    write(base + "fcs/2026010112.dcb", {fc, slightFc});
     LoadCompareTableForCode(p, fx.Term(), 8101);
     struct Case {
         int code;
@@ -283,6 +286,7 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
         EXPECT_EQ(r.t1, c.text) << c.code;
         EXPECT_EQ(r.value, c.value) << c.code;
     }
+    EXPECT_EQ(Eval(p, slight, 8101).t1, "0") << "a rise that rounds to nothing";
     EXPECT_EQ(Eval(p, b, 8101).t1, "/");  // station missing in the forecast
     FreeCompareTable(p);
 }

@@ -50,9 +50,9 @@ TLatLonDlg::TLatLonDlg(QWidget* parent) : QDialog(parent) {
         grid->addWidget(label, row, 0);
         grid->addWidget(c.deg, row, 1);
         grid->addWidget(c.min, row, 2);
-        grid->addWidget(new QLabel("Min", this), row, 3);
+        grid->addWidget(new QLabel(ui::LangText(8713), this), row, 3);
         grid->addWidget(c.tenth, row, 4);
-        grid->addWidget(new QLabel(".min", this), row, 5);
+        grid->addWidget(new QLabel(ui::LangText(8714), this), row, 5);
         grid->addWidget(c.dec, row, 6);
         grid->addWidget(c.hem, row, 7);
         for (QSpinBox* s : {c.deg, c.min, c.tenth}) {
@@ -67,7 +67,7 @@ TLatLonDlg::TLatLonDlg(QWidget* parent) : QDialog(parent) {
     Lat = coord("Lat", 0, 90);
     Lon = coord("Lon", 1, 180);
     layout->addLayout(grid);
-    FormatGroup = new QGroupBox("Format", this);
+    FormatGroup = new QGroupBox(ui::LangText(532), this);
     FormatGroup->setObjectName("FormatGroup");
     auto* fl = new QHBoxLayout(FormatGroup);
     Formats = new QButtonGroup(this);

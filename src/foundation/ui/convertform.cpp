@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "gif/gifpicture.h"
 #include "platform/cp1252.h"
@@ -15,7 +16,7 @@ namespace nv {
 
 TConvertForm::TConvertForm(const std::string& name) {
     setObjectName("ConvertForm");
-    setWindowTitle(platform::FromCp1252("Convert " + name + ".BMP ---> " + name + ".GIF"));
+    setWindowTitle(platform::FromCp1252(GetLangTextOr(8702, "Convert ") + name + ".BMP ---> " + name + ".GIF"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(QFont("Arial"));
     const QRect room = platform::WindowRoom(this);

@@ -295,7 +295,7 @@ void TFileManagerForm::DeleteSelectedFiles() {
     std::string back;
     const std::string old = dir_;
     if (CheckDirectory(dir_, back, 2) != 1)
-        platform::CurrentPrompter().Message("ERROR: could not change to " + old + "\r but changed to " + back,
+        platform::CurrentPrompter().Message(GetLangText(8706) + old + "\r" + GetLangText(8707) + back,
                                             platform::MessageKind::Error);
     ChangeDir(NativePath(back));
     DateiName current = rec_;

@@ -105,13 +105,13 @@ ConfigDisplayPage::ConfigDisplayPage(std::function<void()> languageLoaded)
     TempSignBox = Named(new QCheckBox(TemperaturGroup), "TempSignBox");
     (new QVBoxLayout(TemperaturGroup))->addWidget(TempSignBox);
     LanguageGroup = new RadioGroup(this, "LanguageGroup", "", {});
-    WAVGroup = Group(this, "WAVGroup", "Sound");
+    WAVGroup = Group(this, "WAVGroup");
     WAVCheckBox = Named(new QCheckBox(WAVGroup), "WAVCheckBox");
     SoundTestBtn = Named(new QPushButton(WAVGroup), "SoundTestBtn");
     auto* wl = new QHBoxLayout(WAVGroup);
     wl->addWidget(WAVCheckBox);
     wl->addWidget(SoundTestBtn);
-    IconBox = Group(this, "IconBox", "ICONs");
+    IconBox = Group(this, "IconBox");
     ICNBtn = Named(new QPushButton(IconBox), "ICNBtn");
     IBMBtn = Named(new QPushButton(IconBox), "IBMBtn");
     ICNLabel = Named(new QLabel(IconBox), "ICNLabel");
@@ -168,7 +168,7 @@ void ConfigDisplayPage::SetCaptions() {
         {CeilingCoverGroup, 741}, {HscaleGroup, 744}, {SichtGroup, 747}, {NormVisBox, 748},
         {TemperaturGroup, 749}, {TempSignBox, 750}, {LanguageGroup, 751}, {WAVCheckBox, 752},
         {SoundTestBtn, 753}, {ICNBtn, 754}, {IBMBtn, 755}, {IconBtn, 756}, {UpperWindColorPanel, 757},
-        {TempPreviewGroup, 758}, {DiagramGroupBox, 759}, {GaforGroup, 760},
+        {TempPreviewGroup, 758}, {DiagramGroupBox, 759}, {GaforGroup, 760}, {WAVGroup, 8700}, {IconBox, 8701},
     });
     IconBtn->setToolTip(LangText(823));
     SetItemTexts(TextStyleBox, {730, 731, 732, 733});
