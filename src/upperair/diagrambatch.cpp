@@ -504,13 +504,15 @@ bool DrawJobPicture(BatchRun& run, const TlogpJob& job, const std::string& numbe
             RestoreDiagramColors(saved);
         }
     } else {
-        target = LoggedName(f.pictureFile.path);
-        run.Sweep(f.pictureFile.path);
+        // The log names the file as written: a name of another kind gets ".bmp".
+        const std::string file = DiagramPictureFile(f.pictureFile.path);
+        target = LoggedName(file);
+        run.Sweep(file);
         std::string noFolder;
-        if (!MakeParent(f.pictureFile.path, &noFolder))
-            notWritten = "cannot write " + f.pictureFile.path + " (" + noFolder + ")";
+        if (!MakeParent(file, &noFolder))
+            notWritten = "cannot write " + file + " (" + noFolder + ")";
         else
-            drawn = DiagramPageToFile(f.pictureFile.path, run.width, run.height, pageMode, page, &notWritten);
+            drawn = DiagramPageToFile(file, run.width, run.height, pageMode, page, &notWritten);
     }
     if (drawn) {
         JobLog(number + " " + sounding.Header + " Diagramm ---> " + target);

@@ -249,6 +249,16 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     if (page.mono || kind == 3) RestoreDiagramColors(savedColours);
 }
 
+namespace {
+bool EndsWithCaseBlind(const std::string& s, const char* ext) {
+    return s.size() > 4 && QString::fromStdString(s.substr(s.size() - 4)).toLower() == ext;
+}
+}  // namespace
+
+std::string DiagramPictureFile(const std::string& path) {
+    return EndsWithCaseBlind(path, ".gif") || EndsWithCaseBlind(path, ".bmp") ? path : path + ".bmp";
+}
+
 bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page,
                        std::string* error) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -257,12 +267,9 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
         DiagramPageDraw(canvas, height, 2, pageMode, width, page);
     }
     if (page.mono) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
-    std::string base = path;
-    const auto extensionIs = [&](const char* ext) {
-        return base.size() > 4 && QString::fromStdString(base.substr(base.size() - 4)).toLower() == ext;
-    };
-    const bool gif = extensionIs(".gif");
-    if (gif || extensionIs(".bmp")) base.resize(base.size() - 4);
+    std::string base = DiagramPictureFile(path);
+    const bool gif = EndsWithCaseBlind(base, ".gif");
+    base.resize(base.size() - 4);
     std::string why;
     bool ok = false;
     if (gif) {

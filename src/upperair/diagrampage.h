@@ -25,6 +25,10 @@ struct TDiagramPage {
 // diagram, 2 diagram with profile.
 void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int width, const TDiagramPage& page);
 
+// The file a page for path goes to: path itself when it ends in ".gif" or ".bmp"
+// (either case), else path + ".bmp".
+std::string DiagramPictureFile(const std::string& path);
+
 // Writes the page to path (native; a ".gif" name as GIF, else as ".bmp"); no
 // other file is written or removed, and a failed write leaves the file as it
 // was, error (when given) saying why.
