@@ -267,7 +267,7 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
         DiagramPageDraw(canvas, height, 2, pageMode, width, page);
     }
     if (page.mono) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
-    // the name as given, its extension's letters too ("Chart.GIF")
+    // Written under the name given, its extension too ("SkewT.GIF" stays so).
     const std::string file = DiagramPictureFile(path);
     std::string why;
     bool ok = false;

@@ -144,6 +144,7 @@ TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
                                        "tlogp.out"}));
     const std::string jobs = File("log/tlogp.log");
     EXPECT_NE(jobs.find("  3 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Skew.txt.bmp\n"), std::string::npos) << jobs;
+    EXPECT_NE(jobs.find("  4 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Chart.GIF\n"), std::string::npos) << jobs;
 }
 
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
