@@ -744,7 +744,9 @@ TEST_F(DiagramWindowTest, DerivedSoundingsWithoutTheirLevelsSayWhyAndTakeNoSlot)
         // the advection is added at once; the lifted sounding after the panel's OK
         EXPECT_EQ(DiagramSoundingCount(), c.why == 0 && c.code == 134 ? 2 : 1);
         const auto& lines = DisplayForm().MemoLines();
-        if (c.why != 0) EXPECT_NE(std::find(lines.begin(), lines.end(), GetLangText(c.why)), lines.end());
+        if (c.why != 0) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), GetLangText(c.why)), lines.end());
+        }
         EXPECT_EQ(form.findChild<QWidget*>("LiftPanel")->isHidden(), c.why != 0 || c.code != 136);
     }
 }
