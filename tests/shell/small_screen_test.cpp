@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -126,6 +128,11 @@ TEST_F(SmallScreenTest, TheSettingsFitUnderATitleBar) {
             ExpectRoomForAFrame(d, page);
             ExpectOnScreen(d->OKBtn, page);
             ExpectOnScreen(d->CancelBtn, page);
+            // a page scrolls down only: the screen has room for its width beside the bar
+            QApplication::processEvents();
+            const auto* area = qobject_cast<QScrollArea*>(d->PageControl->parentWidget()->parentWidget());
+            ASSERT_NE(area, nullptr);
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << page << " " << d->width() << " wide";
             d->CancelBtn->click();
         });
         w.Menus().ConfigMNClick(page);
