@@ -421,10 +421,12 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
                               ? f.baseValue
                               : kCeilingNone;
             } else if (f.visibility >= 1.0) {
-                // Without a total cover a low cover of none says it: the sky is clear, as
-                // for a reported clear sky (the text would read "SKC" all the same).
-                const int cover = f.totalCover != 255 ? f.totalCover : f.lowCover;
-                ceiling = cover == 0 ? kCeilingClear : kCeilingNone;
+                // Only a known total cover of none is a clear sky. No low cloud says nothing of
+                // the cloud above it, and a report without any sky group is stored so too.
+                if (f.totalCover == 0)
+                    ceiling = kCeilingClear;
+                else
+                    ceiling = f.totalCover == 255 && f.lowCover == 0 ? kCeilingMissing : kCeilingNone;
             } else {
                 ceiling = 0;
             }

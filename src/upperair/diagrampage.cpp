@@ -267,22 +267,21 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
         DiagramPageDraw(canvas, height, 2, pageMode, width, page);
     }
     if (page.mono) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
-    std::string base = DiagramPictureFile(path);
-    const bool gif = EndsWithCaseBlind(base, ".gif");
-    base.resize(base.size() - 4);
+    // Written under the name given, its extension too ("SkewT.GIF" stays so).
+    const std::string file = DiagramPictureFile(path);
     std::string why;
     bool ok = false;
-    if (gif) {
+    if (EndsWithCaseBlind(file, ".gif")) {
         // Encoded from memory: no bitmap beside the picture, so none of the user's is touched.
-        why = "Cannot write " + base + ".gif";
+        why = "Cannot write " + file;
         try {
-            ok = ConvertPictureToGif(image, base);
+            ok = ConvertPictureToGifFile(image, file);
         } catch (const GifError& e) {
             why = e.what();
         }
     } else {
-        ok = platform::SaveImageAtomically(image, base + ".bmp", "BMP", &why);
-        if (!ok) why = "Cannot write " + base + ".bmp (" + why + ")";
+        ok = platform::SaveImageAtomically(image, file, "BMP", &why);
+        if (!ok) why = "Cannot write " + file + " (" + why + ")";
     }
     if (!ok && error) *error = why;
     return ok;

@@ -86,8 +86,8 @@ TEST_F(CloudTexts, CeilingsAndTheirTexts) {
         {"base value", make(255, 6, 5, 8, 10, {}), 0, 0, 8, "08"},
         {"base with little low cloud", make(255, 6, 2, 8, 10, {}), 0, 0, kCeilingNone, "FEW"},
         {"nothing but visibility, clear", make(255, 0, 0, 9999, 10, {}), 0, 0, kCeilingClear, "SKC"},
-        // no total cover, none of it low: as clear as a reported clear sky, not a cloud word without a ceiling
-        {"nothing but visibility, no low cloud", make(255, 255, 0, 9999, 10, {}), 0, 0, kCeilingClear, "SKC"},
+        // no total cover, none of it low (a METAR without any sky group is stored so): no clear sky, unknown
+        {"nothing but visibility, no low cloud", make(255, 255, 0, 9999, 10, {}), 0, 0, kCeilingMissing, "/"},
         {"nothing but visibility, low cloud", make(255, 255, 3, 9999, 10, {}), 0, 0, kCeilingNone, "SCT"},
         {"nothing but visibility, cloud", make(255, 5, 255, 9999, 10, {}), 0, 0, kCeilingNone, "/"},
         {"nothing, poor visibility", make(255, 5, 255, 9999, 0.5, {}), 0, 0, 0, "00"},

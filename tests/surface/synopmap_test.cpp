@@ -422,6 +422,20 @@ TEST_F(SynopMapTest, CloudTopsAndCeilingsOfOneStation) {
         EXPECT_EQ(texts, c.texts) << c.what;
         EXPECT_EQ(plotter.LastPlotted, 1) << c.what;
     }
+    // A METAR without any sky group (stored as no low cloud, total cover unknown) tells
+    // nothing of the sky: no clear-sky icon, nothing counted. One with "CLR" is clear.
+    for (const bool clr : {false, true}) {
+        TObs metar = base;
+        metar.kindDigit = 4;
+        metar.cloud.metarKind = true;
+        metar.cloud.visibility = 11.3;
+        if (clr) metar.cloud.code = 100;
+        fx.WriteTerm({metar});
+        plotter.TermReloadDue = true;
+        const Drawn d = Draw(plotter, fx.Term(), 7011);
+        EXPECT_EQ(std::count(d.texts.begin(), d.texts.end(), "300"), clr ? 1 : 0) << clr;
+        EXPECT_EQ(plotter.LastPlotted, clr ? 1 : 0) << clr;
+    }
 }
 
 TEST_F(SynopMapTest, IconsAtAPlaceOfTheMap) {

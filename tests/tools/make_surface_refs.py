@@ -11,7 +11,8 @@ independently of the program:
   wchill         wind chill, published 2001 formula (T <= 10 degC, V > 4.8 km/h)
   colour         aviation colour state, published NATO thresholds, from the visibility
                  and the lowest layer of 4 eighths or more (FEW 2, SCT 4, BKN 6, OVC 8, VV 9);
-                 empty when such a layer has no base and none below it has one
+                 empty when such a layer has no base and none below it has one, and
+                 when the report gives no sky group at all (its ceiling is not known)
   rise, set      sunrise and sunset within the UTC day 1993-03-12 in minutes (PyEphem,
                  python3-ephem; horizon -0:50, no refraction model); "none" when the
                  event does not happen in that UTC day (a western sunset after 24 UTC)
@@ -60,6 +61,8 @@ def colour_state(row):
     if vis is None:
         return ""
     vis_km = vis * 1.609344
+    if all(not row["skyc%d" % k].strip() for k in range(1, 5)):
+        return ""  # no sky group: nothing is known of the cloud
     ceiling = math.inf
     base_missing = False
     for k in range(1, 5):

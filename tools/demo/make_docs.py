@@ -438,12 +438,14 @@ PAGES = [
         "zusammen mit der Sicht. Sie ist die tiefste Schicht mit 5 Achteln oder mehr (BKN, OVC; die Einstellungen "
         "erlauben 4 Achtel); aufgelockerte Schichten (SCT) ergeben keine, auch mehrere zusammen nicht. Eine "
         "Schicht, die ohne ihre Untergrenze gemeldet ist, behält ihre Bedeckung; die "
-        "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat.",
+        "Wolkenuntergrenze bleibt dann unbekannt („/“), wenn keine tiefere Schicht eine Höhe hat. Eine Meldung "
+        "ohne jede Wolkengruppe zeigt keine Wolkenuntergrenze; wolkenlos ist nur ein so gemeldeter Himmel.",
         "The ceiling above ground, above sea level or above the reference height, as colour state or together with "
         "the visibility. It is the lowest layer of 5 eighths or more (BKN, OVC; the settings allow 4 eighths); "
         "scattered layers (SCT) make none, however many there are. A "
         "layer reported without its base keeps its cover; the ceiling then stays unknown (\"/\") unless a lower "
-        "layer has a height."), True),
+        "layer has a height. A report without any cloud group shows no ceiling; only a sky reported clear "
+        "is shown clear."), True),
       ("gafor", ("GAFOR", "GAFOR"),
        ("Die GAFOR-Klasse aus Sicht und Wolkenuntergrenze, auch bezogen auf die Bezugshöhe.",
         "The GAFOR class from visibility and ceiling, also referred to the reference height."), True),
