@@ -107,10 +107,12 @@ void ShrinkingScrollArea::FollowScrolling() {
         updateGeometry();
     }
     // Shrinking both ways, the window does not take the bar's width by itself: it
-    // widens, as far as the room allows, rather than cut the content's side.
+    // widens where the room has space for the content's whole width beside the bar
+    // (partly widened, the content would still be cut).
     if (scrolled_ && (shrinking_ & Qt::Horizontal)) {
         const int lacking = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() - width();
-        if (lacking > 0) FitWindow(window(), window()->size() + QSize(lacking, 0));
+        const QSize wider = window()->size() + QSize(lacking, 0);
+        if (lacking > 0 && wider.width() <= LargestClientSize(window()).width()) FitWindow(window(), wider);
     }
 }
 
