@@ -3,6 +3,7 @@
 // rows and status line included. CTest runs these once more on a 1024x768 screen
 // (SmallScreenWindows in CMakeLists.extra); NUBIVANE_SCREEN names the size it set.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QToolButton>
 #include <QPushButton>
@@ -80,6 +81,22 @@ TEST_F(SmallScreenTest, TheMainWindowFitsFirstAndWithASavedLargerSize) {
         ExpectOnScreen(w.statusBar(), c.what);
         w.close();
     }
+}
+
+// A window manager that places the new window itself, at an offset as for a
+// cascade, would push the window that fills the room past its edges: it comes back.
+TEST_F(SmallScreenTest, TheMainWindowPlacedPastTheEdgeComesBack) {
+    MapWindow() = TMapWindow{};
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.move(50, 50);  // the window manager's own place, before the window has looked at its frame
+    QDeadlineTimer bound(30000);
+    while (!Room().contains(w.frameGeometry()) && !bound.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ExpectWindowFits(&w, "placed by the window manager");
+    ExpectOnScreen(w.statusBar(), "placed by the window manager");
+    w.close();
 }
 
 TEST_F(SmallScreenTest, TheSunAndMoonTextViewKeepsItsButtonsOnTheScreen) {
