@@ -405,6 +405,7 @@ bool DiagramLiftSounding(TTempDiagram& d, double dpMax, double pMax) {
         AddLevelDewpoint(lifted, tdn);
         ++lifted.LevelCount;
     }
+    if (lifted.LevelCount == 0) return false;  // no empty sounding in a slot
     CopySoundingHeader(lifted, src);
     const std::string prefix = FormatFixed(dpMax, 0) + "hPa";
     lifted.FileName.name = prefix + "\\" + lifted.FileName.name;
@@ -438,6 +439,7 @@ bool DiagramAdvectionSounding(TTempDiagram& d) {
         AddLevelDewpoint(adv, Td + dT);
         ++adv.LevelCount;
     }
+    if (adv.LevelCount == 0) return false;  // no empty sounding in a slot
     CopySoundingHeader(adv, src);
     TTemp& slot = DiagramSlot(d, d.count + 1);
     slot = std::move(adv);

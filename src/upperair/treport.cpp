@@ -111,6 +111,10 @@ std::string LevelNeedProblem(const TTemp& t, LevelNeed need) {
         case LevelNeed::FreezingLevels: return CrossingProblem(t, false);
         case LevelNeed::SnowfallLevels: return CrossingProblem(t, true);
         case LevelNeed::Winds: return WindsProblem(t);
+        case LevelNeed::TemperaturesAndWinds: {
+            std::string why = TemperaturesProblem(t);
+            return why.empty() ? WindsProblem(t) : why;
+        }
         case LevelNeed::LevelsOrWinds:
             // the level table or the wind shear
             if (t.LevelCount >= 1 || t.WindCount >= 2) return {};

@@ -30,6 +30,7 @@ enum class LevelNeed {
     FreezingLevels,     // aloft, and the ground or a 0 degC crossing
     SnowfallLevels,     // aloft, and the ground or a 1.2 degC crossing
     Winds,              // two wind levels
+    TemperaturesAndWinds,  // aloft, and two wind levels: what a sounding derived from both takes
     LevelsOrWinds,      // a temperature level or two winds
 };
 // Why the sounding lacks what need asks for (no temperature levels, none

@@ -131,15 +131,17 @@ TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
                                          "-I 1993050400.tlp -S 72357 -K 5 -P SkewT.bmp -O Indices.txt\n"
                                          "-I 1993050400.tlp -S 72357 -K 5 -P SkewT.gif\n"
                                          "-I 1993050400.tlp -S 72357 -K 5 -P Skew.txt\n"
-                                         "-I 1993050400.tlp -S 72357 -K 5 -P Chart.GIF\n"));
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P Chart.GIF\n"
+                                         "-I 1993050400.tlp -S 72357 -K 5 -P Chart.Bmp\n"));
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "two.prm"}), kBatchDone);
-    EXPECT_EQ(Count(File("log/two.log"), " UTC  OK\n"), 4);
+    EXPECT_EQ(Count(File("log/two.log"), " UTC  OK\n"), 5);
     EXPECT_EQ(QImageReader(home + "/out/SkewT.bmp").format(), "bmp");
     EXPECT_EQ(QImageReader(home + "/out/SkewT.gif").format(), "gif");
     EXPECT_EQ(QImageReader(home + "/out/Skew.txt.bmp").format(), "bmp");
     EXPECT_EQ(QImageReader(home + "/out/Chart.GIF").format(), "gif");
-    EXPECT_EQ(OutFiles(),
-              (QStringList{"Chart.GIF", "Indices.txt", "Skew.txt.bmp", "SkewT.bmp", "SkewT.gif", "tlogp.out"}));
+    EXPECT_EQ(QImageReader(home + "/out/Chart.Bmp").format(), "bmp");
+    EXPECT_EQ(OutFiles(), (QStringList{"Chart.Bmp", "Chart.GIF", "Indices.txt", "Skew.txt.bmp", "SkewT.bmp", "SkewT.gif",
+                                       "tlogp.out"}));
     const std::string jobs = File("log/tlogp.log");
     EXPECT_NE(jobs.find("  3 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Skew.txt.bmp\n"), std::string::npos) << jobs;
     EXPECT_NE(jobs.find("  4 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Chart.GIF\n"), std::string::npos) << jobs;

@@ -707,6 +707,50 @@ TEST_F(DiagramWindowTest, AdvectionSoundingIsLabelledAndKeepsTheStationsGround) 
     EXPECT_NE(std::find(lines.begin(), lines.end(), derived.Header), lines.end());
 }
 
+// A sounding without the levels a derived one is made of: "Temperature
+// advection" and "Lift" say why and take no slot (an empty sounding stood
+// there under the derived header, and nothing was said).
+TEST_F(DiagramWindowTest, DerivedSoundingsWithoutTheirLevelsSayWhyAndTakeNoSlot) {
+    const std::string whole = test::ReadFileBytes(MayFile());
+    const std::size_t temps = whole.find("1111\r\n") + 6, winds = whole.find("2222\r\n") + 6,
+                      end = whole.find("9999\r\n", winds);
+    ASSERT_LT(temps, winds);
+    ASSERT_NE(end, std::string::npos);
+    QTemporaryDir dir;
+    const std::string windsOnly = dir.path().toStdString() + "/winds.tlp",
+                      tempsOnly = dir.path().toStdString() + "/temps.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(windsOnly, whole.substr(0, temps) + whole.substr(winds - 6)));
+    ASSERT_TRUE(test::WriteFileBytes(tempsOnly, whole.substr(0, winds) + whole.substr(end)));
+    const std::string may = MayFile();
+    const struct {
+        const std::string& file;
+        int code;
+        int why;  // 0: evaluated
+    } cases[] = {
+        {windsOnly, 134, kNoTemperatureLevelsText},
+        {windsOnly, 136, kNoTemperatureLevelsText},
+        {tempsOnly, 134, kTooFewWindsText},
+        {may, 134, 0},
+        {may, 136, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.code));
+        DiagramReset(GlobalDiagram());
+        Hold(kNorman, c.file);
+        TDiagramForm form;
+        DrawUnattended(form);
+        DisplayForm().Reset();
+        form.Evaluate(c.code);
+        // the advection is added at once; the lifted sounding after the panel's OK
+        EXPECT_EQ(DiagramSoundingCount(), c.why == 0 && c.code == 134 ? 2 : 1);
+        const auto& lines = DisplayForm().MemoLines();
+        if (c.why != 0) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), GetLangText(c.why)), lines.end());
+        }
+        EXPECT_EQ(form.findChild<QWidget*>("LiftPanel")->isHidden(), c.why != 0 || c.code != 136);
+    }
+}
+
 // The stratiform-cloud profile docked beside the diagram, redrawn and printed
 // twice: its report stands once in the output window, and so once on each page.
 TEST_F(DiagramWindowTest, PrintedPagesTakeTheProfilesReportOnce) {

@@ -376,19 +376,30 @@ TEST_F(GroundlessTermRun, EvaluationsASoundingLacksTheLevelsForAreNotOutcomes) {
         }
     }
 
-    const auto report = [&](const char* kind, std::string& err) {
+    // the sounding tool's report and its heating forecast ("convection", which
+    // starts from the ground) say the same and end with 1
+    const struct {
+        QStringList args;  // after the file
+        int status;
+        std::string lacks;
+    } tool[] = {
+        {{"72357", "report", "5"}, 1, noIndices},
+        {{"72357", "report", "9"}, 0, ""},
+        {{"72357", "convection"}, 1, noTemps},
+        {{"72357", "convection", "--code", "131", "--text"}, 1, noTemps},
+        {{"72358", "convection"}, 1, notAloft},
+    };
+    for (const auto& c : tool) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QStringList args{c.args[1], home_ + "/tlp/1993/05/04/1993050400.tlp", c.args[0]};
+        args += c.args.mid(2);
         std::string out;
         QString error;
-        const int status = test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_,
-                                                 {"report", home_ + "/tlp/1993/05/04/1993050400.tlp", "72357", kind},
-                                                 &out, &error);
-        err = error.toStdString();
-        return status;
-    };
-    std::string err;
-    EXPECT_EQ(report("5", err), 1);
-    EXPECT_NE(err.find("not evaluated: " + noIndices), std::string::npos) << err;
-    EXPECT_EQ(report("9", err), 0) << err;
+        EXPECT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_, args, &out, &error), c.status);
+        const std::string err = error.toStdString();
+        if (c.lacks.empty()) EXPECT_EQ(err.find("not evaluated"), std::string::npos) << err;
+        else EXPECT_NE(err.find("not evaluated: " + c.lacks), std::string::npos) << err;
+    }
 }
 
 // The diagram window's evaluations and the diagram batch's "-K" on a sounding of

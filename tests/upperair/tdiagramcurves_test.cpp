@@ -273,7 +273,10 @@ TEST_F(DiagramTest, LiftedSounding) {
     EXPECT_FALSE(DiagramLiftSounding(d, 50, 0));
     EXPECT_FALSE(DiagramLiftSounding(d, 50, 1100));
     EXPECT_EQ(d.count, 2);
-    ASSERT_TRUE(DiagramAdvectionSounding(d));
+    // One wind level gives no advection: no empty sounding takes the slot.
+    EXPECT_FALSE(DiagramAdvectionSounding(d));
+    EXPECT_EQ(d.count, 2);
+    ASSERT_TRUE(DiagramLiftSounding(d, 30, 700));
     EXPECT_EQ(d.count, 3);
     // Three held: neither adds.
     EXPECT_FALSE(DiagramLiftSounding(d, 50, 700));

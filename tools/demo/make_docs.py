@@ -967,11 +967,14 @@ PAGES = [
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
         "thermischen Advektion ins Diagramm. Seine Kopfzeile beginnt mit „T-Advektion +6h:“, so dass seine "
         "Texte nicht unter der Kopfzeile des gemessenen Aufstiegs stehen; seine Flächen liegen zwischen den "
-        "Windflächen, die unterste über dem Boden, und ihre Höhen sind die der Station.",
+        "Windflächen, die unterste über dem Boden, und ihre Höhen sind die der Station. Fehlen dem Aufstieg "
+        "Temperaturen in der Höhe oder zwei Windflächen, sagt das Ausgabefenster das, und kein leerer Aufstieg "
+        "kommt hinzu.",
         "\"Temperature advection\" draws the thermal-advection sounding derived from the change of wind with "
         "height into the diagram. Its header begins with \"T advection +6h:\", so that its texts do not stand "
         "under the observed sounding's header; its levels lie between the wind levels, the lowest above the "
-        "ground, and their heights are the station's."), False),
+        "ground, and their heights are the station's. Where the sounding lacks temperatures aloft or two wind "
+        "levels, the output window says so, and no empty sounding is added."), False),
       ("snow", ("Schnee", "Snow"),
        ("„Schneefallgrenze“ gibt für jeden Aufstieg im Diagramm die Höhen über dem Meer und über Grund aus, "
         "in denen die Lufttemperatur 1,2 °C beträgt; ist es am Boden kälter, fällt der Schnee bis zum Boden.",
@@ -1039,9 +1042,11 @@ PAGES = [
        False),
       ("lift", ("Hebung", "Lifting"),
        ("„Hebung“ öffnet das Feld „Hebung“ und bittet „Markiere Niveau des Hebungsmaximums“; mit Amplitude und "
-        "Niveau der größten Hebung zeichnet OK den gehobenen Aufstieg.",
+        "Niveau der größten Hebung zeichnet OK den gehobenen Aufstieg. Ein Aufstieg ohne Temperaturen in der "
+        "Höhe öffnet das Feld nicht; das Ausgabefenster sagt, was fehlt.",
         "\"Lifting\" opens the panel \"Lifting\" and asks \"Mark the level of the greatest lift\"; "
-        "with the amplitude and the level of maximum lift OK draws the lifted sounding."),
+        "with the amplitude and the level of maximum lift OK draws the lifted sounding. A sounding without "
+        "temperatures aloft does not open the panel; the output window says what is missing."),
        False),
       ("indices", ("Indizes", "Indices"),
        ("„Labilitäts-Indices“ gibt die Stabilitätsindizes jedes Aufstiegs im Diagramm aus. Jeder Index braucht "

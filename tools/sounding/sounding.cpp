@@ -5,7 +5,8 @@
 //                                       exit 0 merged (or nothing to merge), 1 left as it is
 //                                       (no file, not readable), 3 put off (being written)
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
-//                                       freezing levels, thunderstorm analysis and heating forecast
+//                                       freezing levels, thunderstorm analysis and heating forecast;
+//                                       exit 1 when the sounding has no ground level to heat
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
 //                                       the analysis report's lines, to stdout (UTF-8) or a file (cp1252);
 //                                       exit 1 when the sounding lacks the levels the kind needs
@@ -204,6 +205,9 @@ int Convection(const std::vector<std::string>& args) {
             return 2;
         }
     }
+    // the heating starts from the ground: without it (or without levels) the run is no outcome, as in the report
+    const std::string notEvaluated = LevelNeedProblem(t, LevelNeed::Ground);
+    const int status = notEvaluated.empty() ? 0 : 1;
     const int mode = text ? 0 : 3;
     DisplayForm().Reset();
     FreezingLevelsText(t, mode);
@@ -211,9 +215,10 @@ int Convection(const std::vector<std::string>& args) {
     const std::size_t written = DisplayForm().MemoLines().size();
     // the report, kept for the reason of an early end when only values are printed
     const bool forecast = ConvectionForecast(t, nullptr, 0, code);
+    if (!notEvaluated.empty()) Print(stderr, "not evaluated: %s\n", notEvaluated.c_str());
     if (text) {
         for (const std::string& l : DisplayForm().MemoLines()) Print(stdout, "%s\n", l.c_str());
-        return 0;
+        return status;
     }
     Print(stdout, "freezing_level_ft=%s\nfreezing_count=%d\n", Num(t.FreezingLevelFt, 0).c_str(), t.FreezingCount);
     Print(stdout, "thunderstorm_result=%d\n", storm ? 1 : 0);
@@ -233,7 +238,7 @@ int Convection(const std::vector<std::string>& args) {
         }
         Print(stdout, "layer_wind=%d\nthunderstorm_class=%s\n", run.LayerWind, run.ClassName.c_str());
     }
-    return 0;
+    return status;
 }
 
 int Report(const std::vector<std::string>& args) {
