@@ -151,8 +151,9 @@ TEST_F(SmallScreenTest, TheSettingsFitUnderATitleBar) {
             ASSERT_NE(area, nullptr);
             const int needed = area->widget()->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width() +
                                d->width() - area->width() + 8;
-            if (needed <= Room().width())
+            if (needed <= Room().width()) {
                 EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << page << " " << d->width() << " wide";
+            }
             d->CancelBtn->click();
         });
         w.Menus().ConfigMNClick(page);
