@@ -619,9 +619,10 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
         error = "TEMP file missing";
         return false;
     }
+    // A last line without its line end is still being written: it is not copied.
     std::string line;
     bool copying = false;
-    while (std::getline(in, line)) {
+    while (ReadWholeLine(in, line)) {
         if (!copying) {
             std::string h = line;
             while (!h.empty() && (h.back() == '\r' || h.back() == ' ')) h.pop_back();

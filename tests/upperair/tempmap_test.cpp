@@ -390,5 +390,22 @@ TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {
     EXPECT_EQ(test::ReadFileBytes(target), appended);
 }
 
+// The last sounding is still being written: its cut last line is not exported.
+TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
+    const std::string text = Soundings({{"10001 14.03.93 00 UTC DONE", 10, 0}, {"10002 14.03.93 00 UTC BUSY", 12, 2}});
+    const std::string cut = text.substr(0, text.rfind("300 8910.0 -5") + 13);
+    file_ = Write(cut);
+    Settings().overlapping = true;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
+    ASSERT_EQ(map_.Count(), 2);
+    const std::string target = dir_.path().toStdString() + "/out.tlp";
+    std::string error;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, false, error)) << error;
+    const std::string out = test::ReadFileBytes(target);
+    EXPECT_NE(out.find("BUSY\nREM x\n"), std::string::npos);
+    EXPECT_EQ(out.find("300 8910.0 -5\n"), std::string::npos);
+    EXPECT_EQ(out, cut.substr(0, cut.rfind('\n') + 1));
+}
+
 }  // namespace
 }  // namespace nv
