@@ -407,5 +407,27 @@ TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
     EXPECT_EQ(out, cut.substr(0, cut.rfind('\n') + 1));
 }
 
+// Appending to a file a decoder holds open: what the decoder writes after
+// the export is in the file too. A file whose last line is still being
+// written gets nothing, and stays as it is.
+TEST_F(TempMapTest, ExportAppendsBesideADecoderAndNotIntoALineBeingWritten) {
+    file_ = Write(Soundings({{"10001 14.03.93 00 UTC ONE", 10, 0}}));
+    Settings().overlapping = true;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
+    const std::string target = dir_.path().toStdString() + "/decoded.tlp";
+    const std::string own = Soundings({{"20002 14.03.93 00 UTC OWN", 40, 40}});
+    ASSERT_TRUE(test::WriteFileBytes(target, own + "Temp 20003 14.03.93 00 UTC HALF"));
+    std::string error;
+    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, true, error));
+    EXPECT_NE(error.find("being written"), std::string::npos) << error;
+    EXPECT_EQ(test::ReadFileBytes(target), own + "Temp 20003 14.03.93 00 UTC HALF");
+
+    ASSERT_TRUE(test::WriteFileBytes(target, own));
+    std::ofstream decoder(target, std::ios::binary | std::ios::app);
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, true, error)) << error;
+    decoder << "Temp 20004 14.03.93 00 UTC LATE\n" << std::flush;
+    EXPECT_EQ(test::ReadFileBytes(target), own + test::ReadFileBytes(file_) + "Temp 20004 14.03.93 00 UTC LATE\n");
+}
+
 }  // namespace
 }  // namespace nv
