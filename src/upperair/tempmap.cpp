@@ -3,9 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 
 #include "archive/icons.h"
@@ -609,16 +607,9 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
     // what another process writes meanwhile stays; a file whose last line has
     // no line end yet is being written, and a sounding after it would be cut
     // in two with that line.
-    if (append && targetInfo.exists()) {
-        std::string old;
-        if (!platform::ReadWholeFile(target, old)) {
-            error = targetInfo.isFile() ? std::strerror(errno) : "not a file";
-            return false;
-        }
-        if (!old.empty() && old.back() != '\n') {
-            error = GetLangTextOr(9101, "the target file is being written (its last line has no line end yet)");
-            return false;
-        }
+    if (append && EndsInALineBeingWritten(target)) {
+        error = GetLangTextOr(9101, "the target file is being written (its last line has no line end yet)");
+        return false;
     }
     std::string out;
     std::ifstream in;

@@ -1,5 +1,7 @@
 #include "upperair/tempselect.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -164,10 +166,18 @@ void TempCopySoundingLines(const std::string& header, std::istream& src, std::os
     }
 }
 
+bool EndsInALineBeingWritten(const std::string& nativePath) {
+    QFile file(QString::fromStdString(nativePath));
+    char last = '\n';
+    return file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&last) &&
+           last != '\n';
+}
+
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
                           const std::string& destName, const std::vector<std::string>& remarks) {
     std::string found;
     if (!FindHeaderLine(f, path, header, found)) return false;
+    if (EndsInALineBeingWritten(NewNativePath(destName))) return false;
     std::ifstream in;
     if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return false;
     std::ofstream out;

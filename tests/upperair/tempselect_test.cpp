@@ -190,6 +190,10 @@ TEST_F(TempFileFixture, ALastLineStillBeingWrittenIsNeitherListedNorCopiedAndARe
         EXPECT_EQ(test::ReadFileBytes(dest).find(c.cut), std::string::npos);
         ASSERT_EQ(TempFileReplaceRemarks(path_, kHeaders[1], {"note"}), RewriteResult::Done);
         EXPECT_EQ(test::ReadFileBytes(path_), head + "REM note\r\n" + c.unfinished);
+        // nor is a sounding copied into a file whose last line is being written
+        TTempFile g;
+        EXPECT_FALSE(TempFileCopySounding(g, dest, kHeaders[1], path_, {}));
+        EXPECT_EQ(test::ReadFileBytes(path_), head + "REM note\r\n" + c.unfinished);
     }
 }
 
