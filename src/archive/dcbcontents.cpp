@@ -37,6 +37,43 @@ inline std::int16_t W(const TOBSbuffer& h, int entry, int offset) { return DcbGe
 inline std::uint8_t B(const TOBSbuffer& h, int entry, int offset) { return DcbGetByte(h, At(h, entry, offset)); }
 inline int KindDigit(const TOBSbuffer& h) { return h.stationKind; }
 
+// Physical bounds of the surface values: temperatures as the sounding reader
+// takes them (-100 to +60 degC, in tenths), a mean wind up to 300 kt (in tenths
+// of m/s). A value outside is no observation: it reads as missing.
+constexpr int kMinTempTenths = -1000, kMaxTempTenths = 600;
+constexpr int kMaxWindTenths = 1543;
+
+std::int16_t BoundedTemp(int tenths) {
+    return tenths == kMissing || (tenths >= kMinTempTenths && tenths <= kMaxTempTenths) ? static_cast<std::int16_t>(tenths)
+                                                                                        : kMissing;
+}
+
+int RawWindSpeed(const TOBSbuffer& h) {
+    const int w1 = W(h, kG8, 1);
+    const int w13 = W(h, kG8, 13);
+    if (w13 != kMissing && (w1 == kMissing || std::abs(w1 - w13) < 6)) return w13;
+    return w1;
+}
+
+int RawTemperature(const TOBSbuffer& h) {
+    const int w = W(h, kG9, 0);
+    return w == kMissing ? W(h, kG9, 4) : w;
+}
+
+// The dew point in tenths; a word from 10000 holds the relative humidity instead.
+int RawDewpoint(const TOBSbuffer& h) {
+    int v = W(h, kG9, 2);
+    if (v == kMissing) v = W(h, kG9, 6);
+    if (v == kMissing || v < 10000) return v;
+    // 10000 + relative humidity in hundredths of a per cent
+    const int t = BoundedTemp(RawTemperature(h));
+    if (t == kMissing) return kMissing;
+    const double rh = (v - 10000) / 10000.0;
+    if (!(rh > 0.0)) return kMissing;
+    const double td = DewPointFromRH(Celsius(t / 10.0), rh);
+    return std::isfinite(td) ? RoundHalfEven(td * 10.0) : kMissing;
+}
+
 int MinutesOfDay(double dateTime) {
     const int days = FloorToInt(dateTime, 0);
     int m = RoundHalfEven((dateTime - days) * 1440.0, 0);
@@ -183,10 +220,8 @@ std::int16_t DcbGetWindDirection(const TOBSbuffer& h) {
 }
 
 std::int16_t DcbGetWindSpeed(const TOBSbuffer& h) {
-    const int w1 = W(h, kG8, 1);
-    const int w13 = W(h, kG8, 13);
-    if (w13 != kMissing && (w1 == kMissing || std::abs(w1 - w13) < 6)) return static_cast<std::int16_t>(w13);
-    return static_cast<std::int16_t>(w1);
+    const int v = RawWindSpeed(h);
+    return v == kMissing || (v >= 0 && v <= kMaxWindTenths) ? static_cast<std::int16_t>(v) : kMissing;
 }
 
 std::int16_t DcbGetWindGroup5(const TOBSbuffer& h) {
@@ -201,36 +236,46 @@ std::int16_t DcbGetGroup8Word9(const TOBSbuffer& h) { return W(h, kG8, 9); }
 std::int16_t DcbGetGroup8Word11(const TOBSbuffer& h) { return W(h, kG8, 11); }
 std::int16_t DcbGetGroup8Word13(const TOBSbuffer& h) { return W(h, kG8, 13); }
 
-std::int16_t DcbGetGroup9Word0(const TOBSbuffer& h) {
-    const int w = W(h, kG9, 0);
-    return w == kMissing ? W(h, kG9, 4) : static_cast<std::int16_t>(w);
-}
+std::int16_t DcbGetGroup9Word0(const TOBSbuffer& h) { return BoundedTemp(RawTemperature(h)); }
 
-std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) {
-    int v = W(h, kG9, 2);
-    if (v == kMissing) v = W(h, kG9, 6);
-    if (v == kMissing || v < 10000) return static_cast<std::int16_t>(v);
-    // 10000 + relative humidity in hundredths of a per cent
-    const int t = DcbGetGroup9Word0(h);
-    if (t == kMissing) return kMissing;
-    const double rh = (v - 10000) / 10000.0;
-    if (!(rh > 0.0)) return kMissing;
-    const double td = DewPointFromRH(Celsius(t / 10.0), rh);
-    return static_cast<std::int16_t>(RoundHalfEven(td * 10.0));
-}
+std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) { return BoundedTemp(RawDewpoint(h)); }
 
 std::int16_t DcbGetGroup9Word8(const TOBSbuffer& h) { return W(h, kG9, 8); }
-std::int16_t DcbGetGroup9Word10(const TOBSbuffer& h) { return W(h, kG9, 10); }
-std::int16_t DcbGetGroup9Word12(const TOBSbuffer& h) { return W(h, kG9, 12); }
+std::int16_t DcbGetGroup9Word10(const TOBSbuffer& h) { return BoundedTemp(W(h, kG9, 10)); }
+std::int16_t DcbGetGroup9Word12(const TOBSbuffer& h) { return BoundedTemp(W(h, kG9, 12)); }
 std::int16_t DcbGetGroup9Word18(const TOBSbuffer& h) { return W(h, kG9, 18); }
 std::int16_t DcbGetGroup9Word20(const TOBSbuffer& h) { return W(h, kG9, 20); }
-std::int16_t DcbGetGroup9Word14Kind39(const TOBSbuffer& h) { return DcbIsKind3or9(h) ? W(h, kG9, 14) : kMissing; }
-std::int16_t DcbGetGroup9Word16Kind39(const TOBSbuffer& h) { return DcbIsKind3or9(h) ? W(h, kG9, 16) : kMissing; }
+std::int16_t DcbGetGroup9Word14Kind39(const TOBSbuffer& h) {
+    return DcbIsKind3or9(h) ? BoundedTemp(W(h, kG9, 14)) : kMissing;
+}
+std::int16_t DcbGetGroup9Word16Kind39(const TOBSbuffer& h) {
+    return DcbIsKind3or9(h) ? BoundedTemp(W(h, kG9, 16)) : kMissing;
+}
 std::int16_t DcbGetGroup9Word14Kind47(const TOBSbuffer& h) {
-    return KindDigit(h) >= 4 && KindDigit(h) <= 7 ? W(h, kG9, 14) : kMissing;
+    return KindDigit(h) >= 4 && KindDigit(h) <= 7 ? BoundedTemp(W(h, kG9, 14)) : kMissing;
 }
 std::int16_t DcbGetGroup9Word16Kind47(const TOBSbuffer& h) {
-    return KindDigit(h) >= 4 && KindDigit(h) <= 7 ? W(h, kG9, 16) : kMissing;
+    return KindDigit(h) >= 4 && KindDigit(h) <= 7 ? BoundedTemp(W(h, kG9, 16)) : kMissing;
+}
+
+std::string DcbOutOfBoundsText(const TOBSbuffer& h) {
+    std::string text;
+    auto add = [&](const char* name, int raw, int kept, double scale, const char* unit) {
+        if (raw == kMissing || raw == -kMissing || raw == kept) return;  // -9999 marks a missing value too
+        if (!text.empty()) text += ", ";
+        text += std::string(name) + " " + FormatFixed(raw * scale, 1) + unit;
+    };
+    add("T", RawTemperature(h), DcbGetGroup9Word0(h), 0.1, " degC");
+    add("Td", RawDewpoint(h), DcbGetGroup9Word2(h), 0.1, " degC");
+    add("Tx", W(h, kG9, 10), DcbGetGroup9Word10(h), 0.1, " degC");
+    add("Tn", W(h, kG9, 12), DcbGetGroup9Word12(h), 0.1, " degC");
+    const bool periodic = DcbIsKind3or9(h) || (KindDigit(h) >= 4 && KindDigit(h) <= 7);
+    if (periodic) {
+        add("Tx period", W(h, kG9, 14), BoundedTemp(W(h, kG9, 14)), 0.1, " degC");
+        add("Tn period", W(h, kG9, 16), BoundedTemp(W(h, kG9, 16)), 0.1, " degC");
+    }
+    add("wind", RawWindSpeed(h), DcbGetWindSpeed(h), 0.1, " m/s");
+    return text;
 }
 
 std::int16_t DcbGetGroup9Keyed(const TOBSbuffer& h, int key) {

@@ -36,6 +36,11 @@ double DcbGetLatitude(const TOBSbuffer& h);
 double DcbGetLongitude(const TOBSbuffer& h);
 std::int16_t DcbGetGroup7Word4(const TOBSbuffer& h);
 
+// Temperatures (tenths of degC) outside -100..+60 degC and a mean wind above
+// 300 kt read as missing (9999), as a missing value does.
+// What of the record lies outside those bounds ("T 100.0 degC, wind 205.8 m/s"); empty when nothing.
+std::string DcbOutOfBoundsText(const TOBSbuffer& h);
+
 // Degrees; 9999 when missing.
 std::int16_t DcbGetWindDirection(const TOBSbuffer& h);
 std::int16_t DcbGetWindSpeed(const TOBSbuffer& h);

@@ -15,6 +15,7 @@
 #include "archive/dcbmaint.h"
 #include "archive/decodelog.h"
 #include "archive/fdio.h"
+#include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
 #include "platform/paths.h"
 
@@ -110,6 +111,10 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     auto add = [&](std::int32_t n) {
         DcbDecodeHeader(h);
         if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) return;
+        // the record stays as written; its readers take such values as missing
+        if (const std::string dropped = DcbOutOfBoundsText(h); !dropped.empty())
+            DecodeLog(h.identifier + " " + DateTimeToDDMMYYhhnnss(h.dateTime) + ": outside physical bounds, dropped: " +
+                      dropped + " : " + path);
         DcbStationTableAdd(table, n, h.record, DcbDisplayClass(h, filter));
     };
     if (Settings().killdubs && !h.duplicatesRemoved) {

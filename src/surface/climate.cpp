@@ -742,9 +742,15 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, c
                 }
                 break;
             case 10006: {
+                // a month without its amount leaves the year's sum unknown
                 double sum = 0;
-                for (int m = 1; m <= 12; ++m) sum += Block(r, m)[5];
-                if (sum != 9999 && sum > 0) {
+                bool complete = true;
+                for (int m = 1; m <= 12; ++m) {
+                    const double month = Block(r, m)[5];
+                    complete = complete && month < 9999;
+                    sum += month;
+                }
+                if (complete && sum > 0) {
                     text = PrecipText(sum);
                     colour = Graded(sum, 2000, 1000, 100);
                 }

@@ -59,19 +59,21 @@ FontSpec Arial(int size, bool bold, Rgb colour = kBlack) {
     return f;
 }
 
+// Names in the language of the run; the German ones where the table lacks them.
 struct PanelText {
+    int text;
     const char* name;
     const char* unit;
 };
-constexpr PanelText kPanels[9] = {{"", ""},
-                                  {"Windgeschwindigkeit", "[m/s]"},
-                                  {"Windrichtung", "[deg]"},
-                                  {"Signifikante Wellenh\xF6he", "[m]"},
-                                  {"Bodendruck QFF", "[hPa]"},
-                                  {"Sichtweite", "[km]"},
-                                  {"Bedeckungsgrad", "[/8]"},
-                                  {"Ceiling", "[hft]"},
-                                  {"Temperatur", "[\xB0" "C]"}};
+constexpr PanelText kPanels[9] = {{0, "", ""},
+                                  {8950, "Windgeschwindigkeit", "[m/s]"},
+                                  {8951, "Windrichtung", "[deg]"},
+                                  {8952, "Signifikante Wellenh\xF6he", "[m]"},
+                                  {8953, "Bodendruck QFF", "[hPa]"},
+                                  {8954, "Sichtweite", "[km]"},
+                                  {8955, "Bedeckungsgrad", "[/8]"},
+                                  {8956, "Ceiling", "[hft]"},
+                                  {8957, "Temperatur", "[\xB0" "C]"}};
 
 void Bar(Canvas& c, int x, int y, int bottom, int width, Rgb colour) {
     c.SetPen(colour);
@@ -95,10 +97,11 @@ void DrawPanel(TObsCourseList& l, Canvas& c, int panel, const TObsPanelFrame& f)
     c.SetFont(Arial(10, false));
     c.SetTextTransparent(true);
     const int th = c.TextHeight("1");
-    c.TextOut(f.left + 3, f.top + 2, kPanels[panel].name);
+    c.TextOut(f.left + 3, f.top + 2, GetLangTextOr(kPanels[panel].text, kPanels[panel].name));
     c.TextOut(std::max(0, f.left - c.TextWidth(kPanels[panel].unit) - 4), f.top - th - 2, kPanels[panel].unit);
-    const int legendX = right - c.TextWidth("Hs,windsee ");
-    auto legend = [&](int row, const char* text, Rgb colour) {
+    const std::string windSea = GetLangTextOr(8960, "Hs,Windsee");
+    const int legendX = right - c.TextWidth(windSea + " ");
+    auto legend = [&](int row, const std::string& text, Rgb colour) {
         c.SetFont(Arial(10, false, colour));
         c.TextOut(legendX, f.top + 2 + row * th, text);
         c.SetFont(Arial(10, false));
@@ -196,11 +199,11 @@ void DrawPanel(TObsCourseList& l, Canvas& c, int panel, const TObsPanelFrame& f)
         case 1:
         case 4: Curve(c, first, bottom, kBlue); break;
         case 2:
-            if (l.NearPole) legend(0, "!Grid Nord!", kRed);
+            if (l.NearPole) legend(0, GetLangTextOr(8961, "!Grid Nord!"), kRed);
             break;
         case 3:
             legend(0, "Hs,total", kBlue);
-            legend(1, "Hs,Windsee", kRed);
+            legend(1, windSea, kRed);
             break;
         case 8: {
             c.SetPen(kGrey);
@@ -208,8 +211,8 @@ void DrawPanel(TObsCourseList& l, Canvas& c, int panel, const TObsPanelFrame& f)
             c.Line(f.left, y0, right, y0);
             Curve(c, first, bottom, kRed);
             Curve(c, second, bottom, kBlue);
-            legend(0, "T,Luft", kRed);
-            legend(1, "T,Wasser", kBlue);
+            legend(0, GetLangTextOr(8958, "T,Luft"), kRed);
+            legend(1, GetLangTextOr(8959, "T,Wasser"), kBlue);
             break;
         }
         default: break;

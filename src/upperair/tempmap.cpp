@@ -196,17 +196,19 @@ LevelTexts TempLevelTexts(const TTemp& t, int code) {
     double td = digit == 1 ? t.SurfaceTd : t.StdTd[static_cast<std::size_t>(digit - 1)];
     if (Present(tt)) {
         const bool dry = digit >= 6;  // 300 hPa and above count as dry
-        const double rh = dry || !Present(td) ? 0.0 : RelHumidity(Celsius(tt), Celsius(td));
+        // a dew point the reader stored as missing (T - 99) gives no humidity and no theta-e
+        const bool dew = Present(td) && !DewpointMissing(tt, td);
+        const double rh = dry || !dew ? 0.0 : RelHumidity(Celsius(tt), Celsius(td));
         if (group == 22) {
             r.value = WholeText(tt, 3);
             r.valueColour = ColorScale50To90(rh);
         } else if (group == 23) {
-            if (Present(td) && Present(p)) {
+            if (dew && Present(p)) {
                 const double te = ThetaE(Celsius(tt), Celsius(td), Hpa(p));
                 r.value = WholeText(te, 2);
                 r.valueColour = TemperatureColor(te);
             }
-        } else {
+        } else if (dew) {
             r.value = WholeText(rh, 3);
             r.valueColour = ColorScale50To90(rh);
         }

@@ -540,7 +540,8 @@ TEST(DcbContents, MissingAndExtremeValuesKeepTheirMeaning) {
     ASSERT_TRUE(DcbBuildRecord(h, o));
     DcbSetRecord(h, h.record, 1);
     EXPECT_DOUBLE_EQ(h.dateTime, 1.0);
-    EXPECT_EQ(DcbGetGroup9Word0(h), 32767);
+    EXPECT_EQ(DcbGetWord(h, 39), 32767);
+    EXPECT_EQ(DcbGetGroup9Word0(h), 9999);  // 3276.7 degC is no temperature
     EXPECT_EQ(DcbGetWord(h, 41), 9999);  // clamped to -32767, whose first byte reads as missing
     EXPECT_EQ(DcbGetWord(h, 43), 255);
     EXPECT_EQ(DcbGetWord(h, 45), -255);

@@ -8,6 +8,7 @@
 
 #include "archive/dcbcontents.h"
 #include "archive/dcbtable.h"
+#include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
 #include "support/test_support.h"
 
@@ -123,6 +124,65 @@ TEST(DcbStationTable, HoldsMoreThanThirtyThousandRecords) {
     TOBSbuffer b;
     DcbSetRecord(b, r, 0);
     EXPECT_EQ(b.identifier, "30005");
+}
+
+// A value no instrument gives (a misread group, a decoder fault) is no
+// observation: every reader of the table takes it as missing, as it takes 9999,
+// and the load says which station's value was dropped.
+TEST(DcbStationTable, ValuesOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/term.dcb";
+    const std::string log = dir.path().toStdString() + "/decode.log";
+    SetDecodeLogFile(log);
+    struct Case {
+        int t, td, speed;
+        int readT, readTd, readSpeed;
+        const char* logged;  // empty: nothing
+    } cases[] = {
+        {223, 180, 51, 223, 180, 51, ""},
+        {-880, -1000, 1500, -880, -1000, 1500, ""},   // near the records: kept
+        {1000, 180, 51, 9999, 180, 51, "T 100.0 degC"},
+        {223, -1289, 2058, 223, 9999, 9999, "Td -128.9 degC, wind 205.8 m/s"},
+        {-9999, 9999, -5, 9999, 9999, 9999, "wind -0.5 m/s"},  // -9999 is missing, not a value
+    };
+    TOBSbuffer w;
+    ASSERT_TRUE(DcbOpenWrite(w, path, false));
+    int n = 0;
+    for (const Case& c : cases) {
+        TObs o;
+        o.dateTime = 46023.5;
+        o.station.number = (10000 + ++n) * 10;
+        o.kindDigit = 3;
+        o.temperatures[0] = static_cast<std::int16_t>(c.t);
+        o.temperatures[1] = static_cast<std::int16_t>(c.td);
+        o.windDirection = 27;
+        o.windSpeed = static_cast<std::int16_t>(c.speed);
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+    }
+    w.duplicatesRemoved = true;
+    DcbWriteFlagsAndClose(w);
+    TDcbStationTable table;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));
+    SetDecodeLogFile({});
+    const std::string text = test::ReadFileBytes(log);
+    n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        DcbRecord r{};
+        DcbStationTableGet(table, n, r);
+        TOBSbuffer b;
+        DcbSetRecord(b, r, 1);
+        EXPECT_EQ(DcbGetGroup9Word0(b), c.readT) << n;
+        EXPECT_EQ(DcbGetGroup9Word2(b), c.readTd) << n;
+        EXPECT_EQ(DcbGetWindSpeed(b), c.readSpeed) << n;
+        const std::string id = std::to_string(10000 + n);
+        const std::string line = id + " 01.01.26 12:00:00: outside physical bounds, dropped: ";
+        if (*c.logged)
+            EXPECT_NE(text.find(line + c.logged + " : "), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find(id + " 01.01.26"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -355,7 +355,7 @@ TEST_F(MapBatchRun, UpperAirMapDrawsNoNumberForAMissingValue) {
         entries.push_back(fixture.substr(at, next == std::string::npos ? std::string::npos : next - at));
         at = next;
     }
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 7u);
     const QString tlp = home + "/tlp/1993/03/14/1993031400.tlp";
     // the map of code with the entry named `without` (if any) replaced by an empty one;
     // a map where no station has a value is not written and its run fails

@@ -3,9 +3,12 @@
 // rows and status line included. CTest runs these once more on a 1024x768 screen
 // (SmallScreenWindows in CMakeLists.extra); NUBIVANE_SCREEN names the size it set.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -80,6 +83,22 @@ TEST_F(SmallScreenTest, TheMainWindowFitsFirstAndWithASavedLargerSize) {
     }
 }
 
+// A window manager that places the new window itself, at an offset as for a
+// cascade, would push the window that fills the room past its edges: it comes back.
+TEST_F(SmallScreenTest, TheMainWindowPlacedPastTheEdgeComesBack) {
+    MapWindow() = TMapWindow{};
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.move(50, 50);  // the window manager's own place, before the window has looked at its frame
+    QDeadlineTimer bound(30000);
+    while (!Room().contains(w.frameGeometry()) && !bound.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ExpectWindowFits(&w, "placed by the window manager");
+    ExpectOnScreen(w.statusBar(), "placed by the window manager");
+    w.close();
+}
+
 TEST_F(SmallScreenTest, TheSunAndMoonTextViewKeepsItsButtonsOnTheScreen) {
     TSunMoonForm f;
     f.name = "Sylt";
@@ -126,6 +145,15 @@ TEST_F(SmallScreenTest, TheSettingsFitUnderATitleBar) {
             ExpectRoomForAFrame(d, page);
             ExpectOnScreen(d->OKBtn, page);
             ExpectOnScreen(d->CancelBtn, page);
+            // where the screen has room for a page's width beside the bar, it scrolls down only
+            QApplication::processEvents();
+            const auto* area = qobject_cast<QScrollArea*>(d->PageControl->parentWidget()->parentWidget());
+            ASSERT_NE(area, nullptr);
+            const int needed = area->widget()->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width() +
+                               d->width() - area->width() + 8;
+            if (needed <= Room().width()) {
+                EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << page << " " << d->width() << " wide";
+            }
             d->CancelBtn->click();
         });
         w.Menus().ConfigMNClick(page);

@@ -356,6 +356,25 @@ TEST_F(ClimateTest, MapTextAndColourPerCode) {
     EXPECT_TRUE(Texts(cv).empty());
 }
 
+// The year's amount is the sum of twelve months: a station that lacks one has none.
+TEST_F(ClimateTest, MapAnnualPrecipitationNeedsEveryMonth) {
+    std::string dat = ReadFileBytes(DataPath("climate/klima.dat"));
+    const std::string march = "03 M03 1961 1990 -12 -1.5 3 7.5 17 59 ";  // Chicago
+    const std::size_t at = dat.find(march);
+    ASSERT_NE(at, std::string::npos);
+    dat.replace(at + march.size() - 3, 2, "/");
+    ASSERT_TRUE(test::WriteFileBytes(Path("klima.dat"), dat));
+    ImportClimateData(c_);
+    CurrentMap() = test::MakeFrame(kPlatt, -180, 180, 80, -80, 1200, 600);
+    c_.Month = 7;
+    RecordingCanvas cv(1200, 600);
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10006, synop_.Term());
+    EXPECT_EQ(Texts(cv), (std::vector<std::string>{"834", "834"}));  // Berlin and Jan Mayen
+    cv.Clear();
+    DrawClimateMap(c_, cv, 0xFFFFFF, 10005, synop_.Term());  // July is there
+    EXPECT_EQ(Texts(cv), (std::vector<std::string>{"71", "71", "71"}));
+}
+
 TEST_F(ClimateTest, MapCountsVisibleAndOverlappingStations) {
     UsePythonFile();
     // Europe: only Berlin is inside

@@ -203,6 +203,36 @@ TEST(ObsDiagram, GridNorthNearThePole) {
     EXPECT_EQ(label->font.color, (Rgb{255, 0, 0}));
 }
 
+// The panels' names and legends speak the language of the run.
+TEST(ObsDiagram, PanelTextsInTheLanguageOfTheRun) {
+    TObsCourseList l;
+    ObsListInit(l);
+    // waves and pressure, near the pole: every panel and legend is drawn
+    Add(l, kDay + 0.2, 5, 2.0, 1010, 89.5);
+    Add(l, kDay + 0.8, 6, 3.0, 1012, 89.6);
+    const struct {
+        int language;
+        std::vector<std::string> shown, foreign;
+    } cases[] = {
+        {1,
+         {"Windgeschwindigkeit", "Bodendruck QFF", "Bedeckungsgrad", "T,Luft", "Hs,Windsee", "!Grid Nord!"},
+         {"Wind speed", "Cloud cover", "T,air"}},
+        {2,
+         {"Wind speed", "Wind direction", "Surface pressure QFF", "Visibility", "Cloud cover", "Temperature", "T,air",
+          "T,water", "Hs,wind sea", "!Grid north!"},
+         {"Windgeschwindigkeit", "Windrichtung", "Sichtweite", "Bedeckungsgrad", "Temperatur", "T,Luft", "!Grid Nord!"}},
+    };
+    for (const auto& c : cases) {
+        const test::ProgramLanguage texts(c.language);
+        ASSERT_TRUE(texts.loaded());
+        RecordingCanvas canvas(700, 1000);
+        DrawObsDiagramPage(l, canvas, 1, "X");
+        DrawObsDiagramPage(l, canvas, 2, "X");
+        for (const std::string& t : c.shown) EXPECT_NE(FindText(canvas, t), nullptr) << c.language << ": " << t;
+        for (const std::string& t : c.foreign) EXPECT_EQ(FindText(canvas, t), nullptr) << c.language << ": " << t;
+    }
+}
+
 TEST(ObsDiagram, PictureNamesStayInTheirDirectory) {
     EXPECT_EQ(ObsDiagramBaseName("ABCD MARINER"), "ABCD_Wetterverlauf");
     EXPECT_EQ(ObsDiagramBaseName("../x"), "x_Wetterverlauf");

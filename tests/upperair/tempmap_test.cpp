@@ -249,6 +249,9 @@ TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
         {"TOP300", 226, {"-42", "09"}, true},  // the top itself: 9250 gpm
         {"TOP300", 227, {}, false},         // above the top
         {"NOSUN", 227, {"-48", "12"}, true},
+        {"NOSUN", 245, {"26"}, true},       // humidity at 500 hPa
+        {"NODEW", 245, {}, true},           // no dew point: its wind, no humidity of 0
+        {"NODEW", 235, {}, true},           // nor a theta-e of dry air
     };
     for (const auto& c : cases) {
         const auto [shown, primitives] = texts(c.station, c.code);

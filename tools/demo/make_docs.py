@@ -305,7 +305,10 @@ PAGES = [
        "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
        "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
        "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
-       "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz.",
+       "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz. "
+       "Eine Temperatur oder ein Taupunkt außerhalb von -100 bis 60 °C und ein mittlerer Wind über 300 kt sind keine "
+       "Beobachtung: Karte, Trefferliste, Meldungsfenster und Zeitreihen zeigen sie als fehlend, und das Protokoll nennt "
+       "beim Laden des Termins die Station und den verworfenen Wert.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -319,7 +322,10 @@ PAGES = [
        "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
        "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
        "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
-       "gust, no picture) stays empty and leaves the room to its neighbours.",
+       "gust, no picture) stays empty and leaves the room to its neighbours. "
+       "A temperature or dew point outside -100 to 60 °C and a mean wind above 300 kt are no observation: the "
+       "map, the hit list, the report window and the series show them as missing, and the log names the station "
+       "and the value dropped when the term is loaded.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -509,9 +515,11 @@ PAGES = [
        369, 370, 593, 371), []),
     ("synclimat.htm", ("Klimadaten", "Climate data"),
      L("Mit dem Knopf „{0}“ zeigt die Karte die Klimawerte der Klimastationen für den Monat des Termins. Das "
-       "Menü „{1}“ wählt den Wert: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} oder {12}.",
+       "Menü „{1}“ wählt den Wert: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} oder {12}. Der "
+       "Jahresniederschlag ist die Summe der zwölf Monate: einer Station, der ein Monat fehlt, fehlt auch er.",
        "With the button \"{0}\" the map shows the climate values of the climate stations for the month of the "
-       "term. The menu \"{1}\" chooses the value: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} or {12}.",
+       "term. The menu \"{1}\" chooses the value: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} or {12}. "
+       "The annual precipitation is the sum of the twelve months: a station that lacks a month lacks it too.",
        507, 530, 347, 341, 338, 340, 339, 342, 343, 344, 345, 346, 348),
      [("jahr", ("Jahresübersicht", "Year overview"),
        L("„{0}“ im Kontextmenü einer Station öffnet das Fenster „{1}“: das Klimadiagramm mit den Kurven der "
@@ -753,8 +761,10 @@ PAGES = [
         "Stability indices of the sounding, coloured by their rating; each index is rated on the value it "
         "shows and needs only its own levels."), True),
       ("standard", ("Hauptdruckflächen", "Standard levels"),
-       ("Temperatur, Taupunkt oder relative Feuchte am Boden und auf den Hauptdruckflächen.",
-        "Temperature, dew point or relative humidity at the surface and on the standard levels."), True),
+       ("Temperatur, Taupunkt oder relative Feuchte am Boden und auf den Hauptdruckflächen; eine Fläche ohne "
+        "Taupunkt zeigt keine Feuchte und keine pseudopotentielle Temperatur, nur ihren Wind.",
+        "Temperature, dew point or relative humidity at the surface and on the standard levels; a level without "
+        "its dew point shows no humidity and no equivalent potential temperature, only its wind."), True),
       ("tops", ("Wolkenobergrenzen", "Cloud tops"),
        ("Die aus dem Aufstieg bestimmten Wolkenschichten mit ihren Obergrenzen.",
         "The cloud layers found in the sounding, with their tops."), True),

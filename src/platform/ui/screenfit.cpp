@@ -91,10 +91,28 @@ bool ShrinkingScrollArea::eventFilter(QObject* watched, QEvent* event) {
 
 void ShrinkingScrollArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    FollowScrolling();
+}
+
+void ShrinkingScrollArea::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    // sized while hidden, it knows only now whether it scrolls
+    FollowScrolling();
+}
+
+void ShrinkingScrollArea::FollowScrolling() {
     // A scroll bar that comes or goes changes the width needed beside it.
     if (Scrolls() != scrolled_) {
         scrolled_ = Scrolls();
         updateGeometry();
+    }
+    // Shrinking both ways, the window does not take the bar's width by itself: it
+    // widens where the room has space for the content's whole width beside the bar
+    // (partly widened, the content would still be cut).
+    if (scrolled_ && (shrinking_ & Qt::Horizontal)) {
+        const int lacking = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() - width();
+        const QSize wider = window()->size() + QSize(lacking, 0);
+        if (lacking > 0 && wider.width() <= LargestClientSize(window()).width()) FitWindow(window(), wider);
     }
 }
 

@@ -42,9 +42,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool Scrolls() const;
+    void FollowScrolling();
     Qt::Orientations shrinking_;
     bool scrolled_ = false;
 };

@@ -209,6 +209,8 @@ void TMetViewForm::showEvent(QShowEvent* e) {
         // Some window managers put the client area where the frame was asked for: once
         // framed (checked for two seconds), the frame is moved where it belongs. Only
         // then: a window the user has moved meanwhile stays where the user put it.
+        // Others place a new window themselves, as far as past the screen's edge: it
+        // is moved back into the room.
         const QPoint wanted = pos();
         auto tries = std::make_shared<int>(20);
         auto* check = new QTimer(this);
@@ -217,6 +219,8 @@ void TMetViewForm::showEvent(QShowEvent* e) {
             const bool framed = frameGeometry() != geometry();
             if (framed && geometry().topLeft() == wanted && pos() != wanted)
                 platform::FitWindow(this, size(), wanted);
+            else if (framed && !platform::WindowRoom(this).contains(frameGeometry()))
+                platform::KeepWindowOnScreen(this);
             if (framed || --*tries <= 0) {
                 check->stop();
                 check->deleteLater();
