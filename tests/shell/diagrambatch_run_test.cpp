@@ -147,6 +147,20 @@ TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
     EXPECT_NE(jobs.find("  4 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Chart.GIF\n"), std::string::npos) << jobs;
 }
 
+// A job list still being written: its last line has no line end yet and is
+// no job; the job log says so.
+TEST_F(DiagramBatchRun, AJobListLineWithoutItsLineEndIsNoJob) {
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/late.prm").toStdString(),
+                                         "-I 1993050400.tlp -S 72357 -K 5 -O done.txt\r\n"
+                                         "-I 1993050400.tlp -S 72357 -K 5 -O half"));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "late.prm"}), kBatchDone);
+    EXPECT_EQ(OutFiles(), QStringList{"done.txt"});
+    const std::string runLog = File("log/late.log");
+    EXPECT_NE(runLog.find("late.prm: last line without its line end left out"), std::string::npos) << runLog;
+    EXPECT_EQ(Count(runLog, " UTC  OK\n"), 1) << runLog;
+    EXPECT_NE(File("log/tlogp.log").find("late.prm: last line without its line end left out"), std::string::npos);
+}
+
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/jobs.prm").toStdString(), kTenJobs));
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "jobs.prm"}), kBatchFailed);  // the unknown station
