@@ -131,10 +131,10 @@ bool Blank(const std::string& s) {
 
 // The job list's lines; false when no such file is there (the command line is
 // then the one job). A list that is there but is no file to read, or holds no
-// line at all, gives the reason in refused: such a run does nothing. A last
-// line without its line end is still being written: it is no job (cut says so).
-bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines, std::string& refused, bool& cut) {
-    cut = false;
+// line at all, gives the reason in refused: such a run does nothing. The list
+// is the user's own file: a last line without its line end (as many editors
+// save it) is a job like the others.
+bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines, std::string& refused) {
     if (jobFile.empty()) return false;
     const std::string native = NativePath(jobFile);
     if (!QFileInfo::exists(QString::fromStdString(native))) return false;
@@ -142,8 +142,8 @@ bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines, s
     std::ifstream in;
     if (refused.empty()) in.open(native, std::ios::binary);
     if (refused.empty() && !in) refused = "cannot be read";
-    for (std::string line; refused.empty() && ReadWholeLine(in, line, &cut);) {
-        while (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::string line; refused.empty() && std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         lines.push_back(line);
     }
     if (refused.empty() && std::all_of(lines.begin(), lines.end(), Blank)) refused = "empty";
@@ -588,8 +588,7 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     out.ShowMemo(-1, -1, 280, 0, "Nubivane plotting..", "", "");
 
     std::vector<std::string> lines;
-    bool cut = false;
-    const bool fromFile = ReadJobLines(setup.jobFile, lines, result.refused, cut);
+    const bool fromFile = ReadJobLines(setup.jobFile, lines, result.refused);
     if (!fromFile) lines = {setup.commandLine};
 
     // The station catalogue gives the elevation of a station whose position line has none,
@@ -604,12 +603,6 @@ DiagramBatchResult DiagramBatchPlot(const DiagramBatchSetup& setup) {
     if (!result.refused.empty()) {
         run.Progress(result.refused);
         JobLog(result.refused);
-    }
-    if (cut) {
-        const std::string why = "job list " + NativePath(setup.jobFile) + ": " +
-                                GetLangTextOr(9100, "last line without its line end left out (still being written)");
-        run.Progress(why);
-        JobLog(why);
     }
     for (const std::string& raw : lines) RunJob(run, raw);
 

@@ -147,18 +147,15 @@ TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
     EXPECT_NE(jobs.find("  4 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Chart.GIF\n"), std::string::npos) << jobs;
 }
 
-// A job list still being written: its last line has no line end yet and is
-// no job; the job log says so.
-TEST_F(DiagramBatchRun, AJobListLineWithoutItsLineEndIsNoJob) {
+// A job list is the user's own file: a last line saved without its line end
+// is a job like the others.
+TEST_F(DiagramBatchRun, AJobListsLastLineWithoutItsLineEndIsAJob) {
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/late.prm").toStdString(),
                                          "-I 1993050400.tlp -S 72357 -K 5 -O done.txt\r\n"
-                                         "-I 1993050400.tlp -S 72357 -K 5 -O half"));
+                                         "-I 1993050400.tlp -S 72357 -K 5 -O last.txt"));
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "late.prm"}), kBatchDone);
-    EXPECT_EQ(OutFiles(), QStringList{"done.txt"});
-    const std::string runLog = File("log/late.log");
-    EXPECT_NE(runLog.find("late.prm: last line without its line end left out"), std::string::npos) << runLog;
-    EXPECT_EQ(Count(runLog, " UTC  OK\n"), 1) << runLog;
-    EXPECT_NE(File("log/tlogp.log").find("late.prm: last line without its line end left out"), std::string::npos);
+    EXPECT_EQ(OutFiles(), (QStringList{"done.txt", "last.txt"}));
+    EXPECT_EQ(Count(File("log/late.log"), " UTC  OK\n"), 2);
 }
 
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
