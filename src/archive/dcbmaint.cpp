@@ -911,13 +911,16 @@ bool LineBefore(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+// A last line without its line end is still being written: it stays at the
+// end as it is, for its writer to finish.
 std::string SortedLines(const std::string& text) {
     const bool crlf = text.find("\r\n") != std::string::npos;
+    const std::size_t lastEnd = text.rfind('\n');
+    const std::size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
     std::vector<std::string> lines;
     std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t nl = text.find('\n', from);
-        if (nl == std::string::npos) nl = text.size();
+    while (from < whole) {
+        const std::size_t nl = text.find('\n', from);
         std::string line = text.substr(from, nl - from);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
@@ -931,6 +934,7 @@ std::string SortedLines(const std::string& text) {
         out += line;
         out += crlf ? "\r\n" : "\n";
     }
+    out.append(text, whole, std::string::npos);
     return out;
 }
 

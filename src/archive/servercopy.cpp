@@ -143,6 +143,21 @@ Plan PlanMerge(const std::string& local, const std::string& copy) {
     return PlanBytes(local, copy);
 }
 
+// What of a copy goes into a new local file: whole records of a DCB file,
+// whole soundings of a TEMP text. A record or sounding the server is still
+// writing comes with a later copy, as a join takes it; in a new file it
+// would be a tail nobody finishes, and every later join would wait for it.
+// Contents of no known kind are taken as they are (a later copy continues them).
+std::string WholePart(const std::string& copy) {
+    if (IsDcb(copy)) {
+        const std::size_t size = DcbRecordSizeOfKind(static_cast<unsigned char>(copy[3]));
+        if (size == 0) return copy;
+        return copy.substr(0, kDcbHeaderSize + (copy.size() - kDcbHeaderSize) / size * size);
+    }
+    std::size_t rest = 0;
+    return Soundings(copy, rest).empty() ? copy : copy.substr(0, rest);
+}
+
 // The number of reports of a whole copy, for the log.
 int Units(const std::string& copy) {
     if (IsDcb(copy)) {
@@ -222,12 +237,13 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     // What a killed copy of this file left beside it goes first.
     platform::RemoveLeftoversOf(nativePath);
     struct stat st {};
+    const std::string whole = WholePart(copy);
     if (::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT) {
         bool exists = false;
         std::string why;
-        if (CreateNew(nativePath, copy, exists, why)) {
+        if (CreateNew(nativePath, whole, exists, why)) {
             result.outcome = Outcome::Created;
-            result.added = Units(copy);
+            result.added = Units(whole);
             return result;
         }
         if (!exists) return Failed(why);
@@ -247,7 +263,7 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     if (!fdio::PreadAll(fd, local.data(), local.size(), 0, got)) return Failed(Errno());
     local.resize(got);
 
-    Plan plan = local.empty() ? Plan{Outcome::Added, copy, Units(copy), false, {}} : PlanMerge(local, copy);
+    Plan plan = local.empty() ? Plan{Outcome::Added, whole, Units(whole), false, {}} : PlanMerge(local, copy);
     result.outcome = plan.outcome;
     result.why = plan.why;
     if (plan.append.empty()) {

@@ -480,6 +480,18 @@ void ReadLineLF(std::istream& f, std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
+bool ReadWholeLine(std::istream& f, std::string& line, bool* cut) {
+    line.clear();
+    if (cut) *cut = false;
+    if (!std::getline(f, line, '\n')) return false;
+    if (f.eof()) {
+        if (cut) *cut = true;
+        line.clear();
+        return false;
+    }
+    return true;
+}
+
 bool ReadIniEntry(std::istream& f, std::string& line, std::string& key, std::string& value) {
     key.clear();
     value.clear();

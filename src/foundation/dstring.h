@@ -105,6 +105,11 @@ int PosFirstNotInSet(const std::string& s);
 // feed and a carriage return just before it are dropped. Empty at the end.
 void ReadLineLF(std::istream& f, std::string& line);
 bool AtEndOfText(std::istream& f);
+// The next line as std::getline gives it (without its LF; a CR before it
+// stays). False at the end of the text, and for a last line without its LF:
+// its writer is still at it, so it is not read (line is then empty, f at its
+// end and *cut, if given, true).
+bool ReadWholeLine(std::istream& f, std::string& line, bool* cut = nullptr);
 
 // Next non-comment line of an INI-style text. True for a key line (key
 // lower-cased without leading blanks, value exactly as written); otherwise the

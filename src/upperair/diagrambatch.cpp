@@ -131,7 +131,9 @@ bool Blank(const std::string& s) {
 
 // The job list's lines; false when no such file is there (the command line is
 // then the one job). A list that is there but is no file to read, or holds no
-// line at all, gives the reason in refused: such a run does nothing.
+// line at all, gives the reason in refused: such a run does nothing. The list
+// is the user's own file: a last line without its line end (as many editors
+// save it) is a job like the others.
 bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines, std::string& refused) {
     if (jobFile.empty()) return false;
     const std::string native = NativePath(jobFile);

@@ -9,6 +9,7 @@
 #include "archive/icons.h"
 #include "archive/stations.h"
 #include "foundation/dcolor.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
@@ -594,8 +595,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
             std::find(wanted.begin(), wanted.end(), e.Header) == wanted.end())
             wanted.push_back(e.Header);
     }
-    // Another program may append to the same file: the whole read-and-replace
-    // happens under its lock.
+    // Another program of ours may append to the same file: the export happens under its lock file.
     const DateiName lockName = DateiNameOfPath(target);
     if (LockFileWait(lockName, true) != 0) {
         error = "target locked";
@@ -605,25 +605,24 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
         const DateiName& name;
         ~Unlock() { UnlockFile(name); }
     } unlock{lockName};
-    std::string out;
-    if (append) {
-        QFile old(QString::fromStdString(target));
-        if (old.exists()) {
-            if (!old.open(QIODevice::ReadOnly)) {
-                error = old.errorString().toStdString();
-                return false;
-            }
-            out = old.readAll().toStdString();
-        }
+    // Appending goes to the end of the file as a decoder appends, so that
+    // what another process writes meanwhile stays; a file whose last line has
+    // no line end yet is being written, and a sounding after it would be cut
+    // in two with that line.
+    if (append && EndsInALineBeingWritten(target)) {
+        error = GetLangTextOr(9101, "the target file is being written (its last line has no line end yet)");
+        return false;
     }
+    std::string out;
     std::ifstream in;
     if (!OpenTextRead(in, source)) {
         error = "TEMP file missing";
         return false;
     }
+    // A last line without its line end is still being written: it is not copied.
     std::string line;
     bool copying = false;
-    while (std::getline(in, line)) {
+    while (ReadWholeLine(in, line)) {
         if (!copying) {
             std::string h = line;
             while (!h.empty() && (h.back() == '\r' || h.back() == ' ')) h.pop_back();
@@ -635,7 +634,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
             if (IsTerminator(line)) copying = false;
         }
     }
-    return platform::SaveFileAtomically(target, out, &error);
+    return append ? platform::AppendFileChecked(target, out, &error) : platform::SaveFileAtomically(target, out, &error);
 }
 
 bool ReadSelectedTemp(const TTempMap& m, const std::string& file, TTemp& t) {

@@ -1,5 +1,7 @@
 #include "upperair/tempselect.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -52,7 +54,7 @@ bool FindHeaderLine(TTempFile& f, const std::string& path, const std::string& wa
 // Positions in after the header line of the entry found.
 bool SkipToEntry(std::istream& in, const std::string& found) {
     std::string line;
-    while (std::getline(in, line)) {
+    while (ReadWholeLine(in, line)) {
         line = TrimTrailing(line);
         if (IsHeaderLine(line) && TrimTrailing(line.substr(5)) == found) return true;
     }
@@ -156,17 +158,26 @@ void ListDiagramSounding(const std::string& header, const std::string& path) {
 
 void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst) {
     if (!header.empty()) dst << "Temp " << header << "\r\n";
+    // A last line without its line end is still being written: it is not copied.
     std::string line;
-    while (std::getline(src, line)) {
+    while (ReadWholeLine(src, line)) {
         dst << line << '\n';
         if (StartsWith(line, "9999")) break;
     }
+}
+
+bool EndsInALineBeingWritten(const std::string& nativePath) {
+    QFile file(QString::fromStdString(nativePath));
+    char last = '\n';
+    return file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&last) &&
+           last != '\n';
 }
 
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
                           const std::string& destName, const std::vector<std::string>& remarks) {
     std::string found;
     if (!FindHeaderLine(f, path, header, found)) return false;
+    if (EndsInALineBeingWritten(NewNativePath(destName))) return false;
     std::ifstream in;
     if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return false;
     std::ofstream out;
@@ -186,8 +197,9 @@ bool ReplaceRemarkLines(const std::string& text, const std::string& header, cons
                         std::string& out) {
     std::size_t pos = 0, start = std::string::npos;
     while (pos < text.size()) {
-        std::size_t eol = text.find('\n', pos);
-        const std::size_t next = eol == std::string::npos ? text.size() : eol + 1;
+        const std::size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos) break;  // a last line without its line end is still being written
+        const std::size_t next = eol + 1;
         std::string line = TrimTrailing(text.substr(pos, next - pos));
         if (line.size() >= 5 && (line.compare(0, 5, "Temp ") == 0 || line.compare(0, 5, "TEMP ") == 0) &&
             TrimTrailing(line.substr(5)) == TrimTrailing(header)) {
@@ -204,7 +216,8 @@ bool ReplaceRemarkLines(const std::string& text, const std::string& header, cons
     std::size_t rest = start;
     while (rest < text.size() && text.compare(rest, 3, "REM") == 0) {
         const std::size_t eol = text.find('\n', rest);
-        rest = eol == std::string::npos ? text.size() : eol + 1;
+        if (eol == std::string::npos) break;  // still being written: its writer's, kept as it is
+        rest = eol + 1;
     }
     out = text.substr(0, start);
     for (const std::string& r : remarks) out += "REM " + r + lineEnd;
@@ -230,7 +243,7 @@ bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::st
     if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return false;
     out.StoreText("Temp " + found, kHighlight);
     std::string line;
-    while (std::getline(in, line)) {
+    while (ReadWholeLine(in, line)) {
         line = TrimTrailing(line);
         if (IsHeaderLine(line)) break;
         out.StoreText(line, HighlightLine(line) ? kHighlight : kBlack);

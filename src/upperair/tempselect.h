@@ -45,8 +45,12 @@ void ListDiagramSounding(const std::string& header, const std::string& path);
 // Writes "Temp " + header when one is given, then the lines of src up to and
 // including the first line beginning "9999".
 void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst);
+// True when the file at nativePath ends inside a line (its last line has no
+// line end yet: another program is writing it); nothing may be appended then.
+bool EndsInALineBeingWritten(const std::string& nativePath);
 // Appends the sounding of the TEMP file whose header matches to destName,
-// with one "REM " line per remark line. False when it was not found or not written.
+// with one "REM " line per remark line. False when it was not found or not
+// written, or when destName ends in a line being written.
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
                           const std::string& destName, const std::vector<std::string>& remarks);
 // Replaces the remark lines of one sounding of a TEMP file as a shared

@@ -302,6 +302,26 @@ TEST_F(DcbMaintTest, RawMessagesSortedWithoutRepeats) {
     EXPECT_EQ(test::ReadFileBytes(obs), "y\nz\n");
 }
 
+// The decoder is writing the last message: it stays at the end as it is,
+// without a line end, however it sorts.
+TEST_F(DcbMaintTest, RawMessageSortKeepsALastLineStillBeingWrittenAtTheEnd) {
+    const std::string obs = Path("2026010112.obs");
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"KBOS 1\r\nKABQ 2\r\nKBOS 1\r\nKAA", "KABQ 2\r\nKBOS 1\r\nKAA"},
+        {"b\na\nA 12\r", "a\nb\nA 12\r"},
+        {"half a message", "half a message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_TRUE(test::WriteQuietFile(obs, c.before));
+        ObsArchiveSort(Path("2026010112.dcb"));
+        EXPECT_EQ(test::ReadFileBytes(obs), c.after);
+    }
+}
+
 TEST_F(DcbMaintTest, LoaderCleansAnUnflaggedFileOnce) {
     Settings().killdubs = true;
     const std::string f = Put("identical.dcb");

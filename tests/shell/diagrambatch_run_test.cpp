@@ -147,6 +147,17 @@ TEST_F(DiagramBatchRun, ABitmapAndAGifOfOneNameBothStay) {
     EXPECT_NE(jobs.find("  4 72357 04.05.93 00 UTC NORMAN Diagramm ---> \\out\\Chart.GIF\n"), std::string::npos) << jobs;
 }
 
+// A job list is the user's own file: a last line saved without its line end
+// is a job like the others.
+TEST_F(DiagramBatchRun, AJobListsLastLineWithoutItsLineEndIsAJob) {
+    ASSERT_TRUE(nv::test::WriteFileBytes((home + "/late.prm").toStdString(),
+                                         "-I 1993050400.tlp -S 72357 -K 5 -O done.txt\r\n"
+                                         "-I 1993050400.tlp -S 72357 -K 5 -O last.txt"));
+    EXPECT_EQ(Run({"-X", "tlogp", "-I", "late.prm"}), kBatchDone);
+    EXPECT_EQ(OutFiles(), (QStringList{"done.txt", "last.txt"}));
+    EXPECT_EQ(Count(File("log/late.log"), " UTC  OK\n"), 2);
+}
+
 TEST_F(DiagramBatchRun, TenJobsFromAJobList) {
     ASSERT_TRUE(nv::test::WriteFileBytes((home + "/jobs.prm").toStdString(), kTenJobs));
     EXPECT_EQ(Run({"-X", "tlogp", "-I", "jobs.prm"}), kBatchFailed);  // the unknown station

@@ -92,6 +92,37 @@ TEST_F(ServerSyncTest, SizesDecideWhatIsTakenAndTheLocalFileLosesNothing) {
     }
 }
 
+// The server is still writing its file: a new local file takes its whole
+// reports only, and once the server has finished, the next round brings the
+// rest; the local file never holds a tail that nobody finishes.
+TEST_F(ServerSyncTest, ANewLocalFileTakesTheServersWholeReportsAndTheRestFollows) {
+    const std::string sounding = "Temp 72357 12.03.24 12 UTC NORMAN\r\n1111\r\n850 1397.0 17.0 12.5\r\n9999\r\n";
+    const std::string late = "Temp 72451 12.03.24 12 UTC DODGE CITY\r\n1111\r\n850 1500.0 12.0 3.5\r\n9999\r\n";
+    const struct {
+        const char* what;
+        const char* pattern;
+        const char* file;
+        TDateTime term;
+        std::string whole, finished;  // what the server has written whole, and at the end
+        std::size_t cut;              // bytes of finished the server had written at the first round
+    } cases[] = {
+        {"a DCB record", kPattern, "DCB\\2024031512.DCB", At(15, 12, 0), Dcb("ab"), Dcb("abc"), Dcb("ab").size() + 100},
+        {"a sounding", "TLP\\YYYYMMDDHH.TLP", "TLP\\2024031212.TLP", At(12, 12, 0), sounding, sounding + late,
+         sounding.size() + late.find("850") + 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = server_ + std::string(c.file).substr(4);
+        ASSERT_TRUE(test::WriteFileBytes(source, c.finished.substr(0, c.cut)));
+        std::string current;
+        EXPECT_TRUE(FetchServerFiles(current, c.pattern, server_, 0, 0, c.term, c.term));
+        EXPECT_EQ(Read(NativePath(c.file)), c.whole);
+        ASSERT_TRUE(test::WriteFileBytes(source, c.finished));
+        EXPECT_TRUE(FetchServerFiles(current, c.pattern, server_, 0, 0, c.term, c.term));
+        EXPECT_EQ(Read(NativePath(c.file)), c.finished);
+    }
+}
+
 TEST_F(ServerSyncTest, SlotsFromTwelveThirtyBackToNine) {
     for (int h = 7; h <= 14; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 10);
     EXPECT_TRUE(Fetch(1, At(15, 9, 30), At(15, 12, 30)));

@@ -220,6 +220,31 @@ TEST_F(StationWindowsTest, ASearchWithSeriesShowsTheStationSearched) {
     series->close();
 }
 
+// The decoder is still writing the station's raw message (no line end yet):
+// the window shows none of it until the line is whole.
+TEST_F(StationWindowsTest, ARawMessageStillBeingWrittenIsNotShown) {
+    TMetViewForm w;
+    Open(w);
+    TDisplayWindow& out = DisplayWindow();
+    ClickStation(w, "72530");
+    out.close();
+    w.OriginalmeldungMNClick();
+    const std::string said = out.Model().MemoLines().at(0);
+    ASSERT_NE(said.find(Home()), std::string::npos) << said;
+    const std::string obs = said.substr(said.find(Home()));
+    const std::string message = "72530 AAXX 12121 72530 32970 82712 10044 20022 39953";
+    std::ofstream(obs, std::ios::binary) << "72531 another station\r\n" << message;
+    out.close();
+    w.OriginalmeldungMNClick();
+    ASSERT_EQ(out.Model().MemoLines().size(), 1u);
+    EXPECT_EQ(out.Model().MemoLines()[0].rfind(GetLangText(7412), 0), 0u) << out.Model().MemoLines()[0];
+    std::ofstream(obs, std::ios::binary | std::ios::app) << "\r\n";
+    out.close();
+    w.OriginalmeldungMNClick();
+    ASSERT_FALSE(out.Model().MemoLines().empty());
+    EXPECT_EQ(out.Model().MemoLines()[0], "AAXX 12121");
+}
+
 TEST_F(StationWindowsTest, OutputWindowsShowTheirWholeText) {
     TMetViewForm w;
     Open(w);

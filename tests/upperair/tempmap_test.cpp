@@ -393,5 +393,44 @@ TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {
     EXPECT_EQ(test::ReadFileBytes(target), appended);
 }
 
+// The last sounding is still being written: its cut last line is not exported.
+TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
+    const std::string text = Soundings({{"10001 14.03.93 00 UTC DONE", 10, 0}, {"10002 14.03.93 00 UTC BUSY", 12, 2}});
+    const std::string cut = text.substr(0, text.rfind("300 8910.0 -5") + 13);
+    file_ = Write(cut);
+    Settings().overlapping = true;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
+    ASSERT_EQ(map_.Count(), 2);
+    const std::string target = dir_.path().toStdString() + "/out.tlp";
+    std::string error;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, false, error)) << error;
+    const std::string out = test::ReadFileBytes(target);
+    EXPECT_NE(out.find("BUSY\nREM x\n"), std::string::npos);
+    EXPECT_EQ(out.find("300 8910.0 -5\n"), std::string::npos);
+    EXPECT_EQ(out, cut.substr(0, cut.rfind('\n') + 1));
+}
+
+// Appending to a file a decoder holds open: what the decoder writes after
+// the export is in the file too. A file whose last line is still being
+// written gets nothing, and stays as it is.
+TEST_F(TempMapTest, ExportAppendsBesideADecoderAndNotIntoALineBeingWritten) {
+    file_ = Write(Soundings({{"10001 14.03.93 00 UTC ONE", 10, 0}}));
+    Settings().overlapping = true;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
+    const std::string target = dir_.path().toStdString() + "/decoded.tlp";
+    const std::string own = Soundings({{"20002 14.03.93 00 UTC OWN", 40, 40}});
+    ASSERT_TRUE(test::WriteFileBytes(target, own + "Temp 20003 14.03.93 00 UTC HALF"));
+    std::string error;
+    EXPECT_FALSE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, true, error));
+    EXPECT_NE(error.find("being written"), std::string::npos) << error;
+    EXPECT_EQ(test::ReadFileBytes(target), own + "Temp 20003 14.03.93 00 UTC HALF");
+
+    ASSERT_TRUE(test::WriteFileBytes(target, own));
+    std::ofstream decoder(target, std::ios::binary | std::ios::app);
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, true, error)) << error;
+    decoder << "Temp 20004 14.03.93 00 UTC LATE\n" << std::flush;
+    EXPECT_EQ(test::ReadFileBytes(target), own + test::ReadFileBytes(file_) + "Temp 20004 14.03.93 00 UTC LATE\n");
+}
+
 }  // namespace
 }  // namespace nv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "archive/decodelog.h"
 #include "foundation/dfiles.h"
+#include "foundation/display.h"
 #include "platform/prompter.h"
 #include "support/test_support.h"
 #include "upperair/tempselect.h"
@@ -160,6 +162,39 @@ TEST_F(TempFileFixture, RemarkSavingBesideAnOutsideAppenderLosesNothing) {
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"three.tlp"});
     SetDecodeLogFile({});
+}
+
+// A decoder is writing the last sounding: its last line has no line end yet.
+// The listing and the copy leave that line out, and saving the sounding's
+// remarks keeps it at the end as it was, for the decoder to finish.
+TEST_F(TempFileFixture, ALastLineStillBeingWrittenIsNeitherListedNorCopiedAndARemarkSaveKeepsIt) {
+    const std::string head = Entry(kHeaders[0], 1.5) + "Temp " + kHeaders[1] + "\r\n";
+    const std::string levels = "0000\r\n  50.00   10.00  100 199301010000\r\n1111\r\n1000 100.0 10.0 5.0\r\n";
+    const struct {
+        const char* what;
+        std::string unfinished;  // after the header of the last sounding
+        const char* cut;         // its last line, without a line end
+    } cases[] = {
+        {"a level line", levels + "850 1500.0 -2", "850 1500.0 -2"},
+        {"a remark line", "REM decoded at 12", "REM decoded at 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteQuietFile(path_, head + c.unfinished));
+        TTempFile f;
+        ASSERT_TRUE(TempFileReadSounding(f, kHeaders[1], path_));
+        for (const std::string& line : DisplayForm().MemoLines()) EXPECT_EQ(line.find(c.cut), std::string::npos);
+        const std::string dest = dir_.path().toStdString() + "/copy.tlp";
+        QFile::remove(QString::fromStdString(dest));
+        ASSERT_TRUE(TempFileCopySounding(f, path_, kHeaders[1], dest, {}));
+        EXPECT_EQ(test::ReadFileBytes(dest).find(c.cut), std::string::npos);
+        ASSERT_EQ(TempFileReplaceRemarks(path_, kHeaders[1], {"note"}), RewriteResult::Done);
+        EXPECT_EQ(test::ReadFileBytes(path_), head + "REM note\r\n" + c.unfinished);
+        // nor is a sounding copied into a file whose last line is being written
+        TTempFile g;
+        EXPECT_FALSE(TempFileCopySounding(g, dest, kHeaders[1], path_, {}));
+        EXPECT_EQ(test::ReadFileBytes(path_), head + "REM note\r\n" + c.unfinished);
+    }
 }
 
 }  // namespace

@@ -202,7 +202,9 @@ PAGES = [
          "Schlägt ein Holen vom Server über das Menü Datei fehl (ein Ordner fehlt, der Server antwortet nicht), "
          "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt die Datei "
          "eines Servers nie, ob aus einem Ordner oder vom Download-Dienst: die Meldungen der Serverkopie, die ihr "
-         "fehlen, kommen hinzu, alle eigenen bleiben. Die automatische Aktualisierung lädt den Termin nur dann "
+         "fehlen, kommen hinzu, alle eigenen bleiben. Eine neue Archivdatei nimmt nur die ganzen Meldungen und "
+         "Aufstiege der Serverdatei; was der Server noch schreibt, kommt mit einer späteren Kopie. Die "
+         "automatische Aktualisierung lädt den Termin nur dann "
          "neu, wenn Meldungen gekommen sind.",
          "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it (the files "
          "of the term shown stay). First the program asks, naming the period and the number of files; No "
@@ -211,7 +213,9 @@ PAGES = [
          "server through the File menu fails (a folder missing, a server not answering), the status line says "
          "so in one line. A server's file, from a folder or the download service, never replaces an archive "
          "file that is already here: the reports of the server's copy that it lacks are added, all of its own "
-         "stay. The automatic update loads the term anew only when reports came.", 798), False)]),
+         "stay. A new archive file takes only the whole reports and soundings of the server's file; what the "
+         "server is still writing comes with a later copy. The automatic update loads the term anew only when "
+         "reports came.", 798), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
        "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "

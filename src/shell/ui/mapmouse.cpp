@@ -592,6 +592,8 @@ void TMetViewForm::OriginalmeldungMNClick() {
     if (opened) {
         while (!file.atEnd()) {
             QByteArray line = file.readLine();
+            // a last message without its line end is still being written
+            if (!line.endsWith('\n')) break;
             while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
             lines.emplace_back(line.constData(), static_cast<std::size_t>(line.size()));
         }
