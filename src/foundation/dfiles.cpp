@@ -655,6 +655,11 @@ int LockFileWait(const DateiName& name, bool silent) {
     // A silent caller gives up after three waits that ran out with the lock
     // still held; a wait ends early when the lock goes.
     int waits = 0;
+    // A lock dated ahead of our clock (written on a machine whose clock is
+    // ahead) counts from when this call first saw it: its date alone would
+    // stretch the wait by however far that clock is ahead.
+    struct stat seen {};
+    double seenSince = -1;
     for (int round = 0; round < 100000; ++round) {
         const CreateResult made = TryCreateLock(lock, key, content);
         if (made == CreateResult::Created) return 0;
@@ -664,12 +669,17 @@ int LockFileWait(const DateiName& name, bool silent) {
         if (::stat(lock.c_str(), &st) != 0) continue;  // removed meanwhile: try again
         if (TakeOwnLockAgain(key, lock, st)) return 0;
         const double nowSec = EpochSeconds(NowUtc());
-        const int age = RoundHalfEven(nowSec - MTimeSeconds(st), 0);
+        if (seenSince < 0 || !SameFile(st, seen)) {
+            seen = st;
+            seenSince = nowSec;
+        }
+        const double dated = std::min(MTimeSeconds(st), seenSince);
+        const int age = RoundHalfEven(nowSec - dated, 0);
         if (age > FileLockAge) {
             RemoveStaleLock(lock, st);
             continue;
         }
-        const double deadline = MTimeSeconds(st) + FileLockAge + 1;
+        const double deadline = dated + FileLockAge + 1;
         const auto gone = [&] {
             struct stat now {};
             return AbortFlag || ::stat(lock.c_str(), &now) != 0 || !SameFile(now, st);

@@ -153,7 +153,8 @@ bool GunzipToString(const std::string& gzPath, std::string& out, std::string& er
 // --- lock files -------------------------------------------------------------
 // 0: the caller may go on (holding a lock when locking is on), 1: the file
 // stays locked. The lock is created exclusively; a lock older than FileLockAge
-// is replaced by the caller's own. The directory of a new file must exist.
+// is replaced by the caller's own; one dated in the future ages from when the
+// call first saw it. The directory of a new file must exist.
 int LockFileWait(const DateiName& name, bool silent);
 // Removes the caller's own lock of name (never another process's).
 void UnlockFile(const DateiName& name);

@@ -181,10 +181,12 @@ int RunGuardedBatch(const std::function<int()>& run) {
 BatchWatchdog::BatchWatchdog(std::chrono::milliseconds limit) {
     const std::string log = BatchLogPath();
     QDir().mkpath(QFileInfo(QString::fromStdString(log)).absolutePath());
-    thread_ = std::thread([this, limit, log] {
+    // With the command line, as every other line of a run: which run was ended.
+    const std::string line = "Maximum execution time exceeded:" + CommandLineStr();
+    thread_ = std::thread([this, limit, log, line] {
         std::unique_lock<std::mutex> lock(m_);
         if (cv_.wait_for(lock, limit, [this] { return disarmed_; })) return;
-        AppendLogLine(log, "Maximum execution time exceeded", 1);
+        AppendLogLine(log, line, 1);
         RemoveBusyFile();
         std::fflush(nullptr);
         std::_Exit(kBatchTimedOut);

@@ -44,8 +44,8 @@ void RemoveBusyFile();
 int RunGuardedBatch(const std::function<int()>& run);
 
 // Ends the process when a run exceeds its time: logs "Maximum execution time
-// exceeded", deletes the busy file and exits. It runs on a thread of its own,
-// so it fires wherever the run hangs, in the event loop or not.
+// exceeded" with the command line, deletes the busy file and exits. It runs on
+// a thread of its own, so it fires wherever the run hangs, in the event loop or not.
 class BatchWatchdog {
 public:
     explicit BatchWatchdog(std::chrono::milliseconds limit);

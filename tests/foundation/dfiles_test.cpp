@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <thread>
 
 #include <QCoreApplication>
@@ -429,6 +431,33 @@ TEST_F(Dfiles, LockFilesBasics) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(H("dcb/2004030408.dc~"))));
     UnlockFile(fresh);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(H("dcb/2004030408.dc~"))));
+}
+
+// A lock dated ahead of the clock (a decoder on a machine whose clock runs
+// ahead) is waited for as long as a fresh one, not until the clock reaches its
+// date: silent or asked, the caller goes on once it has seen it for the age.
+TEST_F(Dfiles, ALockFromTheFutureIsWaitedForAsAFreshOne) {
+    Touch("dcb/2004030407.dcb");
+    const DateiName data{"dcb\\", "2004030407", ".DCB"};
+    const std::string lock = H("dcb/2004030407.dc~");
+    platform::SetCurrentClock(nullptr);  // the wait is measured by the clock
+    FileLockAge = 1;
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "asked");
+        Touch("dcb/2004030407.dc~", "foreign");
+        SetAge(lock, -86400);
+        prompter_.questions.clear();
+        prompter_.answers = {platform::Answer::Yes, platform::Answer::Yes, platform::Answer::Yes};
+        auto taken = std::async(std::launch::async, [&] { return LockFileWait(data, silent); });
+        const bool ended = taken.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!ended) AbortFlag = true;  // ends the wait, so that the test can go on
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(taken.get(), 0);
+        AbortFlag = false;
+        EXPECT_EQ(ReadFileBytes(lock), "dcb\\2004030407.DCB locked\r\n");
+        for (const std::string& q : prompter_.questions) EXPECT_NE(q.find(" 1 sec ?"), std::string::npos) << q;
+        UnlockFile(data);
+    }
 }
 
 // A lock the calling thread holds (a reader still open while the same thread

@@ -384,6 +384,8 @@ TEST_F(DiagramBatchInProcess, AHangingJobIsEndedByTheWatchdog) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kBatchTimedOut);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Home() + "/nubivane.bsy")));
-    EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/nubivane_batch.log")).find("Maximum execution time exceeded"),
+    // the line names the run it ended
+    EXPECT_NE(Slurp(QString::fromStdString(Home() + "/log/nubivane_batch.log"))
+                  .find("Maximum execution time exceeded: -X tlogp -I 1993050400.tlp -S 72357 -P PRINTER"),
               std::string::npos);
 }
