@@ -39,6 +39,7 @@
 #include "shell/maptools.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
+#include "upperair/tempselect.h"
 #include "surface/climate.h"
 #include "astro/dlatlon.h"
 #include "surface/maplabels.h"
@@ -107,7 +108,7 @@ class SaveOnAFullDisk : public test::SettingsTest {};
 // the reason given, the old file as it was, no temporary file left.
 TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
     FullDisk disk(root_);
-    const std::string old(700, 'o');
+    const std::string old = std::string(698, 'o') + "\r\n";  // whole lines: an append is allowed
     const std::string big(6000, 'n');  // more than a page: an append finds no room in the old file's last one
     // How the caller is told: by the result alone, the result and a reason,
     // or a message in the window naming the file and the reason.
@@ -172,8 +173,16 @@ TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
              SetSelectedObs(*p, 1);
              return CopySingleObs(*p, Native("term.dcb"), &why);
          }},
+        {"sounding copied", "copy.tlp", Told::Reason,
+         [&](std::string& why) {
+             TTempFile f;
+             return TempFileCopySounding(f, Native("sounding.tlp"), "10035", Native("copy.tlp"), {big}, &why);
+         }},
     };
     for (const Case& c : cases) ASSERT_TRUE(test::WriteFileBytes(Native(c.file), old));
+    ASSERT_TRUE(test::WriteFileBytes(Native("sounding.tlp"), "Temp 10035 02.01.93 12 UTC SCHLESWIG\r\n0000\r\n"
+                                                             "  54.53    9.55   43 199301021200\r\n1111\r\n"
+                                                             "1000 100.0 10.0 5.0\r\n850 1500.0 2.5 -2.0\r\n9999\r\n"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(test::DataPath("climate/klima.dat")),
                             QString::fromStdString(Native("klima.dat"))));
     ASSERT_TRUE(test::WriteFileBytes(Native("icons.ica"), "0 icon\r\n"));
