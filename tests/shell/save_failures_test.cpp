@@ -19,7 +19,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -289,6 +291,25 @@ TEST_F(BatchCannotWrite, AFullOutputFolderKeepsTheEarlierOutputs) {
     EXPECT_NE(said.find(out + "/tlogp.out ("), std::string::npos) << said;  // the file and the reason
     EXPECT_NE(said.find("1 of 1 jobs without all their output"), std::string::npos) << said;
     EXPECT_NE(said.find("no output (Cannot write " + out + "/1993031212_full.gif ("), std::string::npos) << said;
+}
+
+// A ranked map whose hit list cannot be written (a folder in its place) fails
+// the run with the file and the reason, and the earlier picture stays.
+TEST_F(BatchCannotWrite, AHitListThatCannotBeWrittenFailsTheRun) {
+    QStringList ranked = synop;
+    ranked << "-H" << "HI";
+    ASSERT_EQ(Run(home, ranked), kBatchDone);
+    const std::string list = home + "/out/1993031212_full.out";
+    const std::string picture = test::ReadFileBytes(home + "/out/1993031212_full.gif");
+    ASSERT_FALSE(test::ReadFileBytes(list).empty());
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(list)));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(list)));
+    EXPECT_EQ(Run(home, ranked), kBatchFailed);
+    EXPECT_EQ(test::ReadFileBytes(home + "/out/1993031212_full.gif"), picture);
+    const std::string said = BatchLogText();
+    EXPECT_NE(said.find("no output (Cannot write " + list + " (" + std::strerror(EISDIR) + "))"), std::string::npos)
+        << said;
 }
 
 // A fresh home on a full disk: each run fails with one line on standard
