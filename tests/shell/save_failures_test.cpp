@@ -11,16 +11,13 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -77,19 +74,10 @@ class FullDisk {
         ::close(fd);
     }
     void Run(const std::function<void()>& work) {
-        if (mounted_) {
+        if (mounted_)
             work();
-            return;
-        }
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        work();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        else
+            test::WithoutFileGrowth(work);
     }
 
   private:

@@ -1,14 +1,12 @@
 // The FTP client against pyftpdlib on 127.0.0.1, in passive and active mode.
 #include "peers.h"
 #include "transfer/cmftp.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -230,16 +228,12 @@ TEST_P(FtpClientTest, ADownloadThatCannotBeWrittenKeepsTheOldFile) {
         SCOPED_TRACE(size);
         WriteAll(root + "/big.bin", std::string(size, 'n'));
         reports.clear();
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        const bool started = client.Retrieve("big.bin", down, 1);
-        const Report r = started ? Until({8}) : Report{'?', -1, {}};
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        bool started = false;
+        Report r{'?', -1, {}};
+        nv::test::WithoutFileGrowth([&] {
+            started = client.Retrieve("big.bin", down, 1);
+            if (started) r = Until({8});
+        });
         ASSERT_TRUE(started);
         EXPECT_EQ(r.kind, 'e') << r.code << " " << r.text;
         EXPECT_FALSE(Seen('s', 8));
