@@ -57,6 +57,8 @@
 #include "shell/paramtable.h"
 #include "upperair/tempmap.h"
 #include "demo_window_fixture.h"
+#include "demo_term_fixture.h"
+#include "archive/stations.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -826,6 +828,36 @@ TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
     EXPECT_EQ(DisplayForm().MemoLines()[1], GetLangText(6400));
     EXPECT_TRUE(DisplayForm().HasBitmap());
     EXPECT_EQ(DisplayForm().Caption(), GetLangText(595));
+}
+
+// The departure of the term's maximum from the normal takes the normals of the term's month:
+// after a climate map stepped to July, and in a run that began in another month, the map is
+// the one a fresh window draws.
+TEST_F(MainWindowTest, DepartureFromTheNormalTakesTheTermsMonth) {
+    LoadStationList(StationCatalogue(), Settings().WMO_file);
+    TObs ohare = nv::test::DemoReport("72530", 0);
+    ohare.temperatures[7] = 95;  // the six-hour maximum of a METAR, 9.5 °C
+    ASSERT_TRUE(nv::test::WriteTerm(tmp.path() + "/home/dcb/1993/03/12/1993031212.dcb", {ohare}));
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    QAction* departure = w.findChild<QAction*>("XadifCliMN");
+    ASSERT_NE(departure, nullptr);
+    departure->trigger();
+    ASSERT_EQ(CurrentMapView().empty, MapView::Empty::None);
+    const QImage fresh = CurrentMapView().image.copy();
+
+    w.findChild<QToolButton*>("KlimaBtn")->click();
+    for (int i = 0; i < 4; ++i) w.findChild<QToolButton*>("incTimeBtn")->click();
+    ASSERT_EQ(ClimateData().Month, 7);
+    w.findChild<QToolButton*>("SynopBtn")->click();
+    departure->trigger();
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, fresh), 0);
+
+    ClimateData().Month = 12;  // the month of a batch run's clock
+    w.RefreshMap();
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, fresh), 0);
+    w.close();
 }
 
 TEST_F(MainWindowTest, WithoutAClimateFileTheClimateModeFallsBack) {
