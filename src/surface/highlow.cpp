@@ -107,6 +107,10 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
 void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, int sign) {
     TExtremeList& list = ExtremeList();
     ExtremeListInit(list);
+    // Collected up to what this ranking shows, not what an earlier one (of a zoomed map, of a
+    // code few stations report) showed: that would drop stations this map and list show.
+    list.mapCount = std::max(0, Settings().hitlist_map);
+    list.textCount = std::max(0, Settings().hitlist_table);
     LoadCompareTableForCode(p, term, code);
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;

@@ -625,6 +625,33 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     w.close();
 }
 
+// A ranking collects what it shows, whatever an earlier ranking showed: the highs of the
+// whole map after those of a zoomed part are the highs a fresh window ranks.
+TEST_F(MainWindowTest, TheHighsOfTheMapDoNotDependOnAnEarlierRanking) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.HiBtn->click();
+    const QImage fresh = CurrentMapView().image.copy();
+    const std::vector<std::string> list = DisplayForm().MemoLines();
+    ASSERT_GT(list.size(), 10u);
+
+    w.Map().ZoomInMNClick(TMetViewForm::MapSender::ZoomInBtn);
+    SendMouse(w.Image, QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w.Image, QEvent::MouseMove, {500, 400}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(w.Image, QEvent::MouseButtonRelease, {500, 400}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(CurrentMapView().zoomLevel, 1);
+    w.HiBtn->click();
+    ASSERT_TRUE(ExtremeListNotEmpty(ExtremeList()));
+    w.Map().ZoomOutMNClick(TMetViewForm::MapSender::ZoomOutBtn);
+    ASSERT_EQ(CurrentMapView().zoomLevel, 0);
+
+    w.HiBtn->click();
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, fresh), 0);
+    EXPECT_EQ(DisplayForm().MemoLines(), list);
+    w.close();
+}
+
 TEST_F(MainWindowTest, GtsMenuWritesTheTableOfTheTerm) {
     TMetViewForm w;
     w.show();
