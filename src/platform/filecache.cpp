@@ -282,7 +282,8 @@ void SyncDirectoryOf(const std::string& path) {
 }  // namespace
 
 
-bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error, SaveSync sync) {
+bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error, SaveSync sync,
+                        NewFileAccess access) {
     const std::string target = SaveTarget(nativePath);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -295,7 +296,8 @@ bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes,
     int fd = -1;
     do {
         temp = target + ".sv" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    !exists && access == NewFileAccess::OwnerOnly ? 0600 : 0666);
     } while (fd < 0 && errno == EEXIST);
     if (fd < 0) return Failed(error, errno);
     int code = 0;

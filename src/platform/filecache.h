@@ -20,6 +20,9 @@ bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 // for files that hold what the user made (settings, climate file), so that a
 // crash leaves the old file or the new one, never an empty one.
 enum class SaveSync { No, Yes };
+// Who may read a file that a save creates: a file holding a secret is its
+// owner's alone. An existing file keeps its permissions either way.
+enum class NewFileAccess { Everyone, OwnerOnly };
 // Writes the file through a temporary file beside it and a rename: a reader
 // sees the old contents or the new ones whole. Every write and the close are
 // checked before the rename; when one fails (a full disk), the old file stays
@@ -28,7 +31,7 @@ enum class SaveSync { No, Yes };
 // its permissions. Temporary files of the same file that saves of ended
 // processes left ("<file>.sv<pid>_<n>", "<file>.tmp<pid>-<n>") go first.
 bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr,
-                        SaveSync sync = SaveSync::No);
+                        SaveSync sync = SaveSync::No, NewFileAccess access = NewFileAccess::Everyone);
 // The file holds bytes afterwards: saved as above, or left as it is when it
 // holds them already. False when writing failed.
 bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr);

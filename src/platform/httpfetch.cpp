@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/filecache.h"
 
 namespace nv::platform {
@@ -33,6 +35,19 @@ qint64 Now() {
         return t;
     }();
     return clock.elapsed();
+}
+
+// The text with every address of urls in it shown without its user part, and
+// any password still left in it (another spelling of the address) masked.
+std::string WithoutLogin(QString text, const std::vector<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        if (url.userInfo().isEmpty()) continue;
+        for (const QUrl::ComponentFormattingOption f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
+            text.replace(url.toString(f), url.toString(f | QUrl::RemoveUserInfo));
+        for (const QUrl::ComponentFormattingOption f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
+            if (const QString pw = url.password(f); !pw.isEmpty()) text.replace(pw, "****");
+    }
+    return text.toStdString();
 }
 
 }  // namespace
@@ -70,6 +85,7 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
         tmp_.reset();
         return false;
     }
+    request_ = u;
     QNetworkRequest req(u);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setMaximumRedirectsAllowed(5);
@@ -124,8 +140,9 @@ void HttpDownload::OnFinished() {
     if (!running_) return;
     result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply_->error() != QNetworkReply::NoError) {
-        // A refused certificate or a dropped connection: Qt's own wording.
-        return Fail(reply_->errorString().toStdString());
+        // A refused certificate or a dropped connection: Qt's own wording,
+        // but without a login: its texts name the address whole.
+        return Fail(WithoutLogin(reply_->errorString(), {request_, reply_->url()}));
     }
     if (result_.status != 200) return Fail("status " + std::to_string(result_.status));
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);

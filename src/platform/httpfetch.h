@@ -6,6 +6,7 @@
 // the server gave one, the full length), so nobody ever sees a partial file.
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,7 @@ private:
     QNetworkReply* reply_ = nullptr;  // owned by nam_
     std::unique_ptr<QTemporaryFile> tmp_;
     QString target_;
+    QUrl request_;
     QEventLoop* loop_ = nullptr;
     HttpLimits limits_;
     HttpResult result_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <fstream>
 #include <map>
 #include <set>
@@ -509,6 +510,23 @@ std::string SettingsText(const IniMapSection& map) {
     return out.str();
 }
 
+namespace {
+
+// Whether the settings hold a password: the update server's own, or one in
+// the address of a data server (user:password@host).
+bool SettingsHoldSecret() {
+    const ProgramSettings& p = Program();
+    if (!p.update_password.empty()) return true;
+    const std::string* servers[] = {&Settings().DCB_server, &p.TLP_server, &p.surfaceForecast.server,
+                                    &p.upperAirForecast.server};
+    for (const std::string* server : servers)
+        if (server->find("://") != std::string::npos && !QUrl(QString::fromStdString(*server)).password().isEmpty())
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool WriteSettingsFile(const IniMapSection& map) {
     ProgramSettings& s = Program();
     s.favourite = IsFavouritePath(s.ini);
@@ -526,8 +544,11 @@ bool WriteSettingsFile(const IniMapSection& map) {
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         reason = "read-only";
     } else {
-        platform::SaveFileAtomically(native, KeepUnknownLines(SettingsText(map), native), &reason,
-                                     platform::SaveSync::Yes);
+        const std::string text = KeepUnknownLines(SettingsText(map), native);
+        // Only what this file is written with counts: a configuration of its own holds no [NETWORK].
+        const bool secret = SettingsHoldSecret() && IsFullConfiguration();
+        platform::SaveFileAtomically(native, text, &reason, platform::SaveSync::Yes,
+                                     secret ? platform::NewFileAccess::OwnerOnly : platform::NewFileAccess::Everyone);
     }
     if (reason.empty()) return true;
     platform::CurrentPrompter().Message(GetLangText(7471) + " " + native + " (" + reason + ")",

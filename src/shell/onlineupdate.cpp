@@ -107,8 +107,12 @@ private:
 UpdateServer CurrentUpdateServer() {
     const ProgramSettings& p = Program();
     auto pick = [](const std::string& set, const std::string& installed) { return set.empty() ? installed : set; };
-    return {pick(p.update_server, kUpdateHost), pick(p.update_folder, kUpdateFolder),
-            pick(p.update_user, kUpdateUser), pick(p.update_password, InstallationPassword())};
+    const std::string host = pick(p.update_server, kUpdateHost);
+    // The installation's password is for the installation's server only: a
+    // server the user names gets the password the user gives, or none.
+    const std::string installed = host == kUpdateHost ? InstallationPassword() : std::string();
+    return {host, pick(p.update_folder, kUpdateFolder), pick(p.update_user, kUpdateUser),
+            pick(p.update_password, installed)};
 }
 
 void InitUpdateServer() {

@@ -221,6 +221,29 @@ TEST_F(OnlineUpdateTest, AFailedCheckSaysWhy) {
     }
 }
 
+// The installation's own password is sent to the installation's server only:
+// a server the user names without a password gets none.
+TEST_F(OnlineUpdateTest, TheInstallationsPasswordGoesToItsOwnServerOnly) {
+    struct Case {
+        const char* server;
+        const char* password;
+        bool installed;  // the installation's password is sent
+        const char* sent;
+    };
+    for (const Case& c : {Case{"", "", true, ""}, Case{"127.0.0.1:2121", "", false, ""},
+                          Case{"127.0.0.1:2121", "mine", false, "mine"}, Case{"", "mine", false, "mine"}}) {
+        SCOPED_TRACE(std::string(c.server) + " / " + c.password);
+        Program().update_server = c.server;
+        Program().update_password = c.password;
+        const onlineupdate::UpdateServer s = onlineupdate::CurrentUpdateServer();
+        if (c.installed) {
+            EXPECT_FALSE(s.password.empty());
+        } else {
+            EXPECT_EQ(s.password, c.sent);
+        }
+    }
+}
+
 TEST_F(OnlineUpdateTest, TheBoxChecksOnTheUpdatePageAndTellsTheOutcome) {
     ASSERT_TRUE(StartServer());
     ShowAboutBox();

@@ -375,6 +375,39 @@ TEST_F(Ini, FavouriteIsSavedWithItsNameLine) {
     EXPECT_EQ(text.rfind("[NUBIVANE]\nfavorit=sommer\n\n[GENERAL]", 0), 0u) << text;
 }
 
+// A settings file that the save creates is readable by its owner alone when
+// it holds a password (the update server's, or one in a server address);
+// without one it is made as any other file.
+TEST_F(Ini, ANewSettingsFileWithAPasswordIsTheOwnersAlone) {
+    struct Case {
+        const char* what;
+        std::string updatePassword, dcbServer;
+        bool ownerOnly;
+    };
+    const Case cases[] = {
+        {"update password", "geheim", "", true},
+        {"password in a server address", "", "https://alice:geheim@data.example/_dcb/", true},
+        {"user without password", "", "https://alice@data.example/_dcb/", false},
+        {"no password", "", "Srv\\Dcb\\", false},
+    };
+    // What any new file of this process gets.
+    ASSERT_TRUE(WriteFileBytes(Native("fav/plain.txt"), "x"));
+    const QFile::Permissions plain = QFile::permissions(QString::fromStdString(Native("fav/plain.txt")));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program().update_password = c.updatePassword;
+        Settings().DCB_server = c.dcbServer;
+        const std::string name = "fav" + std::to_string(++n) + ".ini";
+        Program().ini = PathRecord(HomeDir + "fav\\" + name);
+        ASSERT_TRUE(SaveSettings());
+        const QFile::Permissions p = QFile::permissions(QString::fromStdString(Native("fav/" + name)));
+        const QFile::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser;
+        EXPECT_EQ(p, c.ownerOnly ? ownerOnly : plain);
+    }
+}
+
 TEST_F(Ini, FailedSaveKeepsTheOldFileAndTellsTheUser) {
     WriteMain("[SYNOP]\nFont_Size=12\n");
     QFile::setPermissions(QString::fromStdString(MainIni()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);

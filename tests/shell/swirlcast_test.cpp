@@ -176,6 +176,29 @@ TEST_F(SwirlcastTest, AServerThatNeverAnswersEndsTheDownload) {
               std::string::npos);
 }
 
+// A password in the server's address (user:password@host) reaches no log and no
+// message, whatever the server answers: a missing file, a missing index.
+TEST_F(SwirlcastTest, APasswordInTheAddressReachesNoLog) {
+    Index(dcbDir_, "2024031512.DCB.gz x 9.9\n");  // listed, but not there
+    const int port = StartServer();
+    ASSERT_GT(port, 0);
+    const std::string secret = "s3cr%40t";  // "s3cr@t", as the address must carry it
+    const std::string withLogin = "http://alice:" + secret + "@127.0.0.1:" + std::to_string(port);
+    ManualFileFlag = true;
+    std::string problems;
+    for (const char* kind : {"_dcb/", "_none/"}) {
+        Fetch(withLogin + "/swirlcast/" + kind, "DCB\\YYYYMMDDHH.DCB", 0.5);
+        problems += serversync::FetchProblem() + "\n";
+    }
+    EXPECT_NE(problems.find("127.0.0.1"), std::string::npos) << problems;
+    std::string logs;
+    for (const QString& f : QDir(QString::fromStdString(NativePath("log\\"))).entryList(QDir::Files))
+        logs += ReadFileBytes(NativePath("log\\" + f.toStdString()));
+    EXPECT_NE(logs.find("not loaded"), std::string::npos) << logs;
+    for (const std::string& text : {logs, problems})
+        for (const char* part : {"s3cr", "alice"}) EXPECT_EQ(text.find(part), std::string::npos) << text;
+}
+
 TEST_F(SwirlcastTest, HttpsOnlyWithATrustedCertificate) {
     if (!platform::HttpsSupported() || !HasProgram("openssl")) GTEST_SKIP() << "no TLS here";
     const QString cert = QString::fromStdString(Native("cert.pem")), key = QString::fromStdString(Native("key.pem"));
