@@ -79,7 +79,8 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
     // as the map writes them: the event as hhmm, the day length in hours and minutes
     if (code == 9101 || code == 9102) return SunTimeToStr(0, value, colour);
     if (code == 9103) return DayLengthToStr(value, colour);
-    if (InRange(code, 5041, 5051)) return TempToStrUnit(RoundHalfEven(value));
+    // differences in tenths, as the map writes them
+    if (InRange(code, 5041, 5051) || InRange(code, 8101, 8103)) return TempToStrUnit(RoundHalfEven(value));
     if (InRange(code, 7003, 7007)) return Fit(WeatherCodeTextZero(h.cloud), 20);
     if (code == 3001 || code == 3002 || code == 4036 || code == 4037)
         return WindSpeedToStrColor(DcbGetWindSpeed(h), colour);
@@ -133,6 +134,8 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
                            colourValue))
             continue;
         if (value == kMissing) continue;
+        // a forecast comparison without the station's forecast counts 0 but has no difference
+        if (SurfaceCodeOf(code).compare == CodeCompare::Forecast && !p.Text1.empty() && p.Text1[0] == '/') continue;
         // a ceiling's markers (clear, NSC, no ceiling) are no heights, a sun that neither
         // rises nor sets no time
         if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(value))) continue;

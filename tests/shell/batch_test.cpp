@@ -757,6 +757,33 @@ TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
 }
 
 
+// A forecast comparison ranks the stations that have a forecast (a station without one has no
+// difference, not a difference of 0), with the difference the map writes.
+TEST_F(MapBatchRun, AForecastComparisonRanksOnlyStationsWithAForecast) {
+    {
+        HomeGuard guard(home);
+        ASSERT_TRUE(LoadStationList(StationCatalogue(), (home + "/wmo/stations.wmo").toStdString()));
+    }
+    TObs ohare = nv::test::DemoReport("72530", 0), other = nv::test::DemoReport("72534", 0);
+    ohare.temperatures[0] = other.temperatures[0] = -106;
+    TObs forecast = ohare;
+    forecast.temperatures[0] = -80;
+    ASSERT_TRUE(nv::test::WriteTerm(home + "/dcb/1993/03/12/1993031212.dcb", {ohare, other}));
+    ASSERT_TRUE(QDir().mkpath(home + "/forecast/MOS"));
+    ASSERT_TRUE(nv::test::WriteTerm(home + "/forecast/MOS/1993031212.dcb", {forecast}));
+    ASSERT_EQ(Run({"-X", "synop", "-K", "8101", "-H", "LO", "-T", "199303121200", "-P", "GIF", "-D", "fc"}),
+              kBatchDone)
+        << Log();
+    const std::string out = Slurp(home + "/out/1993031212_fc.out");
+    std::istringstream lines(out);
+    std::string header, first, second;
+    std::getline(lines, header);
+    ASSERT_TRUE(std::getline(lines, first)) << out;
+    EXPECT_NE(first.find("CHICAGO O'HARE"), std::string::npos) << out;
+    EXPECT_EQ(first.substr(0, 6), "    -3") << out;  // -2.6 K in whole kelvin, as the map writes it
+    EXPECT_FALSE(std::getline(lines, second)) << out;
+}
+
 // Terms of a few reports, written with the program's own record writer over the
 // sample's 12 UTC file, each drawn by the batch: a map whose code has values, a
 // ranking of real values only, and a reason in the log for everything else.
