@@ -84,6 +84,12 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
     if (InRange(code, 7003, 7007)) return Fit(WeatherCodeTextZero(h.cloud), 20);
     if (code == 3001 || code == 3002 || code == 4036 || code == 4037)
         return WindSpeedToStrColor(DcbGetWindSpeed(h), colour);
+    if (code == 8104 || code == 8105) {
+        // a speed difference in the wind unit, as the map writes it
+        const int d = RoundHalfEven(value);
+        const std::string speed = WindSpeedToStrColor(std::abs(d), colour);
+        return d < 0 ? "-" + speed : speed;
+    }
     if (code == 7011 || code == 7012) {
         const int v = RoundHalfEven(value);
         if (v == kCeilingNoSig) return "NSC";

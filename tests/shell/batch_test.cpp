@@ -768,20 +768,29 @@ TEST_F(MapBatchRun, AForecastComparisonRanksOnlyStationsWithAForecast) {
     ohare.temperatures[0] = other.temperatures[0] = -106;
     TObs forecast = ohare;
     forecast.temperatures[0] = -80;
+    forecast.windSpeed = 22;
     ASSERT_TRUE(nv::test::WriteTerm(home + "/dcb/1993/03/12/1993031212.dcb", {ohare, other}));
     ASSERT_TRUE(QDir().mkpath(home + "/forecast/MOS"));
     ASSERT_TRUE(nv::test::WriteTerm(home + "/forecast/MOS/1993031212.dcb", {forecast}));
-    ASSERT_EQ(Run({"-X", "synop", "-K", "8101", "-H", "LO", "-T", "199303121200", "-P", "GIF", "-D", "fc"}),
-              kBatchDone)
-        << Log();
-    const std::string out = Slurp(home + "/out/1993031212_fc.out");
-    std::istringstream lines(out);
-    std::string header, first, second;
-    std::getline(lines, header);
-    ASSERT_TRUE(std::getline(lines, first)) << out;
-    EXPECT_NE(first.find("CHICAGO O'HARE"), std::string::npos) << out;
-    EXPECT_EQ(first.substr(0, 6), "    -3") << out;  // -2.6 K in whole kelvin, as the map writes it
-    EXPECT_FALSE(std::getline(lines, second)) << out;
+    struct {
+        const char* code;
+        const char* value;  // as the map writes it
+    } cases[] = {{"8101", "    -3"}, {"8104", "   -10"}};  // -2.6 K, -5.1 m/s in whole kelvin and knots
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString name = QString("fc") + c.code;
+        ASSERT_EQ(Run({"-X", "synop", "-K", c.code, "-H", "LO", "-T", "199303121200", "-P", "GIF", "-D", name}),
+                  kBatchDone)
+            << Log();
+        const std::string out = Slurp(home + "/out/1993031212_" + name + ".out");
+        std::istringstream lines(out);
+        std::string header, first, second;
+        std::getline(lines, header);
+        ASSERT_TRUE(std::getline(lines, first)) << out;
+        EXPECT_NE(first.find("CHICAGO O'HARE"), std::string::npos) << out;
+        EXPECT_EQ(first.substr(0, 6), c.value) << out;
+        EXPECT_FALSE(std::getline(lines, second)) << out;
+    }
 }
 
 // Terms of a few reports, written with the program's own record writer over the
