@@ -233,7 +233,16 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
         std::string captionLine;
         if (IsSurface(view.dataMode) || IsUpperAir(view.dataMode))
             captionLine = TimeLabelText(CurrentTerm().TermDateTime) + "  " + view.caption;
-        if (IsSurface(view.dataMode)) {
+        const bool deviation = IsSurface(view.dataMode) && (view.surfaceCode == 5050 || view.surfaceCode == 5051);
+        if (view.dataMode == DataMode::Climate || deviation) {
+            // Drawn as on the screen: the climate stations, with the term's extremes for a departure.
+            if (deviation) {
+                SetClimateMonth(ClimateData(), CurrentTerm().TermDateTime);
+                if (!view.fileByHand) view.LoadTermFile();
+            }
+            DrawClimateMap(ClimateData(), canvas, static_cast<int>(Rgb{255, 255, 255}.ToBgr()),
+                           deviation ? view.surfaceCode : view.climateCode, CurrentTermFiles());
+        } else if (IsSurface(view.dataMode)) {
             Settings().datamode = view.dataMode;
             view.LoadTermFile();
             int marked = 0;

@@ -375,6 +375,9 @@ bool MapView::RefreshMap() {
     }
     bool plotted = false;
     int markedCount = 0;
+    // A surface map compares the term with the normals of its own month, not with the month a
+    // climate map was stepped to or the month a batch run started in.
+    if (IsSurface(dataMode)) SetClimateMonth(ClimateData(), CurrentTerm().TermDateTime);
     const bool deviation = IsSurface(dataMode) && (surfaceCode == 5050 || surfaceCode == 5051);
     if (dataMode == DataMode::Climate || deviation) {
         if (deviation && !fileByHand) LoadTermFile();

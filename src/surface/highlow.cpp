@@ -79,10 +79,17 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
     // as the map writes them: the event as hhmm, the day length in hours and minutes
     if (code == 9101 || code == 9102) return SunTimeToStr(0, value, colour);
     if (code == 9103) return DayLengthToStr(value, colour);
-    if (InRange(code, 5041, 5051)) return TempToStrUnit(RoundHalfEven(value));
+    // differences in tenths, as the map writes them
+    if (InRange(code, 5041, 5051) || InRange(code, 8101, 8103)) return TempToStrUnit(RoundHalfEven(value));
     if (InRange(code, 7003, 7007)) return Fit(WeatherCodeTextZero(h.cloud), 20);
     if (code == 3001 || code == 3002 || code == 4036 || code == 4037)
         return WindSpeedToStrColor(DcbGetWindSpeed(h), colour);
+    if (code == 8104 || code == 8105) {
+        // a speed difference in the wind unit, as the map writes it
+        const int d = RoundHalfEven(value);
+        const std::string speed = WindSpeedToStrColor(std::abs(d), colour);
+        return d < 0 ? "-" + speed : speed;
+    }
     if (code == 7011 || code == 7012) {
         const int v = RoundHalfEven(value);
         if (v == kCeilingNoSig) return "NSC";
@@ -107,6 +114,10 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
 void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, int sign) {
     TExtremeList& list = ExtremeList();
     ExtremeListInit(list);
+    // Collected up to what this ranking shows, not what an earlier one (of a zoomed map, of a
+    // code few stations report) showed: that would drop stations this map and list show.
+    list.mapCount = std::max(0, Settings().hitlist_map);
+    list.textCount = std::max(0, Settings().hitlist_table);
     LoadCompareTableForCode(p, term, code);
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;
@@ -129,6 +140,8 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
                            colourValue))
             continue;
         if (value == kMissing) continue;
+        // a forecast comparison without the station's forecast counts 0 but has no difference
+        if (SurfaceCodeOf(code).compare == CodeCompare::Forecast && !p.Text1.empty() && p.Text1[0] == '/') continue;
         // a ceiling's markers (clear, NSC, no ceiling) are no heights, a sun that neither
         // rises nor sets no time
         if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(value))) continue;

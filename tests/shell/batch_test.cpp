@@ -757,6 +757,42 @@ TEST_F(MapBatchRun, HighsAndLowsWriteTheMapAndTheirHitList) {
 }
 
 
+// A forecast comparison ranks the stations that have a forecast (a station without one has no
+// difference, not a difference of 0), with the difference the map writes.
+TEST_F(MapBatchRun, AForecastComparisonRanksOnlyStationsWithAForecast) {
+    {
+        HomeGuard guard(home);
+        ASSERT_TRUE(LoadStationList(StationCatalogue(), (home + "/wmo/stations.wmo").toStdString()));
+    }
+    TObs ohare = nv::test::DemoReport("72530", 0), other = nv::test::DemoReport("72534", 0);
+    ohare.temperatures[0] = other.temperatures[0] = -106;
+    TObs forecast = ohare;
+    forecast.temperatures[0] = -80;
+    forecast.windSpeed = 22;
+    ASSERT_TRUE(nv::test::WriteTerm(home + "/dcb/1993/03/12/1993031212.dcb", {ohare, other}));
+    ASSERT_TRUE(QDir().mkpath(home + "/forecast/MOS"));
+    ASSERT_TRUE(nv::test::WriteTerm(home + "/forecast/MOS/1993031212.dcb", {forecast}));
+    struct {
+        const char* code;
+        const char* value;  // as the map writes it
+    } cases[] = {{"8101", "    -3"}, {"8104", "   -10"}};  // -2.6 K, -5.1 m/s in whole kelvin and knots
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString name = QString("fc") + c.code;
+        ASSERT_EQ(Run({"-X", "synop", "-K", c.code, "-H", "LO", "-T", "199303121200", "-P", "GIF", "-D", name}),
+                  kBatchDone)
+            << Log();
+        const std::string out = Slurp(home + "/out/1993031212_" + name + ".out");
+        std::istringstream lines(out);
+        std::string header, first, second;
+        std::getline(lines, header);
+        ASSERT_TRUE(std::getline(lines, first)) << out;
+        EXPECT_NE(first.find("CHICAGO O'HARE"), std::string::npos) << out;
+        EXPECT_EQ(first.substr(0, 6), c.value) << out;
+        EXPECT_FALSE(std::getline(lines, second)) << out;
+    }
+}
+
 // Terms of a few reports, written with the program's own record writer over the
 // sample's 12 UTC file, each drawn by the batch: a map whose code has values, a
 // ranking of real values only, and a reason in the log for everything else.

@@ -57,6 +57,8 @@
 #include "shell/paramtable.h"
 #include "upperair/tempmap.h"
 #include "demo_window_fixture.h"
+#include "demo_term_fixture.h"
+#include "archive/stations.h"
 #include "test_support.h"
 
 using namespace nv;
@@ -623,6 +625,33 @@ TEST_F(MainWindowTest, HighsAndLowsRankTheMapUntilTheHitListOrAnotherTermEndsThe
     w.close();
 }
 
+// A ranking collects what it shows, whatever an earlier ranking showed: the highs of the
+// whole map after those of a zoomed part are the highs a fresh window ranks.
+TEST_F(MainWindowTest, TheHighsOfTheMapDoNotDependOnAnEarlierRanking) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.HiBtn->click();
+    const QImage fresh = CurrentMapView().image.copy();
+    const std::vector<std::string> list = DisplayForm().MemoLines();
+    ASSERT_GT(list.size(), 10u);
+
+    w.Map().ZoomInMNClick(TMetViewForm::MapSender::ZoomInBtn);
+    SendMouse(w.Image, QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w.Image, QEvent::MouseMove, {500, 400}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(w.Image, QEvent::MouseButtonRelease, {500, 400}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(CurrentMapView().zoomLevel, 1);
+    w.HiBtn->click();
+    ASSERT_TRUE(ExtremeListNotEmpty(ExtremeList()));
+    w.Map().ZoomOutMNClick(TMetViewForm::MapSender::ZoomOutBtn);
+    ASSERT_EQ(CurrentMapView().zoomLevel, 0);
+
+    w.HiBtn->click();
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, fresh), 0);
+    EXPECT_EQ(DisplayForm().MemoLines(), list);
+    w.close();
+}
+
 TEST_F(MainWindowTest, GtsMenuWritesTheTableOfTheTerm) {
     TMetViewForm w;
     w.show();
@@ -826,6 +855,36 @@ TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
     EXPECT_EQ(DisplayForm().MemoLines()[1], GetLangText(6400));
     EXPECT_TRUE(DisplayForm().HasBitmap());
     EXPECT_EQ(DisplayForm().Caption(), GetLangText(595));
+}
+
+// The departure of the term's maximum from the normal takes the normals of the term's month:
+// after a climate map stepped to July, and in a run that began in another month, the map is
+// the one a fresh window draws.
+TEST_F(MainWindowTest, DepartureFromTheNormalTakesTheTermsMonth) {
+    LoadStationList(StationCatalogue(), Settings().WMO_file);
+    TObs ohare = nv::test::DemoReport("72530", 0);
+    ohare.temperatures[7] = 95;  // the six-hour maximum of a METAR, 9.5 °C
+    ASSERT_TRUE(nv::test::WriteTerm(tmp.path() + "/home/dcb/1993/03/12/1993031212.dcb", {ohare}));
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    QAction* departure = w.findChild<QAction*>("XadifCliMN");
+    ASSERT_NE(departure, nullptr);
+    departure->trigger();
+    ASSERT_EQ(CurrentMapView().empty, MapView::Empty::None);
+    const QImage fresh = CurrentMapView().image.copy();
+
+    w.findChild<QToolButton*>("KlimaBtn")->click();
+    for (int i = 0; i < 4; ++i) w.findChild<QToolButton*>("incTimeBtn")->click();
+    ASSERT_EQ(ClimateData().Month, 7);
+    w.findChild<QToolButton*>("SynopBtn")->click();
+    departure->trigger();
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, fresh), 0);
+
+    ClimateData().Month = 12;  // the month of a batch run's clock
+    w.RefreshMap();
+    EXPECT_EQ(DifferentPixels(CurrentMapView().image, fresh), 0);
+    w.close();
 }
 
 TEST_F(MainWindowTest, WithoutAClimateFileTheClimateModeFallsBack) {

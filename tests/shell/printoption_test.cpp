@@ -42,6 +42,9 @@
 #include "surface/polygons.h"
 #include "surface/synopmap.h"
 #include "demo_window_fixture.h"
+#include "demo_term_fixture.h"
+#include "archive/stations.h"
+#include <functional>
 #include "test_support.h"
 #include "upperair/tempmap.h"
 
@@ -471,6 +474,45 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     EXPECT_EQ(CurrentPolygons().mapBackground, before.mapBackground);
     EXPECT_EQ(CurrentPolygons().current, before.current);
     EXPECT_EQ(view.freshImage, screen);  // the screen background rebuilt as it was
+}
+
+// A climate map and a departure from the normal drawn anew for the printer show the values the
+// screen shows: the page changes with the normals or the term's maximum.
+TEST_F(MapPrintTest, ClimateAndDepartureMapsDrawnAnewShowTheirValues) {
+    LoadStationList(StationCatalogue(), Settings().WMO_file);
+    TObs ohare = nv::test::DemoReport("72530", 0);
+    ohare.temperatures[7] = 95;  // the six-hour maximum of a METAR, 9.5 °C
+    const QString termFile = home + "/dcb/1993/03/12/1993031212.dcb";
+    auto page = [&] {
+        QImage image(1169, 827, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PrinterDraw(view, painter, image.width(), image.height(), 100, MapPrintChoice{true, false, false});
+        return image;
+    };
+    struct Case {
+        const char* what;
+        DataMode mode;
+        int code;
+        std::function<void()> takeValuesAway;
+    } cases[] = {
+        {"departure of the maximum", DataMode::Synop, 5050,
+         [&] { ASSERT_TRUE(nv::test::WriteTerm(termFile, {nv::test::DemoReport("72530", 0)})); }},
+        {"climate map", DataMode::Climate, 10004, [&] { ASSERT_TRUE(QFile::remove(home + "/cli/klima.clb")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(nv::test::WriteTerm(termFile, {ohare}));
+        view.dataMode = c.mode;
+        (c.mode == DataMode::Climate ? view.climateCode : view.surfaceCode) = c.code;
+        view.RefreshMap();
+        ASSERT_EQ(view.empty, MapView::Empty::None);
+        const QImage shown = page();
+        c.takeValuesAway();
+        view.RefreshMap();
+        ASSERT_NE(view.empty, MapView::Empty::None);
+        EXPECT_GT(DarkPixels(shown), DarkPixels(page()));
+    }
 }
 
 TEST_F(MapPrintTest, AWideMapStaysOnTheLandscapePage) {
