@@ -516,7 +516,7 @@ TStationRecord FindStationByIdOrName(TStationCatalogue& catalogue, const std::st
 }
 
 bool WriteStationsInArea(const TStationCatalogue& catalogue, double latMin, double latMax, double lonMin,
-                         double lonMax, const std::string& fileName) {
+                         double lonMax, const std::string& fileName, std::string* error) {
     std::vector<std::string> lines;
     for (const auto& r : catalogue.records) {
         double lon = r.longitude;
@@ -525,7 +525,7 @@ bool WriteStationsInArea(const TStationCatalogue& catalogue, double latMin, doub
         if (r.latitude > latMin && r.latitude < latMax && lon > lonMin && lon < lonMax)
             lines.push_back(StationShortId(r) + " " + PadRight(r.flags, 2).substr(0, 2) + " " + r.name);
     }
-    return WriteLinesAtomic(platform::ResolvePath(fileName), lines);
+    return WriteLinesAtomic(platform::ResolvePath(fileName), lines, error);
 }
 
 std::string StationIdText6(const TStationRecord& record) { return Digits(record.number, 6); }

@@ -73,8 +73,10 @@ const std::vector<std::string>& WigosIndexList();
 TStationRecord FindStation(TStationCatalogue& catalogue, const std::string& id);
 const TStationRecord* FindStationByNumber(const TStationCatalogue& catalogue, int number);
 TStationRecord FindStationByIdOrName(TStationCatalogue& catalogue, const std::string& text, bool flag = false);
+// The stations inside the area as a station list; false (error, when given,
+// saying why) when the file cannot be written.
 bool WriteStationsInArea(const TStationCatalogue& catalogue, double latMin, double latMax, double lonMin,
-                         double lonMax, const std::string& fileName);
+                         double lonMax, const std::string& fileName, std::string* error = nullptr);
 
 std::string StationIdText6(const TStationRecord& record);
 std::string StationIdText(const TStationRecord& record);

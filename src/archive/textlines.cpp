@@ -31,13 +31,13 @@ void SplitLines(const char* data, std::size_t size, std::vector<std::string>& li
     }
 }
 
-bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines) {
+bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines, std::string* error) {
     std::string all;
     for (const auto& l : lines) {
         all += l;
         all += "\r\n";
     }
-    return platform::SaveFileAtomically(nativePath, all);
+    return platform::SaveFileAtomically(nativePath, all, error);
 }
 
 std::string TrimLeft(const std::string& s) {

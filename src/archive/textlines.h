@@ -16,8 +16,10 @@ using nv::Upper;
 bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines);
 // The lines of a file's bytes, as ReadLines gives them.
 void SplitLines(const char* data, std::size_t size, std::vector<std::string>& lines);
-// Writes lines ending in CR LF through a temporary file and a rename.
-bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines);
+// Writes lines ending in CR LF through a temporary file and a rename; false
+// (error, when given, saying why) when the file cannot be written.
+bool WriteLinesAtomic(const std::string& nativePath, const std::vector<std::string>& lines,
+                      std::string* error = nullptr);
 
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);

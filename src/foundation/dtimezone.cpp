@@ -116,7 +116,7 @@ void LoadTimeZoneIni() {
     LoadTimeZoneIni(GlobalTimeZone());
 }
 
-bool SaveTimeZoneIni(const TTimeZone& tz) {
+bool SaveTimeZoneIni(const TTimeZone& tz, std::string* why) {
     std::string text;
     const auto line = [&text](const std::string& s) { text += s + "\r\n"; };
     line("[TIMEZONE]");
@@ -134,7 +134,7 @@ bool SaveTimeZoneIni(const TTimeZone& tz) {
     line("time=" + std::to_string(tz.endHour));
     line("");
     line("[EOI]");
-    return platform::SaveFileAtomically(tz.iniFile, text, nullptr, platform::SaveSync::Yes);
+    return platform::SaveFileAtomically(tz.iniFile, text, why, platform::SaveSync::Yes);
 }
 
 int TZOffsetHours(const TTimeZone& tz) {

@@ -37,8 +37,8 @@ void LoadTimeZoneIni(TTimeZone& tz);
 bool ReadTimeZoneIni(TTimeZone& tz);
 // Reads the program record's file again.
 void LoadTimeZoneIni();
-// Writes the INI file (replaced atomically); false when it cannot be written.
-bool SaveTimeZoneIni(const TTimeZone& tz);
+// Writes the INI file (replaced atomically); false (why saying why) when it cannot be written.
+bool SaveTimeZoneIni(const TTimeZone& tz, std::string* why = nullptr);
 
 int TZOffsetHours(const TTimeZone& tz);
 void TZSetOffsetHours(TTimeZone& tz, double hours);

@@ -25,7 +25,7 @@ void RankHighsLows(MapView& view, int sign) {
 
 void ResetHitList() { ExtremeListClear(ExtremeList()); }
 
-std::string SaveHitList(const MapView& view, const std::string& name) {
+std::string SaveHitList(const MapView& view, const std::string& name, std::string* failure) {
     if (!ExtremeListNotEmpty(ExtremeList()) || name.empty()) return {};
     const std::vector<std::string> lines =
         HitListLines(OBSPlotter(), static_cast<std::uint16_t>(view.surfaceCode), CurrentTermFiles());
@@ -35,7 +35,10 @@ std::string SaveHitList(const MapView& view, const std::string& name) {
     QDir().mkpath(QString::fromStdString(dir));
     if (!dir.empty() && dir.back() != '/') dir += "/";
     const std::string path = dir + name + ".out";
-    return textlines::WriteLinesAtomic(path, lines) ? path : std::string();
+    std::string why;
+    if (textlines::WriteLinesAtomic(path, lines, &why)) return path;
+    if (failure) *failure = "Cannot write " + path + " (" + why + ")";
+    return {};
 }
 
 }  // namespace nv

@@ -16,7 +16,8 @@ void RankHighsLows(MapView& view, int sign);
 void ResetHitList();
 // The hit list of the current ranking written atomically as "OUT\" + name +
 // ".out" under the home directory. The path written; empty when the ranking
-// is empty, the text count is 0 or the file cannot be written.
-std::string SaveHitList(const MapView& view, const std::string& name);
+// is empty, the text count is 0 or the file cannot be written (failure then
+// naming the file and why).
+std::string SaveHitList(const MapView& view, const std::string& name, std::string* failure = nullptr);
 
 }  // namespace nv

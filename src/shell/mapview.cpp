@@ -512,9 +512,12 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
     const std::string name = HardcopyFileName(CurrentTerm().TermDateTime, view.dataMode, MonthName(ClimateData().Month, 0, 0, 2),
                                               SwitchValue("D"), SwitchValue("H"), title);
     // A run for highs or lows keeps their hit list next to the picture; the ranking ends here.
+    // A hit list that cannot be written fails the run before the picture, which stays as it was.
     if (!SwitchValue("H").empty()) {
-        SaveHitList(view, name);
+        std::string notSaved;
+        SaveHitList(view, name, &notSaved);
         ResetHitList();
+        if (!notSaved.empty()) return fail(notSaved);
     }
     const std::string dir = NewNativePath(Program().hardcopyDir);
     QDir().mkpath(QString::fromStdString(dir));

@@ -405,11 +405,20 @@ bool TCmCustomFtpClient::OpenLocal(const std::string& local, uint8_t mode, bool 
 
 int TCmCustomFtpClient::FinishLocal(bool complete, std::string* why) {
     if (!file_) return 0;
+    // The last bytes may still wait in the file's buffer: a full disk shows only now.
+    const bool writing = complete && file_->isWritable();
+    const bool flushed = !writing || file_->flush();
     file_->close();
     int code = 0;
+    if (writing && (!flushed || file_->error() != QFileDevice::NoError)) {
+        code = 5;
+        if (why)
+            *why = "cannot write " + (finalName_.empty() ? file_->fileName().toStdString() : finalName_) + ": " +
+                   file_->errorString().toStdString();
+    }
     if (!finalName_.empty()) {
         const std::string part = finalName_ + ".nvpart";
-        if (complete && std::rename(part.c_str(), finalName_.c_str()) != 0) {
+        if (code == 0 && complete && std::rename(part.c_str(), finalName_.c_str()) != 0) {
             // A folder of that name, say: the part goes, whatever is there stays.
             const int err = errno;
             code = err == ENOENT || err == ENOTDIR ? 3 : 5;

@@ -122,7 +122,8 @@ private:
     void DeleteTransferTimer();
     bool OpenLocal(const std::string& local, uint8_t mode, bool retrieving);
     // Closes the local file; a complete download takes the target's name.
-    // When that rename fails: the run-time error code (3 or 5) and the reason in why; else 0.
+    // When its last bytes cannot be written or that rename fails: the run-time
+    // error code (3 or 5) and the reason in why, the old file kept; else 0.
     int FinishLocal(bool complete, std::string* why = nullptr);
     // The size in a 150 reply ("(102400 bytes)"), -1 when it names none.
     static int64_t AnnouncedSize(const std::string& line);

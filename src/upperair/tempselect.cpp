@@ -12,6 +12,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "platform/filecache.h"
 
 namespace nv {
 
@@ -174,19 +175,23 @@ bool EndsInALineBeingWritten(const std::string& nativePath) {
 }
 
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
-                          const std::string& destName, const std::vector<std::string>& remarks) {
+                          const std::string& destName, const std::vector<std::string>& remarks, std::string* why) {
+    const auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     std::string found;
-    if (!FindHeaderLine(f, path, header, found)) return false;
-    if (EndsInALineBeingWritten(NewNativePath(destName))) return false;
+    if (!FindHeaderLine(f, path, header, found)) return fail("no sounding " + header + " in " + path);
+    const std::string native = NewNativePath(destName);
+    if (EndsInALineBeingWritten(native)) return fail("being written by another program");
     std::ifstream in;
-    if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return false;
-    std::ofstream out;
-    if (!OpenTextAppend(out, NativePath(destName))) return false;
-    out << "Temp " << found << "\r\n";
-    for (const std::string& r : remarks) out << "REM " << r << "\r\n";
-    TempCopySoundingLines("", in, out);
-    out.flush();
-    return static_cast<bool>(out);
+    if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return fail("cannot read " + path);
+    std::ostringstream entry;
+    entry << "Temp " << found << "\r\n";
+    for (const std::string& r : remarks) entry << "REM " << r << "\r\n";
+    TempCopySoundingLines("", in, entry);
+    // Appended whole or not at all: half an entry would read as a sounding.
+    return platform::AppendFileChecked(native, entry.str(), why);
 }
 
 namespace {

@@ -49,10 +49,12 @@ void TempCopySoundingLines(const std::string& header, std::istream& src, std::os
 // line end yet: another program is writing it); nothing may be appended then.
 bool EndsInALineBeingWritten(const std::string& nativePath);
 // Appends the sounding of the TEMP file whose header matches to destName,
-// with one "REM " line per remark line. False when it was not found or not
-// written, or when destName ends in a line being written.
+// with one "REM " line per remark line, whole or not at all. False (why
+// saying why) when it was not found or not written, or when destName ends in
+// a line being written.
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
-                          const std::string& destName, const std::vector<std::string>& remarks);
+                          const std::string& destName, const std::vector<std::string>& remarks,
+                          std::string* why = nullptr);
 // Replaces the remark lines of one sounding of a TEMP file as a shared
 // rewrite (a new file renamed over it); every other entry, and whatever
 // another process appends meanwhile, stays byte for byte. Unchanged when the

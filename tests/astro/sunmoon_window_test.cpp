@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTimeZone>
 #include <QTimer>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -170,6 +171,39 @@ TEST_F(SunMoonWindowTest, GarbageInTheSettingsKeepsTheDefaultsKeyByKey) {
     EXPECT_EQ(f.SpinEdit->value(), 1);  // 0, 9999 and the line after [EOI] are ignored
     EXPECT_EQ(f.DiagramKind(), 0);
     EXPECT_EQ(f.Timer->interval(), 60000);
+}
+
+// A settings file that cannot be written (a folder in its place): the window
+// says which and why, whether the zone dialog's OK or the Save button wrote it.
+TEST_F(SunMoonWindowTest, ASaveThatFailsSaysWhichFileAndWhy) {
+    const struct {
+        const char* file;
+        int text;
+        std::function<void(TSunMoonForm&)> save;
+    } cases[] = {
+        {"timezone.ini", 7471,
+         [](TSunMoonForm& f) {
+             OnNextWindow<TDayLightForm>([](TDayLightForm& d) { d.accept(); });
+             f.TimeZonePanel->click();
+         }},
+        {"sunmoon.ini", 1709, [](TSunMoonForm& f) { f.SaveBtn->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Home(c.file))));
+        prompter.messages.clear();
+        OnNextWindow<TSunMoonForm>([&c](TSunMoonForm& f) {
+            c.save(f);
+            f.CloseBtn->click();
+        });
+        ShowSunMoonDialog("Ort", EncodeDate(2026, 6, 1), 50.0, 10.0);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        const std::string& said = prompter.messages[0];
+        EXPECT_EQ(said.rfind(GetLangText(c.text), 0), 0u) << said;
+        EXPECT_NE(said.find(c.file), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("(") + std::strerror(EISDIR) + ")"), std::string::npos) << said;
+        ASSERT_TRUE(QDir().rmdir(QString::fromStdString(Home(c.file))));
+    }
 }
 
 TEST_F(SunMoonWindowTest, DateFromTheSettingsOnlyWithoutADateAndSaveRule) {

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -325,6 +327,14 @@ TEST_F(MapMouseTest, StationCopiesAskForTheFileAndAppendOnlyAfterYes) {
     QFile::remove(QString::fromStdString(file));
     copy();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+
+    // A file that cannot be written: the window says which and why.
+    const std::string unwritable = (tmp.path() + "/none/copies.lst").toStdString();
+    prompter.messages.clear();
+    prompter.files = {unwritable};
+    copy();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], GetLangText(7200) + " " + unwritable + " (" + std::strerror(ENOENT) + ")");
 }
 
 // Into the climate map: the surface station's hover text, picture and box go.

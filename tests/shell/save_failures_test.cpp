@@ -11,15 +11,14 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +38,7 @@
 #include "shell/maptools.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
+#include "upperair/tempselect.h"
 #include "surface/climate.h"
 #include "astro/dlatlon.h"
 #include "surface/maplabels.h"
@@ -74,19 +74,10 @@ class FullDisk {
         ::close(fd);
     }
     void Run(const std::function<void()>& work) {
-        if (mounted_) {
+        if (mounted_)
             work();
-            return;
-        }
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        work();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        else
+            test::WithoutFileGrowth(work);
     }
 
   private:
@@ -107,7 +98,7 @@ class SaveOnAFullDisk : public test::SettingsTest {};
 // the reason given, the old file as it was, no temporary file left.
 TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
     FullDisk disk(root_);
-    const std::string old(700, 'o');
+    const std::string old = std::string(698, 'o') + "\r\n";  // whole lines: an append is allowed
     const std::string big(6000, 'n');  // more than a page: an append finds no room in the old file's last one
     // How the caller is told: by the result alone, the result and a reason,
     // or a message in the window naming the file and the reason.
@@ -172,8 +163,16 @@ TEST_F(SaveOnAFullDisk, EverySaveKeepsTheOldFileAndSaysWhy) {
              SetSelectedObs(*p, 1);
              return CopySingleObs(*p, Native("term.dcb"), &why);
          }},
+        {"sounding copied", "copy.tlp", Told::Reason,
+         [&](std::string& why) {
+             TTempFile f;
+             return TempFileCopySounding(f, Native("sounding.tlp"), "10035", Native("copy.tlp"), {big}, &why);
+         }},
     };
     for (const Case& c : cases) ASSERT_TRUE(test::WriteFileBytes(Native(c.file), old));
+    ASSERT_TRUE(test::WriteFileBytes(Native("sounding.tlp"), "Temp 10035 02.01.93 12 UTC SCHLESWIG\r\n0000\r\n"
+                                                             "  54.53    9.55   43 199301021200\r\n1111\r\n"
+                                                             "1000 100.0 10.0 5.0\r\n850 1500.0 2.5 -2.0\r\n9999\r\n"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(test::DataPath("climate/klima.dat")),
                             QString::fromStdString(Native("klima.dat"))));
     ASSERT_TRUE(test::WriteFileBytes(Native("icons.ica"), "0 icon\r\n"));
@@ -280,6 +279,25 @@ TEST_F(BatchCannotWrite, AFullOutputFolderKeepsTheEarlierOutputs) {
     EXPECT_NE(said.find(out + "/tlogp.out ("), std::string::npos) << said;  // the file and the reason
     EXPECT_NE(said.find("1 of 1 jobs without all their output"), std::string::npos) << said;
     EXPECT_NE(said.find("no output (Cannot write " + out + "/1993031212_full.gif ("), std::string::npos) << said;
+}
+
+// A ranked map whose hit list cannot be written (a folder in its place) fails
+// the run with the file and the reason, and the earlier picture stays.
+TEST_F(BatchCannotWrite, AHitListThatCannotBeWrittenFailsTheRun) {
+    QStringList ranked = synop;
+    ranked << "-H" << "HI";
+    ASSERT_EQ(Run(home, ranked), kBatchDone);
+    const std::string list = home + "/out/1993031212_full.out";
+    const std::string picture = test::ReadFileBytes(home + "/out/1993031212_full.gif");
+    ASSERT_FALSE(test::ReadFileBytes(list).empty());
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(list)));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(list)));
+    EXPECT_EQ(Run(home, ranked), kBatchFailed);
+    EXPECT_EQ(test::ReadFileBytes(home + "/out/1993031212_full.gif"), picture);
+    const std::string said = BatchLogText();
+    EXPECT_NE(said.find("no output (Cannot write " + list + " (" + std::strerror(EISDIR) + "))"), std::string::npos)
+        << said;
 }
 
 // A fresh home on a full disk: each run fails with one line on standard

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "demo_window_fixture.h"
@@ -276,6 +278,22 @@ TEST_F(TempWindowTest, SoundingItemsActOnTheStationPicked) {
     EXPECT_EQ(DiagramSlot(GlobalDiagram(), 1).Header, second.Header);
     menu->findChild<QAction*>("DiagramExchangeMN")->trigger();
     EXPECT_EQ(GlobalDiagram().count, 1);
+    // The diagram's soundings saved: appended to the file chosen, or the window
+    // says that and why they were not.
+    QAction* save = DiagramForm().findChild<QAction*>("SaveMN");
+    ASSERT_NE(save, nullptr);
+    const std::string saved = tmp.path().toStdString() + "/saved.tlp";
+    const std::string unwritable = tmp.path().toStdString() + "/none/saved.tlp";
+    prompter.messages.clear();
+    prompter.files.push_back(saved);
+    save->trigger();
+    EXPECT_EQ(CountHeaders(saved), 1);
+    EXPECT_TRUE(prompter.messages.empty());
+    prompter.files.push_back(unwritable);
+    save->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages.back(),
+              GetLangText(1972) + " " + unwritable + " (" + std::strerror(ENOENT) + ")");
     // The evaluation writes the sounding's report and leaves the window's diagram alone.
     DisplayForm().Reset();
     menu->findChild<QAction*>("TempEvalMN")->trigger();

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ private:
 
 // The bytes of a gzip file holding bytes.
 std::string Gzip(const std::string& bytes);
+
+// Runs work while no file of this process, nor of the programs it starts, may
+// grow (a full disk without a mount): every write that would grow one fails.
+void WithoutFileGrowth(const std::function<void()>& work);
 
 // The texts of a language source (tools/lang/<file>, "number=text" lines, UTF-8),
 // trimmed and without accelerator marks, as captions show them.

@@ -1,6 +1,7 @@
 // The FTP client against pyftpdlib on 127.0.0.1, in passive and active mode.
 #include "peers.h"
 #include "transfer/cmftp.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -214,6 +215,33 @@ TEST_P(FtpClientTest, AsciiLineEndsAppendAndRestartBothWays) {
     ASSERT_EQ(Until({8}).code, 8);
     WaitFor([&] { return client.State() == fsReady; });
     EXPECT_EQ(ReadAll(root + "/part.txt"), "0123456789");
+}
+
+// A download where no file may grow (a full disk): an error with the reason,
+// never status 8, the old file as it was and no part file, whether the file
+// fits in the write buffer or not.
+TEST_P(FtpClientTest, ADownloadThatCannotBeWrittenKeepsTheOldFile) {
+    LogIn();
+    const std::string down = local.path().toStdString() + "/kept.bin";
+    WriteAll(down, "old");
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{100000}}) {
+        SCOPED_TRACE(size);
+        WriteAll(root + "/big.bin", std::string(size, 'n'));
+        reports.clear();
+        bool started = false;
+        Report r{'?', -1, {}};
+        nv::test::WithoutFileGrowth([&] {
+            started = client.Retrieve("big.bin", down, 1);
+            if (started) r = Until({8});
+        });
+        ASSERT_TRUE(started);
+        EXPECT_EQ(r.kind, 'e') << r.code << " " << r.text;
+        EXPECT_FALSE(Seen('s', 8));
+        EXPECT_FALSE(r.text.empty());
+        EXPECT_EQ(ReadAll(down), "old");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(down + ".nvpart")));
+        WaitFor([&] { return client.State() == fsReady; });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpClientTest, ::testing::Values(true, false),

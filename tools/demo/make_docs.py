@@ -122,10 +122,12 @@ PAGES = [
      [("timezone", (DE[1451], EN[1451]),
        ("Das Fenster „%s“ legt die Ortszeit fest: Beginn und Ende der Sommerzeit (Sonntag, Monat, Stunde in UTC), "
         "die Zeitzone und ihren Abstand zu UTC. Die Statuszeile zeigt die Uhrzeit des Rechners, die eingestellte "
-        "Ortszeit und UTC." % DE[1451],
+        "Ortszeit und UTC. OK speichert die Werte in der Zeitzonendatei; kann sie nicht geschrieben werden, "
+        "nennt eine Meldung die Datei und den Grund, und die Werte gelten bis zum Ende des Programms." % DE[1451],
         "The window \"%s\" sets the local time: start and end of daylight saving time (Sunday, month, hour in "
         "UTC), the time zone and its offset from UTC. The status line shows the computer's clock, the local time "
-        "set and UTC." % EN[1451]), False)]),
+        "set and UTC. OK saves the values in the time zone file; when it cannot be written, a message names the "
+        "file and the reason, and the values hold until the program ends." % EN[1451]), False)]),
     ("settings.htm", ("Einstellungen", "Settings"),
      ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "

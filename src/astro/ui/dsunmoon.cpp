@@ -258,7 +258,7 @@ void TSunMoonForm::FormShow(bool realShow) {
     CloseBtn->setText(LangText(1539));
 }
 
-bool TSunMoonForm::WriteINI() {
+bool TSunMoonForm::WriteINI(std::string* why) {
     std::ostringstream f;
     f << "[general]\n";
     if (StandAlone()) f << "language=" << LanguageName(Language().number) << "\n";
@@ -283,7 +283,13 @@ bool TSunMoonForm::WriteINI() {
     f << "\n";
     WriteGrafPrintSection(f);
     f << "[EOI]\n";
-    return platform::SaveFileAtomically(NewPath(iniFile.Path()), f.str(), nullptr, platform::SaveSync::Yes);
+    return platform::SaveFileAtomically(NewPath(iniFile.Path()), f.str(), why, platform::SaveSync::Yes);
+}
+
+void TSunMoonForm::SaveINI() {
+    if (std::string why; !WriteINI(&why))
+        platform::CurrentPrompter().Message(GetLangText(1709) + ": " + iniFile.Path() + " (" + why + ")",
+                                            platform::MessageKind::Error);
 }
 
 void TSunMoonForm::ReadINI() {
@@ -526,7 +532,7 @@ void TSunMoonForm::PositionLabelClick() {
     if (!gif.empty()) {
         if (const DateiName rec = PictureFileOf(gif); !rec.name.empty()) gifFile = rec;
     }
-    WriteINI();
+    SaveINI();
 }
 
 void TSunMoonForm::LatLonPanelClick() {
@@ -557,8 +563,7 @@ void TSunMoonForm::HeuteBtnClick() {
 void TSunMoonForm::DateTimePickerChange() { RefreshZonePanel(); }
 
 void TSunMoonForm::SaveBtnClick() {
-    if (!WriteINI()) platform::CurrentPrompter().Message(GetLangText(1709) + ": " + iniFile.Path(),
-                                                         platform::MessageKind::Error);
+    SaveINI();
 }
 
 void TSunMoonForm::HelpBtnClick() { ShowHelpPage(helpAnchor_, "sunmoon.htm", false); }

@@ -29,7 +29,10 @@ public:
     explicit TSunMoonForm(QWidget* parent = nullptr);  // FormCreate
 
     void FormShow(bool realShow = true);
-    bool WriteINI();
+    // false (why saying why) when the file cannot be written
+    bool WriteINI(std::string* why = nullptr);
+    // WriteINI, the window telling which file was not written and why
+    void SaveINI();
     void ReadINI();
     void Read_Settings(const std::string& key, const std::string& value);
     void StartBtnClick();

@@ -17,6 +17,7 @@
 #include "foundation/shellservices.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
+#include "platform/prompter.h"
 
 namespace nv {
 
@@ -176,7 +177,10 @@ bool TZToForm(TTimeZone& tz, QWidget* parent) {
     TDayLightForm form(tz, parent);
     if (form.exec() != QDialog::Accepted) return false;
     tz = form.Values();
-    SaveTimeZoneIni(tz);
+    // the zone holds for this run; the user learns that it will not be there at the next
+    if (std::string why; !SaveTimeZoneIni(tz, &why))
+        platform::CurrentPrompter().Message(GetLangText(7471) + " " + tz.iniFile + " (" + why + ")",
+                                            platform::MessageKind::Error);
     return true;
 }
 

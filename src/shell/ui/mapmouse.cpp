@@ -873,13 +873,17 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
     if (file.empty()) return;
     const bool exists = QFileInfo::exists(QString::fromStdString(file));
     if (exists && prompter.Ask(GetLangText(573), platform::Answer::No) != platform::Answer::Yes) return;
+    const auto notSaved = [&](const std::string& why) {
+        prompter.Message(GetLangText(7200) + " " + file + " (" + why + ")", platform::MessageKind::Error);
+    };
+    std::string why;
     if (!exists) {
-        WriteStationsInArea(StationCatalogue(), south, north, west, east, file);
+        if (!WriteStationsInArea(StationCatalogue(), south, north, west, east, file, &why)) notSaved(why);
         return;
     }
     // Written beside the file first, so that a failed write leaves the old stations intact.
     const std::string part = file + ".part";
-    if (!WriteStationsInArea(StationCatalogue(), south, north, west, east, part)) return;
+    if (!WriteStationsInArea(StationCatalogue(), south, north, west, east, part, &why)) return notSaved(why);
     QFile added(QString::fromStdString(part));
     QFile old(QString::fromStdString(file));
     if (added.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly)) {
@@ -887,9 +891,7 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
         if (!all.isEmpty() && !all.endsWith('\n')) all += "\r\n";
         all += added.readAll();
         old.close();
-        std::string why;
-        if (!platform::SaveFileAtomically(file, all.toStdString(), &why, platform::SaveSync::Yes))
-            prompter.Message(GetLangText(7200) + " " + file + " (" + why + ")", platform::MessageKind::Error);
+        if (!platform::SaveFileAtomically(file, all.toStdString(), &why, platform::SaveSync::Yes)) notSaved(why);
     }
     added.close();
     added.remove();

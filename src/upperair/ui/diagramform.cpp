@@ -717,6 +717,7 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
     DateiName rec = t->FileName;
     if (FileSaveDialog(GetLangText(134), rec) < 0) return false;
     bool ok;
+    std::string why;
     // The same file, however the dialog spells its name.
     if (NativePath(rec.Path()) == NativePath(t->FileName.Path())) {
         const RewriteResult r = TempFileReplaceRemarks(rec.Path(), t->Header, lines);
@@ -729,9 +730,12 @@ bool TDiagramForm::SaveRemarks(const std::vector<std::string>& lines) {
         ok = r == RewriteResult::Done;
     } else {
         TTempFile f;
-        ok = TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), lines);
+        ok = TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), lines, &why);
     }
-    if (!ok) platform::CurrentPrompter().Message(GetLangText(134), platform::MessageKind::Error);
+    if (!ok)
+        platform::CurrentPrompter().Message(GetLangText(134) + ": " + NativePath(rec.Path()) +
+                                                (why.empty() ? std::string() : " (" + why + ")"),
+                                            platform::MessageKind::Error);
     RemarkPanel->hide();
     return ok;
 }

@@ -476,7 +476,14 @@ void TDiagramForm::BuildMenus() {
         for (int slot = 1; slot <= DiagramSoundingCount(); ++slot)
             if (TTemp* t = DiagramSoundingAt(slot)) {
                 TTempFile f;
-                TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), {});
+                std::string why;
+                if (!TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), {}, &why)) {
+                    // the soundings after it would only fail the same way
+                    platform::CurrentPrompter().Message(GetLangText(1972) + " " + NativePath(rec.Path()) + " (" +
+                                                            why + ")",
+                                                        platform::MessageKind::Error);
+                    return;
+                }
             }
     });
     add(file, "VorTempsMN", LangText(6205), [this] { VorTemps(); });
