@@ -69,7 +69,7 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 std::string LapseRateLayerProblem(const TTemp& t) {
     if (t.LevelCount < 1 || !(GetLevelPressure(t, 1) < kLapseRateTopHpa)) return {};
-    return GetLangText(kLapseRateLayerMissingText) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+    return GetLangText(kLapseRateLayerMissingText) + " " + LowestLevelText(t);
 }
 
 void LapseRateText(const TTemp& t) {
