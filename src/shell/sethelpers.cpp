@@ -55,11 +55,18 @@ void FindOldArchive(const std::string& pattern, const std::string& server, bool 
     // The server is the local archive itself: nothing here is a copy.
     if (!server.empty() && CanonicalDir(server) == CanonicalDir(rec.dir)) return;
     const bool hourly = Upper(rec.dir).find("HH") != std::string::npos;
+    // A folder of a month or a year also holds the recent days: there each file goes
+    // by the date in its name, and one whose name gives no date stays.
+    const bool dayFolders = Upper(rec.dir).find("DD") != std::string::npos;
     const double today = std::floor(NowUtcDays());
+    const double lastOldDay = today - days - 1;
     QStringList masks{Q("*" + rec.ext)};
     if (withObs) masks << "*.obs";
-    // A folder of a month or a year is met on each of its days: it is listed once,
-    // and counts for every one of those days.
+    const auto note = [&found](double day) {
+        if (found.oldest == 0 || day < found.oldest) found.oldest = day;
+        if (day > found.newest) found.newest = day;
+    };
+    // A folder of a month or a year is met on each of its days: it is listed once.
     std::unordered_map<std::string, bool> listed;  // folder -> holds files to remove
     for (int k = days + 1; k <= days + kDeleteLookBackDays; ++k) {
         for (int h = 0; h < (hourly ? 24 : 1); ++h) {
@@ -73,16 +80,18 @@ void FindOldArchive(const std::string& pattern, const std::string& server, bool 
                 for (const QFileInfo& f : d.entryInfoList(masks, QDir::Files | QDir::Hidden)) {
                     const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
                     if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
+                    if (!dayFolders) {
+                        const double day = std::floor(DateFromPatternName(f.completeBaseName().toStdString(), rec.name));
+                        if (day < 1 || day > lastOldDay) continue;
+                        note(day);
+                    }
                     found.files.push_back(path);
                     entry->second = true;
                 }
                 // A directory that held a kept file stays; one left empty goes with its files.
                 found.dirs.push_back(native.toStdString());
             }
-            if (!entry->second) continue;
-            const double day = today - k;
-            if (found.oldest == 0 || day < found.oldest) found.oldest = day;
-            if (day > found.newest) found.newest = day;
+            if (dayFolders && entry->second) note(today - k);
         }
     }
 }

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 #include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "shell/termmodel.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "upperair/tconvect.h"
 #include "settings_fixture.h"
@@ -97,10 +99,31 @@ TEST_F(Helpers, OldLocalDataOfAMonthFolderListsEachFileOnce) {
     ASSERT_TRUE(WriteFileBytes(Native("monthly/2023/01/2023012012.dcb"), "x"));
     const OldLocalData old = FindOldLocalData(3);
     EXPECT_EQ(old.files.size(), 2u);
-    EXPECT_DOUBLE_EQ(old.oldest, StrToDateTimeDMY("01.01.2023"));
-    EXPECT_DOUBLE_EQ(old.newest, StrToDateTimeDMY("31.01.2023"));
+    EXPECT_DOUBLE_EQ(old.oldest, StrToDateTimeDMY("10.01.2023"));
+    EXPECT_DOUBLE_EQ(old.newest, StrToDateTimeDMY("20.01.2023"));
     EXPECT_EQ(RemoveOldLocalData(old), 2);
     EXPECT_FALSE(Exists("monthly/2023/01"));
+}
+
+TEST_F(Helpers, OldLocalDataOfAYearFolderTakesOnlyTheOldDays) {
+    // This year's folder also holds the days to keep: each file goes by the date in its name.
+    Settings().DCB_file = "yearly\\YYYY\\YYYYMMDDHH.dcb";
+    const double today = std::floor(QDateTimeToDays(platform::CurrentClock().NowUtc()));
+    const auto name = [&](double daysAgo) {
+        return "yearly/" + DateTimeToYYYYMMDDhhnn(today - daysAgo).substr(0, 4) + "/" +
+               DateTimeToYYYYMMDDhhnn(today - daysAgo).substr(0, 8) + "12.dcb";
+    };
+    for (const double ago : {0.0, 2.0, 10.0}) ASSERT_TRUE(WriteFileBytes(Native(name(ago)), "x"));
+    const std::string undated = "yearly/" + DateTimeToYYYYMMDDhhnn(today - 10).substr(0, 4) + "/notes.dcb";
+    ASSERT_TRUE(WriteFileBytes(Native(undated), "mine"));
+    const OldLocalData old = FindOldLocalData(3);
+    ASSERT_EQ(old.files.size(), 1u);
+    EXPECT_EQ(old.files[0], QDir::cleanPath(QString::fromStdString(Native(name(10)))).toStdString());
+    EXPECT_DOUBLE_EQ(old.oldest, today - 10);
+    EXPECT_DOUBLE_EQ(old.newest, today - 10);
+    EXPECT_EQ(RemoveOldLocalData(old), 1);
+    for (const double ago : {0.0, 2.0}) EXPECT_TRUE(Exists(name(ago))) << ago;
+    EXPECT_TRUE(Exists(undated));
 }
 
 TEST_F(Helpers, ScanFavouritesListsSettingsFilesOnce) {

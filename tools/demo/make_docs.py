@@ -198,7 +198,7 @@ PAGES = [
         "such a map is shown. A button redraws the map at once."), False),
       ("paths", ("Archiv und Server", "Archive and servers"),
        L("Auf der Seite Dateipfade löscht „{0}“ die Archivdateien, die älter sind als die Zahl der Tage daneben (die "
-         "Dateien des gezeigten Termins bleiben). Vorher fragt das Programm und nennt den Zeitraum und die Zahl "
+         "Dateien des gezeigten Termins bleiben; in einem Monats- oder Jahresordner zählt das Datum im Dateinamen). Vorher fragt das Programm und nennt den Zeitraum und die Zahl "
          "der Dateien; Nein löscht nichts. Danach sagt es, wie viele Dateien welchen Zeitraums gelöscht sind; "
          "Abbrechen der Einstellungen holt sie nicht zurück. OK warnt vor einem Serverordner, den es nicht gibt. "
          "Schlägt ein Holen vom Server über das Menü Datei fehl (ein Ordner fehlt, der Server antwortet nicht), "
@@ -209,7 +209,7 @@ PAGES = [
          "automatische Aktualisierung lädt den Termin nur dann "
          "neu, wenn Meldungen gekommen sind.",
          "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it (the files "
-         "of the term shown stay). First the program asks, naming the period and the number of files; No "
+         "of the term shown stay; in a folder of a month or a year the date in the file name counts). First the program asks, naming the period and the number of files; No "
          "deletes nothing. Afterwards it says how many files of which period went; cancelling the settings "
          "does not bring them back. OK warns about a server folder that does not exist. When a fetch from the "
          "server through the File menu fails (a folder missing, a server not answering), the status line says "
