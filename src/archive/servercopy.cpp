@@ -253,7 +253,7 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     if (fd < 0) return Failed(Errno());
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { DcbCloseLocked(fd); }
     } closer{fd};
     const std::int64_t size = fdio::SizeOf(fd);
     if (size < 0) return Failed(Errno());
