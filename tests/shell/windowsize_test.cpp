@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,9 +77,9 @@ TEST_F(WindowSizeTest, TheWindowReopensWhereAndAsLargeAsItWasSaved) {
         w.FormShow();
         w.resize(700, 520);
         w.move(40, 30);
-        // The start's check of the window frame runs for two seconds: a window the
-        // user moved meanwhile stays where the user put it.
-        QTest::qWait(2500);
+        // Once the start's check of the window frame has ended, a window the user
+        // moved meanwhile stays where the user put it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.findChild<QTimer*>("FrameCheck") == nullptr; }, 60000));
         EXPECT_EQ(w.pos(), QPoint(40, 30));
         w.SaveINIBtnClick();
         w.close();

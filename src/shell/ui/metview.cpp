@@ -214,6 +214,7 @@ void TMetViewForm::showEvent(QShowEvent* e) {
         const QPoint wanted = pos();
         auto tries = std::make_shared<int>(20);
         auto* check = new QTimer(this);
+        check->setObjectName("FrameCheck");
         check->setInterval(100);
         connect(check, &QTimer::timeout, this, [this, check, tries, wanted] {
             const bool framed = frameGeometry() != geometry();
