@@ -211,9 +211,13 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
 bool FetchDir(std::string& currentFile, const std::string& pattern, const std::string& serverDir, int recurse,
               int hourStep, TDateTime from, TDateTime to, int depth) {
     if (Program().auto_update == 0 || serverDir.empty()) return false;
-    if (depth == 0 && !QFileInfo(QString::fromStdString(NativePath(Filled(DateiNameOfPath(serverDir), DateTimeToYYYYMMDDhhnn(to)).dir))).isDir()) {
-        NoteProblem(serverDir + ": " + GetLangText(8262));
-        return false;
+    if (depth == 0) {
+        // the server's folder of the last slot (none named: the home directory, which is there)
+        const std::string dir = Filled(DateiNameOfPath(serverDir), DateTimeToYYYYMMDDhhnn(to)).dir;
+        if (!dir.empty() && !DirExists(dir)) {
+            NoteProblem(serverDir + ": " + GetLangText(8262));
+            return false;
+        }
     }
     const DateiName localPattern = DateiNameOfPath(pattern);
     DateiName serverPattern = localPattern;

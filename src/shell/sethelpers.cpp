@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <unordered_map>
 
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
@@ -57,23 +58,28 @@ void FindOldArchive(const std::string& pattern, const std::string& server, bool 
     const double today = std::floor(NowUtcDays());
     QStringList masks{Q("*" + rec.ext)};
     if (withObs) masks << "*.obs";
+    // A folder of a month or a year is met on each of its days: it is listed once,
+    // and counts for every one of those days.
+    std::unordered_map<std::string, bool> listed;  // folder -> holds files to remove
     for (int k = days + 1; k <= days + kDeleteLookBackDays; ++k) {
         for (int h = 0; h < (hourly ? 24 : 1); ++h) {
             std::string dir = rec.dir;
             FillDatePattern(dir, DateTimeToYYYYMMDDhhnn(today - k + h / 24.0));
             const QString native = Q(NativePath(dir));
-            QDir d(native);
-            if (!QFileInfo(native).isDir()) continue;
-            bool any = false;
-            for (const QFileInfo& f : d.entryInfoList(masks, QDir::Files | QDir::Hidden)) {
-                const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
-                if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
-                found.files.push_back(path);
-                any = true;
+            const auto [entry, fresh] = listed.try_emplace(native.toStdString(), false);
+            if (fresh) {
+                QDir d(native);
+                if (!QFileInfo(native).isDir()) continue;
+                for (const QFileInfo& f : d.entryInfoList(masks, QDir::Files | QDir::Hidden)) {
+                    const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
+                    if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
+                    found.files.push_back(path);
+                    entry->second = true;
+                }
+                // A directory that held a kept file stays; one left empty goes with its files.
+                found.dirs.push_back(native.toStdString());
             }
-            // A directory that held a kept file stays; one left empty goes with its files.
-            found.dirs.push_back(native.toStdString());
-            if (!any) continue;
+            if (!entry->second) continue;
             const double day = today - k;
             if (found.oldest == 0 || day < found.oldest) found.oldest = day;
             if (day > found.newest) found.newest = day;

@@ -168,8 +168,8 @@ TlogpJob ReadJobLine(std::string line) {
     const std::string asWritten = line;
     UpperCaseDE(line);
     // The same word of the line as written (upper-casing keeps every byte in its place).
+    const std::vector<std::string> upper = Words(line), given = Words(asWritten);
     const auto written = [&](const std::string& name) {
-        const std::vector<std::string> upper = Words(line), given = Words(asWritten);
         for (std::size_t i = 0; i + 1 < upper.size(); ++i)
             if (upper[i] == "-" + name) return IsSwitchWord(upper[i + 1]) ? std::string() : given[i + 1];
         return std::string();
@@ -184,8 +184,7 @@ TlogpJob ReadJobLine(std::string line) {
     j.O = written("O");
     j.A = written("A");
     j.P = written("P");
-    const std::vector<std::string> words = Words(line);
-    j.append = std::find(words.begin(), words.end(), "-A") != words.end();
+    j.append = std::find(upper.begin(), upper.end(), "-A") != upper.end();
     return j;
 }
 
@@ -245,8 +244,8 @@ BatchFile BatchPictureFile(const std::string& value, const std::string& pictureD
     std::string name = value;
     if (!tempName.empty()) {
         // Date placeholders in either case, as in an upper-cased line; every other letter as written.
-        std::string upper = value, filled = Upper(value);
-        UpperCaseDE(upper);
+        const std::string upper = Upper(value);
+        std::string filled = upper;
         FillDatePattern(filled, tempName);
         for (std::size_t i = 0; i < name.size() && i < filled.size(); ++i)
             if (filled[i] != upper[i]) name[i] = filled[i];

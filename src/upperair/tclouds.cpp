@@ -89,9 +89,7 @@ void Report(const TTemp& t) {
         w.StoreText(GetLangText(1659) + top, kGreen);
     } else if (!SoundingHasGround(t)) {
         // Nothing below the lowest level was looked at: low cloud may be there all the same.
-        w.StoreText(GetLangText(1660) + " " + GetLangText(kNoCloudAboveText) + " " +
-                        Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa",
-                    kGreen);
+        w.StoreText(GetLangText(1660) + " " + GetLangText(kNoCloudAboveText) + " " + LowestLevelText(t), kGreen);
     } else {
         w.StoreText(GetLangText(1660), kGreen);
     }

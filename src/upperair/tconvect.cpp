@@ -123,9 +123,11 @@ void WriteTitleLine(const std::string& text) {
     w.SetFontStyle(0);
 }
 
+std::string LowestLevelText(const TTemp& t) { return Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa"; }
+
 std::string GroundMissingText(const TTemp& t) {
     if (t.LevelCount < 1) return GetLangText(kNoTemperatureLevelsText);
-    return GetLangText(7110) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+    return GetLangText(7110) + " " + LowestLevelText(t);
 }
 
 bool GroundMissing(const TTemp& t, int mode) {

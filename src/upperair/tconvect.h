@@ -33,6 +33,8 @@ bool GroundMissing(const TTemp& t, int mode);
 // That line's text: where the sounding starts; without any temperature level,
 // that there is none.
 std::string GroundMissingText(const TTemp& t);
+// The pressure of the sounding's lowest level, "850 hPa": where its data begin.
+std::string LowestLevelText(const TTemp& t);
 inline constexpr int kNoTemperatureLevelsText = 8650;
 
 // 0 degC crossings (mode 3 computes without writing). The stored heights are

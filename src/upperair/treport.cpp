@@ -64,7 +64,7 @@ void DrawFreezing(TTemp& t) {
 std::string TemperaturesProblem(const TTemp& t) {
     if (t.LevelCount < 1) return GetLangText(kNoTemperatureLevelsText);
     if (t.LevelCount < 2)
-        return GetLangText(kNoTemperaturesAloftText) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+        return GetLangText(kNoTemperaturesAloftText) + " " + LowestLevelText(t);
     return {};
 }
 

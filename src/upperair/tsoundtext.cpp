@@ -25,7 +25,6 @@ namespace {
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kGreen = 0x008000;  // BGR
 constexpr std::uint32_t kRed = 0x0000FF;
-constexpr double kMissingStd = 9000.0;
 const std::string kDeg = "\xB0";
 
 std::uint32_t Highlight() { return CurrentColors().accent.ToBgr(); }
@@ -69,7 +68,7 @@ std::string Blank(int n) { return std::string(static_cast<std::size_t>(n), ' ');
 
 std::string LapseRateLayerProblem(const TTemp& t) {
     if (t.LevelCount < 1 || !(GetLevelPressure(t, 1) < kLapseRateTopHpa)) return {};
-    return GetLangText(kLapseRateLayerMissingText) + " " + Trim(Real2Str(GetLevelPressure(t, 1), 4, 0)) + " hPa";
+    return GetLangText(kLapseRateLayerMissingText) + " " + LowestLevelText(t);
 }
 
 void LapseRateText(const TTemp& t) {
@@ -302,22 +301,13 @@ void FullLevelTableText(const TTemp& t, int mode) {
 
 // ---- Stability block ------------------------------------------------------------------------
 
-namespace {
-
-bool HaveStdT(const TTemp& t, std::size_t k) { return t.StdT[k] < kMissingStd; }
-bool HaveStdTTd(const TTemp& t, std::size_t k) {
-    return HaveStdT(t, k) && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
-}
-
-}  // namespace
-
 // Each index needs its own levels; the block is written while any can be computed
 // (Total Totals and Showalter need no 700 hPa dew point).
-bool StabilityIndicesPossible(const TTemp& t) { return HaveStdTTd(t, 2) && HaveStdT(t, 4); }
+bool StabilityIndicesPossible(const TTemp& t) { return HaveStdTd(t, 2) && HaveStdT(t, 4); }
 
 void StabilityIndicesText(const TTemp& t, int mode) {
     auto haveT = [&](std::size_t k) { return HaveStdT(t, k); };
-    auto have = [&](std::size_t k) { return HaveStdTTd(t, k); };
+    auto have = [&](std::size_t k) { return HaveStdTd(t, k); };
     if (!StabilityIndicesPossible(t)) {
         SoundingTextRed(GetLangText(1626), mode);
         return;

@@ -19,13 +19,17 @@ namespace {
 constexpr double kMissingStd = 9000.0;
 constexpr std::size_t k1000 = 0, k850 = 2, k700 = 3, k500 = 4;
 
-bool HaveT(const TTemp& t, std::size_t k) { return t.StdT[k] < kMissingStd; }
-// A dew point stored as T - 99 is missing as well.
-bool HaveTd(const TTemp& t, std::size_t k) {
-    return HaveT(t, k) && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
+}  // namespace
+
+bool HaveStdT(const TTemp& t, std::size_t k) { return t.StdT[k] < kMissingStd; }
+bool HaveStdTd(const TTemp& t, std::size_t k) {
+    return HaveStdT(t, k) && t.StdTd[k] < kMissingStd && !DewpointMissing(t.StdT[k], t.StdTd[k]);
 }
+
+namespace {
+
 bool HaveAll(const TTemp& t) {
-    return HaveTd(t, k850) && HaveTd(t, k700) && HaveTd(t, k500);
+    return HaveStdTd(t, k850) && HaveStdTd(t, k700) && HaveStdTd(t, k500);
 }
 
 const std::string kNoValue = kMissingIndexValue;
@@ -48,7 +52,7 @@ double Theta(double tc, double p) { return (273.15 + tc) * std::pow(1000.0 / p, 
 
 void Tpspot850Text(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
     (void)rating;
-    if (!HaveTd(t, k850) || !HaveT(t, k500)) {
+    if (!HaveStdTd(t, k850) || !HaveStdT(t, k500)) {
         value = kNoValue;
         return;
     }
@@ -59,7 +63,7 @@ void Tpspot850Text(const TTemp& t, Rgb& color, std::string& rating, std::string&
 }
 
 void TotalTotalsText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
-    if (!HaveTd(t, k850) || !HaveT(t, k500)) {
+    if (!HaveStdTd(t, k850) || !HaveStdT(t, k500)) {
         value = kNoValue;
         return;
     }
@@ -74,7 +78,7 @@ void TotalTotalsText(const TTemp& t, Rgb& color, std::string& rating, std::strin
 }
 
 double ShowalterIndex(const TTemp& t) {
-    if (!HaveTd(t, k850) || !HaveT(t, k500)) return 9999.0;
+    if (!HaveStdTd(t, k850) || !HaveStdT(t, k500)) return 9999.0;
     KgPerKg w(0);
     Hpa pl(0);
     Celsius tl(0);
@@ -107,7 +111,7 @@ void ShowalterText(const TTemp& t, Rgb& color, std::string& rating, std::string&
 }
 
 void DarkowIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& value) {
-    if (!HaveTd(t, k850) || !HaveTd(t, k500)) {
+    if (!HaveStdTd(t, k850) || !HaveStdTd(t, k500)) {
         value = kNoValue;
         return;
     }
@@ -168,7 +172,7 @@ void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& v
     };
     double ko = 0;
     std::string mark;
-    if (HaveTd(t, k1000)) {
+    if (HaveStdTd(t, k1000)) {
         ko = (te(k700) + te(k500) - te(k850) - te(k1000)) / 2;
     } else {
         ko = (te(k700) + te(k500) - 2 * te(k850)) / 2;

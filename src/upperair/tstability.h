@@ -10,6 +10,11 @@
 
 namespace nv {
 
+// The temperature of standard level k (an index of StdT) is there; HaveStdTd:
+// its dew point too (one stored as T - 99 is missing as well).
+bool HaveStdT(const TTemp& t, std::size_t k);
+bool HaveStdTd(const TTemp& t, std::size_t k);
+
 // The value text of an index whose input is missing.
 inline constexpr const char* kMissingIndexValue = " /";
 

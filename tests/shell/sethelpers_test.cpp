@@ -90,6 +90,19 @@ TEST_F(Helpers, DeleteOldLocalDataSparesWhatItMustNot) {
     EXPECT_TRUE(Exists("flat/2020010100.dcb"));
 }
 
+TEST_F(Helpers, OldLocalDataOfAMonthFolderListsEachFileOnce) {
+    // A month's folder is met on every day of the month: its files still count once.
+    Settings().DCB_file = "monthly\\YYYY\\MM\\YYYYMMDDHH.dcb";
+    ASSERT_TRUE(WriteFileBytes(Native("monthly/2023/01/2023011012.dcb"), "x"));
+    ASSERT_TRUE(WriteFileBytes(Native("monthly/2023/01/2023012012.dcb"), "x"));
+    const OldLocalData old = FindOldLocalData(3);
+    EXPECT_EQ(old.files.size(), 2u);
+    EXPECT_DOUBLE_EQ(old.oldest, StrToDateTimeDMY("01.01.2023"));
+    EXPECT_DOUBLE_EQ(old.newest, StrToDateTimeDMY("31.01.2023"));
+    EXPECT_EQ(RemoveOldLocalData(old), 2);
+    EXPECT_FALSE(Exists("monthly/2023/01"));
+}
+
 TEST_F(Helpers, ScanFavouritesListsSettingsFilesOnce) {
     ASSERT_TRUE(WriteFileBytes(Native("fav/sommer.ini"), "[NUBIVANE]\n"));
     ASSERT_TRUE(WriteFileBytes(Native("fav/Winter.INI"), "[PARSOLIN]\r\n"));

@@ -83,7 +83,7 @@ DateiName PictureFileOf(const std::string& path) {
     if (rec.name.empty()) return rec;
     const std::string ext = ExtractExt(path);
     rec.ext = ext.empty() ? ".gif" : ext;
-    rec.name = BaseNameAsWritten(ext.empty() ? path + rec.ext : path);
+    rec.name = BaseNameAsWritten(path);
     return rec;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,7 +66,7 @@ bool ServerFolderExists(const std::string& server) {
         fixed += server.substr(from, sep - from + 1);
         from = sep + 1;
     }
-    return fixed.empty() || QFileInfo(QString::fromStdString(NativePath(fixed))).isDir();
+    return fixed.empty() || DirExists(fixed);
 }
 
 // An archive holds one file per term: its name must carry the date.
