@@ -48,6 +48,10 @@ std::int16_t BoundedTemp(int tenths) {
                                                                                         : kMissing;
 }
 
+std::int16_t BoundedWind(int tenths) {
+    return tenths == kMissing || (tenths >= 0 && tenths <= kMaxWindTenths) ? static_cast<std::int16_t>(tenths) : kMissing;
+}
+
 int RawWindSpeed(const TOBSbuffer& h) {
     const int w1 = W(h, kG8, 1);
     const int w13 = W(h, kG8, 13);
@@ -220,8 +224,7 @@ std::int16_t DcbGetWindDirection(const TOBSbuffer& h) {
 }
 
 std::int16_t DcbGetWindSpeed(const TOBSbuffer& h) {
-    const int v = RawWindSpeed(h);
-    return v == kMissing || (v >= 0 && v <= kMaxWindTenths) ? static_cast<std::int16_t>(v) : kMissing;
+    return BoundedWind(RawWindSpeed(h));
 }
 
 std::int16_t DcbGetWindGroup5(const TOBSbuffer& h) {
@@ -265,16 +268,19 @@ std::string DcbOutOfBoundsText(const TOBSbuffer& h) {
         if (!text.empty()) text += ", ";
         text += std::string(name) + " " + FormatFixed(raw * scale, 1) + unit;
     };
-    add("T", RawTemperature(h), DcbGetGroup9Word0(h), 0.1, " degC");
-    add("Td", RawDewpoint(h), DcbGetGroup9Word2(h), 0.1, " degC");
-    add("Tx", W(h, kG9, 10), DcbGetGroup9Word10(h), 0.1, " degC");
-    add("Tn", W(h, kG9, 12), DcbGetGroup9Word12(h), 0.1, " degC");
+    // Each raw value read once: this runs for every record a table loads.
+    const auto bounded = [&](const char* name, int raw) { add(name, raw, BoundedTemp(raw), 0.1, " degC"); };
+    bounded("T", RawTemperature(h));
+    bounded("Td", RawDewpoint(h));
+    bounded("Tx", W(h, kG9, 10));
+    bounded("Tn", W(h, kG9, 12));
     const bool periodic = DcbIsKind3or9(h) || (KindDigit(h) >= 4 && KindDigit(h) <= 7);
     if (periodic) {
-        add("Tx period", W(h, kG9, 14), BoundedTemp(W(h, kG9, 14)), 0.1, " degC");
-        add("Tn period", W(h, kG9, 16), BoundedTemp(W(h, kG9, 16)), 0.1, " degC");
+        bounded("Tx period", W(h, kG9, 14));
+        bounded("Tn period", W(h, kG9, 16));
     }
-    add("wind", RawWindSpeed(h), DcbGetWindSpeed(h), 0.1, " m/s");
+    const int wind = RawWindSpeed(h);
+    add("wind", wind, BoundedWind(wind), 0.1, " m/s");
     return text;
 }
 

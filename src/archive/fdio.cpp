@@ -1,5 +1,6 @@
 #include "archive/fdio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,28 @@ bool PwriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset) {
         done += static_cast<std::size_t>(r);
     }
     return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes, std::size_t& done) {
+    done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AppendAtEnd(int fd, const std::string& bytes, std::size_t& done) {
+    done = 0;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) return false;
+    const bool written = WriteAll(fd, bytes, done);
+    const int e = errno;
+    ::fcntl(fd, F_SETFL, flags);  // the caller's writes at an offset land there again
+    errno = e;
+    return written;
 }
 
 std::int64_t SizeOf(int fd) {

@@ -12,6 +12,13 @@ namespace nv::fdio {
 bool PreadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t& got);
 // Writes all n bytes at offset; false when that failed.
 bool PwriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset);
+// Writes all of bytes at the descriptor's position; done is what went in.
+// False (errno set) when a write failed.
+bool WriteAll(int fd, const std::string& bytes, std::size_t& done);
+// Writes bytes at the end of the file, wherever that is by then: an outside
+// writer that takes no lock may append meanwhile, and what it wrote is not to
+// be written over. The descriptor's flags stay as they were; done as above.
+bool AppendAtEnd(int fd, const std::string& bytes, std::size_t& done);
 // The file's size; -1 when it cannot be seen.
 std::int64_t SizeOf(int fd);
 // The file then holds exactly bytes. An empty file is not truncated: ext4 takes

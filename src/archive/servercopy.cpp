@@ -180,17 +180,6 @@ std::string Errno() {
     return std::strerror(errno);
 }
 
-bool WriteAll(int fd, const std::string& bytes, std::size_t& done) {
-    done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A new local file holding copy, put in place only while there is none: a
 // decoder that made the file meanwhile keeps it. False with exists set when
 // one is there now.
@@ -204,7 +193,7 @@ bool CreateNew(const std::string& path, const std::string& copy, bool& exists, s
         return false;
     }
     std::size_t done = 0;
-    const bool written = WriteAll(fd, copy, done);
+    const bool written = fdio::WriteAll(fd, copy, done);
     const int writeErrno = errno;
     if (::close(fd) != 0 || !written) {
         why = tmp + ": " + std::strerror(written ? errno : writeErrno);
@@ -253,7 +242,7 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     if (fd < 0) return Failed(Errno());
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { DcbCloseLocked(fd); }
     } closer{fd};
     const std::int64_t size = fdio::SizeOf(fd);
     if (size < 0) return Failed(Errno());
@@ -276,10 +265,8 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
         if (!fdio::PwriteAll(fd, &flags, 1, 4)) return Failed(Errno());
     }
     // Appended as a decoder appends: whatever another process adds meanwhile stays.
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl | O_APPEND) != 0) return Failed(Errno());
     std::size_t done = 0;
-    if (!WriteAll(fd, plan.append, done)) {
+    if (!fdio::AppendAtEnd(fd, plan.append, done)) {
         const std::string why = Errno();
         // A part that went in (a full disk) is taken back, unless another process wrote after it.
         if (done > 0 && ::fstat(fd, &st) == 0 && st.st_size == static_cast<off_t>(local.size() + done))

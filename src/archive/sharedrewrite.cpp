@@ -134,25 +134,6 @@ int TakeReadLease(int fd) {
 
 bool LeaseHeld(int fd) { return ::fcntl(fd, F_GETLEASE) == F_RDLCK; }
 
-// Writes bytes at the end of the file of fd, wherever that is by then: an
-// outside writer that takes no lock may append meanwhile, and what it wrote
-// is not to be written over.
-bool AppendAtEnd(int fd, const std::string& bytes) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const int e = errno;
-    ::fcntl(fd, F_SETFL, flags);  // the caller's writes at an offset land there again
-    errno = e;
-    return done == bytes.size();
-}
-
 enum class Look {
     Done,    // what had come is carried over
     Later,   // the file stayed locked: the tail stays in the old file, for a later look
@@ -172,7 +153,8 @@ Look LookForLateTail(int oldFd, std::int64_t& from, const std::string& nativePat
     const bool read = fdio::PreadAll(oldFd, tail.data(), tail.size(), from, got) && got == tail.size();
     const int out = read ? DcbOpenLocked(nativePath) : -1;
     if (out < 0 && read && (errno == ETIMEDOUT || errno == EDEADLK)) return Look::Later;
-    if (out < 0 || !AppendAtEnd(out, tail)) {
+    std::size_t appended = 0;
+    if (out < 0 || !fdio::AppendAtEnd(out, tail, appended)) {
         DecodeLog("data appended during the rewrite could not be carried over (" + std::to_string(tail.size()) +
                   " bytes) : " + nativePath);
         DcbCloseLocked(out);

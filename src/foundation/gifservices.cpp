@@ -81,22 +81,16 @@ bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath)
     auto convert = [&](const std::function<void(int)>& progress) {
         return EncodeGif(picture, gif, progress);
     };
-    if (ConversionWindow()) {
-        const std::size_t dot = filePath.find_last_of('.');
-        const std::size_t sep = filePath.find_last_of("\\/");
-        const bool hasExt = dot != std::string::npos && (sep == std::string::npos || dot > sep);
-        return ConversionWindow()(hasExt ? filePath.substr(0, dot) : filePath, convert);
-    }
+    if (ConversionWindow())
+        return ConversionWindow()(filePath.substr(0, filePath.size() - ExtractExt(filePath).size()), convert);
     return convert([](int) {});
 }
 
 std::string ChosenPictureFile(const std::string& chosen, const std::string& ext) {
-    const std::size_t dot = chosen.find_last_of('.');
-    const std::size_t sep = chosen.find_last_of("\\/");
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return chosen + ext;
-    if (QString::fromStdString(chosen.substr(dot)).compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0)
-        return chosen;
-    return chosen.substr(0, dot) + ext;
+    const std::string have = ExtractExt(chosen);
+    if (have.empty()) return chosen + ext;
+    if (QString::fromStdString(have).compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0) return chosen;
+    return chosen.substr(0, chosen.size() - have.size()) + ext;
 }
 
 }  // namespace nv
