@@ -15,8 +15,8 @@ wind speed (m/s at 10 m). The routine reads AT as the sum of two table values
         base[e][Ta - 15] = round(Ta + 0.33 e - 4.00)
   * four wind tables of 40 entries by the rounded temperature 0..39, one for
     each wind class the routine forms from the rounded wind in knots
-    (below 3; 3..8; 10..17; 9 and 18 or more), holding round(-0.70 ws) for a
-    representative speed of the class: 1, 5.5, 13.5 and 22 kt (0.514 m/s per kt).
+    (below 3; 3..9; 10..17; 18 or more), holding round(-0.70 ws) for a
+    representative speed of the class: 1, 6, 13.5 and 22 kt (0.514 m/s per kt).
     The published wind term does not depend on temperature, so each table is
     constant along its 40 entries.
 
@@ -25,7 +25,7 @@ Rounding is half to even. Run with Debian's /usr/bin/python3; no packages needed
 import os
 
 KT = 0.514444
-CLASS_SPEEDS_KT = [1, 5.5, 13.5, 22]
+CLASS_SPEEDS_KT = [1, 6, 13.5, 22]
 
 
 def main():
@@ -38,7 +38,7 @@ def main():
     for e, col in enumerate(base):
         lines.append('    {%s},  // e = %d hPa' % (', '.join(str(v) for v in col), e))
     lines.append('};')
-    lines.append('// kComfortWind[class][t]: wind term by wind class (below 3 kt, 3..8, 10..17, 9 and 18 or more).')
+    lines.append('// kComfortWind[class][t]: wind term by wind class (below 3 kt, 3..9, 10..17, 18 or more).')
     lines.append('constexpr signed char kComfortWind[4][40] = {')
     for row in wind:
         lines.append('    {%s},' % ', '.join(str(v) for v in row))

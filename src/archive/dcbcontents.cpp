@@ -75,7 +75,7 @@ int RawDewpoint(const TOBSbuffer& h) {
     const double rh = (v - 10000) / 10000.0;
     if (!(rh > 0.0)) return kMissing;
     const double td = DewPointFromRH(Celsius(t / 10.0), rh);
-    return std::isfinite(td) ? RoundHalfEven(td * 10.0) : kMissing;
+    return std::isfinite(td) && td != kMissingFormula ? RoundHalfEven(td * 10.0) : kMissing;
 }
 
 int MinutesOfDay(double dateTime) {

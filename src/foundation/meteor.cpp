@@ -141,7 +141,9 @@ void SetVaporFormula(int set) {
 }
 
 double SatVaporPressure(Celsius t) {
-    if (!(t.v > -99 && t.v < 50)) return 0;
+    // Desert air reaches 54 degrees: the formula holds up to the boiling point; 99 is the
+    // missing mark of formula results and stays outside.
+    if (!(t.v > -99 && t.v < kMissingFormula)) return 0;
     const auto& m = kMagnus[gMagnus];
     return m.a * std::exp(m.b * t.v / (m.c + t.v));
 }
@@ -332,11 +334,12 @@ double Thickness(Hpa p1, Celsius t1, Celsius td1, Hpa p2, Celsius t2, Celsius td
 }
 
 namespace {
-constexpr double kAltP[] = {1049.8, 1013.2, 977.2, 942.1, 908.1, 875.1, 843.1, 812.0, 781.9, 752.6,
+// ICAO standard atmosphere; the first point reaches high pressures at low ground (1050-1088 hPa).
+constexpr double kAltP[] = {1088.7, 1049.8, 1013.2, 977.2, 942.1, 908.1, 875.1, 843.1, 812.0, 781.9, 752.6,
                             724.3,  696.8,  670.2, 644.4, 619.4, 595.2, 571.8, 549.2, 506.0, 465.6,
                             427.9,  392.7,  359.9, 329.3, 300.9, 238.4, 187.5, 147.5, 116.0, 91.0,
                             71.7,   56.3,   43.8,  34.8,  27.4,  21.5,  16.9,  13.3,  10.0};
-constexpr double kAltFt[] = {-984,  0,     1000,  2000,  3000,  4000,  5000,  6000,  7000,  8000,
+constexpr double kAltFt[] = {-2000, -984,  0,     1000,  2000,  3000,  4000,  5000,  6000,  7000,  8000,
                              9000,  10000, 11000, 12000, 13000, 14000, 15000, 16000, 18000, 20000,
                              22000, 24000, 26000, 28000, 30000, 35000, 40000, 45000, 50000, 55000,
                              60000, 65000, 70000, 75000, 80000, 85000, 90000, 95000, 101389};
@@ -389,7 +392,8 @@ double GeostrophicWind(Hpa p, Celsius t, double lat, Hpa dp, double distNm) {
 
 double WindChill(Celsius t, double speedKt) {
     const double v = speedKt / 0.54;
-    if (t.v < 5 && v > 5) {
+    // The index is defined up to 10 degrees.
+    if (t.v <= 10 && v > 5) {
         const double p = std::pow(v, 0.16);
         const double wc = 13.12 + 0.6215 * t.v - 11.37 * p + 0.3965 * t.v * p;
         if (wc < t.v) return wc;
@@ -421,7 +425,8 @@ bool WaveFromFetch(double& height, double& period, double fetchKm, double durati
 }
 
 int TempHumidityClass(int n, Celsius t, Hpa e, double windKt) {
-    if (!(t.v >= 15 && t.v < 40 && e.v >= 7 && e.v < 23)) {
+    // The tables hold dry air from 0 hPa on: drier air is no less warm than the table says.
+    if (!(t.v >= 15 && t.v < 40 && e.v >= 0 && e.v < 23)) {
         if (t.v >= 40) return 100;
         return e.v >= 23 ? 100 : 0;
     }
@@ -429,12 +434,13 @@ int TempHumidityClass(int n, Celsius t, Hpa e, double windKt) {
     const int row = std::min(39, RoundHalfEven(t.v));
     const int col = std::min(23, RoundHalfEven(e.v));
     const int wind = RoundHalfEven(windKt);
+    // 9 kt goes with the light winds: its wind term (-0.7 per m/s, -3.2) lies nearer their -2 than -5.
     int windClass;
     if (wind < 3)
         windClass = 0;
-    else if (wind <= 8)
+    else if (wind <= 9)
         windClass = 1;
-    else if (wind >= 10 && wind <= 17)
+    else if (wind <= 17)
         windClass = 2;
     else
         windClass = 3;

@@ -18,6 +18,12 @@ std::string Line(int text, double value, int decimals, const std::string& unit) 
     return PadRightBlank(GetLangText(text), 40) + Real2Str(value, 9, decimals) + unit;
 }
 
+// A formula that found no result shows the missing mark, never its 99.
+std::string ResultLine(int text, double value, int decimals, const std::string& unit) {
+    if (std::isfinite(value) && value != kMissingFormula) return Line(text, value, decimals, unit);
+    return PadRightBlank(GetLangText(text), 40) + std::string(8, ' ') + "/" + unit;
+}
+
 // The vapour formula is global: every computation here puts water back.
 struct VaporFormula {
     explicit VaporFormula(int set) { SetVaporFormula(set); }
@@ -76,13 +82,13 @@ std::vector<std::string> HumidityQuantities(double t, double p, double input, Hu
     out.push_back(Line(143, ws * 1000, 2, " g/kg"));
     out.push_back(Line(144, q * 1000, 2, " g/kg"));
     out.push_back(Line(145, absolute * 1000, 2, " g/m**3"));
-    out.push_back(Line(146, WetBulbTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
+    out.push_back(ResultLine(146, WetBulbTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
     out.push_back(Line(147, VirtualTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
     out.push_back(Line(148, (t + 273.15) * std::pow(1000 / p, 0.286) - 273.15, 1, deg));
     out.push_back(Line(149, ThetaESimple(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
     out.push_back(Line(150, EquivalentTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
-    out.push_back(Line(151, lclT.v, 1, deg));
-    out.push_back(Line(152, lclP.v, 1, " hPa"));
+    out.push_back(ResultLine(151, lclT.v, 1, deg));
+    out.push_back(ResultLine(152, lclP.v, 1, " hPa"));
     out.push_back(Line(153, t - td, 1, deg));
     return out;
 }

@@ -81,7 +81,8 @@ TEST(Units, SpeedConversionsAndLabels) {
 }
 
 TEST(Moisture, VapourPressureAndHumidity) {
-    EXPECT_EQ(SatVaporPressure(Celsius(50)), 0);
+    // 99 is the missing mark of formula results, not a temperature.
+    EXPECT_EQ(SatVaporPressure(Celsius(99)), 0);
     EXPECT_EQ(SatVaporPressure(Celsius(-99)), 0);
     EXPECT_NEAR(SatVaporPressure(Celsius(0)), 6.1078, 1e-12);
     EXPECT_EQ(RelHumidity(Celsius(10), Celsius(12)), 100);
@@ -105,6 +106,22 @@ TEST(Moisture, VapourPressureAndHumidity) {
     EXPECT_NEAR(MagnusDewPoint(Hpa(850), KgPerKg(m.ws)), 15, 1e-9);
     EXPECT_EQ(MagnusDewPoint(Hpa(850), KgPerKg(0)), 9999);
     EXPECT_NEAR(MixingRatio(Celsius(10), Hpa(1000)), 0.00766, 0.0001);
+}
+
+// Desert heat of 50-54 degrees against Hyland-Wexler (tests/tools/extreme_refs.py).
+TEST(Moisture, HeatOfDesertStations) {
+    struct {
+        double t, td, es, rh;
+    } cases[] = {
+        {49.9, 40.0, 122.887, 60.08}, {50.0, 45.0, 123.499, 77.68}, {51.0, 20.0, 129.759, 18.02},
+        {52.0, 30.0, 136.290, 31.15}, {54.0, 10.0, 150.199, 8.18},  {54.0, 50.0, 150.199, 82.22},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(SatVaporPressure(Celsius(c.t)), c.es, c.es * 0.003) << c.t;
+        EXPECT_NEAR(RelHumidity(Celsius(c.t), Celsius(c.td)), c.rh, 0.5) << c.t << " " << c.td;
+        // a report with the humidity in place of the dew point
+        EXPECT_NEAR(DewPointFromRH(Celsius(c.t), c.rh / 100), c.td, 0.1) << c.t << " " << c.td;
+    }
 }
 
 TEST(Moisture, WetBulbLiesBetweenAndInvertsThePsychrometer) {
@@ -231,7 +248,15 @@ TEST(Levels, PressureAltitudeAgainstIcaoAtmosphere) {
     double ft = -1;
     PressureAltitudeFt(p, ft, false);
     EXPECT_EQ(ft, 0);
-    p = Hpa(1060);
+    // Low ground under high pressure: to the table's first point of -2000 ft.
+    for (double hpa : {1050.0, 1060.0, 1070.0, 1080.0}) {
+        p = Hpa(hpa);
+        PressureAltitudeFt(p, ft, false);
+        // ICAO: 1080 hPa lies at -1777 ft
+        const double icao = (1 - std::pow(hpa / 1013.25, 0.190263)) * 44330.8 / 0.3048;
+        EXPECT_NEAR(ft, icao, 15) << hpa;
+    }
+    p = Hpa(1090);
     PressureAltitudeFt(p, ft, false);
     EXPECT_EQ(ft, 0);
     ft = 200000;
@@ -267,8 +292,13 @@ TEST(Levels, PressureAltitudeAgainstIcaoAtmosphere) {
 }
 
 TEST(WindAndOther, ChillGeostrophicRefractivity) {
-    EXPECT_EQ(WindChill(Celsius(10), 20), 99);
+    EXPECT_EQ(WindChill(Celsius(10.1), 20), 99);
     EXPECT_EQ(WindChill(Celsius(-10), 2), 99);
+    // The index holds up to 10 degrees (tests/tools/extreme_refs.py).
+    struct {
+        double t, kt, index;
+    } mild[] = {{5.5, 10, 1.879}, {8.0, 20, 3.481}, {10.0, 30, 5.252}, {6.0, 40, -1.055}};
+    for (const auto& m : mild) EXPECT_NEAR(WindChill(Celsius(m.t), m.kt), m.index, 0.01) << m.t << " " << m.kt;
     // Environment Canada table: -10 degrees at 20 km/h gives -17.9.
     EXPECT_NEAR(WindChill(Celsius(-10), 20 * 0.54), -17.9, 0.05);
     EXPECT_EQ(GeostrophicWind(Hpa(1000), Celsius(10), 0, Hpa(4), 300), 99);
@@ -334,10 +364,10 @@ TEST(Comfort, TempHumidityClass) {
         int out;
     } cases[] = {
         {0, 41, 0, 0, 100},    {0, 40, 5, 0, 100},    {0, 30, 23, 0, 100},  {0, 14.9, 20, 0, 0},
-        {0, 30, 6.9, 0, 0},
+        {0, 30, 6.9, 0, 72},   // dry air reads the table's dry columns
         {0, 30, 20, 0, 92},    // round(30 + 6.6 - 4) = 33
         {0, 30, 20, 20, 60},   // strong wind: 33 - 8
-        {0, 30, 20, 9, 60},    // 9 kt counts with the strong winds
+        {0, 30, 20, 9, 84},    // 9 kt counts with the light winds
         {0, 30, 20, 10, 72},   // 33 - 5
         {0, 30, 20, 5, 84},    // 33 - 2
         {7, 30, 20, 5, 96},    // n = 7 adds 3
@@ -346,4 +376,21 @@ TEST(Comfort, TempHumidityClass) {
     };
     for (auto& c : cases)
         EXPECT_EQ(TempHumidityClass(c.n, Celsius(c.t), Hpa(c.e), c.wind), c.out) << c.t << " " << c.e << " " << c.wind;
+
+    // Steadman's apparent temperature on the same scale (tests/tools/extreme_refs.py). The
+    // tables hold whole degrees and one wind per class: up to 1.75 degrees, 7 %, apart.
+    struct {
+        double t, e, wind, steadman;
+    } refs[] = {{30, 20, 7, 80.3}, {30, 20, 8, 78.9}, {30, 20, 9, 77.4},  {30, 20, 10, 76.0}, {30, 20, 11, 74.6},
+                {30, 3, 5, 60.8},  {30, 6.9, 0, 73.1}, {39.9, 5, 0, 100.0}, {35, 0, 12, 66.7},  {20, 4, 2, 26.4}};
+    int previous = 100;
+    for (const auto& r : refs) {
+        const int cls = TempHumidityClass(0, Celsius(r.t), Hpa(r.e), r.wind);
+        EXPECT_NEAR(cls, r.steadman, 7) << r.t << " " << r.e << " " << r.wind;
+        // more wind never makes the same air more oppressive
+        if (r.t == 30 && r.e == 20) {
+            EXPECT_LE(cls, previous) << r.wind;
+        }
+        previous = cls;
+    }
 }

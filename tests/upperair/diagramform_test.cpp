@@ -589,6 +589,17 @@ TEST(HumidityQuantities, InputsGiveTheSameSampleAndBadInputsNothing) {
     for (const Bad& b : {Bad{120, HumidityInput::RelativeHumidity}, Bad{0, HumidityInput::RelativeHumidity},
                          Bad{25, HumidityInput::WetBulb}, Bad{30, HumidityInput::DewPoint}})
         EXPECT_TRUE(HumidityQuantities(20, 1000, b.input, b.kind, 1).empty()) << b.input;
+    // Desert heat: 50 degC with a dew point of 45 is 77.7 % (Hyland-Wexler), its condensation
+    // level a level, not the missing mark; from 31.15 % at 52 degC the dew point is 30 again.
+    const auto heat = HumidityQuantities(50, 1000, 45, HumidityInput::DewPoint, 1);
+    ASSERT_EQ(heat.size(), 19u);
+    EXPECT_NEAR(value(heat[3]), 77.7, 0.5);
+    EXPECT_NEAR(value(heat[16]), 43.7, 0.5);  // LCL, Bolton (1980) eq. 15: 43.67 degC
+    EXPECT_NEAR(value(heat[17]), 933, 5);     // and by Poisson 933.1 hPa
+    for (const std::string& line : heat) EXPECT_EQ(line.find(" 99.0"), std::string::npos) << line;
+    const auto dry = HumidityQuantities(52, 1000, 31.15, HumidityInput::RelativeHumidity, 1);
+    ASSERT_EQ(dry.size(), 19u);
+    EXPECT_NEAR(value(dry[2]), 30.0, 0.1);
     // the global vapour formula is water again afterwards
     const double water = SatVaporPressure(Celsius(-10));
     HumidityQuantities(-10, 800, -15, HumidityInput::DewPoint, 3);
