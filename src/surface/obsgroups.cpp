@@ -36,6 +36,7 @@ std::string TrimLeft(std::string s) {
 }
 
 // The pressure of the formulas: the station pressure, else the QFE of the sea-level pressure.
+// A station pressure: mountain stations lie far below the sea-level range.
 double FormulaPressure(const TOBSbuffer& h) {
     double p = DcbGetGroup10Scaled(h);
     if (!(p > 0 && p < kMissing)) {
@@ -43,7 +44,7 @@ double FormulaPressure(const TOBSbuffer& h) {
         const int m = DcbGetGroup7Word4(h);
         p = slp < kMissing && m < kMissing ? QnhToQfe(m, Hpa(slp)) : kMissing;
     }
-    return IsValidQFF(Hpa(p)) ? p : kMissing;
+    return IsValidQFE(Hpa(p)) ? p : kMissing;
 }
 
 // Text1 and Colour1 of a temperature in tenths; false when it is missing.

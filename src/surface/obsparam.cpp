@@ -282,12 +282,13 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
         case 4014: {
             double v = DcbGetGroup10Value4(h);
             if (v >= kMissing - 0.5) {
-                // no reported value: a substitute from the sea-level pressure, T and the station height
+                // no reported value: the QNH from the sea-level pressure, corrected by the
+                // station's departure from the standard atmosphere over its height
                 const double slp = SeaLevelPressure(p);
                 const int t = DcbGetGroup9Word0(h);
                 const int m = StationHeightM(h);
                 if (slp != kMissing && t != kMissing && m != kMissing)
-                    v = -RoundHalfEven(IsaDeviation(m, slp, Celsius(t / 10.0)));
+                    v = RoundHalfEven(IsaDeviation(m, slp, Celsius(t / 10.0)));
             }
             if (!IsValidQFF(Hpa(v))) break;
             // QNH in whole hectopascals is rounded down, as aviation reports it

@@ -165,6 +165,11 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
         // values as a forecaster reads them
         {"QNH of 30.40 inHg: whole hPa, rounded down", 4014, [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; },
          "29", 1029},
+        // QNH 1016.7 from QFF 1010 at 1000 m and 25 degC (column 28.25 degC mean, ICAO standard):
+        // the substitute's linear correction gives 1017
+        {"substitute QNH of a warm station", 4014,
+         [](TObs& o) { o.station.elevation = 1000, o.temperatures[0] = 250, o.pressures = {9999.0, 1010.0, 9999.0}; },
+         "17", 1017},
         {"a scattered layer is no ceiling", 7011,
          [](TObs& o) { o.cloud.totalCover = o.cloud.lowCover = 4, o.cloud.layers[0] = {4, 255, 250}, o.cloud.layerCount = 1; },
          "SCT", kCeilingNone},
@@ -216,6 +221,55 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
     // Without the catalogue value 6004-6006 give nothing
     StationCatalogue().records.front().value = 255;
     EXPECT_EQ(Eval(p, gafor, 6005).t1, "/");
+}
+
+// Mountain stations (1500-2300 m) and desert heat: the derived temperatures take the
+// station pressure. References from tests/tools/extreme_refs.py (Hyland-Wexler, Bolton).
+TEST(ObsParamValue, MountainStationsAndDesertHeat) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "PLAIN"));
+    struct {
+        int elevation;
+        double p, t, td, wetBulb, equivalent, thetaESimple, theta, thetaE;
+    } cases[] = {
+        {1619, 835.0, 20.0, 0.0, 9.468, 31.190, 47.280, 35.498, 50.011},
+        {1850, 810.0, 10.0, -5.0, 3.295, 18.021, 36.089, 27.570, 37.713},
+        {2300, 770.0, 2.5, -3.0, 0.036, 12.387, 34.525, 23.871, 35.952},
+        {1500, 850.0, 30.0, 12.0, 18.049, 55.214, 70.820, 44.408, 77.580},
+    };
+    TOBSPlotter p;
+    for (const auto& c : cases) {
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.station.elevation = c.elevation;
+        o.temperatures[0] = static_cast<std::int16_t>(RoundHalfEven(c.t * 10));
+        o.temperatures[1] = static_cast<std::int16_t>(RoundHalfEven(c.td * 10));
+        o.pressures[0] = c.p;
+        const struct {
+            int code;
+            double expected, tolerance;
+        } codes[] = {{5004, c.wetBulb, 0.1},     {5020, c.equivalent, 0.5}, {5021, c.thetaESimple, 0.6},
+                     {5022, c.theta, 0.05},      {5023, c.thetaE, 0.5}};
+        for (const auto& k : codes) {
+            const Result r = Eval(p, o, k.code);
+            EXPECT_NE(r.t1, "/") << c.elevation << " m, code " << k.code;
+            EXPECT_NEAR(r.value, k.expected, k.tolerance) << c.elevation << " m, code " << k.code;
+        }
+        // Without the station pressure, the QFE of the sea-level pressure stands in.
+        o.pressures = {9999.0, 9999.0, 1015.0};
+        EXPECT_NE(Eval(p, o, 5022).t1, "/") << c.elevation;
+    }
+    // The wet bulb near 0 degrees marks the freezing level at the station's height.
+    TObs crest = test::FixtureObs(10001, 50, 10);
+    crest.station.elevation = 2300;
+    crest.temperatures[0] = 25;
+    crest.temperatures[1] = -30;
+    crest.pressures[0] = 770.0;
+    EXPECT_EQ(Eval(p, crest, 5027).t1, "2300");
+    // 50 degrees with a dew point of 45: 77.7 % (Hyland-Wexler), not 0.
+    TObs desert = test::FixtureObs(10001, 50, 10);
+    desert.temperatures[0] = 500;
+    desert.temperatures[1] = 450;
+    EXPECT_EQ(Eval(p, desert, 5060).t1, "78");
 }
 
 // Comparison codes read the same station in the term before; forecast codes the forecast file.
