@@ -47,8 +47,9 @@ int ProfileGust(int u, double h, double z0, int s) {
 }
 
 bool WindProfileLines(std::vector<std::string>& lines, int speedKt, double zr, int classIndex, int s) {
+    if (speedKt < 0) return false;
     const double z0 = SurfaceRoughness(classIndex, speedKt, zr);
-    if (!(std::log(zr / z0) - s > 0.0)) return false;
+    if (!(std::log(zr / z0) - s >= kMinProfileDivisor)) return false;
     const std::string header = " m      km/h      m/s      kt      mph";
     lines.push_back(GetLangText(1711));
     lines.push_back(header);

@@ -20,8 +20,14 @@ int ProfileMeanWind(double h, double z0, double zr, int s, int speedKt);
 // Gust (knots) at height h from the mean wind u there; never below u's floor of 0.
 int ProfileGust(int u, double h, double z0, int s);
 
-// The table of the window. False (lines untouched) when the profile is undefined there:
-// ln(zr / z0) - s must be positive.
+// Smallest divisor ln(zr / z0) - s of the profile. Closer to the roughness length the
+// logarithmic profile does not hold and the divisor multiplies the measured wind many
+// times (20 kt at 5 m over a conurbation in stable air, divisor 0.14: 550 kt at 200 m).
+// At 1 the neutral profile starts e times z0 up, the stable one e^2 times.
+inline constexpr double kMinProfileDivisor = 1.0;
+
+// The table of the window. False (lines untouched) for a negative speed and where the
+// reference height is too close to the roughness length (divisor below kMinProfileDivisor).
 bool WindProfileLines(std::vector<std::string>& lines, int speedKt, double zr, int classIndex, int s);
 
 // Wind-sea field texts: height "2.4m" and period "7s", or "-" in both when the inputs lie

@@ -118,9 +118,10 @@ TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, doubl
         v = x1 > 0.0 ? x1 / 0.5147 : (x2 > 0.0 ? x2 / 0.5147 : 0.0);
     }
     r.gradient = v;
-    const double w = v == 0.0 ? r.geostrophic : v;
-    r.sea = RoundHalfEven(SeaWindFactor(w) * w, 0);
-    r.land = RoundHalfEven(0.4 * w, 0);
+    // A flow without a gradient wind has no 10 m wind either: the geostrophic one is no stand-in.
+    if (v == 0.0) return r;
+    r.sea = RoundHalfEven(SeaWindFactor(v) * v, 0);
+    r.land = RoundHalfEven(0.4 * v, 0);
     return r;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "foundation/numeric.h"
+
 namespace nv {
 
 struct TGeoWindPoint {
@@ -38,11 +40,11 @@ bool GeoWindSolve(TGeoWindFit& fit, double& u, double& v);
 double SeaWindFactor(double knots);
 
 // The gradient-wind calculator: geostrophic wind, gradient wind (0 when the curved flow
-// has no solution) and 10 m winds over sea and land, all in knots.
+// has no solution) and 10 m winds over sea and land (missing without a gradient wind), all in knots.
 struct TGradientWind {
     double geostrophic = 0.0;
     double gradient = 0.0;
-    int sea = 0, land = 0;
+    int sea = kMissing, land = kMissing;
     std::string curvature;  // "zyklonal", "antizyklonal" or empty for straight flow
 };
 TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, double temperatureC, double distanceNm,

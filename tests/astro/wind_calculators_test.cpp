@@ -15,6 +15,7 @@
 #include "foundation/dstring.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "platform/cp1252.h"
 
 using namespace nv;
 
@@ -69,6 +70,33 @@ TEST(WindProfile, GustsAndStratification) {
     std::vector<std::string> lines;
     EXPECT_FALSE(WindProfileLines(lines, 20, 5.0, 9, 2));
     EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(WindProfileLines(lines, -20, 10.0, 5, 0));
+    EXPECT_TRUE(lines.empty());
+}
+
+// Near the roughness length the profile is refused: ln(zr / z0) - s must reach 1.
+TEST(WindProfile, RefusedCloseToTheRoughnessLength) {
+    struct {
+        double zr;
+        int cls, s;
+        double divisor;  // ln(zr / z0) - s
+        bool table;
+    } cases[] = {
+        {5, 9, 1, 0.139, false},  // conurbation, stable: was 550 kt at 200 m
+        {10, 9, 1, 0.833, false}, {12, 9, 1, 1.015, true}, {5, 9, 0, 1.139, true},
+        {5, 9, -1, 2.139, true},  {5, 8, 1, 0.833, false}, {6, 8, 1, 1.015, true},
+    };
+    for (const auto& c : cases) {
+        const double z0 = SurfaceRoughness(c.cls, 20, c.zr);
+        EXPECT_NEAR(std::log(c.zr / z0) - c.s, c.divisor, 0.001) << c.zr << " " << c.cls;
+        std::vector<std::string> lines;
+        EXPECT_EQ(WindProfileLines(lines, 20, c.zr, c.cls, c.s), c.table) << c.zr << " " << c.cls << " " << c.s;
+        if (!c.table) continue;
+        // The 200 m wind stays within the profile's own reach: (ln(200 / z0) - s) / divisor times the input.
+        const int top = ProfileMeanWind(200, z0, c.zr, c.s, 20);
+        EXPECT_LE(top, 20 * (std::log(200 / z0) - c.s) / c.divisor + 200 / 150.0 + 1) << c.zr << " " << c.cls;
+        EXPECT_LT(top, 100) << c.zr << " " << c.cls;
+    }
 }
 
 TEST(WindProfile, Window) {
@@ -110,6 +138,24 @@ TEST(WindProfile, Window) {
     // No number: a message, no table.
     form.UEdit->setText("zwanzig");
     EXPECT_FALSE(form.Memo->toPlainText().contains("km/h"));
+
+    // A decimal comma reads as the point; a negative speed is refused with a word.
+    form.ktBtn->setChecked(true);
+    form.UEdit->setText("20,4");
+    EXPECT_EQ(form.Memo->toPlainText().split('\n').value(11).toStdString(), ten);
+    form.UEdit->setText("-20");
+    EXPECT_EQ(form.Memo->toPlainText(), platform::FromCp1252(GetLangText(9600)));
+
+    // 20 kt at 5 m over a conurbation in stable air: no table, the reason instead.
+    form.UEdit->setText("20");
+    form.HEdit->setValue(5);
+    form.ZnullBox->setCurrentIndex(9);
+    form.StabilBtn->setChecked(true);
+    EXPECT_EQ(form.Memo->toPlainText(), platform::FromCp1252(GetLangText(9601)));
+    form.NeutralBtn->setChecked(true);
+    EXPECT_TRUE(form.Memo->toPlainText().contains("km/h"));
+    form.HEdit->setValue(10);
+    form.ZnullBox->setCurrentIndex(5);
 
     ShowWindProfileForm(30, "Helgoland");
     TWindProfilForm& shared = WindProfilForm();

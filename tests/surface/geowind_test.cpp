@@ -7,6 +7,7 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/dmath.h"
+#include "foundation/ui/widgethelpers.h"
 #include "platform/paths.h"
 #include "surface/dnav.h"
 #include "surface/geowind.h"
@@ -91,14 +92,24 @@ TEST(GradientWind, CalculatorByHand) {
     EXPECT_EQ(form.GradEdit->text(), "47.5 kt");
     EXPECT_EQ(form.CurveLabel->text(), "zyklonal");
     form.RadiusSpin->setValue(-5);
-    EXPECT_EQ(form.GradEdit->text(), "nan");
+    // No anticyclonic flow holds this gradient: no gradient wind and no 10 m winds.
+    EXPECT_EQ(form.GradEdit->text(), ui::LangText(9602));
     EXPECT_EQ(form.CurveLabel->text(), "antizyklonal");
-    // The 10 m winds come from the geostrophic wind then.
     const TGradientWind anti = ComputeGradientWind(45, 5, 10, 60, 1015, -5);
-    EXPECT_EQ(anti.sea, straight.sea);
-    EXPECT_EQ(anti.land, straight.land);
-    EXPECT_EQ(anti.land, 27);
-    EXPECT_EQ(form.LandEdit->text(), "27 kt");
+    EXPECT_EQ(anti.gradient, 0.0);
+    EXPECT_EQ(anti.sea, kMissing);
+    EXPECT_EQ(anti.land, kMissing);
+    EXPECT_EQ(form.SeaEdit->text(), "/");
+    EXPECT_EQ(form.LandEdit->text(), "/");
+    // A gentler gradient has an anticyclonic solution, and 10 m winds from it.
+    form.DruckSpin->setValue(1);
+    EXPECT_TRUE(form.GradEdit->text().endsWith(" kt")) << form.GradEdit->text().toStdString();
+    const TGradientWind gentle = ComputeGradientWind(45, 1, 10, 60, 1015, -5);
+    EXPECT_GT(gentle.gradient, gentle.geostrophic);
+    EXPECT_EQ(gentle.land, RoundHalfEven(0.4 * gentle.gradient, 0));
+    EXPECT_EQ(form.LandEdit->text(), QString::number(gentle.land) + " kt");
+    form.DruckSpin->setValue(5);
+    EXPECT_EQ(straight.land, 27);
     EXPECT_EQ(form.LatSpin->minimum(), 1);
     EXPECT_EQ(form.DistSpin->maximum(), 480);
     EXPECT_EQ(form.MeanPressSpin->singleStep(), 10);

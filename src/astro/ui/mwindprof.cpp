@@ -87,8 +87,15 @@ TWindProfilForm::TWindProfilForm(QWidget* parent) : QWidget(parent, Qt::Window) 
 void TWindProfilForm::HEditChange() {
     Memo->clear();
     double v = 0.0;
-    if (!ParseDouble(platform::ToCp1252(UEdit->text().trimmed()), v) || !std::isfinite(v) || std::fabs(v) > 1e6) {
+    // A decimal comma is as good as a point (German writes "12,5").
+    QString text = UEdit->text().trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!ParseDouble(platform::ToCp1252(text), v) || !std::isfinite(v) || std::fabs(v) > 1e6) {
         Memo->setPlainText("? " + UEdit->text());
+        return;
+    }
+    if (v < 0) {
+        Memo->setPlainText(LangText(9600));
         return;
     }
     const int n = RoundHalfEven(v, 0);
@@ -99,7 +106,7 @@ void TWindProfilForm::HEditChange() {
     const int s = StabilBtn->isChecked() ? 1 : (LabilBtn->isChecked() ? -1 : 0);
     std::vector<std::string> lines;
     if (!WindProfileLines(lines, kt, HEdit->value(), ZnullBox->currentIndex(), s)) {
-        Memo->setPlainText("? ln(zr/z0) - s <= 0");
+        Memo->setPlainText(LangText(9601));
         return;
     }
     QStringList out;

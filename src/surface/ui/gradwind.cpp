@@ -6,6 +6,7 @@
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/numeric.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 #include "surface/geowind.h"
@@ -60,9 +61,11 @@ void TGradientWindForm::CalcBtnClick() {
     const TGradientWind r = ComputeGradientWind(LatSpin->value(), DruckSpin->value(), TempSpin->value(),
                                                 DistSpin->value(), MeanPressSpin->value(), RadiusSpin->value());
     GeoEdit->setText(QString::fromStdString(Real2Str(r.geostrophic, 1, 0) + " kt"));
-    GradEdit->setText(r.gradient == 0.0 ? QString("nan") : QString::fromStdString(Real2Str(r.gradient, 1, 1) + " kt"));
-    SeaEdit->setText(QString::number(r.sea) + " kt");
-    LandEdit->setText(QString::number(r.land) + " kt");
+    GradEdit->setText(r.gradient == 0.0 ? ui::LangText(9602)
+                                        : QString::fromStdString(Real2Str(r.gradient, 1, 1) + " kt"));
+    auto knots = [](int v) { return v == kMissing ? QString("/") : QString::number(v) + " kt"; };
+    SeaEdit->setText(knots(r.sea));
+    LandEdit->setText(knots(r.land));
     // A curved flow is cyclonic or anticyclonic by the sign of its radius.
     const int radius = RadiusSpin->value();
     CurveLabel->setText(radius == 0 ? QString() : platform::FromCp1252(GetLangText(radius < 0 ? 6710 : 6709)));
