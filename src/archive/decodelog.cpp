@@ -4,8 +4,11 @@
 #include <QDateTime>
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
+#include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
 #include "platform/clock.h"
@@ -68,8 +71,81 @@ void DecodeLog(const std::string& text) {
     const std::string out = stamp + "  " + line + "\r\n";
     std::string why;
     // A line the log cannot take (a full disk) goes to standard error with the reason, never half into the log.
-    if (!platform::MakeParentFolder(path, &why) || !platform::AppendFileChecked(path, out, &why))
+    if (!platform::MakeParentFolder(path, &why) || !platform::AppendLogBounded(path, out, kLogFileBytes, &why))
         std::fprintf(stderr, "nubivane: %s [%s not written: %s]\n", line.c_str(), path.c_str(), why.c_str());
+}
+
+namespace {
+
+struct SeenFile {
+    DecodeLogFileId id;
+    std::int32_t records = 0;
+    std::string path;
+};
+
+// "device inode size records path" per line; a line that does not read so is dropped.
+std::vector<SeenFile> ReadSeenFiles(const std::string& listPath) {
+    std::vector<SeenFile> out;
+    std::string bytes;
+    if (!platform::ReadWholeFile(listPath, bytes)) return out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) break;  // a last line without its end is still being written
+        const char* p = bytes.data() + at;
+        const char* const last = bytes.data() + end;
+        SeenFile f;
+        bool ok = true;
+        auto number = [&](auto& v) {
+            const auto r = std::from_chars(p, last, v);
+            ok = ok && r.ec == std::errc() && r.ptr < last && *r.ptr == ' ';
+            if (ok) p = r.ptr + 1;
+        };
+        number(f.id.device);
+        number(f.id.inode);
+        number(f.id.size);
+        number(f.records);
+        if (ok) {
+            f.path.assign(p, last);
+            out.push_back(std::move(f));
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+void DecodeLogOncePerFile(const std::string& path, const DecodeLogFileId& id, std::int32_t records,
+                          const std::vector<std::pair<std::int32_t, std::string>>& lines) {
+    if (lines.empty()) return;  // clean files cost nothing
+    if (path.find('\n') != std::string::npos) {  // no line of the list can name it
+        for (const auto& line : lines) DecodeLog(line.second);
+        return;
+    }
+    const std::string listPath = DecodeLogFile() + ".seen";
+    std::vector<SeenFile> seen = ReadSeenFiles(listPath);
+    std::int32_t before = 0;
+    const auto it = std::find_if(seen.begin(), seen.end(), [&](const SeenFile& f) { return f.path == path; });
+    if (it != seen.end()) {
+        // The same file, grown or as it was: its first records were logged already.
+        if (it->id.device == id.device && it->id.inode == id.inode && id.size >= it->id.size) before = it->records;
+        seen.erase(it);
+    }
+    for (const auto& [record, text] : lines)
+        if (record > before) DecodeLog(text);
+    seen.push_back({id, std::max(before, records), path});
+    const std::size_t from = seen.size() > kDecodeLogSeenFiles ? seen.size() - kDecodeLogSeenFiles : 0;
+    std::string out;
+    for (std::size_t i = from; i < seen.size(); ++i) {
+        const SeenFile& f = seen[i];
+        out += std::to_string(f.id.device) + ' ' + std::to_string(f.id.inode) + ' ' + std::to_string(f.id.size) + ' ' +
+               std::to_string(f.records) + ' ' + f.path + '\n';
+    }
+    // Not kept, the lines come again on the next pass: better twice than never.
+    std::string why;
+    if (!platform::SaveFileAtomically(listPath, out, &why))
+        std::fprintf(stderr, "nubivane: %s not written: %s\n", listPath.c_str(), why.c_str());
 }
 
 void SetDecodeGauge(const DecodeGauge& gauge) { g_gauge = gauge; }

@@ -1,13 +1,31 @@
 #pragma once
 // The archive routines' log file and the progress of their long passes.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nv {
 
 // Appends "dd.mm.yy hh:nn:ss  text" (UTC) to the program's log file, with the
 // home directory written as "..\".
 void DecodeLog(const std::string& text);
+
+// Which file a pass read: device, inode and size when it was read.
+struct DecodeLogFileId {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0;
+};
+
+// Lines about single records of a file (record number, text), each logged once per file:
+// a later pass over the same file logs only the records beyond those it held before
+// (appended since); a file replaced or cut back counts as a new one. The files seen are
+// kept beside the log ("<log>.seen", the latest kDecodeLogSeenFiles), so that batch runs
+// that read the same hourly files again and again do not repeat themselves.
+inline constexpr int kDecodeLogSeenFiles = 2000;
+void DecodeLogOncePerFile(const std::string& path, const DecodeLogFileId& id, std::int32_t records,
+                          const std::vector<std::pair<std::int32_t, std::string>>& lines);
 
 // The log file of the decode log; empty (the default) selects the program's log file.
 void SetDecodeLogFile(const std::string& path);

@@ -633,7 +633,7 @@ bool AppendLogLine(const std::string& logPath, const std::string& text, int mode
     const std::string line = S(now.toString("dd.MM.yy HH:mm:ss")) + "  " + text + "\n";
     const std::string native = NewNativePath(path);
     if (ownLog && !platform::MakeParentFolder(native, error)) return false;
-    return mode > 0 ? platform::AppendFileChecked(native, line, error)
+    return mode > 0 ? platform::AppendLogBounded(native, line, kLogFileBytes, error)
                     : platform::SaveFileAtomically(native, line, error);
 }
 

@@ -135,7 +135,10 @@ bool CopyNativeKeepDate(const std::string& nativeSrc, const std::string& nativeD
 // for a read-only source that cannot be renamed.
 bool MoveFileSafe(const std::string& src, const std::string& dst);
 bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc);
-// One line "dd.mm.yy hh:nn:ss  text" (local time). mode > 0 appends, 0 starts
+// Size at which a log that grows line by line (the program's log, the batch log) moves to
+// "<log>.1": about 6 months of a batch run three times an hour, twice that kept in all.
+inline constexpr std::int64_t kLogFileBytes = 1 << 20;
+// One line "dd.mm.yy hh:nn:ss  text" (local time). mode > 0 appends (the log bounded by kLogFileBytes), 0 starts
 // the file afresh, < 0 appends only when the file was last written today.
 // An empty logPath is the program's own log (LogFilePath). False (the log as it was, error
 // saying why) when the line could not be written whole.

@@ -9,6 +9,7 @@
 
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -330,6 +331,25 @@ bool AppendFileChecked(const std::string& nativePath, const std::string& bytes, 
     }
     if (::close(fd) != 0 && code == 0) code = errno;
     return code == 0 || Failed(error, code);
+}
+
+bool AppendLogBounded(const std::string& nativePath, const std::string& bytes, std::int64_t maxBytes,
+                      std::string* error) {
+    struct stat st {};
+    // a link or a device in the log's place is written through, never moved away
+    if (::lstat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= maxBytes) {
+        const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // Of processes that find the log full at once only the one holding the lock moves it,
+        // and only while the name still names the file it opened: the others append to the new one.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(nativePath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino && held.st_size >= maxBytes)
+                (void)::rename(nativePath.c_str(), (nativePath + ".1").c_str());
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    return AppendFileChecked(nativePath, bytes, error);
 }
 
 bool MakeParentFolder(const std::string& nativePath, std::string* error) {

@@ -39,6 +39,11 @@ bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes,
 // that fails, the file is cut back to what it held before (unless another
 // process appended meanwhile) and error says why.
 bool AppendFileChecked(const std::string& nativePath, const std::string& bytes, std::string* error = nullptr);
+// Appends to a log file kept to a bounded size: a log that holds maxBytes or more is first
+// renamed to "<file>.1" (replacing the one before), so that the two stay near twice that.
+// Failure as AppendFileChecked.
+bool AppendLogBounded(const std::string& nativePath, const std::string& bytes, std::int64_t maxBytes,
+                      std::string* error = nullptr);
 // Makes the folders above nativePath that are missing; false (error saying
 // why, such as a full disk) when one cannot be made.
 bool MakeParentFolder(const std::string& nativePath, std::string* error = nullptr);

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,60 @@ TEST(DcbStationTable, ValuesOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
         else
             EXPECT_EQ(text.find(id + " 01.01.26"), std::string::npos) << text;
     }
+}
+
+// A batch run reads the same hourly file many times: each bad record is logged once,
+// one appended later once more, and a file written anew counts as new.
+TEST(DcbStationTable, EachBadRecordIsLoggedOncePerFile) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/term.dcb";
+    const std::string log = dir.path().toStdString() + "/decode.log";
+    SetDecodeLogFile(log);
+    auto write = [&](bool append, std::vector<int> temperatures, int firstStation) {
+        TOBSbuffer w;
+        ASSERT_TRUE(DcbOpenWrite(w, path, append));
+        for (int t : temperatures) {
+            TObs o;
+            o.dateTime = 46023.5;
+            o.station.number = firstStation++ * 10;
+            o.kindDigit = 3;
+            o.temperatures[0] = static_cast<std::int16_t>(t);
+            ASSERT_TRUE(DcbEncodeObs(w, o));
+        }
+        w.duplicatesRemoved = true;
+        DcbWriteFlagsAndClose(w);
+    };
+    auto load = [&] {
+        TDcbStationTable table;
+        TOBSbuffer h;
+        EXPECT_TRUE(DcbLoadStationTable(table, h, path, true));
+        return table.count;
+    };
+    auto count = [&](const std::string& id) {
+        const std::string text = test::ReadFileBytes(log);
+        int n = 0;
+        for (std::size_t at = text.find(id + " 01.01.26"); at != std::string::npos; at = text.find(id + " 01.01.26", at + 1))
+            ++n;
+        return n;
+    };
+    write(false, {1000, 200, 1100}, 20001);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(load(), 3);
+    EXPECT_EQ(count("20001"), 1);
+    EXPECT_EQ(count("20003"), 1);
+    EXPECT_EQ(count("20002"), 0);
+    // the decoder appends a bad record: only that one is new
+    write(true, {1200}, 20004);
+    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(load(), 4);
+    EXPECT_EQ(count("20001"), 1);
+    EXPECT_EQ(count("20004"), 1);
+    // written anew (a new file in the old one's place): its bad records once more
+    const std::string kept = dir.path().toStdString() + "/old.dcb";
+    ASSERT_EQ(std::rename(path.c_str(), kept.c_str()), 0);
+    write(false, {1000}, 20001);
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(count("20001"), 2);
+    SetDecodeLogFile({});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -24,10 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "archive/decodelog.h"
 #include "archive/stations.h"
 #include "demo_term_fixture.h"
+#include "foundation/dfiles.h"
 #include "foundation/dtime.h"
 #include "platform/clock.h"
+#include "platform/filecache.h"
 #include "platform/paths.h"
 #include "shell/batch.h"
 #include "shell/hardcopy.h"
@@ -213,6 +217,43 @@ TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
     EXPECT_EQ(Lines(log), 2);
     EXPECT_NE(log.find("Nubivane-Batch ist busy!"), std::string::npos);
     platform::SetCurrentClock(nullptr);
+}
+
+// The batch log and the program's log move to "<log>.1" once full, so that a run three
+// times an hour for years keeps at most twice the bound; a full log loses no line.
+TEST(BatchLog, BothLogsStayBounded) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    SetDecodeLogFile(tmp.path().toStdString() + "/log/nubivane.log");
+    const std::string full = std::string(static_cast<std::size_t>(kLogFileBytes) - 1, 'x') + "\n";
+    for (const std::string& log : {BatchLogPath(), DecodeLogFile()}) {
+        ASSERT_TRUE(platform::MakeParentFolder(log));
+        ASSERT_TRUE(nv::test::WriteFileBytes(log, full.substr(1)));  // one byte short: no move yet
+        if (log == BatchLogPath())
+            BatchLog("first");
+        else
+            DecodeLog("first");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(log + ".1"))) << log;
+        if (log == BatchLogPath())
+            BatchLog("second");
+        else
+            DecodeLog("second");
+        const std::string kept = Slurp(QString::fromStdString(log + ".1"));
+        EXPECT_EQ(kept.substr(0, full.size() - 1), full.substr(1)) << log;
+        EXPECT_NE(kept.find("first"), std::string::npos) << log;
+        const std::string now = Slurp(QString::fromStdString(log));
+        EXPECT_EQ(Lines(now), 1) << log;
+        EXPECT_NE(now.find("second"), std::string::npos) << log;
+    }
+    SetDecodeLogFile({});
+    // A link in the log's place is written through, never moved.
+    const std::string target = tmp.path().toStdString() + "/elsewhere.log";
+    ASSERT_TRUE(nv::test::WriteFileBytes(target, full));
+    QFile::remove(QString::fromStdString(BatchLogPath()));
+    ASSERT_EQ(::symlink(target.c_str(), BatchLogPath().c_str()), 0);
+    BatchLog("third");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(BatchLogPath())).isSymLink());
+    EXPECT_NE(Slurp(QString::fromStdString(target)).find("third"), std::string::npos);
 }
 
 // A run that an error ends gives the failed status, says so in the batch log
