@@ -412,9 +412,11 @@ PAGES = [
         "follows the temperature scale."), True),
       ("humid", ("Feuchte", "Humidity"),
        ("Feuchtegrößen aus Temperatur und Taupunkt: Taupunkt, Feuchttemperatur, Äquivalent- und potentielle "
-        "Temperaturen, Spread, relative Feuchte sowie die Temperaturänderung in 24 Stunden.",
+        "Temperaturen, Spread, relative Feuchte sowie die Temperaturänderung in 24 Stunden. Die Formeln gelten auch in "
+        "der Wüstenhitze über 50 °C, Bergstationen rechnen mit ihrem Stationsdruck.",
         "Humidity values from temperature and dew point: dew point, wet-bulb temperature, equivalent and potential "
-        "temperatures, spread, relative humidity and the temperature change in 24 hours."), True),
+        "temperatures, spread, relative humidity and the temperature change in 24 hours. The formulas hold in desert "
+        "heat above 50 °C, and mountain stations compute with their station pressure."), True),
       ("mtw", ("Wassertemperatur", "Water temperature"),
        ("Die Wassertemperatur aus Schiffs- und Bojenmeldungen und ihr Unterschied zur Luft- und zur "
         "Taupunkttemperatur.",
@@ -426,11 +428,15 @@ PAGES = [
         "Maximum and minimum temperature and the minimum 5 cm above the ground; the period is chosen with the "
         "buttons above the map."), True),
       ("tchill", ("Windchill", "Wind chill"),
-       ("Die gefühlte Temperatur aus Lufttemperatur und Wind und ihr Unterschied zur Lufttemperatur.",
-        "The felt temperature from air temperature and wind, and its difference from the air temperature."), True),
+       ("Die gefühlte Temperatur aus Lufttemperatur und Wind und ihr Unterschied zur Lufttemperatur; angegeben bei "
+        "Lufttemperaturen bis 10 °C und Wind über 5 km/h, wo der Index gilt.",
+        "The felt temperature from air temperature and wind, and its difference from the air temperature; given at "
+        "air temperatures up to 10 °C and winds above 5 km/h, where the index applies."), True),
       ("tschwuele", ("Schwüle", "Sultriness"),
-       ("Die Schwülestufe aus Temperatur, Dampfdruck und Wind.",
-        "The sultriness class from temperature, vapour pressure and wind."), True),
+       ("Die Schwülestufe aus Temperatur, Dampfdruck und Wind (still unter 3 kt, schwach 3 bis 9 kt, mäßig 10 bis "
+        "17 kt, stark ab 18 kt); sehr trockene Luft zählt mit den trockensten Werten der Tabelle.",
+        "The sultriness class from temperature, vapour pressure and wind (calm below 3 kt, light 3 to 9 kt, moderate "
+        "10 to 17 kt, strong from 18 kt); very dry air counts with the driest values of the table."), True),
       ("tfrzmsl", ("Nullgradgrenze", "Freezing level"),
        ("Stationen, deren Temperatur (oder Feuchttemperatur) nahe 0 °C liegt, zeigen ihre Höhe; so wird die Höhe der "
         "Nullgradgrenze im Gelände sichtbar.",
