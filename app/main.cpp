@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     // Unit start-up: home directory and program name, language, defaults.
     nv::InitProgramGlobals(argc > 0 ? argv[0] : "");
     std::vector<std::string> params;
-    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    // Parameters are text like the settings: a typed name converts once, here.
+    for (int i = 1; i < argc; ++i) params.push_back(nv::platform::TextOfFileName(argv[i]));
     nv::SetProgramParameters(params);
     nv::ProgramName = "NUBIVANE";
     // A first start that the user cancels leaves the home directory as it found it.
