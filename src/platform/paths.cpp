@@ -27,7 +27,9 @@ std::string WithSlash(std::string dir) {
     return dir;
 }
 
-bool ValidUtf8(std::string_view s) {
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -62,6 +64,8 @@ bool ValidUtf8(std::string_view s) {
     return true;
 }
 
+namespace {
+
 // Applies f to each component between separators, the separators kept.
 template <class F>
 std::string EachComponent(std::string_view path, F f) {
@@ -81,7 +85,7 @@ std::string EachComponent(std::string_view path, F f) {
 
 // What a name on disk reads as, whichever of the two forms it was written in.
 QString NameAsText(std::string_view raw) {
-    return ValidUtf8(raw) ? QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) : FromCp1252(raw);
+    return IsValidUtf8(raw) ? QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) : FromCp1252(raw);
 }
 
 bool Exists(const std::string& native) {
@@ -140,13 +144,13 @@ bool IsAbsoluteNativePath(const std::string& path) {
 
 std::string FileNameOfText(std::string_view text) {
     return EachComponent(text, [](std::string_view c) {
-        return ValidUtf8(c) ? std::string(c) : FromCp1252(c).toUtf8().toStdString();
+        return IsValidUtf8(c) ? std::string(c) : FromCp1252(c).toUtf8().toStdString();
     });
 }
 
 std::string TextOfFileName(std::string_view nativeName) {
     return EachComponent(nativeName, [](std::string_view c) {
-        if (!ValidUtf8(c)) return std::string(c);
+        if (!IsValidUtf8(c)) return std::string(c);
         const QString name = QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
         const std::string text = ToCp1252(name);
         // A letter cp1252 cannot hold would become "?": such a name stays as it is on disk.

@@ -17,6 +17,7 @@ namespace nv::platform {
 // the text it already is, and one with letters cp1252 cannot hold stays UTF-8 in
 // the text. A name to show is QString::fromStdString(FileNameOfText(text)).
 std::string FileNameOfText(std::string_view text);
+bool IsValidUtf8(std::string_view bytes);
 std::string TextOfFileName(std::string_view nativeName);
 
 // The names in a native directory as raw bytes, without "." and ".."; empty when
