@@ -17,8 +17,9 @@ namespace nv::platform {
 // the text it already is, and one with letters cp1252 cannot hold stays UTF-8 in
 // the text. A name to show is QString::fromStdString(FileNameOfText(text)).
 std::string FileNameOfText(std::string_view text);
-bool IsValidUtf8(std::string_view bytes);
 std::string TextOfFileName(std::string_view nativeName);
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
 
 // The names in a native directory as raw bytes, without "." and ".."; empty when
 // it cannot be read.

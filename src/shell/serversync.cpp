@@ -254,12 +254,14 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
         if (depth == 0) {
             FetchCount& n = Run().count;
             ++n.hours;
-            if (sourceDir.Size(source.name + source.ext) <= 0)
+            const bool served = sourceDir.Size(source.name + source.ext) > 0;
+            onServer += served;
+            if (!served)
                 ++n.lacking;
             else if (count > before)
-                ++n.came, ++onServer;
+                ++n.came;
             else
-                ++n.here, ++onServer;
+                ++n.here;
         }
         currentFile = local.Path();
         if (walk.Done(t)) break;
