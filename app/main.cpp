@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     // Unit start-up: home directory and program name, language, defaults.
     nv::InitProgramGlobals(argc > 0 ? argv[0] : "");
     std::vector<std::string> params;
-    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    // Parameters are text like the settings: a typed name converts once, here.
+    for (int i = 1; i < argc; ++i) params.push_back(nv::platform::TextOfFileName(argv[i]));
     nv::SetProgramParameters(params);
     nv::ProgramName = "NUBIVANE";
     // A first start that the user cancels leaves the home directory as it found it.
@@ -102,13 +103,26 @@ int main(int argc, char** argv) {
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallConfigDialog(nullptr);
 
-    nv::LoadStartupSettings();
+    const std::string missingSettings = nv::LoadStartupSettings();
     // Declining the first start's settings ends the program; nothing is saved.
     if (nv::FirstStartDeclined()) {
         nv::RemoveConfigDialog();
         nv::platform::SetCurrentPrompter(nullptr);
         if (homeBefore) nv::RemoveAddedToHome(*homeBefore);
         return 0;
+    }
+    // A settings file named on the command line that is not there ends the run.
+    if (!missingSettings.empty()) {
+        const std::string line = nv::GetLangText(9500) + " " + missingSettings;
+        std::fprintf(stderr, "nubivane: %s\n", nv::platform::FromCp1252(line).toUtf8().constData());
+        if (batch)
+            nv::BatchLog(line + ":" + nv::CommandLineStr());
+        else
+            prompter->Message(line, nv::platform::MessageKind::Error);
+        nv::RemoveConfigDialog();
+        nv::platform::SetCurrentPrompter(nullptr);
+        if (homeBefore) nv::RemoveAddedToHome(*homeBefore);
+        return nv::kBatchFailed;
     }
     if (nv::Language().builtIn)
         nv::AppendLogLine(nv::LogFilePath(), "no language tables in " + nv::platform::HomeDirectory() +

@@ -262,10 +262,10 @@ std::string NewNativePath(const std::string& path) {
 
 std::string UserFileNativePath(const std::string& path) {
     const size_t sep = LastSep(path);
-    if (sep == std::string::npos) return platform::HomeDirectory() + path;
+    if (sep == std::string::npos) return platform::HomeDirectory() + platform::FileNameOfText(path);
     std::string folder = NativePath(path.substr(0, sep + 1));
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder + path.substr(sep + 1);
+    return folder + platform::FileNameOfText(path.substr(sep + 1));
 }
 
 std::string BaseNameAsWritten(const std::string& path) {
@@ -275,7 +275,9 @@ std::string BaseNameAsWritten(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    return !path.empty() && QFileInfo(Q(NativePath(path))).isFile();
+    // The native bytes as they are: a name written in cp1252 on disk counts too.
+    struct stat st {};
+    return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // --- path strings ---------------------------------------------------------------

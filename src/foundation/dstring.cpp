@@ -43,7 +43,8 @@ std::vector<std::string> Params() {
     std::vector<std::string> out;
     if (QCoreApplication::instance()) {
         const QStringList args = QCoreApplication::arguments();
-        for (int i = 1; i < args.size(); ++i) out.push_back(platform::ToCp1252(args[i]));
+        // As typed names become text: a letter cp1252 cannot hold keeps its name whole.
+        for (int i = 1; i < args.size(); ++i) out.push_back(platform::TextOfFileName(args[i].toStdString()));
     }
     return out;
 }
@@ -66,7 +67,8 @@ void InitProgramGlobals(const std::string& programPath) {
     // The home directory follows the platform rule (program directory or NUBIVANE_HOME).
     std::string home = platform::HomeDirectory();
     if (!home.empty() && home.back() == '/') home.pop_back();
-    HomeDir = home + "\\";
+    // Text like every other path of the program, so that messages show it as it reads.
+    HomeDir = platform::TextOfFileName(home) + "\\";
     ProgramName = UpperAscii(info.completeBaseName().toStdString());
     ProductBuildFlag = ProgramName.find("NUBIVANE") != std::string::npos;
     DecoderBuildFlag = ProgramName.find("PARSOLIN") != std::string::npos;

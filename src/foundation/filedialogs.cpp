@@ -77,7 +77,8 @@ void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiN
     rec.name = name;
     if (rec.ext == ".*") {
         const QDir d(Q(nativeDir));
-        const QStringList matches = d.entryList(QStringList{Q(name) + ".*"}, QDir::Files, QDir::Name);
+        const QStringList matches =
+            d.entryList(QStringList{Q(platform::FileNameOfText(name)) + ".*"}, QDir::Files, QDir::Name);
         if (!matches.isEmpty()) rec.ext = LowerAscii(S("." + QFileInfo(matches.first()).suffix()));
     }
 }
@@ -111,7 +112,8 @@ bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
                  : prompter.ChooseFile(GetLangText(612), NativePath(rec.dir), qtFilter, false, start);
     if (chosen.empty()) return false;
     const QFileInfo info(Q(chosen));
-    std::string base = S(info.fileName());
+    // The name as the settings hold it (text, not the file system's bytes).
+    std::string base = platform::TextOfFileName(S(info.fileName()));
     const std::string ext = ExtractExt(base);
     if (!ext.empty()) {
         // A file to write takes the extension as given, letter for letter ("Chart.GIF").

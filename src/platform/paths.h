@@ -4,8 +4,26 @@
 // native paths. Components are matched without regard to case, because the
 // settings and data files were written for a case-blind file system.
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nv::platform {
+
+// Settings, parameters and messages hold Windows-1252 text; file names on this
+// system are UTF-8. These two are the only crossing between them. A component
+// (between separators) that is already valid UTF-8 is a native name handed back
+// in and stays as it is, so either may be applied to a path twice; a native
+// name that is no valid UTF-8 (copied from another system in cp1252) is taken as
+// the text it already is, and one with letters cp1252 cannot hold stays UTF-8 in
+// the text. A name to show is QString::fromStdString(FileNameOfText(text)).
+std::string FileNameOfText(std::string_view text);
+std::string TextOfFileName(std::string_view nativeName);
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
+// The names in a native directory as raw bytes, without "." and ".."; empty when
+// it cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& nativeDir);
 
 // The home directory as a native path ending in "/". It is the directory of the
 // program file unless NUBIVANE_HOME names another; its case is kept as it is.
@@ -15,7 +33,9 @@ std::string HomeDirectory();
 // returns to the default rule.
 void SetHomeDirectory(const std::string& nativeDir);
 
-// Turns a path of the program's form into a native path. Backslashes become
+// Turns a path of the program's form into a native path. The text becomes file
+// names (FileNameOfText); a component matches an entry named in UTF-8 or in
+// cp1252 on disk, which then appears in its raw bytes. Backslashes become
 // slashes; a relative path or one with a leading backslash is taken under the
 // home directory; an absolute native path stays where it is. Each component
 // that exists in another case is replaced by the existing one; components that
@@ -28,6 +48,7 @@ bool IsAbsoluteNativePath(const std::string& path);
 
 // A native path under the home directory back in the program's form
 // (relative, backslashes); other paths are returned with slashes unchanged.
+// Either way the result is text (TextOfFileName), as settings hold it.
 std::string ToProgramPath(const std::string& nativePath);
 
 }  // namespace nv::platform

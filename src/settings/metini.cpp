@@ -241,7 +241,7 @@ void MissingIniFile(int depth, const IniMapSection& map) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
     if (!IsInteractive()) {
-        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + platform::ResolvePath(path), 1);
+        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + platform::TextOfFileName(platform::ResolvePath(path)), 1);
         return;
     }
     if (depth > 2) return;  // a chosen file that cannot be read either
@@ -551,7 +551,7 @@ bool WriteSettingsFile(const IniMapSection& map) {
                                      secret ? platform::NewFileAccess::OwnerOnly : platform::NewFileAccess::Everyone);
     }
     if (reason.empty()) return true;
-    platform::CurrentPrompter().Message(GetLangText(7471) + " " + native + " (" + reason + ")",
+    platform::CurrentPrompter().Message(GetLangText(7471) + " " + platform::TextOfFileName(native) + " (" + reason + ")",
                                         platform::MessageKind::Error);
     return false;
 }

@@ -55,8 +55,18 @@ bool SaveAll(const InitialConditions& setInitialConditions) {
 }  // namespace
 
 bool SaveINI(int itemIndex, const InitialConditions& setInitialConditions) {
-    if (setInitialConditions) setInitialConditions();
     ProgramSettings& s = Program();
+    // A favourite in use replaces the start-up settings only when the user says so.
+    if (s.favourite && IsFavouritePath(s.ini)) {
+        const DateiName favourite = s.ini;
+        const std::string question = GetLangText(9507) + " " + favourite.name + ".\n" + GetLangText(9508);
+        switch (platform::CurrentPrompter().Ask(question, platform::Answer::Cancel, true)) {
+            case platform::Answer::Yes: break;
+            case platform::Answer::No: return SaveFavourite(favourite, setInitialConditions);
+            case platform::Answer::Cancel: return false;
+        }
+    }
+    if (setInitialConditions) setInitialConditions();
     s.ini = MainIniFile();
     if (!SaveSettings()) return false;
     if (AnyConfigurationFile()) {

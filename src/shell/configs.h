@@ -25,7 +25,9 @@ using InitialConditions = std::function<void()>;
 
 // Saves into the main file, then into the configuration of the panel when any
 // configuration file exists (it stays the settings file); without one the
-// settings go into all four configurations. False when a file failed.
+// settings go into all four configurations. With a favourite in use the user
+// is asked first: Yes goes on, No saves into the favourite, Cancel saves
+// nothing. False when a file failed or nothing was saved.
 bool SaveINI(int itemIndex, const InitialConditions& setInitialConditions);
 // With asked (the menu item) the user confirms first (language texts 158 and
 // 159); then A, B, C and D are written and the settings file in use is

@@ -296,17 +296,18 @@ std::string TermText(TDateTime t) { return DateTimeToDDMMYYhhnnss(t).substr(0, 1
 
 std::string MapView::EmptyMapNotice() const {
     const std::string term = DateTimeToDDMMYYYYhhnn(CurrentTerm().TermDateTime) + " UTC";
+    const std::string file = platform::TextOfFileName(emptyFile);  // the name as it reads
     switch (empty) {
         case Empty::None: return {};
-        case Empty::NoFile: return GetLangText(7320) + " " + term + ": " + emptyFile;
-        case Empty::NoReports: return GetLangText(7321) + " " + emptyFile;
-        case Empty::NoTermReports: return GetLangText(7322) + " " + term + ", " + emptyFile;
+        case Empty::NoFile: return GetLangText(7320) + " " + term + ": " + file;
+        case Empty::NoReports: return GetLangText(7321) + " " + file;
+        case Empty::NoTermReports: return GetLangText(7322) + " " + term + ", " + file;
         case Empty::NoValue: return GetLangText(7323) + " (" + term + ")";
         case Empty::NoSoundings: return NoSoundingsNotice();
         case Empty::NoSoundingInMap: return GetLangText(7324) + " (" + term + ")";
         case Empty::NoUpperValue: return GetLangText(7325) + " (" + term + ")";
-        case Empty::NoClimateFile: return GetLangText(7326) + " " + emptyFile;
-        case Empty::NoClimateStation: return GetLangText(7327) + (emptyFile.empty() ? "" : " (" + emptyFile + ")");
+        case Empty::NoClimateFile: return GetLangText(7326) + " " + file;
+        case Empty::NoClimateStation: return GetLangText(7327) + (emptyFile.empty() ? "" : " (" + file + ")");
         case Empty::NoClimateValue: return GetLangText(7328);
     }
     return {};
@@ -314,27 +315,28 @@ std::string MapView::EmptyMapNotice() const {
 
 std::string MapView::EmptyMapReason() const {
     const std::string term = TermText(CurrentTerm().TermDateTime);
+    const std::string file = platform::TextOfFileName(emptyFile);  // the name as it reads
     // A term file that could not be read says why (its path is in the line already).
     std::string problem = OBSPlotter().LoadProblem;
     if (const std::size_t at = problem.rfind(" : "); at != std::string::npos) problem.erase(at);
     const std::string because = problem.empty() ? std::string() : " (" + problem + ")";
     switch (empty) {
         case Empty::None: return {};
-        case Empty::NoFile: return "no data file for " + term + " in " + emptyFile;
-        case Empty::NoReports: return "no readable report in " + emptyFile + because;
-        case Empty::NoTermReports: return "no observations for " + term + " in " + emptyFile + because;
+        case Empty::NoFile: return "no data file for " + term + " in " + file;
+        case Empty::NoReports: return "no readable report in " + file + because;
+        case Empty::NoTermReports: return "no observations for " + term + " in " + file + because;
         case Empty::NoValue: return "no value of code " + std::to_string(surfaceCode) + " for " + term;
         case Empty::NoSoundings:
             // a folder, a pipe or a file too large is there but was not read: say which
             if (const std::string why = DataFileProblemOfPath(emptyFile); !why.empty())
-                return "no sounding for " + term + " in " + emptyFile + " (" + why + ")";
-            return (FileExists(emptyFile) ? "no sounding for " : "no TEMP file for ") + term + " in " + emptyFile;
+                return "no sounding for " + term + " in " + file + " (" + why + ")";
+            return (FileExists(emptyFile) ? "no sounding for " : "no TEMP file for ") + term + " in " + file;
         case Empty::NoSoundingInMap: return "no sounding of " + term + " inside the map";
         case Empty::NoUpperValue:
             return "no sounding has a value of code " + std::to_string(upperAirCode) + " for " + term;
-        case Empty::NoClimateFile: return "no climate file " + emptyFile;
+        case Empty::NoClimateFile: return "no climate file " + file;
         case Empty::NoClimateStation:
-            return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + emptyFile;
+            return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + file;
         case Empty::NoClimateValue:
             return "no climate station has a value of code " +
                    std::to_string(dataMode == DataMode::Climate ? climateCode : surfaceCode);

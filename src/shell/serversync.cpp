@@ -32,6 +32,7 @@ struct FetchRun {
     int depth = 0;
     bool stopped = false;
     std::string problem;  // the first failure of the fetch
+    FetchCount count;
 };
 FetchRun& Run() {
     static FetchRun run;
@@ -210,15 +211,18 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
 
 bool FetchDir(std::string& currentFile, const std::string& pattern, const std::string& serverDir, int recurse,
               int hourStep, TDateTime from, TDateTime to, int depth) {
-    if (Program().auto_update == 0 || serverDir.empty()) return false;
-    if (depth == 0) {
-        // the server's folder of the last slot (none named: the home directory, which is there)
-        const std::string dir = Filled(DateiNameOfPath(serverDir), DateTimeToYYYYMMDDhhnn(to)).dir;
-        if (!dir.empty() && !DirExists(dir)) {
-            NoteProblem(serverDir + ": " + GetLangText(8262));
-            return false;
-        }
+    if (serverDir.empty()) return false;
+    // the server's folder of the last slot (none named: the home directory, which is there);
+    // without it a period still takes what the folders of its earlier days hold
+    const std::string lastDir = Filled(DateiNameOfPath(serverDir), DateTimeToYYYYMMDDhhnn(to)).dir;
+    const bool lastDirMissing = depth == 0 && !lastDir.empty() && !DirExists(lastDir);
+    if (lastDirMissing && hourStep < 1) {
+        NoteProblem(serverDir + ": " + GetLangText(8262));
+        ++Run().count.hours;
+        ++Run().count.lacking;
+        return false;
     }
+    int onServer = 0;
     const DateiName localPattern = DateiNameOfPath(pattern);
     DateiName serverPattern = localPattern;
     serverPattern.dir = serverDir;
@@ -245,11 +249,25 @@ bool FetchDir(std::string& currentFile, const std::string& pattern, const std::s
         }
         if (inSub) source.dir = SubDir(source.dir, sub);
         sourceDir.Load(source.dir);
+        const int before = count;
         if (CopyWhenSmaller(source, local, sourceDir, localDir, count, expected)) result = true;
+        if (depth == 0) {
+            FetchCount& n = Run().count;
+            ++n.hours;
+            const bool served = sourceDir.Size(source.name + source.ext) > 0;
+            onServer += served;
+            if (!served)
+                ++n.lacking;
+            else if (count > before)
+                ++n.came;
+            else
+                ++n.here;
+        }
         currentFile = local.Path();
         if (walk.Done(t)) break;
     }
     Progress(0, 0);
+    if (lastDirMissing && onServer == 0) NoteProblem(serverDir + ": " + GetLangText(8262));
 
     if (recurse != 0 && depth < kMaxSyncDepth && !StopAsked()) {
         const DateiName top = Filled(serverPattern, DateTimeToYYYYMMDDhhnn(to));
@@ -348,6 +366,7 @@ FetchScope::FetchScope() {
     if (Run().depth++ == 0) {
         Run().stopped = false;
         Run().problem.clear();
+        Run().count = {};
     }
 }
 FetchScope::~FetchScope() {
@@ -359,6 +378,10 @@ bool FetchScope::Stopped() const {
 
 std::string FetchProblem() {
     return Run().problem;
+}
+
+FetchCount LastFetchCount() {
+    return Run().count;
 }
 
 void InterruptFetch() {
@@ -558,8 +581,8 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
 }
 
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                      int recurse, int hourStep, TDateTime from, TDateTime to) {
-    if (Program().auto_update == 0 || serverDir.empty()) return false;
+                      int recurse, int hourStep, TDateTime from, TDateTime to, FetchKind kind) {
+    if ((kind == FetchKind::Automatic && Program().auto_update == 0) || serverDir.empty()) return false;
     FetchScope fetch;
     if (StopAsked()) return false;
     if (IsSwirlcastServer(serverDir)) {
@@ -572,7 +595,12 @@ bool FetchServerFiles(std::string& currentFile, const std::string& pattern, cons
             if (StopAsked()) break;
             const TDateTime t = walk.Next();
             DateiName local = Filled(localPattern, DateTimeToYYYYMMDDhhnn(t));
-            if (SwirlcastDownload(local, localPattern, serverDir)) came = true;
+            const bool arrived = SwirlcastDownload(local, localPattern, serverDir);
+            came = came || arrived;
+            // what the service lacks is not told apart from what is here already
+            ++Run().count.hours;
+            Run().count.came += arrived;
+            Run().count.lacking = -1;
             currentFile = local.Path();
             Progress(++count, walk.expected);
             if (walk.Done(t)) break;

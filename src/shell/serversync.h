@@ -11,11 +11,15 @@
 
 namespace nv::serversync {
 
+// A fetch the user asked for runs with the automatic update switched off too.
+enum class FetchKind { Automatic, ByHand };
 // Fetches the files of the local pattern for the slots from..to (UTC) from
 // serverDir; hourStep < 1 takes only the file of `to`. True when at least one
 // copy was attempted (from the Swirlcast service: when reports arrived).
+// An automatic fetch does nothing while the automatic update is 0.
 bool FetchServerFiles(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
-                      int recurse, int hourStep, TDateTime from, TDateTime to);
+                      int recurse, int hourStep, TDateTime from, TDateTime to,
+                      FetchKind kind = FetchKind::Automatic);
 // The same for the one file named by currentFile, with its ".obs" companion.
 bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, const std::string& serverDir,
                        int recurse);
@@ -41,6 +45,13 @@ void InterruptFetch();
 // not there, a server that refused or did not answer, a file not copied);
 // empty when nothing failed.
 std::string FetchProblem();
+// The hours (slots) of the last fetch: asked for, whose file came, that were
+// here already, and that the server has no file for (-1: not known, the
+// download service does not tell it apart).
+struct FetchCount {
+    int hours = 0, came = 0, here = 0, lacking = 0;
+};
+FetchCount LastFetchCount();
 
 // The copied-files list: "source-->target directory", the newest last.
 std::vector<std::string>& CopiedFiles();

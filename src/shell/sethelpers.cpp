@@ -152,21 +152,27 @@ bool TimeStampToDateTime(const std::string& text, double& t) {
 void ScanFavourites(std::vector<std::string>& list) {
     const std::string& pattern = Program().favourites;
     const std::string dir = ExtractDirPart(pattern);
-    const std::string ext = ExtractExt(pattern);
-    const QString native = Q(NativePath(dir.empty() ? std::string(".") : dir));
-    const QDir d(native);
-    if (!QFileInfo(native).isDir()) return;
+    const std::string ext = Upper(ExtractExt(pattern));
+    std::string native = NativePath(dir.empty() ? std::string(".") : dir);
+    if (!native.empty() && native.back() != '/') native += '/';
     const std::string heads[] = {"[" + ProgramName.substr(0, 1), "[P", "[D"};
-    for (const QFileInfo& f : d.entryInfoList(QStringList{Q("*" + ext)}, QDir::Files | QDir::Hidden | QDir::System,
-                                              QDir::Name)) {
-        std::ifstream in(f.absoluteFilePath().toStdString(), std::ios::binary);
+    // Raw names: one written in cp1252 by another system is listed as well.
+    std::vector<std::string> names = platform::DirectoryNames(native);
+    std::sort(names.begin(), names.end());
+    for (const std::string& file : names) {
+        const std::string text = platform::TextOfFileName(file);
+        if (Upper(ExtractExt(text)) != ext || !FileExists(native + file)) continue;
+        std::ifstream in(native + file, std::ios::binary);
         std::string first;
         ReadLineLF(in, first);
         bool accepted = false;
         for (const std::string& h : heads)
             if (first.find(h) != std::string::npos) accepted = true;
         if (!accepted) continue;
-        const std::string name = Upper(f.completeBaseName().toStdString());
+        // Upper case letter by letter, so that "è" becomes "È" as "a" becomes "A" (and "ß" stays).
+        QString shown = Q(platform::FileNameOfText(text.substr(0, text.size() - ext.size())));
+        for (QChar& c : shown) c = c.toUpper();
+        const std::string name = platform::TextOfFileName(shown.toStdString());
         if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
     }
 }

@@ -56,22 +56,36 @@ std::string& BatchInputFile() {
     return s;
 }
 
-void LoadStartupSettings() {
+std::string LoadStartupSettings() {
     ProgramSettings& s = Program();
     // The batch mode is known before the settings file is read, so that a
     // missing file in a batch run never opens a dialog.
     BatchKeyword = SwitchGiven("X") ? Upper(SwitchValue("X")) : std::string();
 
+    // A file named on the command line that is not there ends the run (a typo
+    // must not draw another area); the home's settings give the language to say so.
+    std::string missing;
+    const auto shown = [](const DateiName& rec) { return platform::TextOfFileName(NativePath(IniFilePath(rec))); };
     s.ini = IniRecord(SwitchValue("C"));
-    LoadSettings();
+    if (!SwitchValue("C").empty() && !FileExists(IniFilePath(s.ini))) {
+        missing = shown(s.ini);
+        s.ini = MainIniFile();
+        if (FileExists(IniFilePath(s.ini))) LoadSettings();
+    } else {
+        LoadSettings();
+    }
 
     const std::string favourite = SwitchValue("F");
-    if (!favourite.empty()) {
+    if (!favourite.empty() && missing.empty()) {
         DateiName rec = IniRecord(favourite);
         if (ExtractDirPart(favourite).empty()) rec.dir = HomeDir + "fav\\";
         rec.name = Lower(rec.name);
-        s.ini = rec;
-        LoadSettings();
+        if (FileExists(IniFilePath(rec))) {
+            s.ini = rec;
+            LoadSettings();
+        } else {
+            missing = shown(rec);
+        }
         s.ini = MainIniFile();
     }
 
@@ -87,7 +101,7 @@ void LoadStartupSettings() {
     SeriesSettings().writeDates = s.reportSeries;
 
     BatchInputFile().clear();
-    if (BatchKeyword.empty()) return;
+    if (BatchKeyword.empty()) return missing;
     const std::string input = SwitchValue("I");
     BatchInputFile() = input;
     if (!input.empty()) {
@@ -103,6 +117,7 @@ void LoadStartupSettings() {
         s.TLP_file = output;
     else if (Has(Lower(output), ".dcb"))
         Settings().DCB_file = output;
+    return missing;
 }
 
 bool StartupSettingsFileExists() {

@@ -11,7 +11,9 @@ namespace nv {
 std::string& BatchInputFile();
 
 // Chooses and reads the settings file, then applies "C", "F", "L", "B", "X", "I" and "O".
-void LoadStartupSettings();
+// A file that "C" or "F" names and that is not there is not read: the result is
+// its path as on this machine (empty when all is there), and the caller ends the run.
+std::string LoadStartupSettings();
 
 // Whether the settings file that the start reads (the main one or that of "C") is there.
 bool StartupSettingsFileExists();

@@ -21,6 +21,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 #include "transfer/zipstream.h"
 
@@ -76,10 +77,6 @@ std::string Cp437ToUtf8(const std::string& raw) {
             out += kCp437High[c - 0x80];
     }
     return out;
-}
-
-bool IsValidUtf8(const std::string& s) {
-    return QString::fromUtf8(s).toUtf8() == QByteArray::fromStdString(s);
 }
 
 std::size_t Utf8Chars(const std::string& s) {
@@ -142,13 +139,13 @@ int DecodeEntry(TZipSearchRec& rec) {
     const std::string raw(reinterpret_cast<const char*>(p + kDirEntrySize), nameLen);
     const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
     if (rec.facts.flags & 0x0800) {
-        rec.nameValid = ascii || IsValidUtf8(raw);
+        rec.nameValid = ascii || platform::IsValidUtf8(raw);
         rec.name = raw;
     } else {
         // Without the flag a name that is valid UTF-8 is taken as such (what
         // zip writes on this system); anything else is code page 437.
         rec.nameValid = true;
-        rec.name = ascii || IsValidUtf8(raw) ? raw : Cp437ToUtf8(raw);
+        rec.name = ascii || platform::IsValidUtf8(raw) ? raw : Cp437ToUtf8(raw);
     }
     rec.nameLength = nameLen;
     std::replace(rec.name.begin(), rec.name.end(), '/', '\\');

@@ -65,9 +65,6 @@ void SplitName(const std::string& path, std::string& dir, std::string& base, std
     ext = dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-// The job file is cp1252; file names on this system are UTF-8.
-std::string Utf8(const std::string& cp1252) { return platform::FromCp1252(cp1252).toStdString(); }
-
 std::string StripLeadingBackslashes(std::string s) {
     while (!s.empty() && s.front() == '\\') s.erase(0, 1);
     return s;
@@ -95,7 +92,7 @@ BatchFile OutputFile(const std::string& value, const std::string& folder, const 
         root = NewNativePath(folder);
         if (!root.empty() && root.back() != '/') root += '/';
     }
-    f.path = UserFileNativePath(root + Utf8(given));
+    f.path = UserFileNativePath(root + given);  // the job's cp1252 text becomes the file name there
     return f;
 }
 
@@ -236,7 +233,7 @@ BatchTempFile BatchTempFileOf(const std::string& i, const std::string& t, const 
     ExpandDatedPath(r.term.empty() ? base : r.term.substr(0, 10), pattern, out);
     // The name keeps its digits; only the directory takes the date.
     out.name = base;
-    r.file.path = NativePath(Utf8(out.Path()));
+    r.file.path = NativePath(out.Path());
     return r;
 }
 

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -54,6 +56,48 @@ TEST(PathResolver, MatchesComponentsWithoutCaseAndKeepsHomeCase) {
     const std::string abs = (tmp.path() + "/MixedCase Home/icn/small.icb").toStdString();
     EXPECT_EQ(ResolvePath(abs), abs);
     EXPECT_EQ(ToProgramPath(h + "icn/small.icb"), "icn\\small.icb");
+}
+
+// Settings hold cp1252 text, file names are UTF-8: a path setting finds its
+// folder whether that was named in UTF-8 or (copied from elsewhere) in cp1252
+// bytes, under a home whose own name is outside ASCII, and turns back into the
+// text it came from.
+TEST(PathResolver, NamesOutsideAsciiFromSettingsFindTheirFolders) {
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + QString::fromUtf8("/h3 Küste");
+    const std::string h = home.toStdString() + "/";
+    HomeGuard guard(home);
+    const char* names[] = {"Daten Küste", "Wärme Karte", "Crème brûlée", "Ærø Øst", "Straße", "Œuvre €5"};
+    for (const char* utf8 : names) {
+        const QString name = QString::fromUtf8(utf8);
+        const std::string text = ToCp1252(name);
+        SCOPED_TRACE(utf8);
+        ASSERT_NE(text, std::string(utf8));  // the case holds a letter outside ASCII
+        EXPECT_EQ(FileNameOfText(text), utf8);
+        EXPECT_EQ(FileNameOfText(utf8), utf8) << "a native name stays as it is";
+        EXPECT_EQ(TextOfFileName(utf8), text);
+        EXPECT_EQ(ToProgramPath(h + utf8 + "/1993/X.DCB"), text + "\\1993\\X.DCB");
+
+        // On disk in UTF-8: found, in the case found there.
+        Touch(home + "/" + name + "/1993/x.dcb");
+        EXPECT_EQ(ResolvePath(text + "\\1993\\X.DCB"), h + utf8 + "/1993/x.dcb");
+        ASSERT_TRUE(std::filesystem::remove_all(h + utf8));
+        // On disk in cp1252 bytes: found in those bytes, and the file opens.
+        std::filesystem::create_directories(h + text + "/1993");
+        std::ofstream(h + text + "/1993/x.dcb") << "data";
+        QString upper = name;  // letter by letter, as a case-blind file system matches
+        for (QChar& c : upper) c = c.toUpper();
+        const std::string found = ResolvePath(ToCp1252(upper) + "\\1993\\x.dcb");
+        EXPECT_EQ(found, h + text + "/1993/x.dcb");
+        std::string read;
+        std::ifstream(found) >> read;
+        EXPECT_EQ(read, "data");
+        EXPECT_EQ(TextOfFileName(found), TextOfFileName(h) + text + "/1993/x.dcb");
+        ASSERT_TRUE(std::filesystem::remove_all(h + text));
+    }
+    // Letters cp1252 cannot hold keep the name in UTF-8 instead of turning it into "?".
+    EXPECT_EQ(TextOfFileName("Łódź/x"), "Łódź/x");
+    EXPECT_EQ(FileNameOfText(TextOfFileName("Łódź/x")), "Łódź/x");
 }
 
 TEST(PathResolver, HomeFromEnvironment) {

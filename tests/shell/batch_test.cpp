@@ -490,6 +490,10 @@ TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
          kBatchFailed, "-K abc is no map parameter"},
         {"a number with more after it", {"-X", "synop", "-K", "5001abc", "-T", "199303121200", "-P", "GIF"}, false,
          kBatchFailed, "-K 5001abc is no map parameter"},
+        {"a favourite that is not there", {"-X", "synop", "-F", "Txeas", "-K", "4011", "-T", "199303121200", "-P", "GIF"},
+         false, kBatchFailed, "/fav/txeas.ini"},
+        {"a settings file that is not there", {"-X", "synop", "-C", "Txeas.ini", "-K", "4011", "-P", "GIF"}, false,
+         kBatchFailed, "/Txeas.ini"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -123,6 +123,58 @@ TEST_F(ConfigPanelTest, AFavouriteLoadsIntoTheWindowAndHomeGoesBack) {
     w.close();
 }
 
+// A favourite named in any letters is saved through the save dialog under the
+// name as typed (a UTF-8 file name), listed, and loaded by a click and by "-F".
+TEST_F(ConfigPanelTest, FavouritesNamedInAnyLetters) {
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    const std::string home = (tmp.path() + "/home").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/fav")));
+    struct Case {
+        const char* typed;
+        const char* listed;
+        int font;
+    } cases[] = {
+        {"Wärme Karte", "WÄRME KARTE", 11},
+        {"Crème brûlée", "CRÈME BRÛLÉE", 12},
+        {"Ærø Øst", "ÆRØ ØST", 13},
+        {"Straße", "STRAßE", 14},
+        {"Łódź", "ŁÓDŹ", 15},  // letters outside cp1252
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Settings().Font_Size = c.font;
+        prompter.files.push_back(home + "/fav/" + c.typed + ".ini");
+        w.Menus().Item("SaveFavoriteMN")->trigger();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/fav/" + c.typed + ".ini")));
+    }
+    const QStringList written = QDir(QString::fromStdString(home + "/fav")).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 5) << written.join(", ").toStdString();
+
+    Program().ini = MainIniFile();
+    Program().favourite = false;
+    w.Menus().ShowFavourites();
+    auto* form = static_cast<TFavouriteForm*>(w.findChild<QWidget*>("FavouriteForm"));
+    ASSERT_NE(form, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto rows = form->ListBox->findItems(QString::fromUtf8(c.listed), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        Settings().Font_Size = 8;
+        ASSERT_TRUE(form->ListBoxClick(form->ListBox->row(rows.front())));
+        EXPECT_EQ(Settings().Font_Size, c.font);
+
+        // The command line as the program takes it.
+        Settings().Font_Size = 8;
+        SetProgramParameters({"-F", platform::TextOfFileName(c.typed)});
+        EXPECT_EQ(LoadStartupSettings(), "");
+        EXPECT_EQ(Settings().Font_Size, c.font);
+    }
+    SetProgramParameters({});
+    w.close();
+}
+
 TEST_F(ConfigPanelTest, UnitAndPeriodButtonsSetTheirSettingAndRechooseTheCode) {
     TMetViewForm w;
     w.show();

@@ -109,5 +109,42 @@ TEST_F(Configs, AFavouriteBecomesTheSettingsFile) {
     EXPECT_EQ(Settings().Font_Size, 18);
 }
 
+// Save settings with a favourite in use asks before its settings replace the
+// start-up settings: Yes replaces them, No saves into the favourite, Cancel
+// saves nothing.
+TEST_F(Configs, SaveWithAFavouriteInUseAsksFirst) {
+    const DateiName fav{HomeDir + "fav\\", "Alps", ".ini"};
+    ASSERT_TRUE(ForceDirs(HomeDir + "fav\\"));
+    ASSERT_TRUE(SaveINI(0, count));  // the start-up settings and A-D, with font size 10
+    const std::string startup = test::ReadFileBytes(Native("nubivane.ini"));
+    const struct {
+        platform::Answer answer;
+        bool saved, startupReplaced, favouriteSaved;
+    } cases[] = {
+        {platform::Answer::Cancel, false, false, false},
+        {platform::Answer::No, true, false, true},
+        {platform::Answer::Yes, true, true, false},
+    };
+    int size = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        Settings().Font_Size = 18;
+        ASSERT_TRUE(SaveFavourite(fav, count));
+        Settings().Font_Size = ++size;
+        prompter_.questions.clear();
+        prompter_.answers = {c.answer};
+        EXPECT_EQ(SaveINI(0, count), c.saved);
+        ASSERT_EQ(prompter_.questions.size(), 1u);
+        EXPECT_NE(prompter_.questions[0].find("Alps"), std::string::npos) << prompter_.questions[0];
+        const std::string font = "Font_Size=" + std::to_string(size);
+        EXPECT_EQ(test::ReadFileBytes(Native("nubivane.ini")).find(font) != std::string::npos, c.startupReplaced);
+        EXPECT_EQ(test::ReadFileBytes(Native("nubivane_a.ini")).find(font) != std::string::npos, c.startupReplaced);
+        EXPECT_EQ(test::ReadFileBytes(Native("fav/Alps.ini")).find(font) != std::string::npos, c.favouriteSaved);
+        if (!c.startupReplaced) {
+            EXPECT_EQ(test::ReadFileBytes(Native("nubivane.ini")), startup);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nv

@@ -251,10 +251,10 @@ TEST_F(OnlineUpdateTest, TheBoxChecksOnTheUpdatePageAndTellsTheOutcome) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->PageControl->currentWidget(), box->UpdatePage);
     ASSERT_EQ(box->Packages.rowCount(), 3);
-    box->CheckBox2Click();  // nothing checked: nothing fetched, still a complete update
+    box->CheckBox2Click();  // nothing ticked: nothing fetched, and said so (no "update complete")
     box->DownLoadUpdates();
     ASSERT_FALSE(prompter_.messages.empty());
-    EXPECT_EQ(prompter_.messages.back(), GetLangText(1497));
+    EXPECT_EQ(prompter_.messages.back(), GetLangText(9506));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath("map\\europe.cfg"))));
     box->PageControl->setCurrentWidget(box->VersionPage);
     EXPECT_EQ(box->windowTitle().toStdString(), GetLangText(1498));

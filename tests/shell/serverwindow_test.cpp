@@ -33,6 +33,7 @@
 #include "shell/ui/metview.h"
 #include "transfer/peers.h"
 #include "foundation/shellsettings.h"
+#include "platform/cp1252.h"
 #include "platform/process.h"
 
 using namespace nv;
@@ -322,6 +323,42 @@ TEST_F(ServerWindowTest, AFailedFetchByHandSaysSoInTheWindow) {
         EXPECT_EQ(line.rfind(GetLangText(8260) + " " + c.said, 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
+    w.close();
+}
+
+// A fetch by hand runs with the automatic update off, says how many hours came
+// and how many the server lacks, or why nothing was asked; the line stays
+// through a redraw until the user acts.
+TEST_F(ServerWindowTest, AFetchByHandRunsWithTheUpdateOffAndSaysWhatCame) {
+    const std::string server = (tmp.path() + "/server/").toStdString();
+    // 11 hours of the day before the term; the term's own day is only at home.
+    for (int h = 13; h <= 23; ++h) Copy(DemoDcb("06"), server + "19930311" + std::to_string(h) + ".DCB");
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Program().auto_update = 0;
+    const auto status = [&w] { return platform::ToCp1252(w.statusBar()->currentMessage()); };
+
+    Settings().DCB_server.clear();
+    w.Terms().GetTERMIN(TMetViewForm::Sender::Server24hMN);
+    EXPECT_EQ(status(), GetLangText(8260) + " " + GetLangText(9505));
+
+    Settings().DCB_server = server;
+    w.Terms().GetTERMIN(TMetViewForm::Sender::Server24hMN);
+    // term - 1 day to the term, both ends: 25 hours, 11 on the server, which lacks the other 14
+    const std::string said = GetLangText(9501) + " 11 " + GetLangText(9502) + " 25, " + GetLangText(9504) + " 14";
+    EXPECT_EQ(status(), said);
+    EXPECT_TRUE(Exists("dcb\\1993\\03\\11\\1993031113.dcb"));
+    EXPECT_TRUE(Exists("dcb\\1993\\03\\11\\1993031123.dcb"));
+
+    // A redraw of a term without a file would say so in the status line.
+    CurrentTerm().TermDateTime = SafeEncodeDateTime(1993, 3, 20, 12, 0, 0);
+    w.RefreshMap();
+    ASSERT_FALSE(CurrentMapView().EmptyMapNotice().empty());
+    EXPECT_EQ(status(), said);
+    QTest::mouseClick(w.statusBar(), Qt::LeftButton);
+    w.RefreshMap();
+    EXPECT_EQ(status(), CurrentMapView().EmptyMapNotice());
     w.close();
 }
 

@@ -46,12 +46,22 @@ TEST_F(Startup, SettingsFileSwitches) {
     EXPECT_NE(ReadFileBytes(Native("nubivane.ini")).find("Font_Size=13"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Native("fav/sommer.ini")), "[NUBIVANE]\n[SYNOP]\nFont_Size=12\n");
 
-    // A new settings file named on the command line is made under that name, letter for letter.
-    SetProgramParameters({"-C", "NewName.ini"});
-    LoadStartupSettings();
-    ASSERT_TRUE(SaveSettings());
-    EXPECT_NE(ReadFileBytes(Native("NewName.ini")).find("Font_Size=13"), std::string::npos);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(Native("newname.ini"))));
+    // A settings file named on the command line that is not there (a typo) is
+    // named back for the caller to end the run; nothing of it is made.
+    const struct {
+        std::vector<std::string> params;
+        std::string missing;
+    } typos[] = {
+        {{"-C", "NewName.ini"}, Native("NewName.ini")},
+        {{"-F", "Txeas"}, Native("fav/txeas.ini")},
+        {{"-c", HomeDir + "other\\Own.ini", "-F", "Txeas"}, Native("fav/txeas.ini")},  // "C" found in any case
+    };
+    for (const auto& t : typos) {
+        SetProgramParameters(t.params);
+        EXPECT_EQ(LoadStartupSettings(), t.missing) << testing::PrintToString(t.params);
+        EXPECT_EQ(IniFilePath(Program().ini), HomeDir + "nubivane.ini");
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Native("NewName.ini"))));
 }
 
 TEST_F(Startup, BatchSwitches) {

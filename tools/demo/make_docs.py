@@ -189,6 +189,26 @@ PAGES = [
         "the chosen configuration, or all four when there are no configuration files. Favourites are further "
         "settings files in the folder FAV; their window loads them, deletes them or starts a second program "
         "with one at the same term." % (EN[355], EN[488].replace("&", ""))), False),
+      ("names", ("Namen in allen Buchstaben", "Names in any letters"),
+       ("Der Name eines Favoriten, eines Ordners in einer Pfadeinstellung oder einer Datei auf der Kommandozeile "
+        "darf Buchstaben außerhalb von ASCII enthalten („Wärme Karte“, „Daten Küste“, „Łódź“): der Favorit wird "
+        "unter dem Namen gespeichert, wie er eingegeben ist, gelistet und geladen, auch mit „-F“; eine "
+        "Pfadeinstellung findet ihren Ordner, ob sein Name auf der Platte in UTF-8 oder, von einem anderen "
+        "System kopiert, in Windows-1252 geschrieben ist; Meldungen zeigen solche Namen, wie sie lauten. Ist "
+        "ein Favorit in Gebrauch (der Titel nennt ihn), fragt „%s“ zuerst: Ja lässt seine Einstellungen die "
+        "Starteinstellungen ersetzen (die Hauptdatei und die Konfiguration), Nein speichert sie im Favoriten, "
+        "Abbrechen speichert nichts. Eine mit „-C“ genannte Einstellungsdatei oder ein mit „-F“ genannter "
+        "Favorit, die es nicht gibt, beenden das Programm mit Status 1; das Fenster sagt es und nennt die "
+        "gesuchte Datei, ein Batchlauf schreibt es ins Batch-Protokoll." % DE[488].replace("&", ""),
+        "The name of a favourite, of a folder in a path setting or of a file on the command line may hold "
+        "letters outside ASCII (\"Wärme Karte\", \"Daten Küste\", \"Łódź\"): the favourite is saved under the "
+        "name as typed, listed and loaded, also with \"-F\"; a path setting finds its folder whether its name "
+        "on disk was written in UTF-8 or, copied from another system, in Windows-1252; messages show such "
+        "names as they read. With a favourite in use (the title names it) \"%s\" asks first: Yes lets its "
+        "settings replace the start-up settings (the main file and the configuration), No saves them into the "
+        "favourite, Cancel saves nothing. A settings file named with \"-C\" or a favourite named with \"-F\" "
+        "that is not there ends the program with status 1; the window says so, naming the file looked for, "
+        "and a batch run writes it into the batch log." % EN[488].replace("&", "")), False),
       ("units", ("Einheiten und Zeiträume", "Units and periods"),
        ("Zu Wind, Temperatur, Niederschlag, Sicht, Luftdruck, Böen, Sonnenschein, Extremtemperaturen, "
         "Erdbodentemperaturen und Wettersymbolen erscheint über der Karte eine Leiste mit Knöpfen für Einheit "
@@ -217,7 +237,19 @@ PAGES = [
          "file that is already here: the reports of the server's copy that it lacks are added, all of its own "
          "stay. A new archive file takes only the whole reports and soundings of the server's file; what the "
          "server is still writing comes with a later copy. The automatic update loads the term anew only when "
-         "reports came.", 798), False)]),
+         "reports came.", 798), False),
+      ("serveritems", ("Server von Hand", "Servers by hand"),
+       ("Die Serverpunkte des Menüs Datei holen auch bei abgeschalteter automatischer Aktualisierung "
+        "(„Update (min)“ 0); ist auf der Seite Dateipfade kein Server genannt, sagt es die Statuszeile. Danach "
+        "sagt die Statuszeile, wie viele Stunden des Zeitraums gekommen sind, wie viele schon hier waren und "
+        "wie viele dem Server fehlen, und was fehlschlug; die Zeile bleibt bis zum nächsten Tastendruck oder "
+        "Mausklick. „Download“ der Online-Aktualisierung ohne angekreuztes Paket sagt, dass nichts geladen "
+        "wurde.",
+        "The server items of the File menu fetch also while the automatic update is off (\"Update (min)\" 0); "
+        "without a server named on the file paths page the status line says so. Afterwards the status line "
+        "says how many hours of the period came, how many were here already and how many the server lacks, "
+        "and what failed; the line stays until the next key or mouse click. \"Download\" of the online update "
+        "with no package ticked says that nothing was downloaded."), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
        "einen Zeitraum. Es öffnet sich aus dem Kontextmenü der Karte mit „{1}“ (Ort des Mauszeigers) oder "

@@ -171,12 +171,17 @@ void TAboutBox::SetBusy(bool on) {
 }
 
 void TAboutBox::DownLoadUpdates() {
-    SetBusy(true);
-    const QString caption = windowTitle();
     bool any = false;
     for (int i = 0; i < Packages.rowCount(); ++i)
         any = any || (Packages.item(i) && Packages.item(i)->checkState() == Qt::Checked);
-    if (any) setWindowTitle(LangText(2006));
+    // Nothing ticked is nothing to do: said so, and the server is not asked.
+    if (!any) {
+        platform::CurrentPrompter().Message(GetLangText(9506), platform::MessageKind::Information);
+        return;
+    }
+    SetBusy(true);
+    const QString caption = windowTitle();
+    setWindowTitle(LangText(2006));
     std::vector<std::string> problems;
     const std::vector<std::string> failed = onlineupdate::DownloadUpdates(VersionCheck, Packages, &problems);
     setWindowTitle(caption);

@@ -393,7 +393,10 @@ void TMetViewForm::RefreshMap() {
     SpeciPanel->setVisible(!View().speciCaption.empty());
     // A map without values says why (a TEMP term without soundings also where the nearest ones are).
     const std::string emptyNotice = View().EmptyMapNotice();
-    if (!emptyNotice.empty()) {
+    if (!pinnedStatus_.empty()) {
+        statusBar()->showMessage(Q(pinnedStatus_));
+        emptyNoticeShown_ = true;
+    } else if (!emptyNotice.empty()) {
         statusBar()->showMessage(Q(emptyNotice));
         emptyNoticeShown_ = true;
     } else if (emptyNoticeShown_) {
@@ -488,6 +491,41 @@ void TMetViewForm::SetInitialConditions() {
     Program().startkeySurface = View().surfaceCode;
     Program().startkeyUpperAir = View().upperAirCode;
     Program().startkeyClimate = View().climateCode;
+}
+
+namespace {
+
+// Calls back once at the user's next key press, mouse press or wheel turn in
+// any window of the program.
+class UserActsWatch : public QObject {
+public:
+    explicit UserActsWatch(std::function<void()> acted) : acted_(std::move(acted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (acted_ && (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel)) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            std::function<void()> acted = std::move(acted_);
+            acted_ = nullptr;
+            acted();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> acted_;
+};
+
+}  // namespace
+
+void TMetViewForm::PinStatus(const std::string& text) {
+    pinnedStatus_ = text;
+    statusBar()->showMessage(Q(text));
+    emptyNoticeShown_ = true;  // a redraw after the user has acted takes it away
+    userActs_ = std::make_unique<UserActsWatch>([this] { pinnedStatus_.clear(); });
 }
 
 bool TMetViewForm::eventFilter(QObject* obj, QEvent* e) {

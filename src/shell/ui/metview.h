@@ -312,12 +312,15 @@ private:
     void RelabelTerm() override;
     void RelabelToolPanels() override;
     QTimer& TermTimer() override { return *Timer; }
+    void PinStatus(const std::string& text) override;
     void BuildDisplayPanel();
     void ApplyDisplayRules(const ButtonRules& rules);
     void ShowImage();
     QElapsedTimer gaugeMoved_;  // since the gauge's last move
     static constexpr qint64 kGaugeMoveMs = 100;
     bool emptyNoticeShown_ = false;  // the status line tells why the map shows no value
+    std::string pinnedStatus_;       // stays in the status line until the user acts
+    std::unique_ptr<QObject> userActs_;  // watches for that while a line is pinned
     bool panning_ = false;
     bool navDrawing_ = false;
     int detailEntry_ = 0;  // the report the detail picture shows

@@ -32,6 +32,15 @@ std::string FavouriteFile(const std::string& name) {
     return ExtractDirPart(pattern) + name + ExtractExt(pattern);
 }
 
+// A listed name as the list shows it and back: a name may hold letters that
+// cp1252 cannot (it then stays in the file system's form).
+QString EntryText(const std::string& entry) {
+    return QString::fromStdString(platform::FileNameOfText(entry));
+}
+std::string EntryOf(const QString& shown) {
+    return platform::TextOfFileName(shown.toStdString());
+}
+
 }  // namespace
 
 TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
@@ -59,7 +68,7 @@ void TFavouriteForm::FormShow() {
     scanned_.clear();
     ScanFavourites(scanned_);
     ListBox->addItem(kHomeFavourite);
-    for (const std::string& n : scanned_) ListBox->addItem(platform::FromCp1252(n));
+    for (const std::string& n : scanned_) ListBox->addItem(EntryText(n));
 }
 
 void TFavouriteForm::ApplyCaptions() {
@@ -71,7 +80,7 @@ void TFavouriteForm::ApplyCaptions() {
 
 bool TFavouriteForm::ListBoxClick(int row) {
     if (row < 0 || row >= ListBox->count()) return false;
-    const std::string entry = platform::ToCp1252(ListBox->item(row)->text());
+    const std::string entry = EntryOf(ListBox->item(row)->text());
     ProgramSettings& s = Program();
     if (entry == kHomeFavourite) {
         s.ini = MainIniFile();
@@ -107,7 +116,7 @@ bool TFavouriteForm::eventFilter(QObject* o, QEvent* e) {
 void TFavouriteForm::DeleteMNClick() {
     QListWidgetItem* item = ListBox->currentItem();
     if (!item) return;
-    const std::string entry = platform::ToCp1252(item->text());
+    const std::string entry = EntryOf(item->text());
     // Only a file the scan listed, inside the favourites folder; never the main settings.
     if (entry == kHomeFavourite || std::find(scanned_.begin(), scanned_.end(), entry) == scanned_.end()) return;
     if (platform::CurrentPrompter().Ask(GetLangText(1731) + entry, platform::Answer::No) != platform::Answer::Yes)
@@ -132,7 +141,7 @@ bool TFavouriteForm::NewSessionMNClick() {
     if (!item) return false;
     const std::string term = DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime);
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
-    return platform::StartProgramDetached(program, InstanceArguments(platform::ToCp1252(item->text()), term),
+    return platform::StartProgramDetached(program, InstanceArguments(EntryOf(item->text()), term),
                                           platform::ResolvePath(HomeDir));
 }
 

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -232,7 +231,7 @@ void TermView::GetTERMIN(TermRequest sender) {
 bool TermView::FetchSynop(double from, double to, int hourStep) {
     return serversync::FetchServerFiles(CurrentTerm().CurrentSynopFile,
                                         CurrentMapView().WorkingSynopPattern(), Settings().DCB_server, 0,
-                                        hourStep, from, to);
+                                        hourStep, from, to, serversync::FetchKind::ByHand);
 }
 
 void TermView::NowOrReload(TermRequest sender) {
@@ -346,19 +345,38 @@ void TermView::SingleDate() {
 void TermView::Server24h() {
     TermModel& tm = CurrentTerm();
     OBSPlotter().CurrentFile.clear();
-    std::string problem;
+    FetchOutcome outcome;
     if (IsSurface(CurrentMapView().dataMode)) {
-        serversync::FetchScope fetch;
-        if (FetchSynop(tm.TermDateTime - 1, tm.TermDateTime, 1)) boxes_.UpdateSynopTimeBox(-1);
-        problem = serversync::FetchProblem();
+        if (Settings().DCB_server.empty()) {
+            outcome.problem = GetLangText(9505);
+        } else {
+            serversync::FetchScope fetch;
+            if (FetchSynop(tm.TermDateTime - 1, tm.TermDateTime, 1)) boxes_.UpdateSynopTimeBox(-1);
+            outcome = FetchOutcome::OfLastFetch();
+        }
     }
     host_.RefreshMap();
-    TellFetchProblem(problem);
+    TellFetch(outcome);
 }
 
-void TermView::TellFetchProblem(const std::string& problem) {
-    // A fetch asked for by hand that failed says so where the user looks.
-    if (!problem.empty()) window_.statusBar()->showMessage(ui::Q(GetLangText(8260) + " " + problem));
+TermView::FetchOutcome TermView::FetchOutcome::OfLastFetch() {
+    return {serversync::FetchProblem(), serversync::LastFetchCount()};
+}
+
+void TermView::TellFetch(const FetchOutcome& outcome) {
+    // A fetch asked for by hand says what it did, or why not, where the user
+    // looks, and the line stays until the user acts.
+    std::string line;
+    if (!outcome.problem.empty()) line = GetLangText(8260) + " " + outcome.problem;
+    const serversync::FetchCount& n = outcome.count;
+    if (n.hours > 0) {
+        if (!line.empty()) line += "; ";
+        line += GetLangText(9501) + " " + std::to_string(n.came) + " " + GetLangText(9502) + " " +
+                std::to_string(n.hours);
+        if (n.here > 0) line += ", " + GetLangText(9503) + " " + std::to_string(n.here);
+        if (n.lacking > 0) line += ", " + GetLangText(9504) + " " + std::to_string(n.lacking);
+    }
+    if (!line.empty()) host_.PinStatus(line);
 }
 
 void TermView::ServerRequest(TermRequest sender) {
@@ -372,26 +390,29 @@ void TermView::ServerRequest(TermRequest sender) {
     if (sender != TermRequest::ServerThisDateMN &&
         (!IsInteractive() || !DlgTimeInterval(from, to, hourStep, true)))
         return;
-    std::string problem;
+    FetchOutcome outcome;
     if (IsSurface(view.dataMode)) {
         OBSPlotter().CurrentFile.clear();
         bool came = false;
-        {
+        ForecastSource fcs;
+        fcs.pattern = Settings().fcs_file;
+        const std::string server = from > now ? ConfiguredForecastSourceDir(fcs) : Settings().DCB_server;
+        if (server.empty()) {
+            outcome.problem = GetLangText(9505);
+        } else {
             serversync::FetchScope fetch;
             if (to < now) {
                 came = FetchSynop(from, to, hourStep);
             } else if (from > now) {
-                ForecastSource fcs;
-                fcs.pattern = Settings().fcs_file;
                 const std::string before = tm.CurrentSynopFile;
-                serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, ConfiguredForecastSourceDir(fcs),
-                                             0, hourStep, from, to);
+                serversync::FetchServerFiles(tm.CurrentSynopFile, fcs.pattern, server, 0, hourStep, from, to,
+                                             serversync::FetchKind::ByHand);
                 came = tm.CurrentSynopFile != before;
             } else {
                 tm.TermDateTime = now;
                 came = FetchSynop(from, now, hourStep);
             }
-            problem = serversync::FetchProblem();
+            outcome = FetchOutcome::OfLastFetch();
         }
         if (!came) {
             navigator_.SetBusy(false);
@@ -400,13 +421,17 @@ void TermView::ServerRequest(TermRequest sender) {
         }
         boxes_.UpdateSynopTimeBox(-1);
     } else if (IsUpperAir(view.dataMode)) {
-        serversync::FetchScope fetch;
-        FetchTempPeriod(from, to, hourStep);
-        problem = serversync::FetchProblem();
+        if (Program().TLP_server.empty()) {
+            outcome.problem = GetLangText(9505);
+        } else {
+            serversync::FetchScope fetch;
+            FetchTempPeriod(from, to, hourStep);
+            outcome = FetchOutcome::OfLastFetch();
+        }
     }
     tm.TermDateTime = from;
     LoadTerm();
-    TellFetchProblem(problem);
+    TellFetch(outcome);
 }
 
 void TermView::CheckNowBtn() {
@@ -542,14 +567,16 @@ bool TermView::TempTermRequest(TermRequest sender) {
         }
         case TermRequest::Server24hMN: {
             if (!tempMode) return false;
-            std::string problem;
-            {
+            FetchOutcome outcome;
+            if (Program().TLP_server.empty()) {
+                outcome.problem = GetLangText(9505);
+            } else {
                 serversync::FetchScope fetch;
                 FetchTempPeriod(tm.TermDateTime - 1, tm.TermDateTime, 1);
-                problem = serversync::FetchProblem();
+                outcome = FetchOutcome::OfLastFetch();
             }
             host_.RefreshMap();
-            TellFetchProblem(problem);
+            TellFetch(outcome);
             return true;
         }
         default:
@@ -560,7 +587,7 @@ bool TermView::TempTermRequest(TermRequest sender) {
 void TermView::FetchTempPeriod(double from, double to, int hourStep) {
     std::string file = CurrentTerm().CurrentTempFile;
     if (serversync::FetchServerFiles(file, CurrentMapView().WorkingTempPattern(), Program().TLP_server, 0,
-                                     hourStep, from, to))
+                                     hourStep, from, to, serversync::FetchKind::ByHand))
         boxes_.UpdateTempTimeBox(-1);
 }
 

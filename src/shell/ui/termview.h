@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/datamode.h"
+#include "shell/serversync.h"
 #include "shell/termnavigator.h"
 #include "shell/ui/timeboxes.h"
 
@@ -35,6 +36,8 @@ public:
         virtual bool IsFirstShow() const = 0;
         // The timer of the term and the automatic update.
         virtual QTimer& TermTimer() = 0;
+        // A line in the status line that stays until the user acts.
+        virtual void PinStatus(const std::string& text) = 0;
     };
 
     TermView(QMainWindow& window, const PanelControls& panels, const TimeBoxControls& boxControls,
@@ -78,8 +81,14 @@ private:
     int AutoStep(int dir, QListWidget* box, const std::string& pattern, std::string& currentFile);
     // Fetches the SYNOP files of a period from the DCB server; true when one came.
     bool FetchSynop(double from, double to, int hourStep);
-    // The failure of a server fetch asked for by hand, in the status line.
-    void TellFetchProblem(const std::string& problem);
+    // What a server fetch asked for by hand did, or why it failed, in the status line.
+    struct FetchOutcome {
+        std::string problem;
+        serversync::FetchCount count;
+        // Of the fetch that has just ended (before another one starts).
+        static FetchOutcome OfLastFetch();
+    };
+    void TellFetch(const FetchOutcome& outcome);
 
     QMainWindow& window_;
     const PanelControls& panels_;
