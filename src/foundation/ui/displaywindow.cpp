@@ -159,8 +159,8 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
             [this] { form_.Imagecopy(form_.TextMode() ? DisplayItem::TextPrint : DisplayItem::GrafikPrint); });
     connect(SwitchBtn, &QPushButton::clicked, this, [this] { form_.SwitchMode(); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    auto help = [] {
-        std::string anchor = HelpBrowser();
+    auto help = [this] {
+        std::string anchor = helpTopic_;
         ShowHelpPage(anchor, "", false);
     };
     connect(HelpBtn, &QPushButton::clicked, this, help);
@@ -234,6 +234,7 @@ void TDisplayWindow::Refresh() {
 }
 
 void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
+    helpTopic_ = HelpBrowser();
     Refresh();
     const Rgb bg = Rgb::FromBgr(form.WindowColor());
     QPalette pal = palette();

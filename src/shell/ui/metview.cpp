@@ -381,9 +381,10 @@ void TMetViewForm::RefreshMap() {
     View().RefreshMap();
     RelabelCursorImage();
     QApplication::restoreOverrideCursor();
-    HelpBrowser() =
-        GetHelpContext(View().dataMode,
-                       IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode, HelpBrowser());
+    std::string& topic = menus_.HelpTopic();
+    topic = GetHelpContext(View().dataMode, IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode,
+                           topic.empty() ? HelpBrowser() : topic);
+    HelpBrowser() = topic;
     SetHeader();
     menus_.UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));
