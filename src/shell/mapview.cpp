@@ -372,7 +372,9 @@ bool MapView::RefreshMap() {
         const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
                             QFileInfo::exists(QString::fromStdString(file + ".gz"));
         empty = exists ? Empty::NoReports : Empty::NoFile;
-        emptyFile = exists ? file : MissingTermFile(file, dataMode, WorkingSynopPattern(), CurrentTerm().TermDateTime + kSynopFileLead);
+        emptyFile = exists ? file
+                           : MissingTermFile(file, dataMode, WorkingSynopPattern(),
+                                             CurrentTerm().TermDateTime + kSynopFileLead);
     };
     if (freshImage.isNull()) RedrawAndStoreMap(true, false);
     QImage& background = zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage;
@@ -437,7 +439,8 @@ bool MapView::RefreshMap() {
         if (noSoundings) {
             empty = Empty::NoSoundings;
             emptyFile = platform::ResolvePath(tm.CurrentTempFile);
-            if (!FileExists(emptyFile)) emptyFile = MissingTermFile(emptyFile, dataMode, WorkingTempPattern(), tm.TermDateTime);
+            if (!FileExists(emptyFile))
+                emptyFile = MissingTermFile(emptyFile, dataMode, WorkingTempPattern(), tm.TermDateTime);
         } else if (m.InMapCount == 0) {
             empty = Empty::NoSoundingInMap;
         } else if (m.ValueCount == 0) {
