@@ -89,8 +89,14 @@ int main(int argc, char** argv) {
 
     // Settings, logs and pictures all go under the home directory: a batch run
     // that cannot write there ends at once, with the reason on standard error.
-    const std::string homeProblem = nv::HomeDirectoryProblem();
+    std::string homeProblem = nv::HomeDirectoryProblem();
     if (batch && !homeProblem.empty()) {
+        // Said in the language of the home, which its settings file names (they are not read yet).
+        if (const int language = nv::SettingsFileLanguage(nv::MainIniFile());
+            language > 0 && language != nv::Language().number) {
+            nv::LoadLanguage(nv::Language(), nv::ProgramName, language);
+            homeProblem = nv::HomeDirectoryProblem();
+        }
         std::fprintf(stderr, "nubivane: %s\n", nv::platform::FromCp1252(homeProblem).toUtf8().constData());
         return nv::kBatchHomeUnusable;
     }

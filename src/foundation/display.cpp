@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
@@ -25,6 +26,22 @@ QSize g_screenOverride;
 QColor ToQColor(std::uint32_t bgr) {
     const Rgb c = Rgb::FromBgr(bgr);
     return QColor(c.r, c.g, c.b);
+}
+
+// The name a save question proposes: the window's own, else the next free number of
+// the folder; never the bare extension, which would save a hidden file.
+std::string ProposedFileName(const std::string& dir, const std::string& name, const std::string& ext) {
+    if (!name.empty()) return name + ext;
+    DateiName rec{dir.empty() ? std::string("\\") : dir, "", ext};
+    NextNumberedFileName(rec);
+    return rec.name + ext;
+}
+
+// A chosen file without a name before its extension is not saved, and the user is told.
+bool HasFileName(const std::string& chosen) {
+    if (!BaseNameAsWritten(chosen).empty()) return true;
+    platform::CurrentPrompter().Message(GetLangText(9552) + " " + chosen, platform::MessageKind::Warning);
+    return false;
 }
 
 }  // namespace
@@ -407,8 +424,8 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
             const bool gif = item == DisplayItem::GIFSave;
             const std::string dir = platform::ResolvePath(grfDir_.empty() ? std::string("\\") : grfDir_);
             std::string chosen = prompter.ChooseFile("", dir, gif ? "GIF (*.gif)" : "Bitmap (*.bmp)", true,
-                                                     gif ? ".gif" : ".bmp");
-            if (chosen.empty()) return false;
+                                                     ProposedFileName(grfDir_, grfName_, gif ? ".gif" : ".bmp"));
+            if (chosen.empty() || !HasFileName(chosen)) return false;
             // The page goes to the chosen format straight from memory: no other file is written.
             const std::string file = ChosenPictureFile(chosen, gif ? ".gif" : ".bmp");
             if (gif) {
@@ -431,9 +448,10 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
         case DisplayItem::TextSave: {
             if (memo_.empty()) return false;
             const std::string dir = platform::ResolvePath(txtDir_.empty() ? std::string("\\") : txtDir_);
-            const std::string chosen = prompter.ChooseFile("", dir, GetLangText(7478) + " (*.txt)", true,
-                                                           txtName_ + (txtExt_.empty() ? ".txt" : txtExt_));
-            if (chosen.empty()) return false;
+            const std::string chosen =
+                prompter.ChooseFile("", dir, GetLangText(7478) + " (*.txt)", true,
+                                    ProposedFileName(txtDir_, txtName_, txtExt_.empty() ? ".txt" : txtExt_));
+            if (chosen.empty() || !HasFileName(chosen)) return false;
             std::string why;
             if (!SaveToFile(chosen, 0, &why)) {
                 prompter.Message(GetLangText(7200) + " " + chosen + " (" + why + ")", platform::MessageKind::Error);

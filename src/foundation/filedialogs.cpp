@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
@@ -68,6 +69,17 @@ std::string PickerFilter(const std::string& filter, const std::string& ext) {
     return f + "|*" + ext;
 }
 
+std::vector<std::string> FilterMasks(const std::string& mask) {
+    std::vector<std::string> masks;
+    size_t from = 0;
+    while (from <= mask.size()) {
+        const size_t end = std::min(mask.find_first_of("; ", from), mask.size());
+        if (end > from) masks.push_back(mask.substr(from, end - from));
+        from = end + 1;
+    }
+    return masks;
+}
+
 void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec) {
     // Under the home directory the program's relative form, elsewhere the native path.
     std::string dir = nativeDir;
@@ -99,7 +111,10 @@ bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
             bar = next;
         }
         if (!qtFilter.empty()) qtFilter += ";;";
-        qtFilter += mask.empty() ? text : text + " (" + mask + ")";
+        // Qt separates the masks of one entry by blanks.
+        std::string masks;
+        for (const std::string& m : FilterMasks(mask)) masks += (masks.empty() ? "" : " ") + m;
+        qtFilter += masks.empty() ? text : text + " (" + masks + ")";
         if (bar == std::string::npos) break;
         pos = bar + 1;
     }

@@ -30,6 +30,8 @@ bool FileSelectDialog(const std::string& filter, DateiName& rec);
 int FileSaveDialog(const std::string& filter, DateiName& rec);
 // The filter of the picker: "text (*ext)|*ext" unless it already holds "|".
 std::string PickerFilter(const std::string& filter, const std::string& ext);
+// The masks of one filter entry: "*.icb;*.ica" (or blank-separated) gives both.
+std::vector<std::string> FilterMasks(const std::string& mask);
 // A chosen native file path into rec (program form under the home directory);
 // an extension ".*" takes the extension of the first existing match.
 void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiName& rec);

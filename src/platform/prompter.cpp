@@ -70,9 +70,11 @@ Answer ScriptedPrompter::Ask(const std::string& text, Answer defaultAnswer, bool
     return a;
 }
 
-std::string ScriptedPrompter::ChooseFile(const std::string& caption, const std::string&, const std::string&, bool,
-                                         const std::string&) {
+std::string ScriptedPrompter::ChooseFile(const std::string& caption, const std::string&, const std::string& filter,
+                                         bool, const std::string& defaultName) {
     choices.push_back(caption);
+    filters.push_back(filter);
+    proposals.push_back(defaultName);
     if (files.empty()) return {};
     std::string f = files.front();
     files.pop_front();

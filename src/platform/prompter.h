@@ -81,6 +81,8 @@ public:
     std::vector<std::string> messages;   // every Message text
     std::vector<std::string> questions;  // every Ask text
     std::vector<std::string> choices;    // the caption of every file or folder question
+    std::vector<std::string> filters;    // the filter of every file question
+    std::vector<std::string> proposals;  // the name every file question proposed
     std::deque<FontChoice> fonts;        // for ChooseFont; empty = cancel
     std::deque<std::uint32_t> colours;   // 0xRRGGBB for ChooseColour; empty = cancel
 

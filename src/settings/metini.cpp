@@ -429,6 +429,20 @@ DateiName MainIniFile() {
     return DateiName{HomeDir, Lower(ProgramName), ".ini"};
 }
 
+int SettingsFileLanguage(const DateiName& ini) {
+    std::ifstream f;
+    if (!OpenTextRead(f, IniFilePath(ini))) return 0;
+    std::string section, line, key, value;
+    for (;;) {
+        if (!ReadIniEntry(f, line, key, value)) {
+            if (!Trim(line).empty()) section = Trim(line);
+            if (section == "[eoi]" || (AtEndOfText(f) && line.empty())) return 0;
+            continue;
+        }
+        if (section == "[general]" && RemoveBlanks(key) == "language") return LanguageIndexOf(Trim(value));
+    }
+}
+
 std::string IniFilePath(const DateiName& ini) {
     // The name as it stands: the program's own names are lower case, one the user gave is kept.
     return ini.dir + ini.name + ".ini";

@@ -212,6 +212,9 @@ bool IsFavouritePath(const DateiName& ini);
 std::string IniFilePath(const DateiName& ini);
 // The main INI file: home directory + the program name in lower case + ".ini".
 DateiName MainIniFile();
+// The language number a settings file names ([GENERAL] language=), without reading
+// the rest of it; 0 when the file or the key is not there.
+int SettingsFileLanguage(const DateiName& ini);
 
 // Section readers: one key line each.
 void ReadUserSection(const std::string& key, const std::string& value);

@@ -34,13 +34,19 @@ bool LoadIconSets(bool interactive, const std::function<std::string()>& choose) 
     t.scale = std::max(1, Settings().Icon_size);
     ProgramSettings& ps = Program();
     IconTableLoad(t, ps.ICB_file);
+    // The question says what is missing: a bare file question at start tells the user nothing.
+    const std::string missing = GetLangText(1788) + ps.ICB_file;
     while (!t.loaded && interactive) {
         const std::string dir = QFileInfo(QString::fromStdString(NewNativePath(ps.ICB_file))).path().toStdString();
         const std::string chosen =
             choose ? choose()
-                   : platform::CurrentPrompter().ChooseFile(GetLangText(1789), dir, "ICB, ICA (*.icb *.ica *.ICB *.ICA)",
-                                                            false);
-        if (chosen.empty()) break;
+                   : platform::CurrentPrompter().ChooseFile(missing, dir,
+                                                            GetLangText(1789) + " (*.icb *.ica *.ICB *.ICA)", false);
+        if (chosen.empty()) {
+            // Without icons the map draws the symbols' code numbers: that is said, not left to be guessed.
+            platform::CurrentPrompter().Message(missing + "\n" + GetLangText(9553), platform::MessageKind::Warning);
+            break;
+        }
         if (!QFileInfo(QString::fromStdString(chosen)).isFile()) continue;
         if (HasExt(chosen, "ica") && !IconFileLoadICA(chosen)) continue;
         const std::string icb = WithoutExt(chosen) + ".icb";

@@ -351,6 +351,18 @@ std::string MapView::Caption() const {
     return Header() + std::string(40, ' ') + "(KEY=" + std::to_string(key) + ")";
 }
 
+namespace {
+
+// The missing file of an observed term as its archive pattern names it. The term's own
+// dated folder is looked for first; without it the load falls back to the latest
+// earlier folder, and a message naming that folder would send the user to another day.
+std::string MissingTermFile(const std::string& looked, DataMode mode, const std::string& pattern, TDateTime date) {
+    if (!IsObserved(mode) || pattern.empty()) return looked;
+    return platform::ResolvePath(TermFilePath(pattern, date));
+}
+
+}  // namespace
+
 bool MapView::RefreshMap() {
     countCaption.clear();
     noSoundings = false;
@@ -362,7 +374,9 @@ bool MapView::RefreshMap() {
         const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
                             QFileInfo::exists(QString::fromStdString(file + ".gz"));
         empty = exists ? Empty::NoReports : Empty::NoFile;
-        emptyFile = file;
+        emptyFile = exists ? file
+                           : MissingTermFile(file, dataMode, WorkingSynopPattern(),
+                                             CurrentTerm().TermDateTime + kSynopFileLead);
     };
     if (freshImage.isNull()) RedrawAndStoreMap(true, false);
     QImage& background = zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage;
@@ -427,6 +441,8 @@ bool MapView::RefreshMap() {
         if (noSoundings) {
             empty = Empty::NoSoundings;
             emptyFile = platform::ResolvePath(tm.CurrentTempFile);
+            if (!FileExists(emptyFile))
+                emptyFile = MissingTermFile(emptyFile, dataMode, WorkingTempPattern(), tm.TermDateTime);
         } else if (m.InMapCount == 0) {
             empty = Empty::NoSoundingInMap;
         } else if (m.ValueCount == 0) {

@@ -194,7 +194,7 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
     const QFileInfo now(QString::fromStdString(localDir.Path(sourceName)));
     if ((now.exists() ? now.size() : localDir.Size(sourceName)) >= srcSize) return false;
     if (LockFileWait(source, false) != 0) {
-        AppendLogLine({}, source.Path() + " locked, skipped", 1);
+        AppendLogLine({}, NativePath(source.Path()) + " locked, skipped", 1);
         return false;
     }
     BusyCursor busy;
@@ -551,7 +551,7 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     if (download.Result().ok && size > 0) {
         std::string error;
         if (LockFileWait(local, true) != 0) {
-            AppendLogLine(DownloadLog(), local.Path() + " locked, skipped", 1);
+            AppendLogLine(DownloadLog(), NativePath(local.Path()) + " locked, skipped", 1);
         } else {
             // Unpacked whole (the trailer checked) before anything reaches the
             // archive; a local file, which a decoder may have written, is only
@@ -575,7 +575,7 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         idx << gzName << " " << Real2Str(static_cast<double>(size), 6, 0) << "\r\n";
     }
     AppendLogLine(DownloadLog(),
-                  gzPath + " Loading " + Real2Str(elapsed.elapsed() / 1000.0, 0, 1) + " secs", 1);
+                  gzNative + " Loading " + Real2Str(elapsed.elapsed() / 1000.0, 0, 1) + " secs", 1);
     ProcessPendingMessages();
     return arrived;
 }
@@ -636,7 +636,7 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
         ForceDirs(local.dir);
         if (FileSizeByName(local.Path()) < FileSizeByName(source.Path())) {
             if (LockFileWait(source, false) != 0) {
-                AppendLogLine({}, source.Path() + " locked, skipped", 1);
+                AppendLogLine({}, NativePath(source.Path()) + " locked, skipped", 1);
             } else {
                 BusyCursor busy;
                 for (const std::string& ext : {source.ext, std::string(".obs")}) {

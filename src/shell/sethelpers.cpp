@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <unordered_map>
 
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
@@ -24,9 +23,6 @@
 namespace nv {
 
 namespace {
-
-// How far back the clean-up looks for dated directories.
-constexpr int kDeleteLookBackDays = 1000;
 
 double NowUtcDays() {
     return QDateTimeToDays(platform::CurrentClock().NowUtc());
@@ -47,53 +43,147 @@ std::string CanonicalDir(const std::string& dir) {
     return QDir::cleanPath(native).toLower().toStdString();
 }
 
-void FindOldArchive(const std::string& pattern, const std::string& server, bool withObs, int days,
-                    const std::vector<std::string>& keep, OldLocalData& found) {
-    const DateiName rec = PathRecord(pattern);
-    // Files of an undated directory are never removed by mask.
-    if (Upper(rec.dir).find("YY") == std::string::npos) return;
-    // The server is the local archive itself: nothing here is a copy.
-    if (!server.empty() && CanonicalDir(server) == CanonicalDir(rec.dir)) return;
-    const bool hourly = Upper(rec.dir).find("HH") != std::string::npos;
-    // A folder of a month or a year also holds the recent days: there each file goes
-    // by the date in its name, and one whose name gives no date stays.
-    const bool dayFolders = Upper(rec.dir).find("DD") != std::string::npos;
-    const double today = std::floor(NowUtcDays());
-    const double lastOldDay = today - days - 1;
-    QStringList masks{Q("*" + rec.ext)};
-    if (withObs) masks << "*.obs";
-    const auto note = [&found](double day) {
-        if (found.oldest == 0 || day < found.oldest) found.oldest = day;
-        if (day > found.newest) found.newest = day;
+// The date parts a dated path gives as far as it goes (0: not given).
+struct DateParts {
+    int year = 0, month = 0, day = 0;
+};
+
+bool HasDateToken(const std::string& component) {
+    for (const char* t : {"YY", "MM", "DD", "HH"})
+        if (component.find(t) != std::string::npos) return true;
+    return false;
+}
+
+// Matches a folder name against one component of a dated folder pattern
+// ("YYYY", "MM", "YYYYMMDD", ...): digits where the placeholders are, the rest
+// without regard to case, as the path resolver looks folders up.
+bool MatchDatedComponent(const std::string& pattern, const std::string& name, DateParts& parts) {
+    size_t i = 0, j = 0;
+    const auto digits = [&](size_t n, int& value) {
+        if (j + n > name.size()) return false;
+        value = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (name[j + k] < '0' || name[j + k] > '9') return false;
+            value = value * 10 + (name[j + k] - '0');
+        }
+        i += n;
+        j += n;
+        return true;
     };
-    // A folder of a month or a year is met on each of its days: it is listed once.
-    std::unordered_map<std::string, bool> listed;  // folder -> holds files to remove
-    for (int k = days + 1; k <= days + kDeleteLookBackDays; ++k) {
-        for (int h = 0; h < (hourly ? 24 : 1); ++h) {
-            std::string dir = rec.dir;
-            FillDatePattern(dir, DateTimeToYYYYMMDDhhnn(today - k + h / 24.0));
-            const QString native = Q(NativePath(dir));
-            const auto [entry, fresh] = listed.try_emplace(native.toStdString(), false);
-            if (fresh) {
-                QDir d(native);
-                if (!QFileInfo(native).isDir()) continue;
-                for (const QFileInfo& f : d.entryInfoList(masks, QDir::Files | QDir::Hidden)) {
-                    const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
-                    if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
-                    if (!dayFolders) {
-                        const double day = std::floor(DateFromPatternName(f.completeBaseName().toStdString(), rec.name));
-                        if (day < 1 || day > lastOldDay) continue;
-                        note(day);
-                    }
-                    found.files.push_back(path);
-                    entry->second = true;
-                }
-                // A directory that held a kept file stays; one left empty goes with its files.
-                found.dirs.push_back(native.toStdString());
-            }
-            if (dayFolders && entry->second) note(today - k);
+    int ignored = 0;
+    while (i < pattern.size()) {
+        bool ok = true;
+        if (pattern.compare(i, 4, "YYYY") == 0) {
+            ok = digits(4, parts.year);
+        } else if (pattern.compare(i, 2, "YY") == 0) {
+            ok = digits(2, parts.year);
+            parts.year = ExpandedYear(parts.year);
+        } else if (pattern.compare(i, 2, "MM") == 0) {
+            ok = digits(2, parts.month);
+        } else if (pattern.compare(i, 2, "DD") == 0) {
+            ok = digits(2, parts.day);
+        } else if (pattern.compare(i, 2, "HH") == 0) {
+            ok = digits(2, ignored);
+        } else {
+            ok = j < name.size() && Upper(pattern.substr(i, 1)) == Upper(name.substr(j, 1));
+            ++i;
+            ++j;
+        }
+        if (!ok) return false;
+    }
+    return j == name.size();
+}
+
+// The last day a dated folder can hold; 0 when its path gives no year.
+double LastDayOfFolder(const DateParts& p) {
+    if (p.year == 0) return 0;
+    const int month = p.month ? p.month : 12;
+    return SafeEncodeDate(p.year, month, p.day ? p.day : DaysOfMonth(p.year, month));
+}
+
+struct ArchiveWalk {
+    std::vector<std::string> components;  // of the folder pattern below its undated root
+    std::string namePattern;
+    QStringList masks;
+    bool dayFolders = false;  // the folders give the day: each file goes by its folder
+    double lastOldDay = 0;
+    const std::vector<std::string>* keep = nullptr;
+    OldLocalData* found = nullptr;
+
+    void Note(double day) const {
+        if (found->oldest == 0 || day < found->oldest) found->oldest = day;
+        if (day > found->newest) found->newest = day;
+    }
+
+    // Every dated folder below dir is walked, whatever its age, so that no old file is missed.
+    void Walk(const QString& dir, size_t level, const DateParts& parts) const {
+        if (level == components.size()) {
+            ListFiles(dir, parts);
+            return;
+        }
+        const std::string& component = components[level];
+        for (const QFileInfo& sub : QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            DateParts p = parts;
+            if (!MatchDatedComponent(component, sub.fileName().toStdString(), p)) continue;
+            Walk(sub.absoluteFilePath(), level + 1, p);
+            // Deepest first, so that a folder emptied below goes too; only a folder
+            // whose whole time lies in the period to delete.
+            const double last = LastDayOfFolder(p);
+            if (HasDateToken(component) && last >= 1 && last <= lastOldDay)
+                found->dirs.push_back(QDir::cleanPath(sub.absoluteFilePath()).toStdString());
         }
     }
+
+    void ListFiles(const QString& dir, const DateParts& parts) const {
+        const double folderDay = dayFolders ? SafeEncodeDate(parts.year, parts.month, parts.day) : 0;
+        if (dayFolders && (folderDay < 1 || folderDay > lastOldDay)) return;
+        for (const QFileInfo& f : QDir(dir).entryInfoList(masks, QDir::Files | QDir::Hidden)) {
+            const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
+            if (std::find(keep->begin(), keep->end(), path) != keep->end()) continue;
+            // Elsewhere a file goes by the date in its name; one whose name gives no date stays.
+            const double day =
+                dayFolders ? folderDay : std::floor(DateFromPatternName(f.completeBaseName().toStdString(), namePattern));
+            if (day < 1 || day > lastOldDay) continue;
+            Note(day);
+            found->files.push_back(path);
+        }
+    }
+};
+
+void FindOldArchive(const std::string& pattern, const std::string& server, bool withObs, int days,
+                    const std::vector<std::string>& keep, OldLocalData& found) {
+    if (pattern.empty()) return;
+    const DateiName rec = PathRecord(pattern);
+    // The server is the local archive itself: nothing here is a copy.
+    if (!server.empty() && CanonicalDir(server) == CanonicalDir(rec.dir)) return;
+    ArchiveWalk walk;
+    // The undated part of the folder pattern is the archive's root; it always stays.
+    std::string root;
+    size_t from = 0;
+    bool dated = false;
+    while (from < rec.dir.size()) {
+        const size_t sep = rec.dir.find_first_of("\\/", from);
+        const size_t end = sep == std::string::npos ? rec.dir.size() : sep;
+        const std::string component = rec.dir.substr(from, end - from);
+        dated = dated || HasDateToken(component);
+        if (dated) {
+            if (!component.empty()) walk.components.push_back(component);
+        } else {
+            root += rec.dir.substr(from, end - from + (sep == std::string::npos ? 0 : 1));
+        }
+        from = end + 1;
+    }
+    const QString native = QDir::cleanPath(Q(NativePath(root.empty() ? std::string(".") : root)));
+    found.roots.push_back({native.toStdString(), QFileInfo(native).isDir()});
+    if (!found.roots.back().exists) return;
+    walk.namePattern = rec.name;
+    walk.masks = QStringList{Q("*" + rec.ext)};
+    if (withObs) walk.masks << "*.obs";
+    walk.dayFolders = Upper(rec.dir).find("DD") != std::string::npos;
+    walk.lastOldDay = std::floor(NowUtcDays()) - days - 1;
+    walk.keep = &keep;
+    walk.found = &found;
+    walk.Walk(native, 0, DateParts{});
 }
 
 std::string CleanNative(const std::string& path) {
@@ -177,15 +267,19 @@ void ScanFavourites(std::vector<std::string>& list) {
     }
 }
 
-OldLocalData FindOldLocalData(int days) {
+ArchivePatterns SavedArchivePatterns() {
+    return {Settings().DCB_file, Settings().DCB_server, Program().TLP_file, Program().TLP_server};
+}
+
+OldLocalData FindOldLocalData(int days, const ArchivePatterns& archives) {
     OldLocalData found;
     if (days < 1) return found;
     const ProgramSettings& s = Program();
     const std::vector<std::string> keep = {CleanNative(CurrentTerm().CurrentSynopFile),
                                            CleanNative(CurrentTerm().CurrentTempFile), CleanNative(s.dcbCurrent.Path()),
                                            CleanNative(s.tlpCurrent.Path())};
-    FindOldArchive(Settings().DCB_file, Settings().DCB_server, true, days, keep, found);
-    FindOldArchive(s.TLP_file, s.TLP_server, false, days, keep, found);
+    FindOldArchive(archives.dcb, archives.dcbServer, true, days, keep, found);
+    FindOldArchive(archives.tlp, archives.tlpServer, false, days, keep, found);
     return found;
 }
 
@@ -201,7 +295,7 @@ int RemoveOldLocalData(const OldLocalData& old) {
 }
 
 int DeleteOldLocalData(int days) {
-    return RemoveOldLocalData(FindOldLocalData(days));
+    return RemoveOldLocalData(FindOldLocalData(days, SavedArchivePatterns()));
 }
 
 std::string RecordDateText(double date) {

@@ -30,19 +30,32 @@ bool TimeStampToDateTime(const std::string& text, double& t);
 // Upper-cased base names of the favourite files whose first line is a settings header.
 void ScanFavourites(std::vector<std::string>& list);
 
-// The local archive files of days strictly older than `days` days (none for
-// an undated archive, or one whose server is the archive itself; never the
-// current term's files), their dated directories, and the first and last day
-// (UTC day numbers) that files were found for.
+// The archive patterns and their servers (program form) the clean-up works on.
+struct ArchivePatterns {
+    std::string dcb, dcbServer, tlp, tlpServer;
+};
+// Those of the settings in use.
+ArchivePatterns SavedArchivePatterns();
+
+// The local archive files of days strictly older than `days` days, whatever
+// their age (none of an archive whose server is the archive itself; never the
+// current term's files, nor a file whose day neither its folder nor its name
+// gives), the dated folders of that time, and the first and last day (UTC day
+// numbers) that files were found for.
 struct OldLocalData {
+    struct Root {
+        std::string path;  // native: the undated folder an archive lies in
+        bool exists = false;
+    };
+    std::vector<Root> roots;         // the folders looked in
     std::vector<std::string> files;  // native paths
-    std::vector<std::string> dirs;   // removed when left empty
+    std::vector<std::string> dirs;   // deepest first, removed when left empty
     double oldest = 0, newest = 0;
 };
-OldLocalData FindOldLocalData(int days);
+OldLocalData FindOldLocalData(int days, const ArchivePatterns& archives);
 // Removes what FindOldLocalData found; the number of files removed.
 int RemoveOldLocalData(const OldLocalData& old);
-// Both at once.
+// Both at once, on the saved patterns.
 int DeleteOldLocalData(int days);
 
 // "yyyymmddhh" of a date; empty for a negative date.

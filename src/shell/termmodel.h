@@ -35,6 +35,8 @@ inline constexpr double kAutoStep = 1e-5;
 
 // Thirty minutes in days: a term further ahead of now is a forecast term.
 inline constexpr double kForecastLead = 30.0 / 1440.0;
+// A term's SYNOP map draws the file of the term plus this lead (days).
+inline constexpr double kSynopFileLead = 15.0 / 1440.0;
 
 struct TimeStepItem {
     const char* name;  // object name of the menu item

@@ -86,8 +86,10 @@ DateiName SplitProgramPath(const std::string& path, const DateiName& old) {
 }
 
 // A native path or a program path as the INI file writes it: relative to the home directory.
+// A map path as the settings keep it: under the home directory relative to it; a
+// folder that exists in its true case (a chosen "mapsE" stays "mapsE").
 std::string IniPath(const std::string& path) {
-    return RelativeDatePath(platform::ToProgramPath(platform::ResolvePath(path)));
+    return platform::ToProgramPath(NewNativePath(path));
 }
 
 std::string PictureDir(const TBitmaps& list) {

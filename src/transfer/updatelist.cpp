@@ -254,17 +254,19 @@ bool MoveFolderFiles(const std::string& source, const std::string& target) {
         const std::string from = dir.filePath(file).toStdString();
         const std::string to = WithSeparator(target) + file.toStdString();
         if (file.endsWith(".cfg", Qt::CaseInsensitive) && QFileInfo(QString::fromStdString(NativePath(to))).isFile()) {
+            // The log names the file as it is on this machine.
+            const std::string shown = NativePath(to);
             // A map-definition file: the maps the user added to it stay.
             std::string installed, package, why;
             int kept = 0;
-            if (!platform::ReadWholeFile(NativePath(to), installed) || !platform::ReadWholeFile(from, package) ||
-                !platform::SaveFileAtomically(NativePath(to), JoinMapDefinitions(installed, package, &kept), &why)) {
-                AppendLogLine("", "update: " + to + " not written" + (why.empty() ? "" : " (" + why + ")"), 1);
+            if (!platform::ReadWholeFile(shown, installed) || !platform::ReadWholeFile(from, package) ||
+                !platform::SaveFileAtomically(shown, JoinMapDefinitions(installed, package, &kept), &why)) {
+                AppendLogLine("", "update: " + shown + " not written" + (why.empty() ? "" : " (" + why + ")"), 1);
                 ok = false;
                 continue;
             }
             if (kept > 0)
-                AppendLogLine("", "update: " + to + " keeps " + std::to_string(kept) + " maps of its own", 1);
+                AppendLogLine("", "update: " + shown + " keeps " + std::to_string(kept) + " maps of its own", 1);
             QFile::remove(QString::fromStdString(from));
             continue;
         }

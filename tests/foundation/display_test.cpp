@@ -138,6 +138,43 @@ TEST(DisplayModel, PictureSizesAndBitmapSave) {
     EXPECT_FALSE(d.Imagecopy(DisplayItem::TextSave));
 }
 
+// A save question proposes a name (the window's own, else the folder's next free
+// number), never the bare extension; a chosen name without a base saves nothing and says so.
+TEST(DisplayModel, SavesProposeANameAndRefuseABareExtension) {
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/";
+    ASSERT_TRUE(nv::test::WriteFileBytes(dir + "00000007.bmp", "x"));
+    TDisplayForm d;
+    d.init(0, 0, 0, "", "", "", 10, 10, 0, 0);
+    d.StoreText("line", 0);
+    d.Set_GRF_file(dir, "", ".bmp");
+    d.Set_TXT_file(dir, "", ".txt");
+    platform::ScriptedPrompter p;
+    PrompterGuard guard(&p);
+    const struct {
+        DisplayItem item;
+        const char* proposed;
+        const char* bare;
+    } cases[] = {{DisplayItem::BMPSave, "00000008.bmp", ".bmp"},
+                 {DisplayItem::GIFSave, "00000001.gif", ".gif"},
+                 {DisplayItem::TextSave, "00000001.txt", ".txt"}};
+    for (const auto& c : cases) {
+        p.proposals.clear();
+        p.messages.clear();
+        p.files = {dir + c.bare};
+        EXPECT_FALSE(d.Imagecopy(c.item)) << c.bare;
+        ASSERT_EQ(p.proposals.size(), 1u);
+        EXPECT_EQ(p.proposals[0], c.proposed);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + c.bare))) << c.bare;
+        ASSERT_EQ(p.messages.size(), 1u) << c.bare;
+        EXPECT_NE(p.messages[0].find(c.bare), std::string::npos) << p.messages[0];
+    }
+    d.Set_GRF_file(dir, "chart", ".bmp");
+    p.files = {};
+    d.Imagecopy(DisplayItem::BMPSave);
+    EXPECT_EQ(p.proposals.back(), "chart.bmp");
+}
+
 TEST(DisplayModel, GifSaveWithoutCodecLeavesNothingBehind) {
     QTemporaryDir tmp;
     TDisplayForm d;

@@ -84,6 +84,41 @@ TEST_F(Picker, ListsDatedNamesAndPicksAFile) {
     for (const auto& n : names) EXPECT_EQ(TFileManagerForm::DisplayName(n.name), n.shown) << n.name;
 }
 
+// A folder that is not there yet starts the picker at the home directory with its
+// folders listed; a full path typed is taken, and a typed folder that is not there is said.
+TEST_F(Picker, StartsAtHomeAndTakesATypedFullPath) {
+    TFileManagerForm form("Archiv", DateiName{"new\\YYYY\\MM\\", "*", ".dcb"}, false);
+    auto* folders = form.findChild<QListWidget*>("DirectoryListBox");
+    ASSERT_FALSE(folders->findItems("dcb", Qt::MatchExactly).isEmpty());
+    auto* edit = form.findChild<QLineEdit*>("FileEdit");
+    edit->setText(QString::fromStdString(H("gone/2004030407.dcb")));
+    form.findChild<QPushButton*>("OKBtn")->click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(prompter_.messages.size(), 1u);
+    EXPECT_NE(prompter_.messages[0].find(H("gone")), std::string::npos) << prompter_.messages[0];
+    edit->setText(QString::fromStdString(H("dcb/2004030407.dcb")));
+    form.findChild<QPushButton*>("OKBtn")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Chosen(), (DateiName{"dcb\\", "2004030407", ".dcb"}));
+}
+
+// A filter entry of several masks ("*.icb;*.ica", as the icon-file chooser has it)
+// lists the files of every mask, in the picker window and in the system's dialog.
+TEST_F(Picker, AFilterOfSeveralMasksListsEach) {
+    for (const char* f : {"icn/small.icb", "icn/colour.ICA", "icn/readme.txt"}) ASSERT_TRUE(WriteFileBytes(H(f), "x"));
+    TFileManagerForm form("Icons|*.icb;*.ica", DateiName{"icn\\", "*", ".icb"}, false);
+    QStringList shown = Shown(form);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Colour", "Small"}));
+
+    DateiName rec{"icn\\", "*", ".icb"};
+    prompter_.files = {H("icn/colour.ICA")};
+    ASSERT_TRUE(FileSelectDialog("Icons|*.icb;*.ica", rec));
+    ASSERT_EQ(prompter_.filters.size(), 1u);
+    EXPECT_EQ(prompter_.filters[0], "Icons (*.icb *.ica)");
+    EXPECT_EQ(rec, (DateiName{"icn\\", "colour", ".ICA"}));
+}
+
 // A file to write keeps the name and extension typed, letter for letter; the
 // name proposed (shown as text) stays the name it was.
 TEST_F(Picker, SaveModeCleansTheNameAndAsksBeforeOverwriting) {

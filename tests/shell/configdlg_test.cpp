@@ -249,7 +249,8 @@ TEST_F(ConfigDlgTest, DeleteOldDataAsksFirstAndTellsWhatWent) {
     button->click();  // the sample archive is of this year: nothing to delete, nothing asked
     EXPECT_TRUE(prompter.questions.empty());
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0], GetLangText(8259) + " 365 " + GetLangText(8253) + ".");
+    EXPECT_EQ(prompter.messages[0], GetLangText(8259) + " 365 " + GetLangText(8253) + ".\n\n" + GetLangText(9550) +
+                                        ":\n" + home + "/dcb\n" + home + "/tlp");
 
     // Three surface files of our own and the sample's sounding of 20.01.1993.
     days->setValue(30);
@@ -281,6 +282,33 @@ TEST_F(ConfigDlgTest, DeleteOldDataAsksFirstAndTellsWhatWent) {
         }
     }
     EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/dcb/1993/03/12/1993031212.dcb")));
+}
+
+// "Delete old data" works in the archive typed on the page, saved or not (here one
+// without date folders), and its question names the folders it looked in.
+TEST_F(ConfigDlgTest, DeleteOldDataWorksInTheTypedArchive) {
+    dlg->FormShow();
+    dlg->findChild<QSpinBox*>("DeleteTimeBox")->setValue(14);
+    const std::string flatOld = home + "/flat/1992122812.dcb";  // 74 days old
+    const std::string flatNew = home + "/flat/1993031012.dcb";
+    const std::string savedOld = home + "/dcb/1992/12/28/1992122812.dcb";
+    for (const std::string& f : {flatOld, flatNew, savedOld}) ASSERT_TRUE(nv::test::WriteFileBytes(f, "x"));
+    const std::string saved = Settings().DCB_file;
+    dlg->DCBFileEdit->setText("FLAT\\YYYYMMDDHH.DCB");
+    dlg->TLPFileEdit->setText("nowhere\\YYYY\\YYYYMMDDHH.tlp");
+    prompter.answers = {platform::Answer::Yes};
+    dlg->findChild<QPushButton*>("DeleteOldBtn")->click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    const std::string& q = prompter.questions[0];
+    EXPECT_NE(q.find(GetLangText(9550) + ":\n" + home + "/flat\n" + home + "/nowhere (" + GetLangText(9551) + ")"),
+              std::string::npos)
+        << q;
+    EXPECT_NE(q.find("28.12.1992 - 28.12.1992"), std::string::npos) << q;
+    EXPECT_NE(q.find(GetLangText(8254) + ": 1"), std::string::npos) << q;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(flatOld)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(flatNew)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(savedOld)));
+    EXPECT_EQ(Settings().DCB_file, saved);
 }
 
 // OK warns about a server folder that is not there (and takes it all the same);

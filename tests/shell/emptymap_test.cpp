@@ -57,6 +57,16 @@ TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
              w.Terms().GetTERMIN(TMetViewForm::Sender::None);
          },
          7320, "1993031204"},
+        // The archive's last day folder is the 12th: the file is named where the term's
+        // own folder puts it, not in the folder of the 12th the load fell back to.
+        {"a term past the last day folder",
+         [&] {
+             clock.AdvanceSeconds(3 * 86400);
+             CurrentTerm().TermDateTime = EncodeDate(1993, 3, 13) + 1.0 / 24;
+             w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+             clock.AdvanceSeconds(-3 * 86400);
+         },
+         7320, home() + "/dcb/1993/03/13/1993031301."},
         {"the Now button beyond the archive",
          [&] {
              clock.AdvanceSeconds(33LL * 365 * 86400);

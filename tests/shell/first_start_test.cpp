@@ -224,7 +224,8 @@ TEST_F(FirstStart, CancelOnTheFirstPageEndsAndLeavesTheHomeAsItWas) {
 // without maps, chosen first, is refused, and the chooser says what it wants.
 TEST_F(FirstStart, MapsOutsideTheHomeAreUsedAndTheNextStartOpensTheMap) {
     SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
-    const QString maps = QString::fromStdString(tmp.path().toStdString() + "/maps");
+    // A folder named in mixed case is written in its true case.
+    const QString maps = QString::fromStdString(tmp.path().toStdString() + "/mapsE");
     const QString empty = QString::fromStdString(tmp.path().toStdString() + "/empty");
     ASSERT_TRUE(QDir().mkpath(maps));
     ASSERT_TRUE(QDir().mkpath(empty));
@@ -244,7 +245,7 @@ TEST_F(FirstStart, MapsOutsideTheHomeAreUsedAndTheNextStartOpensTheMap) {
     const QString settings = QString::fromLatin1(ini.readAll());
     const qsizetype bln = settings.indexOf("BLN_file=");
     ASSERT_GE(bln, 0);
-    EXPECT_TRUE(settings.mid(bln, settings.indexOf('\n', bln) - bln).contains("maps")) << settings.toStdString();
+    EXPECT_TRUE(settings.mid(bln, settings.indexOf('\n', bln) - bln).contains("/mapsE/")) << settings.toStdString();
 
     // The next start: a new run reads the settings and its window shows the map.
     CurrentPolygons() = TPolygones{};

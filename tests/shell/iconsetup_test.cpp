@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "archive/icons.h"
+#include "foundation/dlingua.h"
 #include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -64,6 +65,14 @@ TEST_F(IconSetupTest, InteractiveRunConvertsAChosenIcaFile) {
     EXPECT_TRUE(IconTable().loaded);
     EXPECT_EQ(IconTable().icons[61][0], 10);
     EXPECT_EQ(Program().ICB_file, "mine\\own.icb");
+}
+
+// The question names the set that is missing; a cancel says that the map shows code numbers.
+TEST_F(IconSetupTest, InteractiveRunAsksForTheMissingSetAndSaysACancel) {
+    const std::string missing = GetLangText(1788) + Program().ICB_file;
+    EXPECT_FALSE(LoadIconSets(true));
+    EXPECT_EQ(prompter.choices, std::vector<std::string>{missing});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{missing + "\n" + GetLangText(9553)});
 }
 
 TEST_F(IconSetupTest, BatchRunLogsAndDrawsCaptions) {

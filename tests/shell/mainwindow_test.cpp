@@ -808,6 +808,17 @@ TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowWithTheFocus) {
     QTest::keyClick(w.InvisibleEdit, Qt::Key_F1);
     EXPECT_TRUE(shown().contains("href=\"synmap.htm#druck\""));
     DocForm()->close();
+    // The sun-and-moon window sets its own topic; back in the main window, F1 and
+    // "?" open the map's again.
+    auto sunMoon = CatchSunMoonWindow();
+    w.findChild<QAction*>("SunMoonMN")->trigger();
+    ASSERT_TRUE(sunMoon->opened);
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_F1);
+    EXPECT_TRUE(shown().contains("href=\"synmap.htm#druck\"")) << shown().toStdString();
+    DocForm()->close();
+    w.findChild<QToolButton*>("HelpBtn")->click();
+    EXPECT_TRUE(shown().contains("href=\"synmap.htm#druck\"")) << shown().toStdString();
+    DocForm()->close();
     QString fromDialog;
     QTimer::singleShot(0, [&] {
         TConfigDlg* d = ConfigDlg();

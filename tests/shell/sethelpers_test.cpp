@@ -38,16 +38,17 @@ TEST_F(Helpers, DeleteOldLocalDataRemovesOnlyDatedDaysStrictlyOlder) {
     struct Day {
         int y, m, d;
     };
+    // However old a day is, it is found (1993 lies far beyond any fixed look-back).
     const Day days[] = {{2024, 3, 15}, {2024, 3, 12}, {2024, 3, 11}, {2024, 1, 10}, {2023, 12, 1}, {2023, 3, 16},
-                        {2023, 3, 14}, {2022, 1, 1}};
+                        {2023, 3, 14}, {2022, 1, 1},  {1993, 3, 14}};
     struct {
         int keepDays;
         std::vector<bool> survives;  // per day above
     } cases[] = {
-        {3, {true, true, false, false, false, false, false, false}},
-        {90, {true, true, true, true, false, false, false, false}},
-        {365, {true, true, true, true, true, true, false, false}},
-        {0, {true, true, true, true, true, true, true, true}},
+        {3, {true, true, false, false, false, false, false, false, false}},
+        {90, {true, true, true, true, false, false, false, false, false}},
+        {365, {true, true, true, true, true, true, false, false, false}},
+        {0, {true, true, true, true, true, true, true, true, true}},
     };
     for (const auto& c : cases) {
         for (const Day& d : days) {
@@ -63,6 +64,12 @@ TEST_F(Helpers, DeleteOldLocalDataRemovesOnlyDatedDaysStrictlyOlder) {
             EXPECT_EQ(Exists(DayDir("tlp", d.y, d.m, d.d)), c.survives[i]) << c.keepDays << " " << d.y << d.m << d.d;
         }
     }
+    // A month and a year folder emptied of old days go with them; the archive's own folder stays.
+    DeleteOldLocalData(3);
+    EXPECT_FALSE(Exists("dcb/1993"));
+    EXPECT_FALSE(Exists("dcb/2023/12"));
+    EXPECT_TRUE(Exists("dcb/2024/03"));
+    EXPECT_TRUE(Exists("dcb"));
 }
 
 TEST_F(Helpers, DeleteOldLocalDataSparesWhatItMustNot) {
@@ -70,7 +77,6 @@ TEST_F(Helpers, DeleteOldLocalDataSparesWhatItMustNot) {
     ASSERT_TRUE(WriteFileBytes(Native(old + "2024010112.dcb"), "x"));
     ASSERT_TRUE(WriteFileBytes(Native(old + "2024010113.dcb"), "x"));
     ASSERT_TRUE(WriteFileBytes(Native(old + "notes.txt"), "x"));
-    ASSERT_TRUE(WriteFileBytes(Native("flat/2020010100.dcb"), "x"));
 
     // The server is the local archive: nothing is a copy.
     Settings().DCB_server = HomeDir + "DCB\\YYYY\\MM\\DD\\";
@@ -84,12 +90,26 @@ TEST_F(Helpers, DeleteOldLocalDataSparesWhatItMustNot) {
     EXPECT_TRUE(Exists(old + "2024010112.dcb"));
     EXPECT_FALSE(Exists(old + "2024010113.dcb"));
     EXPECT_TRUE(Exists(old + "notes.txt"));
-    CurrentTerm().CurrentSynopFile.clear();
+}
 
-    // An undated archive directory is never emptied.
-    Settings().DCB_file = "flat\\YYYYMMDDHH.dcb";
-    DeleteOldLocalData(3);
-    EXPECT_TRUE(Exists("flat/2020010100.dcb"));
+// An archive without date folders: each file goes by the date in its name,
+// whatever its age; files without one, the recent ones and the folder stay.
+TEST_F(Helpers, OldLocalDataOfAFlatArchive) {
+    Settings().DCB_file = "FLAT\\YYYYMMDDHH.DCB";
+    const char* const gone[] = {"flat/2024010112.dcb", "flat/1993031200.DCB"};  // 74 days and 31 years old
+    const char* const stay[] = {"flat/2024031412.dcb", "flat/notes.dcb", "flat/raw.obs", "flat/2024000000.dcb"};
+    for (const char* f : gone) ASSERT_TRUE(WriteFileBytes(Native(f), "x"));
+    for (const char* f : stay) ASSERT_TRUE(WriteFileBytes(Native(f), "x"));
+    const OldLocalData old = FindOldLocalData(14, SavedArchivePatterns());
+    ASSERT_FALSE(old.roots.empty());
+    EXPECT_EQ(old.roots[0].path, QDir::cleanPath(QString::fromStdString(Native("flat"))).toStdString());
+    EXPECT_TRUE(old.roots[0].exists);
+    EXPECT_EQ(old.files.size(), 2u);
+    EXPECT_DOUBLE_EQ(old.oldest, StrToDateTimeDMY("12.03.1993"));
+    EXPECT_DOUBLE_EQ(old.newest, StrToDateTimeDMY("01.01.2024"));
+    EXPECT_EQ(RemoveOldLocalData(old), 2);
+    for (const char* f : gone) EXPECT_FALSE(Exists(f)) << f;
+    for (const char* f : stay) EXPECT_TRUE(Exists(f)) << f;
 }
 
 TEST_F(Helpers, OldLocalDataOfAMonthFolderListsEachFileOnce) {
@@ -97,7 +117,7 @@ TEST_F(Helpers, OldLocalDataOfAMonthFolderListsEachFileOnce) {
     Settings().DCB_file = "monthly\\YYYY\\MM\\YYYYMMDDHH.dcb";
     ASSERT_TRUE(WriteFileBytes(Native("monthly/2023/01/2023011012.dcb"), "x"));
     ASSERT_TRUE(WriteFileBytes(Native("monthly/2023/01/2023012012.dcb"), "x"));
-    const OldLocalData old = FindOldLocalData(3);
+    const OldLocalData old = FindOldLocalData(3, SavedArchivePatterns());
     EXPECT_EQ(old.files.size(), 2u);
     EXPECT_DOUBLE_EQ(old.oldest, StrToDateTimeDMY("10.01.2023"));
     EXPECT_DOUBLE_EQ(old.newest, StrToDateTimeDMY("20.01.2023"));
@@ -116,7 +136,7 @@ TEST_F(Helpers, OldLocalDataOfAYearFolderTakesOnlyTheOldDays) {
     for (const double ago : {0.0, 2.0, 10.0}) ASSERT_TRUE(WriteFileBytes(Native(name(ago)), "x"));
     const std::string undated = "yearly/" + DateTimeToYYYYMMDDhhnn(today - 10).substr(0, 4) + "/notes.dcb";
     ASSERT_TRUE(WriteFileBytes(Native(undated), "mine"));
-    const OldLocalData old = FindOldLocalData(3);
+    const OldLocalData old = FindOldLocalData(3, SavedArchivePatterns());
     ASSERT_EQ(old.files.size(), 1u);
     EXPECT_EQ(old.files[0], QDir::cleanPath(QString::fromStdString(Native(name(10)))).toStdString());
     EXPECT_DOUBLE_EQ(old.oldest, today - 10);

@@ -246,6 +246,26 @@ TEST_F(Ini, SectionAndKeyDispatch) {
     EXPECT_NE(saved.find("Icon_Color=variable\n"), std::string::npos);
 }
 
+// The language of a settings file, read before the rest (a batch run that cannot
+// start says why in the home's language).
+TEST_F(Ini, TheLanguageOfASettingsFileAlone) {
+    const struct {
+        const char* text;  // nullptr: no file
+        int language;
+    } cases[] = {
+        {"[NUBIVANE]\n[GENERAL]\nlanguage=English\n[SYNOP]\nFont_Size=11\n", 2},
+        {"[general]\r\n Language = Deutsch\r\n", 1},
+        {"[SYNOP]\nlanguage=English\n[GENERAL]\nfavourites=FAV\\*.INI\n", 0},
+        {"[GENERAL]\n[EOI]\nlanguage=English\n", 0},
+        {nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(QString::fromStdString(MainIni()));
+        if (c.text) WriteMain(c.text);
+        EXPECT_EQ(SettingsFileLanguage(MainIniFile()), c.language) << (c.text ? c.text : "no file");
+    }
+}
+
 TEST_F(Ini, NumbersThatDoNotConvert) {
     WriteMain("[SYNOP]\nrelative_overlap=x\ntimestep=abc\nmetar_offset=\ndiagram_size=9x\n"
               "marker_size=abc\nFont_Size=99999999999999999999\nwaveSize=-2147483648\n"

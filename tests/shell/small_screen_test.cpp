@@ -2,6 +2,7 @@
 // view lie wholly within the room the screen leaves for windows, frame, button
 // rows and status line included. CTest runs these once more on a 1024x768 screen
 // (SmallScreenWindows in CMakeLists.extra); NUBIVANE_SCREEN names the size it set.
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 
 #include "astro/ui/dsunmoon.h"
 #include "demo_window_fixture.h"
+#include "foundation/display.h"
 #include "foundation/ui/displaywindow.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
@@ -126,6 +128,27 @@ TEST_F(SmallScreenTest, TheSunAndMoonTextViewKeepsItsButtonsOnTheScreen) {
     f.StartBtnClick();
     f.hide();
     EXPECT_TRUE(seen);
+}
+
+// The voyage statistics: long lines, and long paths in both status panels.
+TEST_F(SmallScreenTest, TheVoyageStatisticsKeepTheirCloseButtonOnTheScreen) {
+    TDisplayForm::SetScreenSizeForTests(QSize());
+    TDisplayWindow* out = &DisplayWindow();  // the output window, as the program makes it at start
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    w.findChild<QAction*>("ShowFileMN")->trigger();
+    prompter.files.push_back("ABCD MARINER");
+    w.findChild<QAction*>("SeeReiseStatMN")->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(out->isVisible());
+    ASSERT_FALSE(DisplayForm().Status2().empty());
+    ExpectWindowFits(out, "voyage statistics");
+    ExpectRoomForAFrame(out, "voyage statistics");
+    ExpectOnScreen(out->CloseBtn, "close button");
+    // the status cut to the window says all of itself on the panel's tip
+    EXPECT_EQ(out->InfoPanel2->toolTip().toStdString(), DisplayForm().Status2());
+    out->close();
 }
 
 // Every page of the settings, with OK and Cancel in sight: the pages scroll where

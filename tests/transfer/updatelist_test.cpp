@@ -286,6 +286,9 @@ TEST_F(InstallTest, AMapsPackageKeepsTheUsersOwnMaps) {
                                   "My_Alps alps     5.000   17.000  49.000  44.000  0   11  800  600\r\n");
     EXPECT_FALSE(tree.count("MAP.CFG"));
     EXPECT_EQ(tree.at("europe.gif"), "GIF89a");
+    // the log names the file as it lies here, not in a mix of separators
+    const std::string log = Log();
+    EXPECT_NE(log.find("update: " + HomePath("map/map.cfg") + " keeps 1 maps of its own"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
         b->setMaximumWidth(36);
         bl->addWidget(b);
     }
+    // A status naming a long path must not widen the window past the screen:
+    // the panels give way (cut), and the whole text is their tool tip.
+    for (QLabel* panel : {InfoPanel1, InfoPanel2}) panel->setMinimumWidth(40);
     StatusBar->addWidget(InfoPanel1);
     StatusBar->addWidget(InfoPanel2, 1);
     StatusBar->addPermanentWidget(SpeedButtonPanel);
@@ -156,8 +159,8 @@ TDisplayWindow::TDisplayWindow(TDisplayForm& form, QWidget* parent) : QWidget(pa
             [this] { form_.Imagecopy(form_.TextMode() ? DisplayItem::TextPrint : DisplayItem::GrafikPrint); });
     connect(SwitchBtn, &QPushButton::clicked, this, [this] { form_.SwitchMode(); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    auto help = [] {
-        std::string anchor = HelpBrowser();
+    auto help = [this] {
+        std::string anchor = helpTopic_;
         ShowHelpPage(anchor, "", false);
     };
     connect(HelpBtn, &QPushButton::clicked, this, help);
@@ -213,10 +216,11 @@ void TDisplayWindow::Refresh() {
         SwitchBtn->setText("Text");
         SwitchBtn->setEnabled(!form_.MemoLines().empty());
     }
-    InfoPanel1->setText(platform::FromCp1252(form_.Status1()));
-    InfoPanel1->setVisible(!form_.Status1().empty());
-    InfoPanel2->setText(platform::FromCp1252(form_.Status2()));
-    InfoPanel2->setVisible(!form_.Status2().empty());
+    for (auto [panel, text] : {std::pair{InfoPanel1, &form_.Status1()}, std::pair{InfoPanel2, &form_.Status2()}}) {
+        panel->setText(platform::FromCp1252(*text));
+        panel->setToolTip(panel->text());
+        panel->setVisible(!text->empty());
+    }
     SpeedButtonPanel->setVisible(form_.ButtonPanel());
     StatusBar->setVisible(form_.ButtonPanel() || !form_.Status1().empty() || !form_.Status2().empty());
     ScrollPanel->setVisible(form_.ScrollPanel());
@@ -230,6 +234,7 @@ void TDisplayWindow::Refresh() {
 }
 
 void TDisplayWindow::Show(TDisplayForm& form, const DisplayGeometry& g) {
+    helpTopic_ = HelpBrowser();
     Refresh();
     const Rgb bg = Rgb::FromBgr(form.WindowColor());
     QPalette pal = palette();

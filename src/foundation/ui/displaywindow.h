@@ -64,6 +64,9 @@ private:
     void Paging(int button);
     TDisplayForm& form_;
     QEventLoop* modalLoop_ = nullptr;
+    // The help topic of what the window shows, as its maker set it before showing:
+    // a window opened later does not change this one's help.
+    std::string helpTopic_;
 };
 
 // Creates the window of the global output window (once, at start-up).

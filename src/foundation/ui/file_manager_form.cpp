@@ -141,9 +141,12 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     listBox_->installEventFilter(this);
     directoryListBox_->installEventFilter(this);
 
+    // A folder not there yet (a new archive's date folders) starts at the nearest one
+    // that is, else at the home directory.
     std::string start;
     CheckDirectory(rec.dir, start, 2);
-    ChangeDir(NativePath(start));
+    const std::string native = NativePath(start);
+    ChangeDir(QFileInfo(Q(native)).isDir() ? native : platform::HomeDirectory());
 }
 
 std::string TFileManagerForm::Mask() const {
@@ -184,7 +187,9 @@ QString TFileManagerForm::DisplayName(const std::string& name, bool* dated) {
 void TFileManagerForm::Refill() {
     fileListBox_->clear();
     listBox_->clear();
-    QStringList files = QDir(Q(dir_)).entryList(QStringList{Q(Mask())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList masks;
+    for (const std::string& m : FilterMasks(Mask())) masks << Q(m);
+    QStringList files = QDir(Q(dir_)).entryList(masks, QDir::Files, QDir::Name | QDir::IgnoreCase);
     std::reverse(files.begin(), files.end());  // newest dated names first
     QFont dateFont("Courier New", 12);
     int widest = 1;
@@ -218,7 +223,11 @@ void TFileManagerForm::OKBtnClick() {
         std::string folder = name.substr(0, sep);
         std::replace(folder.begin(), folder.end(), '\\', '/');
         const QString target = QDir(Q(dir_)).absoluteFilePath(Q(folder));
-        if (!QFileInfo(target).isDir()) return;
+        if (!QFileInfo(target).isDir()) {
+            platform::CurrentPrompter().Message(GetLangText(825) + platform::ToCp1252(target),
+                                                platform::MessageKind::Warning);
+            return;
+        }
         ChangeDir(target.toStdString());
         name = name.substr(sep + 1);
         fileEdit_->setText(platform::FromCp1252(name));
@@ -285,11 +294,13 @@ void TFileManagerForm::DeleteSelectedFiles() {
     const QList<QListWidgetItem*> items = listBox_->selectedItems();
     if (items.isEmpty()) return;
     if (platform::CurrentPrompter().Ask(GetLangText(615), platform::Answer::No) != platform::Answer::Yes) return;
-    const std::string ext = Mask().substr(1);
+    const std::vector<std::string> masks = FilterMasks(Mask());
     for (QListWidgetItem* item : items) {
         const int row = listBox_->row(item);
         const std::string base = fileListBox_->item(row)->text().toStdString();
-        const QStringList matches = QDir(Q(dir_)).entryList(QStringList{Q(base + ext)}, QDir::Files);
+        QStringList names;
+        for (const std::string& m : masks) names << Q(base + m.substr(1));
+        const QStringList matches = QDir(Q(dir_)).entryList(names, QDir::Files);
         for (const QString& m : matches) QFile::remove(QDir(Q(dir_)).filePath(m));
     }
     std::string back;

@@ -283,22 +283,27 @@ void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
 }
 
 void ConfigPathsPage::DeleteOldBtnClick() {
-    // Nothing goes without a question that names the period and the number
-    // of files; what was removed is said afterwards (Cancel cannot undo it).
+    // Nothing goes without a question that names the folders, the period and the
+    // number of files; what was removed is said afterwards (Cancel cannot undo it).
+    // The archive paths are those on the page, saved or not: the ones the user sees.
     const int days = DeleteTimeBox->value();
     platform::Prompter& prompter = platform::CurrentPrompter();
-    const OldLocalData old = FindOldLocalData(days);
+    const OldLocalData old = FindOldLocalData(days, ArchivePatterns{S(DCBFileEdit->text()), S(DCBServerEdit->text()),
+                                                                    S(TLPFileEdit->text()), S(TLPServerEdit->text())});
+    std::string folders = GetLangText(9550) + ":";
+    for (const OldLocalData::Root& root : old.roots)
+        folders += "\n" + S(QString::fromStdString(root.path)) + (root.exists ? "" : " (" + GetLangText(9551) + ")");
     const std::string olderThan = GetLangText(8252) + " " + std::to_string(days) + " " + GetLangText(8253);
     if (old.files.empty()) {
-        prompter.Message(GetLangText(8259) + " " + std::to_string(days) + " " + GetLangText(8253) + ".",
+        prompter.Message(GetLangText(8259) + " " + std::to_string(days) + " " + GetLangText(8253) + ".\n\n" + folders,
                          platform::MessageKind::Information);
         return;
     }
     auto day = [](double d) { return DateTimeToDDMMYYYYhhnn(d).substr(0, 10); };
     const std::string period = day(old.oldest) + " - " + day(old.newest);
-    const std::string question = GetLangText(8250) + "\n\n" + GetLangText(8251) + ": " + period + " (" + olderThan +
-                                 ")\n" + GetLangText(8254) + ": " + std::to_string(old.files.size()) + "\n\n" +
-                                 GetLangText(8255);
+    const std::string question = GetLangText(8250) + "\n\n" + folders + "\n" + GetLangText(8251) + ": " + period +
+                                 " (" + olderThan + ")\n" + GetLangText(8254) + ": " +
+                                 std::to_string(old.files.size()) + "\n\n" + GetLangText(8255);
     if (prompter.Ask(question, platform::Answer::No) != platform::Answer::Yes) return;
     const int removed = RemoveOldLocalData(old);
     std::string done = GetLangText(8256) + ": " + std::to_string(removed) + " " + GetLangText(8257) + " " + period;

@@ -171,7 +171,7 @@ void MainMenus::AboutMNClick() {
 
 void MainMenus::HilfeMNClick(bool contents) {
     // The contents leave the topic of the window alone for the next help.
-    std::string page = contents ? std::string("index.htm") : HelpBrowser();
+    std::string page = contents ? std::string("index.htm") : helpTopic_.empty() ? HelpBrowser() : helpTopic_;
     ShowHelpPage(page, "", false);
 }
 

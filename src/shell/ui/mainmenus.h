@@ -87,6 +87,9 @@ public:
     void UpdateShowHiddenMN();
     // Help button and menu; the contents item starts at the welcome page.
     void HilfeMNClick(bool contents);
+    // The main window's own help topic (the map's): other windows set the shared
+    // record for themselves, and the main window's help does not take theirs.
+    std::string& HelpTopic() { return helpTopic_; }
     void AboutMNClick();
     // "Alle Termine anzeigen": every record of the file belongs to the term.
     void ShowFileMNClick();
@@ -101,6 +104,7 @@ private:
     TimeBoxes& timeBoxes_;
     Host& host_;
     TFavouriteForm* favourites_ = nullptr;
+    std::string helpTopic_;
 };
 
 }  // namespace nv

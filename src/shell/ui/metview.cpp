@@ -289,13 +289,9 @@ void TMetViewForm::FormShow() {
     view.dataMode = storedMode >= 1 && storedMode <= 5 ? Settings().datamode : DataMode::Synop;
     timeBoxes_.SetTimeScrollMenu();
     timeBoxes_.SetTimeScrollHint();
-    // Without a set the settings window's icon chooser asks, as often as a chosen file fails.
-    LoadIconSets(true, [] {
-        TConfigDlg* d = ConfigDlg();
-        if (!d) return std::string();
-        d->ICNLabel->setText(Q(Program().ICB_file));
-        return d->ICNBtnClick() ? NativePath(platform::ToCp1252(d->ICNLabel->text())) : std::string();
-    });
+    // Without a set the user is asked for one, naming the set that is missing, as often
+    // as a chosen file fails; a cancel is said.
+    LoadIconSets(true);
 
     // The switches of the command line, in their order.
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
@@ -381,9 +377,10 @@ void TMetViewForm::RefreshMap() {
     View().RefreshMap();
     RelabelCursorImage();
     QApplication::restoreOverrideCursor();
-    HelpBrowser() =
-        GetHelpContext(View().dataMode,
-                       IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode, HelpBrowser());
+    std::string& topic = menus_.HelpTopic();
+    topic = GetHelpContext(View().dataMode, IsUpperAir(View().dataMode) ? View().upperAirCode : View().surfaceCode,
+                           topic.empty() ? HelpBrowser() : topic);
+    HelpBrowser() = topic;
     SetHeader();
     menus_.UpdateShowHiddenMN();
     OBSCountPanel->setText(Q(View().countCaption));

@@ -52,7 +52,7 @@ void TermView::LoadTerm() {
     SetClimateMonth(ClimateData(), term);
     // The file for term + 15 minutes is drawn, then the current file is filled for the term itself.
     const std::string pattern = view.WorkingSynopPattern();
-    const double lead = 15.0 / 1440;
+    const double lead = kSynopFileLead;
     std::string folder;  // the term's dated folder, looked up once for both files
     std::string first = TermFilePath(ResolveDataPattern(view.dataMode, pattern, Settings().fcs_file,
                                                         std::string(), term + lead, now, &folder),
