@@ -223,8 +223,8 @@ std::string ResolveTempFileName(const std::string& name);
 // (a warm layer aloft, say) would be invented. 0.45 bridges the widest layer
 // between two standard levels of a report (700 to 500 hPa, 0.34; 300 to 200 hPa
 // when 250 hPa is missing, 0.41) but not 850 to 500 hPa (0.53) or the ground to
-// 500 hPa. The widest layer around a standard level in the soundings of the
-// sample home and the tests is ... .
+// 500 hPa. Around a standard level the real soundings of the sample home and
+// the tests have no layer wider than 0.054.
 inline constexpr double kMaxBridgedLayerLnP = 0.45;
 
 bool TempAtPressure(const TTemp& s, double& t, double& td, double p);
