@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
@@ -83,6 +85,39 @@ TEST(DisplayWindowTest, ShowsMemoOrPageAndRecordsPaging) {
     int index = 1;
     form.ReturnStartIndex(index, 20, 1);
     EXPECT_EQ(index, 21);
+}
+
+// A picture too tall for the page at the full width is made narrower too, not
+// stretched: a square stays square on the page.
+TEST(Printing, PictureClampedToThePageHeightKeepsItsShape) {
+    QTemporaryDir tmp;
+    QImage page(400, 400, QImage::Format_RGB32);
+    page.fill(qRgb(200, 0, 0));
+    TPrintSettings s;
+    InitPrintSettings(s, 2);
+    s.Orientation = 2;  // landscape: the full width would be taller than the page
+    s.RelativeSize = 1.0;
+    const QString pdf = tmp.path() + "/square.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ASSERT_TRUE(PrintImage(printer, page, s, QSize(400, 400)));
+    }
+    const std::string png = (tmp.path() + "/square").toStdString();
+    auto r = platform::RunProgram("pdftoppm", {"-png", "-r", "30", "-singlefile", pdf.toStdString(), png}, 30000);
+    ASSERT_TRUE(r.started) << "pdftoppm (poppler-utils) is not installed";
+    QImage rendered(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(rendered.isNull());
+    int left = rendered.width(), right = -1, top = rendered.height(), bottom = -1;
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            if (qRed(rendered.pixel(x, y)) > 150 && qGreen(rendered.pixel(x, y)) < 80) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, left);
+    EXPECT_NEAR(static_cast<double>(right - left + 1) / (bottom - top + 1), 1.0, 0.03);
 }
 
 TEST(Printing, PictureAndTextToPdf) {

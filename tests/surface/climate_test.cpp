@@ -510,6 +510,15 @@ TEST_F(ClimateTest, DiagramAxisAndMissingSunshine) {
     EXPECT_NE(TextAt(cv, Real2Str(c_.Record.Block[4][8], 1, 1)), nullptr);
     EXPECT_EQ(TextAt(cv, "0.0"), nullptr);
 
+    // a month without a value breaks its curve: Jan-May and Jul-Dec, none through June
+    c_.Record.Block[6][4] = 99;
+    RecordingCanvas gap(800, 600);
+    DrawClimateDiagram(c_, gap);
+    std::vector<std::size_t> pieces;
+    for (const Primitive& p : gap.primitives)
+        if (p.kind == Primitive::Kind::Polyline && p.pen.color == Rgb{255, 0, 0}) pieces.push_back(p.points.size());
+    EXPECT_EQ(pieces, (std::vector<std::size_t>{5, 6}));
+
     // the real picture for people to look at
     UsePythonFile();
     ASSERT_TRUE(ClimateReadRecord(c_, 1));
