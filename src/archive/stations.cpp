@@ -43,8 +43,6 @@ std::vector<std::string> g_picList;
 
 std::string CatalogueFile(const std::string& name) { return platform::ResolvePath(CatalogueDirectory() + name); }
 
-bool HeightsInFeet() { return Lower(Trim(Settings().heights)) == "feet"; }
-
 void LogLine(const std::string& text) { AppendLogLine(LogFilePath(), text, 1); }
 
 std::string Digits(long long v, int width) {

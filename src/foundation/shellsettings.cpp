@@ -9,6 +9,8 @@ ShellSettings& Settings() {
     return s;
 }
 
+bool HeightsInFeet() { return Lower(Trim(Settings().heights)) == "feet"; }
+
 MainWindowSwitches& WindowSwitches() {
     static MainWindowSwitches s;
     return s;

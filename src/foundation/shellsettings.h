@@ -88,7 +88,6 @@ struct MainWindowSwitches {
     bool allPrecipPeriods = false;
     bool alternativePrecip = false;
     int precipMinimum = 1;   // 1: an amount of 0 shows "NULL"; 2: below 0.1 mm and 3: below 1 mm show nothing
-    bool heightFeet = false;  // "hft"
     bool mslNote = false;
     bool automaticMarker = false;  // "N" before the cloud text of automatic reports
     int sigwxMinRank = 17;         // 2, 8 or 17
@@ -102,6 +101,9 @@ struct MainWindowSwitches {
 
 ShellSettings& Settings();
 MainWindowSwitches& WindowSwitches();
+// Heights and elevations in feet (the "heights" setting): the one switch that the
+// main window's, the diagram's and the settings' controls all set.
+bool HeightsInFeet();
 
 // Log file of the program: the setting, or home directory + "log\" + program name + ".log".
 std::string LogFilePath();

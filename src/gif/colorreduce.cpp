@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_map>
 #include <cstdlib>
 
 #include "gif/gifpicture.h"
@@ -354,6 +355,37 @@ TPalette TColorQuantizer::ColorTable() const {
 }
 
 // ---- ReduceColors ----------------------------------------------------------------
+
+QImage ExactColorPicture(const QImage& source) {
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull()) return {};
+    QList<QRgb> table;
+    std::unordered_map<QRgb, int> index;
+    QImage out(rgb.width(), rgb.height(), QImage::Format_Indexed8);
+    if (out.isNull()) return {};
+    QRgb last = 0;
+    int lastIndex = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* dst = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = src[x] | 0xFF000000u;
+            if (lastIndex < 0 || c != last) {
+                auto it = index.find(c);
+                if (it == index.end()) {
+                    if (table.size() == 256) return {};
+                    it = index.emplace(c, static_cast<int>(table.size())).first;
+                    table.push_back(c);
+                }
+                last = c;
+                lastIndex = it->second;
+            }
+            dst[x] = static_cast<uchar>(lastIndex);
+        }
+    }
+    out.setColorTable(table);
+    return out;
+}
 
 QImage ReduceColors(const QImage& source, int mode, int ditherKind, int paletteBits, const TPalette* palette) {
     QImage result;

@@ -253,6 +253,10 @@ private:
     int maxColors_, colorBits_;
 };
 
+// The picture as an 8-bit one with exactly its own colours (alpha dropped) when it
+// has at most 256 of them; null when it has more.
+QImage ExactColorPicture(const QImage& source);
+
 // Reduces a picture: mode 0 a 24-bit copy, modes 1..9 an 8-bit picture with
 // the mode's palette (256-entry table, padded with black), dithered by kind
 // 0..6. An unknown mode or kind, or a lookup without colours, gives a null image.

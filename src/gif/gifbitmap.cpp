@@ -64,6 +64,8 @@ void TGIFSubImage::Assign(const QImage& source) {
     if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
         source.format() == QImage::Format_MonoLSB) {
         work = source;
+    } else if (QImage exact = ExactColorPicture(source); !exact.isNull()) {
+        work = std::move(exact);  // colours that fit a table keep their values
     } else {
         const GifDefaults& s = image_ ? image_->Settings : DefaultGifSettings();
         work = ReduceColors(source, s.ReductionMode, s.DitherKind, s.PaletteBits, nullptr);
@@ -195,6 +197,7 @@ void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const Progress
 QImage DecodeGifFile(const std::string& nativePath) {
     TGifPicture gif;
     gif.LoadFromFile(nativePath);
+    if (gif.Incomplete) throw GIFException("Premature end of data: " + nativePath + " is cut short");
     // A frame that fills the screen is handed over with its own pixels: one picture's
     // memory instead of two, and no copy.
     if (gif.Images.size() == 1 && gif.Images[0]->Left == 0 && gif.Images[0]->Top == 0 &&
@@ -276,10 +279,18 @@ QImage TGifPicture::Bitmap() const {
     if (first.Width() == Header.Width && first.Height() == Header.Height) {
         bitmap_ = std::make_shared<const QImage>(first.Bitmap());
     } else {
-        QImage screen(Header.Width, Header.Height, QImage::Format_RGB32);
+        // Around the frame the screen shows the background colour of the global
+        // table; without one it stays transparent.
+        const bool background = Header.Background < Header.ColorMap.Count();
+        QImage screen(Header.Width, Header.Height, background ? QImage::Format_RGB32 : QImage::Format_ARGB32);
         if (screen.isNull() && Header.Width > 0 && Header.Height > 0)
             throw GIFException("Failed to allocate memory for GIF DIB");
-        screen.fill(Qt::white);  // the default brush
+        if (background) {
+            const TGIFColor c = Header.ColorMap[Header.Background];
+            screen.fill(QColor(c.r, c.g, c.b));
+        } else {
+            screen.fill(Qt::transparent);
+        }
         const QImage frame = first.Bitmap();
         if (!screen.isNull() && !frame.isNull()) {
             QPainter p(&screen);

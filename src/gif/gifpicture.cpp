@@ -15,6 +15,7 @@
 #include <map>
 
 #include "gif/gifextensions.h"
+#include "platform/filecache.h"
 
 namespace nv::gif {
 
@@ -706,7 +707,13 @@ private:
 
 }  // namespace
 
-void TGifPicture::SaveToFile(const std::string& nativePath) {
+void TGifPicture::SaveToFile(const std::string& path) {
+    // A link keeps pointing at the picture; a device, pipe or folder is never
+    // replaced by a file of its name.
+    const std::string nativePath = platform::SaveTarget(path);
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw GIFException("Cannot write " + path + " (not a regular file)");
     TTempFile file(nativePath);
     if (file.Fd() < 0) throw GIFException("Cannot write " + nativePath + " (" + std::strerror(errno) + ")");
     int failed = 0;

@@ -387,6 +387,10 @@ public:
     // Paints the first frame into the rectangle, scaled from the logical screen.
     void Draw(Canvas& canvas, const QRect& rect);
 
+    // The last load met the end of the data before the trailer: a frame may lack
+    // rows (they hold the fill colour). Readers that show the picture refuse it.
+    bool Incomplete = false;
+
     // Pixels decoded so far by the current load, against the limit for a whole file.
     std::uint64_t decodedPixels_ = 0;
 
@@ -425,7 +429,8 @@ void EncodeLzw(const std::uint8_t* pixels, std::size_t count, int minCodeSize, i
 // an older one atomically). Errors raise GIFException; the ".bmp" stays.
 void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const ProgressEvent& progress = {});
 
-// Reads a GIF file and returns its drawing bitmap; errors raise GIFException.
+// Reads a GIF file and returns its drawing bitmap; errors raise GIFException, and
+// so does a file cut short (Incomplete): it is never shown as whole.
 QImage DecodeGifFile(const std::string& nativePath);
 
 // The name under which GIF pictures and clipboard data are known.

@@ -479,6 +479,8 @@ void TGIFSubImage::Decode(GifInputStream& in) {
             if (pixels > 0) DecodeLzw(blocks, *this, minCodeSize, begin, out, end);
             blocks.Finish();
         }
+        // pixels missing because the file ends here: it was cut, not written short
+        if (out < end && in.Left() == 0 && image_) image_->Incomplete = true;
     }
 
     if (interlaced) {
@@ -501,12 +503,16 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
     Clear();
     const std::size_t start = in.Position();
     decodedPixels_ = 0;
+    Incomplete = false;
     try {
         Header.LoadFromStream(in);
         for (;;) {
             int b = in.ReadByte();
             while (b == 0) b = in.ReadByte();
-            if (b < 0) break;
+            if (b < 0) {
+                Incomplete = true;  // the data end before the trailer
+                break;
+            }
             if (b == ';') {
                 in.Seek(in.Position() - 1);
                 break;

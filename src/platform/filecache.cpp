@@ -262,14 +262,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// The file a save replaces: the target of a symbolic link, so that the link stays.
-std::string SaveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
-}
-
 // The rename itself reaches the device.
 void SyncDirectoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -282,6 +274,13 @@ void SyncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
+
+std::string SaveTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
+}
 
 bool SaveFileAtomically(const std::string& nativePath, const std::string& bytes, std::string* error, SaveSync sync,
                         NewFileAccess access) {

@@ -23,6 +23,8 @@ enum class SaveSync { No, Yes };
 // Who may read a file that a save creates: a file holding a secret is its
 // owner's alone. An existing file keeps its permissions either way.
 enum class NewFileAccess { Everyone, OwnerOnly };
+// The file a save replaces: the target of a symbolic link, so that the link stays.
+std::string SaveTarget(const std::string& path);
 // Writes the file through a temporary file beside it and a rename: a reader
 // sees the old contents or the new ones whole. Every write and the close are
 // checked before the rename; when one fails (a full disk), the old file stays

@@ -584,12 +584,12 @@ int RunMapBatch() {
     if (TerminateAutoexecution()) return kBatchBusy;
     BatchWatchdog watchdog(std::chrono::milliseconds(60000));
     // A run that writes nothing says why in one line with its command line.
-    auto finish = [&](const std::string& failure) {
+    auto finish = [&](const std::string& failure, BatchStatus status = kBatchFailed) {
         BatchLog(failure.empty() ? CommandLineStr() : "no output (" + failure + "):" + CommandLineStr());
         RemoveBusyFile();
         watchdog.Disarm();
         BatchKeyword.clear();
-        return failure.empty() ? kBatchDone : kBatchFailed;
+        return failure.empty() ? kBatchDone : status;
     };
     // Half-written pictures of runs that were killed go (one batch runs at a time).
     platform::RemoveLeftoversOfDeadRuns(NewNativePath(Program().hardcopyDir));
@@ -603,6 +603,12 @@ int RunMapBatch() {
 
     // A map of another parameter under the name asked for would pass for the one asked for.
     if (sw.badParameter) return finish("-K " + SwitchValue("K") + " is no map parameter (a whole number)");
+    if (sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode))
+        return finish("-K " + SwitchValue("K") + ": unknown parameter", kBatchBadCall);
+    // Only the values of a surface map are ranked.
+    if (sw.upperAirCode && sw.hiLo != FirstShowSwitches::HiLo::None)
+        return finish("-H " + SwitchValue("H") + " ranks surface map values only; " + std::to_string(*sw.upperAirCode) +
+                      " is an upper-air code");
     if (sw.termGiven && sw.term < 1.0)
         BatchLog("-T " + SwitchValue("T") + " is no valid term: the current term is used");
     if (sw.badPrecipPeriod)

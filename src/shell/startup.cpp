@@ -189,10 +189,10 @@ FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {
                 else
                     f.badPrecipPeriod = afterSlash;
             }
-            const std::string h = Upper(SwitchValue("H"));
-            if (h.rfind("HI", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Hi;
-            if (h.rfind("LO", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Lo;
         }
+        const std::string h = Upper(SwitchValue("H"));
+        if (h.rfind("HI", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Hi;
+        if (h.rfind("LO", 0) == 0) f.hiLo = FirstShowSwitches::HiLo::Lo;
     } else {
         f.badParameter = SwitchGiven("K");
     }

@@ -42,7 +42,7 @@ struct FirstShowSwitches {
     std::optional<int> precipPeriod;  // "9001/n" or "9002/n"
     std::optional<std::string> badPrecipPeriod;  // the text after the slash when it names no period of the buttons
     bool badParameter = false;  // "K" given with a text that is no whole number (the window keeps its parameter)
-    enum class HiLo { None, Hi, Lo } hiLo = HiLo::None;  // "H" with a surface code
+    enum class HiLo { None, Hi, Lo } hiLo = HiLo::None;  // "H" with a code; only surface codes are ranked
 
     std::string mapFile;  // "Map"
 

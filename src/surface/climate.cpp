@@ -912,13 +912,20 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     static const std::array<Rgb, 5> curve = {Rgb{255, 0, 0}, Rgb{255, 128, 0}, Rgb{0, 128, 0}, Rgb{0, 128, 255},
                                              Rgb{0, 0, 255}};
     for (int f = 4; f >= 0; --f) {
+        cv.SetPen(curve[static_cast<std::size_t>(4 - f)], 2);
+        // A month without a value breaks the curve: no line is drawn through it.
         std::vector<Point> pts;
+        auto draw = [&] {
+            if (pts.size() > 1) cv.Polyline(pts);
+            else if (pts.size() == 1) cv.Ellipse(pts[0].x - 2, pts[0].y - 2, pts[0].x + 2, pts[0].y + 2);
+            pts.clear();
+        };
         for (int m = 1; m <= 12; ++m) {
             const double v = Block(r, m)[static_cast<std::size_t>(f)];
             if (v < 99) pts.push_back({monthX(m), tempY(v)});
+            else draw();
         }
-        cv.SetPen(curve[static_cast<std::size_t>(4 - f)], 2);
-        if (pts.size() > 1) cv.Polyline(pts);
+        draw();
     }
     const int bar = std::max(2, pw / 36);
     for (int m = 1; m <= 12; ++m) {

@@ -135,7 +135,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
             } else {
                 const int m = StationHeightM(h);
                 if (m < kMissing) {
-                    p.Text1 = WindowSwitches().heightFeet ? std::to_string(TruncToInt(m / 0.3048 + 0.5))
+                    p.Text1 = HeightsInFeet() ? std::to_string(TruncToInt(m / 0.3048 + 0.5))
                                                           : std::to_string(m);
                     value = m;
                     second = 0;

@@ -25,7 +25,7 @@ Rgb DefaultValueColour() { return CurrentColors().foreground; }
 
 std::string MetresAboveSeaText() { return GetLangTextOr(8712, Language().number == 2 ? "m MSL" : "m NN"); }
 
-std::string HeightUnitText() { return WindowSwitches().heightFeet ? "ft MSL" : MetresAboveSeaText(); }
+std::string HeightUnitText() { return HeightsInFeet() ? "ft MSL" : MetresAboveSeaText(); }
 
 int ValueClass7(std::uint16_t amount) {
     if (amount == 0) return 0;
@@ -544,7 +544,7 @@ std::string UpperAirParamCaption(int code) {
     } else if (UpperAirWindLevel >= 1) {
         level = ", " + std::to_string(UpperAirWindLevel) + " hPa Wind";
     }
-    const bool feet = WindowSwitches().heightFeet;
+    const bool feet = HeightsInFeet();
     switch (code) {
         case 131: return L(1210) + " / " + L(1211) + level;
         case 133: case 138: {

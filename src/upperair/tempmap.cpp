@@ -78,8 +78,8 @@ void TempMapClear(TTempMap& m) {
     m.SelectedHeader.clear();
 }
 
-void TempMapAppend(TTempMap& m, const std::string& header, double lat, double lon) {
-    m.Entries.push_back({lon, lat, header});
+void TempMapAppend(TTempMap& m, const std::string& header, double lat, double lon, bool placed) {
+    m.Entries.push_back({lon, lat, header, placed});
 }
 
 void TempMapGoto(TTempMap& m, int i) { m.Cursor = std::clamp(i, m.Count() > 0 ? 1 : 0, m.Count()); }
@@ -242,8 +242,24 @@ std::string LevelHeightText(double ft, bool feet) {
 // A sounding without its ground level may hide the lowest crossing below its
 // first level: the lowest 0 degC level is then unknown, and so is a level at
 // the ground.
+// A gap in the levels below the lowest 0 degC level may hide it, or a warm
+// layer under it: the lowest level is then unknown as well. A gap whose ends
+// are both colder than kHiddenWarmLayerC would need an inversion of more than
+// 10 K inside it, and hides nothing.
+constexpr double kHiddenWarmLayerC = -10.0;
+
+bool LowestFreezingLevelBridged(const TTemp& t) {
+    for (int i = 2; i <= t.LevelCount; ++i) {
+        const double a = GetLevelTemp(t, i - 1), b = GetLevelTemp(t, i);
+        if (!LayerBridgeable(GetLevelPressure(t, i - 1), GetLevelPressure(t, i)) && std::max(a, b) > kHiddenWarmLayerC)
+            return false;
+        if (!((a > 0 && b > 0) || (a < 0 && b < 0) || (a == 0 && b == 0))) return true;  // crossed here
+    }
+    return true;
+}
+
 std::string FreezingLevelMapText(const TTemp& t, bool feet) {
-    if (!SoundingHasGround(t)) return "";
+    if (!SoundingHasGround(t) || !LowestFreezingLevelBridged(t)) return "";
     if (t.FreezingCount > 0) return LevelHeightText(t.FreezingLevelLowGndFt, feet);
     return GetLevelTemp(t, 1) < 0 ? " SFC" : "";
 }
@@ -262,8 +278,16 @@ std::string TropopauseText(const TTemp& t) {
 
 std::string ElevationText(const TTemp& t, bool feet) { return WholeText(feet ? t.Elevation * 3.2808 : t.Elevation, 4); }
 
+bool TempMapCodeKnown(int code) {
+    static constexpr int kCodes[] = {0,   131, 133, 138, 139, 140, 141, 143, 144, 161, 162, 163, 164, 165, 167,
+                                     168, 169, 251, 252, 1001, 1002, 1011, 1012, 1013, 1023, 1024};
+    if (std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes)) return true;
+    const int group = code / 10, digit = code % 10;
+    return (group == 22 && digit >= 1 && digit <= 8) || ((group == 23 || group == 24) && digit >= 1 && digit <= 5);
+}
+
 bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int code, int bg) {
-    const bool feet = Settings().heights == "feet";
+    const bool feet = HeightsInFeet();
     const double lon = t.Lon, lat = t.Lat;
     int x = 0, y = 0;
     frame.LatLon2XY(x, y, lon, lat);
@@ -303,10 +327,10 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
         case 133: {
             CloudLayersText(t, 3);
             FreezingLevelsText(t, 3);
-            const double h = t.FreezingLevelLowGndFt;
             std::string s = FreezingLevelMapText(t, feet);
             if (!s.empty() && t.FreezingCount > 1) s += "+";
-            if (t.FreezingCount > 0 && h < 0) {
+            // A ground below 0 degC under a 0 degC level: a warm layer aloft, freezing rain.
+            if (!s.empty() && t.FreezingCount > 0 && GetLevelTemp(t, 1) < 0) {
                 const FontSpec saved = c.Font();
                 FontSpec f = saved;
                 f.underline = true;
@@ -475,9 +499,15 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
         if (!std::isfinite(t.Lat) || !std::isfinite(t.Lon) || std::fabs(t.Lat) > 90) continue;
         int x = 0, y = 0;
         frame.LatLon2XY(x, y, t.Lon, t.Lat);
-        if (!frame.PointInMap(x, y, 0)) continue;
+        if (!frame.PointInMap(x, y, 0)) {
+            TempMapAppend(m, t.Header, t.Lat, t.Lon, false);
+            continue;
+        }
         ++m.InMapCount;
-        if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) continue;
+        if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) {
+            TempMapAppend(m, t.Header, t.Lat, t.Lon, false);
+            continue;
+        }
         Progress(m.ReadCount, m.Count());
         TempMapAppend(m, t.Header, t.Lat, t.Lon);
         // a station that draws nothing (an empty text, no barb) is neither
@@ -530,6 +560,7 @@ std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int
     double best = 15.0;
     for (int i = 1; i <= m.Count(); ++i) {
         const auto& e = m.Entries[static_cast<std::size_t>(i - 1)];
+        if (!e.Placed) continue;  // a click picks what the map shows
         int px = 0, py = 0;
         frame.LatLon2XY(px, py, e.Lon, e.Lat);
         const double d = std::hypot(px - x, py - y);

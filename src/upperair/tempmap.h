@@ -18,11 +18,15 @@ class MapFrame;
 struct TTempMapRecord {
     double Lon = 0, Lat = 0;
     std::string Header;
+    // Inside the map and not thinned out: a station the map has a place for.
+    bool Placed = true;
 };
 
 struct TTempMap {
     PlotPosList PlotPositions;
     int SelectedIndex = 0;  // 1-based; 0 none
+    // Every sounding of the term, placed or not: the search and the export of a
+    // rectangle find those that the thinning left out as well.
     std::vector<TTempMapRecord> Entries;
     int Cursor = 0;  // 1-based walking position
     std::string SelectedHeader;
@@ -42,7 +46,7 @@ TTempMap& TheTempMap();
 // ---- List primitives -------------------------------------------------------------------------
 void TempMapInit(TTempMap& m);
 void TempMapClear(TTempMap& m);
-void TempMapAppend(TTempMap& m, const std::string& header, double lat, double lon);
+void TempMapAppend(TTempMap& m, const std::string& header, double lat, double lon, bool placed = true);
 void TempMapGoto(TTempMap& m, int i);
 void TempMapNext(TTempMap& m);
 
@@ -79,6 +83,8 @@ std::string TropopauseText(const TTemp& t);
 // Code 1024.
 std::string ElevationText(const TTemp& t, bool feet);
 
+// Whether DrawTempValue has a drawing for the code.
+bool TempMapCodeKnown(int code);
 // Draws the value of code at the station (x, y); false when the sounding has
 // nothing to draw for it.
 bool DrawTempValue(TTempMap& m, Canvas& canvas, const MapFrame& frame, TTemp& t, int code, int background);
@@ -105,7 +111,7 @@ std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int
 // onlyInMap: the search area is the map, not the whole list.
 bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
                         bool onlyInMap, const std::function<void(double lat, double lon)>& show);
-// Copies the listed soundings of the TEMP file (source) inside the bounds to target;
+// Copies every listed sounding (placed or not) of the TEMP file (source) inside the bounds to target;
 // append or replace. False (target untouched) on a write error or when target is the TEMP file.
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& source, const std::string& target, bool append,

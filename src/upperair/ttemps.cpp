@@ -1087,7 +1087,14 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
 
 bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
     t = td = 9999.0;
-    if (s.LevelCount < 2 || p > GetLevelPressure(s, 1)) return false;
+    if (s.LevelCount < 1 || p > GetLevelPressure(s, 1)) return false;
+    if (s.LevelCount == 1) {
+        // a single level is known at its own pressure only
+        if (p != GetLevelPressure(s, 1)) return false;
+        t = GetLevelTemp(s, 1);
+        td = DewpointMissing(t, GetLevelDewpoint(s, 1)) ? t - 99.0 : GetLevelDewpoint(s, 1);
+        return true;
+    }
     // a level at exactly p (the top included) is used
     for (int i = 2; i <= s.LevelCount; ++i) {
         if (GetLevelPressure(s, i) > p) continue;
@@ -1105,7 +1112,13 @@ bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
 
 bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, double p) {
     dir = speed = 9999;
-    if (s.WindCount < 2 || s.LevelCount < 1 || p > GetLevelPressure(s, 1)) return false;
+    if (s.WindCount < 1 || s.LevelCount < 1 || p > GetLevelPressure(s, 1)) return false;
+    if (s.WindCount == 1) {
+        if (p != GetWindLevelPressure(s, 1)) return false;
+        dir = GetWindLevelDir(s, 1);
+        speed = GetWindLevelSpeed(s, 1);
+        return true;
+    }
     for (int i = 2; i <= s.WindCount; ++i) {
         if (GetWindLevelPressure(s, i) > p) continue;
         const double f = LogWeight(p, GetWindLevelPressure(s, i - 1), GetWindLevelPressure(s, i));
@@ -1138,7 +1151,8 @@ bool HeightAtPressure(const TTemp& s, double& z, double p) {
             z = GetLevelHeight(s, i - 1) + (GetLevelHeight(s, i) - GetLevelHeight(s, i - 1)) * f;
             return true;
         }
-    } else if (n >= 1 && p > GetLevelPressure(s, 1)) {
+    } else if (n >= 1 && p >= GetLevelPressure(s, 1)) {
+        // below the lowest level, or at the only one
         z = GetLevelHeight(s, 1);
         return true;
     }
@@ -1163,16 +1177,33 @@ bool PressureAtHeight(const TTemp& s, double& p, double z) {
     return false;
 }
 
+bool LayerBridgeable(double below, double above) { return std::log(below / above) <= kMaxBridgedLayerLnP; }
+
+bool LayerBridged(const TLevelList& pressures, int count, double p) {
+    for (int i = 2; i <= count; ++i) {
+        const double below = GetLevelValueScaled(i - 1, pressures, 1.0), above = GetLevelValueScaled(i, pressures, 1.0);
+        if (above > p) continue;
+        if (p >= below) return true;  // at the level, or below the first one
+        return p == above || LayerBridgeable(below, above);
+    }
+    return true;  // at or outside the ends: the routines that interpolate decide
+}
+
 void StandardLevels(TTemp& t) {
-    for (std::size_t k = 0; k < kStdTempPressures.size(); ++k)
-        TempAtPressure(t, t.StdT[k], t.StdTd[k], kStdTempPressures[k]);
+    for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
+        const double p = kStdTempPressures[k];
+        if (LayerBridged(t.Pressure, t.LevelCount, p)) TempAtPressure(t, t.StdT[k], t.StdTd[k], p);
+        else t.StdT[k] = t.StdTd[k] = 9999.0;
+    }
     for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
         // a level below the ground or above the top was not reached
         const double p = kStdWindPressures[k];
         double z = kStdHeightMissing;
-        const bool inside = t.LevelCount >= 2 && p <= GetLevelPressure(t, 1);
+        const bool inside = t.LevelCount >= 1 && p <= GetLevelPressure(t, 1) &&
+                            LayerBridged(t.Pressure, std::min(t.HeightCount, t.LevelCount), p);
         t.StdHeight[k] = inside && HeightAtPressure(t, z, p) ? z : kStdHeightMissing;
-        WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], kStdWindPressures[k]);
+        if (LayerBridged(t.WindPressure, t.WindCount, p)) WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], p);
+        else t.StdWind[k][0] = t.StdWind[k][1] = 9999;
     }
     // Surface values come from the ground only, never from a lowest level aloft.
     if (SoundingHasGround(t)) {

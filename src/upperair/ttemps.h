@@ -217,10 +217,27 @@ std::string ResolveTempFileName(const std::string& name);
 
 // ---- Interpolation, standard levels, maximum wind -----------------------------------------
 
+// The widest layer (ln of the pressure ratio of its two levels) across which a
+// standard level is interpolated. Reports always give the standard levels, so
+// a wider gap around one means levels were lost, and a value interpolated there
+// (a warm layer aloft, say) would be invented. 0.45 bridges the widest layer
+// between two standard levels of a report (700 to 500 hPa, 0.34; 300 to 200 hPa
+// when 250 hPa is missing, 0.41) but not 850 to 500 hPa (0.53) or the ground to
+// 500 hPa. Around a standard level the real soundings of the sample home and
+// the tests have no layer wider than 0.054.
+inline constexpr double kMaxBridgedLayerLnP = 0.45;
+
 bool TempAtPressure(const TTemp& s, double& t, double& td, double p);
 bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, double p);
 bool HeightAtPressure(const TTemp& s, double& z, double p);
 bool PressureAtHeight(const TTemp& s, double& p, double z);
+// Whether a value at p may be interpolated between the two levels of the list
+// (pressures, count levels) around it: true at a level itself or when the layer
+// spans at most kMaxBridgedLayerLnP, false inside a wider gap.
+bool LayerBridged(const TLevelList& pressures, int count, double p);
+// Whether the layer between two adjacent levels (pressures, hPa) is narrow enough to interpolate in.
+bool LayerBridgeable(double below, double above);
+// Standard levels inside a wider gap stay missing (see LayerBridged).
 void StandardLevels(TTemp& t);
 void MaxWindLevel(TTemp& t);
 std::int32_t MaxWindSpeedOfSounding(const TTemp& t);

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dtime.h"
@@ -53,6 +55,20 @@ int PdfPageCount(const std::string& bytes) {
     return n;
 }
 
+// The picture printed into the PDF file pdf, rendered back at 30 dpi; null when
+// printing failed or pdftoppm is missing.
+QImage PrintedAndRendered(const QString& pdf, const QImage& page, const TPrintSettings& s, QSize clientArea) {
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (!PrintImage(printer, page, s, clientArea)) return {};
+    }
+    const std::string png = pdf.toStdString() + "-page";
+    const auto r = platform::RunProgram("pdftoppm", {"-png", "-r", "30", "-singlefile", pdf.toStdString(), png}, 30000);
+    return r.started ? QImage(QString::fromStdString(png + ".png")) : QImage();
+}
+
 }  // namespace
 
 TEST(DisplayWindowTest, ShowsMemoOrPageAndRecordsPaging) {
@@ -85,6 +101,29 @@ TEST(DisplayWindowTest, ShowsMemoOrPageAndRecordsPaging) {
     EXPECT_EQ(index, 21);
 }
 
+// A picture too tall for the page at the full width is made narrower too, not
+// stretched: a square stays square on the page.
+TEST(Printing, PictureClampedToThePageHeightKeepsItsShape) {
+    QTemporaryDir tmp;
+    QImage page(400, 400, QImage::Format_RGB32);
+    page.fill(qRgb(200, 0, 0));
+    TPrintSettings s;
+    InitPrintSettings(s, 2);
+    s.Orientation = 2;  // landscape: the full width would be taller than the page
+    s.RelativeSize = 1.0;
+    const QImage rendered = PrintedAndRendered(tmp.path() + "/square.pdf", page, s, QSize(400, 400));
+    ASSERT_FALSE(rendered.isNull()) << "not printed, or pdftoppm (poppler-utils) missing";
+    int left = rendered.width(), right = -1, top = rendered.height(), bottom = -1;
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            if (qRed(rendered.pixel(x, y)) > 150 && qGreen(rendered.pixel(x, y)) < 80) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, left);
+    EXPECT_NEAR(static_cast<double>(right - left + 1) / (bottom - top + 1), 1.0, 0.03);
+}
+
 TEST(Printing, PictureAndTextToPdf) {
     QTemporaryDir tmp;
     QImage page(400, 300, QImage::Format_RGB32);
@@ -97,20 +136,10 @@ TEST(Printing, PictureAndTextToPdf) {
     s.HorizontalCenter = 1;
     s.RelativeSize = 0.5;
     const QString pdf = tmp.path() + "/page.pdf";
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        ASSERT_TRUE(PrintImage(printer, page, s, QSize(400, 300)));
-    }
-    const std::string bytes = nv::test::ReadFileBytes(pdf.toStdString());
-    EXPECT_EQ(PdfPageCount(bytes), 1);
     // The page is rendered and is not blank, in landscape.
-    const std::string png = (tmp.path() + "/page").toStdString();
-    auto r = platform::RunProgram("pdftoppm", {"-png", "-r", "30", "-singlefile", pdf.toStdString(), png}, 30000);
-    ASSERT_TRUE(r.started) << "pdftoppm (poppler-utils) is not installed";
-    QImage rendered(QString::fromStdString(png + ".png"));
-    ASSERT_FALSE(rendered.isNull());
+    const QImage rendered = PrintedAndRendered(pdf, page, s, QSize(400, 300));
+    ASSERT_FALSE(rendered.isNull()) << "not printed, or pdftoppm (poppler-utils) missing";
+    EXPECT_EQ(PdfPageCount(nv::test::ReadFileBytes(pdf.toStdString())), 1);
     EXPECT_GT(rendered.width(), rendered.height());
     int reddish = 0;
     for (int y = 0; y < rendered.height(); ++y)

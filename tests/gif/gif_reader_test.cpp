@@ -258,8 +258,11 @@ TEST(GifReader, OddButValidLayoutsAreAccepted) {
 }
 
 TEST(GifReader, BadDataFailsOrWarnsAndPutsTheStreamBack) {
-    QImage img(6, 4, QImage::Format_RGB32);
-    img.fill(qRgb(0, 255, 0));
+    QImage img(6, 4, QImage::Format_Indexed8);  // a table of 256 colours
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i) colours << qRgb(i, 255, 0);
+    img.setColorTable(colours);
+    img.fill(0);
     const ByteStream plain = Encode(img);
     const std::size_t codeSize = kSmallDescriptor + 10 + 768;
     ASSERT_EQ(plain[codeSize], 8);
@@ -353,6 +356,43 @@ TEST(GifReader, TruncatedFixturesNeverCrash) {
     }
 }
 
+// A file cut anywhere (in the header, the colour table, the descriptor, the
+// image data or just before the trailer) is refused by the reader that shows
+// pictures, with the reason; the whole file reads.
+TEST(GifReader, CutFilesAreRefusedWithTheReason) {
+    QImage img(40, 30, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i) table << qRgb(i * 16, 255 - i * 16, i * 5);
+    img.setColorTable(table);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) img.setPixel(x, y, static_cast<uint>((x * 3 + y * 5) % 16));
+    const ByteStream full = Encode(img);
+    ASSERT_EQ(full.back(), ';');
+    const std::size_t table_at = 13 + 10;  // screen, descriptor; then the local table of 16 colours
+    const struct {
+        const char* what;
+        std::size_t size;
+    } cuts[] = {{"header", 9},
+                {"descriptor", 18},
+                {"colour table", table_at + 20},
+                {"middle of the data", (table_at + 48 + full.size()) / 2},
+                {"trailer", full.size() - 1}};
+    QTemporaryDir tmp;
+    const std::string path = (tmp.path() + "/cut.gif").toStdString();
+    ASSERT_TRUE(nv::test::WriteFileBytes(path, std::string(full.begin(), full.end())));
+    EXPECT_EQ(DecodeGifFile(path).size(), QSize(40, 30));
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(nv::test::WriteFileBytes(path, std::string(full.begin(), full.begin() + static_cast<long>(c.size))));
+        try {
+            (void)DecodeGifFile(path);
+            ADD_FAILURE() << "a cut file was read as whole";
+        } catch (const GIFException& e) {
+            EXPECT_NE(std::string(e.what()).find("Premature end of data"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(GifReader, HugeScreensAndFramesAreRefusedBeforeAllocation) {
     // A 1 x 1 frame (one-colour table, code size 2) on a screen of the given size,
     // or a frame of the given size on a 1 x 1 screen.
@@ -401,7 +441,8 @@ TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
     gif.LoadFromFile(kGifDir + "localmap.gif");
     const QImage bmp = gif.Bitmap();
     ASSERT_EQ(bmp.size(), QSize(12, 8));
-    EXPECT_EQ(bmp.pixel(0, 0), qRgb(255, 255, 255));  // the default brush, not the background colour
+    const TGIFColor bg = gif.Header.ColorMap[gif.Header.Background];
+    EXPECT_EQ(bmp.pixel(0, 0), qRgb(bg.r, bg.g, bg.b));  // around the frame: the background colour
     EXPECT_EQ(bmp.pixel(3, 2), qRgb(1, 2, 3));
     EXPECT_EQ(bmp.pixel(4, 3), qRgb(200, 100, 0));
     // Drawn scaled from the logical screen into a rectangle twice as big; with two
@@ -410,7 +451,7 @@ TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
     gif.Draw(canvas, QRect(0, 0, 24, 16));
     EXPECT_EQ(gif.PainterCount(), 0);
     EXPECT_EQ(canvas.Image().pixel(6, 4) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
-    EXPECT_EQ(canvas.Image().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas.Image().pixel(0, 0) & 0xFFFFFF, qRgb(bg.r, bg.g, bg.b) & 0xFFFFFF);
     // One frame alone is drawn at its place over what the canvas holds.
     gif.Images.pop_back();
     nv::ImageCanvas plain(24, 16, nv::Rgb{0, 0, 0});

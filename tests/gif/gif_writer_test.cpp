@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "gif/gif_test_helpers.h"
 #include "gif/gifpicture.h"
@@ -92,10 +94,12 @@ TEST(GifWriter, IndexedPicturesKeepTheirColourTables) {
 }
 
 TEST(GifWriter, TrueColourPictureLayout) {
-    QImage img(5, 4, QImage::Format_RGB32);
-    img.fill(qRgb(50, 50, 50));
+    // more colours than a table holds: reduced to the cube
+    QImage img(20, 15, QImage::Format_RGB32);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) img.setPixel(x, y, qRgb(x * 12, y * 17, (x + y) * 6));
     const ByteStream b = Encode(img);
-    const ByteStream head = {'G', 'I', 'F', '8', '7', 'a', 5, 0, 4, 0, 0x77, 0, 0, 0x2C, 0, 0, 0, 0, 5, 0, 4, 0, 0x87};
+    const ByteStream head = {'G', 'I', 'F', '8', '7', 'a', 20, 0, 15, 0, 0x77, 0, 0, 0x2C, 0, 0, 0, 0, 20, 0, 15, 0, 0x87};
     ASSERT_GT(b.size(), head.size() + 768 + 1);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), b.begin()));
     // Local table: the 216 cube colours, then 40 black entries.
@@ -182,6 +186,52 @@ TEST(GifWriter, ThreeIndependentReadersSeeTheReducedPixels) {
     ASSERT_TRUE(r.started);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(nv::test::ReadFileBytes(pilPath) == expected) << "PIL differs";
+}
+
+// A picture of at most 256 colours keeps them: two oranges of the climate
+// diagram that lie in one cube cell stay two.
+TEST(GifWriter, FewColoursAreKeptExactly) {
+    QTemporaryDir tmp;
+    QImage img(16, 16, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 160, 0), qRgb(255, 128, 0), qRgb(230, 240, 250), qRgb(1, 2, 3)};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) img.setPixel(x, y, colours[(x / 4 + y / 4) % 4]);
+    // and 256 colours exactly
+    QImage full(16, 16, QImage::Format_RGB32);
+    for (int i = 0; i < 256; ++i) full.setPixel(i % 16, i / 16, qRgb(i, 255 - i, (i * 7) % 256));
+    for (const QImage& src : {img, full}) {
+        const std::string path = (tmp.path() + "/exact.gif").toStdString();
+        SaveImageAsGif(src, path);
+        const QImage back = DecodeGifFile(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(back.size(), src.size());
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) wrong += (back.pixel(x, y) & 0xFFFFFF) != (src.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A picture saved onto a symbolic link goes to the file the link names, the
+// link stays; a device is never replaced by a file.
+TEST(GifWriter, LinksAreWrittenThroughAndDevicesRefused) {
+    QTemporaryDir tmp;
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(qRgb(9, 8, 7));
+    const QString real = tmp.path() + "/real.gif", link = tmp.path() + "/link.gif";
+    ASSERT_TRUE(nv::test::WriteFileBytes(real.toStdString(), "old"));
+    ASSERT_TRUE(QFile::link(real, link));
+    SaveImageAsGif(img, link.toStdString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(nv::test::ReadFileBytes(real.toStdString()).substr(0, 3), "GIF");
+    EXPECT_EQ(DecodeGifFile(link.toStdString()).pixel(1, 1) & 0xFFFFFF, qRgb(9, 8, 7) & 0xFFFFFF);
+    struct stat before {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    EXPECT_THROW(SaveImageAsGif(img, "/dev/null"), GIFException);
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(QDir(tmp.path()).entryList({"*.tmp*"}, QDir::Files).isEmpty());
 }
 
 TEST(GifWriter, FailedWriteLeavesNoPartialFile) {
@@ -286,5 +336,5 @@ TEST(GifConvert, BatchRunShowsNoWindowAndSucceeds) {
     EXPECT_TRUE(nv::ConvertBmpToGif(base));
     QImage back(QString::fromStdString(base + ".gif"), "GIF");
     EXPECT_EQ(back.size(), img.size());
-    EXPECT_EQ(back.pixel(3, 3) & 0xFFFFFF, qRgb(204, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(back.pixel(3, 3) & 0xFFFFFF, qRgb(200, 10, 10) & 0xFFFFFF);  // one colour: kept exactly
 }

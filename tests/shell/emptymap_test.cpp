@@ -165,6 +165,7 @@ TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
         const char* what;
         QStringList args;
         std::string logged;
+        int status = kBatchFailed;
     } cases[] = {
         {"an upper-air level no sounding reaches", {"-K", "222", "-T", "199303140000"},
          "no sounding has a value of code 222 for 14.03.93 00:00"},
@@ -175,12 +176,16 @@ TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
          "no climate station has a value of code 10008"},
         {"a term file of no reports", {"-K", "4011", "-T", "199303121300"},
          "no readable report in " + garbage.toStdString()},
+        {"a ranking of an upper-air code", {"-K", "225", "-T", "199303140000", "-H", "HI"},
+         "-H HI ranks surface map values only; 225 is an upper-air code"},
+        {"an upper-air code the map does not know", {"-K", "777", "-T", "199303140000"},
+         "-K 777: unknown parameter", kBatchBadCall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(home + "/log/nubivane_batch.log");
         const QStringList args = QStringList{"-X", "synop"} + c.args + QStringList{"-P", "GIF", "-D", "empty"};
-        EXPECT_EQ(Run(args), kBatchFailed);
+        EXPECT_EQ(Run(args), c.status);
         const std::string log = test::ReadFileBytes((home + "/log/nubivane_batch.log").toStdString());
         EXPECT_NE(log.find("no output (" + c.logged), std::string::npos) << log;
         EXPECT_TRUE(QDir(home + "/out").entryList(QDir::Files).isEmpty());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -14,6 +16,9 @@
 #include <vector>
 
 #include "foundation/display.h"
+#include "foundation/dprint.h"
+#include "foundation/ui/printforms.h"
+#include "platform/process.h"
 #include "foundation/dlingua.h"
 #include "foundation/dfiles.h"
 #include "platform/prompter.h"
@@ -262,6 +267,44 @@ TEST_F(ClimateTest, NormalsAtDateWeighTheNeighbouringMonths) {
     EXPECT_LT(lo, 0.0);
 }
 
+// Chicago's table printed with the default settings (portrait, Courier New 10)
+// reaches the paper with every column: the last one of each row is in the PDF.
+TEST_F(ClimateTest, PrintedTableKeepsItsLastColumn) {
+    UsePythonFile();
+    ASSERT_TRUE(ClimateReadRecord(c_, 1));
+    DisplayForm().Reset();
+    ClimateTable(c_);
+    const std::vector<std::string> lines = DisplayForm().MemoLines();
+    ASSERT_GT(lines.size(), 10u);
+    const QString pdf = QString::fromStdString(Path("table.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        TPrintSettings s;
+        InitPrintSettings(s, 1);
+        ASSERT_TRUE(PrintLines(printer, lines, s));
+    }
+    const std::string text = Path("table.txt");
+    const auto r = platform::RunProgram("pdftotext", {"-layout", pdf.toStdString(), text}, 30000);
+    ASSERT_TRUE(r.started) << "pdftotext (poppler-utils) is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream printed(ReadFileBytes(text));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(printed, row);)
+        if (!Trim(row).empty()) rows.push_back(Trim(row));
+    for (const std::string& line : lines) {
+        if (Trim(line).empty()) continue;
+        const std::string t = Trim(line);
+        // the row ends as the table's line ends
+        const std::string last = t.substr(t.find_last_of(' ') == std::string::npos ? 0 : t.find_last_of(' ') + 1);
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+            return row.size() >= last.size() && row.compare(row.size() - last.size(), last.size(), last) == 0 &&
+                   row.rfind(t.substr(0, t.find(' ')), 0) == 0;
+        })) << t;
+    }
+}
+
 TEST_F(ClimateTest, TableCellsAndCaptions) {
     UsePythonFile();
     ASSERT_TRUE(ClimateReadRecord(c_, 2));  // Jan Mayen: no sunshine
@@ -466,6 +509,15 @@ TEST_F(ClimateTest, DiagramAxisAndMissingSunshine) {
     EXPECT_EQ(TextAt(cv, "-60"), nullptr);
     EXPECT_NE(TextAt(cv, Real2Str(c_.Record.Block[4][8], 1, 1)), nullptr);
     EXPECT_EQ(TextAt(cv, "0.0"), nullptr);
+
+    // a month without a value breaks its curve: Jan-May and Jul-Dec, none through June
+    c_.Record.Block[6][4] = 99;
+    RecordingCanvas gap(800, 600);
+    DrawClimateDiagram(c_, gap);
+    std::vector<std::size_t> pieces;
+    for (const Primitive& p : gap.primitives)
+        if (p.kind == Primitive::Kind::Polyline && p.pen.color == Rgb{255, 0, 0}) pieces.push_back(p.points.size());
+    EXPECT_EQ(pieces, (std::vector<std::size_t>{5, 6}));
 
     // the real picture for people to look at
     UsePythonFile();

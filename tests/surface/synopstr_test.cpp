@@ -134,9 +134,9 @@ TEST(ElementTexts, PressuresTendenciesAndHeights) {
     EXPECT_EQ(UpperValueToStrColor(4002, 1500, colour), "1500");
     EXPECT_EQ(UpperValueToStrColor(4002, 2000, colour), "");
 
-    WindowSwitches().heightFeet = true;
+    Settings().heights = "feet";
     EXPECT_EQ(HeightUnitText(), "ft MSL");
-    WindowSwitches().heightFeet = false;
+    Settings().heights = "meters";
     const std::uint8_t saved = Language().number;
     Language().number = 1;
     EXPECT_EQ(HeightUnitText(), "m NN");
@@ -204,7 +204,7 @@ TEST(MapCaptions, EachNamesItsQuantityAndUnit) {
     ASSERT_TRUE(english.loaded());
     UnitSettings().temperatureMode = 0;
     UnitSettings().pressureMode = 1;  // the map prints the pressure coded, in tenths
-    WindowSwitches().heightFeet = true;
+    Settings().heights = "feet";
     const struct {
         int code;
         const char* caption;
@@ -222,7 +222,7 @@ TEST(MapCaptions, EachNamesItsQuantityAndUnit) {
         {9202, " Hourly sum Global radiation / J/cm\xB2"},
     };
     for (const auto& c : cases) EXPECT_EQ(MapParamCaption(c.code, fx.Term().term), c.caption) << c.code;
-    WindowSwitches().heightFeet = false;
+    Settings().heights = "meters";
     // A hit list ranks pressures in hPa, and says so over them.
     for (int code : {4011, 4014}) {
         SCOPED_TRACE(code);

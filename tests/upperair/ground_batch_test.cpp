@@ -107,7 +107,8 @@ protected:
         const std::size_t entry = t.find("Temp 71119 ");
         const std::size_t temps = t.find("1111" + eol, entry);
         EXPECT_NE(temps, std::string::npos);
-        t.insert(temps + 4 + eol.size(), "925 766.0 -2.0 -6.0" + eol);
+        // and 700 hPa: no gap from the ground to 500 hPa that could hide a warm layer
+        t.insert(temps + 4 + eol.size(), "925 766.0 -2.0 -6.0" + eol + "700 2936.0 -12.0 -18.0" + eol);
         const std::size_t winds = t.find("2222" + eol, entry);
         EXPECT_NE(winds, std::string::npos);
         t.insert(winds + 4 + eol.size(), "925 200 10" + eol);

@@ -90,6 +90,18 @@ TEST(TempMapValues, StampsNameWhatIsPlotted) {
         EXPECT_EQ(GetLangText(1564), language == 1 ? "Schneefallgrenze" : "Snowfall level");
         EXPECT_EQ(UpperAirParamCaption(1001), GetLangText(1181));  // the name plotted
         EXPECT_EQ(UpperAirParamCaption(1002), GetLangText(1183));  // the number plotted
+        // the unit of the heights is the one plotted: the setting the diagram's switch sets
+        const ShellSettings saved = Settings();
+        for (const char* heights : {"feet", "meters"}) {
+            Settings().heights = heights;
+            const bool feet = std::string(heights) == "feet";
+            for (int code : {133, 138, 251, 252}) {
+                const std::string caption = UpperAirParamCaption(code);
+                const std::string unit = feet ? "hft GND" : code < 200 ? "100m GND" : "/m GND";
+                EXPECT_NE(caption.find(unit), std::string::npos) << heights << " " << caption;
+            }
+        }
+        Settings() = saved;
     }
     platform::SetHomeDirectory({});
     Language() = TLanguage{};
@@ -203,7 +215,9 @@ TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
     EXPECT_EQ(TempMapKey(EncodeDate(1993, 3, 14) + 0.5 + 30.0 / 1440, false), "14.03.93 12:30");
     EXPECT_EQ(TempMapKey(EncodeDate(1993, 3, 14), true), ".");
     EXPECT_GT(map_.Count(), 10);
-    EXPECT_EQ(map_.Count(), map_.PlotPositions.count());
+    EXPECT_EQ(map_.Count(), map_.ReadCount);  // every sounding of the term is listed
+    EXPECT_EQ(std::count_if(map_.Entries.begin(), map_.Entries.end(), [](const TTempMapRecord& e) { return e.Placed; }),
+              map_.PlotPositions.count());
     EXPECT_FALSE(canvas_.primitives.empty());
     const int plotted = map_.Count();
     // a redraw lists each sounding once
@@ -219,7 +233,6 @@ TEST_F(TempMapTest, DemoTermIsPlottedOncePerSounding) {
     file_ = dir_.path().toStdString() + "/none.tlp";
     EXPECT_FALSE(DrawTempMap(map_, canvas_, frame_, -2, 0, ".", file_));
     EXPECT_EQ(map_.ReadCount, 97);
-    EXPECT_EQ(map_.PlotPositions.count(), map_.Count());
 }
 
 // Each station of the awkward entries alone: the texts its code draws. A
@@ -363,6 +376,102 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     TTempMap empty;
     EXPECT_FALSE(TempMapFindStation(empty, frame_, "ALPHA", false, false, nullptr));
     EXPECT_EQ(TempMapNearestStation(empty, frame_, 0, 0), "");
+}
+
+// 14 March 1993 00 UTC: soundings whose only wind (or only level) lies at
+// 500 hPa have it on the 500 hPa map, as the diagram draws it.
+TEST_F(TempMapTest, OnlyWindOrLevelAt500hPaIsOnTheMap) {
+    const struct {
+        const char* station;
+        int speed;
+    } cases[] = {{"CAPE HATTERAS", 119}, {"WAYCROSS", 104}, {"TALLAHASSEE", 96},
+                 {"WEST PALM BEACH", 94}, {"LAKE CHARLES", 73}, {"KING SALMON", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.station);
+        canvas_.Clear();
+        ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, c.station, file_));
+        ASSERT_EQ(map_.ReadCount, 1);
+        EXPECT_EQ(map_.ValueCount, 1);
+        TTempFile f;
+        TTemp t;
+        ASSERT_TRUE(TempFileFind(f, file_, c.station, t));
+        const LevelTexts r = TempLevelTexts(t, 225);
+        EXPECT_EQ(r.speed, c.speed);
+    }
+    TTempFile f;
+    TTemp salmon;
+    ASSERT_TRUE(TempFileFind(f, file_, "KING SALMON", salmon));
+    EXPECT_EQ(TempLevelTexts(salmon, 225).value, "-30");
+    EXPECT_EQ(TempLevelTexts(salmon, 225).height, "-6");
+}
+
+// With "Few" the map thins the soundings out; a copy of a rectangle and the
+// station search take every sounding of the term all the same.
+TEST_F(TempMapTest, CopyAndSearchTakeTheThinnedSoundingsToo) {
+    Settings().overlapping = false;
+    Settings().relative_overlap = 60;
+    ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 225, "14.03.93 00", file_));
+    ASSERT_LT(map_.PlotPositions.count(), map_.InMapCount);  // thinned
+    // the soundings of the file inside 130 W - 60 W, 20 N - 55 N
+    TTempFile f;
+    std::vector<std::string> inside;
+    ASSERT_TRUE(TempFileOpen(f, file_));
+    TTemp t;
+    while (TempFileFindNext(f, "", t))
+        if (t.Lon >= -130 && t.Lon < -60 && t.Lat >= 20 && t.Lat < 55) inside.push_back(t.Header);
+    TempFileClose(f);
+    ASSERT_GT(inside.size(), 40u);
+    const std::string target = dir_.path().toStdString() + "/rect.tlp";
+    std::string error;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -130, -60, 20, 55, file_, target, false, error)) << error;
+    const std::string out = test::ReadFileBytes(target);
+    for (const std::string& h : inside) EXPECT_NE(out.find("Temp " + h), std::string::npos) << h;
+    std::size_t copied = 0;
+    for (std::size_t at = out.find("Temp "); at != std::string::npos; at = out.find("Temp ", at + 1)) ++copied;
+    EXPECT_EQ(copied, inside.size());
+    // a sounding the thinning left out is found by its name
+    for (const TTempMapRecord& e : map_.Entries) {
+        if (e.Placed) continue;
+        const std::string name = e.Header.substr(22);
+        EXPECT_TRUE(TempMapFindStation(map_, frame_, name, false, false, nullptr)) << name;
+        EXPECT_EQ(map_.SelectedHeader, e.Header);
+    }
+}
+
+// The 0 degC level map: a ground below 0 degC under the level (a warm layer
+// aloft, freezing rain) is underlined; a gap in the levels below the lowest
+// 0 degC level leaves it unknown.
+TEST_F(TempMapTest, FreezingRainIsUnderlinedAndAGapLeavesTheLevelUnknown) {
+    const struct {
+        const char* what;
+        std::string levels;
+        std::string text;
+        bool underlined;
+    } cases[] = {
+        {"freezing rain", "1000 100 -3.0 -4.0\n950 520 2.0 1.0\n900 980 3.0 2.0\n850 1450 -2.0 -3.0\n"
+                          "700 3000 -10.0 -12.0\n500 5600 -25.0 -30.0\n", "3+", true},  // 250 m, and 1350 m
+        {"warm ground", "1000 100 5.0 4.0\n950 520 2.0 1.0\n900 980 -1.0 -2.0\n850 1450 -4.0 -5.0\n"
+                        "700 3000 -10.0 -12.0\n500 5600 -25.0 -30.0\n", "7", false},  // 730 m
+        {"gap from the ground to 500 hPa", "978 100 1.0 -1.0\n500 5600 -20.0 -30.0\n400 7250 -31 -40\n", "", false},
+    };
+    Settings().heights = "meters";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_ = Write("Temp 72357 14.03.93 00 UTC NORMAN\n0000\n  35.15  -97.28  100 199303140000\n1111\n" +
+                      c.levels + "2222\n9999\n");
+        canvas_.Clear();
+        ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, 133, ".", file_));
+        std::vector<const Primitive*> texts;
+        for (const Primitive& p : canvas_.primitives)
+            if (p.kind == Primitive::Kind::Text && !Trim(p.text).empty()) texts.push_back(&p);
+        if (c.text.empty()) {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(Trim(texts[0]->text), Trim(c.text));
+        EXPECT_EQ(texts[0]->font.underline, c.underlined);
+    }
 }
 
 TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {

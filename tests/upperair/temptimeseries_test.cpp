@@ -1,6 +1,8 @@
 // The sounding series of one station over hourly TEMP files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -40,7 +42,15 @@ std::string Entry(const std::string& id, int day, int hour, double t500, bool wi
     // heights above the ground from the temperatures, as the reader integrates them
     s << "Temp " << head << "\r\n0000\r\n  51.40    6.97  100 " << stamp << "\r\n1111\r\n"
       << "1000 100.0 " << 5.0 + day << " 1.0\r\n850 " << temp850 << " " << dew850 << "\r\n";
-    if (with500) s << "500 " << t500 << " -30.0\r\n400 -35.0 -40.0\r\n";  // else ends at 850
+    if (with500) {
+        // 700 hPa as a report gives it, on the line from 850 to 500 hPa (a standard level
+        // is not interpolated across a gap that wide)
+        const double f = std::log(850.0 / 700.0) / std::log(850.0 / 500.0);
+        s << "700 " << temp850 + (t500 - temp850) * f << " " << dew850 + (-30.0 - dew850) * f << "\r\n";
+        // a warm 500 hPa level gets a 400 hPa level that keeps the layer stable: the
+        // reader drops a level that makes an absolutely unstable layer above it
+        s << "500 " << t500 << " -30.0\r\n400 " << (t500 > -20 ? t500 - 12 : -35.0) << " -40.0\r\n";
+    }  // else ends at 850
     // no tropopause given: the strongest wind is the maximum
     s << "2222\r\n" << (groundWind ? "1000 180 10\r\n" : "") << "850 200 " << 20 + day << "\r\n700 250 "
       << 40 + day << "\r\n9999\r\n";

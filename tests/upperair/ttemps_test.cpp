@@ -653,7 +653,7 @@ TEST(Interpolation, TemperatureWindAndHeight) {
 
     t.Elevation = 100;  // level 1 is the ground
     StandardLevels(t);
-    EXPECT_NEAR(t.StdT[4], -45.0 + 40.0 * std::log10(300.0 / 500.0) / std::log10(300.0 / 700.0), 1e-9);
+    EXPECT_EQ(t.StdT[4], 9999.0);  // 500 hPa lies in the gap from 700 to 300 hPa
     EXPECT_EQ(t.StdT[5], -45.0);  // the top itself is held
     EXPECT_EQ(t.StdTd[5], -55.0);
     EXPECT_EQ(t.StdT[6], 9999.0);
@@ -671,6 +671,82 @@ TEST(Interpolation, TemperatureWindAndHeight) {
     EXPECT_EQ(t.MaxWindSpeed, 80);
     EXPECT_EQ(t.MaxWindDir, 250);
     EXPECT_EQ(MaxWindSpeedOfSounding(t), 80);
+}
+
+// A level at a standard pressure is that standard level even when it is the
+// only one; a standard level inside a gap wider than interpolation bridges
+// stays missing, one in a narrower layer is interpolated.
+TEST(StandardLevels, OnlyLevelsAndGaps) {
+    // King Salmon, 14 March 1993 00 UTC: one level and one wind, both at 500 hPa
+    TTemp one = Build({{500, 5522, -29.8, -43.0}}, {{500, 104, 6}});
+    StandardLevels(one);
+    EXPECT_EQ(one.StdT[4], -29.8);
+    EXPECT_EQ(one.StdTd[4], -43.0);
+    EXPECT_EQ(one.StdHeight[3], 5522);
+    EXPECT_EQ(one.StdWind[3][0], 104);
+    EXPECT_EQ(one.StdWind[3][1], 6);
+    EXPECT_EQ(one.StdT[5], 9999.0);
+    EXPECT_EQ(one.StdHeight[2], kStdHeightMissing);  // 700 hPa lies below it
+    double T = 0, Td = 0, z = 0;
+    EXPECT_FALSE(TempAtPressure(one, T, Td, 499));
+    EXPECT_FALSE(HeightAtPressure(one, z, 499));
+    // Waycross: two levels, one wind at 500 hPa
+    TTemp wind = Build({{500, 5288, -22.3, -36.1}, {300, 8937, -38.2, -49.4}}, {{500, 260, 104}});
+    StandardLevels(wind);
+    EXPECT_EQ(wind.StdWind[3][1], 104);
+    EXPECT_EQ(wind.StdWind[4][1], 9999);
+
+    // The ground at 978 hPa, then nothing up to 500 hPa: 925, 850 and 700 hPa unknown.
+    TTemp gap = Build({{978, 100, 1.0, -1.0}, {500, 5600, -20.0, -30.0}, {400, 7250, -31, -40}},
+                      {{978, 180, 10}, {500, 250, 60}, {400, 250, 80}});
+    gap.Elevation = 100;
+    StandardLevels(gap);
+    for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(gap.StdT[k], 9999.0) << kStdTempPressures[k];
+    for (std::size_t k : {0u, 1u, 2u}) {
+        EXPECT_EQ(gap.StdHeight[k], kStdHeightMissing) << kStdWindPressures[k];
+        EXPECT_EQ(gap.StdWind[k][1], 9999) << kStdWindPressures[k];
+    }
+    EXPECT_EQ(gap.StdT[4], -20.0);
+    EXPECT_EQ(gap.StdWind[3][1], 60);
+    Rgb colour;
+    std::string rating, value;
+    TotalTotalsText(gap, colour, rating, value);
+    EXPECT_EQ(value, kMissingIndexValue);
+    // the same levels closer together are bridged
+    TTemp near = Build({{1000, 100, 15.0, 10.0}, {880, 1200, 7.0, 2.0}, {820, 1800, 4.0, -2.0}});
+    StandardLevels(near);
+    EXPECT_NEAR(near.StdT[1], 15.0 - 8.0 * std::log10(1000.0 / 925) / std::log10(1000.0 / 880), 1e-9);
+    EXPECT_NEAR(near.StdT[2], 7.0 - 3.0 * std::log10(880.0 / 850) / std::log10(880.0 / 820), 1e-9);
+}
+
+// The limit takes no standard level from a real sounding: every one that lies
+// between two of its levels is still there. (Left out: the files made up for
+// the reader's faults, and MetPy's six-level excerpt that jumps from 700 to
+// 269 hPa.)
+TEST(StandardLevels, EveryRepositorySoundingKeepsItsStandardLevels) {
+    int soundings = 0;
+    for (const QString& root : {QString(NUBIVANE_SOURCE_DIR) + "/demo", QString(NUBIVANE_SOURCE_DIR) + "/tests/data"}) {
+        QDirIterator it(root, {"*.tlp", "*.TLP"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const std::string path = it.next().toStdString();
+            if (path.ends_with("/missing_values.tlp") || path.ends_with("/reader.tlp") ||
+                path.ends_with("/metpy_lfc_basic.tlp"))
+                continue;
+            for (const TTemp& t : ReadAll(path)) {
+                SCOPED_TRACE(path + ": " + t.Header);
+                ++soundings;
+                for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
+                    double T = 0, Td = 0;
+                    if (TempAtPressure(t, T, Td, kStdTempPressures[k])) EXPECT_EQ(t.StdT[k], T) << kStdTempPressures[k];
+                }
+                for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
+                    std::int32_t d = 0, v = 0;
+                    if (WindAtPressure(t, d, v, kStdWindPressures[k])) EXPECT_EQ(t.StdWind[k][1], v) << kStdWindPressures[k];
+                }
+            }
+        }
+    }
+    EXPECT_GT(soundings, 100);
 }
 
 TEST(Interpolation, HeightsRebuiltWithoutALimit) {

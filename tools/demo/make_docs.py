@@ -147,7 +147,9 @@ PAGES = [
       "und neue Ordner). Ein neues "
       "Heimatverzeichnis erhält die Sprachtabellen, die neben dem Programm liegen; gibt es keine, zeigt das "
       "Programm seine eingebauten englischen Texte. Die Seite Bildkarten listet die Karten des Bildkartenordners; ein Klick "
-      "auf den Ordnernamen wählt einen anderen Ordner. Karten, die der Liste (map.cfg) hinzugefügt sind, bleiben, "
+      "auf den Ordnernamen wählt einen anderen Ordner. Ein abgeschnittenes GIF-Bild (ein abgebrochener Download) wird "
+      "nicht als ganzes gezeigt: es wird abgewiesen, und die Meldung nennt die Datei und sagt, dass ihre Daten zu "
+      "früh enden. Karten, die der Liste (map.cfg) hinzugefügt sind, bleiben, "
       "wenn die Liste der Sprache oder ein Aktualisierungspaket die Karten des Programms bringt. Schlüssel und Abschnitte der Einstellungsdatei, die das "
       "Programm nicht kennt, bleiben beim Speichern erhalten. Ein Pfad, der mit „\\“ beginnt (etwa "
       "„\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB“), liegt unter dem Heimatverzeichnis und wird gespeichert, wie er "
@@ -177,7 +179,9 @@ PAGES = [
       "writing anything, and leaves the home directory as it was (no language tables, time zone file or new "
       "folders). A new home directory receives the language tables that lie beside the "
       "program; where there are none, the program shows its built-in English texts. The picture maps page lists "
-      "the maps of the picture map folder; a click on the folder name chooses another folder. Maps added to "
+      "the maps of the picture map folder; a click on the folder name chooses another folder. A GIF picture that "
+      "is cut short (a download that broke off) is not shown as a whole one: it is refused, and the message names "
+      "the file and says that its data end early. Maps added to "
       "the list (map.cfg) stay when the language's list or an update package brings the program's maps. Keys and "
       "sections of the settings file that the program does not know stay when it saves. A path beginning with "
       "\"\\\" (such as \"\\DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB\") lies under the home directory and is saved as "
@@ -586,12 +590,20 @@ PAGES = [
          "Temperaturen über die zwölf Monate, relativer Feuchte und Äquivalenttemperatur als Zahlen, Säulen für "
          "Sonnenscheindauer, Niederschlagstage und Niederschlag, dazu die Tabelle der Monatswerte. Ausgedachte, "
          "nicht beobachtete Normalwerte (die der Beispielumgebung) tragen in der Tabelle, im Titel des Diagramms "
-         "und in der Überschrift einer Klimakarte, die sie zeigt, den Hinweis „{2}“.",
+         "und in der Überschrift einer Klimakarte, die sie zeigt, den Hinweis „{2}“. Eine Kurve des Diagramms bricht "
+         "an einem Monat ohne Wert ab, statt durch ihn hindurchzulaufen. Eine gedruckte Tabelle (wie jeder Text eines "
+         "Ausgabefensters) behält alle Spalten: ein Text breiter als die Seite wird in kleinerer Schrift gedruckt, bis "
+         "6 Punkt, und wo selbst das zu breit ist, im anderen Format (Hoch- oder Querformat); nur ein Text, der selbst "
+         "dann zu breit ist, wird am Seitenrand abgeschnitten, und eine Meldung sagt es.",
          "\"{0}\" in a station's pop-up menu opens the window \"{1}\": the climate diagram with the curves of "
          "the temperatures over the twelve months, relative humidity and equivalent temperature as figures, "
          "bars for sunshine duration, days with precipitation and precipitation, and the table of the monthly "
          "values. Normals that were made up rather than observed (those of the sample home) are marked "
-         "\"{2}\" in the table, in the diagram's title and in the caption of a climate map that shows them.",
+         "\"{2}\" in the table, in the diagram's title and in the caption of a climate map that shows them. A curve "
+         "of the diagram breaks at a month without a value instead of running through it. A printed table (as every "
+         "text of an output window) keeps all its columns: a text wider than the page is printed in a smaller font, "
+         "down to 6 points, and where even that is too wide, in the other orientation (portrait or landscape); only "
+         "a text too wide even then is cut at the page edge, and a message says so.",
          365, 595, 6400), False),
       ("import", ("Klimadaten importieren", "Importing climate data"),
        L("Die Klimadatei („{0}“ im Fenster „{1}“, Seite „{2}“) entsteht aus Textdateien „*.dat“ in ihrem Ordner: der Knopf „{3}“ "
@@ -744,7 +756,9 @@ PAGES = [
        "Die Zahl der Stationen zählt eine Station nur, wenn sie etwas zeigt; eine Station ohne Wert (etwa die "
        "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
-       "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
+       "späteren Termine, zu denen es TEMP-Dateien gibt. „Aufstiege kopieren“ schreibt jeden Aufstieg des Termins "
+       "im Rechteck in eine TEMP-Datei, auch die, die die Karte aus Platzmangel weglässt; die Stationssuche findet "
+       "auch diese. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
        "\"{0}\" in the File menu opens a TEMP file; the map then shows one value of the sounding at every "
        "sounding station, chosen in the Parameter menu. Esc in the file dialog leaves everything as it was "
@@ -788,7 +802,9 @@ PAGES = [
        "The station count counts a station only when it shows something; one without a value (such as the "
        "CAPE of a stable sounding) leaves the room to its neighbours. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
-       "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
+       "terms whose TEMP files exist. \"Copy soundings\" writes every sounding of the term inside the rectangle "
+       "to a TEMP file, also those the map leaves out for lack of room; the station search finds those as well. "
+       "On a printed or saved map the count of stations moves up a line when the "
        "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
      [("gold", ("Segelflugwetter", "Gliding weather"),
        ("Die nach der GOLD-Methode vorhergesagte Höchsttemperatur und die Auslösetemperatur der Konvektion; "
@@ -797,11 +813,19 @@ PAGES = [
         "the maximum lies above it, it appears in another colour; with the convection remark."), True),
       ("frzlvl", ("Nullgradgrenze", "Freezing level"),
        ("Die unterste Nullgradgrenze über Grund in Hektofuß oder Hektometern; „+“ zeigt mehrere Nullgradgrenzen, "
-        "unterstrichen ist sie, wenn die Temperatur am Boden unter 0 °C liegt. Erreicht der Aufstieg 0 °C nicht, "
-        "bleibt die Station ohne Zahl; ist er überall kälter, steht „SFC“.",
+        "unterstrichen (in eigener Farbe) ist sie, wenn die Temperatur am Boden darunter unter 0 °C liegt: eine "
+        "warme Schicht in der Höhe, gefrierender Regen. Erreicht der Aufstieg 0 °C nicht, "
+        "bleibt die Station ohne Zahl; ist er überall kälter, steht „SFC“. Eine Lücke in den Schichten unter der "
+        "untersten Nullgradgrenze (zwei Schichten weiter auseinander, als Hauptdruckflächen überbrückt werden, siehe "
+        "unten) kann sie oder eine warme Schicht verbergen: die Station bleibt dann ohne Zahl (außer wenn beide "
+        "Enden der Lücke kälter als -10 °C sind).",
         "The lowest freezing level above ground in hundreds of feet or metres; \"+\" marks several freezing "
-        "levels, it is underlined when the surface temperature is below 0 °C. A sounding that never reaches "
-        "0 °C shows no number; one that is colder throughout shows \"SFC\"."), True),
+        "levels, it is underlined (in its own colour) when the surface temperature is below 0 °C under it: a warm "
+        "layer aloft, freezing rain. A sounding that never reaches "
+        "0 °C shows no number; one that is colder throughout shows \"SFC\". A gap in the levels below the lowest "
+        "0 °C level (two levels further apart than standard levels are interpolated across, see below) may hide "
+        "it, or a warm layer: the station then shows no number (unless both ends of the gap are colder than "
+        "-10 °C)."), True),
       ("snowlevel", ("Schneefallgrenze", "Snow level"),
        ("Die Schneefallgrenze: die höchste Höhe, in der die Lufttemperatur 1,2 °C beträgt, über Grund; SFC, "
         "wenn es am Boden kälter ist und der Schnee bis zum Boden fällt.",
@@ -822,9 +846,20 @@ PAGES = [
         "shows and needs only its own levels."), True),
       ("standard", ("Hauptdruckflächen", "Standard levels"),
        ("Temperatur, Taupunkt oder relative Feuchte am Boden und auf den Hauptdruckflächen; eine Fläche ohne "
-        "Taupunkt zeigt keine Feuchte und keine pseudopotentielle Temperatur, nur ihren Wind.",
+        "Taupunkt zeigt keine Feuchte und keine pseudopotentielle Temperatur, nur ihren Wind. Eine Schicht des "
+        "Aufstiegs genau auf dem Druck einer Hauptdruckfläche ist diese Fläche, auch wenn sie die einzige Schicht "
+        "oder der einzige Wind des Aufstiegs ist. Zwischen den Schichten des Aufstiegs wird eine Hauptdruckfläche "
+        "(im Logarithmus des Drucks) nur über eine Schicht interpoliert, deren Drücke sich höchstens um den Faktor "
+        "1,57 unterscheiden (ln p 0,45: von 700 bis 500 hPa oder von 300 bis 200 hPa wird überbrückt, von 850 bis "
+        "500 hPa nicht); in einer weiteren Lücke, in der Schichten verloren gingen, bleibt die Hauptdruckfläche "
+        "leer, ebenso die Indizes und Werte, die aus ihr entstehen.",
         "Temperature, dew point or relative humidity at the surface and on the standard levels; a level without "
-        "its dew point shows no humidity and no equivalent potential temperature, only its wind."), True),
+        "its dew point shows no humidity and no equivalent potential temperature, only its wind. A level of the "
+        "sounding at exactly a standard pressure is that standard level, even when it is the sounding's only "
+        "level or only wind. Between the sounding's levels a standard level is interpolated (in the logarithm of "
+        "the pressure) only across a layer whose pressures differ by at most a factor of 1.57 (ln p 0.45: from "
+        "700 to 500 hPa or from 300 to 200 hPa is bridged, from 850 to 500 hPa is not); inside a wider gap, where "
+        "levels were lost, the standard level stays empty, and so do the indices and values made from it."), True),
       ("tops", ("Wolkenobergrenzen", "Cloud tops"),
        ("Die aus dem Aufstieg bestimmten Wolkenschichten mit ihren Obergrenzen.",
         "The cloud layers found in the sounding, with their tops."), True),

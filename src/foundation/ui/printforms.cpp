@@ -1,6 +1,9 @@
 #include "foundation/ui/printforms.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QCheckBox>
@@ -21,6 +24,7 @@
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
+#include "platform/prompter.h"
 
 namespace nv {
 
@@ -211,26 +215,92 @@ bool PrintImage(QPrinter& printer, const QImage& page, const TPrintSettings& s, 
     if (!p.begin(&printer)) return false;
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     const double rel = (s.RelativeSize > 0 && s.RelativeSize <= 1.0) ? s.RelativeSize : 1.0;
-    const int w = static_cast<int>(area.width() * rel);
+    int w = static_cast<int>(area.width() * rel);
     const QSize ref = clientArea.isValid() && !clientArea.isEmpty() ? clientArea : page.size();
     int h = ref.width() > 0 ? static_cast<int>(static_cast<double>(w) * ref.height() / ref.width()) : area.height();
-    if (h > area.height()) h = area.height();
+    if (h > area.height()) {
+        // too tall for the page: narrower as well, so that nothing is stretched
+        h = area.height();
+        if (ref.height() > 0) w = static_cast<int>(static_cast<double>(h) * ref.width() / ref.height());
+    }
     const int x = s.HorizontalCenter == 1 ? (area.width() - w) / 2 : 0;
     const int y = s.VerticalCenter == 1 ? (area.height() - h) / 2 : 0;
     p.drawImage(QRect(x, y, w, h), img);
     return p.end();
 }
 
+namespace {
+
+// Below this size a printed text is no longer read: the lines are cut instead.
+constexpr double kMinPrintPointSize = 6.0;
+
+QPageLayout::Orientation PageOrientation(int orientation) {
+    return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// The point size at which the widest line fits the page width in this
+// orientation (the settings' size when it fits already).
+double FittingPointSize(QPrinter& printer, QPageLayout::Orientation o, const QFont& font,
+                        const std::vector<QString>& lines) {
+    printer.setPageOrientation(o);
+    const double width = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    const QFontMetricsF fm(font, &printer);
+    double widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    if (widest <= width) return font.pointSizeF();
+    // a little below the exact ratio: advances do not scale quite linearly
+    return std::floor(font.pointSizeF() * width / widest * 0.98 * 10.0) / 10.0;
+}
+
+}  // namespace
+
+PrintFit FitLinesToPage(QPrinter& printer, const std::vector<QString>& lines, const TPrintSettings& s) {
+    const QFont font = ToQFont(s.FontName, s.FontSize, s.FontStyle);
+    const QPageLayout::Orientation own = PageOrientation(s.Orientation);
+    const QPageLayout::Orientation other =
+        own == QPageLayout::Portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
+    PrintFit fit;
+    fit.orientation = own;
+    fit.pointSize = FittingPointSize(printer, own, font, lines);
+    // The user's orientation as long as a readable font fits it, else the other one.
+    if (fit.pointSize < kMinPrintPointSize) {
+        const double turned = FittingPointSize(printer, other, font, lines);
+        if (turned > fit.pointSize) {
+            fit.orientation = other;
+            fit.pointSize = turned;
+        }
+    }
+    if (fit.pointSize < kMinPrintPointSize) {
+        fit.pointSize = kMinPrintPointSize;
+        fit.cut = true;
+    }
+    printer.setPageOrientation(fit.orientation);
+    return fit;
+}
+
 bool PrintLines(QPrinter& printer, const std::vector<std::string>& lines, const TPrintSettings& s) {
-    printer.setPageOrientation(s.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    std::vector<QString> texts;
+    texts.reserve(lines.size());
+    for (std::string line : lines) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        texts.push_back(line == "\f" ? QString("\f") : platform::FromCp1252("    " + line));
+    }
+    // A text wider than the page gets a smaller font or the other orientation;
+    // when even that is not enough the user hears that lines are cut.
+    const PrintFit fit = FitLinesToPage(printer, texts, s);
+    if (fit.cut)
+        platform::CurrentPrompter().Message(
+            GetLangTextOr(9650, "The text is wider than the page even in the smallest font: the lines are cut at the page edge."),
+            platform::MessageKind::Warning);
     QPainter p;
     if (!p.begin(&printer)) return false;
-    p.setFont(ToQFont(s.FontName, s.FontSize, s.FontStyle));
+    QFont font = ToQFont(s.FontName, s.FontSize, s.FontStyle);
+    font.setPointSizeF(fit.pointSize);
+    p.setFont(font);
     const QFontMetrics fm = p.fontMetrics();
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     int y = fm.ascent();
-    for (std::string line : lines) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+    for (const QString& line : texts) {
         // A form feed cuts the page, as in the listings.
         if (line == "\f") {
             printer.newPage();
@@ -241,7 +311,7 @@ bool PrintLines(QPrinter& printer, const std::vector<std::string>& lines, const 
             printer.newPage();
             y = fm.ascent();
         }
-        p.drawText(0, y, platform::FromCp1252("    " + line));
+        p.drawText(0, y, line);
         y += fm.lineSpacing();
     }
     return p.end();

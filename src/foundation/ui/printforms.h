@@ -2,6 +2,8 @@
 // The print-setting dialogs and printing through QPrinter.
 #include <QDialog>
 #include <QImage>
+#include <QPageLayout>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,16 @@ TextPrintDialogResult ShowTextPrintDialog(bool force, QPrinter* printer = nullpt
 // Prints a picture stretched to relativeSize of the page width (1 when unset),
 // the height in proportion to the client area, centred as asked.
 bool PrintImage(QPrinter& printer, const QImage& page, const TPrintSettings& s, QSize clientArea);
-// Prints lines in the settings' font, each preceded by four blanks, trailing blanks removed.
+// How printed lines fit the page: the orientation set on the printer and the
+// font size; cut when even the smallest readable size is wider than the page.
+struct PrintFit {
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double pointSize = 10;
+    bool cut = false;
+};
+PrintFit FitLinesToPage(QPrinter& printer, const std::vector<QString>& lines, const TPrintSettings& s);
+// Prints lines in the settings' font, each preceded by four blanks, trailing blanks removed;
+// a text wider than the page is printed smaller or turned (see FitLinesToPage).
 bool PrintLines(QPrinter& printer, const std::vector<std::string>& lines, const TPrintSettings& s);
 
 // Name of the current printer; false (and the last printer chosen) when there is none.

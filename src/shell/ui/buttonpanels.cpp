@@ -257,7 +257,7 @@ ButtonInputs CurrentButtonInputs() {
     in.visUnit = units.visibilityMode;
     in.pressureUnit = units.pressureMode;
     const MainWindowSwitches& sw = WindowSwitches();
-    in.heightUnit = sw.heightFeet ? 1 : 0;
+    in.heightUnit = HeightsInFeet() ? 1 : 0;
     in.gustReference = Settings().wind_ref;
     in.sunshineReference = Program().ssd_ref;
     in.precipPeriod = sw.precipPeriod;

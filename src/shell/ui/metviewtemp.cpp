@@ -139,7 +139,6 @@ void TMetViewForm::MeterBtnClick(const char* button) {
     const ParamItem* item = FindParamItem(button, ParamFamily::HeightUnitButton);
     if (!item) return;
     const bool feet = item->value == 1;
-    WindowSwitches().heightFeet = feet;
     Settings().heights = feet ? "feet" : "meters";
     if (!panels_.SettingUp()) RefreshMap();
 }
