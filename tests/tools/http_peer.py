@@ -8,6 +8,10 @@ Usage: http_peer.py ROOT LOG [CERT KEY]   serves ROOT, one line per request in L
                                           eof (no length, ends with the connection) or length
                                           (announces 1 TB); prints "CLOSED <bytes>" when the
                                           client closes the connection
+       http_peer.py --headers KIND        answers every request with a status line and header
+                                          lines without end: KIND flood (as fast as the client
+                                          takes them) or slow (one every 50 ms, 60 s at most);
+                                          prints "CLOSED <bytes>" when the client closes
 Prints "PORT <n>" once listening and serves until it is killed.
 """
 import functools
@@ -63,9 +67,41 @@ def endless(kind):
         print("CLOSED", sent, flush=True)
 
 
+def endless_headers(kind):
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(16)
+    print("PORT", s.getsockname()[1], flush=True)
+    line = b"X-Filler: " + b"a" * 60 + b"\r\n"
+    while True:
+        conn, _ = s.accept()
+        request = b""
+        while b"\r\n\r\n" not in request:
+            got = conn.recv(65536)
+            if not got:
+                break
+            request += got
+        sent = 0
+        try:
+            conn.sendall(b"HTTP/1.1 200 OK\r\n")
+            block = line * (1 if kind == "slow" else 256)
+            for _ in range(1200 if kind == "slow" else 10 ** 9):
+                conn.sendall(block)
+                sent += len(block)
+                if kind == "slow":
+                    time.sleep(0.05)
+        except OSError:
+            pass
+        conn.close()
+        print("CLOSED", sent, flush=True)
+
+
 def main():
     if sys.argv[1] == "--silent":
         silent()
+        return
+    if sys.argv[1] == "--headers":
+        endless_headers(sys.argv[2])
         return
     if sys.argv[1] == "--endless":
         endless(sys.argv[2])
