@@ -107,8 +107,6 @@ long WriterOfTemporary(const std::string& name, std::size_t* base = nullptr) {
     return 0;
 }
 
-bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
 // Removes the regular files of dir (a folder with its trailing "/") whose names gone picks.
 template <class Pick>
 void RemoveFilesOf(const std::string& dir, Pick gone) {
@@ -125,6 +123,8 @@ void RemoveFilesOf(const std::string& dir, Pick gone) {
 }
 
 }  // namespace
+
+bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 void RemoveLeftoversOf(const std::string& target) {
     const std::size_t slash = target.find_last_of('/');
