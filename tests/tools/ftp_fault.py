@@ -224,31 +224,25 @@ def main():
                 send("425 Failed to establish connection\r\n")
                 continue
             d = data_conn()
-            if mode in ("reset", "long") and retr_count == 1:
-                if mode == "reset":
-                    send("150 sending\r\n")
-                    d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-                    d.close()
-                    time.sleep(0.5)
-                else:
-                    send("150 Opening BINARY mode data connection for f.bin (1000 bytes).\r\n")
-                    try:
-                        for _ in range(320):  # 32 MB at most, should the client take everything
-                            d.sendall(FILE)
-                    except OSError:
-                        pass
-                    d.close()
+            if mode == "reset" and retr_count == 1:
+                send("150 sending\r\n")
+                d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                d.close()
+                time.sleep(0.5)
                 send("426 Connection closed; transfer aborted\r\n")
                 continue
-            if mode in ("oversize", "unlisted", "drip") and arg == "f.bin":
-                send("150 sending\r\n")
+            if (mode == "long" and retr_count == 1) or (mode in ("oversize", "unlisted", "drip") and arg == "f.bin"):
+                if mode == "long":
+                    send("150 Opening BINARY mode data connection for f.bin (1000 bytes).\r\n")
+                else:
+                    send("150 sending\r\n")
                 try:
                     if mode == "drip":
                         for _ in range(3000):
                             d.sendall(b"x")
                             time.sleep(0.02)
                     else:
-                        for _ in range(320):
+                        for _ in range(320):  # 32 MB at most, should the client take everything
                             d.sendall(FILE)
                 except OSError:
                     pass

@@ -33,13 +33,14 @@ def silent():
         held.append(conn)
 
 
-def endless(kind):
+def serve_until_closed(head, block, times=None, pause=0.0):
+    """Answers every request with head, then block (times times, or without end),
+    as fast as the client takes it or one every pause seconds; prints
+    "CLOSED <bytes of block sent>" once the connection has ended."""
     s = socket.socket()
     s.bind(("127.0.0.1", 0))
     s.listen(16)
     print("PORT", s.getsockname()[1], flush=True)
-    block = b"0123456789abcdef" * 65536  # 1 MiB
-    chunk = b"%x\r\n" % len(block) + block + b"\r\n"
     while True:
         conn, _ = s.accept()
         request = b""
@@ -48,52 +49,39 @@ def endless(kind):
             if not got:
                 break
             request += got
-        head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-        if kind == "chunked":
-            head += "Transfer-Encoding: chunked\r\n"
-        elif kind == "length":
-            head += "Content-Length: %d\r\n" % (1 << 40)
-        else:
-            head += "Connection: close\r\n"
         sent = 0
         try:
-            conn.sendall((head + "\r\n").encode())
-            while True:
-                conn.sendall(chunk if kind == "chunked" else block)
+            conn.sendall(head)
+            while times is None or sent < times * len(block):
+                conn.sendall(block)
                 sent += len(block)
+                if pause:
+                    time.sleep(pause)
         except OSError:
             pass
         conn.close()
         print("CLOSED", sent, flush=True)
+
+
+def endless(kind):
+    block = b"0123456789abcdef" * 65536  # 1 MiB
+    head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+    if kind == "chunked":
+        head += "Transfer-Encoding: chunked\r\n"
+        block = b"%x\r\n" % len(block) + block + b"\r\n"
+    elif kind == "length":
+        head += "Content-Length: %d\r\n" % (1 << 40)
+    else:
+        head += "Connection: close\r\n"
+    serve_until_closed((head + "\r\n").encode(), block)
 
 
 def endless_headers(kind):
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    s.listen(16)
-    print("PORT", s.getsockname()[1], flush=True)
     line = b"X-Filler: " + b"a" * 60 + b"\r\n"
-    while True:
-        conn, _ = s.accept()
-        request = b""
-        while b"\r\n\r\n" not in request:
-            got = conn.recv(65536)
-            if not got:
-                break
-            request += got
-        sent = 0
-        try:
-            conn.sendall(b"HTTP/1.1 200 OK\r\n")
-            block = line * (1 if kind == "slow" else 256)
-            for _ in range(1200 if kind == "slow" else 10 ** 9):
-                conn.sendall(block)
-                sent += len(block)
-                if kind == "slow":
-                    time.sleep(0.05)
-        except OSError:
-            pass
-        conn.close()
-        print("CLOSED", sent, flush=True)
+    if kind == "slow":
+        serve_until_closed(b"HTTP/1.1 200 OK\r\n", line, 1200, 0.05)
+    else:
+        serve_until_closed(b"HTTP/1.1 200 OK\r\n", line * 256)
 
 
 def main():
