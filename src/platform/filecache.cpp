@@ -237,19 +237,10 @@ bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes,
     return (ReadWholeFile(nativePath, before) && before == bytes) || SaveFileAtomically(nativePath, bytes, error);
 }
 
-namespace {
-
-bool Failed(std::string* error, int code) {
-    if (error) *error = std::strerror(code);
-    return false;
-}
-
-// Writes all of bytes at the descriptor's position; false (errno set) when
-// a write failed.
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAllAt(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t r = ::write(fd, data + done, size - done);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return false;
         if (r == 0) {
@@ -260,6 +251,15 @@ bool WriteAll(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+namespace {
+
+bool Failed(std::string* error, int code) {
+    if (error) *error = std::strerror(code);
+    return false;
+}
+
+bool WriteAll(int fd, const std::string& bytes) { return WriteAllAt(fd, bytes.data(), bytes.size()); }
 
 // The file a save replaces: the target of a symbolic link, so that the link stays.
 std::string SaveTarget(const std::string& path) {

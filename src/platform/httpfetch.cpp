@@ -15,6 +15,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <vector>
 
 #include "platform/filecache.h"
@@ -155,12 +158,16 @@ bool HttpDownload::TakeHead(const char* data, qint64 n) {
     head_.append(data, static_cast<qsizetype>(std::min(n, room)));
     const qsizetype end = head_.indexOf("\r\n\r\n", std::max<qsizetype>(before - 3, 0));
     const qsizetype headSize = end < 0 ? head_.size() : end + 4;
-    if (headSize > limits_.maxHeaderBytes) {
-        Fail("header block longer than " + std::to_string(limits_.maxHeaderBytes) + " bytes");
+    // Whichever bound the block passes first, however the bytes came in: the
+    // lines after the status line (not the blank line that ends the block)
+    // are counted within the bytes allowed.
+    const qsizetype counted = std::min<qsizetype>(headSize, limits_.maxHeaderBytes);
+    if (head_.left(counted).count('\n') - 1 - (end >= 0 && end + 4 <= counted ? 1 : 0) > limits_.maxHeaderLines) {
+        Fail("more than " + std::to_string(limits_.maxHeaderLines) + " header lines");
         return false;
     }
-    if (head_.left(headSize).count('\n') > limits_.maxHeaderLines + 1) {
-        Fail("more than " + std::to_string(limits_.maxHeaderLines) + " header lines");
+    if (headSize > limits_.maxHeaderBytes) {
+        Fail("header block longer than " + std::to_string(limits_.maxHeaderBytes) + " bytes");
         return false;
     }
     if (end < 0) return true;
@@ -254,8 +261,10 @@ bool HttpDownload::Store(const char* data, qint64 n) {
         Fail("too large");
         return false;
     }
-    if (tmp_->write(data, n) != n) {
-        Fail("cannot write " + tmp_->fileName().toStdString() + ": " + tmp_->errorString().toStdString());
+    // Written past the file's buffer: a failed write gives the system's reason
+    // ("No space left on device") at once, not a guess after a flush.
+    if (!WriteAllAt(tmp_->handle(), data, static_cast<std::size_t>(n))) {
+        Fail("cannot write " + tmp_->fileName().toStdString() + ": " + std::strerror(errno));
         return false;
     }
     result_.bytes += n;
@@ -341,7 +350,6 @@ void HttpDownload::OnSocketError() {
 void HttpDownload::Complete() {
     if (!running_) return;
     DropSocket();
-    if (!tmp_->flush()) return Fail("cannot write " + tmp_->fileName().toStdString() + ": " + tmp_->errorString().toStdString());
     QFile::remove(target_);
     if (!tmp_->rename(target_)) return Fail("cannot rename to " + target_.toStdString());
     tmp_->setAutoRemove(false);

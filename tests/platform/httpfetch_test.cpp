@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "platform/httpfetch.h"
 #include "transfer/peers.h"
 
@@ -60,6 +63,35 @@ TEST(HttpFetch, AnEndlessBodyIsCutAtTheLimitAndItsConnectionClosed) {
         // What was sent and not taken fits in the socket buffers and the reply's read buffer.
         EXPECT_LT(sent, r.bytes + (64LL << 20)) << "read on after the end";
     }
+}
+
+// A download that cannot be written says why, as the system tells it (a full
+// disk: "No space left on device"; here a file size limit of the process).
+TEST(HttpFetch, ADownloadThatCannotBeWrittenSaysWhy) {
+    if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    QTemporaryDir root, dir;
+    {
+        QFile f(root.path() + "/big.bin");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2 << 20, 'x'));
+    }
+    Peer peer;
+    const int port = peer.StartScript("http_peer.py", {root.path(), root.path() + "/server.log"});
+    ASSERT_GT(port, 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    const sighandler_t before = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const platform::HttpResult r = platform::HttpGetFile("http://127.0.0.1:" + std::to_string(port) + "/big.bin",
+                                                         dir.path().toStdString() + "/big.bin", {}, 60000);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, before);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind("cannot write " + dir.path().toStdString() + "/~nubivane", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(": File too large"), std::string::npos) << r.error;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing stays behind";
 }
 
 int OpenFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
