@@ -216,45 +216,6 @@ TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
     platform::SetCurrentClock(nullptr);
 }
 
-// A busy file names its process: one whose process has ended on this machine is
-// taken over at once, with a log line; a live run's, or one of another machine, is respected.
-TEST(BusyFile, ABusyFileOfAnEndedProcessIsTakenOver) {
-    QTemporaryDir tmp;
-    HomeGuard home(tmp.path());
-    const QString busy = tmp.path() + "/nubivane.bsy";
-    const pid_t gone = fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) _exit(0);
-    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const std::string host = QSysInfo::machineHostName().toStdString();
-    const std::string stamp = DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n";
-    struct {
-        std::string second;  // the busy file's line after its stamp
-        bool blocked;
-    } cases[] = {
-        {"process " + std::to_string(gone) + " on " + host, false},
-        {"process " + std::to_string(getppid()) + " on " + host, true},
-        {"process " + std::to_string(gone) + " on another-" + host, true},
-        {"", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.second);
-        QFile::remove(tmp.path() + "/log/nubivane_batch.log");
-        ASSERT_TRUE(nv::test::WriteFileBytes(busy.toStdString(), stamp + c.second + "\n"));
-        EXPECT_EQ(TerminateAutoexecution(), c.blocked);
-        const std::string log = Slurp(tmp.path() + "/log/nubivane_batch.log");
-        EXPECT_EQ(log.find("busy file of process " + std::to_string(gone) + ", which no longer runs, taken over") !=
-                      std::string::npos,
-                  !c.blocked)
-            << log;
-        // The run that took it names itself.
-        if (!c.blocked) {
-            EXPECT_NE(Slurp(busy).find("process " + std::to_string(getpid()) + " on " + host), std::string::npos);
-        }
-        RemoveBusyFile();
-    }
-}
-
 // A run that an error ends gives the failed status, says so in the batch log
 // and leaves no busy file to block the next runs.
 TEST(BusyFile, ARunEndedByAnErrorLeavesNoBusyFile) {
@@ -345,6 +306,45 @@ TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
     for (const int fd : {locked[0], locked[1], go[0], go[1]}) close(fd);
     EXPECT_FALSE(TerminateAutoexecution(std::chrono::seconds(60)));
     RemoveBusyFile();
+}
+
+// A busy file names its process: one whose process has ended on this machine is
+// taken over at once, with a log line; a live run's, or one of another machine, is respected.
+TEST(BusyFile, ABusyFileOfAnEndedProcessIsTakenOver) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    const QString busy = tmp.path() + "/nubivane.bsy";
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    const std::string stamp = DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n";
+    struct {
+        std::string second;  // the busy file's line after its stamp
+        bool blocked;
+    } cases[] = {
+        {"process " + std::to_string(gone) + " on " + host, false},
+        {"process " + std::to_string(getppid()) + " on " + host, true},
+        {"process " + std::to_string(gone) + " on another-" + host, true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        QFile::remove(tmp.path() + "/log/nubivane_batch.log");
+        ASSERT_TRUE(nv::test::WriteFileBytes(busy.toStdString(), stamp + c.second + "\n"));
+        EXPECT_EQ(TerminateAutoexecution(), c.blocked);
+        const std::string log = Slurp(tmp.path() + "/log/nubivane_batch.log");
+        EXPECT_EQ(log.find("busy file of process " + std::to_string(gone) + ", which no longer runs, taken over") !=
+                      std::string::npos,
+                  !c.blocked)
+            << log;
+        // The run that took it names itself.
+        if (!c.blocked) {
+            EXPECT_NE(Slurp(busy).find("process " + std::to_string(getpid()) + " on " + host), std::string::npos);
+        }
+        RemoveBusyFile();
+    }
 }
 
 TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
