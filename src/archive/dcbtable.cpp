@@ -16,6 +16,7 @@
 #include "archive/dcbmaint.h"
 #include "archive/decodelog.h"
 #include "archive/fdio.h"
+#include "archive/sharedrewrite.h"
 #include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
 #include "platform/paths.h"
@@ -96,6 +97,9 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
         DcbRemoveDuplicates(path);
         return LoadTable(table, h, path, all, filter, true);
     }
+    // A rewrite killed after its swap left the old file's second name beside a
+    // clean file, which no later rewrite touches: the load clears it.
+    if (h.duplicatesRemoved || h.sorted) WorkFile::RemoveLeftover(path + ".old");
     DcbSetFieldTable(h);
     struct stat st {};
     const std::int64_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;

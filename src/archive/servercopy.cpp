@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -169,6 +170,19 @@ int Units(const std::string& copy) {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
+// What a copy must hold for the archive file it goes to; empty when it may
+// become that file, else why not.
+std::string NotOfItsKind(const std::string& nativePath, const std::string& copy) {
+    const auto dot = nativePath.find_last_of("./");
+    std::string ext = dot == std::string::npos || nativePath[dot] != '.' ? std::string() : nativePath.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".dcb" && (!IsDcb(copy) || DcbRecordSizeOfKind(static_cast<unsigned char>(copy[3])) == 0))
+        return "the server's copy is no DCB file";
+    std::size_t rest = 0;
+    if (ext == ".tlp" && Soundings(copy, rest).empty()) return "the server's copy holds no sounding";
+    return {};
+}
+
 ServerCopyMerge Failed(const std::string& why) {
     ServerCopyMerge m;
     m.outcome = Outcome::Failed;
@@ -225,6 +239,7 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     ServerCopyMerge result;
     // What a killed copy of this file left beside it goes first.
     platform::RemoveLeftoversOf(nativePath);
+    if (std::string why = NotOfItsKind(nativePath, copy); !why.empty()) return Failed(why);
     struct stat st {};
     const std::string whole = WholePart(copy);
     if (::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT) {

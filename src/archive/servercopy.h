@@ -14,7 +14,7 @@ struct ServerCopyMerge {
         NothingNew,  // the local file holds every report of the copy
         Kept,        // the two differ in a way that cannot be joined: the local file stays as it is
         PutOff,      // the local file is being written (a torn last record or line): later
-        Failed       // the local file could not be read or written
+        Failed       // the local file could not be read or written, or the copy is no file of its kind
     };
     Outcome outcome = Outcome::Failed;
     int added = 0;    // records or soundings appended (Created: all of them)
@@ -24,7 +24,9 @@ struct ServerCopyMerge {
 // Joins copy (the whole server file) into the file at nativePath. Units are
 // whole records of a DCB file, whole soundings (up to their "9999" line) of a
 // TEMP text; for any other contents the copy only extends a local file that
-// it begins with.
+// it begins with. The target's extension names what the copy must be: for
+// ".dcb" a DCB file, for ".tlp" a text with a whole sounding; anything else
+// (an error page of the server, say) is refused and nothing is created.
 ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string& copy);
 // The same for the server's file at sourcePath (a directory server); a file
 // made new keeps the server file's date, as a copy does.

@@ -13,6 +13,7 @@ struct ShellSettings {
     // [DIRECTORIES] / [NETWORK] / [STATIONS]
     std::string DCB_file = "DCB\\YYYY\\MM\\DD\\YYYYMMDDHH.DCB";
     std::string DCB_server;  // empty = none
+    int ftp_max_mb = 512;    // an FTP download of which no size was announced stops past this
     std::string CLB_file = "CLI\\KLIMA.CLB";
     std::string WXT_file = "WXT\\WXDEU.WXT";
     std::string WMO_file = "WMO\\STATIONS.WMO";  // ".SEL" loads a selection instead

@@ -108,8 +108,6 @@ long WriterOfTemporary(const std::string& name, std::size_t* base = nullptr) {
     return 0;
 }
 
-bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
 // Removes the regular files of dir (a folder with its trailing "/") whose names gone picks.
 template <class Pick>
 void RemoveFilesOf(const std::string& dir, Pick gone) {
@@ -126,6 +124,8 @@ void RemoveFilesOf(const std::string& dir, Pick gone) {
 }
 
 }  // namespace
+
+bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 void RemoveLeftoversOf(const std::string& target) {
     const std::size_t slash = target.find_last_of('/');
@@ -238,19 +238,10 @@ bool WriteFileIfChanged(const std::string& nativePath, const std::string& bytes,
     return (ReadWholeFile(nativePath, before) && before == bytes) || SaveFileAtomically(nativePath, bytes, error);
 }
 
-namespace {
-
-bool Failed(std::string* error, int code) {
-    if (error) *error = std::strerror(code);
-    return false;
-}
-
-// Writes all of bytes at the descriptor's position; false (errno set) when
-// a write failed.
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAllAt(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t r = ::write(fd, data + done, size - done);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return false;
         if (r == 0) {
@@ -261,6 +252,15 @@ bool WriteAll(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+namespace {
+
+bool Failed(std::string* error, int code) {
+    if (error) *error = std::strerror(code);
+    return false;
+}
+
+bool WriteAll(int fd, const std::string& bytes) { return WriteAllAt(fd, bytes.data(), bytes.size()); }
 
 // The rename itself reaches the device.
 void SyncDirectoryOf(const std::string& path) {

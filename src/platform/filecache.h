@@ -55,6 +55,10 @@ bool SaveImageAtomically(const QImage& image, const std::string& nativePath, con
 // The start of the name of a download's temporary file, which goes on with
 // the process number, "-", a random tag and ".tmp".
 inline constexpr const char* kDownloadTemporaryPrefix = "~nubivane";
+// Writes all size bytes at the descriptor's position; false (errno set) when a write failed.
+bool WriteAllAt(int fd, const char* data, std::size_t size);
+// Whether no process of that number runs on this machine (one of another user still counts).
+bool ProcessGone(long pid);
 // Removes, from dir, the temporary files of saves whose process is gone:
 // "<name>.sv<pid>_<n>" of the saves above, "<name>.tmp<pid>-<n>" of the
 // picture writer, "<name>.srv<pid>" of a server copy and the downloads'

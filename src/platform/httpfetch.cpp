@@ -4,18 +4,19 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <vector>
 
@@ -55,10 +56,8 @@ std::string WithoutLogin(QString text, const std::vector<QUrl>& urls) {
 HttpDownload::HttpDownload() = default;
 
 HttpDownload::~HttpDownload() {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
+    running_ = false;
+    DropSocket();
 }
 
 bool HttpDownload::Start(const std::string& url, const std::string& target, const HttpLimits& limits) {
@@ -81,40 +80,59 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
                                             QString::number(::getpid()) + "-XXXXXX.tmp");
     target_ = info.absoluteFilePath();
     if (!tmp_->open()) {
-        result_.error = "cannot create a file in " + info.absolutePath().toStdString();
+        result_.error = "cannot create a file in " + info.absolutePath().toStdString() + ": " +
+                        tmp_->errorString().toStdString();
         tmp_.reset();
         return false;
     }
     request_ = u;
-    QNetworkRequest req(u);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(5);
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setHeader(QNetworkRequest::UserAgentHeader, "Nubivane");
-    // Compressed files are fetched as they are, never unpacked on the way.
-    req.setRawHeader("Accept-Encoding", "identity");
-    nam_ = std::make_unique<QNetworkAccessManager>();
-    nam_->setAutoDeleteReplies(false);
-    reply_ = nam_->get(req);
-    reply_->setReadBufferSize(kReadBuffer);
+    redirects_ = 0;
+    authTried_ = false;
     running_ = true;
     lastData_ = Now();
-    connect(reply_, &QNetworkReply::readyRead, this, &HttpDownload::OnData);
-    connect(reply_, &QNetworkReply::finished, this, &HttpDownload::OnFinished);
-    // The limit holds as the bytes arrive, before they are handed over, and
-    // for a length the server announces before any byte.
-    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-        if (!reply_ || !running_) return;
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limits_.maxBytes) Fail("too large");
-    });
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        lastData_ = Now();
-        if (running_ && received > limits_.maxBytes) Fail("too large");
-    });
     idleTimer_ = startTimer(100);
-    return true;
+    if (Request(u)) return true;
+    Fail("cannot send the request");
+    return false;
+}
+
+bool HttpDownload::Request(const QUrl& url) {
+    DropSocket();
+    current_ = url;
+    phase_ = Phase::Head;
+    head_.clear();
+    length_ = -1;
+    chunked_ = false;
+    chunk_ = Chunk::Size;
+    chunkLeft_ = 0;
+    line_.clear();
+    const bool tls = url.scheme().toLower() == "https";
+    socket_ = tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+    // However fast the server sends, what is not taken waits in the socket, not in memory.
+    socket_->setReadBufferSize(kReadBuffer);
+    QTcpSocket* s = socket_.get();
+    connect(s, &QTcpSocket::readyRead, this, &HttpDownload::OnReadable);
+    connect(s, &QTcpSocket::disconnected, this, &HttpDownload::OnClosed);
+    connect(s, &QTcpSocket::errorOccurred, this, &HttpDownload::OnSocketError);
+    const quint16 port = static_cast<quint16>(url.port(tls ? 443 : 80));
+    if (tls) static_cast<QSslSocket*>(s)->connectToHostEncrypted(url.host(), port);
+    else s->connectToHost(url.host(), port);
+    QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty()) path = "/";
+    if (url.hasQuery()) path += "?" + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':')) host = "[" + host + "]";
+    if (url.port() >= 0) host += ":" + QByteArray::number(url.port());
+    QByteArray req = "GET " + path + " HTTP/1.1\r\nHost: " + host +
+                     "\r\nUser-Agent: Nubivane\r\n"
+                     // Compressed files are fetched as they are, never unpacked on the way.
+                     "Accept-Encoding: identity\r\nConnection: close\r\n";
+    if (authTried_ && !url.userName().isEmpty())
+        req += "Authorization: Basic " +
+               (url.userName(QUrl::FullyDecoded) + ":" + url.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
+    req += "\r\n";
+    // Written once the connection is up (and, for https, encrypted).
+    return s->write(req) == req.size();
 }
 
 void HttpDownload::timerEvent(QTimerEvent* e) {
@@ -123,31 +141,215 @@ void HttpDownload::timerEvent(QTimerEvent* e) {
     if (running_ && Now() - lastData_ > limits_.idleMs) Fail("no data for " + std::to_string(limits_.idleMs / 1000) + " s");
 }
 
-void HttpDownload::OnData() {
-    if (!reply_ || !running_) return;
-    lastData_ = Now();
-    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > limits_.maxBytes) return Fail("too large");
-    const QByteArray data = reply_->readAll();  // at most about the read buffer
-    if (result_.bytes + data.size() > limits_.maxBytes) return Fail("too large");
-    result_.bytes += data.size();
-    if (tmp_->write(data) != data.size()) return Fail("cannot write " + tmp_->fileName().toStdString());
+void HttpDownload::OnReadable() {
+    char buffer[64 << 10];
+    while (running_ && socket_ && socket_->bytesAvailable() > 0) {
+        const qint64 n = socket_->read(buffer, sizeof buffer);
+        if (n <= 0) break;
+        lastData_ = Now();
+        if (!(phase_ == Phase::Head ? TakeHead(buffer, n) : TakeBody(buffer, n))) return;
+    }
 }
 
-void HttpDownload::OnFinished() {
-    if (!reply_ || !running_) return;
-    OnData();
-    if (!running_) return;
-    result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->error() != QNetworkReply::NoError) {
-        // A refused certificate or a dropped connection: Qt's own wording,
-        // but without a login: its texts name the address whole.
-        return Fail(WithoutLogin(reply_->errorString(), {request_, reply_->url()}));
+bool HttpDownload::TakeHead(const char* data, qint64 n) {
+    const qint64 before = head_.size();
+    // Only what may still belong to the head is kept: the rest is body.
+    const qint64 room = std::max<qint64>(limits_.maxHeaderBytes - before, 0) + 4;
+    head_.append(data, static_cast<qsizetype>(std::min(n, room)));
+    const qsizetype end = head_.indexOf("\r\n\r\n", std::max<qsizetype>(before - 3, 0));
+    const qsizetype headSize = end < 0 ? head_.size() : end + 4;
+    // Whichever bound the block passes first, however the bytes came in: the
+    // lines after the status line (not the blank line that ends the block)
+    // are counted within the bytes allowed.
+    const qsizetype counted = std::min<qsizetype>(headSize, limits_.maxHeaderBytes);
+    if (head_.left(counted).count('\n') - 1 - (end >= 0 && end + 4 <= counted ? 1 : 0) > limits_.maxHeaderLines) {
+        Fail("more than " + std::to_string(limits_.maxHeaderLines) + " header lines");
+        return false;
     }
-    if (result_.status != 200) return Fail("status " + std::to_string(result_.status));
-    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != result_.bytes) return Fail("incomplete");
-    if (!tmp_->flush()) return Fail("cannot write " + tmp_->fileName().toStdString());
+    if (headSize > limits_.maxHeaderBytes) {
+        Fail("header block longer than " + std::to_string(limits_.maxHeaderBytes) + " bytes");
+        return false;
+    }
+    if (end < 0) return true;
+    const qint64 restFrom = headSize - before;  // where the body begins in data
+    head_.truncate(headSize);
+    if (!HeadDone()) return false;
+    if (restFrom < n && running_) {
+        // An interim reply (100 Continue) leaves a head to read; else the body begins.
+        if (phase_ == Phase::Head) return TakeHead(data + restFrom, n - restFrom);
+        return TakeBody(data + restFrom, n - restFrom);
+    }
+    return running_;
+}
+
+bool HttpDownload::HeadDone() {
+    const QList<QByteArray> lines = head_.split('\n');
+    const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
+    if (status.size() < 2 || !status[0].startsWith("HTTP/1.")) {
+        Fail("no HTTP reply");
+        return false;
+    }
+    bool numeric = false;
+    const int code = status[1].toInt(&numeric);
+    if (!numeric || code < 100 || code > 999) {
+        Fail("no HTTP reply");
+        return false;
+    }
+    if (code < 200) {  // an interim reply: the real one follows
+        head_.clear();
+        return true;
+    }
+    result_.status = code;
+    QByteArray location;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 v = value.toLongLong(&ok);
+            if (!ok || v < 0 || (length_ >= 0 && length_ != v)) {
+                Fail("bad length");
+                return false;
+            }
+            length_ = v;
+        } else if (name == "transfer-encoding") {
+            chunked_ = value.toLower().endsWith("chunked");
+        } else if (name == "location") {
+            location = value;
+        }
+    }
+    if (chunked_) length_ = -1;
+    if ((code == 301 || code == 302 || code == 303 || code == 307 || code == 308) && !location.isEmpty()) {
+        QUrl next = current_.resolved(QUrl::fromEncoded(location));
+        const QString scheme = next.scheme().toLower();
+        if (++redirects_ > 5) {
+            Fail("too many redirects");
+            return false;
+        }
+        if ((scheme != "http" && scheme != "https") || (current_.scheme().toLower() == "https" && scheme == "http")) {
+            Fail("redirect to a less safe address refused");
+            return false;
+        }
+        if (next.host() != current_.host()) next.setUserInfo({});  // a login goes to its own server only
+        return Request(next) ? false : (Fail("cannot connect"), false);
+    }
+    if (code == 401 && !authTried_ && !current_.userName().isEmpty()) {
+        authTried_ = true;
+        return Request(current_) ? false : (Fail("cannot connect"), false);
+    }
+    if (code != 200) {
+        Fail("status " + std::to_string(code));
+        return false;
+    }
+    if (length_ > limits_.maxBytes) {
+        Fail("too large");
+        return false;
+    }
+    phase_ = Phase::Body;
+    if (length_ == 0) {
+        Complete();
+        return false;
+    }
+    return true;
+}
+
+bool HttpDownload::Store(const char* data, qint64 n) {
+    if (result_.bytes + n > limits_.maxBytes) {
+        Fail("too large");
+        return false;
+    }
+    // Written past the file's buffer: a failed write gives the system's reason
+    // ("No space left on device") at once, not a guess after a flush.
+    if (!WriteAllAt(tmp_->handle(), data, static_cast<std::size_t>(n))) {
+        Fail("cannot write " + tmp_->fileName().toStdString() + ": " + std::strerror(errno));
+        return false;
+    }
+    result_.bytes += n;
+    return true;
+}
+
+bool HttpDownload::TakeBody(const char* data, qint64 n) {
+    if (chunked_) return TakeChunked(data, n);
+    if (length_ >= 0) n = std::min<qint64>(n, length_ - result_.bytes);  // what follows the body is no part of it
+    if (!Store(data, n)) return false;
+    if (length_ >= 0 && result_.bytes >= length_) {
+        Complete();
+        return false;
+    }
+    return true;
+}
+
+bool HttpDownload::TakeChunked(const char* data, qint64 n) {
+    constexpr qsizetype kMaxLine = 1024;  // a chunk size or a trailer line
+    for (qint64 i = 0; i < n;) {
+        if (chunk_ == Chunk::Data) {
+            const qint64 take = std::min<qint64>(n - i, chunkLeft_);
+            if (!Store(data + i, take)) return false;
+            i += take;
+            chunkLeft_ -= take;
+            if (chunkLeft_ == 0) chunk_ = Chunk::DataEnd;
+            continue;
+        }
+        const char c = data[i++];
+        if (c != '\n') {
+            if (line_.size() >= kMaxLine) {
+                Fail("bad chunk");
+                return false;
+            }
+            line_.append(c);
+            continue;
+        }
+        const QByteArray line = line_.trimmed();
+        line_.clear();
+        if (chunk_ == Chunk::DataEnd) {
+            if (!line.isEmpty()) {
+                Fail("bad chunk");
+                return false;
+            }
+            chunk_ = Chunk::Size;
+        } else if (chunk_ == Chunk::Size) {
+            bool ok = false;
+            const qint64 size = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0) {
+                Fail("bad chunk");
+                return false;
+            }
+            if (result_.bytes + size > limits_.maxBytes) {
+                Fail("too large");
+                return false;
+            }
+            chunkLeft_ = size;
+            chunk_ = size == 0 ? Chunk::Trailer : Chunk::Data;
+        } else if (line.isEmpty()) {  // the end of the trailer: the body is complete
+            Complete();
+            return false;
+        }
+    }
+    return true;
+}
+
+void HttpDownload::OnClosed() {
+    if (!running_) return;
+    OnReadable();  // what came before the close
+    if (!running_) return;
+    if (phase_ == Phase::Body && !chunked_ && length_ < 0) return Complete();  // a body that ends with the connection
+    Fail(phase_ == Phase::Head ? "connection closed before the reply" : "incomplete");
+}
+
+void HttpDownload::OnSocketError() {
+    if (!running_ || !socket_) return;
+    if (socket_->error() == QAbstractSocket::RemoteHostClosedError) return OnClosed();
+    // A refused certificate or a refused connection: Qt's own wording, but
+    // without a login: its texts may name the address whole.
+    Fail(WithoutLogin(socket_->errorString(), {request_, current_}));
+}
+
+void HttpDownload::Complete() {
+    if (!running_) return;
+    DropSocket();
     QFile::remove(target_);
     if (!tmp_->rename(target_)) return Fail("cannot rename to " + target_.toStdString());
     tmp_->setAutoRemove(false);
@@ -159,21 +361,24 @@ void HttpDownload::Fail(const std::string& why) {
     if (!running_) return;
     result_.ok = false;
     result_.error = why;
-    if (reply_ && result_.status == 0)
-        result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     Finish();
+}
+
+void HttpDownload::DropSocket() {
+    if (!socket_) return;
+    QTcpSocket* s = socket_.release();
+    s->disconnect(this);
+    // Closed at once, whatever the peer still sends; the object goes once
+    // the signal that may be running now has returned.
+    s->abort();
+    s->deleteLater();
 }
 
 void HttpDownload::Finish() {
     running_ = false;
     if (idleTimer_) killTimer(idleTimer_);
     idleTimer_ = 0;
-    if (reply_) {
-        reply_->disconnect(this);
-        if (reply_->isRunning()) reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
-    }
+    DropSocket();
     if (tmp_) {
         tmp_->close();
         tmp_.reset();  // removes the temporary file unless it became the target
@@ -198,9 +403,7 @@ bool HttpDownload::Wait(int ms) {
     return !running_;
 }
 
-void HttpDownload::Cancel(const std::string& why) {
-    Fail(why);
-}
+void HttpDownload::Cancel(const std::string& why) { Fail(why); }
 
 HttpResult HttpGetFile(const std::string& url, const std::string& target, const HttpLimits& limits, int totalMs,
                        std::function<bool()> cancel) {

@@ -1,9 +1,12 @@
 #pragma once
-// HTTP(S) downloads in the process (Qt Network): certificates are verified,
-// redirects never go to a less safe scheme, and every download has a size
-// limit and an idle limit. The body goes to a temporary file beside the target
-// and takes the target's name only when it is complete (status 200 and, when
-// the server gave one, the full length), so nobody ever sees a partial file.
+// HTTP(S) downloads in the process, one HTTP/1.1 request a connection on a
+// socket of our own: certificates are verified, redirects never go to a less
+// safe scheme, the header block is bounded in size and lines, and every
+// download has a size limit and an idle limit. A download that ends, in
+// whatever way, closes its connection at once. The body goes to a temporary
+// file beside the target and takes the target's name only when it is complete
+// (status 200 and, when the server gave one, the full length), so nobody ever
+// sees a partial file.
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,8 +15,9 @@
 #include <memory>
 #include <string>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <QByteArray>
+
+class QTcpSocket;
 class QEventLoop;
 class QTemporaryFile;
 
@@ -22,6 +26,8 @@ namespace nv::platform {
 struct HttpLimits {
     std::int64_t maxBytes = 64LL << 20;  // larger bodies are refused
     int idleMs = 30000;                  // no data for this long ends the download
+    int maxHeaderBytes = 64 << 10;       // a longer header block ends the download
+    int maxHeaderLines = 100;            // and so do more lines in it
 };
 
 struct HttpResult {
@@ -50,16 +56,39 @@ public:
     const HttpResult& Result() const { return result_; }
 
 private:
-    void OnData();
-    void OnFinished();
+    // Opens a connection for url and sends the request; false when failed.
+    bool Request(const QUrl& url);
+    void OnReadable();
+    void OnClosed();
+    void OnSocketError();
+    // The bytes of the reply as they come; each returns false once the download ended.
+    bool TakeHead(const char* data, qint64 n);
+    bool TakeBody(const char* data, qint64 n);
+    bool TakeChunked(const char* data, qint64 n);
+    bool Store(const char* data, qint64 n);
+    // The head is complete: a redirect, a failure or the body follows.
+    bool HeadDone();
+    void Complete();
     void Fail(const std::string& why);
     void Finish();
+    void DropSocket();
 
-    std::unique_ptr<QNetworkAccessManager> nam_;
-    QNetworkReply* reply_ = nullptr;  // owned by nam_
+    enum class Phase { Head, Body };
+    enum class Chunk { Size, Data, DataEnd, Trailer };
+    std::unique_ptr<QTcpSocket> socket_;
     std::unique_ptr<QTemporaryFile> tmp_;
     QString target_;
-    QUrl request_;
+    QUrl request_;   // as asked for
+    QUrl current_;   // after redirects
+    Phase phase_ = Phase::Head;
+    QByteArray head_;
+    int redirects_ = 0;
+    bool authTried_ = false;
+    std::int64_t length_ = -1;  // announced body length; -1: none
+    bool chunked_ = false;
+    Chunk chunk_ = Chunk::Size;
+    std::int64_t chunkLeft_ = 0;
+    QByteArray line_;  // a chunk size or trailer line being read
     QEventLoop* loop_ = nullptr;
     HttpLimits limits_;
     HttpResult result_;

@@ -93,6 +93,7 @@ IniSectionTable NetworkSection() {
     IniSectionTable n{"[NETWORK]", {}};
     n.rows.push_back(Int("file_locking", "0", [](ProgramSettings&) -> int& { return FileLockAge; }));
     n.rows.push_back(Int("auto_update", "5", [](ProgramSettings& s) -> int& { return s.auto_update; }));
+    n.rows.push_back(NotWritten(Int("ftp_max_mb", "512", [](ProgramSettings&) -> int& { return Sh().ftp_max_mb; })));
     IniKeyRow dcb = Text("DCB_server", "", [](ProgramSettings&) -> std::string& { return Sh().DCB_server; });
     dcb.value = [](const ProgramSettings&) {
         return Sh().DCB_server.empty() ? std::string() : GuessDatePattern(Sh().DCB_server);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <chrono>
@@ -36,12 +37,41 @@ constexpr double kBusyAge = 15.0 / 1440.0;
 std::mutex g_busyMutex;
 std::string g_busyLine;  // the line this run wrote into the busy file; empty when it holds none
 
-std::string FirstLine(const std::string& path) {
+// The n-th line (from 1) of the file, without its line end and trailing blanks.
+std::string LineOf(const std::string& path, int n = 1) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    if (in) std::getline(in, line);
+    for (int i = 0; i < n && in; ++i)
+        if (!std::getline(in, line)) line.clear();
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     return line;
+}
+std::string FirstLine(const std::string& path) { return LineOf(path); }
+
+// The line of the busy file that names its run: "process <pid> on <host>".
+std::string ProcessLine(long pid) {
+    return "process " + std::to_string(pid) + " on " + QSysInfo::machineHostName().toStdString();
+}
+
+// The process that wrote the busy file, when it ran on this machine and no
+// longer runs; 0 otherwise (another machine, an older file without that line,
+// or a live process).
+long EndedWriter(const std::string& path) {
+    const std::string line = LineOf(path, 2);
+    const std::string head = "process ";
+    if (line.rfind(head, 0) != 0) return 0;
+    const std::size_t on = line.find(" on ", head.size());
+    if (on == std::string::npos || on == head.size() || on - head.size() > 9) return 0;
+    const std::string digits = line.substr(head.size(), on - head.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const long pid = std::stol(digits);
+    if (line != ProcessLine(pid)) return 0;  // another machine
+    if (pid == static_cast<long>(::getpid())) {
+        // Our own number in a file this run did not write: its writer has ended.
+        std::lock_guard<std::mutex> guard(g_busyMutex);
+        return g_busyLine.empty() ? pid : 0;
+    }
+    return platform::ProcessGone(pid) ? pid : 0;
 }
 
 // An advisory lock on the home directory while a run looks at and takes the
@@ -138,8 +168,11 @@ bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
         return true;
     }
     const TDateTime started = StrToDateTimeDMY(FirstLine(path));
-    // Half a second of allowance for the seconds the stamp holds.
-    if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {
+    // A run that crashed or was killed blocks no later one.
+    if (const long ended = EndedWriter(path); ended > 0) {
+        BatchLog("busy file of process " + std::to_string(ended) + ", which no longer runs, taken over");
+    } else if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {
+        // Half a second of allowance for the seconds the stamp holds.
         BatchLog("Nubivane-Batch ist busy!");
         return true;
     }
@@ -147,7 +180,7 @@ bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
     // replacing it in one step so that no reader sees half a line.
     // The busy file marks a running batch and holds no data worth keeping: no
     // wait for the disk (after a crash a stale one ages out anyway).
-    if (platform::SaveFileAtomically(path, line + "\n")) {
+    if (platform::SaveFileAtomically(path, line + "\n" + ProcessLine(::getpid()) + "\n")) {
         std::lock_guard<std::mutex> guard(g_busyMutex);
         g_busyLine = line;
     }

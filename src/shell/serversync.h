@@ -78,7 +78,9 @@ std::string SwirlcastServiceUrl();
 struct SwirlcastLimitSet {
     std::int64_t indexBytes = 1LL << 20;
     std::int64_t downloadBytes = 64LL << 20;
-    std::int64_t unpackedBytes = 256LL << 20;
+    // A real hour file unpacks to a few MB at most (some 10,000 reports of
+    // 187 bytes); the unpacked copy is held in memory, so a gzip bomb costs no more.
+    std::int64_t unpackedBytes = 16LL << 20;
     int idleMs = 30000;  // no data for this long ends a request
     int passMs = 3000;   // one of the five waits for a download
 };

@@ -443,6 +443,7 @@ bool TCmCustomFtpClient::Retrieve(const std::string& remote, const std::string& 
     ExpectedSize = -1;
     OpenLocal(local, mode, true);
     restartOffset_ = mode > 1 ? RestartAt : 0;
+    retrieveClock_.start();
     SetState(fsRetrieving);
     const bool restart = mode > 1;
     PushCommand("RETR " + remote);
@@ -574,10 +575,13 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
         if (transferTimer_ && TransferTimeout >= 1) RearmTransferTimer();
         const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
-            // No more than the size the server announced (ASCII line ends may double it).
-            const int64_t bound =
-                serverSize_ < 0 ? -1 : (serverSize_ - restartOffset_) * (FileType == ftBinary ? 1 : 2);
-            if (bound >= 0 && BytesTransferred + n > bound) {
+            // No more than the size the server announced in its 150 or its
+            // listing (ASCII line ends may double it); without one, no more
+            // than the overall bound.
+            const int64_t said = serverSize_ >= 0 ? serverSize_ : announced_;
+            const int64_t bound = said < 0 ? MaxRetrieveSize
+                                           : std::max<int64_t>(said - restartOffset_, 0) * (FileType == ftBinary ? 1 : 2);
+            if (BytesTransferred + n > bound) {
                 FailTransfer(426, "Transfer too long: more than " + std::to_string(bound) + " bytes");
                 return 0;
             }
@@ -586,6 +590,11 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
                 return 0;
             }
             BytesTransferred += n;
+            const qint64 ms = retrieveClock_.elapsed();
+            if (MinTransferRate > 0 && ms > RateGraceMs && BytesTransferred * 1000 < MinTransferRate * ms) {
+                FailTransfer(426, "Transfer too slow: less than " + std::to_string(MinTransferRate) + " bytes/s");
+                return 0;
+            }
             PostStatus(7);
         }
         return static_cast<int>(n);

@@ -5,6 +5,7 @@
 // from inside a socket callback.
 #include "transfer/cmpacket.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
 #include <QTimer>
@@ -67,10 +68,18 @@ public:
     std::string RemoteFileName;
     std::string LocalFileName;
     bool LoggedIn = false;
-    // Size the caller knows for the next Retrieve (-1: none); a download that
-    // ends shorter than this or than the size in the server's 150 fails, and
-    // so does one that goes past the size in the 150.
+    // Size the caller knows for the next Retrieve (-1: none), from the
+    // server's listing; a download that ends shorter than this or than the
+    // size in the server's 150 fails, and so does one that goes past it (the
+    // 150's size when it names one).
     int64_t ExpectedSize = -1;
+    // A download of which nothing announced a size stops past this many bytes.
+    int64_t MaxRetrieveSize = int64_t{512} << 20;
+    // A download slower than this on average (bytes per second), once
+    // RateGraceMs have passed since it began, is given up: a peer that drips
+    // a byte now and then would keep the idle timer fed for hours. 0: no bound.
+    int64_t MinTransferRate = 1024;
+    int RateGraceMs = 60000;
     uint8_t State() const { return state_; }
     // Commands sent on the control connection, for tests and logs (the password masked).
     std::vector<std::string> SentLines;
@@ -157,6 +166,7 @@ private:
     int64_t announced_ = -1;       // size the server (or the caller) gave for the download
     int64_t serverSize_ = -1;      // size in the server's 150: more than that is refused
     int64_t restartOffset_ = 0;
+    QElapsedTimer retrieveClock_;  // since the retrieval began, for the rate bound
     bool progressPosted_ = false;  // a status 7 waits in the queue
     int owed_ = 0;                 // final replies still due for the commands sent
     bool failing_ = false;         // a failed transfer waits for its final reply

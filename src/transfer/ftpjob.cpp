@@ -4,6 +4,7 @@
 #include "transfer/cmerrors.h"
 #include "platform/netsocket.h"
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "platform/prompter.h"
 
 #include <QFileInfo>
@@ -121,6 +122,7 @@ bool TFtpJobRunner::Start() {
     c_.UserName = t_.User();
     c_.Password = t_.Password();
     c_.ConnectTimeout = 545;  // 30 s
+    c_.MaxRetrieveSize = std::int64_t{std::max(Settings().ftp_max_mb, 1)} << 20;
     c_.OnFtpStatus = [this](TCmCustomFtpClient*, TFtpStatusCode s, const std::string& text) { Status(s, text); };
     c_.OnFtpError = [this](TCmCustomFtpClient*, int code, const std::string& text) { Error(code, text); };
     c_.OnFtpReply = [this](TCmCustomFtpClient*, int code, const std::string& line) {

@@ -189,6 +189,15 @@ TEST_F(DcbMaintTest, AWorkFileOfARunAtWorkLeavesTheFileAloneOneOfAKilledRunIsTak
     EXPECT_FALSE(DcbRemoveDuplicates(f));  // nothing more to do
     EXPECT_EQ(test::ReadFileBytes(f), Fixture("identical.expect_new"));
     EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "decode.log"}));
+    // A clean file is only read again, never rewritten: the read clears it too.
+    ASSERT_TRUE(test::WriteFileBytes(f + ".old", Fixture("identical.dcb")));
+    {
+        TDcbStationTable table;
+        TOBSbuffer h;
+        ASSERT_TRUE(DcbLoadStationTable(table, h, f, true));
+        DcbClose(h);
+    }
+    EXPECT_EQ(Files(), QStringList({"2026010112.dcb", "decode.log"}));
     // The same for the sorter's and the text rewrite's work files.
     ASSERT_TRUE(test::WriteFileBytes(Path("2026010112.srt"), Fixture("identical.dcb")));
     DcbSortFile(f);

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "platform/httpfetch.h"
 #include "transfer/peers.h"
 
@@ -59,6 +62,85 @@ TEST(HttpFetch, AnEndlessBodyIsCutAtTheLimitAndItsConnectionClosed) {
         const qint64 sent = closed.mid(closed.indexOf("CLOSED") + 7).trimmed().toLongLong();
         // What was sent and not taken fits in the socket buffers and the reply's read buffer.
         EXPECT_LT(sent, r.bytes + (64LL << 20)) << "read on after the end";
+    }
+}
+
+// A download that cannot be written says why, as the system tells it (a full
+// disk: "No space left on device"; here a file size limit of the process).
+TEST(HttpFetch, ADownloadThatCannotBeWrittenSaysWhy) {
+    if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    QTemporaryDir root, dir;
+    {
+        QFile f(root.path() + "/big.bin");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2 << 20, 'x'));
+    }
+    Peer peer;
+    const int port = peer.StartScript("http_peer.py", {root.path(), root.path() + "/server.log"});
+    ASSERT_GT(port, 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    const sighandler_t before = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const platform::HttpResult r = platform::HttpGetFile("http://127.0.0.1:" + std::to_string(port) + "/big.bin",
+                                                         dir.path().toStdString() + "/big.bin", {}, 60000);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, before);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind("cannot write " + dir.path().toStdString() + "/~nubivane", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(": File too large"), std::string::npos) << r.error;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing stays behind";
+}
+
+int OpenFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+
+// A server that answers with a status line and then header lines without end:
+// the header block is bounded in size and lines, a request given up closes its
+// connection at once (the server sees it), and nothing piles up over passes.
+TEST(HttpFetch, AHeaderBlockWithoutEndEndsTheRequestAndItsConnection) {
+    if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    struct Case {
+        const char* kind;  // of http_peer.py --headers
+        int maxLines;
+        int totalMs;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"flood", 100, 0, "more than 100 header lines"},
+        {"flood", 1 << 30, 0, "header block longer than 65536 bytes"},
+        {"slow", 1 << 30, 200, "time limit"},  // given up while the server still sends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.error);
+        Peer peer;
+        const int port = peer.StartScript("http_peer.py", {"--headers", c.kind});
+        ASSERT_GT(port, 0);
+        QTemporaryDir dir;
+        platform::HttpLimits limits;
+        limits.maxHeaderLines = c.maxLines;
+        [[maybe_unused]] const long peakBefore = PeakKib();
+        int files = -1;
+        QByteArray closed;
+        for (int pass = 1; pass <= 3; ++pass) {
+            const platform::HttpResult r = platform::HttpGetFile(
+                "http://127.0.0.1:" + std::to_string(port) + "/index.txt", dir.path().toStdString() + "/index.txt",
+                limits, c.totalMs);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, c.error);
+            EXPECT_TRUE(WaitFor([&] {
+                closed += peer.proc.readAllStandardOutput();
+                return closed.count("CLOSED") == pass;
+            })) << "the connection stayed open";
+            // The sockets of the passes are gone: as many open files after each.
+            if (files < 0) files = OpenFiles();
+            else EXPECT_TRUE(WaitFor([&] { return OpenFiles() <= files; }, 5000)) << OpenFiles() << " > " << files;
+        }
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(PeakKib() - peakBefore, 8 * 1024) << "the header block was held in memory";
+#endif
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing stays behind";
     }
 }
 

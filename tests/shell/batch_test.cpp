@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -284,27 +285,34 @@ TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
     HomeGuard home(tmp.path());
     for (int round = 0; round < 5; ++round) {
         QFile::remove(tmp.path() + "/nubivane.bsy");
-        int fds[2];
+        // Each run stays until all have decided: a busy file of a run that has ended may be taken over.
+        int fds[2], told[2], release[2];
         ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(pipe(told), 0);
+        ASSERT_EQ(pipe(release), 0);
         std::vector<pid_t> children;
         for (int i = 0; i < 4; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
                 char go;
                 (void)!read(fds[0], &go, 1);
-                _exit(TerminateAutoexecution() ? 1 : 0);
+                const bool busy = TerminateAutoexecution();
+                (void)!write(told[1], busy ? "b" : "w", 1);
+                (void)!read(release[0], &go, 1);
+                _exit(busy ? 1 : 0);
             }
             children.push_back(pid);
         }
         (void)!write(fds[1], "gggg", 4);
         int winners = 0;
-        for (pid_t pid : children) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            winners += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        for (int i = 0; i < 4; ++i) {
+            char said = 0;
+            ASSERT_EQ(read(told[0], &said, 1), 1);
+            winners += said == 'w';
         }
-        close(fds[0]);
-        close(fds[1]);
+        (void)!write(release[1], "rrrr", 4);
+        for (pid_t pid : children) waitpid(pid, nullptr, 0);
+        for (const int fd : {fds[0], fds[1], told[0], told[1], release[0], release[1]}) close(fd);
         EXPECT_EQ(winners, 1) << "round " << round;
     }
 }
@@ -339,6 +347,45 @@ TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
     for (const int fd : {locked[0], locked[1], go[0], go[1]}) close(fd);
     EXPECT_FALSE(TerminateAutoexecution(std::chrono::seconds(60)));
     RemoveBusyFile();
+}
+
+// A busy file names its process: one whose process has ended on this machine is
+// taken over at once, with a log line; a live run's, or one of another machine, is respected.
+TEST(BusyFile, ABusyFileOfAnEndedProcessIsTakenOver) {
+    QTemporaryDir tmp;
+    HomeGuard home(tmp.path());
+    const QString busy = tmp.path() + "/nubivane.bsy";
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    const std::string stamp = DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n";
+    struct {
+        std::string second;  // the busy file's line after its stamp
+        bool blocked;
+    } cases[] = {
+        {"process " + std::to_string(gone) + " on " + host, false},
+        {"process " + std::to_string(getppid()) + " on " + host, true},
+        {"process " + std::to_string(gone) + " on another-" + host, true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        QFile::remove(tmp.path() + "/log/nubivane_batch.log");
+        ASSERT_TRUE(nv::test::WriteFileBytes(busy.toStdString(), stamp + c.second + "\n"));
+        EXPECT_EQ(TerminateAutoexecution(), c.blocked);
+        const std::string log = Slurp(tmp.path() + "/log/nubivane_batch.log");
+        EXPECT_EQ(log.find("busy file of process " + std::to_string(gone) + ", which no longer runs, taken over") !=
+                      std::string::npos,
+                  !c.blocked)
+            << log;
+        // The run that took it names itself.
+        if (!c.blocked) {
+            EXPECT_NE(Slurp(busy).find("process " + std::to_string(getpid()) + " on " + host), std::string::npos);
+        }
+        RemoveBusyFile();
+    }
 }
 
 TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {

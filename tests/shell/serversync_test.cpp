@@ -26,6 +26,13 @@ using serversync::FetchServerFiles;
 using serversync::ShowLogFile;
 using serversync::SyncDataDirectory;
 
+// A DCB file whose records are filled with the given letters, one letter a record.
+std::string Dcb(const std::string& letters) {
+    std::string s("DCB\x01\x00", 5);
+    for (char c : letters) s += std::string(kDcbRecordSize1, c);
+    return s;
+}
+
 class ServerSyncTest : public test::SettingsTest {
 protected:
     void SetUp() override {
@@ -41,9 +48,11 @@ protected:
         TestAndClearAbort();
         SettingsTest::TearDown();
     }
+    // A DCB file of that many records, any other file of that many bytes.
     static void Write(const std::string& path, size_t size, char fill = 'x') {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << std::string(size, fill);
+        const bool dcb = path.size() > 4 && path.compare(path.size() - 4, 4, ".DCB") == 0;
+        std::ofstream(path, std::ios::binary) << (dcb ? Dcb(std::string(size, fill)) : std::string(size, fill));
     }
     static std::string Read(const std::string& path) {
         std::ifstream f(path, std::ios::binary);
@@ -57,13 +66,6 @@ protected:
     static constexpr const char* kPattern = "DCB\\YYYYMMDDHH.DCB";
     std::string server_;
 };
-
-// A DCB file whose records are filled with the given letters, one letter a record.
-std::string Dcb(const std::string& letters) {
-    std::string s("DCB\x01\x00", 5);
-    for (char c : letters) s += std::string(kDcbRecordSize1, c);
-    return s;
-}
 
 // The server's file is taken when the local one is missing or smaller, and
 // joined into a local file: a report only the local file has (a decoder's
@@ -124,7 +126,7 @@ TEST_F(ServerSyncTest, ANewLocalFileTakesTheServersWholeReportsAndTheRestFollows
 }
 
 TEST_F(ServerSyncTest, SlotsFromTwelveThirtyBackToNine) {
-    for (int h = 7; h <= 14; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 10);
+    for (int h = 7; h <= 14; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 1);
     EXPECT_TRUE(Fetch(1, At(15, 9, 30), At(15, 12, 30)));
     std::vector<std::string> hours;
     for (const std::string& e : CopiedFiles()) hours.push_back(e.substr(e.find("2024031") + 8, 2));
@@ -132,15 +134,15 @@ TEST_F(ServerSyncTest, SlotsFromTwelveThirtyBackToNine) {
 }
 
 TEST_F(ServerSyncTest, StepZeroTakesOnlyTheFileOfTo) {
-    Write(server_ + "2024031512.DCB", 10);
-    Write(server_ + "2024031511.DCB", 10);
+    Write(server_ + "2024031512.DCB", 1);
+    Write(server_ + "2024031511.DCB", 1);
     EXPECT_TRUE(Fetch(0, At(15, 9, 0), At(15, 12, 30)));
     ASSERT_EQ(CopiedFiles().size(), 1u);
     EXPECT_NE(CopiedFiles()[0].find("2024031512.DCB-->"), std::string::npos);
 }
 
 TEST_F(ServerSyncTest, NothingWithoutServerOrAutoUpdate) {
-    Write(server_ + "2024031512.DCB", 10);
+    Write(server_ + "2024031512.DCB", 1);
     std::string current;
     EXPECT_FALSE(FetchServerFiles(current, kPattern, "", 0, 1, At(15, 9, 0), At(15, 12, 0)));
     Program().auto_update = 0;
@@ -150,8 +152,8 @@ TEST_F(ServerSyncTest, NothingWithoutServerOrAutoUpdate) {
 
 TEST_F(ServerSyncTest, LockedSourceIsSkippedAndTheLoopGoesOn) {
     FileLockAge = 600;
-    Write(server_ + "2024031512.DCB", 10);
-    Write(server_ + "2024031511.DCB", 10);
+    Write(server_ + "2024031512.DCB", 1);
+    Write(server_ + "2024031511.DCB", 1);
     const std::string lock = LockFilePath(DateiNameOfPath(server_ + "2024031512.DCB"));
     Write(lock, 5);
     prompter_.answers.push_back(platform::Answer::No);  // do not wait for the lock
@@ -162,31 +164,31 @@ TEST_F(ServerSyncTest, LockedSourceIsSkippedAndTheLoopGoesOn) {
 }
 
 TEST_F(ServerSyncTest, AbortStopsBetweenSteps) {
-    for (int h = 9; h <= 12; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 10);
+    for (int h = 9; h <= 12; ++h) Write(server_ + "20240315" + Int2StrPad(h, '0', 2) + ".DCB", 1);
     SetAbortFlag();
     EXPECT_FALSE(Fetch(1, At(15, 8, 30), At(15, 12, 0)));
     EXPECT_TRUE(CopiedFiles().empty());
 }
 
 TEST_F(ServerSyncTest, RecursionMirrorsSubDirectoriesButNoDottedNamesOrLinks) {
-    Write(server_ + "north/2024031512.DCB", 10);
-    Write(server_ + "north/deep/2024031512.DCB", 10);
-    Write(server_ + "v1.2/2024031512.DCB", 10);
+    Write(server_ + "north/2024031512.DCB", 1);
+    Write(server_ + "north/deep/2024031512.DCB", 1);
+    Write(server_ + "v1.2/2024031512.DCB", 1);
     std::filesystem::create_directory_symlink(server_, server_ + "north/loop");
     EXPECT_TRUE(Fetch(1, At(15, 11, 30), At(15, 12, 0), 1));
     EXPECT_EQ(CopiedFiles().size(), 2u);
-    EXPECT_EQ(FileSizeByName("DCB\\north\\2024031512.DCB"), 10);
-    EXPECT_EQ(FileSizeByName("DCB\\north\\deep\\2024031512.DCB"), 10);
+    EXPECT_EQ(FileSizeByName("DCB\\north\\2024031512.DCB"), static_cast<std::int64_t>(Dcb("x").size()));
+    EXPECT_EQ(FileSizeByName("DCB\\north\\deep\\2024031512.DCB"), static_cast<std::int64_t>(Dcb("x").size()));
     EXPECT_FALSE(DirExists("DCB\\v1.2"));
     EXPECT_FALSE(DirExists("DCB\\north\\loop"));
 }
 
 TEST_F(ServerSyncTest, SyncDataDirectoryCopiesTheObsCompanion) {
-    Write(server_ + "2024031512.DCB", 20);
+    Write(server_ + "2024031512.DCB", 2);
     Write(server_ + "2024031512.obs", 7);
     std::string current = "DCB\\2024031512.DCB";
     EXPECT_TRUE(SyncDataDirectory(current, kPattern, server_, 0));
-    EXPECT_EQ(FileSizeByName("DCB\\2024031512.DCB"), 20);
+    EXPECT_EQ(FileSizeByName("DCB\\2024031512.DCB"), static_cast<std::int64_t>(Dcb("xx").size()));
     EXPECT_EQ(FileSizeByName("DCB\\2024031512.obs"), 7);
     EXPECT_EQ(CopiedFiles().size(), 2u);
     EXPECT_FALSE(SyncDataDirectory(current, kPattern, server_, 0));  // now equal: nothing
@@ -209,7 +211,7 @@ TEST_F(ServerSyncTest, SyncDataDirectoryCopiesTheObsCompanion) {
 }
 
 TEST_F(ServerSyncTest, ShowLogFileSavesAndEmptiesTheList) {
-    Write(server_ + "2024031512.DCB", 10);
+    Write(server_ + "2024031512.DCB", 1);
     Fetch(0, At(15, 12, 0), At(15, 12, 0));
     ShowLogFile("copied");
     EXPECT_TRUE(CopiedFiles().empty());
@@ -218,7 +220,7 @@ TEST_F(ServerSyncTest, ShowLogFileSavesAndEmptiesTheList) {
 }
 
 TEST_F(ServerSyncTest, CopiedFilesKeepTheNewestEntries) {
-    Write(server_ + "2024031512.DCB", 10);
+    Write(server_ + "2024031512.DCB", 1);
     CopiedFiles().assign(serversync::kMaxCopiedEntries, "old");
     Fetch(0, At(15, 12, 0), At(15, 12, 0));
     ASSERT_EQ(CopiedFiles().size(), serversync::kMaxCopiedEntries);

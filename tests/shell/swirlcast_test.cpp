@@ -31,15 +31,20 @@ using serversync::IndexFileValue;
 using serversync::SwirlcastLimits;
 using serversync::WaitForStableFileSize;
 
-// Varied content, so that gzip has work to do.
+// A DCB file of about size bytes, its records of varied content, so that gzip has work to do.
 std::string Content(int seed, size_t size) {
-    std::string s(size, ' ');
+    std::string s(size / kDcbRecordSize1 * kDcbRecordSize1, ' ');
     unsigned x = 2463534242u + static_cast<unsigned>(seed);
     for (char& c : s) {
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
         c = static_cast<char>('0' + x % 40);
     }
-    return s;
+    return std::string("DCB\x01\x00", 5) + s;
+}
+
+// A TEMP text of one sounding.
+std::string Sounding(int seed) {
+    return "Temp 1000" + std::to_string(seed) + " 15.03.24 12 UTC X\r\n1111\r\n500 5420.0 -28.3 -39.3\r\n9999\r\n";
 }
 
 class SwirlcastTest : public test::SettingsTest {
@@ -131,8 +136,8 @@ TEST_F(SwirlcastTest, NewFilesArriveWholeAndAnUnchangedIndexFetchesNothing) {
 TEST_F(SwirlcastTest, SoundingsOnlyAtMainHours) {
     const std::string tlpDir = serverRoot_ + "swirlcast/_tlp/";
     QDir().mkpath(QString::fromStdString(tlpDir));
-    const std::string t12 = Serve(tlpDir, "2024031512.TLP", Content(3, 2000));
-    Serve(tlpDir, "2024031503.TLP", Content(4, 2000));
+    const std::string t12 = Serve(tlpDir, "2024031512.TLP", Sounding(3));
+    Serve(tlpDir, "2024031503.TLP", Sounding(4));
     const int port = StartServer();
     ASSERT_GT(port, 0);
     ManualFileFlag = true;  // older than three hours: fetched by hand only
@@ -161,6 +166,38 @@ TEST_F(SwirlcastTest, FailuresLeaveNothingInTheArchive) {
     EXPECT_NE(log.find("2024031511.DCB.gz not unpacked"), std::string::npos) << log;
     EXPECT_NE(log.find("2024031510.DCB.gz not unpacked"), std::string::npos) << log;
     EXPECT_EQ(ReadFileBytes(NativePath("log\\DCB_LocalIndex.txt")), "");
+}
+
+// A valid gzip of an error page, or of far more than an hour file can be:
+// refused with the reason, nothing created, tried again at the next pass.
+TEST_F(SwirlcastTest, OnlyArchiveContentEntersTheArchive) {
+    const std::string page = "<html><body>Service temporarily unavailable</body></html>\n";
+    const std::string tlpDir = serverRoot_ + "swirlcast/_tlp/";
+    QDir().mkpath(QString::fromStdString(tlpDir));
+    Serve(dcbDir_, "2024031512.DCB", page);
+    Serve(tlpDir, "2024031512.TLP", page);
+    Serve(dcbDir_, "2024031511.DCB", std::string("DCB\x01\x00", 5) + std::string(40 << 20, 'x'));
+    Index(dcbDir_, IndexLine(dcbDir_, "2024031512.DCB") + IndexLine(dcbDir_, "2024031511.DCB"));
+    Index(tlpDir, IndexLine(tlpDir, "2024031512.TLP"));
+    const int port = StartServer();
+    ASSERT_GT(port, 0);
+    [[maybe_unused]] const long peakBefore = PeakKib();
+    EXPECT_FALSE(Fetch(Url(port), "DCB\\YYYYMMDDHH.DCB", 1.5));
+    EXPECT_FALSE(Fetch(Url(port, "_tlp"), "TLP\\YYYYMMDDHH.TLP", 0));
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(PeakKib() - peakBefore, 40 * 1024) << "the bomb was unpacked beyond its bound";
+#endif
+    for (const char* name : {"DCB\\2024031512.DCB", "DCB\\2024031511.DCB", "TLP\\2024031512.TLP"})
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath(name)))) << name;
+    EXPECT_TRUE(NoTemporaries());
+    const std::string log = ReadFileBytes(NativePath("log\\swirlcast_download.log"));
+    for (const std::string line : {"2024031512.DCB.gz not added to the local file: the server's copy is no DCB file",
+                                   "2024031511.DCB.gz not unpacked: ",
+                                   "2024031512.TLP.gz not added to the local file: the server's copy holds no sounding"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(log.find("unpacks to more than 16777216 bytes"), std::string::npos) << log;
+    EXPECT_EQ(log.find("reports"), std::string::npos) << log;
+    EXPECT_EQ(ReadFileBytes(NativePath("log\\DCB_LocalIndex.txt")) + ReadFileBytes(NativePath("log\\TLP_LocalIndex.txt")), "");
 }
 
 TEST_F(SwirlcastTest, AServerThatNeverAnswersEndsTheDownload) {

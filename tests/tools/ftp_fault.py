@@ -36,6 +36,12 @@ The first RETR only fails in these modes; later ones send the file:
   pasvnone   the PASV before it names a port where nothing listens; RETR gets 425
   long       150 announcing 1000 bytes, then data until the client closes (32 MB at
              most), then 426
+Only f.bin fails in these modes; other names are sent whole:
+  oversize   its status lists 10 bytes; RETR: a 150 without a size, then data until
+             the client closes (32 MB at most), then 426
+  unlisted   the same, its status listing 0 bytes
+  drip       RETR: a 150 without a size, then one byte every 20 ms until the client
+             closes (60 s at most), then 426
 """
 import socket
 import struct
@@ -198,6 +204,8 @@ def main():
                 send("213-Status follows:\r\n213 End of status\r\n")
                 continue
             size = len("file " + arg) if mode == "hostile" else len(FILE)
+            if arg == "f.bin" and mode in ("oversize", "unlisted"):
+                size = 10 if mode == "oversize" else 0
             send("213-Status follows:\r\n-rw-r--r-- 1 u g %d Jan 01 2020 %s\r\n213 End\r\n"
                  % (size, arg.rsplit("/", 1)[-1]))
         elif cmd == "LIST":
@@ -216,20 +224,29 @@ def main():
                 send("425 Failed to establish connection\r\n")
                 continue
             d = data_conn()
-            if mode in ("reset", "long") and retr_count == 1:
-                if mode == "reset":
-                    send("150 sending\r\n")
-                    d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-                    d.close()
-                    time.sleep(0.5)
-                else:
+            if mode == "reset" and retr_count == 1:
+                send("150 sending\r\n")
+                d.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                d.close()
+                time.sleep(0.5)
+                send("426 Connection closed; transfer aborted\r\n")
+                continue
+            if (mode == "long" and retr_count == 1) or (mode in ("oversize", "unlisted", "drip") and arg == "f.bin"):
+                if mode == "long":
                     send("150 Opening BINARY mode data connection for f.bin (1000 bytes).\r\n")
-                    try:
+                else:
+                    send("150 sending\r\n")
+                try:
+                    if mode == "drip":
+                        for _ in range(3000):
+                            d.sendall(b"x")
+                            time.sleep(0.02)
+                    else:
                         for _ in range(320):  # 32 MB at most, should the client take everything
                             d.sendall(FILE)
-                    except OSError:
-                        pass
-                    d.close()
+                except OSError:
+                    pass
+                d.close()
                 send("426 Connection closed; transfer aborted\r\n")
                 continue
             if mode != "short226":

@@ -8,6 +8,10 @@ Usage: http_peer.py ROOT LOG [CERT KEY]   serves ROOT, one line per request in L
                                           eof (no length, ends with the connection) or length
                                           (announces 1 TB); prints "CLOSED <bytes>" when the
                                           client closes the connection
+       http_peer.py --headers KIND        answers every request with a status line and header
+                                          lines without end: KIND flood (as fast as the client
+                                          takes them) or slow (one every 50 ms, 60 s at most);
+                                          prints "CLOSED <bytes>" when the client closes
 Prints "PORT <n>" once listening and serves until it is killed.
 """
 import functools
@@ -29,13 +33,14 @@ def silent():
         held.append(conn)
 
 
-def endless(kind):
+def serve_until_closed(head, block, times=None, pause=0.0):
+    """Answers every request with head, then block (times times, or without end),
+    as fast as the client takes it or one every pause seconds; prints
+    "CLOSED <bytes of block sent>" once the connection has ended."""
     s = socket.socket()
     s.bind(("127.0.0.1", 0))
     s.listen(16)
     print("PORT", s.getsockname()[1], flush=True)
-    block = b"0123456789abcdef" * 65536  # 1 MiB
-    chunk = b"%x\r\n" % len(block) + block + b"\r\n"
     while True:
         conn, _ = s.accept()
         request = b""
@@ -44,28 +49,47 @@ def endless(kind):
             if not got:
                 break
             request += got
-        head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-        if kind == "chunked":
-            head += "Transfer-Encoding: chunked\r\n"
-        elif kind == "length":
-            head += "Content-Length: %d\r\n" % (1 << 40)
-        else:
-            head += "Connection: close\r\n"
         sent = 0
         try:
-            conn.sendall((head + "\r\n").encode())
-            while True:
-                conn.sendall(chunk if kind == "chunked" else block)
+            conn.sendall(head)
+            while times is None or sent < times * len(block):
+                conn.sendall(block)
                 sent += len(block)
+                if pause:
+                    time.sleep(pause)
         except OSError:
             pass
         conn.close()
         print("CLOSED", sent, flush=True)
 
 
+def endless(kind):
+    block = b"0123456789abcdef" * 65536  # 1 MiB
+    head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+    if kind == "chunked":
+        head += "Transfer-Encoding: chunked\r\n"
+        block = b"%x\r\n" % len(block) + block + b"\r\n"
+    elif kind == "length":
+        head += "Content-Length: %d\r\n" % (1 << 40)
+    else:
+        head += "Connection: close\r\n"
+    serve_until_closed((head + "\r\n").encode(), block)
+
+
+def endless_headers(kind):
+    line = b"X-Filler: " + b"a" * 60 + b"\r\n"
+    if kind == "slow":
+        serve_until_closed(b"HTTP/1.1 200 OK\r\n", line, 1200, 0.05)
+    else:
+        serve_until_closed(b"HTTP/1.1 200 OK\r\n", line * 256)
+
+
 def main():
     if sys.argv[1] == "--silent":
         silent()
+        return
+    if sys.argv[1] == "--headers":
+        endless_headers(sys.argv[2])
         return
     if sys.argv[1] == "--endless":
         endless(sys.argv[2])

@@ -1,4 +1,5 @@
 #include "foundation/dstring.h"
+#include "foundation/shellsettings.h"
 #include "peers.h"
 #include "transfer/ftpjob.h"
 
@@ -143,6 +144,8 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
         int transferTimeout = 1092;
         const char* localDir = "";  // below the download folder
         bool passive = true;
+        int maxRetrieveMb = -1;  // "ftp_max_mb=", the bound of a download without a size; -1: its default
+        int rateGraceMs = -1;      // -1: the client's default
     };
     const std::string reset = "{0} The virtual circuit has been reset by the partner FTP Error: 10054|"
                               "{0} 426 Connection closed; transfer aborted FTP Error: 426";
@@ -168,6 +171,14 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
          {"{0} The attempt to connect was forcibly refused FTP Error: 10061"}, {"g.bin"}},
         {"long", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
          {"{0} Transfer too long: more than 1000 bytes FTP Error: 426"}, {"g.bin"}},
+        // No size in the 150: the listed size bounds the download, then the
+        // overall bound; a peer that drips falls below the rate.
+        {"oversize", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
+         {"{0} Transfer too long: more than 10 bytes FTP Error: 426"}, {"g.bin"}},
+        {"unlisted", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
+         {"{0} Transfer too long: more than 1048576 bytes FTP Error: 426"}, {"g.bin"}, 1092, "", true, 1},
+        {"drip", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
+         {"{0} Transfer too slow: less than 1024 bytes/s FTP Error: 426"}, {"g.bin"}, 1092, "", true, -1, 200},
         // A session that ends after its first line: every later line is told it was not tried.
         {"retrdrop",
          {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}, {"h.bin", "h.bin"}},
@@ -235,7 +246,11 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
         TCmFtpClient client;
         client.PassiveMode = c.passive;
         client.TransferTimeout = c.transferTimeout;
+        if (c.rateGraceMs >= 0) client.RateGraceMs = c.rateGraceMs;
+        const int savedMaxMb = nv::Settings().ftp_max_mb;
+        if (c.maxRetrieveMb >= 0) nv::Settings().ftp_max_mb = c.maxRetrieveMb;
         EXPECT_TRUE(FtpExecute(t, "update", client));
+        nv::Settings().ftp_max_mb = savedMaxMb;
         nv::HomeDir = savedHome;
         std::vector<std::string> got;
         std::ifstream err(home.path().toStdString() + "/ftp.err", std::ios::binary);

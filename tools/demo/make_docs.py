@@ -242,7 +242,11 @@ PAGES = [
          "sagt die Statuszeile es in einer Zeile. Eine Archivdatei, die schon hier liegt, ersetzt die Datei "
          "eines Servers nie, ob aus einem Ordner oder vom Download-Dienst: die Meldungen der Serverkopie, die ihr "
          "fehlen, kommen hinzu, alle eigenen bleiben. Eine neue Archivdatei nimmt nur die ganzen Meldungen und "
-         "Aufstiege der Serverdatei; was der Server noch schreibt, kommt mit einer späteren Kopie. Die "
+         "Aufstiege der Serverdatei; was der Server noch schreibt, kommt mit einer späteren Kopie. "
+         "Eine Serverkopie, die keine Archivdatei ihrer Art ist (für eine DCB-Datei keine DCB-Datei, für eine "
+         "TLP-Datei kein Aufstieg, etwa eine Fehlerseite des Download-Dienstes), wird mit dem Grund abgelehnt und "
+         "legt nichts an; sie wird beim nächsten Durchgang wieder geholt. Eine Kopie, die entpackt mehr als 16 MB "
+         "ergäbe, wird ebenfalls abgelehnt. Die "
          "automatische Aktualisierung lädt den Termin nur dann "
          "neu, wenn Meldungen gekommen sind.",
          "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it, however "
@@ -256,7 +260,10 @@ PAGES = [
          "so in one line. A server's file, from a folder or the download service, never replaces an archive "
          "file that is already here: the reports of the server's copy that it lacks are added, all of its own "
          "stay. A new archive file takes only the whole reports and soundings of the server's file; what the "
-         "server is still writing comes with a later copy. The automatic update loads the term anew only when "
+         "server is still writing comes with a later copy. A server's copy that is no archive file of its kind "
+         "(for a DCB file no DCB file, for a TLP file no sounding, such as an error page of the download service) "
+         "is refused with the reason and creates nothing; it is asked for again at the next pass. A copy that "
+         "unpacks to more than 16 MB is refused as well. The automatic update loads the term anew only when "
          "reports came.", 798), False),
       ("serveritems", ("Server von Hand", "Servers by hand"),
        ("Die Serverpunkte des Menüs Datei holen auch bei abgeschalteter automatischer Aktualisierung "
