@@ -340,7 +340,7 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
         lines.clear();
         ReportToText(lines, h);
         ASSERT_GE(lines.size(), 2u);
-        EXPECT_NE(lines[1].find(c.expected), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(c.expected), std::string::npos) << c.expected << " in " << lines[1];
         // the wind with its gust; no unit text after a gust
         EXPECT_NE(lines[1].find("270 10 25kt/6hr"), std::string::npos) << lines[1];
     }
