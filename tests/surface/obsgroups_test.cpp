@@ -165,6 +165,8 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
         // values as a forecaster reads them
         {"QNH of 30.40 inHg: whole hPa, rounded down", 4014, [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; },
          "29", 1029},
+        {"the same QNH in place of the sea-level pressure", 4011,
+         [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; }, "29Q", 1029.5},
         {"a scattered layer is no ceiling", 7011,
          [](TObs& o) { o.cloud.totalCover = o.cloud.lowCover = 4, o.cloud.layers[0] = {4, 255, 250}, o.cloud.layerCount = 1; },
          "SCT", kCeilingNone},
