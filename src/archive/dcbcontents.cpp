@@ -150,6 +150,8 @@ void DcbDecodeCloud(TOBSbuffer& h) {
         l.height = DcbGetWord(h, g + 31 + 4 * k);
         if (!(l.amount == 255 && l.type == 255 && l.height == 9999)) ++c.layerCount;
     }
+    // files written before gave a report without any sky group no low cloud
+    if (c.metarKind && c.layerCount == 0 && c.totalCover == 255) c.lowCover = 255;
     if (c.metarKind && c.layerCount > 0) {
         // files written before took a METAR's layers as independent: its cover follows
         // the layers as they are read
@@ -717,9 +719,9 @@ void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs) {
             (c.weatherWord == 43 || c.weatherWord == 45 || c.weatherWord == 47 || c.weatherWord == 49))
             c.totalCover = 9;
         if (c.totalCover == 0 && c.lowCover >= 1 && c.lowCover <= 8) c.totalCover = c.lowCover;
-        // no layers: no low cloud reported (with layers the low cover is unknown only
-        // where a layer came without its base)
-        if (c.lowCover == 255 && c.layerCount == 0) c.lowCover = 0;
+        // a sky reported without layers: no low cloud (with layers the low cover is unknown
+        // only where a layer came without its base); without any sky group it is not known
+        if (c.lowCover == 255 && c.layerCount == 0 && c.totalCover != 255) c.lowCover = 0;
         if (c.baseValue == 100 && c.lowCover == 0) c.baseValue = 9999;
         if (c.code == 255) c.code = static_cast<std::int16_t>(ObsWeatherCodeSelect(c));
     }

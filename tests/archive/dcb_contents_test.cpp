@@ -383,6 +383,13 @@ TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
     EXPECT_EQ(CloudLayerTextShort(h.cloud, ceiling, colour), kCeilingMissing);
     EXPECT_EQ(ceiling, "/");
 
+    // no sky group at all: neither the total nor the low cover is known (no "0" of low cloud)
+    TObs noSky = o;
+    noSky.cloud = TCloud{};
+    ASSERT_TRUE(DcbBuildRecord(h, noSky));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(ObsByte17Text(h.cloud) + " " + ObsByte18Text(h.cloud), "/ /");
+
     // a report of another kind keeps its covers and coded text as given
     o.kindDigit = 1;
     c.totalCover = 3;
