@@ -69,10 +69,13 @@ void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text) {
     text = DcbStationNameOnly(p.Reader);
 }
 
-bool SelectNextFlaggedObs(TOBSPlotter& p) {
+bool SelectNextFlaggedObs(TOBSPlotter& p, const TermFiles& term, bool showMarked) {
+    // a flagged special beside its station's report of the term is not what the map shows
+    const std::vector<char> superseded = SupersededReports(p, term, showMarked);
     for (int i = p.SearchCursor + 1; i <= p.TermTable.count; ++i) {
         TDcbStationEntry* e = Entry(p, i);
         if (!e) break;
+        if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(p.Reader, e->record, 0);
         if (DcbFlagBit6(p.Reader)) {
             Select(p, i);

@@ -16,9 +16,9 @@ bool LoadSelectedObs(TOBSPlotter& p);
 bool ToggleObsDeleteMark(TOBSPlotter& p);
 // Selects the station plotted nearest to the pixel; text := its name, empty for none.
 void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text);
-// The next report with flag bit 6 after SearchCursor; false (and the cursor back to the
-// start) after the last one.
-bool SelectNextFlaggedObs(TOBSPlotter& p);
+// The next report with flag bit 6 after SearchCursor among the stations' reports the map
+// shows for the term; false (and the cursor back to the start) after the last one.
+bool SelectNextFlaggedObs(TOBSPlotter& p, const TermFiles& term, bool showMarked);
 // The search line of the record in the reader: class markers, identifier, locator, name.
 std::string StationSearchLine(const TOBSbuffer& h);
 // The next station of the term whose search line holds the text, with the report the map
