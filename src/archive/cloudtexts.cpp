@@ -1,5 +1,6 @@
 #include "archive/cloudtexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "archive/textlines.h"
@@ -64,7 +65,9 @@ const TCloudFacts::Layer* Layer(const TCloudFacts& f, int layer) {
 
 std::string NumberText(double x, int mode, int decimals) {
     if (mode > 1) return Real2Str(x, mode, decimals);
-    if (x >= 5.0) return FormatFixed(x, 0);
+    // whole km by the one rounding rule: the record's tenths are a rounding already,
+    // and 14.5 (9 sm) pushed up again would read 15
+    if (x >= 5.0) return std::to_string(RoundHalfEven(x));
     if (mode == 0 && x == std::floor(x)) return FormatFixed(x, 0);
     return Real2Str(x, 3, decimals);
 }
@@ -296,7 +299,10 @@ int CloudCodeOf(const TCloudFacts& f, int heightLimit) {
         if (code == 109) return 9;
         return 255;
     }
+    // A METAR's layer amounts are cumulative, so its cover is the largest of them; the
+    // layer groups of a SYNOP are independent layers, each leaving part of the sky clear.
     double clear = 1.0;
+    int largest = 0;
     bool maybeBelow = false;  // a layer without its base may lie below the limit
     for (int i = 1; i <= f.layerCount; ++i) {
         const TCloudFacts::Layer* l = Layer(f, i);
@@ -314,8 +320,9 @@ int CloudCodeOf(const TCloudFacts& f, int heightLimit) {
             continue;
         }
         clear *= 1.0 - octas / 8.0;
+        largest = std::max(largest, octas);
     }
-    const int cover = RoundHalfEven((1.0 - clear) * 8.0, 255);
+    const int cover = f.cumulative ? largest : RoundHalfEven((1.0 - clear) * 8.0, 255);
     return maybeBelow && cover < 8 ? 255 : cover;
 }
 

@@ -46,6 +46,8 @@ struct TCloudFacts {
     std::array<int, 3> types{255, 255, 255};  // low, middle, high
     int baseValue = 9999;
     int layerCount = 0;
+    // the layers of a METAR: each amount is the sky covered at and below the layer
+    bool cumulative = false;
     struct Layer {
         int amount = 255;
         int type = 255;
@@ -74,6 +76,7 @@ TCloudFacts CloudFacts(const Cloud& c) {
     f.types = {c.cloudTypes[0], c.cloudTypes[1], c.cloudTypes[2]};
     f.baseValue = c.baseValue;
     f.layerCount = c.layerCount > 4 ? 4 : c.layerCount;
+    f.cumulative = c.metarKind;
     for (std::size_t i = 0; i < 4; ++i) {
         f.layers[i] = {c.layers[i].amount, c.layers[i].type, c.layers[i].height};
         f.entries[i] = {c.group15[i].a, c.group15[i].tens, c.group15[i].c, c.group15[i].units};

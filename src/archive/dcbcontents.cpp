@@ -38,8 +38,9 @@ inline std::uint8_t B(const TOBSbuffer& h, int entry, int offset) { return DcbGe
 inline int KindDigit(const TOBSbuffer& h) { return h.stationKind; }
 
 // Physical bounds of the surface values: temperatures as the sounding reader
-// takes them (-100 to +60 degC, in tenths), a mean wind up to 300 kt (in tenths
-// of m/s). A value outside is no observation: it reads as missing.
+// takes them (-100 to +60 degC, in tenths), a mean wind and a gust up to 300 kt
+// (in tenths of m/s), a sea-level pressure as a map takes a QFF (tenths of hPa).
+// A value outside is no observation: it reads as missing.
 constexpr int kMinTempTenths = -1000, kMaxTempTenths = 600;
 constexpr int kMaxWindTenths = 1543;
 
@@ -50,6 +51,16 @@ std::int16_t BoundedTemp(int tenths) {
 
 std::int16_t BoundedWind(int tenths) {
     return tenths == kMissing || (tenths >= 0 && tenths <= kMaxWindTenths) ? static_cast<std::int16_t>(tenths) : kMissing;
+}
+
+// The sea-level pressure word holds a QFF, or at a station too high to reduce to sea level
+// the height of a standard level (gpm, below 4000); a station below 100 m gives no height.
+// Anything else is no observation. 255 is the old files' mark of 999.9 hPa.
+std::int16_t BoundedSeaLevelWord(const TOBSbuffer& h, int tenths) {
+    if (tenths == kMissing || tenths == 255 || IsValidQFF(Hpa(tenths / 10.0))) return static_cast<std::int16_t>(tenths);
+    const int elevation = W(h, kG7, 4);
+    const bool height = tenths >= 0 && tenths < 40000 && (elevation == kMissing || elevation >= 100);
+    return height ? static_cast<std::int16_t>(tenths) : kMissing;
 }
 
 int RawWindSpeed(const TOBSbuffer& h) {
@@ -138,6 +149,16 @@ void DcbDecodeCloud(TOBSbuffer& h) {
         l.type = DcbGetByte(h, g + 30 + 4 * k);
         l.height = DcbGetWord(h, g + 31 + 4 * k);
         if (!(l.amount == 255 && l.type == 255 && l.height == 9999)) ++c.layerCount;
+    }
+    // files written before gave a report without any sky group no low cloud
+    if (c.metarKind && c.layerCount == 0 && c.totalCover == 255) c.lowCover = 255;
+    if (c.metarKind && c.layerCount > 0) {
+        // files written before took a METAR's layers as independent: its cover follows
+        // the layers as they are read
+        const int total = CloudCode(c, 9999);
+        if (c.code == CloudTypeCode(c, c.totalCover)) c.code = static_cast<std::int16_t>(CloudTypeCode(c, total));
+        c.totalCover = static_cast<std::int16_t>(total);
+        c.lowCover = static_cast<std::int16_t>(CloudCode(c, 51));
     }
     c.byteAfterLayers = 0;
     if (h.marine) {
@@ -229,14 +250,14 @@ std::int16_t DcbGetWindSpeed(const TOBSbuffer& h) {
 
 std::int16_t DcbGetWindGroup5(const TOBSbuffer& h) {
     const int w5 = W(h, kG8, 5);
-    if (w5 == kMissing && (MinutesOfDay(h.dateTime) / 60) % 3 != 0) return W(h, kG8, 3);
-    return static_cast<std::int16_t>(w5);
+    if (w5 == kMissing && (MinutesOfDay(h.dateTime) / 60) % 3 != 0) return DcbGetGroup8Word3(h);
+    return BoundedWind(w5);
 }
 
-std::int16_t DcbGetGroup8Word3(const TOBSbuffer& h) { return W(h, kG8, 3); }
-std::int16_t DcbGetGroup8Word7(const TOBSbuffer& h) { return W(h, kG8, 7); }
-std::int16_t DcbGetGroup8Word9(const TOBSbuffer& h) { return W(h, kG8, 9); }
-std::int16_t DcbGetGroup8Word11(const TOBSbuffer& h) { return W(h, kG8, 11); }
+std::int16_t DcbGetGroup8Word3(const TOBSbuffer& h) { return BoundedWind(W(h, kG8, 3)); }
+std::int16_t DcbGetGroup8Word7(const TOBSbuffer& h) { return BoundedWind(W(h, kG8, 7)); }
+std::int16_t DcbGetGroup8Word9(const TOBSbuffer& h) { return BoundedWind(W(h, kG8, 9)); }
+std::int16_t DcbGetGroup8Word11(const TOBSbuffer& h) { return BoundedWind(W(h, kG8, 11)); }
 std::int16_t DcbGetGroup8Word13(const TOBSbuffer& h) { return W(h, kG8, 13); }
 
 std::int16_t DcbGetGroup9Word0(const TOBSbuffer& h) { return BoundedTemp(RawTemperature(h)); }
@@ -281,6 +302,14 @@ std::string DcbOutOfBoundsText(const TOBSbuffer& h) {
     }
     const int wind = RawWindSpeed(h);
     add("wind", wind, BoundedWind(wind), 0.1, " m/s");
+    for (int offset : {3, 5, 7, 9, 11}) {
+        const int gust = W(h, kG8, offset);
+        add("gust", gust, BoundedWind(gust), 0.1, " m/s");
+    }
+    // the third pressure word is not bounded here: it holds a QNH or a level's height (gpm),
+    // and its readers tell them apart
+    const int qff = W(h, kG10, 2);
+    add("QFF", qff, BoundedSeaLevelWord(h, qff), 0.1, " hPa");
     return text;
 }
 
@@ -299,7 +328,9 @@ double DcbPressureFromWord(int word) {
 double DcbGetGroup10Scaled(const TOBSbuffer& h) { return DcbPressureFromWord(W(h, kG10, 0)); }
 double DcbGetGroup10Value4(const TOBSbuffer& h) { return DcbPressureFromWord(W(h, kG10, 4)); }
 double DcbGetGroup10Value(TOBSbuffer& h) {
-    const double p = DcbPressureFromWord(W(h, kG10, 2));
+    // a value dropped as no observation is missing: the altimeter setting stands in, as
+    // for a report without a sea-level pressure
+    const double p = DcbPressureFromWord(BoundedSeaLevelWord(h, W(h, kG10, 2)));
     h.pressureAlternative = p > 9998;
     return h.pressureAlternative ? DcbGetGroup10Value4(h) : p;
 }
@@ -670,6 +701,7 @@ void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs) {
     TCloud c = obs.cloud;
     std::string coded = c.weatherCodeText;
     if (obs.kindDigit >= 4 && obs.kindDigit <= 7) {
+        c.metarKind = true;
         // METAR-style reports: cover follows the layers, the weather the METAR text
         c.totalCover = static_cast<std::int16_t>(CloudCode(c, 9999));
         c.lowCover = static_cast<std::int16_t>(CloudCode(c, 51));
@@ -687,9 +719,9 @@ void DcbEncodeCloudGroup(TOBSbuffer& h, const TObs& obs) {
             (c.weatherWord == 43 || c.weatherWord == 45 || c.weatherWord == 47 || c.weatherWord == 49))
             c.totalCover = 9;
         if (c.totalCover == 0 && c.lowCover >= 1 && c.lowCover <= 8) c.totalCover = c.lowCover;
-        // no layers: no low cloud reported (with layers the low cover is unknown only
-        // where a layer came without its base)
-        if (c.lowCover == 255 && c.layerCount == 0) c.lowCover = 0;
+        // a sky reported without layers: no low cloud (with layers the low cover is unknown
+        // only where a layer came without its base); without any sky group it is not known
+        if (c.lowCover == 255 && c.layerCount == 0 && c.totalCover != 255) c.lowCover = 0;
         if (c.baseValue == 100 && c.lowCover == 0) c.baseValue = 9999;
         if (c.code == 255) c.code = static_cast<std::int16_t>(ObsWeatherCodeSelect(c));
     }

@@ -36,9 +36,11 @@ double DcbGetLatitude(const TOBSbuffer& h);
 double DcbGetLongitude(const TOBSbuffer& h);
 std::int16_t DcbGetGroup7Word4(const TOBSbuffer& h);
 
-// Temperatures (tenths of degC) outside -100..+60 degC and a mean wind above
-// 300 kt read as missing (9999), as a missing value does.
-// What of the record lies outside those bounds ("T 100.0 degC, wind 205.8 m/s"); empty when nothing.
+// Temperatures (tenths of degC) outside -100..+60 degC, a mean wind or gust above
+// 300 kt and a sea-level pressure outside the bounds of IsValidQFF read as missing (9999),
+// as a missing value does (the word after it, a QNH or a level's height, is checked by its readers).
+// What of the record lies outside those bounds ("T 100.0 degC, wind 205.8 m/s, QFF 850.0 hPa");
+// empty when nothing.
 std::string DcbOutOfBoundsText(const TOBSbuffer& h);
 
 // Degrees; 9999 when missing.

@@ -29,6 +29,9 @@ namespace {
 
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kNavy{0, 0, 127}, kGreen{0, 127, 0},
     kGrey{127, 127, 127}, kDarkRed{191, 0, 0}, kSilver{191, 191, 191}, kYellow{255, 255, 0}, kWhite{255, 255, 255};
+// an altimeter setting (QNH) that stands in for a missing sea-level pressure is another quantity:
+// its points are a curve of their own in this colour, never joined to the QFF line
+constexpr Rgb kQnh{127, 0, 127};
 
 // Whole minutes of a date-time, so that 11:59:59.999 counts as 12:00.
 void HourMinute(TDateTime t, int& hour, int& minute) {
@@ -78,14 +81,6 @@ struct Curve {
         lastTime = t;
     }
 };
-
-std::string VisibilityText(double km) {
-    if (km >= kMissing || km < 0) return "/";
-    double v = km;
-    if (UnitSettings().visibilityMode == 1) v = km / 1.609344;
-    else if (UnitSettings().visibilityMode == 2) v = km / 1.852;
-    return Trim(Real2Str(v, 1, v < 5 ? 1 : 0));
-}
 
 // Height (hundreds of feet) of the lowest layer covering at least the ceiling amount.
 int CeilingOf(const TCloud& c) {
@@ -327,7 +322,7 @@ void DrawSymbolRows(const Writer& w, const Layout& L, const TOBSbuffer& h2, int 
         w.Text(x - cv.TextWidth(s) / 2, L.RowY(5), s, kBlack);
     }
     if (c.visibility < kMissing) {
-        const std::string s = VisibilityText(c.visibility);
+        const std::string s = Trim(ObsTextLine(c, 1, false));
         w.Text(x - cv.TextWidth(s) / 2, L.RowY(6), s, kBlack);
     }
     const int dir = DcbGetWindDirection(h2), speed = DcbGetWindSpeed(h2);
@@ -392,10 +387,12 @@ void DrawPrecipitation(const Writer& w, const Layout& L, const TOBSbuffer& h2, i
     }
 }
 
-// Whether the chart draws a report at t: at a 12-hour step the 06 and 18 UTC reports
-// when it ends at one of those hours, the 00 and 12 UTC ones for any other end.
-bool ChartKeeps(TDateTime t, int dayCount, TDateTime end) {
-    if (dayCount != 12) return SeriesReportKept(t, dayCount, end);
+// Whether the chart draws a report at t: the term's report, and at a 12-hour step the
+// 06 and 18 UTC reports when it ends at one of those hours, the 00 and 12 UTC ones for
+// any other end.
+bool ChartKeeps(const TSeriesList& list, TDateTime t, int dayCount, TDateTime end) {
+    if (dayCount != 12) return SeriesReportKept(list, t, dayCount, end);
+    if (SeriesIsTermReport(list, t)) return true;
     const int r = ReportHour(end - 15.0 / 1440.0), h = ReportHour(t);
     return r == 6 || r == 18 ? h == 6 || h == 18 : h == 0 || h == 12;
 }
@@ -406,7 +403,7 @@ bool ChartKeeps(TDateTime t, int dayCount, TDateTime end) {
 double ReportingInterval(const TSeriesList& list, const Layout& L, int dayCount, TDateTime end) {
     std::vector<double> times;
     for (const TSeries& e : list.entries)
-        if (ChartKeeps(e.dateTime, dayCount, end) && L.Shows(e.dateTime))
+        if (ChartKeeps(list, e.dateTime, dayCount, end) && L.Shows(e.dateTime))
             times.push_back(e.dateTime);
     std::sort(times.begin(), times.end());
     std::vector<double> intervals;
@@ -432,7 +429,7 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
     const int h = L.h;
     TClimateData climate;
     climate.Record = list.climate;
-    Curve band[2], pressure, temps[4];
+    Curve band[2], pressure, altimeter, temps[4];
     const Rgb tempColours[4] = {kRed, kBlue, kNavy, kGreen};
     // Points further apart than this are not joined: more than the station's
     // own reporting interval and more than two axis steps, so that 3- or
@@ -448,7 +445,7 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
     TSunMoon sun;
     const int stepPixels = std::max(2, L.X(L.start + step) - L.X(L.start));
     for (const TSeries& e : list.entries) {
-        if (!ChartKeeps(e.dateTime, dayCount, end)) continue;
+        if (!ChartKeeps(list, e.dateTime, dayCount, end)) continue;
         if (!L.Shows(e.dateTime)) continue;
         if (!SeriesReadEntry(e, h2, openFile)) continue;
 
@@ -477,7 +474,10 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
         const double qff = DcbGetGroup10Value(h2);
         // A small dot on each value: a lone one shows too.
         if (IsValidQFF(Hpa(qff))) {
-            pressure.Add(cv, {x, L.PressY(qff)}, e.dateTime, gap, kDarkRed, 1);
+            if (h2.pressureAlternative)
+                altimeter.Add(cv, {x, L.PressY(qff)}, e.dateTime, gap, kQnh, 2);
+            else
+                pressure.Add(cv, {x, L.PressY(qff)}, e.dateTime, gap, kDarkRed, 1);
             drawn.qnh = drawn.qnh || h2.pressureAlternative;
         }
 
@@ -551,7 +551,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
 
     const double interval = ReportingInterval(list, L, dayCount, end);
     const Drawn drawn = DrawEntries(w, L, list, step, interval, dayCount, end);
-    if (drawn.qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kDarkRed);
+    if (drawn.qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kQnh);
     DrawMissingNote(w, L, drawn, step, interval);
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);

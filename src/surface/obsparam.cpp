@@ -291,8 +291,8 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
                     v = RoundHalfEven(IsaDeviation(m, slp, Celsius(t / 10.0)));
             }
             if (!IsValidQFF(Hpa(v))) break;
-            // QNH in whole hectopascals is rounded down, as aviation reports it
-            v = std::floor(v + 1e-6);
+            // QNH in whole hectopascals, rounded down as every other path shows it
+            v = QnhWholeHpa(v);
             value = v;
             p.Text1 = Real2Str(v, 4, 0).substr(2, 2);
             p.Colour1 = PressureColor(v);

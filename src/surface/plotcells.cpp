@@ -20,6 +20,47 @@ namespace nv {
 
 namespace {
 
+// A table's entries by station, then time, then the record's bytes: which station
+// wins a map cell and how equal values of a hit list follow each other never
+// depend on the order of the file (a rewrite sorts it, a decoder appends).
+void OrderByStation(TDcbStationTable& table) {
+    struct Key {
+        std::uint64_t identifier = 0;  // its characters from the first, in the order of the text
+        double time = 0;
+        std::size_t at = 0;
+    };
+    std::vector<Key> keys(std::min(table.entries.size(), static_cast<std::size_t>(std::max(table.count, 0))));
+    TOBSbuffer b;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        DcbSetRecord(b, table.entries[i].record, 0);
+        Key& k = keys[i];
+        for (std::size_t c = 0; c < 8; ++c)
+            k.identifier = (k.identifier << 8) |
+                           (c < b.identifier.size() ? static_cast<unsigned char>(b.identifier[c]) : 0u);
+        k.time = b.dateTime;
+        k.at = i;
+    }
+    const auto before = [&table](const Key& x, const Key& y) {
+        if (x.identifier != y.identifier) return x.identifier < y.identifier;
+        if (x.time != y.time) return x.time < y.time;
+        if (table.entries[x.at].record != table.entries[y.at].record)
+            return table.entries[x.at].record < table.entries[y.at].record;
+        return x.at < y.at;
+    };
+    // a file sorted by station is left as it is
+    if (std::is_sorted(keys.begin(), keys.end(), before)) return;
+    std::sort(keys.begin(), keys.end(), before);
+    std::vector<TDcbStationEntry> ordered;
+    ordered.reserve(table.entries.size());
+    for (const Key& k : keys) ordered.push_back(table.entries[k.at]);
+    table.entries = std::move(ordered);
+    table.firstIndex.fill(0);
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        const std::int32_t c = table.entries[i].displayClass;
+        if (c >= 0 && c <= 6 && table.firstIndex[static_cast<std::size_t>(c)] == 0)
+            table.firstIndex[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(i) + 1;
+    }
+}
 
 void BuildCompareIndex(TOBSPlotter& p) {
     p.CompareIndex.clear();
@@ -57,6 +98,7 @@ void LoadComparisonFile(TOBSPlotter& p, const std::string& path) {
     }
     TOBSbuffer h;
     DcbLoadStationTable(p.CompareTable, h, path, true);
+    OrderByStation(p.CompareTable);
     BuildCompareIndex(p);
     if (!before.path.empty() && SourceOf(path) == before) {
         kept.source = before;
@@ -173,6 +215,7 @@ void LoadSynopTerm(TOBSPlotter& p, const TermFiles& term) {
             return;
         }
         p.TermBuoyTimeShift = h.buoyTimeShift;
+        OrderByStation(p.TermTable);
         if (!before.path.empty() && SourceOf(file) == before) p.TermSource = before;
     }
     p.Reader.count = p.TermTable.count;

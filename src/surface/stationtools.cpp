@@ -69,10 +69,13 @@ void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text) {
     text = DcbStationNameOnly(p.Reader);
 }
 
-bool SelectNextFlaggedObs(TOBSPlotter& p) {
+bool SelectNextFlaggedObs(TOBSPlotter& p, const TermFiles& term, bool showMarked) {
+    // a flagged special beside its station's report of the term is not what the map shows
+    const std::vector<char> superseded = SupersededReports(p, term, showMarked);
     for (int i = p.SearchCursor + 1; i <= p.TermTable.count; ++i) {
         TDcbStationEntry* e = Entry(p, i);
         if (!e) break;
+        if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(p.Reader, e->record, 0);
         if (DcbFlagBit6(p.Reader)) {
             Select(p, i);
@@ -101,15 +104,18 @@ std::string StationSearchLine(const TOBSbuffer& h) {
 }
 
 bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string& text, bool continueSearch,
-                        bool mapAreaOnly) {
+                        bool mapAreaOnly, bool showMarked) {
     std::string wanted = text;
     UpperCaseDE(wanted);
     // The last entry is reachable by continuing, too; after it the search starts over.
     const int start = continueSearch && p.SearchCursor + 1 <= p.TermTable.count ? p.SearchCursor + 1 : 1;
     const MapFrame& frame = CurrentMap();
+    // a station found is the one the map shows: its report of the term, not a special beside it
+    const std::vector<char> superseded = SupersededReports(p, term, showMarked);
     for (int i = start; i <= p.TermTable.count; ++i) {
         TDcbStationEntry* e = Entry(p, i);
         if (!e) break;
+        if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(p.Reader, e->record, 0);
         if (mapAreaOnly) {
             int x = 0, y = 0;
@@ -167,9 +173,17 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
     }
     DcbRecordsFile out(target);
     const MapFrame& frame = CurrentMap();
-    int n = 0;
+    // each station's report of the term, as the map shows it
+    TDcbStationTable table;
     for (std::int32_t i = 1; i <= r.count; ++i) {
         if (!DcbReadRecord(r, i, 0)) break;
+        DcbStationTableAdd(table, i, r.record, 0);
+    }
+    const std::vector<char> superseded = SupersededReports(table, r, term, false);
+    int n = 0;
+    for (std::int32_t i = 1; i <= table.count; ++i) {
+        if (superseded[static_cast<std::size_t>(i)]) continue;
+        DcbSetRecord(r, table.entries[static_cast<std::size_t>(i - 1)].record, 0);
         if (!WithinTimeRange(term, r.dateTime, DcbBuoyOffset(r))) continue;
         double lon = DcbGetLongitude(r);
         const double lat = DcbGetLatitude(r);

@@ -16,15 +16,16 @@ bool LoadSelectedObs(TOBSPlotter& p);
 bool ToggleObsDeleteMark(TOBSPlotter& p);
 // Selects the station plotted nearest to the pixel; text := its name, empty for none.
 void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text);
-// The next report with flag bit 6 after SearchCursor; false (and the cursor back to the
-// start) after the last one.
-bool SelectNextFlaggedObs(TOBSPlotter& p);
+// The next report with flag bit 6 after SearchCursor among the stations' reports the map
+// shows for the term; false (and the cursor back to the start) after the last one.
+bool SelectNextFlaggedObs(TOBSPlotter& p, const TermFiles& term, bool showMarked);
 // The search line of the record in the reader: class markers, identifier, locator, name.
 std::string StationSearchLine(const TOBSbuffer& h);
-// The next station of the term whose search line holds the text; mapAreaOnly keeps to the map.
+// The next station of the term whose search line holds the text, with the report the map
+// shows for it (showMarked: as the map's deleted reports are shown); mapAreaOnly keeps to the map.
 bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string& text, bool continueSearch,
-                        bool mapAreaOnly = false);
-// Copies the reports of the term's DCB file inside [west, east) x [south, north) and within
+                        bool mapAreaOnly = false, bool showMarked = false);
+// Copies each station's report of the term (SupersededReports) of the term's DCB file inside [west, east) x [south, north) and within
 // the term into a new DCB file (written beside it and renamed at the end), the target a native
 // path taken letter for letter. The term file itself
 // is refused. Number of reports copied, or -1 (with the reason) when nothing was written.

@@ -76,12 +76,12 @@ bool OutsideMinuteWindow(const TOBSbuffer& h, double term, int stepMinutes) {
 
 }  // namespace
 
-void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, bool showMarked, int& total,
-                     int& speci, std::vector<char>& superseded) {
-    const std::int32_t count = p.TermTable.count;
-    superseded.assign(static_cast<std::size_t>(count) + 1, 0);
-    total = 0;
-    speci = 0;
+std::vector<char> SupersededReports(const TDcbStationTable& table, TOBSbuffer& h, const TermFiles& term,
+                                    bool showMarked) {
+    const std::int32_t count = table.count;
+    std::vector<char> superseded(static_cast<std::size_t>(count) + 1, 0);
+    // all times shown: every report stands
+    if (term.allTimes) return superseded;
     const int stepMinutes = RoundHalfEven(1440.0 * Settings().timestep);
     struct Candidate {
         std::uint64_t station = 0;  // the identifier's characters; 0: free slot
@@ -93,34 +93,27 @@ void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& ter
     // Nearest the term; at equal distance the regular report before a special,
     // the earlier before the later, and then the record's bytes, so that the
     // file's order never decides.
-    const auto better = [&p](const Candidate& a, const Candidate& b) {
+    const auto better = [&table](const Candidate& a, const Candidate& b) {
         if (a.seconds != b.seconds) return a.seconds < b.seconds;
         if (a.special != b.special) return !a.special;
         if (a.time != b.time) return a.time < b.time;
-        return p.TermTable.entries[static_cast<std::size_t>(a.index - 1)].record <
-               p.TermTable.entries[static_cast<std::size_t>(b.index - 1)].record;
+        return table.entries[static_cast<std::size_t>(a.index - 1)].record <
+               table.entries[static_cast<std::size_t>(b.index - 1)].record;
     };
     // each station's best report so far, by open addressing (a map redraws at every term step)
     std::size_t tableSize = 16;
     while (tableSize < 2 * static_cast<std::size_t>(count)) tableSize *= 2;
-    std::vector<Candidate> best(term.allTimes ? 0 : tableSize);
-    TOBSbuffer& h = p.Reader;
+    std::vector<Candidate> best(tableSize);
     for (std::int32_t i = 1; i <= count; ++i) {
-        const TDcbStationEntry& e = p.TermTable.entries[static_cast<std::size_t>(i - 1)];
+        const TDcbStationEntry& e = table.entries[static_cast<std::size_t>(i - 1)];
         DcbSetRecord(h, e.record, 0);
-        const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
-        int x = 0, y = 0;
-        frame.LatLon2XY(x, y, lon, lat);
         const double offset = DcbBuoyOffset(h);
-        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, offset)) continue;
-        ++total;
-        if (DcbIsKind6or7(h)) ++speci;
-        // all times shown: every report stands; so do those of ships and buoys (they move,
-        // and anonymous ones share a name)
-        if (best.empty() || DcbIsMobileStation(h)) continue;
+        if (!WithinTimeRange(term, h.dateTime, offset)) continue;
+        // ships and buoys move, and anonymous ones share a name: each of their reports stands
+        if (DcbIsMobileStation(h)) continue;
         if (e.marked && !showMarked) continue;
         if (!DcbRecordAccepted(h) || OutsideMinuteWindow(h, term.term, stepMinutes)) continue;
-        if (lat == 0 && lon == 0 && DcbGetStationListEntry(h) == "NIL") continue;
+        if (DcbGetLatitude(h) == 0 && DcbGetLongitude(h) == 0 && DcbGetStationListEntry(h) == "NIL") continue;
         Candidate c;
         c.station = 1;  // never 0, also for an empty identifier
         for (std::size_t k = 0; k < h.identifier.size() && k < 7; ++k)
@@ -134,16 +127,34 @@ void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& ter
         Candidate& held = best[at];
         if (held.station == 0) {
             held = c;
-            continue;
-        }
-        // a station's later report beside its report of the term is no further station
-        --total;
-        if (better(c, held)) {
+        } else if (better(c, held)) {
             superseded[static_cast<std::size_t>(held.index)] = 1;
             held = c;
         } else {
             superseded[static_cast<std::size_t>(i)] = 1;
         }
+    }
+    return superseded;
+}
+
+std::vector<char> SupersededReports(TOBSPlotter& p, const TermFiles& term, bool showMarked) {
+    return SupersededReports(p.TermTable, p.Reader, term, showMarked);
+}
+
+void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, bool showMarked, int& total,
+                     int& speci, std::vector<char>& superseded) {
+    superseded = SupersededReports(p, term, showMarked);
+    total = 0;
+    speci = 0;
+    TOBSbuffer& h = p.Reader;
+    for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
+        DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        int x = 0, y = 0;
+        frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
+        if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
+        // a station's later report beside its report of the term is no further station
+        if (!superseded[static_cast<std::size_t>(i)]) ++total;
+        if (DcbIsKind6or7(h)) ++speci;
     }
 }
 

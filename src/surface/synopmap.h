@@ -105,13 +105,18 @@ void PrepareSynopTerm(TOBSPlotter& plotter, const TermFiles& term);
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
                   std::uint16_t code, const TermFiles& term);
+// The station's report of the term, chosen here for every path that shows a station at
+// the term (map, hit list, hover, click, search, series, export): per table entry
+// (1..count; [0] unused) 1 marks a report of a fixed station that is not its report of
+// the term, because another of its reports lies nearer the term (the on-the-hour one
+// before a later special), whatever the order of the file. Entries that carry the
+// deleted mark take part only with showMarked; ships and buoys are never superseded,
+// nor is anything while all times are shown. h is the reader used for decoding.
+std::vector<char> SupersededReports(const TDcbStationTable& table, TOBSbuffer& h, const TermFiles& term,
+                                    bool showMarked);
+std::vector<char> SupersededReports(TOBSPlotter& plotter, const TermFiles& term, bool showMarked);
 // The counting pass: the reports inside the map and the term, one per station, and
-// the SPECI among all of them. superseded (per TermTable entry, 1..count; [0]
-// unused) marks a report of a fixed station that is not the station's report of the
-// term, because another of its reports lies nearer the term (the on-the-hour one
-// before a later special), whatever the order of the file; entries that carry the
-// deleted mark take part only with showMarked. Nothing is superseded while all
-// times are shown.
+// the SPECI among all of them; superseded as SupersededReports gives it.
 void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, bool showMarked,
                      int& total, int& speci, std::vector<char>& superseded);
 void FreeSynopMap(TOBSPlotter& plotter);

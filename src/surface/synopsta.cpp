@@ -114,6 +114,7 @@ void SeriesListReset(TSeriesList& list) {
     list.dateIndex.clear();
     list.rangeSamples.clear();
     list.cursor = 0;
+    list.termReport = -1;
 }
 
 void SeriesListClear(TSeriesList& list) {
@@ -252,6 +253,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
                         TDateTime& start, int days, TDateTime termReport) {
     BusyCursor busy;
     SeriesListClear(list);
+    list.termReport = termReport;
     list.lowestPressure = 980.0;
     list.lowestTemperature = 9999.0;
     list.highestTemperature = -9999.0;
@@ -424,6 +426,14 @@ bool SeriesReportKept(TDateTime t, int n, TDateTime reference) {
     return false;
 }
 
+bool SeriesIsTermReport(const TSeriesList& list, TDateTime t) {
+    return list.termReport >= 0 && std::abs(t - list.termReport) < kSameTime;
+}
+
+bool SeriesReportKept(const TSeriesList& list, TDateTime t, int n, TDateTime reference) {
+    return SeriesIsTermReport(list, t) || SeriesReportKept(t, n, reference);
+}
+
 bool SeriesReadEntry(const TSeries& e, TOBSbuffer& h, std::string& openFile) {
     // resolved once per run of entries: the case-blind lookup costs a stat per component
     const std::string name = e.directory + e.fileName;
@@ -508,7 +518,7 @@ std::string ObsListingLine(TOBSbuffer& h) {
     const double qff = DcbGetGroup10Value(h);
     // The altimeter setting of a report without sea-level pressure carries a Q.
     if (!IsValidQFF(Hpa(qff))) s += Blanks(6) + "/";
-    else if (h.pressureAlternative) s += Real2Str(qff, 6, 0) + "Q";
+    else if (h.pressureAlternative) s += Int2Str(QnhWholeHpa(qff), 6) + "Q";
     else s += Real2Str(qff, 7, 1);
     const int tendency = DcbGetGroup10Word6(h);
     s += tendency < kMissing ? TextFieldOrSlash((tendency > 0 ? "+" : "") + std::to_string(tendency), 4)
@@ -599,7 +609,7 @@ void ObsListing(TSeriesList& list, TDisplayForm& window, const std::string& titl
     bool qnh = false;
     for (std::int32_t i = list.count(); i >= 1; --i) {
         const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
-        if (!SeriesReportKept(e.dateTime, n, reference)) continue;
+        if (!SeriesReportKept(list, e.dateTime, n, reference)) continue;
         ++counter;
         SeriesReadEntry(e, h, openFile);
         name = DcbStationIdText(h);
@@ -670,7 +680,7 @@ std::vector<const TSeries*> NextBlock(const TSeriesList& list, std::int32_t& i, 
     while (i >= 1 && block.size() < 12) {
         const TSeries& e = list.entries[static_cast<std::size_t>(i - 1)];
         --i;
-        if (!SeriesReportKept(e.dateTime, n, reference)) continue;
+        if (!SeriesReportKept(list, e.dateTime, n, reference)) continue;
         if (n == 24 && (e.dateTime < from - 0.001 || e.dateTime > reference + 0.001)) continue;
         block.push_back(&e);
     }

@@ -47,6 +47,8 @@ struct TSeriesList {
     std::vector<TSeriesRangeSample> rangeSamples;
     // date-time -> entry index (0-based) of the entries in list order
     std::multimap<TDateTime, std::int32_t> dateIndex;
+    // the time of the station's report of the term (the one the map shows); -1 for none
+    TDateTime termReport = -1;
 
     std::int32_t count() const { return static_cast<std::int32_t>(entries.size()); }
     // The entry under the cursor; nullptr when none.
@@ -106,6 +108,11 @@ std::string SeriesEntryPath(const TSeries& e);
 int ReportHour(TDateTime t);
 // Whether a report at t is listed for the period value n and the reference time.
 bool SeriesReportKept(TDateTime t, int n, TDateTime reference);
+// Whether t is the time of the list's report of the term.
+bool SeriesIsTermReport(const TSeriesList& list, TDateTime t);
+// The same for an entry of the list: the term's report (termReport) is kept whatever its hour,
+// so that every table and chart that ends at the term holds it.
+bool SeriesReportKept(const TSeriesList& list, TDateTime t, int n, TDateTime reference);
 // Reads an entry's record through h, which stays open on its file for the next
 // entry of the same file; a report that cannot be read comes back with its time
 // and every value missing (false).

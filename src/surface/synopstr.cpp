@@ -182,8 +182,13 @@ std::string SnowDepthToStr(int code) {
     return Real2Str(x, 3, x < 10 ? 1 : 0);
 }
 
+// Rounded down, as aviation reports a QNH: 30.40 inHg (1029.46 hPa, kept as 1029.5) is 1029.
+int QnhWholeHpa(double hpa) { return FloorToInt(hpa + 1e-6, kMissing); }
+
 std::string FloatToStrWidth(bool marker, int width, int decimals, double hpa) {
     if (!IsValidQFF(Hpa(hpa))) return {};
+    // the marker's place is the tenths digit: a QNH shows its whole hPa
+    if (marker) hpa = QnhWholeHpa(hpa);
     if (decimals == 0) {
         const std::string s = Int2Str(RoundHalfEven(hpa), 4);
         return width >= 4 ? s : s.substr(s.size() - static_cast<std::size_t>(std::max(width, 0)));
@@ -365,7 +370,7 @@ std::string SurfaceCaption(int code, double term, const std::string& pressUnit) 
         case 4002: return Simple(L(188), "gpm");
         case 4011: return Simple(qff, pressUnit);
         case 4013: return Simple(L(990) + " QFE", pressUnit);
-        case 4014: return Simple(L(991) + " QNH", pressUnit);
+        case 4014: return Simple(L(991) + " QNH", "hPa");  // whole hPa in either pressure unit
         case 4015: return qff + ", " + L(1039) + " " + L(8711) + ", " + L(1040) + " / hPa/10 / 3";
         case 4016: return Simple(L(1012) + " " + L(1093), pressUnit);
         case 4017: return Simple(L(1012) + " " + L(1094), WindUnit());

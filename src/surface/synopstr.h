@@ -41,6 +41,8 @@ std::string WindSpeedToStrColor(int mps10, Rgb& colour);
 // gust := tenths of m/s, 9999 (and an empty text) when missing or not strong.
 std::string DcbTimeWindowText(const TOBSbuffer& h, int code, bool fallback, int unitMode, int& gust, Rgb& colour);
 std::string SnowDepthToStr(int code);
+// An altimeter setting (QNH) in whole hPa, rounded down: the one rounding of every path that shows it.
+int QnhWholeHpa(double hpa);
 std::string FloatToStrWidth(bool marker, int width, int decimals, double hpa);
 std::string PrecipToStr(int tenthsMm);
 std::string DayLengthToStr(double hours, Rgb& colour);

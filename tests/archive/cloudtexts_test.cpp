@@ -232,6 +232,9 @@ TEST_F(CloudTexts, VisibilityTexts) {
         {9999, 0, 0, true, ""},
         // kilometres beyond the codes: a value with tenths among them, and above them
         {96.6, 0, 0, false, "97"},  {128.7, 0, 0, true, "129 km"}, {89.5, 1, 0, false, "90"},
+        // the record's tenths are rounded already: a half goes to even, not up a second time
+        // (9 sm = 14.48 km is kept as 14.5, 50 sm = 80.47 km as 80.5)
+        {14.5, 0, 0, false, "14"},  {80.5, 1, 0, false, "80"}, {15.5, 0, 0, false, "16"},
     };
     for (const auto& c : cases) {
         SetVisMode(c.unitMode);
@@ -285,6 +288,33 @@ TEST_F(CloudTexts, CombinedCoverAndTypesFromLayers) {
     tc.Layers({{5, 6, 20}, {2, 81, 30}});
     CloudSelectCode(tc);
     EXPECT_EQ(tc.cloudTypes[0], 2);  // a towering cumulus takes part without raising the maximum
+}
+
+// A METAR's layer amounts are cumulative (the sky covered at and below each layer), so
+// its total cover is the largest of them; a SYNOP's layer groups are independent layers.
+TEST_F(CloudTexts, TotalCoverOfMetarAndSynopLayers) {
+    struct Case {
+        const char* what;
+        bool metar;
+        std::initializer_list<Cloud::Layer> layers;
+        int total, low;
+    } cases[] = {
+        {"SCT120 SCT250", true, {{4, 255, 120}, {4, 255, 250}}, 4, 0},
+        {"SCT013 SCT035", true, {{4, 255, 13}, {4, 255, 35}}, 4, 4},
+        {"BKN030 BKN100", true, {{6, 255, 30}, {6, 255, 100}}, 6, 6},
+        {"FEW020 SCT050 BKN100", true, {{2, 255, 20}, {4, 255, 50}, {6, 255, 100}}, 6, 4},
+        {"SCT BKN OVC", true, {{4, 255, 20}, {6, 255, 40}, {8, 255, 120}}, 8, 6},
+        {"BKN without base", true, {{6, 255, 9999}}, 6, 255},
+        {"8NsChshs 4/8 and 4/8", false, {{4, 255, 13}, {4, 255, 35}}, 6, 6},
+        {"8NsChshs 6/8 and 6/8", false, {{6, 255, 30}, {6, 255, 100}}, 8, 6},
+    };
+    for (const Case& c : cases) {
+        Cloud cl;
+        cl.metarKind = c.metar;
+        cl.Layers(c.layers);
+        EXPECT_EQ(CloudCode(cl, 9999), c.total) << c.what;
+        EXPECT_EQ(CloudCode(cl, 51), c.low) << c.what;
+    }
 }
 
 TEST_F(CloudTexts, EffectiveCoverForTheSymbol) {

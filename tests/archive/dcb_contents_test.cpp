@@ -9,6 +9,8 @@
 
 #include "archive/cloudtexts.h"
 #include "archive/dcbcontents.h"
+#include "archive/dcbtable.h"
+#include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
 #include "archive/icons.h"
 #include "archive/mwetter.h"
@@ -179,6 +181,77 @@ TEST(DcbContents, WindRules) {
     EXPECT_TRUE(DcbWindIsStrong(h, 129));   // 25 kt
 }
 
+// Gusts and pressures outside physical bounds read as missing, as temperatures and the
+// mean wind do, and the load of the table says which value of which station it dropped;
+// a station whose sea-level pressure is dropped shows its altimeter setting instead, as
+// one without a sea-level pressure does. A high station may give a level's height (gpm)
+// in that place: it is kept for the readers that show it.
+TEST(DcbContents, GustsAndPressuresOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/term.dcb";
+    const std::string log = dir.path().toStdString() + "/decode.log";
+    struct Case {
+        int gust;          // tenths of m/s, the period gust (group 8 word 3)
+        double qff, qnh;   // hPa
+        int readGust;
+        double readPressure;
+        bool alternative;    // the sea-level pressure is missing: the QNH is asked for
+        const char* logged;  // empty: nothing
+        int elevation = 4;   // m
+    } cases[] = {
+        {617, 1085.0, 9999, 617, 1085.0, false, ""},           // 120 kt and a record high: kept
+        {1800, 1013.2, 9999, 9999, 1013.2, false, "gust 180.0 m/s"},  // 350 kt
+        {1646, 9999, 9999, 9999, 9999, true, "gust 164.6 m/s"},       // 320 kt
+        {9999, 850.0, 1016.3, 9999, 1016.3, true, "QFF 850.0 hPa"},   // its QNH stands in
+        {9999, 9999, 1024.7, 9999, 1024.7, true, ""},
+        {9999, 1250.0, 1450.0, 9999, 1450.0, true, "QFF 1250.0 hPa"},  // a level's height (gpm) beside it
+        {9999, 1500.0, 9999, 9999, 1500.0, false, "", 1500},          // 850 hPa at 1500 gpm, 1450 m up
+    };
+    TOBSbuffer w;
+    ASSERT_TRUE(DcbOpenWrite(w, path, false));
+    int n = 0;
+    for (const Case& c : cases) {
+        TObs o;
+        o.dateTime = 46023.5;
+        o.station.number = (20000 + ++n) * 10;
+        o.kindDigit = 3;
+        o.windDirection = 27;
+        o.windSpeed = 5;
+        o.temperatures[0] = 100;
+        o.station.elevation = static_cast<std::int16_t>(c.elevation);
+        o.furtherSpeeds[0] = static_cast<std::int16_t>(c.gust);
+        o.pressures[1] = c.qff;
+        o.pressures[2] = c.qnh;
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+    }
+    w.duplicatesRemoved = true;
+    DcbWriteFlagsAndClose(w);
+    SetDecodeLogFile(log);
+    TDcbStationTable table;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));
+    SetDecodeLogFile({});
+    const std::string text = test::ReadFileBytes(log);
+    n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        SCOPED_TRACE(n);
+        DcbRecord r{};
+        DcbStationTableGet(table, n, r);
+        TOBSbuffer b;
+        DcbSetRecord(b, r, 1);
+        EXPECT_EQ(DcbGetGroup8Word3(b), c.readGust);
+        EXPECT_DOUBLE_EQ(DcbGetGroup10Value(b), c.readPressure);
+        EXPECT_EQ(b.pressureAlternative, c.alternative);
+        const std::string id = std::to_string(20000 + n);
+        const std::string line = id + " 01.01.26 12:00:00: outside physical bounds, dropped: ";
+        if (*c.logged)
+            EXPECT_NE(text.find(line + c.logged + " : "), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find(id + " 01.01.26"), std::string::npos) << text;
+    }
+}
+
 TEST(DcbContents, BuoyTimeShiftMovesToTheNearestThreeHourlyTerm) {
     struct Case {
         int minutes;
@@ -287,9 +360,10 @@ TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
     TOBSbuffer h;
     ASSERT_TRUE(DcbBuildRecord(h, o));
     DcbSetRecord(h, h.record, 1);
-    EXPECT_EQ(h.cloud.totalCover, 7);  // (1 - 6/8 x 4/8 x 2/8) x 8 = 7.25
-    EXPECT_EQ(h.cloud.lowCover, 5);    // the layers below 5100 ft: (1 - 6/8 x 4/8) x 8
-    EXPECT_EQ(h.cloud.code, 107);
+    // a METAR layer's amount is the sky covered at and below it: broken, not 7/8
+    EXPECT_EQ(h.cloud.totalCover, 6);
+    EXPECT_EQ(h.cloud.lowCover, 4);  // the layers below 5100 ft: scattered
+    EXPECT_EQ(h.cloud.code, 106);
     EXPECT_EQ(h.cloud.weatherWord, 71);  // the first group is the present weather
     EXPECT_EQ(h.cloud.weatherText, "-SN_FG");
 
@@ -308,6 +382,13 @@ TEST(DcbContents, MetarReportsGetCombinedCoversAndTheirCodedWeather) {
     Rgb colour;
     EXPECT_EQ(CloudLayerTextShort(h.cloud, ceiling, colour), kCeilingMissing);
     EXPECT_EQ(ceiling, "/");
+
+    // no sky group at all: neither the total nor the low cover is known (no "0" of low cloud)
+    TObs noSky = o;
+    noSky.cloud = TCloud{};
+    ASSERT_TRUE(DcbBuildRecord(h, noSky));
+    DcbSetRecord(h, h.record, 1);
+    EXPECT_EQ(ObsByte17Text(h.cloud) + " " + ObsByte18Text(h.cloud), "/ /");
 
     // a report of another kind keeps its covers and coded text as given
     o.kindDigit = 1;

@@ -133,8 +133,8 @@ TEST(DemoData, ValuesMatchTheSourceReports) {
         int precipitation;          // last hour, tenths of mm
     };
     const Case cases[] = {
-        // ORD 12:00 12.92F/10.04F 310/6kt SLP 1027.4 10mi SCT060 SCT090
-        {12, 12, 0, "72530", -106, -122, 310, 31, 9999, 1027.4, false, 16.1, 0, 6, 9999},
+        // ORD 12:00 12.92F/10.04F 310/6kt SLP 1027.4 10mi SCT060 SCT090: scattered in all
+        {12, 12, 0, "72530", -106, -122, 310, 31, 9999, 1027.4, false, 16.1, 0, 4, 9999},
         // MWN 12:00 -18.94F/-22F 270/62kt 45mi, no pressure at all
         {12, 12, 0, "72613", -283, -300, 270, 319, 9999, 9999.0, true, 72.4, 0, 0, 9999},
         // TXK 06:00 43.88F/24.98F 060/12G22kt alti 30.17 10mi -RA OVC060

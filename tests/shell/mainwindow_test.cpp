@@ -305,6 +305,7 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
     w.show();
     w.FormShow();
     const QImage before = CurrentMapView().image.copy();
+    const int reportsBefore = OBSPlotter().TermTable.count;
     Settings().DCB_server = server;
     Program().TLP_server = tempServer;
     Program().auto_update = 1;
@@ -323,9 +324,10 @@ TEST_F(MainWindowTest, AutomaticUpdateFetchesAndReloads) {
     EXPECT_EQ(size(dcb + "1993031212.dcb"), termSize + size(server + "1993031212.DCB") - kDcbHeaderSize);
     EXPECT_EQ(size(dcb + "1993031208.dcb"), eightSize) << "older than three hours";
     EXPECT_EQ(fetchedTemp(), size(tempServer + "1993031208.TLP"));
-    // Something came: the term was loaded again from its new file.
+    // Something came: the term was loaded again from its new file (its later reports lie beside
+    // the stations' reports of the term, so the picture may stay as it was).
     EXPECT_EQ(Key(CurrentTerm().TermDateTime), "199303121200");
-    EXPECT_NE(CurrentMapView().image, before);
+    EXPECT_GT(OBSPlotter().TermTable.count, reportsBefore);
     w.close();
 }
 

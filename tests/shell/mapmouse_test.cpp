@@ -51,6 +51,9 @@
 #include "platform/canvas.h"
 #include "surface/meteogram.h"
 #include "surface/synopsta.h"
+#include "surface/extremes.h"
+#include "surface/highlow.h"
+#include <map>
 #include <QAction>
 #include <deque>
 #include <functional>
@@ -643,6 +646,114 @@ TEST_F(MapMouseTest, TheSeriesOfAClickedStationHoldsTheReportTheMapShows) {
     EXPECT_TRUE(contains(listing->Model().MemoLines(), "1993-03-12 14:30"));
     EXPECT_TRUE(contains(listing->Model().MemoLines(), "1993-03-12 11:05"));
     listing->close();
+}
+
+// The stations of the demo's 12 and 14 UTC terms that have a special in the hour beside
+// their report of the term: the search, the hover, a click, the report window, the hit
+// list and the series of every chart show the report the map shows, and a 3-day
+// meteogram ending at 14 UTC draws the 14:00 report (it keeps 3-hourly reports otherwise).
+TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
+    TMetViewForm w;
+    clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
+    Open(w);
+    Program().timeseries_dir = 0;  // backwards: the period ends at the term
+    TOBSPlotter& p = OBSPlotter();
+    int compared = 0;
+    for (const int hour : {12, 14}) {
+        SCOPED_TRACE(hour);
+        const double term = EncodeDate(1993, 3, 12) + hour / 24.0;
+        CurrentTerm().TermDateTime = term;
+        w.Terms().GetTERMIN(TMetViewForm::Sender::None);
+        ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
+        // the map's report of each station on the map with another report in the hour
+        const std::vector<char> superseded = SupersededReports(p, CurrentTermFiles(), false);
+        std::set<std::string> twice;
+        for (int i = 1; i <= p.TermTable.count; ++i)
+            if (superseded[static_cast<std::size_t>(i)]) {
+                DcbSetRecord(p.Reader, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+                twice.insert(p.Reader.identifier);
+            }
+        std::map<std::string, DcbRecord> shown;
+        for (int i = 1; i <= p.TermTable.count; ++i) {
+            const DcbRecord& r = p.TermTable.entries[static_cast<std::size_t>(i - 1)].record;
+            DcbSetRecord(p.Reader, r, 0);
+            int x = 0, y = 0;
+            CurrentMap().LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+            if (!superseded[static_cast<std::size_t>(i)] && twice.count(p.Reader.identifier) &&
+                WithinTimeRange(CurrentTermFiles(), p.Reader.dateTime, 0) && CurrentMap().PointInMap(x, y, 0))
+                shown[p.Reader.identifier] = r;
+        }
+        ASSERT_GE(shown.size(), 3u);
+        // the hit list ranks each station once, with the map's report
+        FindHighsLows(p, CurrentTermFiles(), 4011, 1);
+        for (const TExtremeNode& n : ExtremeList().nodes) {
+            DcbSetRecord(p.Reader, p.TermTable.entries[static_cast<std::size_t>(n.station - 1)].record, 0);
+            const auto it = shown.find(p.Reader.identifier);
+            if (it != shown.end()) EXPECT_TRUE(p.Reader.record == it->second) << it->first;
+        }
+        ExtremeListClear(ExtremeList());
+        int charts = 0;
+        for (const auto& [id, record] : shown) {
+            SCOPED_TRACE(id);
+            TOBSbuffer expected;
+            DcbSetRecord(expected, record, 0);
+            TDisplayForm report;
+            StationImageText(report, expected);
+            // the search and its report window
+            prompter.messages.clear();
+            w.BeginStationSearch(false, id, 0);
+            ASSERT_TRUE(prompter.messages.empty()) << prompter.messages.front();
+
+            ASSERT_EQ(p.Reader.identifier, id);
+            EXPECT_TRUE(p.Reader.record == record);
+            EXPECT_EQ(DisplayForm().MemoLines(), report.MemoLines());
+            // the hover and a click where the station stands (a neighbour may stand nearer)
+            const QPoint at = At(id);
+            w.StationInfo(at.x(), at.y());
+            if (p.Reader.identifier == id) {
+                EXPECT_TRUE(p.Reader.record == record);
+                Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+                Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+                ASSERT_TRUE(w.LoadClickedObs());
+                EXPECT_TRUE(p.Reader.record == record);
+                EXPECT_EQ(DisplayForm().MemoLines(), report.MemoLines());
+                ++compared;
+            }
+            // the series of the charts that end at the term hold it (a few stations: each reads the archive)
+            if (charts++ >= 2) continue;
+            w.BeginStationSearch(false, id, -1);
+            for (const char* item : {"TSDia10MN", "TSdia1mn", "TSdia3mn"}) {
+                w.TimeSeriesMenu->findChild<QAction*>(item)->trigger();
+                TDisplayWindow* chart = ShownSeriesWindow();
+                ASSERT_NE(chart, nullptr) << item;
+                EXPECT_NEAR(StationSeries().termReport, expected.dateTime, 1e-6) << item;
+                ASSERT_FALSE(StationSeries().entries.empty()) << item;
+                EXPECT_NEAR(StationSeries().entries.front().dateTime, expected.dateTime, 1e-6) << item;
+                chart->close();
+            }
+        }
+    }
+    EXPECT_GE(compared, 3);
+
+    // KMSP's 3-day meteogram at 14 UTC ends with the 14:00 report (its rightmost temperature)
+    w.BeginStationSearch(false, "72658", -1);
+    ASSERT_EQ(p.Reader.identifier, "72658");
+    w.TimeSeriesMenu->findChild<QAction*>("TSdia3mn")->trigger();
+    TDisplayWindow* chart = ShownSeriesWindow();
+    ASSERT_NE(chart, nullptr);
+    auto rightmostTemperature = [](TSeriesList& list) {
+        RecordingCanvas c(1000, 700);
+        DrawMeteogram(list, c, 3.0, 3, EncodeDate(1993, 3, 12) + 14.0 / 24);
+        int x = -1;
+        for (const Primitive& pr : c.primitives)
+            if (pr.kind == Primitive::Kind::Ellipse && pr.brush.color == Rgb{0, 0, 127}) x = std::max(x, pr.points.front().x);
+        return x;
+    };
+    const int withTerm = rightmostTemperature(StationSeries());
+    TSeriesList without = StationSeries();
+    without.termReport = -1;
+    EXPECT_GT(withTerm, rightmostTemperature(without));
+    chart->close();
 }
 
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.

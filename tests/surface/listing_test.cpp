@@ -330,6 +330,7 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
         {9999, 9999, 3, " QFF NIL "},
         {1500, 9999, 3, "1500gpm"},
         {9999, 1015.0, 3, "QNH 1015hPa"},
+        {9999, 1029.46, 3, "QNH 1029hPa"},  // 30.40 inHg, kept as 1029.5: rounded down as on the QNH map
     };
     for (const Case& c : cases) {
         o = Land(At(2026, 2, 1, 6));
@@ -340,7 +341,7 @@ TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
         lines.clear();
         ReportToText(lines, h);
         ASSERT_GE(lines.size(), 2u);
-        EXPECT_NE(lines[1].find(c.expected), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(c.expected), std::string::npos) << c.expected << " in " << lines[1];
         // the wind with its gust; no unit text after a gust
         EXPECT_NE(lines[1].find("270 10 25kt/6hr"), std::string::npos) << lines[1];
     }

@@ -1,6 +1,7 @@
 // The meteogram's curves over reports closer than an axis step: the points of
-// one parameter are joined across reports that lack it, the pressure curve is
-// drawn from altimeter settings, and a lone value still shows as a dot.
+// one parameter are joined across reports that lack it, altimeter settings make a
+// pressure curve of their own, never joined to the sea-level pressure, and a lone
+// value still shows as a dot.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,7 +21,7 @@
 namespace nv {
 namespace {
 
-constexpr Rgb kAirTemperature{0, 0, 127}, kDewPoint{0, 127, 0}, kPressure{191, 0, 0};
+constexpr Rgb kAirTemperature{0, 0, 127}, kDewPoint{0, 127, 0}, kPressure{191, 0, 0}, kAltimeter{127, 0, 127};
 
 TDateTime CurveTime(int y, int m, int d, int hh, int nn) { return EncodeDate(y, m, d) + (hh * 60 + nn) / 1440.0; }
 
@@ -45,8 +46,8 @@ Drawn CurveOf(const RecordingCanvas& c, Rgb colour) {
 class MeteogramCurves : public test::SeriesArchiveTest {
 protected:
     MeteogramCurves() : SeriesArchiveTest(2) {}
-    // A report of the airport: temperature and dew point in tenths (9999 missing), QNH in hPa.
-    void Report(TDateTime t, int temperature, int dewPoint, double qnh) {
+    // A report of the airport: temperature and dew point in tenths (9999 missing), QNH and QFF in hPa.
+    void Report(TDateTime t, int temperature, int dewPoint, double qnh, double qff = 9999.0) {
         TObs o = test::FixtureObs(10001, 50, 10);
         o.kindDigit = 4;
         o.dateTime = t;
@@ -55,7 +56,8 @@ protected:
         o.windSpeed = 10;
         o.temperatures[0] = static_cast<std::int16_t>(temperature);
         o.temperatures[1] = static_cast<std::int16_t>(dewPoint);
-        o.pressures[2] = qnh;  // an altimeter setting only
+        o.pressures[1] = qff;
+        o.pressures[2] = qnh;
         TOBSbuffer w;
         ASSERT_TRUE(DcbOpenWrite(w, root_ + DateTimeToYYYYMMDDhhnn(GetAssignedDate(t, 1.0 / 24)).substr(0, 10) + ".dcb",
                                  true));
@@ -83,7 +85,7 @@ TEST_F(MeteogramCurves, HalfHourlyReportsAreJoinedAndTheAltimeterSettingIsDrawn)
         RecordingCanvas c(1000, 700);
         DrawMeteogram(list_, c, k.period, 0, e);
         for (const auto& [name, colour] :
-             {std::pair{"air temperature", kAirTemperature}, {"dew point", kDewPoint}, {"pressure", kPressure}}) {
+             {std::pair{"air temperature", kAirTemperature}, {"dew point", kDewPoint}, {"altimeter setting", kAltimeter}}) {
             const Drawn d = CurveOf(c, colour);
             EXPECT_EQ(d.dots, 13) << name;
             EXPECT_EQ(d.lines, 12) << name << ": the curve is broken";
@@ -107,12 +109,36 @@ TEST_F(MeteogramCurves, ALoneValueShowsAndAGapOfHoursIsNotBridged) {
     ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, 1));
     RecordingCanvas c(1000, 700);
     DrawMeteogram(list_, c, 1, 1, e);
-    const Drawn pressure = CurveOf(c, kPressure);
+    const Drawn pressure = CurveOf(c, kAltimeter);
     EXPECT_EQ(pressure.dots, 1);
     EXPECT_EQ(pressure.lines, 0);
     const Drawn temperature = CurveOf(c, kAirTemperature);
     EXPECT_EQ(temperature.dots, reports);
     EXPECT_EQ(temperature.lines, reports - 2);
+}
+
+// An airport 1621 m up (KCPR) gives the sea-level pressure on the hour and only the
+// altimeter setting in its specials, some 6 hPa lower: the QFF line joins the hourly
+// values alone, without false dips, and the QNH values are a curve of their own.
+TEST_F(MeteogramCurves, TheAltimeterSettingIsNotJoinedToTheSeaLevelPressure) {
+    const TDateTime end = CurveTime(2026, 2, 1, 18, 0);
+    for (int hh = 0; hh <= 12; ++hh) Report(end - hh / 24.0, -100, -130, 1031.0, 1037.5 - 0.2 * hh);
+    for (const int hh : {1, 3}) Report(end - hh / 24.0 + 16 / 1440.0, 9999, 9999, 1030.1);
+    TDateTime e = end, s = end - 1;
+    ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, 1));
+    RecordingCanvas c(1000, 700);
+    DrawMeteogram(list_, c, 1, 1, e);
+    const Drawn qff = CurveOf(c, kPressure), qnh = CurveOf(c, kAltimeter);
+    EXPECT_EQ(qff.dots, 13);
+    EXPECT_EQ(qff.lines, 12);
+    EXPECT_EQ(qnh.dots, 2);
+    EXPECT_EQ(qnh.lines, 1);
+    // the QFF line runs from each hourly value to the next: no point of it lies 6 hPa lower
+    int highest = 0, lowest = 100000;
+    for (const Primitive& p : c.primitives)
+        if (p.kind == Primitive::Kind::Line && p.pen.color == kPressure)
+            for (const Point& q : p.points) highest = std::max(highest, q.y), lowest = std::min(lowest, q.y);
+    EXPECT_LT(highest - lowest, 10);
 }
 
 // A station's regular reports are one curve whatever its interval, also where a
@@ -152,7 +178,7 @@ TEST_F(MeteogramCurves, RegularReportsAreOneCurveWhateverTheirInterval) {
         RecordingCanvas c(1000, 700);
         DrawMeteogram(list_, c, k.period, k.dayCount, e);
         for (const auto& [name, colour] :
-             {std::pair{"air temperature", kAirTemperature}, {"dew point", kDewPoint}, {"pressure", kPressure}}) {
+             {std::pair{"air temperature", kAirTemperature}, {"dew point", kDewPoint}, {"altimeter setting", kAltimeter}}) {
             const Drawn d = CurveOf(c, colour);
             EXPECT_EQ(d.dots, reports) << name;
             EXPECT_EQ(d.lines, reports - k.pieces) << name;

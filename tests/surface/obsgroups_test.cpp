@@ -170,6 +170,8 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
         {"substitute QNH of a warm station", 4014,
          [](TObs& o) { o.station.elevation = 1000, o.temperatures[0] = 250, o.pressures = {9999.0, 1010.0, 9999.0}; },
          "17", 1017},
+        {"the same QNH in place of the sea-level pressure", 4011,
+         [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; }, "29Q", 1029.5},
         {"a scattered layer is no ceiling", 7011,
          [](TObs& o) { o.cloud.totalCover = o.cloud.lowCover = 4, o.cloud.layers[0] = {4, 255, 250}, o.cloud.layerCount = 1; },
          "SCT", kCeilingNone},

@@ -111,7 +111,7 @@ TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {
     EXPECT_FALSE(SearchStationOnMap(p, fx.Term(), "MUENCHEN", false));
     EXPECT_EQ(p.SearchCursor, 0);
     // No flagged reports: false, and the cursor goes back to the start.
-    EXPECT_FALSE(SelectNextFlaggedObs(p));
+    EXPECT_FALSE(SelectNextFlaggedObs(p, fx.Term(), false));
     EXPECT_EQ(p.SearchCursor, 0);
 }
 

@@ -880,3 +880,82 @@ TEST(SynopMapDemo, EachStationShowsItsReportOfTheTermWhateverTheFileOrder) {
 
 }  // namespace
 }  // namespace nv
+
+namespace nv {
+namespace {
+
+// Which station wins a cell, and the order of equal values in a hit list, never follow
+// the file: the demo's 12 UTC term written forward, backward and shuffled gives the same
+// picture and the same hit lists for every map code.
+TEST(SynopMapDemo, PicturesAndHitListsAreTheSameInAnyRecordOrder) {
+    DemoTerm d;
+    ASSERT_TRUE(d.loaded);
+    QFile in(QString::fromStdString(d.term.synop));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray header = in.read(kDcbHeaderSize);  // flagged clean: read in the order written
+    TOBSbuffer r;
+    ASSERT_TRUE(DcbOpenRead(r, d.term.synop));
+    std::vector<QByteArray> records;
+    for (std::int32_t i = 1; i <= r.count; ++i) {
+        ASSERT_TRUE(DcbReadRecord(r, i, 0));
+        records.emplace_back(reinterpret_cast<const char*>(r.record.data()), r.recordSize);
+    }
+    DcbClose(r);
+    ASSERT_GT(records.size(), 500u);
+    std::vector<QByteArray> reversed(records.rbegin(), records.rend()), shuffled = records;
+    std::uint32_t seed = 90;
+    for (std::size_t i = shuffled.size() - 1; i > 0; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(shuffled[i], shuffled[seed % (i + 1)]);
+    }
+    QTemporaryDir dir;
+    std::vector<std::string> files;
+    for (const auto* order : {&records, &reversed, &shuffled}) {
+        const QString path = dir.filePath(QString::number(files.size()) + ".dcb");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(header);
+        for (const QByteArray& rec : *order) out.write(rec);
+        out.close();
+        files.push_back(path.toStdString());
+    }
+
+    const std::pair<int, int> runs[] = {{1001, 1024}, {2011, 2023}, {3001, 3003}, {4001, 4037}, {4101, 4102},
+                                        {5001, 5060}, {6001, 6006}, {7001, 7024}, {8001, 8017}, {8101, 8107},
+                                        {9001, 9007}, {9101, 9107}, {9201, 9209}};
+    std::vector<TOBSPlotter> plotters(files.size());
+    for (const auto& [first, last] : runs)
+        for (int code = first; code <= last; ++code) {
+            QImage reference;
+            std::vector<std::string> referenceLines;
+            for (std::size_t k = 0; k < files.size(); ++k) {
+                SCOPED_TRACE(std::to_string(code) + " order " + std::to_string(k));
+                TermFiles term = d.term;
+                term.synop = files[k];
+                TOBSPlotter& p = plotters[k];
+                p.TermReloadDue = true;
+                ImageCanvas canvas(600, 350, Rgb{255, 255, 255});
+                int marked = 0;
+                PrepareSynopTerm(p, term);
+                DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code), term);
+                std::vector<std::string> lines;
+                for (const int sign : {1, -1}) {
+                    FindHighsLows(p, term, static_cast<std::uint16_t>(code), sign);
+                    ShowHighsLows(ExtremeList(), sign);
+                    const std::vector<std::string> ranked = HitListLines(p, static_cast<std::uint16_t>(code), term);
+                    lines.insert(lines.end(), ranked.begin(), ranked.end());
+                    ExtremeListClear(ExtremeList());
+                }
+                if (k == 0) {
+                    reference = canvas.Image();
+                    referenceLines = lines;
+                    continue;
+                }
+                EXPECT_TRUE(canvas.Image() == reference);
+                EXPECT_EQ(lines, referenceLines);
+            }
+        }
+}
+
+}  // namespace
+}  // namespace nv

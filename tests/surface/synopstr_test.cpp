@@ -223,13 +223,12 @@ TEST(MapCaptions, EachNamesItsQuantityAndUnit) {
     };
     for (const auto& c : cases) EXPECT_EQ(MapParamCaption(c.code, fx.Term().term), c.caption) << c.code;
     Settings().heights = "meters";
-    // A hit list ranks pressures in hPa, and says so over them.
-    for (int code : {4011, 4014}) {
-        SCOPED_TRACE(code);
-        const std::string map = MapParamCaption(code, fx.Term().term), list = HitListCaption(code, fx.Term().term);
-        EXPECT_EQ(map.substr(map.size() - 9), " / hPa/10");
-        EXPECT_EQ(list, map.substr(0, map.size() - 3));
-    }
+    // A hit list ranks pressures in hPa, and says so over them; the QNH map writes whole hPa.
+    const std::string map = MapParamCaption(4011, fx.Term().term);
+    EXPECT_EQ(map.substr(map.size() - 9), " / hPa/10");
+    EXPECT_EQ(HitListCaption(4011, fx.Term().term), map.substr(0, map.size() - 3));
+    EXPECT_EQ(MapParamCaption(4014, fx.Term().term), HitListCaption(4014, fx.Term().term));
+    EXPECT_TRUE(HitListCaption(4014, fx.Term().term).ends_with("QNH / hPa")) << HitListCaption(4014, fx.Term().term);
 }
 
 TEST(MapLegends, LinesInTheColoursOfTheMap) {

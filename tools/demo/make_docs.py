@@ -364,16 +364,21 @@ PAGES = [
        "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
        "beendet es ebenso. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
        "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht. „{6}“ "
-       "schreibt die Meldungen im Rechteck in eine DCB-Datei; ein Name ohne Endung bekommt „.dcb“, damit der "
+       "schreibt die Meldungen im Rechteck in eine DCB-Datei, je Station die Meldung, die die Karte zeigt; ein Name ohne Endung bekommt „.dcb“, damit der "
        "Öffnen-Dialog die Datei zeigt, ein Name mit Endung bleibt, wie er geschrieben ist. "
        "Hat eine "
        "Station mehrere Meldungen im Termin, zeigt die Karte die dem Termin nächste (die Meldung zur vollen "
-       "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste und "
-       "Infofeld folgen der Karte, und die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
+       "Stunde vor einer späteren SPECI), gleich in welcher Reihenfolge die Datei sie hält; Trefferliste, "
+       "Infofeld, Klick, Stationssuche und Zeitreihen folgen der Karte. Welche Station eine Zelle der Karte "
+       "bekommt und wie gleiche Werte der Trefferliste aufeinander folgen, richtet sich nach der Kennung der "
+       "Station, nie nach der Reihenfolge der Datei. Die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
        "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz. "
-       "Eine Temperatur oder ein Taupunkt außerhalb von -100 bis 60 °C und ein mittlerer Wind über 300 kt sind keine "
-       "Beobachtung: Karte, Trefferliste, Meldungsfenster und Zeitreihen zeigen sie als fehlend, und das Protokoll nennt "
-       "beim Laden des Termins die Station und den verworfenen Wert.",
+       "Eine Temperatur oder ein Taupunkt außerhalb von -100 bis 60 °C, ein mittlerer Wind oder eine Böe über 300 kt "
+       "und ein Luftdruck auf Meeresniveau außerhalb von 869 bis 1100 hPa sind keine "
+       "Beobachtung: Karte, Trefferliste, Meldungsfenster und Zeitreihen zeigen sie als fehlend (für den Luftdruck "
+       "steht dann der QNH, wie bei einer Meldung ohne ihn), und das Protokoll nennt "
+       "beim Laden des Termins die Station und den verworfenen Wert. Die Wolkenschichten einer METAR-Meldung "
+       "geben jeweils die Bedeckung bis zu ihrer Höhe an: die Gesamtbedeckung ist die größte von ihnen.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
@@ -381,16 +386,21 @@ PAGES = [
        "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well. Likewise "
        "\"{5}\" and the rectangle of \"{6}\" end with Esc, another tool or a change of map, also while the "
        "rectangle is being dragged; it then does not zoom. \"{6}\" writes the reports in the rectangle to a "
-       "DCB file; a name without an extension gets \".dcb\", so that the Open dialog lists the file, a name "
+       "DCB file, for each station the report the map shows; a name without an extension gets \".dcb\", so that the Open dialog lists the file, a name "
        "with one stays as it is written. "
        "When a station has several reports in the term, the "
        "map shows the one nearest the term (the report on the hour before a later SPECI), whatever order the "
-       "file holds them in; the hit list and the hover panel follow the map, and the station count counts "
+       "file holds them in; the hit list, the hover panel, a click, the station search and the series follow "
+       "the map. Which station gets a cell of the map, and how equal values of a hit list follow each other, "
+       "goes by the station's identifier, never by the order of the file. The station count counts "
        "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
        "gust, no picture) stays empty and leaves the room to its neighbours. "
-       "A temperature or dew point outside -100 to 60 °C and a mean wind above 300 kt are no observation: the "
-       "map, the hit list, the report window and the series show them as missing, and the log names the station "
-       "and the value dropped when the term is loaded.",
+       "A temperature or dew point outside -100 to 60 °C, a mean wind or gust above 300 kt and a sea-level "
+       "pressure outside 869 to 1100 hPa are no observation: the "
+       "map, the hit list, the report window and the series show them as missing (the QNH then stands in for "
+       "the pressure, as for a report without one), and the log names the station "
+       "and the value dropped when the term is loaded. The cloud layers of a METAR each give the cover up to "
+       "their height: the total cover is the largest of them.",
        470, 471, 600, 599, 601, 500, 1952),
      [("projektion", ("Kartenausschnitt und Projektion", "Map section and projection"),
        L("Das Kontextmenü der Karte (rechte Maustaste neben den Stationen) bietet unter „{0}“ „{1}“, „{2}“, "
@@ -452,10 +462,12 @@ PAGES = [
           "The station pressure referred to the 850 hPa level."), True),
       ("druck", ("Luftdruck", "Air pressure"), ("Der auf Meereshöhe reduzierte Luftdruck (QFF), der "
                                                 "Stationsdruck und ihre Analysen; der QNH in ganzen Hektopascal, "
-                                                "abgerundet wie in Flugwettermeldungen.",
+                                                "abgerundet wie in Flugwettermeldungen, auf der Karte wie im "
+                                                "Meldungsfenster und in der Liste.",
                                                 "The pressure reduced to sea level (QFF), the station pressure "
                                                 "and their analyses; the QNH in whole hectopascals, rounded down "
-                                                "as aviation reports give it."), True),
+                                                "as aviation reports give it, on the map as in the report window "
+                                                "and the listing."), True),
       ("kombi", ("Kombinierte Darstellungen", "Combined plots"),
        ("Mehrere Größen einer Station in einem Bild.", "Several values of a station in one plot."), True),
       ("tend", ("Drucktendenz", "Pressure tendency"),
@@ -649,7 +661,8 @@ PAGES = [
          "„{5}“ führt zurück. Liegt die Datei nicht nach Datum benannt vor, wird der Zeitraum erfragt. Hat eine "
          "Flugplatzmeldung keinen Luftdruck auf Meeresniveau, steht der QNH an seiner Stelle: Tabelle und Liste "
          "kennzeichnen ihn mit „Q“ (in der Tabelle hinter seinen drei Ziffern) und einem Hinweis am Ende, das "
-         "Meteogramm schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
+         "Meteogramm zeichnet die QNH-Werte als eigene, violette Kurve, nie mit der QFF-Kurve verbunden, und "
+         "schreibt „QNH“ über seine Druckskala. Das Meteogramm verbindet die Werte einer Kurve auch "
          "über Meldungen hinweg, denen der Wert fehlt; es unterbricht sie nur, wo zwischen zwei Werten mehr "
          "als der übliche Meldeabstand der Station und mehr als zwei Schritte der Zeitachse liegen: Meldungen "
          "alle drei oder sechs Stunden ergeben eine Kurve, und eine einzelne fehlende Stundenmeldung "
@@ -662,7 +675,8 @@ PAGES = [
          "Termin, liegt um ihn herum oder beginnt an ihm, wie die Richtung der Zeitreihen in den Einstellungen "
          "sagt; der Titel nennt sie. Endet sie am Termin, hält sie auch die Meldung, die die Karte für den "
          "Termin zeigt, selbst wenn diese bis zu 59 Minuten danach liegt (die Meldung von 14:30 UTC auf der "
-         "Karte von 14 UTC); das Meteogramm zeigt sie rechts vom Termin. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
+         "Karte von 14 UTC); das Meteogramm zeigt sie rechts vom Termin, auch wo es sonst nur jede dritte "
+         "Stunde zeichnet. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
          "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen, und ohne jede Meldung sagt eine "
          "Meldung, dass der Zeitraum keine enthält.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
@@ -672,7 +686,8 @@ PAGES = [
          "window as large as the table and at most as large as the screen; \"{5}\" goes back. When the "
          "file is not named by date, the period is asked for. Where an airport report has no sea-level "
          "pressure, the altimeter setting (QNH) takes its place: the table and the listing mark it with a "
-         "\"Q\" (in the table after its three digits) and a note at the end, the meteogram writes \"QNH\" "
+         "\"Q\" (in the table after its three digits) and a note at the end, the meteogram draws the QNH "
+         "values as a purple curve of their own, never joined to the QFF curve, and writes \"QNH\" "
          "above its pressure scale. The meteogram joins the values of a curve also across reports that lack "
          "the value; it breaks the curve only where more than the station's usual reporting interval and "
          "more than two steps of the time axis lie between two values: reports every three or six hours make "
@@ -684,7 +699,7 @@ PAGES = [
          "the term, lies around it or begins at it, as the direction of the series in the settings says; the "
          "title names it. A span that ends at the term also holds the report the map shows for the term, "
          "even when that lies up to 59 minutes after it (the 14:30 UTC report on the 14 UTC map); the meteogram "
-         "shows it to the right of the term. Where the archive holds no report for a part of the span, a note under the time axis "
+         "shows it to the right of the term, also where it otherwise draws every third hour only. Where the archive holds no report for a part of the span, a note under the time axis "
          "says before or after which time they are missing, and without any report a message says that the "
          "period holds none.",
          453, 457, 458, 459, 658, 659), False),

@@ -651,7 +651,7 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
-        found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea);
+        found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea, View().showHidden);
         if (found) {
             // The station found is the one every display shows, as if it had been
             // clicked; the hover panel and picture of the one before go.

@@ -763,7 +763,8 @@ void TMetViewForm::ConnectParts() {
         if (!FirstShow) RefreshMap();
         // A term with flagged reports shows the next of them.
         TOBSPlotter& p = OBSPlotter();
-        if (!FirstShow && p.Labels.flaggedReports && SelectNextFlaggedObs(p)) ShowStationImage(5);
+        if (!FirstShow && p.Labels.flaggedReports && SelectNextFlaggedObs(p, CurrentTermFiles(), View().showHidden))
+            ShowStationImage(5);
     });
     connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
     connect(TempBtn, &QToolButton::clicked, this, [this] {
