@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <tuple>
 
 #include "archive/decodelog.h"
@@ -141,8 +142,10 @@ constexpr std::size_t kChainStep = 8;
 
 // The levels (0-based) whose heights the file gives and that contradict the
 // others: the longest chain of them whose layers all fit stays, of chains of
-// one length the one that fits best; when no two of them fit, none stays.
-std::vector<std::size_t> ContradictingLevels(const TTemp& t, const std::vector<LevelSource>& src) {
+// one length the one that fits best. When no two of them fit, which are wrong
+// cannot be told: none is named, and undecided is set.
+std::vector<std::size_t> ContradictingLevels(const TTemp& t, const std::vector<LevelSource>& src, bool& undecided) {
+    undecided = false;
     std::vector<std::size_t> given;
     for (std::size_t i = 0; i < src.size(); ++i)
         if (!src[i].integrated) given.push_back(i);
@@ -167,9 +170,12 @@ std::vector<std::size_t> ContradictingLevels(const TTemp& t, const std::vector<L
     std::size_t best = 0;
     for (std::size_t m = 1; m < n; ++m)
         if (length[m] > length[best] || (length[m] == length[best] && cost[m] < cost[best])) best = m;
+    if (length[best] <= 1) {
+        undecided = true;
+        return {};
+    }
     std::vector<bool> keep(n, false);
-    if (length[best] > 1)
-        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(best); k >= 0; k = from[static_cast<std::size_t>(k)])
+    for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(best); k >= 0; k = from[static_cast<std::size_t>(k)])
             keep[static_cast<std::size_t>(k)] = true;
     std::vector<std::size_t> out;
     for (std::size_t k = 0; k < n; ++k)
@@ -206,10 +212,28 @@ int ContradictionReason(const TTemp& t, const std::vector<LevelSource>& src, con
 }
 
 // Levels whose heights or temperatures contradict the levels next to them are
-// dropped and logged (their positions go to contradicted when given); true when any was.
+// dropped and logged (their positions go to contradicted when given); true when
+// any was. Where no two levels fit, all stay, logged and counted as contradicted.
 bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
                              std::vector<std::int64_t>* contradicted) {
-    const std::vector<std::size_t> dropped = ContradictingLevels(t, src);
+    // of two levels of one pressure kept for want of telling which is wrong, neither goes here
+    const auto twin = [&](std::size_t i) {
+        return (i > 0 && src[i - 1].pressure == src[i].pressure) ||
+               (i + 1 < src.size() && src[i + 1].pressure == src[i].pressure);
+    };
+    bool undecided = false;
+    std::vector<std::size_t> dropped = ContradictingLevels(t, src, undecided);
+    if (undecided) {
+        // every level with a height of the file stays; the merge may take another copy's
+        std::string words;
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            if (src[i].integrated) continue;
+            words += (words.empty() ? "" : " / ") + src[i].word + " " + src[i].heightWord;
+            if (contradicted) contradicted->push_back(src[i].position);
+        }
+        LogReaderLine(path, t, src.front().position, kLevelsUndecided, words.substr(0, 60));
+    }
+    dropped.erase(std::remove_if(dropped.begin(), dropped.end(), twin), dropped.end());
     for (std::size_t i : dropped) {
         std::string word;
         const int reason = ContradictionReason(t, src, dropped, i, word);
@@ -225,25 +249,127 @@ double LevelTheta(const TTemp& t, const std::vector<LevelSource>& src, std::size
     return (t.Temp[i] / 10.0 + 273.15) * std::pow(1000.0 / src[i].pressure, 0.286);
 }
 
-// A temperature that alone makes an inversion on one side and an absolutely
-// unstable layer on the other contradicts the levels next to it, whatever the
-// thickness (in a thin layer a wrong temperature moves it by less than the
-// pressures' rounding). Real soundings are never unstable by more than a
-// fraction of kSpikeThetaK; the level is dropped and logged; true when any was.
+// True when the layer from level j up to level j + 1 loses more potential
+// temperature than a real sounding does: more than kSpikeThetaK aloft, more
+// than kGroundThetaFallK above the lowest level (a desert's surface layer).
+bool UnstableLayer(const TTemp& t, const std::vector<LevelSource>& src, std::size_t j) {
+    if (src[j].pressure == src[j + 1].pressure) return false;  // two levels of one pressure are judged as such
+    const double fall = LevelTheta(t, src, j) - LevelTheta(t, src, j + 1);
+    return fall > (j == 0 ? kGroundThetaFallK : kSpikeThetaK);
+}
+
+// The first unstable layer from level `from` on; src.size() when none.
+std::size_t FirstUnstableLayer(const TTemp& t, const std::vector<LevelSource>& src, std::size_t from) {
+    for (std::size_t j = from; j + 1 < src.size(); ++j)
+        if (UnstableLayer(t, src, j)) return j;
+    return src.size();
+}
+
+// What is left of the levels without level i, one end of the layer from level
+// j up: clean when no layer near the end left is unstable any more; misfit sums
+// the thickness misfits (in tolerances) of the layers between the levels with
+// heights of the file from the one below that end to the one above it; NaN when
+// fewer than two such levels are there.
+struct Removal {
+    bool clean = false;
+    bool fits = true;
+    double misfit = std::numeric_limits<double>::quiet_NaN();
+};
+
+Removal TryRemoval(const TTemp& t, const std::vector<LevelSource>& src, std::size_t i, std::size_t j) {
+    TTemp rest = t;
+    std::vector<LevelSource> restSrc = src;
+    EraseTempLevel(rest, restSrc, i);
+    Removal r;
+    const std::size_t n = restSrc.size();
+    r.clean = true;
+    for (std::size_t k = j > 2 ? j - 2 : 0; k + 1 < n && k <= j + 1 && r.clean; ++k)
+        r.clean = !UnstableLayer(rest, restSrc, k);
+    std::size_t a = j > 0 ? j - 1 : 0;
+    while (a > 0 && restSrc[a].integrated) --a;
+    std::size_t b = std::min(j + 1, n - 1);
+    while (b + 1 < n && restSrc[b].integrated) ++b;
+    std::size_t prev = n;
+    for (std::size_t k = a; k <= b; ++k) {
+        if (restSrc[k].integrated) continue;
+        if (prev != n) {
+            const LayerFit f = FitLayer(rest, restSrc, prev, k);
+            r.misfit = (std::isnan(r.misfit) ? 0.0 : r.misfit) + f.ratio;
+            r.fits = r.fits && f.fits;
+        }
+        prev = k;
+    }
+    return r;
+}
+
+// Which of levels j and j + 1, the two ends of an unstable layer, is wrong:
+// the one whose removal leaves the layers around consistent where the other's
+// does not, or, where both do, the one whose removal fits the heights of the
+// file clearly better. src.size() when that cannot be told.
+std::size_t WrongEnd(const TTemp& t, const std::vector<LevelSource>& src, std::size_t j) {
+    const Removal lower = TryRemoval(t, src, j, j);
+    const Removal upper = TryRemoval(t, src, j + 1, j);
+    if (lower.clean != upper.clean) return lower.clean ? j : j + 1;
+    if (!lower.clean || std::isnan(lower.misfit) || std::isnan(upper.misfit)) return src.size();
+    const auto clearlyBetter = [](const Removal& a, const Removal& b) {
+        return a.fits && (!b.fits || b.misfit > 2.0 * a.misfit + 0.5);
+    };
+    if (clearlyBetter(lower, upper)) return j;
+    if (clearlyBetter(upper, lower)) return j + 1;
+    return src.size();
+}
+
+// The levels j and j + 1 for the log: pressure and temperature of each, as written.
+std::string BothLevels(const std::vector<LevelSource>& src, std::size_t j) {
+    return src[j].word + " " + src[j].tempWord + " / " + src[j + 1].word + " " + src[j + 1].tempWord;
+}
+
+// A temperature that alone makes a layer lose potential temperature (an
+// absolutely unstable layer, which real soundings do not hold) contradicts the
+// levels next to it, whatever the thickness (in a thin layer a wrong
+// temperature moves it by less than the pressures' rounding). Of the layer's
+// two ends the wrong one is dropped and logged; where that cannot be told both
+// stay, the contradiction is logged naming both, and both count as
+// contradicted. True when a level was dropped.
 bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
                            std::vector<std::int64_t>* contradicted) {
     bool dropped = false;
-    for (std::size_t i = 1; i + 1 < src.size();) {
-        const double below = LevelTheta(t, src, i) - LevelTheta(t, src, i - 1);
-        const double above = LevelTheta(t, src, i + 1) - LevelTheta(t, src, i);
-        if (!((below > kSpikeThetaK && above < -kSpikeThetaK) || (below < -kSpikeThetaK && above > kSpikeThetaK))) {
-            ++i;
+    for (std::size_t j = FirstUnstableLayer(t, src, 0); j < src.size(); j = FirstUnstableLayer(t, src, j)) {
+        const std::size_t wrong = WrongEnd(t, src, j);
+        if (wrong == src.size()) {
+            LogReaderLine(path, t, src[j + 1].position, kTempSpikeUndecided, BothLevels(src, j));
+            if (contradicted) {
+                contradicted->push_back(src[j].position);
+                contradicted->push_back(src[j + 1].position);
+            }
+            ++j;
             continue;
         }
-        LogReaderLine(path, t, src[i].position, kTempSpike, src[i].tempWord);
-        if (contradicted) contradicted->push_back(src[i].position);
-        EraseTempLevel(t, src, i);
+        LogReaderLine(path, t, src[wrong].position, kTempSpike, src[wrong].tempWord);
+        if (contradicted) contradicted->push_back(src[wrong].position);
+        EraseTempLevel(t, src, wrong);
         dropped = true;
+        j = j > 1 ? j - 2 : 0;
+    }
+    return dropped;
+}
+
+// Of two levels written with one pressure and other values, the one the levels
+// next to them show wrong is dropped and logged; where they cannot tell, both
+// stay and the contradiction is logged naming both. True when one was dropped.
+bool DropRepeatedPressures(const std::string& path, TTemp& t, std::vector<LevelSource>& src) {
+    bool dropped = false;
+    for (std::size_t i = 1; i < src.size(); ++i) {
+        if (src[i].pressure != src[i - 1].pressure) continue;
+        const std::size_t wrong = WrongEnd(t, src, i - 1);
+        if (wrong == src.size()) {
+            LogReaderLine(path, t, src[i].position, kRepeatedPressureUndecided, BothLevels(src, i - 1));
+            continue;
+        }
+        LogReaderLine(path, t, src[wrong].position, kRepeatedPressure, src[wrong].word);
+        EraseTempLevel(t, src, wrong);
+        dropped = true;
+        --i;
     }
     return dropped;
 }
@@ -261,14 +387,17 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
         changed = true;
     }
+    // A level repeating the pressure written for the one before it with the same
+    // values is a copy; with other values one of the two is wrong, and both stay
+    // until the levels next to them can tell which.
     for (std::size_t i = 1; i < src.size();) {
-        if (src[i].pressure != src[i - 1].pressure) {
+        const bool same = src[i].pressure == src[i - 1].pressure && t.Temp[i] == t.Temp[i - 1] &&
+                          t.Dewpoint[i] == t.Dewpoint[i - 1] &&
+                          (src[i].integrated || src[i - 1].integrated || t.Height[i] == t.Height[i - 1]);
+        if (!same) {
             ++i;
             continue;
         }
-        const bool same = t.Temp[i] == t.Temp[i - 1] && t.Dewpoint[i] == t.Dewpoint[i - 1] &&
-                          (src[i].integrated || src[i - 1].integrated || t.Height[i] == t.Height[i - 1]);
-        if (!same) LogReaderLine(path, t, src[i].position, kRepeatedPressure, src[i].word);
         EraseTempLevel(t, src, i);
         changed = true;
     }
@@ -283,6 +412,7 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         EraseTempLevel(t, src, 0);
         changed = true;
     }
+    if (DropRepeatedPressures(path, t, src)) changed = true;
     if (DropContradictingLevels(path, t, src, contradicted)) changed = true;
     if (DropTemperatureSpikes(path, t, src, contradicted)) changed = true;
     if (!changed) return;
@@ -342,25 +472,44 @@ bool DropMisplacedHeightWinds(const std::string& path, TTemp& t, std::vector<Win
     return dropped;
 }
 
+// A wind speed above (or below) the speeds of both wind levels next to it by
+// more than kWindSpikeSpeed is a typo: dropped and logged.
+void DropWindSpeedSpikes(const std::string& path, TTemp& t, std::vector<WindSource>& src) {
+    std::vector<bool> spike(src.size(), false);
+    for (std::size_t i = 1; i + 1 < src.size(); ++i) {
+        const double v = t.WindSpeed[i], below = t.WindSpeed[i - 1], above = t.WindSpeed[i + 1];
+        spike[i] = v - std::max(below, above) > kWindSpikeSpeed || std::min(below, above) - v > kWindSpikeSpeed;
+    }
+    for (std::size_t i = src.size(); i-- > 0;) {
+        if (!spike[i]) continue;
+        LogReaderLine(path, t, src[i].position, kWindSpeedSpike, std::to_string(t.WindSpeed[i]));
+        EraseWindLevel(t, src, i);
+    }
+}
+
 }  // namespace
 
 void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt) {
     DropMisplacedHeightWinds(path, t, src);
-    if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
+    // by the pressures as written: levels a few tenths of a hectopascal apart are two levels
+    std::vector<double> written(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) written[i] = src[i].pressure;
+    if (const std::vector<std::size_t> order = PressureOrder(written); !order.empty()) {
         for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
         Reorder(src, order);
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
     }
     // As with the temperature levels, a repeated pressure keeps its first wind.
-    for (std::size_t i = 1; i < t.WindPressure.size();) {
-        if (t.WindPressure[i] != t.WindPressure[i - 1]) {
+    for (std::size_t i = 1; i < src.size();) {
+        if (src[i].pressure != src[i - 1].pressure) {
             ++i;
             continue;
         }
         if (t.WindDir[i] != t.WindDir[i - 1] || t.WindSpeed[i] != t.WindSpeed[i - 1])
-            LogReaderLine(path, t, src[i].position, kRepeatedPressure, std::to_string(t.WindPressure[i]));
+            LogReaderLine(path, t, src[i].position, kRepeatedPressure, src[i].word);
         EraseWindLevel(t, src, i);
     }
+    DropWindSpeedSpikes(path, t, src);
     if (!SoundingHasGround(t)) return;
     const double ground = GetLevelPressure(t, 1);
     while (!t.WindPressure.empty() && t.WindPressure.front() > ground + kGroundWindToleranceHpa) {

@@ -38,6 +38,10 @@ inline constexpr int kMoreWords = 8153;
 inline constexpr int kPressureNotPlain = 8154;
 inline constexpr int kTempSpike = 8450;
 inline constexpr int kWindHeightOutOfPlace = 8654;
+inline constexpr int kTempSpikeUndecided = 9300;
+inline constexpr int kWindSpeedSpike = 9301;
+inline constexpr int kRepeatedPressureUndecided = 9302;
+inline constexpr int kLevelsUndecided = 9303;
 
 // Where a stored temperature level came from.
 struct LevelSource {
@@ -54,6 +58,7 @@ struct WindSource {
     std::int64_t position = 0;                                   // of its line
     double height = std::numeric_limits<double>::quiet_NaN();  // written after "G"; none for a pressure
     std::string word;                                            // the level's first word
+    double pressure = 0;                                         // as written, or of its height
 };
 
 inline bool Within(double v, double low, double high) { return v >= low && v <= high; }

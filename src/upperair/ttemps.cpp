@@ -303,6 +303,7 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, WindSour
     AddWindSpeed(t, speed);
     t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
     src.word = w[0];
+    src.pressure = p;
     return kStored;
 }
 
