@@ -258,6 +258,8 @@ void HailSizeTexts(TTemp& t, int k, double p0, double pOld, double tkOld, double
 }
 
 bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int k, double& topFt, bool accumulate) {
+    // the class and the hail need this sounding's 0 degC levels, whatever ran before
+    FreezingLevelsText(t, 3);
     double te = 0, td = 0;
     if (!TempAtPressure(t, te, td, p0)) return false;
     if (t0 < te) t0 = te + 0.01;
@@ -724,18 +726,25 @@ int HeatingInsolation(TTemp& t, std::string* why) {
 }
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
+    // nothing of an earlier forecast stays
+    t.ForecastMaxTemp = 99.0;
+    t.ConvectionRemark.clear();
     // The heating starts from the ground: without it there is no forecast.
     if (t.LevelCount >= 1 && !SoundingHasGround(t)) {
-        t.ForecastMaxTemp = 99.0;
-        t.ConvectionRemark.clear();
         if (code != 0 && (mode == 0 || mode == 1)) {
             SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
             GroundMissing(t, mode);
         }
         return false;
     }
-    if (t.LevelCount <= 1 || SuperadiabaticBelow700(t)) return false;
-    t.ForecastMaxTemp = 99.0;
+    if (t.LevelCount <= 1) return false;
+    if (SuperadiabaticBelow700(t)) {
+        if (code != 0 && (mode == 0 || mode == 1)) {
+            SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
+            DisplayForm().StoreText(GetLangText(kGroundAlreadyHeatedText), kRed);
+        }
+        return false;
+    }
     Heating h;
     h.ts = GetLevelTemp(t, 1);
     if (t.SunValue3 < 9999.0) {

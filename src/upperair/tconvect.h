@@ -68,6 +68,8 @@ bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& t
 // A level at or below 700 hPa whose potential temperature (to the surface
 // pressure) is at least 5 K below the surface temperature.
 bool SuperadiabaticBelow700(const TTemp& t);
+// Why such a sounding gives no heating forecast: its day's heating is behind it.
+inline constexpr int kGroundAlreadyHeatedText = 9304;
 // Where the dry adiabat of the surface temperature tk (K) meets the sounding:
 // n is the first level (2 .. LevelCount - 1) above it, 0 for none.
 void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n);

@@ -406,6 +406,7 @@ void InitSounding(TTemp& t) {
     t.StdHeight.fill(kStdHeightMissing);
     t.MaxWindSpeed = t.MaxWindDir = 9999;
     t.ForecastMarker = '0';
+    t.Unfinished = false;
     // A record owns its lists, so starting afresh empties them.
     for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint, &t.WindPressure, &t.WindDir,
                           &t.WindSpeed, &t.CloudA, &t.CloudB})
@@ -605,12 +606,14 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         if (section == Section::Temps) SettleTempLevels(f.path, t, sources, tempsAt);
     };
     bool have = false;  // line already read and not yet handled
+    bool ended = false;  // by "9999" or the next entry's header
     for (;;) {
         if (!have && !next()) break;
         have = false;
         if (StartsNoCase(line, "Temp ")) {
             // the next entry's header stays for the next search
             HoldLine(f, line, linePosition);
+            ended = true;
             break;
         }
         if (StartsNoCase(line, "REM")) {
@@ -646,7 +649,10 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             counter = 0;
             continue;
         }
-        if (trimmed == "9999") break;
+        if (trimmed == "9999") {
+            ended = true;
+            break;
+        }
         if (section == Section::None) {
             if (!trimmed.empty())
                 LogReaderLine(f.path, t, linePosition, kOutsideSections, trimmed.substr(0, 40));
@@ -681,6 +687,7 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         LogReaderLine(f.path, t, linePosition, kCutLastLine, Trim(f.cutText).substr(0, 40));
         f.cutText.clear();
     }
+    t.Unfinished = !ended || f.cut;
     SettleWindLevels(f.path, t, windSources, windsAt);
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);

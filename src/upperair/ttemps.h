@@ -85,6 +85,9 @@ struct TTemp {
     std::array<double, 7> StdHeight{};
     std::int32_t MaxWindSpeed = 9999, MaxWindDir = 9999;
     char ForecastMarker = '0';
+    // The file ended before the entry did (no "9999", no next entry, or a last
+    // line without its end): the sounding is still being written.
+    bool Unfinished = false;
     // Temperature levels, wind levels and diagnosed cloud layers.
     TLevelList Pressure, Height, Temp, Dewpoint;
     TLevelList WindPressure, WindDir, WindSpeed;
