@@ -321,7 +321,7 @@ bool FreeParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0) 
     t.CloudTexts[0] = TCloudTextBlock{};
     double top = 0;
     if (!ParcelAscent(t, canvas, mode, p0, t0, 1, top, true)) return false;
-    CapeText(t, 1);
+    CapeText(t, 1, kLfcParcelCapeText);
     return true;
 }
 
@@ -905,14 +905,14 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     return ok;
 }
 
-void CapeText(const TTemp& t, int n) {
+void CapeText(const TTemp& t, int n, int capeLabel) {
     n = std::clamp(n, 0, 2);
     TDisplayForm& w = DisplayForm();
     SoundingTextBlue(GetLangText(1639));
     const std::string classPrefix = "FROESTL-";
     // every value column starts where the longest label ends
     std::size_t width = 0;
-    for (int label : {1640, 1641, 1642, 1643, 1644, 1652, 1653})
+    for (int label : {1640, 1641, 1642, capeLabel, 1644, 1652, 1653})
         width = std::max(width, Trim(GetLangText(label)).size());
     for (int label = 1645; label <= 1650; ++label)
         width = std::max(width, classPrefix.size() + Trim(GetLangText(label)).size());
@@ -929,7 +929,7 @@ void CapeText(const TTemp& t, int n) {
     row(1640, [](const TCloudTextBlock& b) { return b.TopHeightText; }, kGreen, true);
     row(1641, [](const TCloudTextBlock& b) { return b.CclHeightText; }, kGreen, true);
     row(1642, [](const TCloudTextBlock& b) { return b.ConvTempText; }, kGreen, true);
-    row(1643, [](const TCloudTextBlock& b) { return "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  "; }, kGreen, true);
+    row(capeLabel, [](const TCloudTextBlock& b) { return "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  "; }, kGreen, true);
     row(1644,
         [](const TCloudTextBlock& b) {
             const double up = std::sqrt(2 * std::max(0.0, b.Cape)) / 0.5147;

@@ -92,6 +92,9 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code);
 bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes);
 
 // Report of blocks 1..n (n at most 2) in the output window.
-void CapeText(const TTemp& t, int n);
+// capeLabel names the parcel of the CAPE row: the CCL's, or the one lifted from
+// the level of free convection (kLfcParcelCapeText).
+void CapeText(const TTemp& t, int n, int capeLabel = 1643);
+inline constexpr int kLfcParcelCapeText = 9306;
 
 }  // namespace nv
