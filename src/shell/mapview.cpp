@@ -305,6 +305,7 @@ std::string MapView::EmptyMapNotice() const {
         case Empty::NoSoundings: return NoSoundingsNotice();
         case Empty::NoSoundingInMap: return GetLangText(7324) + " (" + term + ")";
         case Empty::NoUpperValue: return GetLangText(7325) + " (" + term + ")";
+        case Empty::UpperValuesUndrawn: return GetLangText(9307) + " (" + term + ")";
         case Empty::NoClimateFile: return GetLangText(7326) + " " + emptyFile;
         case Empty::NoClimateStation: return GetLangText(7327) + (emptyFile.empty() ? "" : " (" + emptyFile + ")");
         case Empty::NoClimateValue: return GetLangText(7328);
@@ -332,6 +333,9 @@ std::string MapView::EmptyMapReason() const {
         case Empty::NoSoundingInMap: return "no sounding of " + term + " inside the map";
         case Empty::NoUpperValue:
             return "no sounding has a value of code " + std::to_string(upperAirCode) + " for " + term;
+        case Empty::UpperValuesUndrawn:
+            return "the soundings' values of code " + std::to_string(upperAirCode) + " for " + term +
+                   " lie below what the map draws";
         case Empty::NoClimateFile: return "no climate file " + emptyFile;
         case Empty::NoClimateStation:
             return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + emptyFile;
@@ -428,7 +432,7 @@ bool MapView::RefreshMap() {
         } else if (m.InMapCount == 0) {
             empty = Empty::NoSoundingInMap;
         } else if (m.ValueCount == 0) {
-            empty = Empty::NoUpperValue;
+            empty = m.UndrawnValueCount > 0 ? Empty::UpperValuesUndrawn : Empty::NoUpperValue;
         }
     } else if (IsSurface(dataMode)) {
         Settings().datamode = dataMode;

@@ -287,11 +287,11 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 161"},
         {"CAPE without the ground", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 167"},
-        // in the evening the day's heating is over: no CAPE, an empty text
+        // in the evening the day's heating is over: a CAPE of 0 J/kg, below what the map draws
         {"CAPE of a stable sounding", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
-         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 167"},
+         StableTerm(), "nubivane_batch.log", "values of code 167 for 14.03.93 00:00 lie below what the map draws"},
         {"updraft of a stable sounding", {"-X", "synop", "-K", "168", "-T", "199303140000", "-P", "BMP", "-D", "k168"},
-         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 168"},
+         StableTerm(), "nubivane_batch.log", "values of code 168 for 14.03.93 00:00 lie below what the map draws"},
         {"-K abc", tlogp("1993031400", "abc"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"ABC\""},
         {"-K 5x", tlogp("1993031400", "5,5x"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5X\""},
         {"-K 5C", tlogp("1993031400", "5C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5C\""},

@@ -675,7 +675,7 @@ PAGES = [
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
        "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
        "Die Zahl der Stationen zählt eine Station nur, wenn sie etwas zeigt; eine Station ohne Wert (etwa die "
-       "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. "
+       "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. Liegen alle Werte des Termins unter dem, was die Karte zeichnet (etwa eine CAPE unter 10 J/kg), sagt die Karte das statt, dass kein Temp einen Wert hat. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. Auf einer gedruckten oder gespeicherten Karte rückt "
        "die Zahl der Stationen eine Zeile höher, wenn die Beschriftung sonst in sie hineinliefe.",
@@ -707,7 +707,7 @@ PAGES = [
        "cloud layers), "
        "while the values of its levels stay. "
        "The station count counts a station only when it shows something; one without a value (such as the "
-       "CAPE of a stable sounding) leaves the room to its neighbours. "
+       "CAPE of a stable sounding) leaves the room to its neighbours. When every value of the term lies below what the map draws (a CAPE under 10 J/kg, say), the map says so instead of that no sounding has a value. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. On a printed or saved map the count of stations moves up a line when the "
        "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
