@@ -306,6 +306,7 @@ std::string MapView::EmptyMapNotice() const {
         case Empty::NoSoundings: return NoSoundingsNotice();
         case Empty::NoSoundingInMap: return GetLangText(7324) + " (" + term + ")";
         case Empty::NoUpperValue: return GetLangText(7325) + " (" + term + ")";
+        case Empty::UpperValuesUndrawn: return GetLangText(9307) + " (" + term + ")";
         case Empty::NoClimateFile: return GetLangText(7326) + " " + file;
         case Empty::NoClimateStation: return GetLangText(7327) + (emptyFile.empty() ? "" : " (" + file + ")");
         case Empty::NoClimateValue: return GetLangText(7328);
@@ -334,6 +335,9 @@ std::string MapView::EmptyMapReason() const {
         case Empty::NoSoundingInMap: return "no sounding of " + term + " inside the map";
         case Empty::NoUpperValue:
             return "no sounding has a value of code " + std::to_string(upperAirCode) + " for " + term;
+        case Empty::UpperValuesUndrawn:
+            return "the soundings' values of code " + std::to_string(upperAirCode) + " for " + term +
+                   " lie below what the map draws";
         case Empty::NoClimateFile: return "no climate file " + file;
         case Empty::NoClimateStation:
             return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + file;
@@ -446,7 +450,7 @@ bool MapView::RefreshMap() {
         } else if (m.InMapCount == 0) {
             empty = Empty::NoSoundingInMap;
         } else if (m.ValueCount == 0) {
-            empty = Empty::NoUpperValue;
+            empty = m.UndrawnValueCount > 0 ? Empty::UpperValuesUndrawn : Empty::NoUpperValue;
         }
     } else if (IsSurface(dataMode)) {
         Settings().datamode = dataMode;

@@ -54,6 +54,7 @@ public:
         NoSoundings,       // no sounding of the term (or no TEMP file)
         NoSoundingInMap,   // soundings of the term, none inside the map
         NoUpperValue,      // no sounding has a value of the code
+        UpperValuesUndrawn,  // the soundings' values of the code lie below what the map draws
         NoClimateFile,
         NoClimateStation,  // no climate station inside the map
         NoClimateValue,    // no climate station has a value of the code

@@ -175,7 +175,14 @@ TlogpJob ReadJobLine(std::string line) {
     j.I = JobSwitchValue(line, "I");
     j.T = JobSwitchValue(line, "T");
     j.S = JobSwitchValue(line, "S");
-    j.K = JobSwitchValue(line, "K");
+    // the evaluations with every word up to the next switch: a blank for a comma
+    // ("-K 5 C") makes a field the job refuses, never a code left out
+    for (std::size_t i = 0; i + 1 < upper.size(); ++i) {
+        if (upper[i] != "-K") continue;
+        for (std::size_t k = i + 1; k < upper.size() && !IsSwitchWord(upper[k]); ++k)
+            j.K += (k > i + 1 ? " " : "") + upper[k];
+        break;
+    }
     j.H = JobSwitchValue(line, "H");
     j.V = JobSwitchValue(line, "V");
     j.O = written("O");
@@ -413,6 +420,13 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
     // A sounding without any level has nothing to evaluate or draw.
     if (const TTemp& t = DiagramSlot(run.diagram, run.diagram.current); t.LevelCount < 1 && t.WindCount < 1) {
         run.Progress(key + " UTC  no levels (" + temp.file.path + ")");
+        ++run.result.failed;
+        DiagramClearSoundings(run.diagram);
+        return nullptr;
+    }
+    // A sounding still being written is no outcome yet: its winds aloft, say, are still to come.
+    if (const TTemp& t = DiagramSlot(run.diagram, run.diagram.current); t.Unfinished) {
+        run.Progress(key + " UTC  " + GetLangText(kStillBeingWrittenText) + " (" + temp.file.path + ")");
         ++run.result.failed;
         DiagramClearSoundings(run.diagram);
         return nullptr;

@@ -79,6 +79,8 @@ bool DiagramPictureSize(int& width, int& height);
 
 // Picture size when the diagram window was never shown.
 inline constexpr int kBatchPictureWidth = 1024, kBatchPictureHeight = 768;
+// A job's sounding whose file ends before it does.
+inline constexpr int kStillBeingWrittenText = 9305;
 
 struct DiagramBatchSetup {
     std::string jobFile;         // the job list; when it does not exist, commandLine is the one job

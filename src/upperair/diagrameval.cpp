@@ -19,11 +19,11 @@ namespace {
 constexpr std::array<TEvaluationInfo, 26> kEvaluations{{
     {7, 6230, false, "profile.htm#tdif", LevelNeed::Nothing, false},
     {15, 6251, true, "tlprofile.htm#top", LevelNeed::TemperaturesAloft, true},
-    {100, 6206, false, "", LevelNeed::TemperaturesAloft, false},
+    {100, 6206, true, "", LevelNeed::TemperaturesAloft, false},
     {101, 0, false, "", LevelNeed::LevelsOrWinds, false},
     {102, 0, false, "", LevelNeed::TemperaturesAloft, false},
-    {131, 6231, true, "tlevaluate.htm#tmax", LevelNeed::Ground, false},
-    {132, 6232, true, "tlconvect.htm#thermik", LevelNeed::Ground, false},
+    {131, 6231, true, "tlevaluate.htm#tmax", LevelNeed::HeatingForecast, false},
+    {132, 6232, true, "tlconvect.htm#thermik", LevelNeed::HeatingForecast, false},
     {133, 6233, true, "tlevaluate.htm#frz", LevelNeed::FreezingLevels, true},
     {134, 6234, false, "tlevaluate.htm#tadv", LevelNeed::TemperaturesAndWinds, false},
     {135, 6235, true, "tlevaluate.htm#inv", LevelNeed::InversionLayer, true},
@@ -92,7 +92,11 @@ int EvaluationCaptionText(int code) {
 
 std::string EvaluationTitle(int code) {
     const TEvaluationInfo* info = FindEvaluation(code);
-    return info && info->titled ? GetLangText(info->caption) : std::string();
+    if (!info || !info->titled) return {};
+    // a menu caption's accelerator mark is no part of the title
+    std::string title = GetLangText(info->caption);
+    title.erase(std::remove(title.begin(), title.end(), '&'), title.end());
+    return title;
 }
 
 EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& profile) {

@@ -258,6 +258,8 @@ void HailSizeTexts(TTemp& t, int k, double p0, double pOld, double tkOld, double
 }
 
 bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int k, double& topFt, bool accumulate) {
+    // the class and the hail need this sounding's 0 degC levels, whatever ran before
+    FreezingLevelsText(t, 3);
     double te = 0, td = 0;
     if (!TempAtPressure(t, te, td, p0)) return false;
     if (t0 < te) t0 = te + 0.01;
@@ -319,7 +321,7 @@ bool FreeParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0) 
     t.CloudTexts[0] = TCloudTextBlock{};
     double top = 0;
     if (!ParcelAscent(t, canvas, mode, p0, t0, 1, top, true)) return false;
-    CapeText(t, 1);
+    CapeText(t, 1, kLfcParcelCapeText);
     return true;
 }
 
@@ -724,18 +726,25 @@ int HeatingInsolation(TTemp& t, std::string* why) {
 }
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
+    // nothing of an earlier forecast stays
+    t.ForecastMaxTemp = 99.0;
+    t.ConvectionRemark.clear();
     // The heating starts from the ground: without it there is no forecast.
     if (t.LevelCount >= 1 && !SoundingHasGround(t)) {
-        t.ForecastMaxTemp = 99.0;
-        t.ConvectionRemark.clear();
         if (code != 0 && (mode == 0 || mode == 1)) {
             SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
             GroundMissing(t, mode);
         }
         return false;
     }
-    if (t.LevelCount <= 1 || SuperadiabaticBelow700(t)) return false;
-    t.ForecastMaxTemp = 99.0;
+    if (t.LevelCount <= 1) return false;
+    if (SuperadiabaticBelow700(t)) {
+        if (code != 0 && (mode == 0 || mode == 1)) {
+            SoundingTextBlue(GetLangText(code == 132 ? 1672 : 1673));
+            DisplayForm().StoreText(GetLangText(kGroundAlreadyHeatedText), kRed);
+        }
+        return false;
+    }
     Heating h;
     h.ts = GetLevelTemp(t, 1);
     if (t.SunValue3 < 9999.0) {
@@ -896,14 +905,14 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     return ok;
 }
 
-void CapeText(const TTemp& t, int n) {
+void CapeText(const TTemp& t, int n, int capeLabel) {
     n = std::clamp(n, 0, 2);
     TDisplayForm& w = DisplayForm();
     SoundingTextBlue(GetLangText(1639));
     const std::string classPrefix = "FROESTL-";
     // every value column starts where the longest label ends
     std::size_t width = 0;
-    for (int label : {1640, 1641, 1642, 1643, 1644, 1652, 1653})
+    for (int label : {1640, 1641, 1642, capeLabel, 1644, 1652, 1653})
         width = std::max(width, Trim(GetLangText(label)).size());
     for (int label = 1645; label <= 1650; ++label)
         width = std::max(width, classPrefix.size() + Trim(GetLangText(label)).size());
@@ -920,7 +929,7 @@ void CapeText(const TTemp& t, int n) {
     row(1640, [](const TCloudTextBlock& b) { return b.TopHeightText; }, kGreen, true);
     row(1641, [](const TCloudTextBlock& b) { return b.CclHeightText; }, kGreen, true);
     row(1642, [](const TCloudTextBlock& b) { return b.ConvTempText; }, kGreen, true);
-    row(1643, [](const TCloudTextBlock& b) { return "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  "; }, kGreen, true);
+    row(capeLabel, [](const TCloudTextBlock& b) { return "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  "; }, kGreen, true);
     row(1644,
         [](const TCloudTextBlock& b) {
             const double up = std::sqrt(2 * std::max(0.0, b.Cape)) / 0.5147;

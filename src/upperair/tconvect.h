@@ -68,6 +68,8 @@ bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& t
 // A level at or below 700 hPa whose potential temperature (to the surface
 // pressure) is at least 5 K below the surface temperature.
 bool SuperadiabaticBelow700(const TTemp& t);
+// Why such a sounding gives no heating forecast: its day's heating is behind it.
+inline constexpr int kGroundAlreadyHeatedText = 9304;
 // Where the dry adiabat of the surface temperature tk (K) meets the sounding:
 // n is the first level (2 .. LevelCount - 1) above it, 0 for none.
 void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n);
@@ -90,6 +92,9 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code);
 bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes);
 
 // Report of blocks 1..n (n at most 2) in the output window.
-void CapeText(const TTemp& t, int n);
+// capeLabel names the parcel of the CAPE row: the CCL's, or the one lifted from
+// the level of free convection (kLfcParcelCapeText).
+void CapeText(const TTemp& t, int n, int capeLabel = 1643);
+inline constexpr int kLfcParcelCapeText = 9306;
 
 }  // namespace nv

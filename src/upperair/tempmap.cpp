@@ -490,7 +490,7 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
     if (m.MapFont) canvas.SetFont(*m.MapFont);
     // Each sounding is listed once: the list starts afresh with every drawing.
     TempMapInit(m);
-    m.ReadCount = m.InMapCount = m.ValueCount = 0;
+    m.ReadCount = m.InMapCount = m.ValueCount = m.UndrawnValueCount = 0;
     TTemp t;
     while (!TempFileEof(f)) {
         InitSounding(t);
@@ -514,7 +514,10 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
         // counted nor keeps its neighbours off
         InkCanvas ink(canvas);
         const bool value = DrawTempValue(m, ink, frame, t, code, background);
-        if (!ink.inked()) continue;
+        if (!ink.inked()) {
+            if (value) ++m.UndrawnValueCount;
+            continue;
+        }
         m.PlotPositions.AddPlotPos(x, y, m.Count());
         if (value) ++m.ValueCount;
     }

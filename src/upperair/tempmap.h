@@ -34,6 +34,8 @@ struct TTempMap {
     // Result of the last drawing.
     int ReadCount = 0, InMapCount = 0;
     int ValueCount = 0;  // soundings with something drawn for the code
+    // soundings whose value the map draws as nothing (a CAPE below what it shows, say)
+    int UndrawnValueCount = 0;
     // Inputs the main window sets before drawing.
     int PreviewSize = 100;
     bool SearchInMapOnly = false;  // the search dialog's area choice

@@ -104,6 +104,11 @@ std::string LevelNeedProblem(const TTemp& t, LevelNeed need) {
             return why.empty() ? LapseRateLayerProblem(t) : why;
         }
         case LevelNeed::Ground: return GroundProblem(t);
+        case LevelNeed::HeatingForecast: {
+            std::string why = GroundProblem(t);
+            if (why.empty() && SuperadiabaticBelow700(t)) why = GetLangText(kGroundAlreadyHeatedText);
+            return why;
+        }
         case LevelNeed::GroundParcel: return ParcelProblem(t);
         case LevelNeed::StabilityLevels:
             return StabilityIndicesPossible(t) ? std::string() : GetLangText(kNoStabilityLevelsText);
@@ -137,7 +142,7 @@ LevelNeed ReportKindNeed(int kind) {
         case 2:
         case 8: return LevelNeed::GroundParcel;
         case 3:
-        case 4: return LevelNeed::Ground;
+        case 4: return LevelNeed::HeatingForecast;
         case 5: return LevelNeed::StabilityLevels;
         case 6:
         case 11: return LevelNeed::FreezingLevels;

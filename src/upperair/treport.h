@@ -24,6 +24,7 @@ enum class LevelNeed {
     TemperaturesAloft,  // temperature levels above the lowest
     InversionLayer,     // aloft, and the layer below 700 hPa the inversions are looked for in
     Ground,             // aloft and the ground level
+    HeatingForecast,    // the ground, not yet warmer than the dry adiabats of the air above
     GroundParcel,       // the ground with its dew point: a parcel lifted from it
     StabilityLevels,    // T and Td at 850 hPa, T at 500 hPa
     GustLevels,         // T at 850 and 500 hPa

@@ -1,5 +1,7 @@
 #include "upperair/ttemps.h"
 
+#include "upperair/tlevelcheck.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -22,12 +24,13 @@
 
 namespace nv {
 
+using namespace levelcheck;
+
 namespace {
 
 using textlines::Trim;
 using textlines::TrimRight;
 
-constexpr double kReaderGasFactor = 29.26530612244898;      // Rd / g of the reader
 constexpr double kHeightsGasFactor = 29.247399551295125;    // Rd / g of the height rebuild
 constexpr double kWindDegToRad = 0.01745327777777778;           // 3.14159 / 180
 constexpr int kMaxSectionLines = 1000;
@@ -85,8 +88,6 @@ double LogWeight(double p, double p1, double p2) {
     const double d = Log10(p2) - Log10(p1);
     return d == 0 ? 0.0 : (Log10(p) - Log10(p1)) / d;
 }
-
-double StandardHeightOf(double p) { return StandardAltitudeFt(p) / 3.2808; }
 
 // Sun line: rise, set, forecast maximum, tropopause, fifth value.
 void ReadSunLine(TTemp& t, const std::string& line) {
@@ -154,33 +155,6 @@ Word LevelWord(const std::string& w, double& v) {
     return TempLevelNumber(w, v) ? Word::Number : Word::Bad;
 }
 
-// Why a level line was not stored (a language text), with the word at fault.
-constexpr int kStored = 0;
-constexpr int kUnreadableWord = 6101;
-constexpr int kMissingValue = 6102;
-constexpr int kSectionLimit = 6103;
-constexpr int kSortedLevels = 6104;
-constexpr int kTooFewWords = 6105;
-constexpr int kWindOutOfRange = 7100;
-constexpr int kDewpointUnreadable = 7101;
-constexpr int kOutsideSections = 7102;
-constexpr int kPressureBounds = 7600;
-constexpr int kHeightBounds = 7601;
-constexpr int kTempBounds = 7602;
-constexpr int kDewpointAboveTemp = 7603;
-constexpr int kDewpointLowered = 7604;
-constexpr int kDewpointBelowBounds = 7605;
-constexpr int kRepeatedPressure = 7606;
-constexpr int kCutLastLine = 7607;
-constexpr int kBelowGround = 7608;
-constexpr int kHeightContradicts = 8150;
-constexpr int kTempContradicts = 8151;
-constexpr int kLevelContradicts = 8152;
-constexpr int kMoreWords = 8153;
-constexpr int kPressureNotPlain = 8154;
-constexpr int kTempSpike = 8450;
-constexpr int kWindHeightOutOfPlace = 8654;
-
 // Reasons that still store the level (its dew point noted).
 bool LevelKept(int reason) {
     return reason == kStored || reason == kDewpointUnreadable || reason == kDewpointLowered ||
@@ -191,8 +165,6 @@ int Refuse(int reason, std::string word, std::string& fault) {
     fault.swap(word);
     return reason;
 }
-
-bool Within(double v, double low, double high) { return v >= low && v <= high; }
 
 // A line's text for the log: its words, at most 40 characters.
 std::string LoggedLine(const std::string& line) {
@@ -220,28 +192,6 @@ double WrittenStep(const std::string& word) {
     const std::size_t decimals = point == std::string::npos ? 0 : std::min<std::size_t>(word.size() - point - 1, 6);
     return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
 }
-
-// Height of stored level i from the level below it, as the reader integrates it.
-double IntegratedHeight(const TTemp& t, int i) {
-    const double pl = GetLevelPressure(t, i - 1), zl = GetLevelHeight(t, i - 1);
-    const double tv = (GetLevelVirtualTemp(t, i - 1) + GetLevelVirtualTemp(t, i)) / 2.0;
-    return zl - kReaderGasFactor * (tv + 273.15) * std::log(GetLevelPressure(t, i) / pl);
-}
-
-// Height of a lowest level without one: the station's, unless its pressure lies aloft.
-double LowestLevelHeight(const TTemp& t, double p) {
-    return PressureAloft(p, t.Elevation) ? StandardHeightOf(p) : t.Elevation;
-}
-
-// Where a stored temperature level came from.
-struct LevelSource {
-    bool integrated = false;  // height from the reader, not from the file
-    double pressure = 0;      // as written
-    double pressureStep = 0.5;  // half a unit of its last written digit
-    std::string word;         // the pressure word
-    std::string heightWord, tempWord;
-    std::int64_t position = 0;  // of its line
-};
 
 // A temperature level; kStored, a kept reason (a note on its dew point), or
 // the reason it was skipped, with the word at fault.
@@ -316,13 +266,6 @@ int ReadTempLevelLine(TTemp& t, const std::string& line, int n, LevelSource& src
     return reason;
 }
 
-// Where a stored wind level came from.
-struct WindSource {
-    std::int64_t position = 0;                                   // of its line
-    double height = std::numeric_limits<double>::quiet_NaN();  // written after "G"; none for a pressure
-    std::string word;                                            // the level's first word
-};
-
 // A wind level; kStored, or the reason it was skipped and the word. A
 // direction of 361 or more (or a negative value) drops the line without
 // counting it.
@@ -360,347 +303,8 @@ int ReadWindLevelLine(TTemp& t, const std::string& line, bool& dropped, WindSour
     AddWindSpeed(t, speed);
     t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
     src.word = w[0];
+    src.pressure = p;
     return kStored;
-}
-
-// Line number (1-based) of the line that starts at byte offset pos.
-std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
-    std::ifstream in(nativePath, std::ios::binary);
-    std::int64_t line = 1;
-    char buffer[65536];
-    while (pos > 0 && in) {
-        in.read(buffer, static_cast<std::streamsize>(std::min<std::int64_t>(pos, sizeof buffer)));
-        const std::streamsize got = in.gcount();
-        if (got <= 0) break;
-        line += std::count(buffer, buffer + got, '\n');
-        pos -= got;
-    }
-    return line;
-}
-
-// "path line N: reason "word" (header)" in the program's log.
-void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t position, int reason,
-                   const std::string& word) {
-    if (path.empty()) return;  // a sounding judged, not read from a file
-    std::string text = path + " " + GetLangText(6100) + " " + std::to_string(LineNumberAt(NativePath(path), position)) +
-                       ": " + GetLangText(reason);
-    if (!word.empty()) text += " \"" + word + "\"";
-    DecodeLog(text + " (" + TrimRight(t.Header) + ")");
-}
-
-// The order that puts the levels in falling pressure, keeping levels of equal
-// pressure as they came; empty when they already are in that order.
-template <typename Pressures>
-std::vector<std::size_t> PressureOrder(const Pressures& pressures) {
-    bool sorted = true;
-    for (std::size_t i = 1; i < pressures.size() && sorted; ++i) sorted = pressures[i] <= pressures[i - 1];
-    if (sorted) return {};
-    std::vector<std::size_t> order(pressures.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return pressures[a] > pressures[b]; });
-    return order;
-}
-
-template <typename List>
-void Reorder(List& list, const std::vector<std::size_t>& order) {
-    List sorted;
-    sorted.reserve(list.size());
-    for (std::size_t i : order) sorted.push_back(list[i]);
-    list = std::move(sorted);
-}
-
-template <typename List>
-void EraseAt(List& list, std::size_t i) {
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
-void EraseTempLevel(TTemp& t, std::vector<LevelSource>& src, std::size_t i) {
-    for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) EraseAt(*l, i);
-    EraseAt(src, i);
-    t.LevelCount = t.HeightCount = static_cast<std::int32_t>(t.Pressure.size());
-}
-
-// How the height difference of a layer fits its hypsometric thickness.
-struct LayerFit {
-    double misfit = 0;  // height difference less thickness, m
-    double tolerance = 0;
-    double ratio = 0;   // |misfit| in tolerances
-    bool fits = true;
-};
-
-// The layer from level a up to level b (0-based, b above a), through the
-// levels between them whose heights the reader integrated (their temperatures
-// count; levels between with heights of the file are left out). Pressures as written.
-LayerFit FitLayer(const TTemp& t, const std::vector<LevelSource>& src, std::size_t a, std::size_t b) {
-    const auto at = [&](std::size_t i) {
-        return std::tuple{Hpa(src[i].pressure), Celsius(t.Temp[i] / 10.0), Celsius(t.Dewpoint[i] / 10.0)};
-    };
-    double thickness = 0;
-    std::size_t low = a;
-    for (std::size_t i = a + 1; i <= b; ++i) {
-        if (i != b && !src[i].integrated) continue;
-        const auto [p1, t1, d1] = at(low);
-        const auto [p2, t2, d2] = at(i);
-        thickness += Thickness(p1, t1, d1, p2, t2, d2);
-        low = i;
-    }
-    // the height a pressure's last written digit leaves open
-    const auto open = [&](std::size_t i) {
-        const auto [p, temp, td] = at(i);
-        return kReaderGasFactor * (VirtualTemp(temp, td, p) + 273.15) * src[i].pressureStep / p.v;
-    };
-    const double rise = t.Height[b] - t.Height[a];
-    const double tolerance = kThicknessSlackM + kThicknessSlackShare * std::fabs(thickness) + open(a) + open(b);
-    LayerFit f;
-    f.misfit = rise - thickness;
-    f.tolerance = tolerance;
-    f.ratio = std::fabs(f.misfit) / tolerance;
-    f.fits = rise >= 0 && f.ratio <= 1.0;
-    return f;
-}
-
-// A chain of levels may step over this many levels less one.
-constexpr std::size_t kChainStep = 8;
-
-// The levels (0-based) whose heights the file gives and that contradict the
-// others: the longest chain of them whose layers all fit stays, of chains of
-// one length the one that fits best; when no two of them fit, none stays.
-std::vector<std::size_t> ContradictingLevels(const TTemp& t, const std::vector<LevelSource>& src) {
-    std::vector<std::size_t> given;
-    for (std::size_t i = 0; i < src.size(); ++i)
-        if (!src[i].integrated) given.push_back(i);
-    const std::size_t n = given.size();
-    bool all = true;
-    for (std::size_t k = 1; k < n && all; ++k) all = FitLayer(t, src, given[k - 1], given[k]).fits;
-    if (all) return {};
-    std::vector<std::size_t> length(n, 1);
-    std::vector<double> cost(n, 0.0);
-    std::vector<std::ptrdiff_t> from(n, -1);
-    for (std::size_t m = 1; m < n; ++m) {
-        for (std::size_t j = m > kChainStep ? m - kChainStep : 0; j < m; ++j) {
-            const LayerFit f = FitLayer(t, src, given[j], given[m]);
-            if (!f.fits) continue;
-            if (length[j] + 1 > length[m] || (length[j] + 1 == length[m] && cost[j] + f.ratio < cost[m])) {
-                length[m] = length[j] + 1;
-                cost[m] = cost[j] + f.ratio;
-                from[m] = static_cast<std::ptrdiff_t>(j);
-            }
-        }
-    }
-    std::size_t best = 0;
-    for (std::size_t m = 1; m < n; ++m)
-        if (length[m] > length[best] || (length[m] == length[best] && cost[m] < cost[best])) best = m;
-    std::vector<bool> keep(n, false);
-    if (length[best] > 1)
-        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(best); k >= 0; k = from[static_cast<std::size_t>(k)])
-            keep[static_cast<std::size_t>(k)] = true;
-    std::vector<std::size_t> out;
-    for (std::size_t k = 0; k < n; ++k)
-        if (!keep[k]) out.push_back(given[k]);
-    return out;
-}
-
-// Why level i does not fit, with its word. A wrong height moves the layers
-// below and above it by the same metres in opposite senses; a wrong
-// temperature makes both too thick or both too thin. A level at either end
-// has one layer only, which cannot tell.
-int ContradictionReason(const TTemp& t, const std::vector<LevelSource>& src, const std::vector<std::size_t>& dropped,
-                        std::size_t i, std::string& word) {
-    const auto kept = [&](std::size_t k) {
-        return !src[k].integrated && std::find(dropped.begin(), dropped.end(), k) == dropped.end();
-    };
-    std::ptrdiff_t below = static_cast<std::ptrdiff_t>(i) - 1;
-    while (below >= 0 && !kept(static_cast<std::size_t>(below))) --below;
-    std::size_t above = i + 1;
-    while (above < src.size() && !kept(above)) ++above;
-    word = src[i].word;
-    if (below < 0 || above >= src.size()) return kLevelContradicts;
-    const LayerFit lo = FitLayer(t, src, static_cast<std::size_t>(below), i);
-    const LayerFit hi = FitLayer(t, src, i, above);
-    if (std::fabs(lo.misfit + hi.misfit) <= std::min(lo.tolerance, hi.tolerance)) {
-        word = src[i].heightWord;
-        return kHeightContradicts;
-    }
-    if ((lo.misfit > 0) == (hi.misfit > 0)) {
-        word = src[i].tempWord;
-        return kTempContradicts;
-    }
-    return kLevelContradicts;
-}
-
-// Levels whose heights or temperatures contradict the levels next to them are
-// dropped and logged (their positions go to contradicted when given); true when any was.
-bool DropContradictingLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
-                             std::vector<std::int64_t>* contradicted) {
-    const std::vector<std::size_t> dropped = ContradictingLevels(t, src);
-    for (std::size_t i : dropped) {
-        std::string word;
-        const int reason = ContradictionReason(t, src, dropped, i, word);
-        LogReaderLine(path, t, src[i].position, reason, word);
-        if (contradicted) contradicted->push_back(src[i].position);
-    }
-    for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) EraseTempLevel(t, src, *i);
-    return !dropped.empty();
-}
-
-// Potential temperature of a stored level, K, from its pressure as written.
-double LevelTheta(const TTemp& t, const std::vector<LevelSource>& src, std::size_t i) {
-    return (t.Temp[i] / 10.0 + 273.15) * std::pow(1000.0 / src[i].pressure, 0.286);
-}
-
-// A temperature that alone makes an inversion on one side and an absolutely
-// unstable layer on the other contradicts the levels next to it, whatever the
-// thickness (in a thin layer a wrong temperature moves it by less than the
-// pressures' rounding). Real soundings are never unstable by more than a
-// fraction of kSpikeThetaK; the level is dropped and logged; true when any was.
-bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelSource>& src,
-                           std::vector<std::int64_t>* contradicted) {
-    bool dropped = false;
-    for (std::size_t i = 1; i + 1 < src.size();) {
-        const double below = LevelTheta(t, src, i) - LevelTheta(t, src, i - 1);
-        const double above = LevelTheta(t, src, i + 1) - LevelTheta(t, src, i);
-        if (!((below > kSpikeThetaK && above < -kSpikeThetaK) || (below < -kSpikeThetaK && above > kSpikeThetaK))) {
-            ++i;
-            continue;
-        }
-        LogReaderLine(path, t, src[i].position, kTempSpike, src[i].tempWord);
-        if (contradicted) contradicted->push_back(src[i].position);
-        EraseTempLevel(t, src, i);
-        dropped = true;
-    }
-    return dropped;
-}
-
-// The temperature levels once their section is read: levels out of pressure
-// order are sorted; a level repeating the pressure written for the one before
-// it is dropped (and logged when its values differ); levels below the ground
-// and levels whose height or temperature contradicts the levels next to them
-// are dropped and logged;
-// the heights the reader integrated are integrated
-// again over what is left. The ground is the lowest level whose height, as
-// written, is the station's; below it lies every level of higher pressure and
-// every level written more than kGroundToleranceM under the station. The
-// positions of the levels dropped for contradicting their neighbours go to
-// contradicted when given.
-void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt,
-                      std::vector<std::int64_t>* contradicted = nullptr) {
-    bool changed = false;
-    std::vector<double> written(src.size());
-    for (std::size_t i = 0; i < src.size(); ++i) written[i] = src[i].pressure;
-    if (const std::vector<std::size_t> order = PressureOrder(written); !order.empty()) {
-        for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint}) Reorder(*l, order);
-        Reorder(src, order);
-        LogReaderLine(path, t, sectionAt, kSortedLevels, "");
-        changed = true;
-    }
-    for (std::size_t i = 1; i < src.size();) {
-        if (src[i].pressure != src[i - 1].pressure) {
-            ++i;
-            continue;
-        }
-        const bool same = t.Temp[i] == t.Temp[i - 1] && t.Dewpoint[i] == t.Dewpoint[i - 1] &&
-                          (src[i].integrated || src[i - 1].integrated || t.Height[i] == t.Height[i - 1]);
-        if (!same) LogReaderLine(path, t, src[i].position, kRepeatedPressure, src[i].word);
-        EraseTempLevel(t, src, i);
-        changed = true;
-    }
-    double groundP = 0;
-    for (std::size_t i = 0; i < src.size() && groundP == 0; ++i)
-        if (!src[i].integrated && std::fabs(t.Height[i] - t.Elevation) <= kGroundToleranceM &&
-            !PressureAloft(t.Pressure[i], t.Elevation))
-            groundP = t.Pressure[i];
-    while (!src.empty() && ((groundP > 0 && t.Pressure.front() > groundP) ||
-                            (!src.front().integrated && t.Height.front() < t.Elevation - kGroundToleranceM))) {
-        LogReaderLine(path, t, src.front().position, kBelowGround, src.front().word);
-        EraseTempLevel(t, src, 0);
-        changed = true;
-    }
-    if (DropContradictingLevels(path, t, src, contradicted)) changed = true;
-    if (DropTemperatureSpikes(path, t, src, contradicted)) changed = true;
-    if (!changed) return;
-    for (int i = 1; i <= t.LevelCount; ++i) {
-        if (!src[static_cast<std::size_t>(i - 1)].integrated) continue;
-        const double z = i == 1 ? LowestLevelHeight(t, GetLevelPressure(t, 1)) : IntegratedHeight(t, i);
-        if (std::isfinite(z) && Within(z, kMinHeightM, kMaxHeightM))
-            t.Height[static_cast<std::size_t>(i - 1)] = RoundHalfEven(z, 0);
-    }
-}
-
-void EraseWindLevel(TTemp& t, std::vector<WindSource>& src, std::size_t i) {
-    for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) EraseAt(*l, i);
-    EraseAt(src, i);
-    t.WindCount = static_cast<std::int32_t>(t.WindPressure.size());
-}
-
-// Height (gpm) of wind level i (0-based): a "G" level's as written, a
-// pressure's where the temperature levels reach it; NaN elsewhere.
-double WindLevelHeight(const TTemp& t, const std::vector<WindSource>& src, std::size_t i) {
-    if (!std::isnan(src[i].height)) return src[i].height;
-    const int n = std::min(t.HeightCount, t.LevelCount);
-    const double p = t.WindPressure[i];
-    double z = 0;
-    if (n < 2 || p > GetLevelPressure(t, 1) || p < GetLevelPressure(t, n) || !HeightAtPressure(t, z, p))
-        return std::numeric_limits<double>::quiet_NaN();
-    return z;
-}
-
-// A "G" level whose height lies outside the heights of the wind levels written
-// just before and after it, where those two rise, by more than the reader's
-// thickness tolerance of the layer between them: a mistyped height that
-// sorting by pressure would hide. Such levels are dropped and logged. The
-// levels written around a pressure are found on the temperature levels; where
-// these do not reach, nothing is checked. Parts of a report written one after
-// the other (the levels falling back at a seam) are left as they are.
-bool DropMisplacedHeightWinds(const std::string& path, TTemp& t, std::vector<WindSource>& src) {
-    const std::size_t n = src.size();
-    std::vector<double> height(n);
-    for (std::size_t i = 0; i < n; ++i) height[i] = WindLevelHeight(t, src, i);
-    std::vector<bool> misplaced(n, false);
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double below = height[i - 1], above = height[i + 1], z = height[i];
-        if (std::isnan(src[i].height) || std::isnan(below) || std::isnan(above) || below > above) continue;
-        const double tolerance = kThicknessSlackM + kThicknessSlackShare * (above - below);
-        misplaced[i] = z > above + tolerance || z < below - tolerance;
-    }
-    bool dropped = false;
-    for (std::size_t i = n; i-- > 0;) {
-        if (!misplaced[i]) continue;
-        LogReaderLine(path, t, src[i].position, kWindHeightOutOfPlace, src[i].word);
-        EraseWindLevel(t, src, i);
-        dropped = true;
-    }
-    return dropped;
-}
-
-// The wind levels at the end of the entry: a "G" level out of place among the
-// levels written around it is dropped and logged; the rest are sorted by
-// pressure; a level repeating the pressure of the one before it is dropped
-// (and logged when its wind differs); with the ground known, those more than
-// kGroundWindToleranceHpa below it are dropped and logged.
-void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt) {
-    DropMisplacedHeightWinds(path, t, src);
-    if (const std::vector<std::size_t> order = PressureOrder(t.WindPressure); !order.empty()) {
-        for (TLevelList* l : {&t.WindPressure, &t.WindDir, &t.WindSpeed}) Reorder(*l, order);
-        Reorder(src, order);
-        LogReaderLine(path, t, sectionAt, kSortedLevels, "");
-    }
-    // As with the temperature levels, a repeated pressure keeps its first wind.
-    for (std::size_t i = 1; i < t.WindPressure.size();) {
-        if (t.WindPressure[i] != t.WindPressure[i - 1]) {
-            ++i;
-            continue;
-        }
-        if (t.WindDir[i] != t.WindDir[i - 1] || t.WindSpeed[i] != t.WindSpeed[i - 1])
-            LogReaderLine(path, t, src[i].position, kRepeatedPressure, std::to_string(t.WindPressure[i]));
-        EraseWindLevel(t, src, i);
-    }
-    if (!SoundingHasGround(t)) return;
-    const double ground = GetLevelPressure(t, 1);
-    while (!t.WindPressure.empty() && t.WindPressure.front() > ground + kGroundWindToleranceHpa) {
-        LogReaderLine(path, t, src.front().position, kBelowGround, std::to_string(t.WindPressure.front()));
-        EraseWindLevel(t, src, 0);
-    }
 }
 
 }  // namespace
@@ -802,6 +406,7 @@ void InitSounding(TTemp& t) {
     t.StdHeight.fill(kStdHeightMissing);
     t.MaxWindSpeed = t.MaxWindDir = 9999;
     t.ForecastMarker = '0';
+    t.Unfinished = false;
     // A record owns its lists, so starting afresh empties them.
     for (TLevelList* l : {&t.Pressure, &t.Height, &t.Temp, &t.Dewpoint, &t.WindPressure, &t.WindDir,
                           &t.WindSpeed, &t.CloudA, &t.CloudB})
@@ -1001,12 +606,14 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         if (section == Section::Temps) SettleTempLevels(f.path, t, sources, tempsAt);
     };
     bool have = false;  // line already read and not yet handled
+    bool ended = false;  // by "9999" or the next entry's header
     for (;;) {
         if (!have && !next()) break;
         have = false;
         if (StartsNoCase(line, "Temp ")) {
             // the next entry's header stays for the next search
             HoldLine(f, line, linePosition);
+            ended = true;
             break;
         }
         if (StartsNoCase(line, "REM")) {
@@ -1042,7 +649,10 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             counter = 0;
             continue;
         }
-        if (trimmed == "9999") break;
+        if (trimmed == "9999") {
+            ended = true;
+            break;
+        }
         if (section == Section::None) {
             if (!trimmed.empty())
                 LogReaderLine(f.path, t, linePosition, kOutsideSections, trimmed.substr(0, 40));
@@ -1077,6 +687,7 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         LogReaderLine(f.path, t, linePosition, kCutLastLine, Trim(f.cutText).substr(0, 40));
         f.cutText.clear();
     }
+    t.Unfinished = !ended || f.cut;
     SettleWindLevels(f.path, t, windSources, windsAt);
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);

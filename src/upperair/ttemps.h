@@ -85,6 +85,9 @@ struct TTemp {
     std::array<double, 7> StdHeight{};
     std::int32_t MaxWindSpeed = 9999, MaxWindDir = 9999;
     char ForecastMarker = '0';
+    // The file ended before the entry did (no "9999", no next entry, or a last
+    // line without its end): the sounding is still being written.
+    bool Unfinished = false;
     // Temperature levels, wind levels and diagnosed cloud layers.
     TLevelList Pressure, Height, Temp, Dewpoint;
     TLevelList WindPressure, WindDir, WindSpeed;
@@ -173,12 +176,21 @@ inline constexpr double kMaxWindSpeed = 300.0;
 // fit stay; the others are dropped and logged.
 inline constexpr double kThicknessSlackM = 10.0;
 inline constexpr double kThicknessSlackShare = 0.03;
-// A level whose temperature alone gives a rise of more than this much
-// potential temperature on one side and a fall of more than this much (an
-// absolutely unstable layer) on the other is dropped and logged: a temperature
-// off by some 5 to 10 K. Real soundings lose at most half a kelvin of potential
-// temperature across a layer.
+// A layer that loses more than kSpikeThetaK of potential temperature (an
+// absolutely unstable layer) holds a temperature off by some 5 to 10 K: real
+// soundings lose at most half a kelvin across a layer aloft. Above the lowest
+// level the bound is kGroundThetaFallK: a desert's surface layer loses some
+// 6 K in its lowest tens of metres, a ground temperature a digit too warm
+// 10 K. Of the layer's two ends the one whose removal leaves the levels around
+// consistent (and, where both do, fits the heights of the file clearly better)
+// is dropped and logged; where that cannot be told both stay and the
+// contradiction is logged.
 inline constexpr double kSpikeThetaK = 5.0;
+inline constexpr double kGroundThetaFallK = 8.0;
+// A wind speed more than this many units above (or below) the speeds of both
+// wind levels next to it is a typo (a digit too many or too few): low-level
+// jets and jet streams rise and fall over several levels.
+inline constexpr double kWindSpikeSpeed = 100.0;
 
 // An open TEMP file: a header that ends an entry stays for the next search.
 struct TTempFile {

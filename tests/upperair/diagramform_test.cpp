@@ -30,6 +30,8 @@
 #include "foundation/display.h"
 #include "upperair/tdiagram.h"
 #include <algorithm>
+#include "foundation/dstring.h"
+#include "upperair/tconvect.h"
 #include "upperair/treport.h"
 #include "upperair/diagrampage.h"
 #include "upperair/tempselect.h"
@@ -142,6 +144,13 @@ TEST_F(DiagramWindowTest, EvaluationsAndHodographDrawAndWrite) {
     form.Evaluate(152);  // free convection: the parcel from the LFC is drawn and CAPE written
     EXPECT_NE(form.Picture(), before);
     EXPECT_GT(DisplayForm().MemoLines().size(), 3u);
+    // the CAPE of the parcel from the LFC says so; the CCL's label stays the CCL parcel's
+    const auto& lines = DisplayForm().MemoLines();
+    const auto labelled = [&](int text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(Trim(GetLangText(text)), 0) == 0; });
+    };
+    EXPECT_TRUE(labelled(kLfcParcelCapeText));
     form.Picture().save(QString::fromStdString(test::OutputPath("upperair/diagram_lfc.png")));
     form.DrawDiagram();
     form.HodoGraph();

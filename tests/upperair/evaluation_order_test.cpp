@@ -26,6 +26,8 @@
 #include "upperair/tconvect.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempselect.h"
+#include "upperair/treport.h"
+#include "upperair/ttemps.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/tempselectform.h"
 
@@ -257,6 +259,76 @@ TEST_F(EvaluationOrderWindow, CumulusConvectionPrintsWhatTheBatchAndTheToolPrint
     ASSERT_TRUE(Holds(expected, GetLangText(1639))) << "the thunderstorm analysis";
     EXPECT_EQ(convection(fileLines(home.path() + "/out/k2.out")), expected);
     EXPECT_EQ(convection(fileLines(home.path() + "/tool.txt")), expected);
+}
+
+// The complete evaluation ("-K C", the tool's report kind 0, the window's
+// complete evaluation) of a winter sounding without a 0 degC level, a tropical
+// one and the sample's: the same text alone and after every other evaluation of
+// the report on the same sounding (nothing of the one before carries over), and
+// the batch's text equals the tool's line for line.
+TEST(EvaluationOrder, CompleteEvaluationGivesOneTextWhateverRanBefore) {
+    const TLanguage language = Language();
+    platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+    platform::SetHomeDirectory({});
+    const std::string src = NUBIVANE_SOURCE_DIR, built = src + "/tests/data/upperair/extreme_profiles.tlp";
+    const struct {
+        std::string file, key;
+    } soundings[] = {
+        {built, "ARCTIC"}, {built, "TROPICAL"}, {src + "/demo/tlp/1993/05/04/1993050400.tlp", "NORMAN"},
+        {src + "/demo/tlp/1993/01/20/1993012000.tlp", "NORMAN"},
+    };
+    const auto complete = [](TTemp& t) {
+        DisplayForm().Reset();
+        DisplayForm().ClearMemo();
+        SoundingAnalysisReport(t, 100, 1, 1);
+        return DisplayForm().MemoLines();
+    };
+    for (const auto& s : soundings) {
+        SCOPED_TRACE(s.key);
+        TTempFile f;
+        TTemp fresh;
+        ASSERT_TRUE(TempFileFind(f, s.file, s.key, fresh));
+        TTemp t = fresh;
+        const std::vector<std::string> alone = complete(t);
+        ASSERT_TRUE(Holds(alone, GetLangText(1639))) << "the thunderstorm analysis";
+        for (int before : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 101, 102}) {
+            SCOPED_TRACE(before);
+            t = fresh;
+            DisplayForm().ClearMemo();
+            SoundingAnalysisReport(t, before, 1, 1);
+            EXPECT_EQ(complete(t), alone);
+        }
+    }
+    Language() = language;
+
+    // the winter sounding through the batch and the tool
+    test::TempDir home;
+    ASSERT_TRUE(test::CopyDemoHome(home.path()));
+    const std::string arctic = [&] {
+        const std::string text = test::ReadFileBytes(built);
+        return text.substr(0, text.find("Temp 99102"));
+    }();
+    const QString file = home.path() + "/tlp/2020/01/15/2020011500.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(file.toStdString(), arctic));
+    for (const char* k : {"C", "6,C", "T,C"}) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(test::RunProgram(home.path(), {"-X", "tlogp", "-I", "2020011500.tlp", "-S", "99101", "-K", k, "-O", "kc"}), 0);
+        ASSERT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home.path(),
+                                        {"report", file, "99101", "0", "--header", "1", "--marked", "--out",
+                                         home.path() + "/tool.txt"}),
+                  0);
+        // the complete evaluation is the last part of the batch's text
+        const std::string batch = test::ReadFileBytes((home.path() + "/out/kc.out").toStdString());
+        const std::string tool = test::ReadFileBytes((home.path() + "/tool.txt").toStdString());
+        ASSERT_FALSE(tool.empty());
+        // after the header block, whose last line is "#"
+        const std::size_t block = tool.find("=\n#\n") != std::string::npos ? tool.find("=\n#\n") + 4
+                                                                             : tool.find("=\r\n#\r\n") + 6;
+        const std::string body = tool.substr(block);
+        ASSERT_GE(batch.size(), body.size());
+        EXPECT_EQ(batch.substr(batch.size() - body.size()), body);
+    }
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(GroundlessTermRun, MissingGroundDewpointGivesNoParcelUnlessGiven) {
     };
     const std::string none = tool(may, {});
     EXPECT_NE(none.find("thunderstorm_result=0\n"), std::string::npos) << none;
-    EXPECT_NE(none.find("block1.convection_temp=99"), std::string::npos) << none;
+    EXPECT_NE(none.find("block1.convection_temp=/\n"), std::string::npos) << none;
     const std::string reference = tool("/whole.tlp", {});
     ASSERT_NE(reference.find("thunderstorm_result=1\n"), std::string::npos) << reference;
     EXPECT_EQ(tool(may, {"--dewpoint", "19"}), reference);
@@ -288,16 +288,22 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 161"},
         {"CAPE without the ground", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 167"},
-        // in the evening the day's heating is over: no CAPE, an empty text
+        // in the evening the day's heating is over: a CAPE of 0 J/kg, below what the map draws
         {"CAPE of a stable sounding", {"-X", "synop", "-K", "167", "-T", "199303140000", "-P", "BMP", "-D", "k167"},
-         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 167"},
+         StableTerm(), "nubivane_batch.log", "values of code 167 for 14.03.93 00:00 lie below what the map draws"},
         {"updraft of a stable sounding", {"-X", "synop", "-K", "168", "-T", "199303140000", "-P", "BMP", "-D", "k168"},
-         StableTerm(), "nubivane_batch.log", "no sounding has a value of code 168"},
+         StableTerm(), "nubivane_batch.log", "values of code 168 for 14.03.93 00:00 lie below what the map draws"},
         {"-K abc", tlogp("1993031400", "abc"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"ABC\""},
         {"-K 5x", tlogp("1993031400", "5,5x"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5X\""},
         {"-K 5C", tlogp("1993031400", "5C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5C\""},
         {"-K 99", tlogp("1993031400", "99"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"99\""},
         {"-K 1,,2", tlogp("1993031400", "1,,2"), demoTerm_, "tlogp_run.log", "refused: empty field in -K 1,,2"},
+        // a blank for the comma
+        {"-K 5 C", tlogp("1993031400", "5 C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5 C\""},
+        // whole lines, no winds and no "9999" yet
+        {"a sounding still being written", tlogp("1993031400", "5"),
+         demoTerm_.substr(0, demoTerm_.find("300 8910.0 -53.5 -59.5\r\n") + 24), "tlogp_run.log",
+         "71119 14.03.93 00 UTC  still being written, not evaluated"},
         {"a sounding without levels", tlogp("1993031400", "5"), WithoutLevels(), "tlogp_run.log",
          "71119 14.03.93 00 UTC  no levels ("},
         {"a name without date and hour", tlogp("NODATE.TLP", "5"), demoTerm_, "tlogp_run.log",
@@ -319,6 +325,37 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
         EXPECT_EQ(text.find(" OK"), std::string::npos) << text;
         EXPECT_FALSE(QFile::exists(home_ + "/out/empty.out"));
     }
+}
+
+// Edmonton in the late afternoon, its ground already warmer than the dry
+// adiabats of the air above: the day's heating lies behind the sounding. The
+// heating forecast of the diagram batch and of the sounding tool is no outcome:
+// each says why and ends with 1, and the tool prints no value it did not compute.
+TEST_F(GroundlessTermRun, HeatingForecastAfterTheDaysHeatingIsNoOutcome) {
+    std::string term = demoTerm_;
+    const std::string aloft = "1111\r\n500 5420.0 -28.3 -39.3";
+    ASSERT_NE(term.find(aloft), std::string::npos);
+    term.replace(term.find(aloft), aloft.size(), "1111\r\n925 30.0 5.0\r\n850 17.8 0.0\r\n700 -2.0 -10.0\r\n"
+                                                 "500 5420.0 -28.3 -39.3");
+    ASSERT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), term));
+    const std::string why = "No heating forecast: the ground is already warmer";
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "71119", "-K", "3", "-O", "tmax"}), 1);
+    const std::string log = test::ReadFileBytes((home_ + "/log/tlogp_run.log").toStdString());
+    EXPECT_NE(log.find("71119 14.03.93 00 UTC  not evaluated: -K 3 (" + why), std::string::npos) << log;
+    EXPECT_NE(test::ReadFileBytes((home_ + "/out/tmax.out").toStdString()).find(why), std::string::npos);
+    // the complete evaluation says it under the heating forecast's title
+    ASSERT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "71119", "-K", "C", "-O", "all"}), 0);
+    const std::string all = test::ReadFileBytes((home_ + "/out/all.out").toStdString());
+    EXPECT_NE(all.find("Thermals\n" + why), std::string::npos) << all;
+
+    std::string out;
+    QString err;
+    EXPECT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_,
+                                    {"convection", home_ + kGroundTerm, "71119", "--code", "131"}, &out, &err),
+              1);
+    EXPECT_NE(err.toStdString().find("not evaluated: " + why), std::string::npos) << err.toStdString();
+    EXPECT_NE(out.find("forecast_maximum=/\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("=99."), std::string::npos) << out;
 }
 
 // Every "-K" evaluation on a sounding of winds only and on one whose only

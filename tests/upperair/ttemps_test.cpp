@@ -161,7 +161,7 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
         {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n850 1,5 2 1\n", 1, 0},       // not a C number
         {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n-850 1500 2 1\n", 1, 0},     // pressure below 0
         {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n850 1500 2e6 1\n", 1, 0},    // out of range
-        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n1000 120 9 5\n", 1, 0},      // the pressure again
+        {"Temp 10410 04.05.21 12 UTC X\n1111\n1000 100 10 5\n1000 120 9 5\n", 2, 0},      // the pressure again, both kept
         {"Temp 10410 04.05.21 12 UTC X\n2222\n1000 361 5\n900 10 5\n800 20\n", 0, 1},      // direction 361; short line
         {many, 1000, 0},                                                                    // 1000 lines per section
     };
@@ -357,9 +357,10 @@ TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
                   "800 1900 15.5 15.6\n700 3028.0 7.0 -10.0\n700 3030.0 6.0 -12.0\n500 5670.0 -14.9 -18.9\n"
                   "300 9420.0 -43.5 -47.6\n400 99999 -26.7 -30.1\n0.001 50000 -60 -70\n2222\n959 180 10\n"
                   "850 200 400\n",
-         {959, 800, 700, 500, 300},
+         // two 700 hPa levels whose heights both fit: which is wrong cannot be told, both stay
+         {959, 800, 700, 700, 500, 300},
          {{7602, "999.9"}, {7602, "-300.0"}, {7603, "25.0"}, {7604, "15.6"}, {7601, "99999"}, {7600, "0.001"},
-          {7606, "700"}, {7100, "400"}},
+          {9302, "700 7.0 / 700 6.0"}, {7100, "400"}},
          true,
          [](TTemp& t) {
              EXPECT_EQ(GetLevelDewpoint(t, 2), 15.5);  // lowered to the temperature
@@ -577,7 +578,7 @@ TEST(SoundingReader, EveryRepositorySoundingKeepsItsLevels) {
             if (root.endsWith("/demo")) {
                 EXPECT_TRUE(text.empty()) << text;
             }
-            for (int reason : {8150, 8151, 8152, 8153, 8154, 8450, 8654})
+            for (int reason : {8150, 8151, 8152, 8153, 8154, 8450, 8654, 9300, 9301, 9302, 9303})
                 EXPECT_EQ(text.find(GetLangText(reason)), std::string::npos) << text;
         }
     }

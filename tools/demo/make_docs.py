@@ -749,20 +749,7 @@ PAGES = [
        "außerhalb -1000 bis 60000 gpm, eine Temperatur außerhalb -100 bis 60 °C, ein Taupunkt mehr als 2 K "
        "über der Temperatur (liegt er bis 2 K darüber, wird er auf sie gesenkt), eine Windgeschwindigkeit "
        "über 300. Ein Niveau mit lesbarer Temperatur und unlesbarem Taupunkt oder einem Taupunkt unter "
-       "-120 °C bleibt ohne Taupunkt erhalten; ein Niveau, das den Druck des Niveaus davor mit anderen "
-       "Werten wiederholt, wird übersprungen; Niveaus außer der Reihe werden nach dem Druck sortiert. Ein "
-       "Wind, der mit seiner Höhe („G“) angegeben ist, wird übersprungen, wenn die Höhe nicht zwischen den "
-       "Höhen der Windniveaus davor und danach liegt (aus deren „G“ oder, für einen Druck, aus den "
-       "Temperaturniveaus; auf 10 m plus 3 % der Schicht genau); ohne Temperaturniveaus hat ein Druck keine "
-       "Höhe, und es wird nur sortiert. Eine "
-       "Zeile mit mehr Wörtern, als eine Niveauzeile hat, oder mit einem Druck, der nicht aus Ziffern "
-       "besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den "
-       "Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die "
-       "hypsometrische Schichtdicke, auf 10 m plus 3 % von ihr genau und auf das, was die letzte geschriebene "
-       "Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Übersprungen "
-       "wird auch ein Niveau, dessen Temperatur allein zur einen Seite eine Inversion und zur anderen eine "
-       "labile Schicht ergibt, mit jeweils mehr als 5 K potentieller Temperatur. Die "
-       "letzte Zeile einer Datei ohne Zeilenende wird gerade noch geschrieben und nicht gelesen. Das alles "
+       "-120 °C bleibt ohne Taupunkt erhalten; von zwei Niveaus gleichen Drucks mit anderen Werten (Niveaus wenige Zehntel Hektopascal auseinander sind zwei Niveaus) wird das übersprungen, das die Nachbarniveaus als falsch zeigen; können sie es nicht sagen, bleiben beide, und das Protokoll nennt beide; Niveaus außer der Reihe werden nach dem Druck sortiert. Eine Windgeschwindigkeit, die um mehr als 100 über oder unter denen beider Windniveaus davor und danach liegt (eine Ziffer zu viel), wird übersprungen. Ein Wind, der mit seiner Höhe („G“) angegeben ist, wird übersprungen, wenn die Höhe nicht zwischen den Höhen der Windniveaus davor und danach liegt (aus deren „G“ oder, für einen Druck, aus den Temperaturniveaus; auf 10 m plus 3 % der Schicht genau); ohne Temperaturniveaus hat ein Druck keine Höhe, und es wird nur sortiert. Eine Zeile mit mehr Wörtern, als eine Niveauzeile hat, oder mit einem Druck, der nicht aus Ziffern besteht (etwa „+5“), wird übersprungen, ebenso ein Niveau, dessen Höhe oder Temperatur nicht zu den Nachbarniveaus passt: zwischen zwei Niveaus mit einer Höhe aus der Datei steigt die Höhe um die hypsometrische Schichtdicke, auf 10 m plus 3 % von ihr genau und auf das, was die letzte geschriebene Stelle der Drücke offenlässt; es bleiben die meisten Niveaus, die zueinander passen. Eine Schicht, die mehr als 5 K potentielle Temperatur verliert (über dem untersten Niveau mehr als 8 K, wo die Bodenschicht einer Wüste etwa 6 K verliert), hat an einem ihrer Enden eine falsche Temperatur: übersprungen wird das Ende, ohne das die Niveaus ringsum zueinander passen, und wo beide das tun, das, ohne das die Höhen der Datei deutlich besser passen; lässt sich das nicht sagen (etwa ohne Höhen in der Datei), bleiben beide, und das Protokoll nennt beide. Ein richtiges Niveau wird nie übersprungen, um ein falsches loszuwerden; passen keine zwei Niveaus zur Schichtdicke zwischen ihnen, bleiben alle, und das Protokoll sagt es. Die letzte Zeile einer Datei ohne Zeilenende wird gerade noch geschrieben und nicht gelesen; ein Aufstieg, dessen Datei vor seiner Zeile „9999“ endet, wird ebenfalls noch geschrieben, und der Diagramm-Batch wertet ihn noch nicht aus („wird noch geschrieben, nicht ausgewertet“, Exit-Status 1). Das alles "
        "steht mit Datei, Zeile und dem Wort, um das es geht, im Protokoll. Führt das Zusammenfassen doppelter "
        "Aufstiege zwei Niveaus gleichen Drucks zusammen, bleibt das der ersten Ausgabe, außer es passt so nicht "
        "zu seinen Nachbarn und das andere passt: dann tritt dieses an seine Stelle. Ein Aufstieg beginnt am Boden, "
@@ -776,7 +763,7 @@ PAGES = [
        "Werte vom Boden (Bodenwerte, Höchsttemperatur, Nullgrad- und Schneefallgrenze über Grund, CAPE, "
        "niederschlagbares Wasser, Wolkenschichten) nichts, die Werte seiner Niveaus bleiben. "
        "Die Zahl der Stationen zählt eine Station nur, wenn sie etwas zeigt; eine Station ohne Wert (etwa die "
-       "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. "
+       "CAPE eines stabilen Aufstiegs) lässt ihren Nachbarn den Platz. Liegen alle Werte des Termins unter dem, was die Karte zeichnet (etwa eine CAPE unter 10 J/kg), sagt die Karte das statt, dass kein Temp einen Wert hat. "
        "Zu einem Termin ohne Aufstiege sagt das die Statuszeile und nennt die nächsten früheren und "
        "späteren Termine, zu denen es TEMP-Dateien gibt. „Aufstiege kopieren“ schreibt jeden Aufstieg des Termins "
        "im Rechteck in eine TEMP-Datei, auch die, die die Karte aus Platzmangel weglässt; die Stationssuche findet "
@@ -795,19 +782,7 @@ PAGES = [
        "atmosphere holds: a pressure outside 1 to 1100 hPa, a height outside -1000 to 60000 gpm, a temperature outside "
        "-100 to 60 °C, a dew point more than 2 K above the temperature (up to 2 K above it is lowered to it), "
        "a wind speed above 300. A level with a readable temperature and an unreadable dew point or one below "
-       "-120 °C is kept without its dew point; a level repeating the pressure of the level before it with "
-       "other values is skipped; levels out of order are sorted by pressure. A wind given by its height "
-       "(\"G\") is skipped when that height does not lie between the heights of the wind levels written "
-       "before and after it (their \"G\" or, for a pressure, the temperature levels; within 10 m plus 3 % of "
-       "the layer); without temperature levels a pressure has no height, and the winds are only sorted. "
-       "A line with more words than "
-       "a level line holds, or with a pressure not written as digits (such as \"+5\"), is skipped, and so is "
-       "a level whose height or temperature does not fit the levels next to it: between two levels whose "
-       "heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus "
-       "3 % of it and what the last written digit of the pressures leaves open; the most levels that fit one "
-       "another stay. So is a level whose temperature alone makes an inversion on one side and an unstable "
-       "layer on the other, each of more than 5 K of potential temperature. The last line of a file "
-       "without its line end is still being written and is not read. All of it is written to the log with "
+       "-120 °C is kept without its dew point; of two levels of one pressure with other values (levels a few tenths of a hectopascal apart are two levels) the one the levels next to them show wrong is skipped; where they cannot tell, both stay and the log names both; levels out of order are sorted by pressure. A wind speed more than 100 above or below the speeds of both wind levels next to it (a digit too many) is skipped. A wind given by its height (\"G\") is skipped when that height does not lie between the heights of the wind levels written before and after it (their \"G\" or, for a pressure, the temperature levels; within 10 m plus 3 % of the layer); without temperature levels a pressure has no height, and the winds are only sorted. A line with more words than a level line holds, or with a pressure not written as digits (such as \"+5\"), is skipped, and so is a level whose height or temperature does not fit the levels next to it: between two levels whose heights the file gives, the height rises by the hypsometric thickness of the layer, within 10 m plus 3 % of it and what the last written digit of the pressures leaves open; the most levels that fit one another stay. A layer that loses more than 5 K of potential temperature (more than 8 K above the lowest level, where a desert's surface layer loses some 6 K) holds a wrong temperature at one of its ends: the end whose removal leaves the levels around consistent, and where both do, the one whose removal fits the heights of the file clearly better, is skipped; where that cannot be told (as without heights in the file), both stay and the log names both. A right level is never skipped to remove a wrong one; where no two levels fit the thickness between them, all stay and the log says so. The last line of a file without its line end is still being written and is not read; a sounding whose file ends before its \"9999\" line is still being written too, and the diagram batch does not evaluate it yet (\"still being written, not evaluated\", exit status 1). All of it is written to the log with "
        "file, line and the word at fault. When merging duplicate soundings joins two levels of one pressure, "
        "the first copy's stays, unless it does not fit its neighbours so and the other does: then the other "
        "takes its place. A sounding starts at the ground when the height of its lowest "
@@ -822,7 +797,7 @@ PAGES = [
        "cloud layers), "
        "while the values of its levels stay. "
        "The station count counts a station only when it shows something; one without a value (such as the "
-       "CAPE of a stable sounding) leaves the room to its neighbours. "
+       "CAPE of a stable sounding) leaves the room to its neighbours. When every value of the term lies below what the map draws (a CAPE under 10 J/kg, say), the map says so instead of that no sounding has a value. "
        "At a term without soundings the status line says so and names the nearest earlier and later "
        "terms whose TEMP files exist. \"Copy soundings\" writes every sounding of the term inside the rectangle "
        "to a TEMP file, also those the map leaves out for lack of room; the station search finds those as well. "
@@ -1071,7 +1046,7 @@ PAGES = [
         "die verwendete Einstrahlung und den Grund (in den Tropen eine eigene Zeile „Einstrahlung“). Was vorher "
         "lief (etwa „Schichtwolkenanalyse“ oder „Freie Konvektion“), ändert nichts an Höchsttemperatur, "
         "Einstrahlung und Gewitterzeilen: jede Auswertung zeigt nur ihr eigenes Luftpaket. Der Stapellauf und "
-        "das Werkzeug rechnen immer mit voller Sonne.",
+        "das Werkzeug rechnen immer mit voller Sonne. Ist der Boden eines Aufstiegs schon wärmer als die Trockenadiabaten der Luft darüber (ein Aufstieg am Nachmittag: die Erwärmung des Tages liegt hinter ihm), gibt es keine Vorhersage: die Auswertung sagt es unter ihrem Titel, und der Diagramm-Batch („-K 3“, „-K 4“) und das Temp-Werkzeug zählen sie als nicht ausgewertet (Exit-Status 1; das Werkzeug gibt für einen nicht berechneten Wert „/“ aus). Die vollständige Auswertung („Temp Auswertung“, „-K C“) berechnet die Nullgradgrenzen vor der Gewitteranalyse und gibt allein und nach jeder anderen Auswertung denselben Text. In „-K“ wird ein Leerzeichen statt eines Kommas („5 C“) als unbekannte Auswertung abgelehnt.",
         "\"Maximum temperature (GOLD)\" asks in the panel \"Convection\" for mixing height, sunshine, "
         "stratiform cloud and surface dew point and then gives the freezing levels, the thunderstorm and "
         "convection forecast with the expected maximum temperature, and the sunshine. The fields start at the "
@@ -1088,7 +1063,7 @@ PAGES = [
         "\"Insolation\" of its own). What ran before (\"Stratiform cloud analysis\" or \"Free convection\", "
         "say) changes nothing in the maximum temperature, the insolation and the thunderstorm lines: each "
         "evaluation shows only its own parcel. The diagram batch and the sounding tool always assume full "
-        "sunshine."),
+        "sunshine. A sounding whose ground is already warmer than the dry adiabats of the air above it (an afternoon ascent: the day's heating lies behind it) gives no forecast: the evaluation says so under its title, and the diagram batch (\"-K 3\", \"-K 4\") and the sounding tool count it as not evaluated (exit status 1; the tool prints \"/\" for a value it did not compute). The complete evaluation (\"Complete evaluation\", \"-K C\") computes the freezing levels before the thunderstorm analysis and gives the same text alone and after any other evaluation. In \"-K\" a blank in place of a comma (\"5 C\") is refused as an unknown evaluation."),
        False),
       ("tadv", ("Temperaturadvektion", "Temperature advection"),
        ("„Temperaturadvektion“ zeichnet den aus der Windänderung mit der Höhe abgeleiteten Aufstieg der "
@@ -1150,11 +1125,11 @@ PAGES = [
       "forecast."),
      [("freeconv", ("Freie Konvektion", "Free convection"),
        ("„Freie Konvektion“ bestimmt das LFC, zeichnet den Weg des Luftpakets und gibt CAPE und Hagel des "
-        "vom LFC aufsteigenden Pakets aus. „LFC manuell“ zeichnet die "
+        "vom LFC aufsteigenden Pakets aus; seine CAPE-Zeile heißt „CAPE (Teilchen ab dem LFC)“, die Beschriftung „CAPE (KKN, bedingt)“ bleibt dem Paket vom KKN. „LFC manuell“ zeichnet die "
         "Nullgradgrenzen und bittet „Markiere LFC mit Mausklick“; vom angeklickten Punkt aus wird die freie "
         "Konvektion berechnet.",
         "\"Free convection\" finds the LFC, draws the path of the parcel and gives the CAPE and hail of the "
-        "parcel rising from the LFC. \"LFC by hand\" draws the "
+        "parcel rising from the LFC; its CAPE row reads \"CAPE (parcel from the LFC)\", the label \"CAPE (CCL, conditional)\" stays the CCL parcel's. \"LFC by hand\" draws the "
         "freezing levels and asks \"Mark the LFC with a mouse click\"; free convection "
         "is computed from the point clicked."), False),
       ("thermik", ("Thermik", "Thermals"),

@@ -6,7 +6,9 @@
 //                                       (no file, not readable), 3 put off (being written)
 //   nubivane_sounding convection FILE KEY [--mixing N] [--dewpoint T] [--code C] [--text]
 //                                       freezing levels, thunderstorm analysis and heating forecast;
-//                                       exit 1 when the sounding has no ground level to heat
+//                                       exit 1 when the sounding has no ground level to heat or its
+//                                       ground is already heated (an afternoon sounding); a value
+//                                       that was not computed prints as "/"
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
 //                                       the analysis report's lines, to stdout (UTF-8) or a file (cp1252);
 //                                       exit 1 when the sounding lacks the levels the kind needs
@@ -42,6 +44,9 @@ namespace {
 using namespace nv;
 
 std::string Num(double v, int decimals) { return FormatFixed(v, decimals); }
+
+// A value an evaluation computes: "/" where it computed none (the record's 99 or 9999).
+std::string Computed(double v, int decimals, double none) { return v == none ? "/" : FormatFixed(v, decimals); }
 
 // The engine's texts are Windows-1252; a terminal reads UTF-8. Bytes that already
 // form UTF-8 (a folder name in a log line, say) stay as they are.
@@ -157,7 +162,7 @@ int Dedup(const std::string& file) {
 
 void PrintBlock(int k, const TCloudTextBlock& b) {
     const std::string p = "block" + std::to_string(k) + ".";
-    Print(stdout, "%sconvection_temp=%s\n", p.c_str(), Num(b.ConvectionTemp, 2).c_str());
+    Print(stdout, "%sconvection_temp=%s\n", p.c_str(), Computed(b.ConvectionTemp, 2, 99.0).c_str());
     Print(stdout, "%sccl_height=%s\n", p.c_str(), b.CclHeightText.c_str());
     Print(stdout, "%stop_height=%s\n", p.c_str(), b.TopHeightText.c_str());
     Print(stdout, "%scape=%s\n", p.c_str(), Num(b.Cape, 1).c_str());
@@ -205,8 +210,9 @@ int Convection(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    // the heating starts from the ground: without it (or without levels) the run is no outcome, as in the report
-    const std::string notEvaluated = LevelNeedProblem(t, LevelNeed::Ground);
+    // the heating starts from the ground, and not after the day's heating: without
+    // that (or without levels) the run is no outcome, as in the report
+    const std::string notEvaluated = LevelNeedProblem(t, LevelNeed::HeatingForecast);
     const int status = notEvaluated.empty() ? 0 : 1;
     const int mode = text ? 0 : 3;
     DisplayForm().Reset();
@@ -220,13 +226,14 @@ int Convection(const std::vector<std::string>& args) {
         for (const std::string& l : DisplayForm().MemoLines()) Print(stdout, "%s\n", l.c_str());
         return status;
     }
-    Print(stdout, "freezing_level_ft=%s\nfreezing_count=%d\n", Num(t.FreezingLevelFt, 0).c_str(), t.FreezingCount);
+    Print(stdout, "freezing_level_ft=%s\nfreezing_count=%d\n", Computed(t.FreezingLevelFt, 0, 9999.0).c_str(),
+          t.FreezingCount);
     Print(stdout, "thunderstorm_result=%d\n", storm ? 1 : 0);
-    Print(stdout, "mixed_layer_mixing_ratio=%s\n", Num(t.MixedLayerMixingRatio, 5).c_str());
+    Print(stdout, "mixed_layer_mixing_ratio=%s\n", Computed(t.MixedLayerMixingRatio, 5, 9999.0).c_str());
     PrintBlock(1, t.CloudTexts[0]);
     PrintBlock(2, t.CloudTexts[1]);
-    Print(stdout, "forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n", Num(t.ForecastMaxTemp, 2).c_str(),
-                forecast ? 1 : 0, t.ConvectionRemark.c_str());
+    Print(stdout, "forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n",
+          Computed(t.ForecastMaxTemp, 2, 99.0).c_str(), forecast ? 1 : 0, t.ConvectionRemark.c_str());
     const auto& lines = DisplayForm().MemoLines();
     Print(stdout, "forecast_end=%s\n", forecast ? "done" : lines.size() > written ? lines.back().c_str() : "");
     if (forecast) {
