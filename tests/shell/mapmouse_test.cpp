@@ -689,7 +689,9 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
         for (const TExtremeNode& n : ExtremeList().nodes) {
             DcbSetRecord(p.Reader, p.TermTable.entries[static_cast<std::size_t>(n.station - 1)].record, 0);
             const auto it = shown.find(p.Reader.identifier);
-            if (it != shown.end()) EXPECT_TRUE(p.Reader.record == it->second) << it->first;
+            if (it != shown.end()) {
+                EXPECT_TRUE(p.Reader.record == it->second) << it->first;
+            }
         }
         ExtremeListClear(ExtremeList());
         int charts = 0;

@@ -738,11 +738,15 @@ TEST(StandardLevels, EveryRepositorySoundingKeepsItsStandardLevels) {
                 ++soundings;
                 for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
                     double T = 0, Td = 0;
-                    if (TempAtPressure(t, T, Td, kStdTempPressures[k])) EXPECT_EQ(t.StdT[k], T) << kStdTempPressures[k];
+                    if (TempAtPressure(t, T, Td, kStdTempPressures[k])) {
+                        EXPECT_EQ(t.StdT[k], T) << kStdTempPressures[k];
+                    }
                 }
                 for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
                     std::int32_t d = 0, v = 0;
-                    if (WindAtPressure(t, d, v, kStdWindPressures[k])) EXPECT_EQ(t.StdWind[k][1], v) << kStdWindPressures[k];
+                    if (WindAtPressure(t, d, v, kStdWindPressures[k])) {
+                        EXPECT_EQ(t.StdWind[k][1], v) << kStdWindPressures[k];
+                    }
                 }
             }
         }
