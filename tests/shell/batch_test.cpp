@@ -577,11 +577,19 @@ TEST_F(MapBatchRun, TheLanguageAskedForSpeaksFromTheFirstLine) {
 
 TEST_F(MapBatchRun, AnUnreadableTermIsLoggedAndTheCurrentOneUsed) {
     // "HH99" names no hour: the current slot, for which the sample home holds no file.
+    // Near midnight the current term may lie on the day before the run or on the day after its start.
+    const auto day = [](double shift) {
+        return DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc()) + shift).substr(0, 8);
+    };
+    const std::string dayBefore = day(-1), before = day(0);
     EXPECT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "HH99", "-P", "BMP"}), kBatchFailed);
+    const std::string after = day(0);
     const std::string log = Log();
     EXPECT_NE(log.find("-T HH99 is no valid term: the current term is used"), std::string::npos) << log;
-    const std::string today = DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())).substr(0, 8);
-    EXPECT_NE(log.find("no data file for " + today), std::string::npos) << log;
+    EXPECT_TRUE(log.find("no data file for " + before) != std::string::npos ||
+                log.find("no data file for " + after) != std::string::npos ||
+                log.find("no data file for " + dayBefore) != std::string::npos)
+        << log;
 }
 
 TEST_F(MapBatchRun, APrecipitationPeriodThatIsNoneIsLoggedAndTheSettingUsed) {
