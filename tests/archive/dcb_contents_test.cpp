@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "support/test_support.h"
+#include "bounds_log_fixture.h"
 
 namespace nv {
 namespace {
@@ -187,9 +188,6 @@ TEST(DcbContents, WindRules) {
 // one without a sea-level pressure does. A high station may give a level's height (gpm)
 // in that place: it is kept for the readers that show it.
 TEST(DcbContents, GustsAndPressuresOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/term.dcb";
-    const std::string log = dir.path().toStdString() + "/decode.log";
     struct Case {
         int gust;          // tenths of m/s, the period gust (group 8 word 3)
         double qff, qnh;   // hPa
@@ -207,48 +205,24 @@ TEST(DcbContents, GustsAndPressuresOutsidePhysicalBoundsReadAsMissingAndAreLogge
         {9999, 1250.0, 1450.0, 9999, 1450.0, true, "QFF 1250.0 hPa"},  // a level's height (gpm) beside it
         {9999, 1500.0, 9999, 9999, 1500.0, false, "", 1500},          // 850 hPa at 1500 gpm, 1450 m up
     };
-    TOBSbuffer w;
-    ASSERT_TRUE(DcbOpenWrite(w, path, false));
-    int n = 0;
-    for (const Case& c : cases) {
-        TObs o;
-        o.dateTime = 46023.5;
-        o.station.number = (20000 + ++n) * 10;
-        o.kindDigit = 3;
-        o.windDirection = 27;
+    const test::BoundsLogFile file(20000, std::size(cases), [&](TObs& o, std::size_t n) {
         o.windSpeed = 5;
         o.temperatures[0] = 100;
-        o.station.elevation = static_cast<std::int16_t>(c.elevation);
-        o.furtherSpeeds[0] = static_cast<std::int16_t>(c.gust);
-        o.pressures[1] = c.qff;
-        o.pressures[2] = c.qnh;
-        ASSERT_TRUE(DcbEncodeObs(w, o));
-    }
-    w.duplicatesRemoved = true;
-    DcbWriteFlagsAndClose(w);
-    SetDecodeLogFile(log);
-    TDcbStationTable table;
-    TOBSbuffer h;
-    ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));
-    SetDecodeLogFile({});
-    const std::string text = test::ReadFileBytes(log);
-    n = 0;
-    for (const Case& c : cases) {
-        ++n;
+        o.station.elevation = static_cast<std::int16_t>(cases[n].elevation);
+        o.furtherSpeeds[0] = static_cast<std::int16_t>(cases[n].gust);
+        o.pressures[1] = cases[n].qff;
+        o.pressures[2] = cases[n].qnh;
+    });
+    ASSERT_TRUE(file.Loaded());
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
         SCOPED_TRACE(n);
-        DcbRecord r{};
-        DcbStationTableGet(table, n, r);
+        const Case& c = cases[n];
         TOBSbuffer b;
-        DcbSetRecord(b, r, 1);
+        file.Record(n, b);
         EXPECT_EQ(DcbGetGroup8Word3(b), c.readGust);
         EXPECT_DOUBLE_EQ(DcbGetGroup10Value(b), c.readPressure);
         EXPECT_EQ(b.pressureAlternative, c.alternative);
-        const std::string id = std::to_string(20000 + n);
-        const std::string line = id + " 01.01.26 12:00:00: outside physical bounds, dropped: ";
-        if (*c.logged)
-            EXPECT_NE(text.find(line + c.logged + " : "), std::string::npos) << text;
-        else
-            EXPECT_EQ(text.find(id + " 01.01.26"), std::string::npos) << text;
+        file.ExpectLogged(n, c.logged);
     }
 }
 

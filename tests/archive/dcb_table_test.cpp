@@ -12,6 +12,7 @@
 #include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
 #include "support/test_support.h"
+#include "bounds_log_fixture.h"
 
 namespace nv {
 namespace {
@@ -131,10 +132,6 @@ TEST(DcbStationTable, HoldsMoreThanThirtyThousandRecords) {
 // observation: every reader of the table takes it as missing, as it takes 9999,
 // and the load says which station's value was dropped.
 TEST(DcbStationTable, ValuesOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/term.dcb";
-    const std::string log = dir.path().toStdString() + "/decode.log";
-    SetDecodeLogFile(log);
     struct Case {
         int t, td, speed;
         int readT, readTd, readSpeed;
@@ -146,43 +143,21 @@ TEST(DcbStationTable, ValuesOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
         {223, -1289, 2058, 223, 9999, 9999, "Td -128.9 degC, wind 205.8 m/s"},
         {-9999, 9999, -5, 9999, 9999, 9999, "wind -0.5 m/s"},  // -9999 is missing, not a value
     };
-    TOBSbuffer w;
-    ASSERT_TRUE(DcbOpenWrite(w, path, false));
-    int n = 0;
-    for (const Case& c : cases) {
-        TObs o;
-        o.dateTime = 46023.5;
-        o.station.number = (10000 + ++n) * 10;
-        o.kindDigit = 3;
-        o.temperatures[0] = static_cast<std::int16_t>(c.t);
-        o.temperatures[1] = static_cast<std::int16_t>(c.td);
-        o.windDirection = 27;
-        o.windSpeed = static_cast<std::int16_t>(c.speed);
-        ASSERT_TRUE(DcbEncodeObs(w, o));
-    }
-    w.duplicatesRemoved = true;
-    DcbWriteFlagsAndClose(w);
-    TDcbStationTable table;
-    TOBSbuffer h;
-    ASSERT_TRUE(DcbLoadStationTable(table, h, path, true));
-    SetDecodeLogFile({});
-    const std::string text = test::ReadFileBytes(log);
-    n = 0;
-    for (const Case& c : cases) {
-        ++n;
-        DcbRecord r{};
-        DcbStationTableGet(table, n, r);
+    const test::BoundsLogFile file(10000, std::size(cases), [&](TObs& o, std::size_t n) {
+        o.temperatures[0] = static_cast<std::int16_t>(cases[n].t);
+        o.temperatures[1] = static_cast<std::int16_t>(cases[n].td);
+        o.windSpeed = static_cast<std::int16_t>(cases[n].speed);
+    });
+    ASSERT_TRUE(file.Loaded());
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(n);
+        const Case& c = cases[n];
         TOBSbuffer b;
-        DcbSetRecord(b, r, 1);
-        EXPECT_EQ(DcbGetGroup9Word0(b), c.readT) << n;
-        EXPECT_EQ(DcbGetGroup9Word2(b), c.readTd) << n;
-        EXPECT_EQ(DcbGetWindSpeed(b), c.readSpeed) << n;
-        const std::string id = std::to_string(10000 + n);
-        const std::string line = id + " 01.01.26 12:00:00: outside physical bounds, dropped: ";
-        if (*c.logged)
-            EXPECT_NE(text.find(line + c.logged + " : "), std::string::npos) << text;
-        else
-            EXPECT_EQ(text.find(id + " 01.01.26"), std::string::npos) << text;
+        file.Record(n, b);
+        EXPECT_EQ(DcbGetGroup9Word0(b), c.readT);
+        EXPECT_EQ(DcbGetGroup9Word2(b), c.readTd);
+        EXPECT_EQ(DcbGetWindSpeed(b), c.readSpeed);
+        file.ExpectLogged(n, c.logged);
     }
 }
 
