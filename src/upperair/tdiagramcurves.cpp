@@ -420,15 +420,41 @@ bool DiagramAdvectionSounding(TTempDiagram& d) {
     const TTemp& src = DiagramSlot(d, d.current);
     const double lat = src.Lat == 999.0 ? 50.0 : src.Lat;
     const double cf = std::sin(lat * kDegToRad) * 0.0001458423471519428 / 286.8;
+    // Over a thin layer the shear is mostly the rounding of the reported winds (1 kt, a few
+    // degrees) and of their pressures (1 hPa): divided by 1 hPa it gives hundreds of kelvin.
+    // A layer thinner than this fraction of its pressure (about 800 m, the spacing of the
+    // standard levels) is widened about its middle, its end winds interpolated.
+    constexpr double kMinDepth = 0.1;
+    const double windBottom =
+        src.WindCount > 0 ? std::min(GetWindLevelPressure(src, 1), GetLevelPressure(src, 1)) : 0;
+    const double windTop = src.WindCount > 0 ? GetWindLevelPressure(src, src.WindCount) : 0;
+    auto components = [](std::int32_t dir, std::int32_t speed, double& u, double& v) {
+        const double a = dir * kDegToRad, f = speed * 0.5147;
+        u = std::sin(a) * f;
+        v = std::cos(a) * f;
+    };
     TTemp adv;
     for (int i = 1; i < src.WindCount; ++i) {
-        const double p1 = GetWindLevelPressure(src, i), p2 = GetWindLevelPressure(src, i + 1);
-        const double dp = p1 - p2;
-        if (dp == 0 || !(p1 > 0) || !(p2 > 0)) continue;
-        const double d1 = GetWindLevelDir(src, i) * kDegToRad, d2 = GetWindLevelDir(src, i + 1) * kDegToRad;
-        const double f1 = GetWindLevelSpeed(src, i) * 0.5147, f2 = GetWindLevelSpeed(src, i + 1) * 0.5147;
-        const double u1 = std::sin(d1) * f1, v1 = std::cos(d1) * f1, u2 = std::sin(d2) * f2, v2 = std::cos(d2) * f2;
+        double p1 = GetWindLevelPressure(src, i), p2 = GetWindLevelPressure(src, i + 1);
+        if (p1 == p2 || !(p1 > 0) || !(p2 > 0)) continue;
         const double pm = (p1 + p2) / 2;
+        double u1, v1, u2, v2;
+        components(GetWindLevelDir(src, i), GetWindLevelSpeed(src, i), u1, v1);
+        components(GetWindLevelDir(src, i + 1), GetWindLevelSpeed(src, i + 1), u2, v2);
+        if (p1 - p2 < kMinDepth * pm) {
+            // shifted, not cut, at the ends of the winds, as far as they reach
+            const double half = kMinDepth * pm / 2;
+            const double lo = std::min(std::max(pm + half, windTop + 2 * half), windBottom);
+            const double hi = std::max(lo - 2 * half, windTop);
+            std::int32_t dLo, sLo, dHi, sHi;
+            if (lo - hi > p1 - p2 && WindAtPressure(src, dLo, sLo, lo) && WindAtPressure(src, dHi, sHi, hi)) {
+                components(dLo, sLo, u1, v1);
+                components(dHi, sHi, u2, v2);
+                p1 = lo;
+                p2 = hi;
+            }
+        }
+        const double dp = p1 - p2;
         const double gx = (u1 - u2) * (-cf) * pm / dp;
         const double gy = (v1 - v2) * cf * pm / dp;
         const double dT = ((u1 + u2) * gy + (v1 + v2) * gx) * 21600 / 2;

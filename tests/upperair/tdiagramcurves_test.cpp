@@ -332,6 +332,30 @@ TEST_F(DiagramTest, AdvectionFromVeeringAndBackingWinds) {
     EXPECT_EQ(DiagramSlot(d, 2).LevelCount, 1);
 }
 
+TEST_F(DiagramTest, AdvectionHasNoSpikeAtNearCoincidentWindLevels) {
+    // Wind levels held in whole hPa: 873.6 and 873.3 become 874 and 873. Their 10 degrees
+    // and 2 kt over 1 hPa would mean hundreds of kelvin in 6 h; these winds veer a few K worth.
+    const TTemp t =
+        MakeSounding({{1000, 15, 10}, {850, 8, 2}, {700, 0, -8}, {500, -18, -30}}, {{1000, 190, 25},
+                                                                                    {925, 200, 30},
+                                                                                    {874, 208, 32},
+                                                                                    {873, 218, 30},
+                                                                                    {850, 215, 33},
+                                                                                    {700, 230, 40},
+                                                                                    {500, 240, 50}});
+    TTempDiagram d = Hold({t}, 1);
+    ASSERT_TRUE(DiagramAdvectionSounding(d));
+    const TTemp& a = DiagramSlot(d, 2);
+    ASSERT_EQ(a.LevelCount, t.WindCount - 1);  // the thin layer keeps its level
+    for (int i = 1; i <= a.LevelCount; ++i) {
+        double T = 0, Td = 0;
+        ASSERT_TRUE(TempAtPressure(t, T, Td, GetLevelPressure(a, i)));
+        const double dT = GetLevelTemp(a, i) - T;
+        EXPECT_GT(dT, 0) << GetLevelPressure(a, i);  // veering: warm, also in the thin layer
+        EXPECT_LT(dT, 15) << GetLevelPressure(a, i);
+    }
+}
+
 // ---- Bad input -----------------------------------------------------------------------------
 
 void ExpectFinitePicture(const RecordingCanvas& c, const std::string& what) {
