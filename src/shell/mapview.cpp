@@ -607,7 +607,8 @@ int RunMapBatch() {
 
     // A map of another parameter under the name asked for would pass for the one asked for.
     if (sw.badParameter) return finish("-K " + SwitchValue("K") + " is no map parameter (a whole number)");
-    if (sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode))
+    if ((sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode)) ||
+        (sw.climateCode && !ClimateMapCodeKnown(*sw.climateCode)))
         return finish("-K " + SwitchValue("K") + ": unknown parameter", kBatchBadCall);
     // Only the values of a surface map are ranked.
     if (sw.upperAirCode && sw.hiLo != FirstShowSwitches::HiLo::None)
