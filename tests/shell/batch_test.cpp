@@ -515,7 +515,9 @@ TEST_F(MapBatchRun, TheCommandWritesTheGifMapAndCleansUp) {
                                          DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n"));
     EXPECT_EQ(Run(args), kBatchBusy);
     EXPECT_FALSE(QFile::exists(gif));
-    EXPECT_NE(Log().find("Nubivane-Batch ist busy!"), std::string::npos);
+    // with its command line: which job was skipped
+    EXPECT_NE(Log().find("Nubivane-Batch ist busy!: " + args.join(' ').toStdString() + "\n"), std::string::npos)
+        << Log();
 }
 
 // "-Map" names the polygon map of the picture, over its whole area; a name without a
