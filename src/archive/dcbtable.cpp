@@ -113,14 +113,14 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
     if (!fdio::PreadAll(fd, data.get(), room, kDcbHeaderSize, got)) got = 0;
     ::close(fd);
     const std::int32_t whole = static_cast<std::int32_t>(got / static_cast<std::size_t>(rs));
-    std::vector<std::pair<std::int32_t, std::string>> dropped;
+    std::vector<std::string> dropped;
     auto add = [&](std::int32_t n) {
         DcbDecodeHeader(h);
         // The record stays as written; its readers take such values as missing. Every record
         // is looked at, in the map or not: the log takes each file's records once.
         if (const std::string values = DcbOutOfBoundsText(h); !values.empty())
-            dropped.emplace_back(n, h.identifier + " " + DateTimeToDDMMYYhhnnss(h.dateTime) +
-                                        ": outside physical bounds, dropped: " + values + " : " + path);
+            dropped.push_back(h.identifier + " " + DateTimeToDDMMYYhhnnss(h.dateTime) +
+                              ": outside physical bounds, dropped: " + values + " : " + path);
         if (!all && filter.inMap && !filter.inMap(DcbGetLatitude(h), DcbGetLongitude(h))) return;
         DcbStationTableAdd(table, n, h.record, DcbDisplayClass(h, filter));
     };
@@ -142,8 +142,7 @@ bool LoadTable(TDcbStationTable& table, TOBSbuffer& h, const std::string& fileNa
             add(n);
         }
     }
-    DecodeLogOncePerFile(path, {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), size},
-                         whole, dropped);
+    DecodeLogOncePerFile(path, dropped);
     h.count = count;
     return count > 0;
 }

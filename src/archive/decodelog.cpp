@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <unordered_set>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -78,12 +79,19 @@ void DecodeLog(const std::string& text) {
 namespace {
 
 struct SeenFile {
-    DecodeLogFileId id;
-    std::int32_t records = 0;
     std::string path;
+    std::vector<std::uint64_t> logged;  // the lines logged, by their text's hash
 };
 
-// "device inode size records path" per line; a line that does not read so is dropped.
+// A text's fingerprint that stays the same from run to run and build to build (FNV-1a).
+std::uint64_t LineHash(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+}
+
+// "H <count> <hash> ... <path>" per line, hashes in 16 hex digits; a line that does
+// not read so (one of an older list) is dropped: its file's lines come once more.
 std::vector<SeenFile> ReadSeenFiles(const std::string& listPath) {
     std::vector<SeenFile> out;
     std::string bytes;
@@ -94,53 +102,81 @@ std::vector<SeenFile> ReadSeenFiles(const std::string& listPath) {
         if (end == std::string::npos) break;  // a last line without its end is still being written
         const char* p = bytes.data() + at;
         const char* const last = bytes.data() + end;
-        SeenFile f;
-        bool ok = true;
-        auto number = [&](auto& v) {
-            const auto r = std::from_chars(p, last, v);
-            ok = ok && r.ec == std::errc() && r.ptr < last && *r.ptr == ' ';
-            if (ok) p = r.ptr + 1;
-        };
-        number(f.id.device);
-        number(f.id.inode);
-        number(f.id.size);
-        number(f.records);
-        if (ok) {
-            f.path.assign(p, last);
-            out.push_back(std::move(f));
-        }
         at = end + 1;
+        if (last - p < 2 || p[0] != 'H' || p[1] != ' ') continue;
+        p += 2;
+        std::size_t count = 0;
+        auto r = std::from_chars(p, last, count);
+        if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ' ||
+            count > static_cast<std::size_t>(last - r.ptr) / 17)
+            continue;
+        p = r.ptr + 1;
+        SeenFile f;
+        f.logged.reserve(count);
+        bool ok = true;
+        for (std::size_t i = 0; i < count && ok; ++i) {
+            std::uint64_t h = 0;
+            r = std::from_chars(p, last, h, 16);
+            ok = r.ec == std::errc() && r.ptr == p + 16 && r.ptr < last && *r.ptr == ' ';
+            f.logged.push_back(h);
+            p += 17;
+        }
+        if (!ok || p >= last) continue;
+        f.path.assign(p, last);
+        out.push_back(std::move(f));
     }
     return out;
 }
 
 }  // namespace
 
-void DecodeLogOncePerFile(const std::string& path, const DecodeLogFileId& id, std::int32_t records,
-                          const std::vector<std::pair<std::int32_t, std::string>>& lines) {
+void DecodeLogOncePerFile(const std::string& path, const std::vector<std::string>& lines) {
     if (lines.empty()) return;  // clean files cost nothing
     if (path.find('\n') != std::string::npos) {  // no line of the list can name it
-        for (const auto& line : lines) DecodeLog(line.second);
+        for (const std::string& line : lines) DecodeLog(line);
         return;
     }
     const std::string listPath = DecodeLogFile() + ".seen";
     std::vector<SeenFile> seen = ReadSeenFiles(listPath);
-    std::int32_t before = 0;
+    SeenFile file{path, {}};
     const auto it = std::find_if(seen.begin(), seen.end(), [&](const SeenFile& f) { return f.path == path; });
+    const bool last = it != seen.end() && it + 1 == seen.end();
     if (it != seen.end()) {
-        // The same file, grown or as it was: its first records were logged already.
-        if (it->id.device == id.device && it->id.inode == id.inode && id.size >= it->id.size) before = it->records;
+        file.logged = std::move(it->logged);
         seen.erase(it);
     }
-    for (const auto& [record, text] : lines)
-        if (record > before) DecodeLog(text);
-    seen.push_back({id, std::max(before, records), path});
-    const std::size_t from = seen.size() > kDecodeLogSeenFiles ? seen.size() - kDecodeLogSeenFiles : 0;
+    std::unordered_set<std::uint64_t> known(file.logged.begin(), file.logged.end());
+    bool added = false;
+    for (const std::string& line : lines) {
+        const std::uint64_t h = LineHash(line);
+        if (!known.insert(h).second) continue;
+        DecodeLog(line);
+        file.logged.push_back(h);
+        added = true;
+    }
+    seen.push_back(std::move(file));
+    if (!added && last) return;  // the list holds it so already
+    // The oldest files go first; the one just read stays whole.
+    std::size_t from = seen.size() > kDecodeLogSeenFiles ? seen.size() - kDecodeLogSeenFiles : 0;
+    std::size_t kept = 0;
+    for (std::size_t i = seen.size(); i-- > from;) {
+        kept += seen[i].logged.size();
+        if (kept > static_cast<std::size_t>(kDecodeLogSeenLines) && i + 1 < seen.size()) {
+            from = i + 1;
+            break;
+        }
+    }
     std::string out;
+    char hex[17];
     for (std::size_t i = from; i < seen.size(); ++i) {
         const SeenFile& f = seen[i];
-        out += std::to_string(f.id.device) + ' ' + std::to_string(f.id.inode) + ' ' + std::to_string(f.id.size) + ' ' +
-               std::to_string(f.records) + ' ' + f.path + '\n';
+        out += "H " + std::to_string(f.logged.size()) + ' ';
+        for (const std::uint64_t h : f.logged) {
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+            out.append(hex, 16);
+            out += ' ';
+        }
+        out += f.path + '\n';
     }
     // Not kept, the lines come again on the next pass: better twice than never.
     std::string why;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace nv {
@@ -12,20 +11,17 @@ namespace nv {
 // home directory written as "..\".
 void DecodeLog(const std::string& text);
 
-// Which file a pass read: device, inode and size when it was read.
-struct DecodeLogFileId {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = 0;
-};
-
-// Lines about single records of a file (record number, text), each logged once per file:
-// a later pass over the same file logs only the records beyond those it held before
-// (appended since); a file replaced or cut back counts as a new one. The files seen are
-// kept beside the log ("<log>.seen", the latest kDecodeLogSeenFiles), so that batch runs
-// that read the same hourly files again and again do not repeat themselves.
+// Lines about single records of a file, each logged once per file. A line is known by
+// its text (the record's station, time and values and the file's name), not by the
+// record's place: a later pass over the same file logs only the records that are new in
+// it, whether the decoder appended them or a rewrite (duplicates removed, sorted,
+// written anew) moved the old ones. The lines logged are kept beside the log
+// ("<log>.seen", of the latest kDecodeLogSeenFiles files and kDecodeLogSeenLines lines),
+// so that batch runs that read the same hourly files again and again do not repeat
+// themselves.
 inline constexpr int kDecodeLogSeenFiles = 2000;
-void DecodeLogOncePerFile(const std::string& path, const DecodeLogFileId& id, std::int32_t records,
-                          const std::vector<std::pair<std::int32_t, std::string>>& lines);
+inline constexpr int kDecodeLogSeenLines = 100000;
+void DecodeLogOncePerFile(const std::string& path, const std::vector<std::string>& lines);
 
 // The log file of the decode log; empty (the default) selects the program's log file.
 void SetDecodeLogFile(const std::string& path);

@@ -34,6 +34,15 @@ bool ParseDouble(const std::string& text, double& out) {
     return true;
 }
 
+bool ParseDecimal(const std::string& text, double& out) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return ParseDouble(text, out);
+    if (text.find(',', comma + 1) != std::string::npos || text.find('.') != std::string::npos) return false;
+    std::string t = text;
+    t[comma] = '.';
+    return ParseDouble(t, out);
+}
+
 bool ParseInt(const std::string& text, int& out) {
     std::string t = Trim(text);
     if (!t.empty() && t[0] == '+') t.erase(0, 1);

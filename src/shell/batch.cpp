@@ -164,7 +164,7 @@ bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
     HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), lockWait);
     if (lock.TimedOut()) {
         BatchLog("Nubivane-Batch ist busy! (another run kept the home folder locked for " +
-                 std::to_string(lockWait.count()) + " ms)");
+                 std::to_string(lockWait.count()) + " ms):" + CommandLineStr());
         return true;
     }
     const TDateTime started = StrToDateTimeDMY(FirstLine(path));
@@ -173,7 +173,8 @@ bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
         BatchLog("busy file of process " + std::to_string(ended) + ", which no longer runs, taken over");
     } else if (started > 0 && now - started < kBusyAge - 0.5 / 86400.0) {
         // Half a second of allowance for the seconds the stamp holds.
-        BatchLog("Nubivane-Batch ist busy!");
+        // With the command line: which job was skipped.
+        BatchLog("Nubivane-Batch ist busy!:" + CommandLineStr());
         return true;
     }
     // No busy file, an unreadable one or a stale one: this run writes it anew,

@@ -31,7 +31,7 @@ enum BatchStatus : int {
 std::string HomeDirectoryProblem();
 
 // True when another batch run is active (its busy file is younger than 15
-// minutes): the line "Nubivane-Batch ist busy!" is logged. Otherwise this run
+// minutes): the line "Nubivane-Batch ist busy!" is logged with the command line. Otherwise this run
 // takes the busy file and the result is false. Runs decide one after the other
 // under a lock on the home directory, so of runs started together exactly one
 // goes on, also when a stale busy file lies there. A run that cannot have that

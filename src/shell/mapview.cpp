@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "archive/stations.h"
@@ -70,6 +71,46 @@ bool MapView::ReadBitMap() {
 void MapView::DrawBackground() {
     if (MapSelected(MapList()) && ReadBitMap()) return;
     RedrawAndStoreMap(true, false);
+}
+
+bool MapView::UseMapFile(const std::string& name, std::string& why) {
+    TPolygones& poly = CurrentPolygons();
+    MapFrame& frame = CurrentMap();
+    std::string file = name;
+    if (QFileInfo(QString::fromStdString(file)).suffix().isEmpty()) file += ".bln";
+    std::string path;
+    if (file.find_first_of("/\\") == std::string::npos) {
+        const QString folder = poly.polygonFile.empty()
+                                   ? QString::fromStdString(platform::HomeDirectory() + "bln")
+                                   : QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
+        path = platform::ResolvePath((folder + "/").toStdString() + file);
+    } else {
+        path = platform::ResolvePath(file);
+    }
+    if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+        why = "no map file " + path;
+        return false;
+    }
+    // A polygon map names its area in its first line and holds lines to draw.
+    const auto data = LoadBlnFile(path);
+    const auto inside = [](double v, double limit) { return std::fabs(v) <= limit; };
+    if (!data || !data->usable || data->records.empty() || !inside(data->west, 360) || !inside(data->east, 360) ||
+        !inside(data->north, 180) || !inside(data->south, 180) || data->north <= data->south) {
+        why = path + " is no polygon map";
+        return false;
+    }
+    ClearMapIndex(MapList());
+    const bool otherFolder = QFileInfo(QString::fromStdString(path)).absolutePath() !=
+                             QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
+    poly.polygonFile = path;
+    poly.name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    if (otherFolder) ScanBlnFiles(poly);
+    frame.setPolygonSetChanged(true);
+    // Drawn once for its bounds, then the map takes them.
+    DrawMap();
+    AdjustProjection(poly, frame);
+    zoomLevel = 0;
+    return true;
 }
 
 bool MapView::ReadZoomBitMap(int x, int y, int direction) {
@@ -607,8 +648,13 @@ int RunMapBatch() {
 
     // A map of another parameter under the name asked for would pass for the one asked for.
     if (sw.badParameter) return finish("-K " + SwitchValue("K") + " is no map parameter (a whole number)");
-    if (sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode))
+    if ((sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode)) ||
+        (sw.climateCode && !ClimateMapCodeKnown(*sw.climateCode)))
         return finish("-K " + SwitchValue("K") + ": unknown parameter", kBatchBadCall);
+    if (!sw.mapFile.empty()) {
+        std::string why;
+        if (!view.UseMapFile(sw.mapFile, why)) return finish("-Map " + sw.mapFile + ": " + why);
+    }
     // Only the values of a surface map are ranked.
     if (sw.upperAirCode && sw.hiLo != FirstShowSwitches::HiLo::None)
         return finish("-H " + SwitchValue("H") + " ranks surface map values only; " + std::to_string(*sw.upperAirCode) +

@@ -120,6 +120,12 @@ public:
     // Selects the next picture map covering the pixel x, y towards direction
     // (+1 in, -1 out) and reads it; false when there is none.
     bool ReadZoomBitMap(int x, int y, int direction);
+    // The polygon map named on the command line ("-Map"): a name without a folder is
+    // looked for beside the polygon map in use, one without an extension is a ".bln".
+    // It becomes the background over its whole area, a picture map no longer (the
+    // caller draws it). False, with why (naming the file), when it is missing or no
+    // polygon map.
+    bool UseMapFile(const std::string& name, std::string& why);
     // Zoom by rectangle on a polygon map: the rectangle from the selection
     // start to x, y (9999, 9999: one step out) becomes the map.
     void ZoomToSelection(int x, int y);

@@ -100,6 +100,22 @@ const std::string& L(int n) {
     return s;
 }
 
+// A precipitation amount in the unit of the settings, as map, diagram and table show
+// it: whole millimetres, inches with two decimals below 10 in. A positive amount is
+// never shown as 0: it takes the decimals it needs.
+std::string PrecipText(double mm) {
+    const bool inches = UnitSettings().precipitationMode == 1;
+    const double v = inches ? MmToInch(mm) : mm;
+    const auto zero = [](const std::string& s) { return s.find_first_not_of("0.-") == std::string::npos; };
+    int decimals = inches && v < 9.995 ? 2 : 0;
+    std::string s = FormatFixed(v, decimals);
+    while (v > 0 && zero(s) && decimals < 3) s = FormatFixed(v, ++decimals);
+    return v > 0 && zero(s) ? "<" + FormatFixed(0.001, 3) : s;
+}
+
+// The caption of the table's precipitation line, in the unit of its values.
+const std::string& PrecipRowText() { return L(UnitSettings().precipitationMode == 1 ? 9702 : 976); }
+
 const std::array<double, kClimateBlocks>& PeriodLengths() {
     static const std::array<double, kClimateBlocks> a = [] {
         std::array<double, kClimateBlocks> r{};
@@ -295,10 +311,17 @@ bool ReadDatStationLine(const std::string& line, TClimateRecord& r) {
     return true;
 }
 
-enum class DatStation { Read, Broken, End };
+// Broken: a line missing or out of place; Unreadable: a value that is no number.
+enum class DatStation { Read, Broken, Unreadable, End };
 
 // Why a station whose value lines are all there holds nothing.
-constexpr const char* kNoReadableValue = "no readable value (decimal commas or words of letters?)";
+constexpr const char* kNoReadableValue = "no value, only missing marks";
+
+// A value word that stands for no value, as tables write it: "---" or "///".
+bool MissingMark(const std::string& word) {
+    return !word.empty() && (word.find_first_not_of('-') == std::string::npos ||
+                             word.find_first_not_of('/') == std::string::npos);
+}
 
 // After a broken station: the value lines that belong to it are passed over;
 // the next other line may begin the next station.
@@ -313,7 +336,9 @@ void SkipValueLines(DatLines& lines) {
 }
 
 // One station: station line, heading, thirteen value lines (months 01 to 12,
-// then 13 for the year). A value word that is not a number is a missing value.
+// then 13 for the year). A value is a number (a decimal comma reads as a point)
+// or a missing mark; any other word makes the station broken: it is never
+// stored as a missing value.
 DatStation ReadDatStation(DatLines& lines, TClimateRecord& r, int& stationLine, std::string& why) {
     std::string line;
     int number = 0;
@@ -376,10 +401,19 @@ DatStation ReadDatStation(DatLines& lines, TClimateRecord& r, int& stationLine, 
         }
         auto& b = r.Block[static_cast<std::size_t>(k == kClimateBlocks ? 0 : k)];
         for (int f = 0; f < kClimateFields; ++f) {
+            const std::string& word = words[static_cast<std::size_t>(4 + f)];
             double v = 0;
-            const bool number = ParseDouble(words[static_cast<std::size_t>(4 + f)], v) && std::isfinite(v);
-            readable += number ? 1 : 0;
-            b[static_cast<std::size_t>(f)] = number ? v : FieldMissing(f);
+            if (ParseDecimal(word, v) && std::isfinite(v)) {
+                ++readable;
+                b[static_cast<std::size_t>(f)] = v;
+            } else if (MissingMark(word)) {
+                b[static_cast<std::size_t>(f)] = FieldMissing(f);
+            } else {
+                why = "line " + std::to_string(number) + ": \"" + word.substr(0, 24) + "\" is no number (value " +
+                      std::to_string(f + 1) + ")";
+                SkipValueLines(lines);
+                return DatStation::Unreadable;
+            }
         }
         if (b[9] >= 99) b[9] = 9999;
     }
@@ -416,6 +450,7 @@ TClimateImport ImportClimateData(TClimateData& c) {
             NewNativePath(dir.filePath(QFileInfo(name).completeBaseName() + ext).toStdString()));
         std::string bytes;
         int skipped = 0, unreadable = 0;
+        std::vector<std::string> refused;  // the first stations with a value that is no number
         DatLines lines(in);
         for (;;) {
             TClimateRecord r;
@@ -423,8 +458,8 @@ TClimateImport ImportClimateData(TClimateData& c) {
             std::string why;
             const DatStation got = ReadDatStation(lines, r, stationLine, why);
             if (got == DatStation::End) break;
-            if (got == DatStation::Broken) {
-                if (why == kNoReadableValue) ++unreadable;
+            if (got != DatStation::Read) {
+                if (got == DatStation::Unreadable && ++unreadable <= 3) refused.push_back(r.Ident);
                 if (++skipped <= kLoggedBrokenStations)
                     ImportLog(path + " line " + std::to_string(stationLine) + ": station " +
                               (r.Ident.empty() ? std::string("?") : r.Ident) + " skipped (" + why + ")");
@@ -435,18 +470,33 @@ TClimateImport ImportClimateData(TClimateData& c) {
         }
         if (skipped > kLoggedBrokenStations)
             ImportLog(path + ": " + std::to_string(skipped - kLoggedBrokenStations) + " more stations skipped");
-        result.skipped += skipped;
         const int stations = static_cast<int>(bytes.size() / kClimateRecordSize);
         if (stations == 0) {
             // a file that gave nothing never replaces a good climate file
-            const bool noValue = unreadable > 0;
-            ImportLog(path + ": no station read" + (noValue ? std::string(", ") + kNoReadableValue : std::string()) +
-                      ", " + outName.toStdString() + " kept as it was");
-            platform::CurrentPrompter().Message(GetLangText(noValue ? 7201 : 6001) + " : " + path,
-                                                platform::MessageKind::Warning);
+            ImportLog(path + ": no station read, " + outName.toStdString() + " kept as it was");
+            platform::CurrentPrompter().Message(GetLangText(6001) + " : " + path, platform::MessageKind::Warning);
+            result.skipped += skipped;
             ++result.kept;
             continue;
         }
+        if (unreadable > 0) {
+            // A value that is no number may be a format the import does not know in every
+            // station: the stations that read replace the climate file only when the user says so.
+            std::string named;
+            for (const std::string& n : refused) named += (named.empty() ? "" : ", ") + n;
+            if (unreadable > static_cast<int>(refused.size())) named += ", ...";
+            const std::string question = path + "\n" + std::to_string(stations) + " " + GetLangText(9700) + ", " +
+                                         std::to_string(skipped) + " " + GetLangText(6003) + ": " + named + "\n" +
+                                         GetLangText(9701);
+            if (platform::CurrentPrompter().Ask(question, platform::Answer::No) != platform::Answer::Yes) {
+                ImportLog(path + ": " + std::to_string(stations) + " stations read, " + std::to_string(skipped) +
+                          " skipped, " + outName.toStdString() + " kept as it was");
+                result.skipped += skipped;
+                ++result.kept;
+                continue;
+            }
+        }
+        result.skipped += skipped;
         std::string why;
         if (!platform::SaveFileAtomically(outName.toStdString(), bytes, &why, platform::SaveSync::Yes)) {
             ImportLog(outName.toStdString() + " cannot be written (" + why + "), kept as it was");
@@ -582,7 +632,7 @@ void ClimateTable(const TClimateData& c) {
                                {974, 0, 1, 0}, {975, 7, 0, 1}, {976, 5, 0, 2}, {977, 6, 0, 3},
                                {978, 8, 1, 1}, {979, 8, 0, 4}, {980, 9, 0, 0}};
     for (const Row& row : rows) {
-        std::string line = L(row.text);
+        std::string line = row.field == 5 ? PrecipRowText() : L(row.text);
         if (line.size() < 18) line.resize(18, ' ');
         for (int k = 0; k < kClimateBlocks; ++k) {
             const double v = Block(r, k)[static_cast<std::size_t>(row.field)];
@@ -598,11 +648,15 @@ void ClimateTable(const TClimateData& c) {
                     shownValue = v * (k == 0 ? 365.25 : PeriodLengths()[static_cast<std::size_t>(k)]);
                     break;
             }
-            line += shown ? " " + Real2Str(shownValue, 5, row.decimals) : std::string(6, ' ');
+            const std::string cell = row.field == 5 ? PadLeftChar(PrecipText(shownValue), ' ', 5)
+                                                    : Real2Str(shownValue, 5, row.decimals);
+            line += shown ? " " + cell : std::string(6, ' ');
         }
         out.StoreText(line, 0);
     }
 }
+
+bool ClimateMapCodeKnown(int code) { return code >= 10001 && code <= 10013; }
 
 std::string ClimateMapCaption(const TClimateData& c, int code) {
     const std::string rr = PrecipUnitText(UnitSettings());
@@ -637,11 +691,6 @@ Rgb Graded(double v, double l4, double l3, double l2) {
     if (v > l3) return q[3];
     if (v > l2) return q[2];
     return q[1];
-}
-
-std::string PrecipText(double mm) {
-    const double v = UnitSettings().precipitationMode == 1 ? mm / 25.4 : mm;
-    return Trim(Real2Str(v, 2, 0));
 }
 
 double ToFahrenheit(double c) { return c * 9.0 / 5.0 + 32.0; }
@@ -762,6 +811,12 @@ void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, c
                     colour = Graded(b[6], 20, 10, 5);
                 }
                 break;
+            case 10008:  // relative humidity, the one percentage of the file
+                if (b[7] > 0) {
+                    text = std::to_string(RoundHalfEven(b[7]));
+                    colour = ColorScale50To90(b[7]);
+                }
+                break;
             case 10009:
                 if (b[8] > 0) text = Trim(Real2Str(b[8], 3, 1));
                 break;
@@ -820,7 +875,7 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
     const int W = cv.Width(), H = cv.Height();
     // The panel labels stand left of the frame: a long language text widens that margin.
     const std::string rhLabel = Trim(L(975)), teqLabel = L(7404), countLabel = Trim(L(977)),
-                      rrUnitLabel = "RR/" + PrecipUnitText(UnitSettings()), rrLabel = Trim(L(976)),
+                      rrUnitLabel = "RR/" + PrecipUnitText(UnitSettings()), rrLabel = Trim(PrecipRowText()),
                       tLabel = "T/" + TempUnitShortText(UnitSettings());
     int labelWidth = 0;
     for (const std::string* t : {&rhLabel, &teqLabel, &countLabel, &rrUnitLabel, &rrLabel, &tLabel})

@@ -72,7 +72,7 @@ bool CloseClimateFile(TClimateData& c);
 void SetClimateMonth(TClimateData& c, TDateTime date);
 bool ClimateReadRecord(TClimateData& c, std::int32_t index);
 // What an import did: climate files written, stations in them, broken
-// stations skipped, ".dat" files that gave no station (their climate file kept).
+// stations skipped, ".dat" files whose climate file was kept.
 struct TClimateImport {
     int files = 0;
     int stations = 0;
@@ -81,8 +81,11 @@ struct TClimateImport {
 };
 // Builds a climate file from each ".dat" file beside the climate file. A file
 // is replaced only by one that holds at least one whole station; otherwise it
-// stays and the prompter says so. Broken stations are skipped and logged with
-// their line.
+// stays and the prompter says so. A broken station (a line missing or out of
+// place) is skipped and logged with its line. So is a station with a value that
+// is neither a number nor a missing mark; it is never stored as missing, and the
+// stations that read then replace the climate file only when the prompter's
+// question, which names it, is answered yes (a batch prompter keeps the old file).
 TClimateImport ImportClimateData(TClimateData& c);
 bool FindClimateStation(TClimateData& c, std::string text, bool continueSearch);
 // The same for any identifier the map shows of a station: the climate file's own codes
@@ -93,6 +96,8 @@ void ClimateValuesAtDate(const TClimateData& c, TDateTime date, double& upper, d
 std::string ClimateStationTitle(const TClimateRecord& r);
 std::string ClimateStationInfo(TClimateData& c, int x, int y);
 void ClimateTable(const TClimateData& c);
+// The codes the climate map draws a value for (10001 to 10013).
+bool ClimateMapCodeKnown(int code);
 std::string ClimateMapCaption(const TClimateData& c, int code);
 // background: label background as a window-system colour value, negative for none.
 // The deviation codes 5050 and 5051 compare with the term's extremes.

@@ -11,6 +11,7 @@
 #include "archive/dcbtable.h"
 #include "archive/decodelog.h"
 #include "archive/fdcbutil.h"
+#include "foundation/shellsettings.h"
 #include "support/test_support.h"
 #include "bounds_log_fixture.h"
 
@@ -205,14 +206,66 @@ TEST(DcbStationTable, EachBadRecordIsLoggedOncePerFile) {
     for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(load(), 4);
     EXPECT_EQ(count("20001"), 1);
     EXPECT_EQ(count("20004"), 1);
-    // written anew (a new file in the old one's place): its bad records once more
+    // written anew (a new file in the old one's place): a record it held before is no
+    // news, another one is
     const std::string kept = dir.path().toStdString() + "/old.dcb";
     ASSERT_EQ(std::rename(path.c_str(), kept.c_str()), 0);
-    write(false, {1000}, 20001);
-    EXPECT_EQ(load(), 1);
-    EXPECT_EQ(load(), 1);
-    EXPECT_EQ(count("20001"), 2);
+    write(false, {1000, 1300}, 20001);
+    EXPECT_EQ(load(), 2);
+    EXPECT_EQ(load(), 2);
+    EXPECT_EQ(count("20001"), 1);
+    EXPECT_EQ(count("20002"), 1);
     SetDecodeLogFile({});
+}
+
+// A month of hourly files as a decoder fills them and cron-like map runs read them:
+// the decoder appends new reports and repeats of earlier ones, each run's load first
+// rewrites the file without its duplicates (in another order, under a new inode).
+// Every bad record is logged once all the same.
+TEST(DcbStationTable, EachBadRecordIsLoggedOnceThroughAppendsAndRewrites) {
+    QTemporaryDir dir;
+    const std::string log = dir.path().toStdString() + "/decode.log";
+    SetDecodeLogFile(log);
+    const bool killdubs = Settings().killdubs;
+    Settings().killdubs = true;
+    auto append = [&](const std::string& path, int station, int temperature) {
+        TOBSbuffer w;
+        ASSERT_TRUE(DcbOpenWrite(w, path, true));
+        TObs o;
+        o.dateTime = 46023.5;
+        o.station.number = station * 10;
+        o.kindDigit = 3;
+        o.temperatures[0] = static_cast<std::int16_t>(temperature);
+        ASSERT_TRUE(DcbEncodeObs(w, o));
+        DcbClose(w);
+    };
+    std::vector<int> bad;
+    int station = 30000;
+    for (int round = 0; round < 6; ++round)
+        for (int hour = 0; hour < 4; ++hour) {
+            const std::string path = dir.path().toStdString() + "/2026010" + std::to_string(hour) + ".dcb";
+            bad.push_back(++station);
+            append(path, station, 1000 + station % 100);  // a new bad report
+            append(path, ++station, 150);                 // a good one
+            if (round > 0) append(path, bad[bad.size() - 5], 1000 + bad[bad.size() - 5] % 100);  // a repeat
+            for (int run = 0; run < 2; ++run) {
+                TDcbStationTable table;
+                TOBSbuffer h;
+                EXPECT_TRUE(DcbLoadStationTable(table, h, path, true));
+                EXPECT_EQ(table.count, 2 * (round + 1));  // the repeat merged into its first
+            }
+        }
+    Settings().killdubs = killdubs;
+    SetDecodeLogFile({});
+    const std::string text = test::ReadFileBytes(log);
+    for (const int id : bad) {
+        int n = 0;
+        for (std::size_t at = text.find(std::to_string(id) + " 01.01.26"); at != std::string::npos;
+             at = text.find(std::to_string(id) + " 01.01.26", at + 1))
+            ++n;
+        EXPECT_EQ(n, 1) << id;
+    }
+    EXPECT_EQ(bad.size(), 24u);
 }
 
 }  // namespace

@@ -64,3 +64,22 @@ TEST(Numeric, ParseInCLocale) {
     EXPECT_FALSE(ParseInt("4x", i));
     EXPECT_FALSE(ParseInt("99999999999", i));
 }
+
+// A number a person wrote: a decimal comma reads as a point; what could be digit
+// grouping is no number.
+TEST(Numeric, ParseDecimalTakesAPointOrOneComma) {
+    const struct {
+        const char* text;
+        bool read;
+        double value;
+    } cases[] = {{"-14,8", true, -14.8}, {" 0,3 ", true, 0.3}, {"78", true, 78},     {"48.3", true, 48.3},
+                 {",5", true, 0.5},      {"1.234,5", false, 0}, {"1,234,5", false, 0}, {",", false, 0},
+                 {"12,5x", false, 0},    {"", false, 0}};
+    for (const auto& c : cases) {
+        double d = -1;
+        EXPECT_EQ(ParseDecimal(c.text, d), c.read) << c.text;
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+        }
+    }
+}

@@ -515,7 +515,51 @@ TEST_F(MapBatchRun, TheCommandWritesTheGifMapAndCleansUp) {
                                          DateTimeToDDMMYYhhnnss(QDateTimeToDays(QDateTime::currentDateTimeUtc())) + "\n"));
     EXPECT_EQ(Run(args), kBatchBusy);
     EXPECT_FALSE(QFile::exists(gif));
-    EXPECT_NE(Log().find("Nubivane-Batch ist busy!"), std::string::npos);
+    // with its command line: which job was skipped
+    EXPECT_NE(Log().find("Nubivane-Batch ist busy!: " + args.join(' ').toStdString() + "\n"), std::string::npos)
+        << Log();
+}
+
+// "-Map" names the polygon map of the picture, over its whole area; a name without a
+// folder is one of the polygon maps' folder, ".bln" its default extension.
+TEST_F(MapBatchRun, TheMapSwitchNamesThePolygonMap) {
+    const QStringList args{"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP"};
+    ASSERT_EQ(Run(args + QStringList{"-D", "section"}), kBatchDone);
+    const QImage section(home + "/out/1993031212_section.bmp");
+    ASSERT_FALSE(section.isNull());
+    const struct {
+        const char* map;
+        int status;
+        std::string logged;
+    } cases[] = {
+        {"world", kBatchDone, ""},
+        {"world.bln", kBatchDone, ""},
+        {"nothere", kBatchFailed, "-Map nothere: no map file " + (home + "/bln/nothere.bln").toStdString()},
+        {"cli/klima.dat", kBatchFailed,
+         "-Map cli/klima.dat: " + (home + "/cli/klima.dat").toStdString() + " is no polygon map"},
+    };
+    QImage world;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        QFile::remove(home + "/log/nubivane_batch.log");
+        const QString name = QString(c.map).replace('/', '_');
+        EXPECT_EQ(Run(args + QStringList{"-Map", c.map, "-D", name}), c.status);
+        const QImage picture(home + "/out/1993031212_" + name + ".bmp");
+        const std::string log = Log();
+        EXPECT_EQ(Lines(log), 1) << log;
+        if (c.status != kBatchDone) {
+            EXPECT_TRUE(picture.isNull());
+            EXPECT_NE(log.find("no output (" + c.logged + "): -X synop"), std::string::npos) << log;
+            continue;
+        }
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture, section);  // the whole world, not the section of the settings
+        if (world.isNull()) {
+            world = picture;
+        } else {
+            EXPECT_EQ(picture, world);
+        }
+    }
 }
 
 TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -604,9 +606,37 @@ TEST_F(ConfigDlgTest, ClimateImportButtonImportsOrKeepsTheFile) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0], std::to_string(built.size() / 1104) + " " + GetLangText(6002));
 
-    ASSERT_TRUE(nv::test::WriteFileBytes(dat, "\r\n"));
+    // as a German spreadsheet writes it: decimal commas beside whole numbers
+    const std::string points = nv::test::ReadFileBytes(dat);
+    std::istringstream in(points);
+    std::string commas;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > 3 && std::isdigit(static_cast<unsigned char>(line[0])) && line[2] == ' ')
+            std::replace(line.begin(), line.end(), '.', ',');
+        commas += line + "\n";
+    }
+    ASSERT_NE(commas.find("-14,8 -4,7 0,3"), std::string::npos);
+    ASSERT_TRUE(nv::test::WriteFileBytes(dat, commas));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(clb)));
     button->click();
     EXPECT_EQ(nv::test::ReadFileBytes(clb), built);
     ASSERT_EQ(prompter.messages.size(), 2u);
-    EXPECT_EQ(prompter.messages[1].rfind(GetLangText(6001), 0), 0u);
+    EXPECT_EQ(prompter.messages[1], prompter.messages[0]);
+
+    // a word that is no number: the station is named, and without a yes the file stays
+    std::string word = points;
+    word.replace(word.find("-14.8 -4.7 0.3"), 5, "abc");
+    ASSERT_TRUE(nv::test::WriteFileBytes(dat, word));
+    button->click();
+    EXPECT_EQ(nv::test::ReadFileBytes(clb), built);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_NE(prompter.questions[0].find("1 " + GetLangText(6003) + ": 725300"), std::string::npos)
+        << prompter.questions[0];
+    EXPECT_EQ(prompter.messages.size(), 2u);
+
+    ASSERT_TRUE(nv::test::WriteFileBytes(dat, "\r\n"));
+    button->click();
+    EXPECT_EQ(nv::test::ReadFileBytes(clb), built);
+    ASSERT_EQ(prompter.messages.size(), 3u);
+    EXPECT_EQ(prompter.messages[2].rfind(GetLangText(6001), 0), 0u);
 }

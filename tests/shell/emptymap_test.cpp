@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "demo_window_fixture.h"
@@ -24,10 +25,26 @@
 #include "shell/termmodel.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
+#include "surface/climate.h"
 #include "test_support.h"
 
 namespace nv {
 namespace {
+
+// The climate file's stations without a relative humidity: code 10008 has no value.
+bool DropHumidity(const std::string& clb) {
+    const std::string normals = test::ReadFileBytes(clb);
+    std::string dry;
+    for (std::size_t at = 0; at + kClimateRecordSize <= normals.size(); at += kClimateRecordSize) {
+        ClimateRecordBytes b{};
+        std::copy_n(normals.begin() + static_cast<std::ptrdiff_t>(at), kClimateRecordSize, b.begin());
+        TClimateRecord r = ClimateRecordFromBytes(b);
+        for (auto& block : r.Block) block[7] = 0;
+        b = ClimateRecordToBytes(r);
+        dry.append(b.begin(), b.end());
+    }
+    return !dry.empty() && test::WriteFileBytes(clb, dry);
+}
 
 class EmptyMapWindowTest : public test::DemoWindowTest {
 protected:
@@ -90,7 +107,12 @@ TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
                  if (i.family == ParamFamily::UpperAirItem && i.value == 222) w.TempMNClick(i.objectName);
          },
          7325, "14.03.1993 00:00"},
-        {"a climate map without values", [&] { w.KlimaMNClick(10008); }, 7328, ""},
+        {"a climate map without values",
+         [&] {
+             ASSERT_TRUE(DropHumidity(home() + "/cli/klima.clb"));
+             w.KlimaMNClick(10008);
+         },
+         7328, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +183,7 @@ TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
     ASSERT_TRUE(test::WriteFileBytes(garbage.toStdString(), std::string(3000, 'x')));
     const QString folder = home + "/tlp/1993/03/16/1993031600.tlp";
     ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(DropHumidity((home + "/cli/klima.clb").toStdString()));
     struct Case {
         const char* what;
         QStringList args;
@@ -180,6 +203,10 @@ TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
          "-H HI ranks surface map values only; 225 is an upper-air code"},
         {"an upper-air code the map does not know", {"-K", "777", "-T", "199303140000"},
          "-K 777: unknown parameter", kBatchBadCall},
+        {"a climate code below the first", {"-K", "10000", "-T", "199303121200"}, "-K 10000: unknown parameter",
+         kBatchBadCall},
+        {"a climate code above the last", {"-K", "10014", "-T", "199303121200"}, "-K 10014: unknown parameter",
+         kBatchBadCall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

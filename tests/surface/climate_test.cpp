@@ -77,11 +77,13 @@ TEST_F(ClimateTest, ImportGivesTheIndependentWritersBytesAndReplacesTheOldFile) 
 }
 
 // Files that give no whole station leave the old climate file as it was and
-// say so; a broken station is skipped with its line, the others are written;
-// letters in a value line are missing values, but a station none of whose
-// values can be read is broken, and a file of such stations keeps the old one.
+// say so; a broken station is skipped with its line, the others are written.
+// A value reads with a decimal point or comma, "---" or "/" is a missing value;
+// any other word is never stored as missing: its station is named and skipped,
+// and the stations that read replace the old file only when the user says yes.
 TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
     const std::string dat = ReadFileBytes(DataPath("climate/klima.dat"));
+    const std::string theirs = ReadFileBytes(DataPath("climate/klima_py.clb"));  // the fixture as it reads
     const std::size_t second = dat.find("725300 ORD");
     const std::size_t third = dat.find("10010 JAN");
     ASSERT_NE(second, std::string::npos);
@@ -91,11 +93,15 @@ TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
     std::string missingLine = dat;  // Chicago without its June line
     const std::size_t june = missingLine.find("06 M06", second);
     missingLine.erase(june, missingLine.find('\n', june) + 1 - june);
-    std::string letters = dat;  // Chicago's July minimum and sunshine unreadable
-    const std::size_t july = letters.find("07 M07 1961 1990 9 19.5", second);
-    letters.replace(july, 23, "07 M07 1961 1990 9 abc");
-    letters.replace(letters.find(" 8 16", july), 5, " x 16");
-    // Every value written with a decimal comma, or as a word of letters.
+    const std::size_t july = dat.find("07 M07 1961 1990 9 19.5", second);
+    // Chicago's July minimum and sunshine as the given words
+    const auto july2 = [&](const std::string& minimum, const std::string& sunshine) {
+        std::string d = dat;
+        d.replace(july, 23, "07 M07 1961 1990 9 " + minimum);
+        d.replace(d.find(" 8 16", july), 5, " " + sunshine + " 16");
+        return d;
+    };
+    // Every value written another way.
     const auto everyValue = [&](const std::function<std::string(const std::string&)>& as) {
         std::istringstream in(dat);
         std::string out;
@@ -111,29 +117,41 @@ TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
         }
         return out;
     };
-    const std::string commas = everyValue([](const std::string& v) {
-        return v.find('.') == std::string::npos ? v + ",0" : std::string(v).replace(v.find('.'), 1, ",");
-    });
-    const std::string words = everyValue([](const std::string&) { return std::string("n/a"); });
+    const auto comma = [](std::string v) {
+        if (const std::size_t dot = v.find('.'); dot != std::string::npos) v[dot] = ',';
+        return v;
+    };
     std::string noPosition = dat;  // Chicago's station line without latitude and longitude
     noPosition.replace(noPosition.find("KORD 4159 -8754 "), 16, "KORD ");
+    using platform::Answer;
     struct Case {
         const char* what;
         std::string bytes;
-        int stations;          // 0: the old file stays
-        const char* logged;    // part of the log line
+        Answer answer;       // to the question whether to replace the file
+        bool asked;
+        int stations;        // 0: the old file stays
+        int skipped;         // -1: not counted here
+        const char* logged;  // part of the log line
     };
     const Case cases[] = {
-        {"binary", binary, 0, "no station read"},
-        {"blank", "\r\n   \r\n\r\n", 0, "no station read"},
-        {"one long line", std::string(200000, 'x'), 0, "no station read"},
-        {"cut off", dat.substr(0, dat.find("03 M03", second)), 1, "line 16: station 725300 skipped (cut off at line 20)"},
-        {"a missing value line", missingLine, 2, "line 16: station 725300 skipped (line 23: month 06 expected)"},
-        {"letters", letters, 3, "3 stations written, 1 skipped"},
-        {"decimal commas", commas, 0,
-         "no station read, no readable value (decimal commas or words of letters?), "},
-        {"words of letters", words, 0, "line 1: station 103840 skipped (no readable value"},
-        {"a station line without position", noPosition, 2, "2 stations written, 2 skipped"},
+        {"binary", binary, Answer::Yes, false, 0, -1, "no station read"},
+        {"blank", "\r\n   \r\n\r\n", Answer::Yes, false, 0, 0, "no station read"},
+        {"one long line", std::string(200000, 'x'), Answer::Yes, false, 0, 1, "no station read"},
+        {"cut off", dat.substr(0, dat.find("03 M03", second)), Answer::No, false, 1, 1,
+         "line 16: station 725300 skipped (cut off at line 20)"},
+        {"a missing value line", missingLine, Answer::No, false, 2, 2,
+         "line 16: station 725300 skipped (line 23: month 06 expected)"},
+        {"a station line without position", noPosition, Answer::No, false, 2, 2, "2 stations written, 2 skipped"},
+        {"decimal commas", everyValue([&](const std::string& v) { return v.find('.') == v.npos ? v + ",0" : comma(v); }),
+         Answer::No, false, 3, 1, "3 stations written, 1 skipped"},
+        {"commas beside whole numbers", everyValue(comma), Answer::No, false, 3, 1, "3 stations written, 1 skipped"},
+        {"missing marks", july2("---", "/"), Answer::No, false, 3, 1, "3 stations written, 1 skipped"},
+        {"letters, kept", july2("abc", "x"), Answer::No, true, 0, 2,
+         "line 16: station 725300 skipped (line 24: \"abc\" is no number (value 2))"},
+        {"letters, replaced", july2("abc", "x"), Answer::Yes, true, 2, 2, "2 stations written, 2 skipped"},
+        {"a grouped number", july2("1.019,5", "8"), Answer::No, true, 0, 2, "\"1.019,5\" is no number"},
+        {"words of letters", everyValue([](const std::string&) { return std::string("n/a"); }), Answer::Yes, false, 0,
+         4, "line 1: station 103840 skipped (line 3: \"n/a\" is no number (value 1))"},
     };
     const std::string old(3 * kClimateRecordSize, 'o');
     Settings().logFile = Path("import.log");
@@ -143,34 +161,52 @@ TEST_F(ClimateTest, ImportKeepsAGoodFileAndSkipsBrokenStations) {
         ASSERT_TRUE(test::WriteFileBytes(Path("klima.dat"), c.bytes));
         QFile::remove(QString::fromStdString(Path("import.log")));
         platform::ScriptedPrompter prompter;
+        prompter.answers.push_back(c.answer);
         platform::SetCurrentPrompter(&prompter);
         const TClimateImport r = ImportClimateData(c_);
         platform::SetCurrentPrompter(nullptr);
         const std::string log = ReadFileBytes(Path("import.log"));
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        if (c.skipped >= 0) {
+            EXPECT_EQ(r.skipped, c.skipped);
+        }
+        ASSERT_EQ(prompter.questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {  // the station is named
+            EXPECT_NE(prompter.questions[0].find(": 725300\n"), std::string::npos) << prompter.questions[0];
+        }
         if (c.stations == 0) {
             EXPECT_EQ(ReadFileBytes(Path("klima.clb")), old);
+            EXPECT_EQ(r.kept, 1);
+            EXPECT_EQ(r.files, 0);
+            if (c.asked) {
+                EXPECT_NE(log.find("kept as it was"), std::string::npos) << log;
+                continue;
+            }
             ASSERT_EQ(prompter.messages.size(), 1u);
             EXPECT_NE(prompter.messages[0].find(Path("klima.dat")), std::string::npos);
-            EXPECT_EQ(r.kept, 1);
             continue;
         }
         EXPECT_TRUE(prompter.messages.empty());
         EXPECT_EQ(r.stations, c.stations);
-        ASSERT_EQ(ReadFileBytes(Path("klima.clb")).size(), static_cast<std::size_t>(c.stations) * kClimateRecordSize);
+        const std::string written = ReadFileBytes(Path("klima.clb"));
+        ASSERT_EQ(written.size(), static_cast<std::size_t>(c.stations) * kClimateRecordSize);
         for (int i = 0; i < c.stations; ++i) {
             ASSERT_TRUE(ClimateReadRecord(c_, i));
             EXPECT_NE(c_.Record.Latitude, 0.0);
             for (const auto& block : c_.Record.Block) EXPECT_GT(block[4], -50.0);  // no line of another station
         }
-        if (std::string(c.what) == "a missing value line") {
+        const std::string what = c.what;
+        if (what == "a missing value line" || what == "letters, replaced") {
             ASSERT_TRUE(ClimateReadRecord(c_, 1));
             EXPECT_EQ(c_.Record.Ident, "010010");  // the next station is not lost
         }
-        if (std::string(c.what) == "letters") {
+        if (what.find("comma") != std::string::npos) {
+            EXPECT_TRUE(written == theirs);  // every value as with points
+        }
+        if (what == "missing marks") {
             ASSERT_TRUE(ClimateReadRecord(c_, 1));
-            EXPECT_EQ(c_.Record.Block[7][1], 99.0);    // missing, not 0.0
-            EXPECT_EQ(c_.Record.Block[7][8], 0.0);     // sunshine: missing is 0 or less
+            EXPECT_EQ(c_.Record.Block[7][1], 99.0);  // missing, not 0.0
+            EXPECT_EQ(c_.Record.Block[7][8], 0.0);   // sunshine: missing is 0 or less
             EXPECT_EQ(c_.Record.Block[7][2], 24.0);
         }
     }
@@ -373,6 +409,7 @@ TEST_F(ClimateTest, MapTextAndColourPerCode) {
         {10006, "834", CurrentColors().q[2]},
         {10007, "10", CurrentColors().q[2]},
         {10009, "8.0", PaletteColor(15, Rgb{})},
+        {10008, "65", ColorScale50To90(65)},  // relative humidity
         {10010, "248", PaletteColor(15, Rgb{})},
         {10013, "Berl", ColorScale250To2750(49, false)},
     };
@@ -387,16 +424,70 @@ TEST_F(ClimateTest, MapTextAndColourPerCode) {
         EXPECT_EQ(c_.CountCaption, " 3/3 ");
         EXPECT_EQ(c_.CountColour, (Rgb{128, 128, 128}));
     }
-    // no sunshine at Jan Mayen, no water temperature in Berlin; 10008 plots nothing
+    // no sunshine at Jan Mayen, no water temperature in Berlin
     RecordingCanvas cv(1200, 600);
     DrawClimateMap(c_, cv, 0xFFFFFF, 10009, synop_.Term());
     EXPECT_EQ(Texts(cv).size(), 2u);
     cv.Clear();
     DrawClimateMap(c_, cv, 0xFFFFFF, 10012, synop_.Term());
     EXPECT_EQ(Texts(cv).size(), 2u);
-    cv.Clear();
-    DrawClimateMap(c_, cv, 0xFFFFFF, 10008, synop_.Term());
-    EXPECT_TRUE(Texts(cv).empty());
+}
+
+// An amount is shown in the unit of the settings the same on the map, in the
+// diagram and in the table, and a positive one never as 0; the captions name the unit.
+TEST_F(ClimateTest, PrecipitationTextsFollowTheUnit) {
+    const test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    const struct {
+        int unit;  // 0 mm, 1 inches
+        double mm;
+        const char* month;  // the amount of each month
+        const char* year;   // twelve of them
+    } cases[] = {
+        {0, 10, "10", "120"},       {0, 0.3, "0.3", "4"},       {0, 254, "254", "3048"},
+        {1, 10, "0.39", "4.72"},    {1, 27, "1.06", "13"},   {1, 45, "1.77", "21"},
+        {1, 0.3, "0.01", "0.14"},   {1, 0.1, "0.004", "0.05"},  {1, 254, "10", "120"},
+    };
+    TClimateRecord r;
+    r.Ident = "103840";
+    r.Name = "Berlin";
+    r.Latitude = 52.5;
+    r.Longitude = 13.3;
+    CurrentMap() = test::MakeFrame(kPlatt, -180, 180, 80, -80, 1200, 600);
+    c_.Month = 7;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mm) + (k.unit == 1 ? " mm in inches" : " mm"));
+        UnitSettings().precipitationMode = k.unit;
+        for (auto& block : r.Block) block[5] = k.mm;
+        r.Block[0][5] = 12 * k.mm;
+        const ClimateRecordBytes b = ClimateRecordToBytes(r);
+        ASSERT_TRUE(test::WriteFileBytes(Path("klima.clb"), std::string(b.begin(), b.end())));
+        RecordingCanvas map(1200, 600);
+        DrawClimateMap(c_, map, 0xFFFFFF, 10005, synop_.Term());
+        EXPECT_EQ(Texts(map), std::vector<std::string>{k.month});
+        map.Clear();
+        DrawClimateMap(c_, map, 0xFFFFFF, 10006, synop_.Term());
+        EXPECT_EQ(Texts(map), std::vector<std::string>{k.year});
+        const std::string unit = k.unit == 1 ? "in" : "mm";
+        EXPECT_NE(ClimateMapCaption(c_, 10005).find(" / " + unit + "/"), std::string::npos);
+
+        ASSERT_TRUE(ClimateReadRecord(c_, 0));
+        RecordingCanvas diagram(800, 600);
+        DrawClimateDiagram(c_, diagram);
+        EXPECT_NE(TextAt(diagram, k.month), nullptr);
+        EXPECT_NE(TextAt(diagram, "RR/" + unit), nullptr);
+        const std::string row = GetLangText(k.unit == 1 ? 9702 : 976);
+        EXPECT_NE(TextAt(diagram, Trim(row)), nullptr);
+        EXPECT_NE(Trim(row).find(unit), std::string::npos);
+
+        DisplayForm().Reset();
+        ClimateTable(c_);
+        const std::vector<std::string> t = DisplayForm().MemoLines();
+        ASSERT_EQ(t.size(), 14u);
+        EXPECT_EQ(t[9].rfind(row, 0), 0u) << t[9];
+        EXPECT_EQ(t[9].substr(t[9].size() - 6 * 6, 6), PadLeftChar(k.month, ' ', 6));  // July
+        EXPECT_EQ(t[9].substr(t[9].size() - 6 * 13, 6), PadLeftChar(k.year, ' ', 6));  // the year
+    }
 }
 
 // The year's amount is the sum of twelve months: a station that lacks one has none.

@@ -423,7 +423,10 @@ PAGES = [
          "einem Wert von „-K“, der keine ganze Zahl ist. Auch ein Stapellauf, den ein Fehler beendet, lässt "
          "keine Belegt-Datei zurück. Auf einer gespeicherten Karte steht mit "
          "„{7}“ der Titel der Karte hinter dem Datum; eine Zeile, die breiter als die Karte ist, wird an "
-         "Leerzeichen umbrochen, statt am rechten Rand abgeschnitten zu werden.",
+         "Leerzeichen umbrochen, statt am rechten Rand abgeschnitten zu werden. Ein Stapellauf mit „-Map“ und "
+         "einem Namen zeichnet diese Polygonkarte über ihr ganzes Gebiet (ein Name ohne Ordner liegt im Ordner "
+         "der Polygonkarten, ohne Endung ist es eine „.bln“-Datei); fehlt sie oder ist sie keine Polygonkarte, "
+         "schreibt er kein Bild, endet mit 1 und nennt die Datei.",
          "The map's pop-up menu (right mouse button beside the stations) offers \"{1}\", \"{2}\", \"{3}\" "
          "and \"{4}\" under \"{0}\": the map is drawn anew around the point clicked, which stands in the "
          "middle, and its meridian becomes the central meridian (on the polar map the pole is in the middle and "
@@ -442,7 +445,10 @@ PAGES = [
          "batch log; so it does for a term file that is a folder, a pipe or larger than 256 MB (a \".gz\" file "
          "is unpacked to 256 MB at most) and for a \"-K\" value that is no whole number. A batch run that an "
          "error ends leaves no busy file behind either. On a saved map \"{7}\" puts the map's title after the date; a line wider than the map "
-         "is broken at its blanks instead of being cut off at the right edge.",
+         "is broken at its blanks instead of being cut off at the right edge. A batch run with \"-Map\" and a "
+         "name draws that polygon map over its whole area (a name without a folder lies in the folder of the "
+         "polygon maps, one without an extension is a \".bln\" file); when it is missing or no polygon map, the "
+         "run writes no picture, ends with 1 and names the file.",
          407, 408, 409, 410, 411, 504, 402, 549, 722, 811, 8620), False),
       ("msee", ("Seegang", "Sea state"), ("Wellenhöhe und -periode aus Schiffs- und Bojenmeldungen.",
                                           "Wave height and period from ship and buoy reports."), True),
@@ -599,10 +605,20 @@ PAGES = [
     ("synclimat.htm", ("Klimadaten", "Climate data"),
      L("Mit dem Knopf „{0}“ zeigt die Karte die Klimawerte der Klimastationen für den Monat des Termins. Das "
        "Menü „{1}“ wählt den Wert: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} oder {12}. Der "
-       "Jahresniederschlag ist die Summe der zwölf Monate: einer Station, der ein Monat fehlt, fehlt auch er.",
+       "Jahresniederschlag ist die Summe der zwölf Monate: einer Station, der ein Monat fehlt, fehlt auch er. "
+       "Niederschlag steht in der eingestellten Einheit, auf der Karte, im Klimadiagramm und in der Tabelle gleich: "
+       "in ganzen Millimetern oder in Zoll, unter 10 Zoll mit zwei Nachkommastellen; eine Menge über 0 steht nie "
+       "als 0 da, sie bekommt die Stellen, die sie braucht. Ein Stapellauf zeichnet die Klimakarte mit „-K“ 10001 "
+       "bis 10013 (10008 ist die relative Feuchte); einen anderen Code ab 10000 lehnt er als unbekannten Parameter "
+       "ab (Exit-Status 2).",
        "With the button \"{0}\" the map shows the climate values of the climate stations for the month of the "
        "term. The menu \"{1}\" chooses the value: {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11} or {12}. "
-       "The annual precipitation is the sum of the twelve months: a station that lacks a month lacks it too.",
+       "The annual precipitation is the sum of the twelve months: a station that lacks a month lacks it too. "
+       "Precipitation is given in the unit of the settings, the same on the map, in the climate diagram and in the "
+       "table: in whole millimetres or in inches, with two decimals below 10 inches; an amount above 0 is never "
+       "shown as 0, it takes the decimals it needs. A batch run draws the climate map with \"-K\" 10001 to 10013 "
+       "(10008 is the relative humidity); any other code from 10000 on it refuses as an unknown parameter (exit "
+       "status 2).",
        507, 530, 347, 341, 338, 340, 339, 342, 343, 344, 345, 346, 348),
      [("jahr", ("Jahresübersicht", "Year overview"),
        L("„{0}“ im Kontextmenü einer Station öffnet das Fenster „{1}“: das Klimadiagramm mit den Kurven der "
@@ -626,20 +642,26 @@ PAGES = [
          365, 595, 6400), False),
       ("import", ("Klimadaten importieren", "Importing climate data"),
        L("Die Klimadatei („{0}“ im Fenster „{1}“, Seite „{2}“) entsteht aus Textdateien „*.dat“ in ihrem Ordner: der Knopf „{3}“ "
-         "liest jede „.dat“-Datei und schreibt daraus die Klimadatei gleichen Namens. Eine Station mit "
-         "fehlender oder unlesbarer Zeile wird übersprungen und mit ihrer Zeilennummer im Protokoll genannt; "
-         "Buchstaben statt Zahlen gelten als fehlende Werte, doch eine Station ohne einen einzigen lesbaren "
-         "Wert (Dezimalkommas, Wörter aus Buchstaben) wird ebenfalls übersprungen. Gibt eine Datei keine "
-         "einzige vollständige Station mit lesbaren Werten, bleibt die alte Klimadatei, wie sie war, und eine "
-         "Meldung sagt es und warum. Kann die Klimadatei nicht geschrieben werden (etwa auf einer vollen "
-         "Platte), bleibt sie ebenso, wie sie war, und die Meldung nennt den Grund.",
+         "liest jede „.dat“-Datei und schreibt daraus die Klimadatei gleichen Namens. Eine Zahl darf ein "
+         "Dezimalkomma tragen, wie eine deutsche Tabellenkalkulation sie schreibt („-14,8 -4,7 0,3 … 78 4 99“); "
+         "„---“ oder „/“ ist ein fehlender Wert. Eine Station mit fehlender oder unlesbarer Zeile wird "
+         "übersprungen und mit ihrer Zeilennummer im Protokoll genannt; ebenso eine mit einem Wert, der weder "
+         "Zahl noch Fehlzeichen ist (Buchstaben, eine Zahl mit Punkt und Komma wie „1.019,5“): er wird nie als "
+         "fehlender Wert gespeichert. Gibt es eine solche Station, fragt das Programm, ob die Klimadatei aus "
+         "den gelesenen Stationen neu geschrieben werden soll, und nennt die Stationen; ohne ein Ja bleibt die "
+         "alte, wie sie war. Gibt eine Datei keine einzige vollständige Station, bleibt die alte Klimadatei, "
+         "wie sie war, und eine Meldung sagt es. Kann die Klimadatei nicht geschrieben werden (etwa auf einer "
+         "vollen Platte), bleibt sie ebenso, wie sie war, und die Meldung nennt den Grund.",
          "The climate file (\"{0}\" in the window \"{1}\", page \"{2}\") is built from text files \"*.dat\" in its folder: the button "
-         "\"{3}\" reads every \".dat\" file and writes the climate file of the same name from it. A station "
-         "with a missing or unreadable line is skipped and named with its line number in the log; letters in "
-         "place of numbers are missing values, but a station without a single readable value (decimal commas, "
-         "words of letters) is skipped as well. When a file gives not one whole station with readable values, "
-         "the old climate file stays as it was and a message says so and why. When the climate file cannot be "
-         "written (a full disk, for example), it stays as it was too and the message gives the reason.",
+         "\"{3}\" reads every \".dat\" file and writes the climate file of the same name from it. A number "
+         "may carry a decimal comma, as a German spreadsheet writes it (\"-14,8 -4,7 0,3 ... 78 4 99\"); \"---\" "
+         "or \"/\" is a missing value. A station with a missing or unreadable line is skipped and named with its "
+         "line number in the log; so is one with a value that is neither a number nor a missing mark (letters, "
+         "a number with both a point and a comma such as \"1.019,5\"): it is never stored as a missing value. "
+         "When there is such a station, the program asks whether to write the climate file anew from the "
+         "stations read, naming the stations; without a yes the old one stays as it was. When a file gives not "
+         "one whole station, the old climate file stays as it was and a message says so. When the climate file "
+         "cannot be written (a full disk, for example), it stays as it was too and the message gives the reason.",
          781, 718, 720, 6004), False)]),
     ("synstation.htm", ("Stationsdaten", "Station data"),
      ("Ein Klick auf eine Station der Bodenkarte zeigt neben der Karte das Stationsbild: die vergrößerte "
