@@ -387,8 +387,9 @@ public:
     // Paints the first frame into the rectangle, scaled from the logical screen.
     void Draw(Canvas& canvas, const QRect& rect);
 
-    // The last load met the end of the data before the trailer: a frame may lack
-    // rows (they hold the fill colour). Readers that show the picture refuse it.
+    // The last load met the end of the data within a frame's pixels: the frame
+    // lacks rows (they hold the fill colour). Readers that show the picture
+    // refuse it. A file that ends without its trailer after whole frames is whole.
     bool Incomplete = false;
 
     // Pixels decoded so far by the current load, against the limit for a whole file.
