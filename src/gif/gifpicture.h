@@ -437,7 +437,10 @@ QImage DecodeGifFile(const std::string& nativePath);
 // The name under which GIF pictures and clipboard data are known.
 inline constexpr const char* kGifFormatName = "GIF Image";
 
-// Writes a picture as a GIF file atomically (temporary file and rename).
-void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress = {});
+// Writes a picture as a GIF file atomically (temporary file and rename). A
+// picture of more than 8 bits per pixel gets a table of its own colours
+// (OwnColorsPicture), the colours of keep exact wherever it holds them.
+void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress = {},
+                    const std::vector<QRgb>& keep = {});
 
 }  // namespace nv::gif
