@@ -123,6 +123,18 @@ int HexDigit(char ch) {
 
 }  // namespace
 
+std::vector<Rgb> NamedColors() {
+    const BaseColorSet& b = gBase;
+    std::vector<Rgb> all = {b.black, b.navy, b.green, b.teal, b.maroon, b.purple, b.darkRed, b.silver, b.grey,
+                            b.blue,  b.lime, b.aqua,  b.red,  b.rose,   b.yellow, b.white,   b.orange};
+    const ColorSchemeState& s = gScheme;
+    all.insert(all.end(), {s.background, s.foreground, s.accent});
+    auto add = [&all](const auto& group) { all.insert(all.end(), group.begin(), group.end()); };
+    add(s.palette), add(s.t), add(s.p), add(s.h), add(s.q), add(s.r), add(s.u), add(s.v), add(s.w), add(s.c);
+    add(s.beaufort), add(s.rating), add(gDiagram);
+    return all;
+}
+
 const BaseColorSet& BaseColors() { return gBase; }
 const ColorSchemeState& CurrentColors() { return gScheme; }
 void SetColorProductBuild(bool product) { gProductBuild = product; }

@@ -37,6 +37,8 @@ struct ColorSchemeState {
 
 const BaseColorSet& BaseColors();
 const ColorSchemeState& CurrentColors();
+// Every colour of the base set, the current scheme and the diagram set, in that order.
+std::vector<Rgb> NamedColors();
 
 // The graded Beaufort scale is used when the program is the product build;
 // otherwise base colours by brightness class. Takes effect at the next scheme.

@@ -861,8 +861,19 @@ bool GunzipInto(const std::string& gzPath, const std::string& target, std::strin
 }
 
 bool GunzipToString(const std::string& gzPath, std::string& out, std::string& error, std::int64_t maxBytes) {
-    out.clear();
-    const bool ok = GunzipPieces(gzPath, error, maxBytes, [&](const char* data, std::size_t n) {
+    std::string().swap(out);
+    // Counted first, nothing kept: a file that unpacks past the bound (a gzip
+    // bomb) costs only the read buffer, and a good one is held in one block of
+    // its own size, not in the doubling blocks of a growing string.
+    std::int64_t size = 0;
+    if (!GunzipPieces(gzPath, error, maxBytes, [&](const char*, std::size_t n) {
+            size += static_cast<std::int64_t>(n);
+            return true;
+        }))
+        return false;
+    if (size == 0) return true;
+    out.reserve(static_cast<std::size_t>(size));
+    const bool ok = GunzipPieces(gzPath, error, size, [&](const char* data, std::size_t n) {
         out.append(data, n);
         return true;
     });

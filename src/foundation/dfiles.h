@@ -150,7 +150,8 @@ bool AppendLogLine(const std::string& logPath, const std::string& text, int mode
 // a file that unpacks to more.
 bool GunzipInto(const std::string& gzPath, const std::string& target, std::string& error,
                 std::int64_t maxBytes = 0);
-// The same into memory: out holds the whole unpacked file, or nothing on failure.
+// The same into memory: out holds the whole unpacked file, or nothing on failure;
+// memory beyond the unpacked size is one read buffer, whatever the file holds.
 bool GunzipToString(const std::string& gzPath, std::string& out, std::string& error, std::int64_t maxBytes = 0);
 
 // --- lock files -------------------------------------------------------------

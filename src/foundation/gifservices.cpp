@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "foundation/dcolor.h"
 #include "gif/gifpicture.h"
 #include "platform/jpeg.h"
 #include "foundation/dfiles.h"
@@ -25,10 +26,16 @@ GifConversionWindow& ConversionWindow() {
 }
 
 bool EncodeGif(const QImage& picture, const std::string& nativePath, const std::function<void(int)>& progress) {
+    // The program's colours stay exact in the picture's table, however few pixels show them.
+    std::vector<QRgb> keep;
+    for (const Rgb c : NamedColors()) keep.push_back(qRgb(c.r, c.g, c.b));
     try {
-        gif::SaveImageAsGif(picture, nativePath, [&](gif::ProgressStage stage, int percent, const std::string&) {
-            progress(stage == gif::ProgressStage::Ending ? 0 : percent);
-        });
+        gif::SaveImageAsGif(
+            picture, nativePath,
+            [&](gif::ProgressStage stage, int percent, const std::string&) {
+                progress(stage == gif::ProgressStage::Ending ? 0 : percent);
+            },
+            keep);
     } catch (const gif::GIFException& e) {
         throw GifError(e.what());
     }

@@ -1,6 +1,7 @@
 #include "gif/colorreduce.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -380,6 +381,149 @@ QImage ExactColorPicture(const QImage& source) {
                 last = c;
                 lastIndex = it->second;
             }
+            dst[x] = static_cast<uchar>(lastIndex);
+        }
+    }
+    out.setColorTable(table);
+    return out;
+}
+
+namespace {
+
+struct ColorCount {
+    QRgb color;
+    std::uint64_t count;
+};
+
+int Channel(QRgb c, int axis) { return axis == 0 ? qRed(c) : axis == 1 ? qGreen(c) : qBlue(c); }
+
+// Splits colours (weighted by their pixels) into at most boxes boxes, each cut
+// at the weighted median of its longest side; gives each box's weighted mean.
+std::vector<QRgb> MedianCut(std::vector<ColorCount> colors, int boxes) {
+    struct Box {
+        std::size_t begin, end;
+        std::uint64_t weight;
+        int axis, range;
+    };
+    auto measure = [&colors](std::size_t begin, std::size_t end) {
+        Box b{begin, end, 0, 0, -1};
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (std::size_t i = begin; i < end; ++i) {
+            b.weight += colors[i].count;
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], Channel(colors[i].color, a));
+                hi[a] = std::max(hi[a], Channel(colors[i].color, a));
+            }
+        }
+        for (int a = 0; a < 3; ++a)
+            if (hi[a] - lo[a] > b.range) b.range = hi[a] - lo[a], b.axis = a;
+        return b;
+    };
+    std::vector<Box> list;
+    if (!colors.empty() && boxes > 0) list.push_back(measure(0, colors.size()));
+    while (static_cast<int>(list.size()) < boxes) {
+        // The box whose colours lie widest apart, by the pixels they cover
+        // (their root: a rare blend far from its box's mean counts too).
+        std::size_t pick = list.size();
+        double best = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const double score = static_cast<double>(list[i].range) * std::sqrt(static_cast<double>(list[i].weight));
+            if (list[i].end - list[i].begin > 1 && list[i].range > 0 && score > best) best = score, pick = i;
+        }
+        if (pick == list.size()) break;
+        const Box b = list[pick];
+        const auto first = colors.begin() + static_cast<std::ptrdiff_t>(b.begin);
+        const auto last = colors.begin() + static_cast<std::ptrdiff_t>(b.end);
+        std::sort(first, last, [axis = b.axis](const ColorCount& x, const ColorCount& y) {
+            const int cx = Channel(x.color, axis), cy = Channel(y.color, axis);
+            return cx != cy ? cx < cy : x.color < y.color;
+        });
+        std::uint64_t below = 0;
+        std::size_t cut = b.begin + 1;
+        for (std::size_t i = b.begin; i + 1 < b.end; ++i) {
+            below += colors[i].count;
+            cut = i + 1;
+            if (2 * below >= b.weight) break;
+        }
+        list[pick] = measure(b.begin, cut);
+        list.push_back(measure(cut, b.end));
+    }
+    std::vector<QRgb> means;
+    for (const Box& b : list) {
+        std::uint64_t sum[3] = {0, 0, 0};
+        for (std::size_t i = b.begin; i < b.end; ++i)
+            for (int a = 0; a < 3; ++a) sum[a] += static_cast<std::uint64_t>(Channel(colors[i].color, a)) * colors[i].count;
+        auto mean = [&](int a) { return static_cast<int>((sum[a] + b.weight / 2) / std::max<std::uint64_t>(b.weight, 1)); };
+        means.push_back(qRgb(mean(0), mean(1), mean(2)));
+    }
+    return means;
+}
+
+}  // namespace
+
+QImage OwnColorsPicture(const QImage& source, const std::vector<QRgb>& keep) {
+    if (QImage exact = ExactColorPicture(source); !exact.isNull()) return exact;
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull()) return {};
+    std::unordered_map<QRgb, std::uint64_t> counts;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width();) {
+            const QRgb c = src[x];
+            int run = 1;
+            while (x + run < rgb.width() && src[x + run] == c) ++run;
+            counts[c | 0xFF000000u] += static_cast<std::uint64_t>(run);
+            x += run;
+        }
+    }
+    QList<QRgb> table;
+    std::unordered_map<QRgb, int> index;  // every colour of the picture, once mapped
+    auto take = [&](QRgb c) {
+        if (table.size() < 256 && index.emplace(c, static_cast<int>(table.size())).second) table.push_back(c);
+    };
+    // The program's own colours that the picture holds, then the colours that
+    // cover the most pixels (areas, lines, the cores of letters) stay exact.
+    for (const QRgb k : keep)
+        if (table.size() < kOwnColorsExact && counts.count(k | 0xFF000000u)) take(k | 0xFF000000u);
+    std::vector<ColorCount> byCount;
+    byCount.reserve(counts.size());
+    for (const auto& [c, n] : counts) byCount.push_back({c, n});
+    std::sort(byCount.begin(), byCount.end(), [](const ColorCount& a, const ColorCount& b) {
+        return a.count != b.count ? a.count > b.count : a.color < b.color;
+    });
+    const std::uint64_t pixels = static_cast<std::uint64_t>(rgb.width()) * static_cast<std::uint64_t>(rgb.height());
+    for (const ColorCount& c : byCount) {
+        if (table.size() >= kOwnColorsExact || c.count * kOwnColorsShare < pixels) break;
+        take(c.color);
+    }
+    // The rest (mostly the blends of anti-aliased edges) by median cut in the
+    // entries left, each pixel then at its nearest entry.
+    std::vector<ColorCount> rest;
+    for (const ColorCount& c : byCount)
+        if (!index.count(c.color)) rest.push_back(c);
+    for (const QRgb m : MedianCut(rest, 256 - static_cast<int>(table.size()))) take(m);
+    for (const ColorCount& c : rest) {
+        if (index.count(c.color)) continue;
+        int best = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int i = 0; i < static_cast<int>(table.size()); ++i) {
+            const int dr = qRed(c.color) - qRed(table[i]), dg = qGreen(c.color) - qGreen(table[i]),
+                      db = qBlue(c.color) - qBlue(table[i]);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) bestDistance = d, best = i;
+        }
+        index.emplace(c.color, best);
+    }
+    QImage out(rgb.width(), rgb.height(), QImage::Format_Indexed8);
+    if (out.isNull()) return {};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* dst = out.scanLine(y);
+        QRgb last = 0;
+        int lastIndex = -1;
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = src[x] | 0xFF000000u;
+            if (lastIndex < 0 || c != last) last = c, lastIndex = index.at(c);
             dst[x] = static_cast<uchar>(lastIndex);
         }
     }

@@ -257,6 +257,15 @@ private:
 // has at most 256 of them; null when it has more.
 QImage ExactColorPicture(const QImage& source);
 
+// The picture as an 8-bit one whose table is made of its own colours: all of
+// them when they are at most 256; else the colours of keep that it holds and
+// those covering at least 1/kOwnColorsShare of its pixels (kOwnColorsExact at
+// most) exactly, the rest (the blends of anti-aliased edges) by median cut,
+// every pixel at its own or its nearest entry. Null when it cannot be made.
+inline constexpr int kOwnColorsExact = 128;
+inline constexpr std::uint64_t kOwnColorsShare = 20000;
+QImage OwnColorsPicture(const QImage& source, const std::vector<QRgb>& keep);
+
 // Reduces a picture: mode 0 a 24-bit copy, modes 1..9 an 8-bit picture with
 // the mode's palette (256-entry table, padded with black), dithered by kind
 // 0..6. An unknown mode or kind, or a lookup without colours, gives a null image.

@@ -172,15 +172,24 @@ void TGifPicture::Assign(const QImage* source) {
     Images.back()->Assign(*source);
 }
 
-void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress) {
+void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress,
+                    const std::vector<QRgb>& keep) {
     TGifPicture gif;
     gif.OnProgress = progress;
+    // A deeper picture gets a table of its own colours: a map or diagram holds
+    // a thousand of them from anti-aliased text, and through the colour cube
+    // its own colours would change and near ones merge.
+    const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+                         image.format() == QImage::Format_MonoLSB;
+    QImage own;
+    if (!indexed && !image.isNull()) own = OwnColorsPicture(image, keep);
+    const QImage& picture = own.isNull() ? image : own;
     // An 8-bit picture is written from its own rows, without a copy of its pixels.
     auto sub = std::make_unique<TGIFSubImage>(&gif);
-    if (sub->AssignForWriting(image)) {
+    if (sub->AssignForWriting(picture)) {
         gif.Images.push_back(std::move(sub));
     } else {
-        gif.Assign(&image);
+        gif.Assign(&picture);
     }
     gif.SaveToFile(path);
 }

@@ -282,7 +282,13 @@ std::unique_ptr<TGIFExtension> CreateExtensionFor(GifInputStream& in, TGIFSubIma
         return it->create(subImage);
     }
     in.Seek(start);
-    throw GIFException("Unknown extension type");
+    return nullptr;
+}
+
+void SkipExtension(GifInputStream& in) {
+    in.Skip(2);  // "!" and the label
+    // Each step moves on by at least one byte: the data's end bounds the walk.
+    for (int n = in.ReadByte(); n > 0; n = in.ReadByte()) in.Skip(static_cast<std::size_t>(n));
 }
 
 }  // namespace nv::gif

@@ -153,7 +153,11 @@ protected:
 };
 
 // The extension class for the block at the stream position ("!" and label
-// next); "Unknown extension type" for a label nobody registered.
+// next); null for a label nobody registered (the stream stays where it was).
 std::unique_ptr<TGIFExtension> CreateExtensionFor(GifInputStream& in, TGIFSubImage* subImage);
+// Passes over the block at the stream position ("!", label, data sub-blocks up
+// to the terminator or the end of the data): other writers' extensions
+// (a frame's name, say) carry nothing a picture needs.
+void SkipExtension(GifInputStream& in);
 
 }  // namespace nv::gif

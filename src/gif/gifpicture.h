@@ -387,8 +387,9 @@ public:
     // Paints the first frame into the rectangle, scaled from the logical screen.
     void Draw(Canvas& canvas, const QRect& rect);
 
-    // The last load met the end of the data before the trailer: a frame may lack
-    // rows (they hold the fill colour). Readers that show the picture refuse it.
+    // The last load met the end of the data within a frame's pixels: the frame
+    // lacks rows (they hold the fill colour). Readers that show the picture
+    // refuse it. A file that ends without its trailer after whole frames is whole.
     bool Incomplete = false;
 
     // Pixels decoded so far by the current load, against the limit for a whole file.
@@ -436,7 +437,10 @@ QImage DecodeGifFile(const std::string& nativePath);
 // The name under which GIF pictures and clipboard data are known.
 inline constexpr const char* kGifFormatName = "GIF Image";
 
-// Writes a picture as a GIF file atomically (temporary file and rename).
-void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress = {});
+// Writes a picture as a GIF file atomically (temporary file and rename). A
+// picture of more than 8 bits per pixel gets a table of its own colours
+// (OwnColorsPicture), the colours of keep exact wherever it holds them.
+void SaveImageAsGif(const QImage& image, const std::string& path, const ProgressEvent& progress = {},
+                    const std::vector<QRgb>& keep = {});
 
 }  // namespace nv::gif

@@ -236,9 +236,12 @@ void TGIFSubImage::LoadFromStream(GifInputStream& in) {
             break;
         }
         in.Seek(in.Position() - 1);
-        std::unique_ptr<TGIFExtension> ext = CreateExtensionFor(in, this);
-        ext->LoadFromStream(in);
-        AddExtension(std::move(ext));
+        if (std::unique_ptr<TGIFExtension> ext = CreateExtensionFor(in, this)) {
+            ext->LoadFromStream(in);
+            AddExtension(std::move(ext));
+        } else {
+            SkipExtension(in);
+        }
         b = in.ReadByte();
     }
     if (b >= 0) in.Seek(in.Position() - 1);
@@ -509,10 +512,9 @@ void TGifPicture::LoadFromStream(GifInputStream& in) {
         for (;;) {
             int b = in.ReadByte();
             while (b == 0) b = in.ReadByte();
-            if (b < 0) {
-                Incomplete = true;  // the data end before the trailer
-                break;
-            }
+            // The data may end without the trailer (or with zero bytes in its
+            // place): every frame read whole is a whole picture.
+            if (b < 0) break;
             if (b == ';') {
                 in.Seek(in.Position() - 1);
                 break;

@@ -493,6 +493,12 @@ void ImageCanvas::StretchDraw(int x1, int y1, int x2, int y2, const QImage& imag
     p.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), image);
 }
 
+bool BeginPrintedPage(QPainter& painter, QPaintDevice* page) {
+    if (!painter.begin(page)) return false;
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    return true;
+}
+
 PainterCanvas::PainterCanvas(QPainter* painter, int width, int height, int dpi)
     : painter_(painter), width_(width), height_(height), dpi_(dpi > 0 ? dpi : 96) {}
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 
 namespace nv {
 
@@ -212,6 +213,10 @@ struct CanvasBatch {
     CanvasBatch& operator=(const CanvasBatch&) = delete;
     Canvas& canvas;
 };
+
+// Begins painting on a printed page (a printer, a PDF file): pictures go onto
+// it as they are, never as JPEG, so that the lines and text in them stay sharp.
+bool BeginPrintedPage(QPainter& painter, QPaintDevice* page);
 
 // A canvas over a painter someone else holds open (a printer page, a PDF).
 // Fonts are sized for the device's resolution; pixels cannot be read back.

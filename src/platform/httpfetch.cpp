@@ -51,6 +51,25 @@ std::string WithoutLogin(QString text, const std::vector<QUrl>& urls) {
     return text.toStdString();
 }
 
+// Where the header block of head ends (just past its blank line), for a line
+// end at from or later; -1 while it has not ended. Lines may end in CR LF or
+// in a bare LF.
+qsizetype HeadEnd(const QByteArray& head, qsizetype from) {
+    for (qsizetype i = head.indexOf('\n', std::max<qsizetype>(from, 1)); i >= 0; i = head.indexOf('\n', i + 1)) {
+        if (head[i - 1] == '\n') return i + 1;
+        if (i >= 2 && head[i - 1] == '\r' && head[i - 2] == '\n') return i + 1;
+    }
+    return -1;
+}
+
+// A login goes only to the origin it was given for: the same scheme, host and port.
+bool SameOrigin(const QUrl& a, const QUrl& b) {
+    const QString scheme = a.scheme().toLower();
+    const int port = scheme == "https" ? 443 : 80;
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(port) == b.port(port);
+}
+
 }  // namespace
 
 HttpDownload::HttpDownload() = default;
@@ -156,13 +175,13 @@ bool HttpDownload::TakeHead(const char* data, qint64 n) {
     // Only what may still belong to the head is kept: the rest is body.
     const qint64 room = std::max<qint64>(limits_.maxHeaderBytes - before, 0) + 4;
     head_.append(data, static_cast<qsizetype>(std::min(n, room)));
-    const qsizetype end = head_.indexOf("\r\n\r\n", std::max<qsizetype>(before - 3, 0));
-    const qsizetype headSize = end < 0 ? head_.size() : end + 4;
+    const qsizetype end = HeadEnd(head_, before);
+    const qsizetype headSize = end < 0 ? head_.size() : end;
     // Whichever bound the block passes first, however the bytes came in: the
     // lines after the status line (not the blank line that ends the block)
     // are counted within the bytes allowed.
     const qsizetype counted = std::min<qsizetype>(headSize, limits_.maxHeaderBytes);
-    if (head_.left(counted).count('\n') - 1 - (end >= 0 && end + 4 <= counted ? 1 : 0) > limits_.maxHeaderLines) {
+    if (head_.left(counted).count('\n') - 1 - (end >= 0 && end <= counted ? 1 : 0) > limits_.maxHeaderLines) {
         Fail("more than " + std::to_string(limits_.maxHeaderLines) + " header lines");
         return false;
     }
@@ -233,7 +252,14 @@ bool HttpDownload::HeadDone() {
             Fail("redirect to a less safe address refused");
             return false;
         }
-        if (next.host() != current_.host()) next.setUserInfo({});  // a login goes to its own server only
+        // An absolute address carries no login of ours: the user's goes on to
+        // the same origin only, and none goes elsewhere.
+        if (SameOrigin(next, current_)) {
+            next.setUserName(current_.userName(QUrl::FullyDecoded), QUrl::DecodedMode);
+            next.setPassword(current_.password(QUrl::FullyDecoded), QUrl::DecodedMode);
+        } else {
+            next.setUserInfo({});
+        }
         return Request(next) ? false : (Fail("cannot connect"), false);
     }
     if (code == 401 && !authTried_ && !current_.userName().isEmpty()) {

@@ -12,6 +12,7 @@
 #include "foundation/dtime.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
+#include "platform/canvas.h"
 #include "shell/termmodel.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -297,7 +298,7 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
 bool PrintMapPages(MapView& view, QPagedPaintDevice& device, const MapPrintChoice& choice, bool batch,
                    const std::function<void(const std::string&)>& hint) {
     QPainter painter;
-    if (!painter.begin(&device)) return false;
+    if (!BeginPrintedPage(painter, &device)) return false;
     const int pageWidth = device.width(), pageHeight = device.height();
     if (choice.redraw) {
         PrinterDraw(view, painter, pageWidth, pageHeight, device.logicalDpiX(), choice);

@@ -575,12 +575,15 @@ int TCmCustomFtpClient::ReceiveData(bool report) {
         if (transferTimer_ && TransferTimeout >= 1) RearmTransferTimer();
         const long n = receive(data_.data(), static_cast<long>(kReceiveBlock));
         if (n > 0) {
-            // No more than the size the server announced in its 150 or its
-            // listing (ASCII line ends may double it); without one, no more
-            // than the overall bound.
-            const int64_t said = serverSize_ >= 0 ? serverSize_ : announced_;
-            const int64_t bound = said < 0 ? MaxRetrieveSize
-                                           : std::max<int64_t>(said - restartOffset_, 0) * (FileType == ftBinary ? 1 : 2);
+            // No more than the size the server announced in its 150 (ASCII
+            // line ends may double it). The listing's size is only a hint: a
+            // file a decoder appends to grows between LIST and RETR, so
+            // without a 150 size the overall bound holds (or the listed size
+            // where that is larger).
+            const int lineEnds = FileType == ftBinary ? 1 : 2;
+            const int64_t bound =
+                serverSize_ >= 0 ? std::max<int64_t>(serverSize_ - restartOffset_, 0) * lineEnds
+                                 : std::max(MaxRetrieveSize, std::max<int64_t>(announced_ - restartOffset_, 0) * lineEnds);
             if (BytesTransferred + n > bound) {
                 FailTransfer(426, "Transfer too long: more than " + std::to_string(bound) + " bytes");
                 return 0;

@@ -70,10 +70,11 @@ public:
     bool LoggedIn = false;
     // Size the caller knows for the next Retrieve (-1: none), from the
     // server's listing; a download that ends shorter than this or than the
-    // size in the server's 150 fails, and so does one that goes past it (the
-    // 150's size when it names one).
+    // size in the server's 150 fails. Only the 150's size bounds it from
+    // above: a listed file may grow before it is fetched.
     int64_t ExpectedSize = -1;
-    // A download of which nothing announced a size stops past this many bytes.
+    // A download without a size in its 150 stops past this many bytes (or
+    // past its listed size where that is larger).
     int64_t MaxRetrieveSize = int64_t{512} << 20;
     // A download slower than this on average (bytes per second), once
     // RateGraceMs have passed since it began, is given up: a peer that drips

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QAction>
 #include <QPdfWriter>
+#include <QPainter>
 #include <QPrinter>
 #include <QLabel>
 #include <QPushButton>
@@ -161,6 +162,50 @@ TEST(Printing, PictureAndTextToPdf) {
         ASSERT_TRUE(PrintLines(printer, lines, t));
     }
     EXPECT_GE(PdfPageCount(nv::test::ReadFileBytes(pdf2.toStdString())), 3);
+}
+
+// A picture printed to a PDF file is stored as it is, not as JPEG: thin lines
+// and letters keep every pixel, in colour and in black and white.
+TEST(Printing, APrintedPictureKeepsEveryPixel) {
+    QImage page(300, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        for (int i = 0; i < 6; ++i) {
+            p.setPen(QColor::fromHsv(i * 60, 255, 200));
+            p.drawLine(10, 10 + i * 7, 290, 40 + i * 11);
+        }
+        p.setPen(Qt::black);
+        QFont f("DejaVu Sans");
+        f.setPixelSize(11);
+        p.setFont(f);
+        p.drawText(20, 150, "72357 Norman 1993-05-04 00 UTC  CAPE 2815 J/kg");
+    }
+    QTemporaryDir tmp;
+    for (const int mono : {0, 1}) {
+        SCOPED_TRACE(mono ? "black and white" : "colour");
+        TPrintSettings s;
+        InitPrintSettings(s, 2);
+        s.Mono = mono;
+        const QString pdf = tmp.path() + QString("/page%1.pdf").arg(mono);
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            ASSERT_TRUE(PrintImage(printer, page, s, QSize(300, 200)));
+        }
+        const std::vector<std::string> encodings = nv::test::PdfImageEncodings(pdf.toStdString());
+        ASSERT_FALSE(encodings.empty()) << "no picture in the PDF, or pdfimages (poppler-utils) missing";
+        for (const std::string& e : encodings) EXPECT_NE(e, "jpeg");
+        const std::string prefix = (tmp.path() + QString("/picture%1").arg(mono)).toStdString();
+        const auto r = platform::RunProgram("pdfimages", {"-png", pdf.toStdString(), prefix}, 30000);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const QImage stored = QImage(QString::fromStdString(prefix + "-000.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage printed =
+            (mono ? page.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither) : page)
+                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(stored == printed) << "the stored picture differs from the printed one";
+    }
 }
 
 TEST(Dialogs, ValueEditorsInAndOut) {

@@ -276,8 +276,6 @@ TEST(GifReader, BadDataFailsOrWarnsAndPutsTheStreamBack) {
         {"no signature", [](ByteStream& b) { b[1] = 'X'; }, "Invalid GIF signature"},
         {"short colour table", [](ByteStream& b) { b.resize(kSmallDescriptor + 10 + 100); }, "Premature end of data"},
         {"code size 12", [codeSize](ByteStream& b) { b[codeSize] = 12; }, "Invalid GIF data"},
-        {"unknown extension", [](ByteStream& b) { b.insert(b.begin() + kSmallDescriptor, {'!', 0x77, 0}); },
-         "Unknown extension type"},
         {"application block size 9",
          [](ByteStream& b) { b.insert(b.begin() + kSmallDescriptor, {'!', 0xFF, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}); },
          "Unsupported Application Extension block size"},
@@ -356,10 +354,11 @@ TEST(GifReader, TruncatedFixturesNeverCrash) {
     }
 }
 
-// A file cut anywhere (in the header, the colour table, the descriptor, the
-// image data or just before the trailer) is refused by the reader that shows
-// pictures, with the reason; the whole file reads.
-TEST(GifReader, CutFilesAreRefusedWithTheReason) {
+// How a file ends decides whether the reader that shows pictures takes it:
+// every frame whole is a whole picture, with or without the trailer (or zero
+// bytes in its place); a file cut in the header, the colour table, the
+// descriptor or the image data is refused with the reason.
+TEST(GifReader, EndingsOfAFileDecideWhetherItIsWhole) {
     QImage img(40, 30, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (int i = 0; i < 16; ++i) table << qRgb(i * 16, 255 - i * 16, i * 5);
@@ -368,29 +367,112 @@ TEST(GifReader, CutFilesAreRefusedWithTheReason) {
         for (int x = 0; x < 40; ++x) img.setPixel(x, y, static_cast<uint>((x * 3 + y * 5) % 16));
     const ByteStream full = Encode(img);
     ASSERT_EQ(full.back(), ';');
+    ASSERT_EQ(full[full.size() - 2], 0);  // the data's block terminator
     const std::size_t table_at = 13 + 10;  // screen, descriptor; then the local table of 16 colours
+    const auto cut = [&full](std::size_t n) { return ByteStream(full.begin(), full.begin() + static_cast<long>(n)); };
+    const auto padded = [&full](std::size_t zeros) {
+        ByteStream b(full.begin(), full.end() - 1);
+        b.insert(b.end(), zeros, 0);
+        return b;
+    };
     const struct {
         const char* what;
-        std::size_t size;
-    } cuts[] = {{"header", 9},
-                {"descriptor", 18},
-                {"colour table", table_at + 20},
-                {"middle of the data", (table_at + 48 + full.size()) / 2},
-                {"trailer", full.size() - 1}};
+        ByteStream bytes;
+        bool whole;
+    } endings[] = {
+        {"whole", full, true},
+        {"no trailer", cut(full.size() - 1), true},
+        {"one zero byte for the trailer", padded(1), true},
+        {"zero padding for the trailer", padded(509), true},
+        {"no block terminator, no trailer", cut(full.size() - 2), true},
+        {"cut in the header", cut(9), false},
+        {"cut in the descriptor", cut(18), false},
+        {"cut in the colour table", cut(table_at + 20), false},
+        {"cut in the data", cut((table_at + 48 + full.size()) / 2), false},
+    };
     QTemporaryDir tmp;
-    const std::string path = (tmp.path() + "/cut.gif").toStdString();
-    ASSERT_TRUE(nv::test::WriteFileBytes(path, std::string(full.begin(), full.end())));
-    EXPECT_EQ(DecodeGifFile(path).size(), QSize(40, 30));
-    for (const auto& c : cuts) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(nv::test::WriteFileBytes(path, std::string(full.begin(), full.begin() + static_cast<long>(c.size))));
+    const std::string path = (tmp.path() + "/ending.gif").toStdString();
+    const QImage expected = img.convertToFormat(QImage::Format_RGB32);
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.what);
+        ASSERT_TRUE(nv::test::WriteFileBytes(path, std::string(e.bytes.begin(), e.bytes.end())));
         try {
-            (void)DecodeGifFile(path);
-            ADD_FAILURE() << "a cut file was read as whole";
-        } catch (const GIFException& e) {
-            EXPECT_NE(std::string(e.what()).find("Premature end of data"), std::string::npos) << e.what();
+            const QImage shown = DecodeGifFile(path).convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(e.whole) << "a cut file was read as whole";
+            EXPECT_TRUE(shown == expected);
+        } catch (const GIFException& ex) {
+            EXPECT_FALSE(e.whole) << ex.what();
+            EXPECT_NE(std::string(ex.what()).find("Premature end of data"), std::string::npos) << ex.what();
         }
     }
+}
+
+// Extensions before the frame, of the kinds the reader keeps and of labels it
+// does not know (gifsicle writes a frame's name under its own label): the
+// picture reads as without them.
+TEST(GifReader, ExtensionsOfEveryKindLeaveThePictureAsItIs) {
+    QImage img(6, 4, QImage::Format_Indexed8);
+    img.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(9, 9, 9), qRgb(200, 200, 0)});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) img.setPixel(x, y, static_cast<uint>((x + y) % 4));
+    const ByteStream plain = Encode(img);
+    const PixelBuffer pixels = Load(plain).gif->Images[0]->Data;
+    const auto chain = [](std::uint8_t label, std::vector<int> blocks) {
+        ByteStream b = {'!', label};
+        for (const int n : blocks) {
+            b.push_back(static_cast<std::uint8_t>(n));
+            b.insert(b.end(), static_cast<std::size_t>(n), static_cast<std::uint8_t>(n == 1 ? ',' : ';'));
+        }
+        b.push_back(0);
+        return b;
+    };
+    ByteStream application = {'!', 0xFF, 11, 'X', 'Y', 'Z', 'A', 'P', 'P', 'L', 'I', '1', '.', '0', 4, 1, 2, 3, 4, 0};
+    const struct {
+        const char* what;
+        ByteStream block;
+        std::size_t extensions;  // kept by the frame
+    } cases[] = {
+        {"application of another program", application, 1},
+        {"comment", chain(0xFE, {5, 255}), 1},
+        {"a frame's name (label 0xCE)", chain(0xCE, {6}), 0},
+        {"unknown label, no data", {'!', 0x77, 0}, 0},
+        // bytes that look like a frame or the trailer inside the blocks are passed over
+        {"unknown label, a long chain", chain(0x02, {1, 255, 255, 59, 255}), 0},
+    };
+    QTemporaryDir tmp;
+    const std::string path = (tmp.path() + "/ext.gif").toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteStream b = plain;
+        b.insert(b.begin() + kSmallDescriptor, c.block.begin(), c.block.end());
+        const Loaded l = Load(b);
+        ASSERT_EQ(l.gif->Images.size(), 1u);
+        EXPECT_EQ(l.gif->Images[0]->Data, pixels);
+        EXPECT_EQ(static_cast<std::size_t>(l.gif->Images[0]->ExtensionCount()), c.extensions);
+        EXPECT_TRUE(l.warnings.empty()) << l.warnings.front();
+        ASSERT_TRUE(nv::test::WriteFileBytes(path, std::string(b.begin(), b.end())));
+        EXPECT_TRUE(DecodeGifFile(path).convertToFormat(QImage::Format_RGB32) == img.convertToFormat(QImage::Format_RGB32));
+    }
+    // An unknown block whose chain runs to the end of the file: there is no frame to show.
+    ByteStream open = plain;
+    open.resize(kSmallDescriptor);
+    open.insert(open.end(), {'!', 0xCE, 200, 'n', 'a', 'm', 'e'});
+    const Loaded unended = Load(open);
+    ASSERT_EQ(unended.gif->Images.size(), 1u);
+    EXPECT_TRUE(unended.gif->Images[0]->Empty());
+
+    // The file gifsicle writes with a name and a comment for the frame.
+    const std::string source = (tmp.path() + "/plain.gif").toStdString();
+    ASSERT_TRUE(nv::test::WriteFileBytes(source, std::string(plain.begin(), plain.end())));
+    const std::string named = (tmp.path() + "/named.gif").toStdString();
+    const auto r = nv::platform::RunProgram("gifsicle", {"--name", "Europe 12 UTC", "--comment", "made by a peer",
+                                                         source, "-o", named}, 20000);
+    if (!r.started) GTEST_SKIP() << "gifsicle is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const ByteStream bytes = FileBytes(named);
+    const std::uint8_t nameBlock[] = {'!', 0xCE};
+    ASSERT_NE(std::search(bytes.begin(), bytes.end(), std::begin(nameBlock), std::end(nameBlock)), bytes.end());
+    EXPECT_TRUE(DecodeGifFile(named).convertToFormat(QImage::Format_RGB32) == img.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(GifReader, HugeScreensAndFramesAreRefusedBeforeAllocation) {

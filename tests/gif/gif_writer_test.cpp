@@ -4,9 +4,12 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 
+#include "gif/colorreduce.h"
 #include "gif/gif_test_helpers.h"
 #include "gif/gifpicture.h"
 #include "platform/process.h"
@@ -31,21 +34,12 @@ QImage MapLikePicture(int w, int h) {
     return img;
 }
 
-// What every writer must deliver: each component at its nearest cube level.
-QRgb Reduced(QRgb p) {
-    return qRgb(51 * CubeLevel(qRed(p)), 51 * CubeLevel(qGreen(p)), 51 * CubeLevel(qBlue(p)));
-}
-
-std::string ExpectedRgbBytes(const QImage& src) {
+// The pixels of a picture as RGB bytes, row after row.
+std::string RgbBytes(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     std::string out;
-    out.reserve(static_cast<size_t>(src.width() * src.height() * 3));
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x) {
-            const QRgb p = Reduced(src.pixel(x, y));
-            out.push_back(static_cast<char>(qRed(p)));
-            out.push_back(static_cast<char>(qGreen(p)));
-            out.push_back(static_cast<char>(qBlue(p)));
-        }
+    for (int y = 0; y < rgb.height(); ++y)
+        out.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<size_t>(rgb.width() * 3));
     return out;
 }
 
@@ -158,15 +152,24 @@ TEST(GifWriter, ThreeIndependentReadersSeeTheReducedPixels) {
     ASSERT_FALSE(stages.empty());
     EXPECT_EQ(stages.front(), 0);
     EXPECT_EQ(stages.back(), 2);
-    const std::string expected = ExpectedRgbBytes(src);
+    // The picture's table of its own colours: the background and the black
+    // lines cover areas and stay exact.
+    const QImage reduced = OwnColorsPicture(src, {});
+    ASSERT_EQ(reduced.format(), QImage::Format_Indexed8);
+    const std::string expected = RgbBytes(reduced);
+    int areaPixels = 0;
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (const QRgb c = src.pixel(x, y) & 0xFFFFFF; c == (qRgb(230, 240, 250) & 0xFFFFFF) || c == 0) {
+                ++areaPixels;
+                ASSERT_EQ(reduced.pixel(x, y) & 0xFFFFFF, c) << x << "," << y;
+            }
+    EXPECT_GT(areaPixels, src.width() * src.height() / 2);
 
     // Qt's reader.
     QImage qt(QString::fromStdString(gifPath), "GIF");
     ASSERT_EQ(qt.size(), src.size());
-    qt = qt.convertToFormat(QImage::Format_RGB888);
-    std::string qtBytes;
-    for (int y = 0; y < qt.height(); ++y) qtBytes.append(reinterpret_cast<const char*>(qt.constScanLine(y)), static_cast<size_t>(qt.width() * 3));
-    EXPECT_TRUE(qtBytes == expected) << "Qt reader differs";
+    EXPECT_TRUE(RgbBytes(qt) == expected) << "Qt reader differs";
 
     // giflib.
     const std::string rgbPath = (tmp.path() + "/giflib.rgb").toStdString();
@@ -209,6 +212,68 @@ TEST(GifWriter, FewColoursAreKeptExactly) {
             for (int x = 0; x < 16; ++x) wrong += (back.pixel(x, y) & 0xFFFFFF) != (src.pixel(x, y) & 0xFFFFFF);
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A picture drawn as maps and diagrams are, with smoothed text and curves (a
+// thousand colours and more): the program's colours, even on a few pixels,
+// and every colour that covers an area keep their values, two near oranges
+// stay two, and the blends at the edges come close; Qt's reader and giflib
+// read the file alike.
+TEST(GifWriter, SmoothedPictureKeepsItsOwnColours) {
+    QImage img(320, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const QRgb orange = qRgb(255, 160, 0), darkOrange = qRgb(255, 128, 0), teal = qRgb(0, 191, 191);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRect(0, 150, 320, 50), QColor(teal));
+        p.setPen(QPen(QColor(qRgb(255, 0, 0)), 3));
+        p.drawEllipse(QRect(20, 20, 120, 90));
+        p.setPen(QPen(QColor(qRgb(0, 0, 128)), 2));
+        p.drawLine(10, 140, 310, 30);
+        QFont f("DejaVu Sans");
+        f.setPixelSize(15);
+        p.setFont(f);
+        for (int row = 0; row < 4; ++row) {
+            p.setPen(QColor(row % 2 ? qRgb(0, 0, 0) : qRgb(0, 128, 0)));
+            p.drawText(150, 30 + row * 25, "1013.2 hPa  -4.7 \u00b0C");
+        }
+        p.setPen(Qt::white);
+        p.drawText(10, 180, "legend 0 5 10 15 20 mm");
+        // the legend's swatches: a few pixels each
+        p.fillRect(QRect(280, 160, 3, 3), QColor(orange));
+        p.fillRect(QRect(290, 160, 3, 3), QColor(darkOrange));
+    }
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y) & 0xFFFFFF];
+    ASSERT_GT(counts.size(), 256u) << "the picture should need more than one table";
+
+    QTemporaryDir tmp;
+    const std::string path = (tmp.path() + "/smooth.gif").toStdString();
+    SaveImageAsGif(img, path, {}, {orange, darkOrange, teal});
+    const QImage qt = QImage(QString::fromStdString(path), "GIF").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(qt.size(), img.size());
+    const std::string rgbPath = (tmp.path() + "/smooth.rgb").toStdString();
+    const auto r = nv::platform::RunProgram("gif2rgb", {"-1", "-o", rgbPath, path}, 20000);
+    ASSERT_TRUE(r.started) << "gif2rgb (giflib-tools) is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(nv::test::ReadFileBytes(rgbPath) == RgbBytes(qt)) << "giflib reads other pixels than Qt";
+
+    long long error = 0;
+    int kept = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb a = img.pixel(x, y) & 0xFFFFFF, b = qt.pixel(x, y) & 0xFFFFFF;
+            if (a == orange || a == darkOrange || a == teal || counts[a] * 1000 >= img.width() * img.height()) {
+                ++kept;
+                ASSERT_EQ(b, a) << x << "," << y;
+            }
+            error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_GT(kept, img.width() * img.height() / 2);
+    // Through the 216-colour cube this picture was off by 8.8 per pixel (its teal area too), here 0.3.
+    EXPECT_LT(static_cast<double>(error) / (img.width() * img.height()), 0.5);
 }
 
 // A picture saved onto a symbolic link goes to the file the link names, the

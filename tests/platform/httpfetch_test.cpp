@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "platform/httpfetch.h"
+#include "test_support.h"
 #include "transfer/peers.h"
 
 namespace nv {
@@ -142,6 +143,49 @@ TEST(HttpFetch, AHeaderBlockWithoutEndEndsTheRequestAndItsConnection) {
 #endif
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing stays behind";
     }
+}
+
+// A login reaches the server it was given for, through redirects of either
+// form, and never another origin; header lines may end in a bare line feed.
+TEST(HttpFetch, RedirectsKeepTheLoginOnItsOwnOriginOnly) {
+    if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    QTemporaryDir root, dir;
+    const QByteArray body = "the hour's reports\n";
+    {
+        QFile f(root.path() + "/f.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    Peer own, other;
+    const int ownPort = own.StartScript("http_peer.py", {root.path(), root.path() + "/own.log"});
+    const int otherPort = other.StartScript("http_peer.py", {root.path(), root.path() + "/other.log"});
+    ASSERT_GT(ownPort, 0);
+    ASSERT_GT(otherPort, 0);
+    struct Case {
+        std::string path;
+        const char* error;  // empty: the file arrives whole
+    };
+    const Case cases[] = {
+        {"/auth/f.txt", ""},
+        {"/rel/auth/f.txt", ""},
+        {"/to/" + std::to_string(ownPort) + "/auth/f.txt", ""},
+        {"/to/" + std::to_string(otherPort) + "/auth/f.txt", "status 401"},
+        {"/lf/f.txt", ""},
+        {"/auth/lf/f.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string target = dir.path().toStdString() + "/f.txt";
+        QFile::remove(QString::fromStdString(target));
+        const platform::HttpResult r = platform::HttpGetFile(
+            "http://user:pw@127.0.0.1:" + std::to_string(ownPort) + c.path, target, {}, 60000);
+        EXPECT_EQ(r.ok, !*c.error);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(test::ReadFileBytes(target), *c.error ? "" : body.toStdString());
+    }
+    const std::string otherLog = test::ReadFileBytes(root.path().toStdString() + "/other.log");
+    EXPECT_NE(otherLog.find("AUTH /auth/f.txt -"), std::string::npos) << otherLog;
+    EXPECT_EQ(otherLog.find("Basic"), std::string::npos) << "the login went to another server:\n" << otherLog;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 
 #include <QThread>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -29,6 +31,7 @@
 #include "archive/decodelog.h"
 #include "archive/stations.h"
 #include "demo_term_fixture.h"
+#include "foundation/dcolor.h"
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
 #include "platform/clock.h"
@@ -754,6 +757,49 @@ TEST_F(MapBatchRun, AClimateCodeDrawsTheClimateMapNamedByItsMonth) {
     ASSERT_TRUE(QFile::remove(home + "/cli/klima.clb"));
     EXPECT_EQ(Run({"-X", "synop", "-K", "10004", "-T", "199303121200", "-P", "GIF", "-D", "none"}), kBatchFailed);
     EXPECT_NE(Log().find("no climate file"), std::string::npos);
+}
+
+// The GIF of a map and of a climate map shows the colours of the same map as a
+// bitmap, read back by Qt's own reader: the base colours and every colour
+// covering an area or a line exactly, the blends of smoothed letters close by
+// (through the 216-colour cube 8.5 % of the pixels changed, off by 17 on average).
+TEST_F(MapBatchRun, TheGifMapKeepsTheColoursOfItsBitmap) {
+    const BaseColorSet& b = BaseColors();
+    std::set<QRgb> base;
+    for (const Rgb c : {b.black, b.navy, b.green, b.teal, b.maroon, b.purple, b.darkRed, b.silver, b.grey, b.blue,
+                        b.lime, b.aqua, b.red, b.rose, b.yellow, b.white, b.orange})
+        base.insert(qRgb(c.r, c.g, c.b) & 0xFFFFFF);
+    for (const char* code : {"4011", "10004"}) {
+        SCOPED_TRACE(code);
+        const QString out = home + "/out/";
+        ASSERT_EQ(Run({"-X", "synop", "-K", code, "-T", "199303121200", "-P", "BMP", "-D", "colours"}), kBatchDone);
+        ASSERT_EQ(Run({"-X", "synop", "-K", code, "-T", "199303121200", "-P", "GIF", "-D", "colours"}), kBatchDone);
+        const QString name = QString(code) == "4011" ? "1993031212_colours" : "March_colours";
+        const QImage bmp = QImage(out + name + ".bmp", "BMP").convertToFormat(QImage::Format_RGB32);
+        const QImage gif = QImage(out + name + ".gif", "GIF").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(bmp.isNull());
+        ASSERT_EQ(gif.size(), bmp.size());
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < bmp.height(); ++y)
+            for (int x = 0; x < bmp.width(); ++x) ++counts[bmp.pixel(x, y) & 0xFFFFFF];
+        EXPECT_GT(counts.size(), 256u) << "a map of few colours shows nothing here";
+        const int pixels = bmp.width() * bmp.height();
+        int changed = 0, baseShown = 0;
+        long long error = 0;
+        for (int y = 0; y < bmp.height(); ++y)
+            for (int x = 0; x < bmp.width(); ++x) {
+                const QRgb a = bmp.pixel(x, y) & 0xFFFFFF, g = gif.pixel(x, y) & 0xFFFFFF;
+                if (base.count(a) || counts[a] * 5000 >= pixels) {
+                    baseShown += base.count(a) > 0;
+                    ASSERT_EQ(g, a) << x << "," << y << " of a colour on " << counts[a] << " pixels";
+                }
+                changed += a != g;
+                error += std::abs(qRed(a) - qRed(g)) + std::abs(qGreen(a) - qGreen(g)) + std::abs(qBlue(a) - qBlue(g));
+            }
+        EXPECT_GT(baseShown, pixels / 2);
+        EXPECT_LT(changed * 100, pixels * 3) << changed;
+        EXPECT_LT(static_cast<double>(error) / std::max(changed, 1), 12.0);
+    }
 }
 
 TEST_F(MapBatchRun, AnUnusableHomeIsToldOnStandardError) {

@@ -181,11 +181,14 @@ TEST_F(SwirlcastTest, OnlyArchiveContentEntersTheArchive) {
     Index(tlpDir, IndexLine(tlpDir, "2024031512.TLP"));
     const int port = StartServer();
     ASSERT_GT(port, 0);
+    ResetPeak();
     [[maybe_unused]] const long peakBefore = PeakKib();
     EXPECT_FALSE(Fetch(Url(port), "DCB\\YYYYMMDDHH.DCB", 1.5));
     EXPECT_FALSE(Fetch(Url(port, "_tlp"), "TLP\\YYYYMMDDHH.TLP", 0));
 #ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(PeakKib() - peakBefore, 40 * 1024) << "the bomb was unpacked beyond its bound";
+    // The bomb is counted, not kept: the fetch grows the process by its socket
+    // buffers (1.2-1.5 MB), where keeping it to the bound grew it by 17.7 MB.
+    EXPECT_LT(PeakKib() - peakBefore, 4 * 1024) << "the bomb was unpacked beyond its bound";
 #endif
     for (const char* name : {"DCB\\2024031512.DCB", "DCB\\2024031511.DCB", "TLP\\2024031512.TLP"})
         EXPECT_FALSE(QFile::exists(QString::fromStdString(NativePath(name)))) << name;

@@ -244,6 +244,24 @@ TempDir::~TempDir() {
     if (!path_.isEmpty()) QDir(path_).removeRecursively();
 }
 
+std::vector<std::string> PdfImageEncodings(const std::string& pdf) {
+    QProcess p;
+    p.start("pdfimages", {"-list", QString::fromStdString(pdf)});
+    std::vector<std::string> encodings;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return encodings;
+    // page num type width height color comp bpc enc ...; the listing starts below a line of dashes
+    bool rows = false;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("---")) {
+            rows = true;
+            continue;
+        }
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (rows && words.size() > 8) encodings.push_back(words[8].toStdString());
+    }
+    return encodings;
+}
+
 int RunProgram(const QString& home, const QStringList& args, QString* err) {
     return RunBuiltProgram("app/nubivane", home, args, nullptr, err);
 }

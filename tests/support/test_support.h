@@ -18,6 +18,11 @@ std::string OutputPath(const std::string& name);
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// How the pictures of a PDF file are stored, one word each as pdfimages lists
+// them ("image": lossless, "jpeg": DCT); empty when the file holds none or
+// pdfimages (poppler-utils) is missing.
+std::vector<std::string> PdfImageEncodings(const std::string& pdf);
+
 // Copies a directory tree (hidden files left out); false on failure. From the source
 // tree it copies only what git keeps there: what the .gitignore files name (the
 // logs, pictures and caches of earlier runs, the language tables a build puts

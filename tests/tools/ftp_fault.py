@@ -42,6 +42,10 @@ Only f.bin fails in these modes; other names are sent whole:
   unlisted   the same, its status listing 0 bytes
   drip       RETR: a 150 without a size, then one byte every 20 ms until the client
              closes (60 s at most), then 426
+Every status lists 65536 bytes in this mode; the file has grown since:
+  grow       RETR of g.bin: a 150 announcing 65536 bytes, then the whole file
+             (it lies), then 426 once the client closes; other names: a 150
+             without a size, the whole file, 226
 """
 import socket
 import struct
@@ -206,6 +210,8 @@ def main():
             size = len("file " + arg) if mode == "hostile" else len(FILE)
             if arg == "f.bin" and mode in ("oversize", "unlisted"):
                 size = 10 if mode == "oversize" else 0
+            if mode == "grow":
+                size = 65536
             send("213-Status follows:\r\n-rw-r--r-- 1 u g %d Jan 01 2020 %s\r\n213 End\r\n"
                  % (size, arg.rsplit("/", 1)[-1]))
         elif cmd == "LIST":
@@ -231,9 +237,12 @@ def main():
                 time.sleep(0.5)
                 send("426 Connection closed; transfer aborted\r\n")
                 continue
-            if (mode == "long" and retr_count == 1) or (mode in ("oversize", "unlisted", "drip") and arg == "f.bin"):
+            if ((mode == "long" and retr_count == 1) or (mode in ("oversize", "unlisted", "drip") and arg == "f.bin")
+                    or (mode == "grow" and arg == "g.bin")):
                 if mode == "long":
                     send("150 Opening BINARY mode data connection for f.bin (1000 bytes).\r\n")
+                elif mode == "grow":
+                    send("150 Opening BINARY mode data connection for g.bin (65536 bytes).\r\n")
                 else:
                     send("150 sending\r\n")
                 try:

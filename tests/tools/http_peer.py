@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """A small HTTP(S) server on 127.0.0.1 for the download tests.
 
-Usage: http_peer.py ROOT LOG [CERT KEY]   serves ROOT, one line per request in LOG
+Usage: http_peer.py ROOT LOG [CERT KEY]   serves ROOT, one line per request in LOG; besides:
+                                          /to/<port>/<path>: 302 to http://127.0.0.1:<port>/<path>
+                                          /rel/<path>: 302 to /<path>
+                                          /auth/<path>: <path>, for the login user:pw only (else
+                                          401); logs "AUTH <path> <Authorization header>"
+                                          /lf/<path>: <path> with its header lines ended by LF
        http_peer.py --silent              accepts connections and never answers
        http_peer.py --endless KIND        answers every request with 200 and a body without
                                           end, as fast as the client takes it; KIND: chunked,
@@ -14,6 +19,7 @@ Usage: http_peer.py ROOT LOG [CERT KEY]   serves ROOT, one line per request in L
                                           prints "CLOSED <bytes>" when the client closes
 Prints "PORT <n>" once listening and serves until it is killed.
 """
+import base64
 import functools
 import http.server
 import socket
@@ -100,6 +106,37 @@ def main():
         def log_message(self, fmt, *args):
             with open(log, "a") as f:
                 f.write("%s %s\n" % (time.time(), fmt % args))
+
+        def redirect(self, location):
+            self.send_response(302)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def do_GET(self):
+            if self.path.startswith("/to/"):
+                _, _, port, rest = self.path.split("/", 3)
+                return self.redirect("http://127.0.0.1:%s/%s" % (port, rest))
+            if self.path.startswith("/rel/"):
+                return self.redirect(self.path[4:])
+            if self.path.startswith("/auth/"):
+                given = self.headers.get("Authorization", "-")
+                self.log_message("AUTH %s %s", self.path, given)
+                if given != "Basic " + base64.b64encode(b"user:pw").decode():
+                    self.send_response(401)
+                    self.send_header("WWW-Authenticate", 'Basic realm="test"')
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                self.path = self.path[5:]
+            if self.path.startswith("/lf/"):
+                with open(root + self.path[3:], "rb") as f:
+                    body = f.read()
+                self.log_request(200)
+                self.wfile.write(b"HTTP/1.1 200 OK\nContent-Type: text/plain\nContent-Length: %d\n\n" % len(body)
+                                 + body)
+                return
+            return super().do_GET()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=root))
     if len(sys.argv) > 4:

@@ -171,10 +171,13 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
          {"{0} The attempt to connect was forcibly refused FTP Error: 10061"}, {"g.bin"}},
         {"long", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
          {"{0} Transfer too long: more than 1000 bytes FTP Error: 426"}, {"g.bin"}},
-        // No size in the 150: the listed size bounds the download, then the
-        // overall bound; a peer that drips falls below the rate.
+        // No size in the 150: a listed file may have grown since, up to the
+        // overall bound; a 150 that names a size bounds the download; a peer
+        // that drips falls below the rate.
         {"oversize", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
-         {"{0} Transfer too long: more than 10 bytes FTP Error: 426"}, {"g.bin"}},
+         {"{0} Transfer too long: more than 1048576 bytes FTP Error: 426"}, {"g.bin"}, 1092, "", true, 1},
+        {"grow", {{"g.bin", "g.bin"}, {"f.bin", "{dl}\\grown.bin"}},
+         {"{0} Transfer too long: more than 65536 bytes FTP Error: 426"}, {"grown.bin"}},
         {"unlisted", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},
          {"{0} Transfer too long: more than 1048576 bytes FTP Error: 426"}, {"g.bin"}, 1092, "", true, 1},
         {"drip", {{"f.bin", "f.bin"}, {"g.bin", "g.bin"}},

@@ -73,6 +73,12 @@ namespace {
     return s;
 }
 
+// Starts the peak of resident memory anew from what the process holds now, so
+// that what a test allocated before does not hide what comes after.
+[[maybe_unused]] void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Peak resident memory of this process in KiB.
 [[maybe_unused]] long PeakKib() {
     std::ifstream in("/proc/self/status");

@@ -1,4 +1,5 @@
 #include "foundation/ui/file_manager_form.h"
+#include "platform/canvas.h"
 #include "platform/ui/screenfit.h"
 
 #include <QComboBox>
@@ -341,7 +342,7 @@ bool PrintTextFile(const std::string& path, QPrinter* printer) {
     QPrinter defaultPrinter;
     QPrinter* p = printer ? printer : &defaultPrinter;
     QPainter painter;
-    if (!painter.begin(p)) return false;
+    if (!BeginPrintedPage(painter, p)) return false;
     QFont font("Courier New", 10);
     painter.setFont(font);
     const QFontMetrics fm(font, p);

@@ -21,6 +21,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -212,7 +213,7 @@ bool PrintImage(QPrinter& printer, const QImage& page, const TPrintSettings& s, 
     QImage img = page;
     if (s.Mono == 1) img = img.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
     QPainter p;
-    if (!p.begin(&printer)) return false;
+    if (!BeginPrintedPage(p, &printer)) return false;
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     const double rel = (s.RelativeSize > 0 && s.RelativeSize <= 1.0) ? s.RelativeSize : 1.0;
     int w = static_cast<int>(area.width() * rel);
@@ -293,7 +294,7 @@ bool PrintLines(QPrinter& printer, const std::vector<std::string>& lines, const 
             GetLangTextOr(9650, "The text is wider than the page even in the smallest font: the lines are cut at the page edge."),
             platform::MessageKind::Warning);
     QPainter p;
-    if (!p.begin(&printer)) return false;
+    if (!BeginPrintedPage(p, &printer)) return false;
     QFont font = ToQFont(s.FontName, s.FontSize, s.FontStyle);
     font.setPointSizeF(fit.pointSize);
     p.setFont(font);

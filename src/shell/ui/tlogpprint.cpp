@@ -26,7 +26,7 @@ std::function<bool(QPrinter&, const char*)>& BatchPrinterTarget() {
 
 bool PrintDiagramBatchPage(QPagedPaintDevice& device, const std::function<void(Canvas&, int, int)>& draw) {
     QPainter painter;
-    if (!painter.begin(&device)) return false;
+    if (!BeginPrintedPage(painter, &device)) return false;
     const QRect vp = painter.viewport();
     const double scale = std::max(1.0, device.logicalDpiX() / 96.0);
     painter.scale(scale, scale);

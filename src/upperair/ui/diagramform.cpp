@@ -689,7 +689,8 @@ void TDiagramForm::PrintOptionBoxOk() {
         }
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted) return;
-        QPainter painter(&printer);
+        QPainter painter;
+        if (!BeginPrintedPage(painter, &printer)) break;
         const QRect r = painter.viewport();
         PrinterDraw(painter, r.height(), 3, pageMode, r.width());
         painter.end();
