@@ -453,6 +453,10 @@ void GetSoundingStationInfo(const TTemp& t, std::string& text) {
         text = ShipCallSignWithName(ShipList("SHIP"), id);
 }
 
+std::string UnfinishedProblem(const TTemp& t) {
+    return t.Unfinished ? GetLangText(kStillBeingWrittenText) : std::string();
+}
+
 bool SoundingIsCurrent(const TTemp& t) {
     if (t.ForecastMarker == '0') return true;
     if (Settings().datamode == DataMode::TempForecast) return true;
