@@ -21,7 +21,6 @@ namespace {
 using textlines::TrimRight;
 
 constexpr double kReaderGasFactor = 29.26530612244898;      // Rd / g of the reader
-constexpr double kDegToRadWind = 3.14159265358979323846 / 180.0;
 
 // Line number (1-based) of the line that starts at byte offset pos.
 std::int64_t LineNumberAt(const std::string& nativePath, std::int64_t pos) {
@@ -543,9 +542,8 @@ bool RoundedWindTwins(const TTemp& t, const std::vector<WindSource>& src, std::s
         return std::isnan(src[i].height) && src[i].word.find('.') == std::string::npos;
     };
     if (!whole(a) || !whole(b) || (t.WindDir[a] == t.WindDir[b] && t.WindSpeed[a] == t.WindSpeed[b])) return false;
-    const double da = t.WindDir[a] * kDegToRadWind, db = t.WindDir[b] * kDegToRadWind;
-    const double du = t.WindSpeed[a] * std::sin(da) - t.WindSpeed[b] * std::sin(db);
-    const double dv = t.WindSpeed[a] * std::cos(da) - t.WindSpeed[b] * std::cos(db);
+    const double du = t.WindSpeed[a] * SinD(t.WindDir[a]) - t.WindSpeed[b] * SinD(t.WindDir[b]);
+    const double dv = t.WindSpeed[a] * CosD(t.WindDir[a]) - t.WindSpeed[b] * CosD(t.WindDir[b]);
     return std::hypot(du, dv) <= kTwinWindKt;
 }
 
