@@ -12,6 +12,8 @@ class MapView;
 // -1 lows) and writes the hit list into the output window. The term must
 // have been plotted, so that its table is loaded.
 void RankHighsLows(MapView& view, int sign);
+// What highs and lows say on an upper-air map, which has no ranking.
+inline constexpr int kUpperAirNotRankedText = 9375;
 // Ends the ranking: the next map shows every station again.
 void ResetHitList();
 // The hit list of the current ranking written atomically as "OUT\" + name +

@@ -48,6 +48,24 @@ namespace nv {
 std::string SwitchValue(const std::string& name) { return ParamStr(FindParamSwitch(name)); }
 bool SwitchGiven(const std::string& name) { return FindParamSwitch(name) > 0; }
 
+std::string RepeatedSwitch(std::initializer_list<const char*> names) {
+    std::vector<std::string> params;
+    for (int i = 1; i <= ParamCount(); ++i) params.push_back(ParamStr(i));
+    for (const char* name : names) {
+        std::string sw = std::string("-") + name;
+        UpperCaseDE(sw);
+        std::string uses;
+        int count = 0;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            std::string p = params[i];
+            if (UpperCaseDE(p) != sw) continue;
+            uses += (count++ == 0 ? "" : " and ") + params[i] + (i + 1 < params.size() ? " " + params[i + 1] : "");
+        }
+        if (count > 1) return uses;
+    }
+    return {};
+}
+
 MapView& CurrentMapView() {
     static MapView view;
     static const bool lent = (MapViewSizeKnown() = &view.sizeKnown, true);
@@ -348,11 +366,18 @@ std::string MapView::EmptyMapNotice() const {
         case Empty::NoSoundingInMap: return GetLangText(7324) + " (" + term + ")";
         case Empty::NoUpperValue: return GetLangText(7325) + " (" + term + ")";
         case Empty::UpperValuesUndrawn: return GetLangText(9307) + " (" + term + ")";
+        case Empty::UpperUnfinished: return GetLangText(kAllUnfinishedOnMapText) + " (" + term + ")";
         case Empty::NoClimateFile: return GetLangText(7326) + " " + file;
         case Empty::NoClimateStation: return GetLangText(7327) + (emptyFile.empty() ? "" : " (" + file + ")");
         case Empty::NoClimateValue: return GetLangText(7328);
     }
     return {};
+}
+
+std::string MapView::StatusNotice() const {
+    const std::string notice = EmptyMapNotice();
+    if (unfinishedNote.empty() || empty == Empty::UpperUnfinished) return notice;
+    return notice.empty() ? " " + unfinishedNote : notice + "; " + unfinishedNote;
 }
 
 std::string MapView::EmptyMapReason() const {
@@ -379,6 +404,8 @@ std::string MapView::EmptyMapReason() const {
         case Empty::UpperValuesUndrawn:
             return "the soundings' values of code " + std::to_string(upperAirCode) + " for " + term +
                    " lie below what the map draws";
+        case Empty::UpperUnfinished:
+            return "every sounding of " + term + " inside the map is still being written, not evaluated";
         case Empty::NoClimateFile: return "no climate file " + file;
         case Empty::NoClimateStation:
             return emptyFile.empty() ? "no climate station inside the map" : "no climate stations in " + file;
@@ -413,6 +440,7 @@ bool MapView::RefreshMap() {
     noSoundings = false;
     empty = Empty::None;
     emptyFile.clear();
+    unfinishedNote.clear();
     // A surface map without a report: the term's file is missing or holds none.
     const auto noReports = [this] {
         const std::string file = platform::ResolvePath(CurrentTerm().CurrentSynopFile);
@@ -481,6 +509,7 @@ bool MapView::RefreshMap() {
         if (plotted) {
             countCaption = TempMapCountText(m);
             countColour = TempMapCountColour(m);
+            unfinishedNote = TempMapUnfinishedText(m);
         }
         speciCaption.clear();
         if (noSoundings) {
@@ -490,6 +519,8 @@ bool MapView::RefreshMap() {
                 emptyFile = MissingTermFile(emptyFile, dataMode, WorkingTempPattern(), tm.TermDateTime);
         } else if (m.InMapCount == 0) {
             empty = Empty::NoSoundingInMap;
+        } else if (m.ValueCount == 0 && m.Unfinished.size() == static_cast<std::size_t>(m.InMapCount)) {
+            empty = Empty::UpperUnfinished;
         } else if (m.ValueCount == 0) {
             empty = m.UndrawnValueCount > 0 ? Empty::UpperValuesUndrawn : Empty::NoUpperValue;
         }
@@ -628,9 +659,16 @@ namespace nv {
 int RunMapBatch() {
     if (TerminateAutoexecution()) return kBatchBusy;
     BatchWatchdog watchdog(std::chrono::milliseconds(60000));
-    // A run that writes nothing says why in one line with its command line.
+    MapView& view = CurrentMapView();
+    view.unfinishedNote.clear();
+    // A run that writes nothing says why in one line with its command line; the
+    // soundings the map left out as still being written are named there too.
     auto finish = [&](const std::string& failure, BatchStatus status = kBatchFailed) {
-        BatchLog(failure.empty() ? CommandLineStr() : "no output (" + failure + "):" + CommandLineStr());
+        std::string note = view.empty == MapView::Empty::UpperUnfinished ? std::string() : view.unfinishedNote;
+        if (failure.empty())
+            BatchLog(note.empty() ? CommandLineStr() : note + ":" + CommandLineStr());
+        else
+            BatchLog("no output (" + failure + (note.empty() ? "" : "; " + note) + "):" + CommandLineStr());
         RemoveBusyFile();
         watchdog.Disarm();
         BatchKeyword.clear();
@@ -638,7 +676,6 @@ int RunMapBatch() {
     };
     // Half-written pictures of runs that were killed go (one batch runs at a time).
     platform::RemoveLeftoversOfDeadRuns(NewNativePath(Program().hardcopyDir));
-    MapView& view = CurrentMapView();
     const FirstShowSwitches sw = ParseFirstShowSwitches(NowUTC());
     // The log's messages in the language the command line asks for, from the first on.
     if (sw.language) LoadLanguage(Language(), ProgramName, *sw.language);
@@ -646,6 +683,9 @@ int RunMapBatch() {
     if (!PrepareMap(message)) BatchLog(message);
     LoadIconSets(false);
 
+    // Of a switch given twice only the first would count: the map asked for is not known.
+    if (const std::string twice = RepeatedSwitch({"K", "H", "T", "P", "D"}); !twice.empty())
+        return finish(twice + ": a switch is given once");
     // A map of another parameter under the name asked for would pass for the one asked for.
     if (sw.badParameter) return finish("-K " + SwitchValue("K") + " is no map parameter (a whole number)");
     if ((sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode)) ||

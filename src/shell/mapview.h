@@ -5,6 +5,7 @@
 // map batch both draw through it.
 #include <QImage>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "foundation/datamode.h"
@@ -18,6 +19,9 @@ using TDateTime = double;
 // A command-line switch's value (the parameter after "-name"), empty when absent.
 std::string SwitchValue(const std::string& name);
 bool SwitchGiven(const std::string& name);
+// The first of names given more than once on the command line, with its values
+// ("-K 225 and -K 500"); empty when each is given once at most.
+std::string RepeatedSwitch(std::initializer_list<const char*> names);
 
 class MapView {
 public:
@@ -55,12 +59,18 @@ public:
         NoSoundingInMap,   // soundings of the term, none inside the map
         NoUpperValue,      // no sounding has a value of the code
         UpperValuesUndrawn,  // the soundings' values of the code lie below what the map draws
+        UpperUnfinished,   // every sounding of the term inside the map is still being written
         NoClimateFile,
         NoClimateStation,  // no climate station inside the map
         NoClimateValue,    // no climate station has a value of the code
     };
     Empty empty = Empty::None;
     std::string emptyFile;  // the data file the reason names
+    // The soundings the last TEMP map left out as still being written (language
+    // text and names); empty when none was. Beside the map's values, or its reason.
+    std::string unfinishedNote;
+    // The window's status line: the empty map's reason, and the soundings left out.
+    std::string StatusNotice() const;
     // The reason as the window's status line says it (language texts, cp1252); empty for a map with values.
     std::string EmptyMapNotice() const;
     // The reason as the batch log says it; empty for a map with values.

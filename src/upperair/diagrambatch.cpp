@@ -189,6 +189,16 @@ TlogpJob ReadJobLine(std::string line) {
     j.A = written("A");
     j.P = written("P");
     j.append = std::find(upper.begin(), upper.end(), "-A") != upper.end();
+    // each switch once: of a repeated one only the first would count, the others left out unsaid
+    for (const char* name : {"I", "T", "S", "K", "H", "V", "O", "A", "P"}) {
+        const std::string sw = std::string("-") + name;
+        std::vector<std::string> uses;
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            if (upper[i] == sw) uses.push_back(i + 1 < upper.size() && !IsSwitchWord(upper[i + 1]) ? sw + " " + given[i + 1] : sw);
+        if (uses.size() < 2) continue;
+        for (std::size_t u = 0; u < uses.size(); ++u) j.repeated += (u == 0 ? "" : " and ") + uses[u];
+        break;
+    }
     return j;
 }
 
@@ -296,6 +306,8 @@ std::string BatchEvaluationProblem(const std::string& k) {
     return {};
 }
 
+bool BatchCodeDrawnOnly(int code) { return code == 8 || code == 11; }
+
 int BatchHeaderMode(int index, const std::string& h) {
     if (index > 0) return 0;
     return Upper(h) == "OFF" ? -1 : 1;
@@ -369,6 +381,8 @@ bool ResolveJobFiles(BatchRun& run, const TlogpJob& job, const std::string& numb
         return false;
     };
     // an evaluation the job cannot run is not left out quietly
+    if (!job.repeated.empty())
+        return refuse(job.repeated + ": a switch is given once (the evaluations in one list, such as -K 5,C)");
     if (const std::string why = BatchEvaluationProblem(job.K); !why.empty()) return refuse(why);
     f.temp = BatchTempFileOf(job.I, job.T, run.setup.archivePattern);
     if (!f.temp.file.refused.empty()) return refuse(f.temp.file.refused);
@@ -383,6 +397,14 @@ bool ResolveJobFiles(BatchRun& run, const TlogpJob& job, const std::string& numb
         if (!f.pictureFile.ok()) return refuse(f.pictureFile.refused);
     }
     return true;
+}
+
+// Why a "-K" code of the job gives nothing: what the sounding lacks for it,
+// or no picture for an evaluation the diagram alone shows. Empty when it is made.
+std::string JobCodeProblem(const TTemp& sounding, int code, const TlogpJob& job) {
+    if (std::string lacks = ReportKindProblem(sounding, code); !lacks.empty()) return lacks;
+    if (BatchCodeDrawnOnly(code) && job.P.empty()) return GetLangText(kDrawnOnlyText);
+    return {};
 }
 
 // The search key: station and "dd.mm.yy hh" of the term; the sounding in the
@@ -425,8 +447,8 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
         return nullptr;
     }
     // A sounding still being written is no outcome yet: its winds aloft, say, are still to come.
-    if (const TTemp& t = DiagramSlot(run.diagram, run.diagram.current); t.Unfinished) {
-        run.Progress(key + " UTC  " + GetLangText(kStillBeingWrittenText) + " (" + temp.file.path + ")");
+    if (const std::string why = UnfinishedProblem(DiagramSlot(run.diagram, run.diagram.current)); !why.empty()) {
+        run.Progress(key + " UTC  " + why + " (" + temp.file.path + ")");
         ++run.result.failed;
         DiagramClearSoundings(run.diagram);
         return nullptr;
@@ -440,7 +462,7 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
         const std::size_t comma = std::min(job.K.find(',', start), job.K.size());
         const std::string field = job.K.substr(start, comma - start);
         start = comma + 1;
-        if (const std::string lacks = ReportKindProblem(sounding, codes[i]); !lacks.empty())
+        if (const std::string lacks = JobCodeProblem(sounding, codes[i], job); !lacks.empty())
             notEvaluated += (notEvaluated.empty() ? "" : "; ") + ("-K " + field + " (" + lacks + ")");
     }
     const std::string outcome = key + " UTC  " + (notEvaluated.empty() ? "OK" : "not evaluated: " + notEvaluated);
@@ -463,7 +485,10 @@ bool WriteJobText(BatchRun& run, const TlogpJob& job, const std::string& number,
         DiagramComputeScales(run.diagram);
         const std::vector<int> codes = BatchEvaluationCodes(job.K);
         for (std::size_t i = 0; i < codes.size(); ++i) {
-            SoundingAnalysisReport(sounding, codes[i], BatchHeaderMode(static_cast<int>(i), job.H), 1);
+            // what the diagram alone shows says so in the text when there is no picture
+            const std::string drawnOnly =
+                BatchCodeDrawnOnly(codes[i]) && job.P.empty() ? GetLangText(kDrawnOnlyText) : std::string();
+            SoundingAnalysisReport(sounding, codes[i], BatchHeaderMode(static_cast<int>(i), job.H), 1, drawnOnly);
             if (!job.P.empty())
                 if (const int item = BatchSelectionItem(codes[i])) selection.Add(item);
         }

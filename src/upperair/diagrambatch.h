@@ -17,6 +17,9 @@ namespace nv {
 struct TlogpJob {
     std::string I, T, S, K, H, V, O, A, P;
     bool append = false;  // "-A" occurs in the line
+    // A switch the line gives more than once, with its values ("-K 5 and -K C");
+    // empty when none is. Only its first would count: the job is refused.
+    std::string repeated;
 };
 
 // The first word after "-" + name in an upper-cased line; empty when the
@@ -64,6 +67,10 @@ std::vector<int> BatchEvaluationCodes(const std::string& k);
 // nor one the diagram shows) or an empty field before others. Empty when every
 // field names one.
 std::string BatchEvaluationProblem(const std::string& k);
+// A code whose evaluation the diagram shows and the text does not (8 the
+// lifted parcel, 11 the 0 degC levels drawn): without a picture it gives nothing.
+bool BatchCodeDrawnOnly(int code);
+inline constexpr int kDrawnOnlyText = 9371;
 // Header mode of the index-th code (0-based): -1 / 1 for the first ("-H off"
 // or not), 0 for all later ones.
 int BatchHeaderMode(int index, const std::string& h);
@@ -79,8 +86,6 @@ bool DiagramPictureSize(int& width, int& height);
 
 // Picture size when the diagram window was never shown.
 inline constexpr int kBatchPictureWidth = 1024, kBatchPictureHeight = 768;
-// A job's sounding whose file ends before it does.
-inline constexpr int kStillBeingWrittenText = 9305;
 
 struct DiagramBatchSetup {
     std::string jobFile;         // the job list; when it does not exist, commandLine is the one job

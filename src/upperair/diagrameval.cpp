@@ -150,7 +150,8 @@ EvaluationAction EvaluateCode(int code, Canvas* canvas, bool writeText, int& pro
     case 100:
         if (writeText) SunshineText(cur, mode);
         FreezingLevelsText(cur, mode);
-        CloudLayersText(cur, mode);
+        // under the title and the sunshine line written above
+        CloudLayersText(cur, writeText ? kCloudSection : mode);
         lfc(cur);
         ThunderstormForecast(cur, canvas, mode, 2);
         ConvectionForecast(cur, canvas, mode, 132);

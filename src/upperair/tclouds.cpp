@@ -70,9 +70,9 @@ void Diagnose(TTemp& t) {
         if (cover[r] > 0) t.CloudText += kNames[r] + std::to_string(cover[r] * 8 / 100) + "/8 ";
 }
 
-void Report(const TTemp& t) {
+void Report(const TTemp& t, bool section) {
     TDisplayForm& w = DisplayForm();
-    WriteTitleLine(t.Header);
+    if (!section) WriteTitleLine(t.Header);
     SoundingTextBlue(GetLangText(1656));
     if (t.CloudBase != 9999.0 && t.CloudTop != 9999.0) {
         std::string base, top;
@@ -93,7 +93,7 @@ void Report(const TTemp& t) {
     } else {
         w.StoreText(GetLangText(1660), kGreen);
     }
-    SunshineText(t, 0);
+    if (!section) SunshineText(t, 0);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ bool CloudKindAt(char letter, double temp, double dewpoint) {
 void CloudLayersText(TTemp& t, int mode) {
     if (t.LevelCount < 1) return;
     if (t.CloudLayerCount == 0) Diagnose(t);
-    if (mode != 3) Report(t);
+    if (mode != 3) Report(t, mode == kCloudSection);
 }
 
 void CloudLayersTextDefault(TTemp& t) { CloudLayersText(t, 1); }

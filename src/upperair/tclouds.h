@@ -13,7 +13,10 @@ namespace nv {
 bool CloudKindAt(char letter, double temp, double dewpoint);
 
 // Diagnoses once (while CloudLayerCount is 0); every call in a mode other
-// than 3 writes the report from the stored result.
+// than 3 writes the report from the stored result. Mode kCloudSection writes
+// it as a section of a longer text whose title and sunshine line stand
+// above it already: without them.
+inline constexpr int kCloudSection = 2;
 void CloudLayersText(TTemp& t, int mode);
 void CloudLayersTextDefault(TTemp& t);
 

@@ -308,12 +308,17 @@ void DiagramCopyToBitmap(TTempDiagram& d, QImage& image) {
         DiagramDrawSoundingCurves(d, c, 1, bg);
         if (HeldSlot(d, d.current)) {
             TTemp& t = DiagramSlot(d, d.current);
-            DrawFreezingLevels(t, &c, 3, 8.0);
-            CloudLayersText(t, 3);
-            ThunderstormForecast(t, &c, 3, 2);
-            DiagramStratusAnalysis(d, c);
+            // a sounding still being written shows its curves so far, no evaluation
+            const std::string unfinished = UnfinishedProblem(t);
+            if (unfinished.empty()) {
+                DrawFreezingLevels(t, &c, 3, 8.0);
+                CloudLayersText(t, 3);
+                ThunderstormForecast(t, &c, 3, 2);
+                DiagramStratusAnalysis(d, c);
+            }
             c.SetFont(DiagramFont(8, SoundingColor(d, d.current)));
             c.TextOut(1, 1, t.Header);
+            if (!unfinished.empty()) c.TextOut(1, 1 + c.TextHeight("1"), GetLangText(kStillBeingWrittenShortText));
         }
     }
     c.SetPen(MoistAdiabatColor(), 2, PenStyle::Solid);
@@ -664,6 +669,12 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
     int row = 0;  // of the precipitable-water lines
     for (const int k : order) {
         TTemp& t = DiagramSlot(d, k);
+        // a sounding still being written has no profile: its value list says why
+        if (const std::string why = UnfinishedProblem(t); !why.empty()) {
+            d.valueLists[static_cast<std::size_t>(k - 1)].push_back(why);
+            d.valueListFilled = true;
+            continue;
+        }
         std::vector<ProfileCurve> curves(static_cast<std::size_t>(ax.curves));
         auto add = [&](double p, const LevelValues& v, int decimals = 1) {
             bool all = v.size() == curves.size();
@@ -730,6 +741,7 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                 // Slot k against the next slot in slot order.
                 if (k >= 3 || !HeldSlot(d, k + 1)) break;
                 const TTemp& next = DiagramSlot(d, k + 1);
+                if (!UnfinishedProblem(next).empty()) break;
                 for (int i = 2; i <= next.LevelCount; ++i) {
                     double T = 0, Td = 0;
                     const double p = GetLevelPressure(next, i);
@@ -818,6 +830,11 @@ void DiagramStratusAnalysis(TTempDiagram& d, Canvas& c) {
     const int width = d.W;
     for (int k = 1; k <= std::min(d.count, 3); ++k) {
         TTemp& t = DiagramSlot(d, k);
+        if (const std::string why = UnfinishedProblem(t); !why.empty()) {
+            d.valueLists[static_cast<std::size_t>(k - 1)].push_back(why);
+            d.valueListFilled = true;
+            continue;
+        }
         // Drawing writes no text: every redraw of the profile (and each page
         // printed) would add the report again. The evaluation writes it once.
         CloudLayersText(t, 3);

@@ -490,7 +490,8 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
     if (m.MapFont) canvas.SetFont(*m.MapFont);
     // Each sounding is listed once: the list starts afresh with every drawing.
     TempMapInit(m);
-    m.ReadCount = m.InMapCount = m.ValueCount = m.UndrawnValueCount = 0;
+    m.ReadCount = m.InMapCount = m.ValueCount = m.UndrawnValueCount = m.ThinnedCount = 0;
+    m.Unfinished.clear();
     TTemp t;
     while (!TempFileEof(f)) {
         InitSounding(t);
@@ -504,7 +505,14 @@ bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int backgro
             continue;
         }
         ++m.InMapCount;
+        // a sounding still being written is not drawn, and keeps no place from another
+        if (!UnfinishedProblem(t).empty()) {
+            m.Unfinished.push_back(t.Header);
+            TempMapAppend(m, t.Header, t.Lat, t.Lon, false);
+            continue;
+        }
         if (m.PlotPositions.PlotPosOccupied(x, y, bw, bh)) {
+            ++m.ThinnedCount;
             TempMapAppend(m, t.Header, t.Lat, t.Lon, false);
             continue;
         }
@@ -531,7 +539,20 @@ std::string TempMapCountText(const TTempMap& m) {
 }
 
 Rgb TempMapCountColour(const TTempMap& m) {
-    return m.PlotPositions.count() == m.InMapCount || Settings().overlapping ? Rgb{128, 128, 128} : Rgb{255, 0, 0};
+    return m.ThinnedCount == 0 || Settings().overlapping ? Rgb{128, 128, 128} : Rgb{255, 0, 0};
+}
+
+std::string TempMapUnfinishedText(const TTempMap& m) {
+    if (m.Unfinished.empty()) return {};
+    // station and name of each, the first few of a long list
+    constexpr std::size_t kNamed = 5;
+    std::string text = GetLangText(kUnfinishedOnMapText);
+    for (std::size_t i = 0; i < m.Unfinished.size() && i < kNamed; ++i) {
+        const std::string& h = m.Unfinished[i];
+        text += (i == 0 ? " " : ", ") + Trim(h.substr(0, 5)) + (h.size() > 22 ? " " + Trim(h.substr(22)) : "");
+    }
+    if (m.Unfinished.size() > kNamed) text += ", +" + std::to_string(m.Unfinished.size() - kNamed);
+    return text;
 }
 
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
@@ -583,17 +604,18 @@ bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& n
     m.SelectedHeader.clear();
     if (m.Count() == 0) return false;
     if (m.Count() < m.SelectedIndex) m.SelectedIndex = 1;
-    bool found = false;
-    for (int i = fromCurrent ? std::max(1, m.SelectedIndex) : 1; i <= m.Count(); ++i) {
+    // one station of a name after the other ("STEPHENVILLE" in Texas, then in Newfoundland)
+    for (int i = fromCurrent ? std::max(0, m.SelectedIndex) + 1 : 1; i <= m.Count(); ++i) {
         const auto& e = m.Entries[static_cast<std::size_t>(i - 1)];
         if (e.Header.find(name) == std::string::npos) continue;
         if (onlyInMap && !frame.LatLonInMap(e.Lon, e.Lat)) continue;
         m.SelectedHeader = e.Header;
         m.SelectedIndex = i;
-        found = true;
         if (show) show(e.Lat, e.Lon);
+        return true;
     }
-    return found;
+    m.SelectedIndex = 0;
+    return false;
 }
 
 namespace {

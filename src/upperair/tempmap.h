@@ -36,6 +36,10 @@ struct TTempMap {
     int ValueCount = 0;  // soundings with something drawn for the code
     // soundings whose value the map draws as nothing (a CAPE below what it shows, say)
     int UndrawnValueCount = 0;
+    // in the map but left out: for want of room beside the soundings plotted
+    // before them, or still being written (their headers)
+    int ThinnedCount = 0;
+    std::vector<std::string> Unfinished;
     // Inputs the main window sets before drawing.
     int PreviewSize = 100;
     bool SearchInMapOnly = false;  // the search dialog's area choice
@@ -44,6 +48,10 @@ struct TTempMap {
 };
 
 TTempMap& TheTempMap();
+
+// The words before the names of the soundings a map leaves out as still being written.
+inline constexpr int kUnfinishedOnMapText = 9372;
+inline constexpr int kAllUnfinishedOnMapText = 9373;
 
 // ---- List primitives -------------------------------------------------------------------------
 void TempMapInit(TTempMap& m);
@@ -100,8 +108,13 @@ void TempMapPlotBox(const TTempMap& m, Canvas& canvas, int code, int& height, in
 bool DrawTempMap(TTempMap& m, Canvas& canvas, const MapFrame& frame, int background, int code,
                  const std::string& key, const std::string& file);
 std::string TempMapCountText(const TTempMap& m);
-// Grey when all in-map soundings were plotted or overlapping is on, else red.
+// Red when soundings in the map were left out for want of room (and
+// overlapping is off); grey otherwise, also where soundings have no value of
+// the code or are still being written.
 Rgb TempMapCountColour(const TTempMap& m);
+// The soundings of the last drawing still being written ("72357 NORMAN, ..."
+// after the language's words); empty when none is.
+std::string TempMapUnfinishedText(const TTempMap& m);
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
 void DrawTempPreviewFramed(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y);
 // The small diagram of the sounding of header, read from the TEMP file.
@@ -110,6 +123,9 @@ void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const std::string& head
 
 std::string TempMapSelectedName(const TTempMap& m);
 std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int y);
+// Selects the first sounding whose header holds name and shows it; with
+// fromCurrent the next one after the selection (Search again). False when
+// there is none (further on): the next search starts from the first again.
 // onlyInMap: the search area is the map, not the whole list.
 bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
                         bool onlyInMap, const std::function<void(double lat, double lon)>& show);

@@ -10,6 +10,7 @@
 
 #include "foundation/display.h"
 #include "foundation/dfiles.h"
+#include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "platform/filecache.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kHighlight = 0xFF0000;  // BGR blue
+constexpr std::uint32_t kRed = 0x0000FF;        // BGR
 
 // Characters from (1-based) to to of s; short texts give what is there.
 std::string Piece(const std::string& s, std::size_t from, std::size_t to) {
@@ -142,6 +144,15 @@ void GetSelectedHeader(const std::vector<std::string>& list, int i, std::string&
     if (e.size() > kSelectHeaderWidth) path = TrimTrailing(e.substr(kSelectHeaderWidth));
 }
 
+std::string SelectEntryShown(const std::string& entry) {
+    std::string header, path;
+    GetSelectedHeader({entry}, 1, header, path);
+    TTempFile f;
+    TTemp t;
+    if (path.empty() || !TempFileFind(f, path, header, t) || UnfinishedProblem(t).empty()) return entry;
+    return TrimTrailing(entry) + "  (" + GetLangText(kStillBeingWrittenShortText) + ")";
+}
+
 std::vector<std::string>& DiagramSelectEntries() {
     static std::vector<std::string> entries;
     return entries;
@@ -239,7 +250,8 @@ RewriteResult TempFileReplaceRemarks(const std::string& path, const std::string&
     });
 }
 
-bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path) {
+bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path,
+                          const std::string& note) {
     TDisplayForm& out = DisplayForm();
     out.ClearTextPuffer();
     std::string found;
@@ -254,6 +266,7 @@ bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::st
         out.StoreText(line, HighlightLine(line) ? kHighlight : kBlack);
         if (StartsWith(line, "9999")) break;
     }
+    if (!note.empty()) out.StoreText(note, kRed);
     if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, "TEMP-Listing " + found);
     return true;
 }

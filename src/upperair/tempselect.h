@@ -33,6 +33,9 @@ std::string SelectHeaderOf(const std::string& stationEntry, const std::string& d
 // or the list is full.
 std::string SelectEntry(const std::string& header, const std::string& path);
 bool AddToSelectList(std::vector<std::string>& list, const std::string& header, const std::string& path);
+// An entry as the selection list shows it: a sounding still being written
+// (read from the entry's file) says so after its header.
+std::string SelectEntryShown(const std::string& entry);
 // Header and path of entry i (1-based); both empty out of range.
 void GetSelectedHeader(const std::vector<std::string>& list, int i, std::string& header, std::string& path);
 
@@ -61,7 +64,9 @@ bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::stri
 // sounding is not there; PutOff while another process is writing the file.
 RewriteResult TempFileReplaceRemarks(const std::string& path, const std::string& header,
                                      const std::vector<std::string>& remarks);
-// Lists the entry of the TEMP file in the output window.
-bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path);
+// Lists the entry of the TEMP file in the output window; note (why the
+// sounding is not evaluated, say) follows its lines in red when given.
+bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::string& path,
+                          const std::string& note = {});
 
 }  // namespace nv

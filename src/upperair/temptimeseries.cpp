@@ -147,6 +147,10 @@ bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateT
                 if (std::find(s.Entries.begin(), s.Entries.end(), entry) != s.Entries.end()) continue;
                 if (!SoundingIsCurrent(t)) continue;
                 s.Entries.push_back(entry);
+                GetSoundingStationInfo(t, s.Station);
+                Progress(static_cast<int>(s.Entries.size()), 24);
+                // a sounding still being written has its column, and no value in it
+                if (!UnfinishedProblem(t).empty()) continue;
                 const double t5 = t.StdT[4], t8 = t.StdT[2];
                 if (!Missing(t5) && t5 < s.TempMin) s.TempMin = t5;
                 if (!Missing(t.SurfaceT) && t.SurfaceT > s.TempMax) s.TempMax = t.SurfaceT;
@@ -155,8 +159,6 @@ bool CollectTempTimeSeries(TTempTimeSeries& s, const std::string& header, TDateT
                     s.PressureMin = t.SurfacePressure;
                 const double h5 = t.StdHeight[3];
                 if (h5 > 0 && !Missing(h5) && h5 < s.HeightMin) s.HeightMin = h5;
-                GetSoundingStationInfo(t, s.Station);
-                Progress(static_cast<int>(s.Entries.size()), 24);
             }
             TempFileClose(f);
         }
@@ -191,6 +193,7 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
     rows[2] = std::string(width, '-');
     for (std::size_t i = 0; i < captions.size(); ++i) rows[3 + i] = Caption(captions[i], width);
     std::vector<std::string> extra{Caption(surface[0], width), Caption(surface[1], width)};
+    std::vector<std::string> notes;  // the soundings still being written, under the table
     int lastDay = -1;
     for (const std::string& entry : s.Entries) {
         TTemp t;
@@ -201,6 +204,12 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
         lastDay = d;
         rows[1] += Int2Str(h, kColumn);
         rows[2] += std::string(kColumn, '-');
+        if (const std::string why = UnfinishedProblem(t); !why.empty()) {
+            for (std::size_t r = 3; r < rows.size(); ++r) rows[r] += Blank();
+            for (std::string& row : extra) row += Blank();
+            notes.push_back(DateTimeToDDMMYYhhnnss(t.DateTime).substr(0, 11) + " UTC  " + why);
+            continue;
+        }
         rows[3] += Cell(t.TropopausePressure, 0);
         std::int32_t maxDir = 9999, maxSpeed = 9999;
         SeriesMaxWind(t, maxDir, maxSpeed);
@@ -228,6 +237,7 @@ std::vector<std::string> TempTimeSeriesTable(const TTempTimeSeries& s) {
     }
     rows.insert(rows.begin() + 10, extra.begin(), extra.end());
     if (s.Entries.empty()) rows.push_back(GetLangText(548));
+    rows.insert(rows.end(), notes.begin(), notes.end());
     return rows;
 }
 
@@ -245,6 +255,10 @@ std::vector<std::vector<double>> TempTimeSeriesValues(const TTempTimeSeries& s, 
         TTemp t;
         if (!LoadEntry(entry, t)) continue;
         times.push_back(t.DateTime);
+        if (!UnfinishedProblem(t).empty()) {
+            for (auto& curve : v) curve.push_back(kMiss);  // the pen lifts there
+            continue;
+        }
         std::string text;
         v[0].push_back(t.SurfaceT);
         v[1].push_back(t.StdT[2]);

@@ -98,6 +98,14 @@ void EraseTempLevel(TTemp& t, std::vector<LevelSource>& src, std::size_t i) {
     t.LevelCount = t.HeightCount = static_cast<std::int32_t>(t.Pressure.size());
 }
 
+// The height that half a unit of the last written digit of level i's pressure
+// leaves open (some 6 m at 700 hPa for a pressure in whole hPa).
+double OpenHeight(const TTemp& t, const std::vector<LevelSource>& src, std::size_t i) {
+    const Hpa p(src[i].pressure);
+    const double tv = VirtualTemp(Celsius(t.Temp[i] / 10.0), Celsius(t.Dewpoint[i] / 10.0), p);
+    return kReaderGasFactor * (tv + 273.15) * src[i].pressureStep / p.v;
+}
+
 // How the height difference of a layer fits its hypsometric thickness.
 struct LayerFit {
     double misfit = 0;  // height difference less thickness, m
@@ -122,13 +130,9 @@ LayerFit FitLayer(const TTemp& t, const std::vector<LevelSource>& src, std::size
         thickness += Thickness(p1, t1, d1, p2, t2, d2);
         low = i;
     }
-    // the height a pressure's last written digit leaves open
-    const auto open = [&](std::size_t i) {
-        const auto [p, temp, td] = at(i);
-        return kReaderGasFactor * (VirtualTemp(temp, td, p) + 273.15) * src[i].pressureStep / p.v;
-    };
     const double rise = t.Height[b] - t.Height[a];
-    const double tolerance = kThicknessSlackM + kThicknessSlackShare * std::fabs(thickness) + open(a) + open(b);
+    const double tolerance =
+        kThicknessSlackM + kThicknessSlackShare * std::fabs(thickness) + OpenHeight(t, src, a) + OpenHeight(t, src, b);
     LayerFit f;
     f.misfit = rise - thickness;
     f.tolerance = tolerance;
@@ -354,6 +358,53 @@ bool DropTemperatureSpikes(const std::string& path, TTemp& t, std::vector<LevelS
     return dropped;
 }
 
+// Two levels of one pressure written in whole units (or coarser) that agree
+// within what that rounding leaves open: their heights no further apart than
+// the two pressures' last digits allow, their temperatures and dew points
+// within kTwinTempK. Real soundings give such pairs where two levels less than
+// a unit apart (700.5 and 700.0 hPa) were written with one pressure: one
+// level, merged quietly.
+constexpr double kTwinTempK = 0.5;
+
+bool RoundedTwins(const TTemp& t, const std::vector<LevelSource>& src, std::size_t a) {
+    const std::size_t b = a + 1;
+    if (src[a].pressure != src[b].pressure || src[a].pressureStep < 0.5 || src[b].pressureStep < 0.5) return false;
+    const bool heights = src[a].integrated || src[b].integrated ||
+                         std::fabs(t.Height[b] - t.Height[a]) <= OpenHeight(t, src, a) + OpenHeight(t, src, b);
+    const double ta = t.Temp[a] / 10.0, tb = t.Temp[b] / 10.0, da = t.Dewpoint[a] / 10.0, db = t.Dewpoint[b] / 10.0;
+    const bool noDewA = DewpointMissing(ta, da), noDewB = DewpointMissing(tb, db);
+    const bool dew = noDewA == noDewB && (noDewA || std::fabs(da - db) <= kTwinTempK);
+    return heights && std::fabs(ta - tb) <= kTwinTempK && dew;
+}
+
+// The ground: the lowest level whose height, as written, is the station's (not aloft); src.size() for none.
+std::size_t GroundIndex(const TTemp& t, const std::vector<LevelSource>& src) {
+    for (std::size_t i = 0; i < src.size(); ++i)
+        if (!src[i].integrated && std::fabs(t.Height[i] - t.Elevation) <= kGroundToleranceM &&
+            !PressureAloft(t.Pressure[i], t.Elevation))
+            return i;
+    return src.size();
+}
+
+// A ground pressure typed too low (966 hPa as 946) puts the right levels of
+// the pressures between below the ground. When every level of a higher
+// pressure than the ground's is written above the station, and those levels
+// fit the thickness to each other and to the first level above the ground,
+// the ground's pressure is the wrong one. Levels written below the station (a
+// report's levels under the ground) or whose heights the reader integrated
+// leave the ground as it is.
+bool GroundPressureContradicted(const TTemp& t, const std::vector<LevelSource>& src, std::size_t ground) {
+    if (ground == 0) return false;
+    for (std::size_t i = 0; i < ground; ++i)
+        if (src[i].integrated || t.Height[i] <= t.Elevation + kGroundToleranceM) return false;
+    std::size_t above = ground + 1;
+    while (above < src.size() && src[above].integrated) ++above;
+    if (above >= src.size()) return false;
+    for (std::size_t i = 0; i < ground; ++i)
+        if (!FitLayer(t, src, i, i + 1 < ground ? i + 1 : above).fits) return false;
+    return true;
+}
+
 // Of two levels written with one pressure and other values, the one the levels
 // next to them show wrong is dropped and logged; where they cannot tell, both
 // stay and the contradiction is logged naming both. True when one was dropped.
@@ -366,7 +417,11 @@ bool DropRepeatedPressures(const std::string& path, TTemp& t, std::vector<LevelS
             LogReaderLine(path, t, src[i].position, kRepeatedPressureUndecided, BothLevels(src, i - 1));
             continue;
         }
-        LogReaderLine(path, t, src[wrong].position, kRepeatedPressure, src[wrong].word);
+        // the other level of this pressure stands before it in the file or after it
+        const std::size_t other = wrong == i ? i - 1 : i;
+        LogReaderLine(path, t, src[wrong].position,
+                      src[other].position < src[wrong].position ? kRepeatedPressure : kRepeatedPressureAfter,
+                      src[wrong].word);
         EraseTempLevel(t, src, wrong);
         dropped = true;
         --i;
@@ -377,7 +432,7 @@ bool DropRepeatedPressures(const std::string& path, TTemp& t, std::vector<LevelS
 }  // namespace
 
 void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt,
-                      std::vector<std::int64_t>* contradicted) {
+                      std::vector<std::int64_t>* contradicted, std::vector<double>* merged) {
     bool changed = false;
     std::vector<double> written(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) written[i] = src[i].pressure;
@@ -394,18 +449,23 @@ void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource
         const bool same = src[i].pressure == src[i - 1].pressure && t.Temp[i] == t.Temp[i - 1] &&
                           t.Dewpoint[i] == t.Dewpoint[i - 1] &&
                           (src[i].integrated || src[i - 1].integrated || t.Height[i] == t.Height[i - 1]);
-        if (!same) {
+        if (!same && !RoundedTwins(t, src, i - 1)) {
             ++i;
             continue;
         }
+        if (!same && merged) merged->push_back(src[i].pressure);
         EraseTempLevel(t, src, i);
         changed = true;
     }
-    double groundP = 0;
-    for (std::size_t i = 0; i < src.size() && groundP == 0; ++i)
-        if (!src[i].integrated && std::fabs(t.Height[i] - t.Elevation) <= kGroundToleranceM &&
-            !PressureAloft(t.Pressure[i], t.Elevation))
-            groundP = t.Pressure[i];
+    std::size_t ground = GroundIndex(t, src);
+    if (ground < src.size() && GroundPressureContradicted(t, src, ground)) {
+        LogReaderLine(path, t, src[ground].position, kGroundPressureContradicts, src[ground].word);
+        if (contradicted) contradicted->push_back(src[ground].position);
+        EraseTempLevel(t, src, ground);
+        changed = true;
+        ground = GroundIndex(t, src);
+    }
+    const double groundP = ground < src.size() ? t.Pressure[ground] : 0.0;
     while (!src.empty() && ((groundP > 0 && t.Pressure.front() > groundP) ||
                             (!src.front().integrated && t.Height.front() < t.Elevation - kGroundToleranceM))) {
         LogReaderLine(path, t, src.front().position, kBelowGround, src.front().word);
@@ -472,13 +532,34 @@ bool DropMisplacedHeightWinds(const std::string& path, TTemp& t, std::vector<Win
     return dropped;
 }
 
+// Two wind levels of one pressure written in whole units whose winds differ,
+// by no more than kTwinWindKt (as vectors); the same wind twice is a copy.
+constexpr double kTwinWindKt = 10.0;
+
+bool RoundedWindTwins(const TTemp& t, const std::vector<WindSource>& src, std::size_t a) {
+    const std::size_t b = a + 1;
+    const auto whole = [&](std::size_t i) {
+        return std::isnan(src[i].height) && src[i].word.find('.') == std::string::npos;
+    };
+    if (!whole(a) || !whole(b) || (t.WindDir[a] == t.WindDir[b] && t.WindSpeed[a] == t.WindSpeed[b])) return false;
+    const double du = t.WindSpeed[a] * SinD(t.WindDir[a]) - t.WindSpeed[b] * SinD(t.WindDir[b]);
+    const double dv = t.WindSpeed[a] * CosD(t.WindDir[a]) - t.WindSpeed[b] * CosD(t.WindDir[b]);
+    return std::hypot(du, dv) <= kTwinWindKt;
+}
+
 // A wind speed above (or below) the speeds of both wind levels next to it by
-// more than kWindSpikeSpeed is a typo: dropped and logged.
+// more than kWindSpikeSpeed is a typo: dropped and logged. The lowest and the
+// highest level, with neighbours on one side only, are judged by the two
+// levels next to them.
 void DropWindSpeedSpikes(const std::string& path, TTemp& t, std::vector<WindSource>& src) {
-    std::vector<bool> spike(src.size(), false);
-    for (std::size_t i = 1; i + 1 < src.size(); ++i) {
-        const double v = t.WindSpeed[i], below = t.WindSpeed[i - 1], above = t.WindSpeed[i + 1];
-        spike[i] = v - std::max(below, above) > kWindSpikeSpeed || std::min(below, above) - v > kWindSpikeSpeed;
+    const std::size_t n = src.size();
+    std::vector<bool> spike(n, false);
+    for (std::size_t i = 0; i < n && n >= 3; ++i) {
+        // the lowest and the highest level by the two levels next to them on their one side
+        const std::size_t a = i == 0 ? 1 : i + 1 == n ? n - 2 : i - 1;
+        const std::size_t b = i == 0 ? 2 : i + 1 == n ? n - 3 : i + 1;
+        const double v = t.WindSpeed[i], one = t.WindSpeed[a], other = t.WindSpeed[b];
+        spike[i] = v - std::max(one, other) > kWindSpikeSpeed || std::min(one, other) - v > kWindSpikeSpeed;
     }
     for (std::size_t i = src.size(); i-- > 0;) {
         if (!spike[i]) continue;
@@ -489,7 +570,8 @@ void DropWindSpeedSpikes(const std::string& path, TTemp& t, std::vector<WindSour
 
 }  // namespace
 
-void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt) {
+void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt,
+                      const std::vector<double>& temperatureTwins) {
     DropMisplacedHeightWinds(path, t, src);
     // by the pressures as written: levels a few tenths of a hectopascal apart are two levels
     std::vector<double> written(src.size());
@@ -499,9 +581,13 @@ void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>
         Reorder(src, order);
         LogReaderLine(path, t, sectionAt, kSortedLevels, "");
     }
-    // As with the temperature levels, a repeated pressure keeps its first wind.
+    // As with the temperature levels, a repeated pressure keeps its first wind;
+    // two close winds of a pressure whose temperature levels were two are two
+    // real levels less than a unit apart, as those a few tenths apart are.
     for (std::size_t i = 1; i < src.size();) {
-        if (src[i].pressure != src[i - 1].pressure) {
+        const bool twins = std::find(temperatureTwins.begin(), temperatureTwins.end(), src[i].pressure) !=
+                           temperatureTwins.end();
+        if (src[i].pressure != src[i - 1].pressure || (twins && RoundedWindTwins(t, src, i - 1))) {
             ++i;
             continue;
         }

@@ -42,6 +42,8 @@ inline constexpr int kTempSpikeUndecided = 9300;
 inline constexpr int kWindSpeedSpike = 9301;
 inline constexpr int kRepeatedPressureUndecided = 9302;
 inline constexpr int kLevelsUndecided = 9303;
+inline constexpr int kRepeatedPressureAfter = 9374;
+inline constexpr int kGroundPressureContradicts = kLevelContradicts;
 
 // Where a stored temperature level came from.
 struct LevelSource {
@@ -83,13 +85,19 @@ void LogReaderLine(const std::string& path, const TTemp& t, std::int64_t positio
 // every level written more than kGroundToleranceM under the station. The
 // positions of the levels dropped for contradicting their neighbours go to
 // contradicted when given.
+// Two levels of one pressure written in whole units that agree within that
+// rounding are one level; their pressures (as written) go to merged when given.
 void SettleTempLevels(const std::string& path, TTemp& t, std::vector<LevelSource>& src, std::int64_t sectionAt,
-                      std::vector<std::int64_t>* contradicted = nullptr);
+                      std::vector<std::int64_t>* contradicted = nullptr, std::vector<double>* merged = nullptr);
 // The wind levels at the end of the entry: a "G" level out of place among the
 // levels written around it is dropped and logged; the rest are sorted by
 // pressure; a level repeating the pressure of the one before it is dropped
 // (and logged when its wind differs); with the ground known, those more than
 // kGroundWindToleranceHpa below it are dropped and logged.
-void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt);
+// Of two winds of one such merged pressure (temperatureTwins) that lie close
+// together both stay: two levels less than a unit apart, as the temperature
+// section shows.
+void SettleWindLevels(const std::string& path, TTemp& t, std::vector<WindSource>& src, std::int64_t sectionAt,
+                      const std::vector<double>& temperatureTwins = {});
 
 }  // namespace nv::levelcheck

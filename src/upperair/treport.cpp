@@ -94,6 +94,8 @@ std::string WindsProblem(const TTemp& t) { return t.WindCount < 2 ? GetLangText(
 }  // namespace
 
 std::string LevelNeedProblem(const TTemp& t, LevelNeed need) {
+    // a sounding still being written has nothing to give yet, whatever is asked of it
+    if (std::string why = UnfinishedProblem(t); !why.empty()) return why;
     switch (need) {
         case LevelNeed::Nothing: return {};
         case LevelNeed::TemperatureLevel:
@@ -154,9 +156,10 @@ LevelNeed ReportKindNeed(int kind) {
 
 std::string ReportKindProblem(const TTemp& t, int kind) { return LevelNeedProblem(t, ReportKindNeed(kind)); }
 
-std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked) {
+std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked, const std::string& notEvaluated) {
     if (kind < 0) return {};
-    const std::string problem = ReportKindProblem(t, kind);
+    std::string problem = ReportKindProblem(t, kind);
+    if (problem.empty()) problem = notEvaluated;
     if (kind == 100 || kind > 102) kind = 0;
     TDisplayForm& w = DisplayForm();
     const std::string sep = marked >= 1 ? "#" : "";

@@ -14,8 +14,11 @@ class Canvas;
 // above 99 the complete report. marked >= 1 puts "#" lines between sections;
 // header > 0 writes a header block, else one "#" title line. A kind the
 // sounding lacks the data for writes why in place of its sections; the
-// reason is given back (empty when the kind was evaluated).
-std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked);
+// reason is given back (empty when the kind was evaluated). notEvaluated: a
+// reason of the caller's to write in place of the sections (a kind that gives
+// no text where nothing is drawn).
+std::string SoundingAnalysisReport(TTemp& t, int kind, int header, int marked,
+                                   const std::string& notEvaluated = {});
 // What an evaluation needs of the sounding's levels; the report kinds and the
 // diagram window's evaluations share these checks.
 enum class LevelNeed {
@@ -34,8 +37,9 @@ enum class LevelNeed {
     TemperaturesAndWinds,  // aloft, and two wind levels: what a sounding derived from both takes
     LevelsOrWinds,      // a temperature level or two winds
 };
-// Why the sounding lacks what need asks for (no temperature levels, none
-// aloft, no ground, no ground dew point, ...); empty when it has it.
+// Why the sounding lacks what need asks for (still being written, no
+// temperature levels, none aloft, no ground, no ground dew point, ...); empty
+// when it has it.
 std::string LevelNeedProblem(const TTemp& t, LevelNeed need);
 // What a report kind needs: a kind of several sections can be made when its main part can.
 LevelNeed ReportKindNeed(int kind);

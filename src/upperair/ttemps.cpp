@@ -453,6 +453,10 @@ void GetSoundingStationInfo(const TTemp& t, std::string& text) {
         text = ShipCallSignWithName(ShipList("SHIP"), id);
 }
 
+std::string UnfinishedProblem(const TTemp& t) {
+    return t.Unfinished ? GetLangText(kStillBeingWrittenText) : std::string();
+}
+
 bool SoundingIsCurrent(const TTemp& t) {
     if (t.ForecastMarker == '0') return true;
     if (Settings().datamode == DataMode::TempForecast) return true;
@@ -599,11 +603,12 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     std::vector<WindSource> windSources;   // per stored wind level
     std::string fault;                     // the word of a line that was skipped
     std::int64_t tempsAt = 0, windsAt = 0;  // the section lines, for the log
+    std::vector<double> temperatureTwins;   // pressures of two levels written as one
     // Temperature levels are settled before "G" wind lines look up heights in them.
     const auto closeSection = [&] {
         if (overflow > 0) LogReaderLine(f.path, t, overflowPosition, kSectionLimit, std::to_string(overflow));
         overflow = 0;
-        if (section == Section::Temps) SettleTempLevels(f.path, t, sources, tempsAt);
+        if (section == Section::Temps) SettleTempLevels(f.path, t, sources, tempsAt, nullptr, &temperatureTwins);
     };
     bool have = false;  // line already read and not yet handled
     bool ended = false;  // by "9999" or the next entry's header
@@ -688,7 +693,7 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
         f.cutText.clear();
     }
     t.Unfinished = !ended || f.cut;
-    SettleWindLevels(f.path, t, windSources, windsAt);
+    SettleWindLevels(f.path, t, windSources, windsAt, temperatureTwins);
     t.SurfaceDewpoint = GetLevelDewpoint(t, 1);
     StandardLevels(t);
     return true;

@@ -145,6 +145,17 @@ bool PressureAloft(double p, double elevation);
 inline constexpr double kGroundWindToleranceHpa = 3.0;
 bool GroundWindLevel(const TTemp& t);
 
+// A sounding still being written (Unfinished: the file ends before its entry
+// does) is not evaluated on any path, not even up to where it is whole: the
+// levels still to come may change what its first ones give (a wind aloft, a
+// cloud top, the ground's CAPE). Why it is not evaluated (language text
+// kStillBeingWrittenText); empty for a whole sounding. Every path that draws,
+// lists or evaluates a sounding asks this.
+inline constexpr int kStillBeingWrittenText = 9305;
+// The same in short, beside the sounding's header (a label, a list entry).
+inline constexpr int kStillBeingWrittenShortText = 9370;
+std::string UnfinishedProblem(const TTemp& t);
+
 void InitSounding(TTemp& t);
 void FreeSoundingLevels(TTemp& t);
 // The insolation (%) the heating forecast starts from.

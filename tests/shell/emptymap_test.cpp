@@ -27,6 +27,7 @@
 #include "shell/ui/metview.h"
 #include "surface/climate.h"
 #include "test_support.h"
+#include "upperair/tempmap.h"
 
 namespace nv {
 namespace {
@@ -130,6 +131,47 @@ TEST_F(EmptyMapWindowTest, TheStatusLineSaysWhyNothingIsDrawn) {
     EXPECT_TRUE(Status(w).empty()) << Status(w);
 }
 
+// The upper-air map leaves out a sounding still being written and names it
+// in the status line; a term whose soundings all are says so; a count that is
+// short only of soundings without a value stays grey; highs and lows, which
+// rank the stations of a surface map, say so and change nothing.
+TEST_F(EmptyMapWindowTest, SoundingsStillBeingWrittenAreNamedAndNotDrawn) {
+    test::ProgramLanguage english(2);
+    ASSERT_TRUE(english.loaded());
+    const std::string term = home() + "/tlp/1993/03/14/1993031400.tlp";
+    const std::string whole = test::ReadFileBytes(term);
+    // Norman's sounding of 4 May at this term, its file ending inside a wind line
+    std::string norman = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
+    norman.replace(norman.find("04.05.93"), 8, "14.03.93");
+    norman.replace(norman.find("199305040000"), 12, "199303140000");
+    norman = norman.substr(0, norman.find("655 220 37") + 6);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    clock.AdvanceSeconds(2 * 86400);
+    CurrentTerm().TermDateTime = EncodeDate(1993, 3, 14);
+    w.TempBtn->click();
+    const auto show = [&](int code) {
+        for (const auto& i : ParamItems())
+            if (i.family == ParamFamily::UpperAirItem && i.value == code) w.TempMNClick(i.objectName);
+    };
+    ASSERT_TRUE(test::WriteFileBytes(term, whole + norman));
+    show(225);
+    EXPECT_NE(Status(w).find(GetLangText(9372) + " 72357 NORMAN"), std::string::npos) << Status(w);
+    EXPECT_EQ(TheTempMap().Unfinished.size(), 1u);
+    // no sounding of the term has a 925 hPa value: the count is short, not red
+    show(222);
+    EXPECT_EQ(w.OBSCountPanel->styleSheet(), "color: rgb(128,128,128)");
+    ASSERT_TRUE(test::WriteFileBytes(term, norman));
+    show(225);
+    EXPECT_EQ(Status(w).rfind(GetLangText(9373), 0), 0u) << Status(w);
+    prompter.messages.clear();
+    w.Menus().Item("HiListMN")->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages.front(), GetLangText(9375));
+    EXPECT_FALSE(CurrentMapView().highs || CurrentMapView().lows);
+}
+
 // A new SYNOP archive path in the settings is followed at once: a path without the
 // term's file says so in the status line, one with it draws its reports.
 TEST_F(EmptyMapWindowTest, ANewArchivePathIsFollowedAtOnce) {
@@ -207,6 +249,9 @@ TEST_F(EmptyMapBatchTest, AMapWithoutValuesIsNotWrittenAndTheLogSaysWhy) {
          kBatchBadCall},
         {"a climate code above the last", {"-K", "10014", "-T", "199303121200"}, "-K 10014: unknown parameter",
          kBatchBadCall},
+        // only the first would count
+        {"a second -K", {"-K", "225", "-K", "500", "-T", "199303140000"},
+         "-K 225 and -K 500: a switch is given once"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -222,6 +222,24 @@ TEST_F(EvaluationOrderWindow, StratiformCloudsLowerTheInsolationWhenAskedFor) {
     EXPECT_TRUE(Holds(DisplayForm().MemoLines(), "60 % GOLD (" + GetLangText(kInsolationGivenText) + ")"));
 }
 
+// The window's complete evaluation writes the sounding's header and the
+// sunshine block once, at its top; the cloud analysis follows in its place.
+TEST_F(EvaluationOrderWindow, CompleteEvaluationWritesItsHeaderAndSunshineOnce) {
+    TDiagramForm form;
+    Open(form);
+    DisplayForm().Reset();
+    form.findChild<QAction*>("AuswertungMN")->trigger();
+    const std::vector<std::string> lines = DisplayForm().MemoLines();
+    const auto count = [&](const std::string& line) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return Trim(l) == Trim(line); });
+    };
+    EXPECT_EQ(count(kMorning), 1);
+    EXPECT_EQ(count(GetLangText(1631)), 1);  // the sunshine block's title
+    EXPECT_EQ(count(GetLangText(1656)), 1);  // the cloud analysis's
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), kMorning);
+}
+
 // "Cumulus convection" gives the level of free convection and the thunderstorm
 // analysis as the diagram batch ("-K 2") and the sounding tool's report give
 // them: no CAPE of a parcel of its own from the LFC (that is "Free convection"'s).

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -27,6 +28,7 @@
 #include "diagram_test_support.h"
 #include "upperair/diagrameval.h"
 #include "upperair/tdiagram.h"
+#include "upperair/tempselect.h"
 #include "upperair/ttemps.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/tempselectform.h"
@@ -274,15 +276,17 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(257LL << 20));
     }
-    const auto tlogp = [](const QString& file, const QString& k) {
-        return QStringList{"-X", "tlogp", "-I", file, "-S", "71119", "-K", k, "-O", "empty"};
+    const auto tlogp = [](const QString& file, const QString& k, const QString& station = "71119") {
+        return QStringList{"-X", "tlogp", "-I", file, "-S", station, "-K", k, "-O", "empty"};
     };
+    const std::string drawnOnly = "shown in the diagram only: without a picture (\"-P\") it is not evaluated";
     const struct {
         const char* what;
         QStringList args;
         std::string term;  // the term file of 14 March, 00 UTC
         const char* log;
         std::string said;
+        bool text = false;  // the text is written, saying why in place of the evaluation
     } cases[] = {
         {"Total Totals without 850 hPa", {"-X", "synop", "-K", "161", "-T", "199303140000", "-P", "BMP", "-D", "k161"},
          demoTerm_, "nubivane_batch.log", "no sounding has a value of code 161"},
@@ -300,6 +304,14 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
         {"-K 1,,2", tlogp("1993031400", "1,,2"), demoTerm_, "tlogp_run.log", "refused: empty field in -K 1,,2"},
         // a blank for the comma
         {"-K 5 C", tlogp("1993031400", "5 C"), demoTerm_, "tlogp_run.log", "refused: unknown evaluation \"5 C\""},
+        // of a switch given twice only the first would count
+        {"-K 5 -K C", tlogp("1993031400", "5") + QStringList{"-K", "C"}, demoTerm_, "tlogp_run.log",
+         "refused: -K 5 and -K C: a switch is given once"},
+        // what the diagram alone shows: the parcel, the 0 degC levels drawn
+        {"-K 8 without -P", tlogp("1993031400", "8", "72357"), StableTerm(), "tlogp_run.log",
+         "72357 14.03.93 00 UTC  not evaluated: -K 8 (" + drawnOnly + ")", true},
+        {"-K 11 without -P", tlogp("1993031400", "11", "72357"), StableTerm(), "tlogp_run.log",
+         "72357 14.03.93 00 UTC  not evaluated: -K 11 (" + drawnOnly + ")", true},
         // whole lines, no winds and no "9999" yet
         {"a sounding still being written", tlogp("1993031400", "5"),
          demoTerm_.substr(0, demoTerm_.find("300 8910.0 -53.5 -59.5\r\n") + 24), "tlogp_run.log",
@@ -323,8 +335,112 @@ TEST_F(GroundlessTermRun, EmptyOutcomesEndWithOneAndSayWhy) {
         const std::string text = test::ReadFileBytes(log.toStdString());
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
         EXPECT_EQ(text.find(" OK"), std::string::npos) << text;
-        EXPECT_FALSE(QFile::exists(home_ + "/out/empty.out"));
+        EXPECT_EQ(QFile::exists(home_ + "/out/empty.out"), c.text);
+        if (c.text) {
+            const std::string written = test::ReadFileBytes((home_ + "/out/empty.out").toStdString());
+            EXPECT_NE(written.find("\n" + drawnOnly), std::string::npos) << written;
+        }
     }
+    // with a picture they are evaluated
+    ASSERT_TRUE(test::WriteFileBytes((home_ + kGroundTerm).toStdString(), StableTerm()));
+    EXPECT_EQ(Run(tlogp("1993031400", "8,11", "72357") + QStringList{"-P", "k8.gif"}), 0);
+}
+
+// Norman's sounding as the term's only one, its file ending before the sounding
+// does in three ways: no "9999" yet, cut after a temperature level, cut inside
+// a wind line. Every way in says it is still being written and evaluates
+// nothing (exit 1): the sounding tool's report, convection and levels, the map
+// batch, the diagram batch and the diagram window. The whole sounding evaluates
+// on each of them. Beside whole soundings the map draws those and names it.
+TEST_F(GroundlessTermRun, ASoundingStillBeingWrittenIsNotEvaluatedOnAnyPath) {
+    const std::string whole = StableTerm();
+    const std::string unfinished = "still being written";
+    const struct {
+        const char* what;
+        std::string term;
+    } cuts[] = {
+        {"whole", whole},
+        {"no 9999", whole.substr(0, whole.rfind("9999"))},
+        {"cut after a level", whole.substr(0, whole.find("700 3028.0 7.0 -10.0\r\n") + 22)},
+        {"cut inside a line", whole.substr(0, whole.find("655 220 37") + 6)},
+    };
+    const QString file = home_ + kGroundTerm;
+    const std::string header = "72357 14.03.93 00 UTC NORMAN";
+    test::SavedDiagramWorld saved;
+    const TLanguage language = Language();
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        const bool cut = std::string(c.what) != "whole";
+        ASSERT_TRUE(test::WriteFileBytes(file.toStdString(), c.term));
+        const struct {
+            QStringList args;
+            const char* values;  // what an evaluation prints
+        } tool[] = {{{"report", file, "72357", "5"}, "TotalTotals"},
+                    {{"convection", file, "72357"}, "block1."},
+                    {{"levels", file, "72357"}, "std.500="}};
+        for (const auto& t : tool) {
+            SCOPED_TRACE(t.args.front().toStdString());
+            std::string out;
+            QString err;
+            EXPECT_EQ(test::RunBuiltProgram("tools/sounding/nubivane_sounding", home_, t.args, &out, &err), cut ? 1 : 0);
+            EXPECT_EQ(err.toStdString().find(unfinished) != std::string::npos, cut) << err.toStdString();
+            EXPECT_EQ(out.find(t.values) == std::string::npos, cut) << out;
+        }
+        // the map batch: the only sounding of the term is not drawn
+        QFile::remove(home_ + "/log/nubivane_batch.log");
+        EXPECT_EQ(Run({"-X", "synop", "-K", "161", "-T", "199303140000", "-P", "BMP", "-D", "k161"}), cut ? 1 : 0);
+        const std::string mapLog = test::ReadFileBytes((home_ + "/log/nubivane_batch.log").toStdString());
+        EXPECT_EQ(mapLog.find("every sounding of 14.03.93 00:00 inside the map is " + unfinished) != std::string::npos,
+                  cut)
+            << mapLog;
+        // the diagram batch
+        QFile::remove(home_ + "/out/job.out");
+        EXPECT_EQ(Run({"-X", "tlogp", "-I", "1993031400", "-S", "72357", "-K", "5", "-O", "job"}), cut ? 1 : 0);
+        const std::string runLog = test::ReadFileBytes((home_ + "/log/tlogp_run.log").toStdString());
+        EXPECT_EQ(runLog.find("72357 14.03.93 00 UTC  " + unfinished) != std::string::npos, cut) << runLog;
+        EXPECT_EQ(QFile::exists(home_ + "/out/job.out"), !cut);
+        // the diagram window: the curves so far, the label says it, the indices say why not
+        platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+        ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
+        platform::SetHomeDirectory({});
+        DiagramReset(GlobalDiagram());
+        ASSERT_TRUE(DiagramAddTemp(GlobalDiagram(), header, file.toStdString()));
+        TDiagramForm form;
+        form.SetUnattended(true);
+        form.resize(900, 700);
+        form.DrawDiagram();
+        form.SetUnattended(false);
+        EXPECT_EQ(form.findChild<QLabel*>("Label1")->text().contains("(" + QString::fromStdString(unfinished) + ")"),
+                  cut);
+        DisplayForm().Reset();
+        form.findChild<QAction*>("GewitterMN")->trigger();
+        const std::vector<std::string> window = DisplayForm().MemoLines();
+        ASSERT_GE(window.size(), 3u);
+        EXPECT_EQ(window[2].rfind(unfinished, 0) == 0, cut) << window[2];
+        EXPECT_EQ(window.size() == 3, cut);
+        // the selection list and a profile's value list say it too
+        EXPECT_EQ(SelectEntryShown(SelectEntry(header, file.toStdString())).find("(" + unfinished + ")") !=
+                      std::string::npos,
+                  cut);
+        RecordingCanvas canvas(400, 700);
+        DiagramSetSize(GlobalDiagram(), 400, 700);
+        DiagramDrawProfile(GlobalDiagram(), canvas, 8);
+        ASSERT_FALSE(GlobalDiagram().valueLists[0].empty());
+        EXPECT_EQ(GlobalDiagram().valueLists[0].front().rfind(unfinished, 0) == 0, cut);
+        DiagramReset(GlobalDiagram());
+        TTempSelectForm::SelectEntries().clear();
+        Language() = language;
+    }
+    saved.Restore();
+
+    // beside the term's whole soundings, the one still being written is named and not drawn
+    std::string beside = cuts[3].term;
+    beside.replace(0, beside.find("Temp 72357"), "");
+    ASSERT_TRUE(test::WriteFileBytes(file.toStdString(), demoTerm_ + beside));
+    QFile::remove(home_ + "/log/nubivane_batch.log");
+    EXPECT_EQ(Run({"-X", "synop", "-K", "225", "-T", "199303140000", "-P", "BMP", "-D", "k225"}), 0);
+    const std::string log = test::ReadFileBytes((home_ + "/log/nubivane_batch.log").toStdString());
+    EXPECT_NE(log.find("Still being written, not drawn: 72357 NORMAN:"), std::string::npos) << log;
 }
 
 // Edmonton in the late afternoon, its ground already warmer than the dry

@@ -203,12 +203,20 @@ TEST_F(LevelChecks, MistypedLinesNeverCostARightLevel) {
 
 // The typos a forecaster met: the mistyped level goes, named in the log, and
 // the right one next to it stays. Winds a few tenths of a hectopascal apart are
-// two levels.
+// two levels. Two temperature levels of one pressure in whole hectopascals
+// that agree within its rounding are one level, and two close winds of that
+// pressure two levels. None of these is logged.
 TEST_F(LevelChecks, TheMistypedLevelGoesAndItsRightNeighbourStays) {
     QTemporaryDir dir;
     const std::string src = NUBIVANE_SOURCE_DIR;
     const std::string norman = src + "/demo/tlp/1993/05/04/1993050400.tlp",
+                      jan20 = src + "/demo/tlp/1993/01/20/1993012000.tlp",
                       built = src + "/tests/data/upperair/extreme_profiles.tlp";
+    // Norman of 20 January with 700.5 and 700.0 hPa written as 700 in its temperature section
+    const std::string twins = dir.path().toStdString() + "/twins.tlp";
+    std::string twinText = test::ReadFileBytes(jan20);
+    twinText.replace(twinText.find("701 3048.0 0.2 -5.8"), 19, "700 3048.0 0.2 -5.8\r\n700 3051.0 0.2 -5.8");
+    ASSERT_TRUE(test::WriteFileBytes(twins, twinText));
     const struct {
         std::string file;
         std::size_t entry;
@@ -225,11 +233,20 @@ TEST_F(LevelChecks, TheMistypedLevelGoesAndItsRightNeighbourStays) {
         {built, 1, "895 1077 18.6 -2.0", "895 1077 8.6 -2.0", 0, "", {905, 136, 128}, {}, true},
         // a ground temperature a digit too warm
         {norman, 0, "959 345.0 22.2 19.0", "959 345.0 32.2 19.0", 8450, "32.2", {931, 202, 175}, {959, 322, 190}, true},
-        // a pressure typed onto the level above's
-        {norman, 0, "300 9330.0 -43.5 -47.6", "269 9330.0 -43.5 -47.6", 7606, "269", {269, -490, -532},
+        // a pressure typed onto the level above's: the right level of that pressure comes after it
+        {norman, 0, "300 9330.0 -43.5 -47.6", "269 9330.0 -43.5 -47.6", 9374, "269", {269, -490, -532},
          {269, -435, -476}, true},
         // a digit too many before a wind speed
         {norman, 0, "814 204 37", "814 204 237", 9301, "237", {850, 195, 38}, {814, 204, 237}, false},
+        // ... before the ground's and the top's wind speed
+        {norman, 0, "959 160 18", "959 160 210", 9301, "210", {931, 165, 40}, {959, 160, 210}, false},
+        {norman, 0, "269 245 73", "269 245 273", 9301, "273", {300, 245, 38}, {269, 245, 273}, false},
+        // a ground pressure typed a digit low: the right levels of the pressures between stay
+        {norman, 0, "959 345.0 22.2 19.0", "929 345.0 22.2 19.0", 8152, "929", {931, 202, 175}, {929, 222, 190}, true},
+        {norman, 0, "959 345.0 22.2 19.0", "899 345.0 22.2 19.0", 8152, "899", {899, 184, 169}, {899, 222, 190}, true},
+        // 700.5 and 700.0 hPa written in whole hectopascals
+        {jan20, 0, "701 3048.0 0.2 -5.8", "700 3048.0 0.2 -5.8\r\n700 3051.0 0.2 -5.8", 0, "", {700, 2, -58}, {}, true},
+        {twins, 0, "701 275 31", "700 275 31\r\n700 280 31", 0, "", {700, 280, 31}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);
@@ -242,6 +259,9 @@ TEST_F(LevelChecks, TheMistypedLevelGoesAndItsRightNeighbourStays) {
         EXPECT_EQ(levels.count(c.stays), 1u) << got.log;
         if (c.reason == 0) {
             EXPECT_TRUE(got.log.empty()) << got.log;
+            // every other level of the file stays
+            const Levels whole = ReadEntryText(dir.path().toStdString(), JoinLines(Entries(c.file, c.entry + 1).at(c.entry)));
+            EXPECT_GE(levels.size(), (c.temps ? whole.temps : whole.winds).size());
             continue;
         }
         EXPECT_EQ(levels.count(c.goes), 0u) << got.log;

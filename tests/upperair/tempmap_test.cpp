@@ -368,10 +368,18 @@ TEST_F(TempMapTest, NearestAndNameSearch) {
     EXPECT_EQ(TempMapNearestStation(map_, frame_, x, y), "DUTCH VESSEL");
     catalogue.records = savedStations;
 
+    // one station of a name after the other: Search again moves on, past the last it says none
     int shown = 0;
-    EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, [&](double, double) { ++shown; }));
+    const auto count = [&](double, double) { ++shown; };
+    EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", false, false, count));
+    EXPECT_EQ(map_.SelectedIndex, 1);
+    EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", true, false, count));
     EXPECT_EQ(map_.SelectedIndex, 3);
+    EXPECT_EQ(map_.SelectedHeader, "10003 14.03.93 00 UTC ALPHA TWO");
     EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(TempMapFindStation(map_, frame_, "ALPHA", true, false, count));
+    EXPECT_TRUE(TempMapFindStation(map_, frame_, "ALPHA", true, false, count));  // from the first again
+    EXPECT_EQ(map_.SelectedIndex, 1);
     EXPECT_FALSE(TempMapFindStation(map_, frame_, "alpha", false, false, nullptr));
     TTempMap empty;
     EXPECT_FALSE(TempMapFindStation(empty, frame_, "ALPHA", false, false, nullptr));
@@ -429,11 +437,15 @@ TEST_F(TempMapTest, CopyAndSearchTakeTheThinnedSoundingsToo) {
     std::size_t copied = 0;
     for (std::size_t at = out.find("Temp "); at != std::string::npos; at = out.find("Temp ", at + 1)) ++copied;
     EXPECT_EQ(copied, inside.size());
-    // a sounding the thinning left out is found by its name
+    // a sounding the thinning left out is found by its name, after those whose names hold it
+    // ("NORMAN WELLS" before "NORMAN", Newfoundland's "STEPHENVILLE" before the one in Texas)
     for (const TTempMapRecord& e : map_.Entries) {
         if (e.Placed) continue;
         const std::string name = e.Header.substr(22);
-        EXPECT_TRUE(TempMapFindStation(map_, frame_, name, false, false, nullptr)) << name;
+        bool found = TempMapFindStation(map_, frame_, name, false, false, nullptr);
+        for (int again = 0; found && map_.SelectedHeader != e.Header && again < 5; ++again)
+            found = TempMapFindStation(map_, frame_, name, true, false, nullptr);
+        EXPECT_TRUE(found) << name;
         EXPECT_EQ(map_.SelectedHeader, e.Header);
     }
 }

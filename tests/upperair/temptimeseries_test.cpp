@@ -142,6 +142,26 @@ TEST_F(SeriesFixture, TableShowsDayOnlyWhereItChangesAndGaps) {
     EXPECT_EQ(t500Lines, 2);
 }
 
+// The hour's file still being written: its sounding keeps its column, with no
+// value in it, and a line under the table says why; the chart lifts its pen there.
+TEST_F(SeriesFixture, ASoundingStillBeingWrittenHasItsColumnAndNoValue) {
+    std::string last = Entry("10410", 5, 12, -25.0);
+    last.erase(last.rfind("9999"));
+    ASSERT_TRUE(test::WriteFileBytes(home_ + "tlp/1993/01/05/1993010512.tlp", last));
+    TTempTimeSeries s;
+    CollectTempTimeSeries(s, "10410", EncodeDate(1993, 1, 4), EncodeDate(1993, 1, 5) + 0.5, termFile_);
+    ASSERT_EQ(s.Entries.size(), 4u);
+    const std::vector<std::string> rows = TempTimeSeriesTable(s);
+    EXPECT_EQ(rows[1].substr(18 + 7 * 3, 7), "     12");
+    for (std::size_t row = 3; row + 1 < rows.size(); ++row) EXPECT_EQ(rows[row].substr(18 + 7 * 3), "       ") << row;
+    EXPECT_EQ(rows.back(), "05.01.93 12 UTC  " + GetLangText(kStillBeingWrittenText));
+    std::vector<TDateTime> times;
+    const auto values = TempTimeSeriesValues(s, times);
+    ASSERT_EQ(times.size(), 4u);
+    for (const auto& curve : values) EXPECT_EQ(curve[3], 9999.0);
+    EXPECT_NE(values[2][2], 9999.0);  // the whole ones keep theirs
+}
+
 TEST_F(SeriesFixture, TimeAxisCarriesDatesAndOneSoundingStillShows) {
     // Hours at every sounding, the date where the day changes, and "UTC".
     TTempTimeSeries s;

@@ -1,6 +1,8 @@
 // Test driver of the sounding engine: prints what the engine reads and derives
 // from a TEMP file as key=value lines.
-//   nubivane_sounding levels FILE KEY   every sounding whose header holds KEY ("." = all)
+//   nubivane_sounding levels FILE KEY   every sounding whose header holds KEY ("." = all); a sounding
+//                                       still being written gives its levels so far and no derived
+//                                       value, and the exit status 1
 //   nubivane_sounding dedup FILE        merges duplicate soundings and prints the log lines;
 //                                       exit 0 merged (or nothing to merge), 1 left as it is
 //                                       (no file, not readable), 3 put off (being written)
@@ -8,10 +10,12 @@
 //                                       freezing levels, thunderstorm analysis and heating forecast;
 //                                       exit 1 when the sounding has no ground level to heat or its
 //                                       ground is already heated (an afternoon sounding); a value
-//                                       that was not computed prints as "/"
+//                                       that was not computed prints as "/"; a sounding still being
+//                                       written is not evaluated (exit 1, no value)
 //   nubivane_sounding report FILE KEY KIND [--header N] [--marked] [--out FILE]
 //                                       the analysis report's lines, to stdout (UTF-8) or a file (cp1252);
-//                                       exit 1 when the sounding lacks the levels the kind needs
+//                                       exit 1 when the sounding lacks the levels the kind needs or
+//                                       is still being written
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -100,6 +104,11 @@ void PrintSounding(const TTemp& t) {
     for (int i = 1; i <= t.WindCount; ++i)
         Print(stdout, "wind.%d=%s %d %d\n", i, Num(GetWindLevelPressure(t, i), 0).c_str(), GetWindLevelDir(t, i),
                     GetWindLevelSpeed(t, i));
+    // what a sounding still being written will give is not known yet: no derived value
+    if (const std::string why = UnfinishedProblem(t); !why.empty()) {
+        Print(stdout, "not_evaluated=%s\n", why.c_str());
+        return;
+    }
     Print(stdout, "surface=%s %s %s %d %d\n", Num(t.SurfacePressure, 0).c_str(), Num(t.SurfaceT, 1).c_str(),
                 Num(t.SurfaceTd, 1).c_str(), t.SurfaceDir, t.SurfaceSpeed);
     for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
@@ -129,16 +138,21 @@ int Levels(const std::string& file, const std::string& key) {
     const std::string wanted = key == "." ? std::string() : key;
     TTemp t;
     int n = 0;
+    bool allEvaluated = true;
     while (TempFileFindNext(f, wanted, t)) {
         if (n++ > 0) Print(stdout, "\n");
         PrintSounding(t);
+        if (const std::string why = UnfinishedProblem(t); !why.empty()) {
+            Print(stderr, "not evaluated: %s: %s\n", t.Header.c_str(), why.c_str());
+            allEvaluated = false;
+        }
     }
     TempFileClose(f);
     if (n == 0) {
         Print(stderr, "no sounding matches %s\n", key.c_str());
         return 1;
     }
-    return 0;
+    return allEvaluated ? 0 : 1;
 }
 
 int Dedup(const std::string& file) {
@@ -209,6 +223,12 @@ int Convection(const std::vector<std::string>& args) {
             Print(stderr, "unknown option %s\n", args[i].c_str());
             return 2;
         }
+    }
+    // a sounding still being written is not evaluated at all: no value is printed
+    if (const std::string why = UnfinishedProblem(t); !why.empty()) {
+        Print(stderr, "not evaluated: %s\n", why.c_str());
+        if (text) Print(stdout, "%s\n", why.c_str());
+        return 1;
     }
     // the heating starts from the ground, and not after the day's heating: without
     // that (or without levels) the run is no outcome, as in the report

@@ -388,8 +388,9 @@ void TMetViewForm::RefreshMap() {
     OBSCountPanel->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b));
     SpeciPanel->setText(Q(View().speciCaption));
     SpeciPanel->setVisible(!View().speciCaption.empty());
-    // A map without values says why (a TEMP term without soundings also where the nearest ones are).
-    const std::string emptyNotice = View().EmptyMapNotice();
+    // A map without values says why (a TEMP term without soundings also where the nearest ones are);
+    // an upper-air map names the soundings it left out as still being written.
+    const std::string emptyNotice = View().StatusNotice();
     if (!pinnedStatus_.empty()) {
         statusBar()->showMessage(Q(pinnedStatus_));
         emptyNoticeShown_ = true;
@@ -635,6 +636,11 @@ void TMetViewForm::closeEvent(QCloseEvent* e) {
 
 void TMetViewForm::HiLoBtnClick(const char* control) {
     MapView& view = View();
+    // only the stations of a surface map are ranked: an upper-air map says so and stays as it is
+    if (IsUpperAir(view.dataMode)) {
+        platform::CurrentPrompter().Message(GetLangText(kUpperAirNotRankedText));
+        return;
+    }
     TDisplayForm& out = DisplayForm();
     out.CloseNow();
     StationDisplay d{Settings().overlapping, view.highs, view.lows};

@@ -317,7 +317,10 @@ void TDiagramForm::UpdateLabels() {
             l->clear();
             continue;
         }
-        l->setText(Q((slot == current ? "> " : "  ") + t->Header));
+        // a sounding still being written is drawn as far as it is read, and named so
+        const std::string unfinished =
+            UnfinishedProblem(*t).empty() ? "" : "  (" + GetLangText(kStillBeingWrittenShortText) + ")";
+        l->setText(Q((slot == current ? "> " : "  ") + t->Header + unfinished));
         const Rgb c = SoundingColor(GlobalDiagram(), slot);
         const Rgb bg = DiagramColor(kDiagramBackground);
         l->setStyleSheet(QString("color: rgb(%1,%2,%3); background: rgb(%4,%5,%6);")
@@ -331,7 +334,9 @@ void TDiagramForm::UpdateLabels() {
     while (x > 0 && x + widest > right) x -= 10;
     for (int i = 0; i < 3; ++i) labels[i]->move(std::max(0, x), 4 + i * (labels[i]->height() + 2));
     const TTemp* cur = DiagramSoundingAt(current);
-    InfoPanel->setText(cur && cur->Header.size() > 6 ? Q(cur->Header.substr(6)) : QString());
+    std::string info = cur && cur->Header.size() > 6 ? cur->Header.substr(6) : std::string();
+    if (cur && !UnfinishedProblem(*cur).empty()) info += "  " + UnfinishedProblem(*cur);
+    InfoPanel->setText(Q(info));
 }
 
 void TDiagramForm::DeleteSlot(int slot) {

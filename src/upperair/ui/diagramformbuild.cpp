@@ -468,7 +468,7 @@ void TDiagramForm::BuildMenus() {
         TTemp* t = DiagramSoundingAt(DiagramCurrentSlot());
         if (!t) return;
         TTempFile f;
-        TempFileReadSounding(f, t->Header, t->FileName.Path());
+        TempFileReadSounding(f, t->Header, t->FileName.Path(), UnfinishedProblem(*t));
     });
     add(file, "SaveMN", LangText(6204), [] {
         DateiName rec;

@@ -185,7 +185,10 @@ void TTempSelectForm::GetSelectedHeader(int i, std::string& header, std::string&
     nv::GetSelectedHeader(selection_, i, header, path);
 }
 
-void TTempSelectForm::SyncSelectList() { Fill(SelectList, selection_); }
+void TTempSelectForm::SyncSelectList() {
+    SelectList->clear();
+    for (const std::string& e : selection_) SelectList->addItem(Q(SelectEntryShown(e)));
+}
 
 void TTempSelectForm::AllSelectedTempsToDiagram() {
     TTempDiagram& d = GlobalDiagram();
