@@ -17,6 +17,7 @@ namespace nv {
 namespace {
 
 constexpr std::uint32_t kGreen = 0x008000;  // BGR
+constexpr std::uint32_t kRed = 0x0000FF;
 constexpr int kNoCloudAboveText = 8750;
 
 void Diagnose(TTemp& t) {
@@ -38,6 +39,10 @@ void Diagnose(TTemp& t) {
         if (TempAtPressure(t, tt, td, p)) {
             temp = tt;
             kind = CloudKindAt('O', tt, td) ? 3 : CloudKindAt('B', tt, td) ? 2 : CloudKindAt('S', tt, td) ? 1 : 0;
+        } else if (p < surface && p > pTop) {
+            // inside a gap: counted neither as cloud nor as clear air
+            kind = kCloudKindUnknown;
+            --levels[range];
         }
         if (kind > 0) {
             if (t.CloudBase == 9999.0) t.CloudBase = p;
@@ -70,6 +75,16 @@ void Diagnose(TTemp& t) {
         if (cover[r] > 0) t.CloudText += kNames[r] + std::to_string(cover[r] * 8 / 100) + "/8 ";
 }
 
+// The gaps of the diagnosed layers, one line each.
+void GapLines(const TTemp& t) {
+    for (int i = 1; i <= t.CloudLayerCount; ++i)
+        if (GetCloudLayerValueB(t, i) == kCloudKindUnknown)
+            DisplayForm().StoreText(LevelGapText(GetCloudLayerValueA(t, i) + 1,
+                                                 i < t.CloudLayerCount ? GetCloudLayerValueA(t, i + 1)
+                                                                       : GetLevelPressure(t, t.LevelCount)),
+                                    kRed);
+}
+
 void Report(const TTemp& t, bool section) {
     TDisplayForm& w = DisplayForm();
     if (!section) WriteTitleLine(t.Header);
@@ -90,13 +105,21 @@ void Report(const TTemp& t, bool section) {
     } else if (!SoundingHasGround(t)) {
         // Nothing below the lowest level was looked at: low cloud may be there all the same.
         w.StoreText(GetLangText(1660) + " " + GetLangText(kNoCloudAboveText) + " " + LowestLevelText(t), kGreen);
-    } else {
+    } else if (!CloudLayersHaveGap(t)) {
         w.StoreText(GetLangText(1660), kGreen);
     }
+    // cloud in a gap is unknown: no "no cloud" for the column
+    GapLines(t);
     if (!section) SunshineText(t, 0);
 }
 
 }  // namespace
+
+bool CloudLayersHaveGap(const TTemp& t) {
+    for (int i = 1; i <= t.CloudLayerCount; ++i)
+        if (GetCloudLayerValueB(t, i) == kCloudKindUnknown) return true;
+    return false;
+}
 
 bool CloudKindAt(char letter, double temp, double dewpoint) {
     const double rh = RelHumidityIce(Celsius(temp), Celsius(dewpoint));

@@ -12,6 +12,12 @@ namespace nv {
 // "B" 85 %, "S" 75 %); false for any other letter.
 bool CloudKindAt(char letter, double temp, double dewpoint);
 
+// The kind of the cloud-layer list where a gap in the levels begins: what lies
+// in it is not known, neither cloud nor clear air.
+inline constexpr int kCloudKindUnknown = -1;
+// Whether the diagnosed layers hold a gap.
+bool CloudLayersHaveGap(const TTemp& t);
+
 // Diagnoses once (while CloudLayerCount is 0); every call in a mode other
 // than 3 writes the report from the stored result. Mode kCloudSection writes
 // it as a section of a longer text whose title and sunshine line stand

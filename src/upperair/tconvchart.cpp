@@ -57,7 +57,7 @@ void ThermalEntry(const TTemp& t, int trigger, double temp, double& depth, doubl
     double pc = 0, tc = 0;
     int n = 0;
     DryAdiabatCrossing(t, temp + 273.15, pc, tc, n);
-    if (n == 0) return;
+    if (n <= 0) return;
     double z = 0;
     if (!HeightAtPressure(t, z, pc)) {
         double ft = 0;

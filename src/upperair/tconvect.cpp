@@ -42,12 +42,21 @@ std::string Cut(std::string s, std::size_t n) {
 
 double SaturationRatio(double t, double p) { return MagnusDewPoint(Celsius(t), Hpa(p)).ws; }
 
-// Crossings of the temperature tx between consecutive levels, written unless mode 3.
+// Crossings of the temperature tx between consecutive levels, written unless
+// mode 3. A gap in the levels hides what lies in it: a crossing there is not
+// counted, and the lowest (highest) crossing is unknown when such a gap lies
+// below (above) it.
 struct Crossings {
     double highFt = 0, highGndFt = 0, lowFt = 9999.0, lowGndFt = 9999.0;
     int count = 0;
+    bool lowHidden = false, highHidden = false;
     std::vector<std::array<double, 3>> levels;  // pressure, ft MSL, ft GND of each crossing counted
 };
+
+// A gap whose ends both lie more than this on one side of the temperature
+// looked for would need an inversion (or a warm dip) of as much inside it, and
+// hides no crossing.
+constexpr double kHiddenCrossingK = 10.0;
 
 // Feet rounded to hundreds or metres rounded to tens, with the unit.
 std::string LevelHeightText(double ft, bool feet, int width) {
@@ -60,6 +69,17 @@ Crossings FindCrossings(const TTemp& t, double tx, int mode, bool feet) {
     int lastHundreds = -1000000;
     for (int i = 2; i <= t.LevelCount; ++i) {
         double ta = GetLevelTemp(t, i - 1) - tx, tb = GetLevelTemp(t, i) - tx;
+        if (!LayerBridgeable(GetLevelPressure(t, i - 1), GetLevelPressure(t, i))) {
+            const bool hides = !((ta < -kHiddenCrossingK && tb < -kHiddenCrossingK) ||
+                                 (ta > kHiddenCrossingK && tb > kHiddenCrossingK));
+            if (!hides) continue;
+            if (c.count == 0) c.lowHidden = true;
+            c.highHidden = true;
+            if (mode != 3)
+                DisplayForm().StoreText(LevelGapText(GetLevelPressure(t, i - 1), GetLevelPressure(t, i)),
+                                        kRed);
+            continue;
+        }
         const bool down = (ta >= 0 && tb < 0) || (ta > 0 && tb <= 0);
         const bool up = (ta <= 0 && tb > 0) || (ta < 0 && tb >= 0);
         if (!down && !up) continue;
@@ -85,6 +105,7 @@ Crossings FindCrossings(const TTemp& t, double tx, int mode, bool feet) {
         if (hundreds == lastHundreds) continue;  // the same level as the crossing before
         lastHundreds = hundreds;
         ++c.count;
+        c.highHidden = false;
         c.levels.push_back({p, ft, gnd});
         c.highFt = ft;
         c.highGndFt = gnd;
@@ -143,16 +164,20 @@ void FreezingLevelsText(TTemp& t, int mode) {
     t.FreezingCount = 0;
     const Crossings c = FindCrossings(t, 0.0, mode, feet);
     t.FreezingCount = static_cast<std::uint8_t>(std::min(c.count, 255));
-    t.FreezingLevelFt = c.highFt;
-    t.FreezingLevelGndFt = c.highGndFt;
-    t.FreezingLevelLowFt = c.lowFt;
-    t.FreezingLevelLowGndFt = c.lowGndFt;
+    t.FreezingLevelKnown = !c.highHidden;
+    t.FreezingLevelLowKnown = !c.lowHidden;
+    t.FreezingLevelFt = c.highHidden ? 9999.0 : c.highFt;
+    t.FreezingLevelGndFt = c.highHidden ? 9999.0 : c.highGndFt;
+    t.FreezingLevelLowFt = c.lowHidden ? 9999.0 : c.lowFt;
+    t.FreezingLevelLowGndFt = c.lowHidden ? 9999.0 : c.lowGndFt;
     if (mode == 3) return;
     if (!SoundingHasGround(t)) {
         if (c.count == 0) GroundMissing(t, mode);
         return;
     }
-    if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1559) + "        ", kRed);
+    // without a crossing a gap may hide one: not "none"
+    if (c.count == 0 && !c.lowHidden)
+        DisplayForm().StoreText("        " + GetLangText(1559) + "        ", kRed);
     if (GetLevelTemp(t, 1) < 0) DisplayForm().StoreText(" " + GetLangText(1560) + " !", kRed);
 }
 
@@ -161,14 +186,16 @@ void IcingLevelsText(TTemp& t, int mode) {
     if (mode != 3) SoundingTextBlue(GetLangText(1564) + " (Tf " + Real2Str(1.2, 3, 1) + "\xB0" "C) ");
     const Crossings c = FindCrossings(t, 1.2, mode, feet);
     t.TfCount = static_cast<std::uint8_t>(std::min(c.count, 255));
-    t.TfLevelFt = c.highFt;
-    t.TfLevelGndFt = c.highGndFt;
+    t.TfLevelKnown = !c.highHidden;
+    t.TfLevelFt = c.highHidden ? 9999.0 : c.highFt;
+    t.TfLevelGndFt = c.highHidden ? 9999.0 : c.highGndFt;
     if (mode == 3) return;
     if (!SoundingHasGround(t)) {
         if (c.count == 0) GroundMissing(t, mode);
         return;
     }
-    if (c.count == 0) DisplayForm().StoreText("        " + GetLangText(1567) + "        ", kRed);
+    if (c.count == 0 && !c.lowHidden)
+        DisplayForm().StoreText("        " + GetLangText(1567) + "        ", kRed);
     if (GetLevelTemp(t, 1) < 1.2) DisplayForm().StoreText(" " + GetLangText(1565) + " !", kRed);
 }
 
@@ -228,7 +255,8 @@ void ConvectionClassTexts(TTemp& t, int k, double pEnd, double topFt) {
     if (!TempAtPressure(t, tTop, td, pEnd)) tTop = 9999.0;
     const double depth = topFt - t.FreezingLevelFt;
     int m = 0;
-    while (m < 7 && tTop < kRows[m][0] && depth > kRows[m][1]) ++m;
+    // the depth above the 0 degC level is unknown where a gap hides that level
+    while (t.FreezingLevelKnown && m < 7 && tTop < kRows[m][0] && depth > kRows[m][1]) ++m;
     TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
     b.ConvectionClass = static_cast<std::uint8_t>(m);
     if (m == 0) return;
@@ -247,6 +275,8 @@ void HailSizeTexts(TTemp& t, int k, double p0, double pOld, double tkOld, double
     if (!(v > 1.0)) return;
     TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
     b.HailAloftText = "     " + Real2Str(v, 5, 1) + " cm ";
+    // what melts on the way down needs the 0 degC level
+    if (!t.FreezingLevelKnown) return;
     const double x = t.FreezingLevelGndFt / 3.2808;
     if (x > 1000) {
         const double a = 0.739159 - 0.00116722 * x + 3.71334e-07 * x * x - 7.28996e-11 * x * x * x;
@@ -283,7 +313,19 @@ bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int 
         if (tNew <= kHailLevelK && tk > kHailLevelK) HailSizeTexts(t, k, p0, p + dp, tk, p, tNew);
         tk = tNew;
         const double tp = tk - 273.15;
-        if (!TempAtPressure(t, te, td, p)) break;  // the parcel left the sounding
+        // the parcel left the sounding, or rose into a gap, where the air it meets is unknown
+        if (!TempAtPressure(t, te, td, p)) {
+            TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
+            if (TemperatureGapAt(t, p, b.GapBelow, b.GapAbove)) {
+                b.Cape = 0;
+                b.UpdraftFactor = 1.2;
+                b.TopHeightText = std::string(14, ' ');
+                b.ConvectionClass = 0;
+                return true;
+            }
+            b.GapBelow = b.GapAbove = 0;
+            break;
+        }
         BisectStep(dp, warm, te, tp);
         if (warm && accumulate) {
             s += (tp - te) * w;
@@ -310,7 +352,7 @@ bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int 
     b.TopHeightText = Cut(text, 14);
     double f = 1.2 + 0.3 * (topFt - t.FreezingLevelFt) / 5000.0;
     f = std::clamp(f, 1.2, 1.5);
-    if (std::fabs(p - p0) < 1.0) f = 1.2;
+    if (std::fabs(p - p0) < 1.0 || !t.FreezingLevelKnown) f = 1.2;
     b.UpdraftFactor = f;
     ConvectionClassTexts(t, k, p, topFt);
     (void)mode;
@@ -325,10 +367,17 @@ bool FreeParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0) 
     return true;
 }
 
-bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc) {
+bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc, int* gapLevel) {
     int bracket = 0;
-    for (int i = 2; i <= t.LevelCount && bracket == 0; ++i)
+    if (gapLevel) *gapLevel = 0;
+    for (int i = 2; i <= t.LevelCount && bracket == 0; ++i) {
+        // a gap at or below the crossing may hide a colder layer it reaches first
+        if (!LayerBridgeable(GetLevelPressure(t, i - 1), GetLevelPressure(t, i))) {
+            if (gapLevel) *gapLevel = i;
+            return false;
+        }
         if (SaturationRatio(GetLevelTemp(t, i), GetLevelPressure(t, i)) < r) bracket = i;
+    }
     if (bracket == 0) return false;
     double tLow = GetLevelTemp(t, bracket - 1), lLow = Log10(GetLevelPressure(t, bracket - 1));
     double tUp = GetLevelTemp(t, bracket), lUp = Log10(GetLevelPressure(t, bracket));
@@ -366,6 +415,11 @@ void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int&
     const double p1 = GetLevelPressure(t, 1);
     auto theta = [&](double tc, double pp) { return (tc + 273.15) * std::pow(p1 / pp, 0.286); };
     for (int i = 2; i <= t.LevelCount - 1; ++i) {
+        // a gap may hide where the dry adiabat meets the air
+        if (!LayerBridgeable(GetLevelPressure(t, i - 1), GetLevelPressure(t, i))) {
+            n = -i;
+            return;
+        }
         if (!(theta(GetLevelTemp(t, i), GetLevelPressure(t, i)) > tk)) continue;
         const double la = Log10(GetLevelPressure(t, i - 1)), lb = Log10(GetLevelPressure(t, i));
         const double ta = GetLevelTemp(t, i - 1), tb = GetLevelTemp(t, i);
@@ -431,6 +485,7 @@ struct Heating {
     double tk = 0;       // the forecast maximum (K) where the heating ends
     double pc = 0, tcross = 0;  // where its dry adiabat crosses the sounding
     int steps = 0;
+    double gapBelow = 0, gapAbove = 0;  // the gap that hides the heated layer's top (hPa)
     bool tooMuch = false;  // the first degree already needs more than the day gives
     // heating table: the time at which the surface reaches each further degree
     std::vector<std::array<double, 2>> rows;
@@ -491,6 +546,11 @@ int HeatTheGround(const TTemp& t, Heating& h) {
         int n = 0;
         DryAdiabatCrossing(t, tk, pc, tcross, n);
         if (n == 0) return 1670;
+        if (n < 0) {
+            h.gapBelow = GetLevelPressure(t, -n - 1);
+            h.gapAbove = GetLevelPressure(t, -n);
+            return kLevelGapText;
+        }
         // energy between the dry adiabat of tk and the sounding up to the crossing
         double need = 0;
         for (int j = 2; j <= n; ++j) {
@@ -755,8 +815,10 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     std::string insolationWhy;
     h.sun = HeatingInsolation(t, &insolationWhy);
     if (const int why = HeatTheGround(t, h); why != 0) {
-        ForecastText(mode, GetLangText(why), kRed);
-        t.ForecastMaxTemp = h.ts;
+        // behind a gap the heating's end is unknown, not the temperature of the ascent
+        const bool gap = why == kLevelGapText;
+        ForecastText(mode, gap ? LevelGapText(h.gapBelow, h.gapAbove) : GetLangText(why), kRed);
+        t.ForecastMaxTemp = gap ? 99.0 : h.ts;
         return false;
     }
     if (h.tooMuch) {
@@ -850,7 +912,10 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
                     f = lUp == lLow ? 1.0 : (Log10(pml) - lLow) / (lUp - lLow);
                     lUp = Log10(pml);
                 }
-                if (f < 0 || (f > 0 && DewpointMissing(GetLevelTemp(t, i), dUp))) {
+                // nor is it known across a gap in the levels
+                if (f < 0 ||
+                    (f > 0 && (DewpointMissing(GetLevelTemp(t, i), dUp) ||
+                               !LayerBridgeable(GetLevelPressure(t, i - 1), GetLevelPressure(t, i))))) {
                     failed = true;
                     break;
                 }
@@ -873,7 +938,15 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
             t.MixedLayerMixingRatio = r;
         }
         double tc = 0, pc = 0;
-        if (!ConvectiveCondensationLevel(t, r, pc, tc)) {
+        int gapLevel = 0;
+        if (!ConvectiveCondensationLevel(t, r, pc, tc, &gapLevel)) {
+            // a gap may hide the level: neither it nor anything above it is known
+            if (gapLevel > 0) {
+                TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
+                b.GapBelow = GetLevelPressure(t, gapLevel - 1);
+                b.GapAbove = GetLevelPressure(t, gapLevel);
+                ok = false;
+            }
             shown = k;
             break;
         }
@@ -909,6 +982,12 @@ void CapeText(const TTemp& t, int n, int capeLabel) {
     n = std::clamp(n, 0, 2);
     TDisplayForm& w = DisplayForm();
     SoundingTextBlue(GetLangText(1639));
+    // a gap that hides the first parcel's condensation level leaves nothing to tabulate
+    if (n >= 1 && t.CloudTexts[0].GapBelow > 0 && t.CloudTexts[0].ConvectionTemp == 99.0) {
+        w.StoreText(LevelGapText(t.CloudTexts[0].GapBelow, t.CloudTexts[0].GapAbove), kRed);
+        w.Leerzeile();
+        return;
+    }
     const std::string classPrefix = "FROESTL-";
     // every value column starts where the longest label ends
     std::size_t width = 0;
@@ -929,13 +1008,23 @@ void CapeText(const TTemp& t, int n, int capeLabel) {
     row(1640, [](const TCloudTextBlock& b) { return b.TopHeightText; }, kGreen, true);
     row(1641, [](const TCloudTextBlock& b) { return b.CclHeightText; }, kGreen, true);
     row(1642, [](const TCloudTextBlock& b) { return b.ConvTempText; }, kGreen, true);
-    row(capeLabel, [](const TCloudTextBlock& b) { return "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  "; }, kGreen, true);
+    // a gap the parcel met leaves its CAPE unknown
+    row(capeLabel,
+        [](const TCloudTextBlock& b) {
+            return b.GapBelow > 0 ? std::string(14, ' ') : "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  ";
+        },
+        kGreen, true);
     row(1644,
         [](const TCloudTextBlock& b) {
             const double up = std::sqrt(2 * std::max(0.0, b.Cape)) / 0.5147;
-            return up > 21 ? "   " + Real2Str(up, 4, 0) + " kt    " : std::string(14, ' ');
+            return up > 21 && b.GapBelow == 0 ? "   " + Real2Str(up, 4, 0) + " kt    " : std::string(14, ' ');
         },
         kGreen, true);
+    for (int k = 0; k < n; ++k) {
+        const TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k)];
+        if (b.GapBelow > 0 && (k == 0 || b.GapBelow != t.CloudTexts[0].GapBelow))
+            w.StoreText(LevelGapText(b.GapBelow, b.GapAbove), kRed);
+    }
     w.Leerzeile();
     const std::string blank12(12, ' '), blank14(14, ' ');
     auto any = [&](auto pred) {

@@ -62,8 +62,10 @@ bool FreeParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0);
 
 // The convective condensation level (pc hPa, tc degC) of air with the mixing
 // ratio r (kg/kg): the first level whose saturation mixing ratio is below r
-// brackets it, ten halvings narrow it (the last midpoint stands). False when none.
-bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc);
+// brackets it, ten halvings narrow it (the last midpoint stands). False when
+// none, or when a gap in the levels lies at or below it: then gapLevel (when
+// given) receives the level above the gap, else 0.
+bool ConvectiveCondensationLevel(const TTemp& t, double r, double& pc, double& tc, int* gapLevel = nullptr);
 
 // A level at or below 700 hPa whose potential temperature (to the surface
 // pressure) is at least 5 K below the surface temperature.
@@ -71,7 +73,8 @@ bool SuperadiabaticBelow700(const TTemp& t);
 // Why such a sounding gives no heating forecast: its day's heating is behind it.
 inline constexpr int kGroundAlreadyHeatedText = 9304;
 // Where the dry adiabat of the surface temperature tk (K) meets the sounding:
-// n is the first level (2 .. LevelCount - 1) above it, 0 for none.
+// n is the first level (2 .. LevelCount - 1) above it, 0 for none, -i when a
+// gap in the levels (from level i - 1 to i) lies below it or holds it.
 void DryAdiabatCrossing(const TTemp& t, double tk, double& p, double& temp, int& n);
 
 // The insolation (%) the heating forecast uses: the sounding's given one (full

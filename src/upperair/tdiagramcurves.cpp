@@ -441,7 +441,8 @@ bool DiagramAdvectionSounding(TTempDiagram& d) {
     TTemp adv;
     for (int i = 1; i < src.WindCount; ++i) {
         double p1 = GetWindLevelPressure(src, i), p2 = GetWindLevelPressure(src, i + 1);
-        if (p1 == p2 || !(p1 > 0) || !(p2 > 0)) continue;
+        // across a gap in the winds the turning between them is not known
+        if (p1 == p2 || !(p1 > 0) || !(p2 > 0) || !LayerBridgeable(p1, p2)) continue;
         const double pm = (p1 + p2) / 2;
         double u1, v1, u2, v2;
         components(GetWindLevelDir(src, i), GetWindLevelSpeed(src, i), u1, v1);
@@ -618,7 +619,11 @@ using LevelValues = std::vector<double>;
 void DrawPrecipitableWater(TTempDiagram& d, Canvas& c, int k, int row) {
     const TTemp& t = DiagramSlot(d, k);
     const double pw = PrecipitableWater(t);
-    const std::string why = GetLangText(SoundingHasGround(t) ? 7610 : 7112);
+    double below = 0, above = 0;
+    const std::string why = !SoundingHasGround(t) ? GetLangText(7112)
+                            : FirstLevelGap(t.Pressure, t.LevelCount, below, above)
+                                ? LevelGapText(below, above)
+                                : GetLangText(7610);
     const std::string text = GetLangText(7111) + ": " + (pw < 9999.0 ? FormatFixed(pw, 1) + " mm" : why);
     const int th = c.TextHeight("1");
     SetFontColour(c, SoundingColor(d, k));
@@ -868,6 +873,9 @@ void DiagramStratusAnalysis(TTempDiagram& d, Canvas& c) {
                 case 3:
                     text = " OVC";
                     c.SetPen(colour, 2, PenStyle::Solid);
+                    break;
+                case kCloudKindUnknown:  // a gap in the levels
+                    text = " ///";
                     break;
                 default:
                     text = " CLR";

@@ -151,7 +151,8 @@ void CloudLayerTexts(const TTemp& t, int code, bool feet, std::string& text1, st
     text1.clear();
     text2.clear();
     const int n = t.CloudLayerCount;
-    if (n <= 0) return;
+    // a gap in the column leaves its cloud unknown: no level and never "DRY"
+    if (n <= 0 || CloudLayersHaveGap(t)) return;
     if (n == 1) {
         text1 = "DRY";
         return;
@@ -241,30 +242,17 @@ std::string LevelHeightText(double ft, bool feet) {
 // colder than the level's temperature; otherwise the sounding never reached it.
 // A sounding without its ground level may hide the lowest crossing below its
 // first level: the lowest 0 degC level is then unknown, and so is a level at
-// the ground.
-// A gap in the levels below the lowest 0 degC level may hide it, or a warm
-// layer under it: the lowest level is then unknown as well. A gap whose ends
-// are both colder than kHiddenWarmLayerC would need an inversion of more than
-// 10 K inside it, and hides nothing.
-constexpr double kHiddenWarmLayerC = -10.0;
-
-bool LowestFreezingLevelBridged(const TTemp& t) {
-    for (int i = 2; i <= t.LevelCount; ++i) {
-        const double a = GetLevelTemp(t, i - 1), b = GetLevelTemp(t, i);
-        if (!LayerBridgeable(GetLevelPressure(t, i - 1), GetLevelPressure(t, i)) && std::max(a, b) > kHiddenWarmLayerC)
-            return false;
-        if (!((a > 0 && b > 0) || (a < 0 && b < 0) || (a == 0 && b == 0))) return true;  // crossed here
-    }
-    return true;
-}
-
+// the ground. A gap in the levels that may hide a crossing (below the lowest
+// one, or anywhere when none was found) leaves the level unknown as well.
 std::string FreezingLevelMapText(const TTemp& t, bool feet) {
-    if (!SoundingHasGround(t) || !LowestFreezingLevelBridged(t)) return "";
+    if (!SoundingHasGround(t) || !t.FreezingLevelLowKnown) return "";
     if (t.FreezingCount > 0) return LevelHeightText(t.FreezingLevelLowGndFt, feet);
     return GetLevelTemp(t, 1) < 0 ? " SFC" : "";
 }
 
+// The highest 1.2 degC level: unknown where a gap above the highest crossing may hide another.
 std::string TfLevelMapText(const TTemp& t, bool feet) {
+    if (!t.TfLevelKnown) return "";
     if (t.TfCount == 0) return SoundingHasGround(t) && GetLevelTemp(t, 1) < 1.2 ? " SFC" : "";
     return t.TfLevelGndFt <= 0 ? " SFC" : LevelHeightText(t.TfLevelGndFt, feet);
 }
@@ -318,11 +306,13 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             ThunderstormForecast(t, nullptr, 3, 1);
             ConvectionForecast(t, nullptr, 3, 0);
             const double tmax = t.ForecastMaxTemp, tc = t.CloudTexts[0].ConvectionTemp;
+            // "NIL" alone is no forecast (a gap in the levels, say): nothing stands at the station
+            if (tmax == 99 && tc == 99) return false;
             const std::string a = tmax == 99 ? "NIL" : WholeText(tmax, 2);
             const std::string b = tc == 99 ? "" : WholeText(tc, 2);
             const int tcol = Bgr(tmax > tc && tmax != 99 ? Slot(15) : Slot(11));
             DrawStationValues(c, x, y, t.ConvectionRemark, a, b, "", Bgr(Slot(15)), p2, Bgr(Slot(12)), tcol, bg);
-            return tmax != 99 || tc != 99;  // "NIL" alone is no forecast
+            return true;
         }
         case 133: {
             CloudLayersText(t, 3);
@@ -360,6 +350,9 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             double shear = 0;
             int fl = 0;
             MaxWindShear(t, shear, fl);
+            // nor is "-" known where a gap in the winds may hide a shear
+            double below = 0, above = 0;
+            if (fl <= 0 && FirstLevelGap(t.WindPressure, t.WindCount, below, above)) return false;
             MaxWindLevel(t);
             const std::string t1 = fl <= 0 ? "" : WholeText(fl, 1), t2 = fl <= 0 ? "-" : WholeText(shear, 1);
             StationTextsAtLatLon(c, frame, lon, lat, t1, t2, t.MaxWindDir, t.MaxWindSpeed,
@@ -416,6 +409,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             CloudLayersText(t, 3);
             std::string t1, t2;
             CloudLayerTexts(t, code, feet, t1, t2);
+            if (t1.empty()) return false;
             const int h = c.TextHeight("1");
             if (!t2.empty()) {
                 c.SetFont([&] { FontSpec f = c.Font(); f.color = Slot(11); return f; }());

@@ -112,7 +112,13 @@ void LapseRateText(const TTemp& t) {
         if (GetLevelPressure(t, i) < kLapseRateTopHpa) break;
         ++i;
     }
-    if (!found) Line(GetLangText(1571), kBlack);
+    if (found) return;
+    // a gap in the layer looked at may hide an inversion: not "none"
+    double below = 0, above = 0;
+    if (FirstLevelGap(t.Pressure, t.LevelCount, below, above) && below > kLapseRateTopHpa)
+        Line(LevelGapText(below, above), kRed);
+    else
+        Line(GetLangText(1571), kBlack);
 }
 
 // ---- Wind shear -----------------------------------------------------------------------------
@@ -172,7 +178,12 @@ void WindShearText(const TTemp& t, int mode) {
     bool any = false;
     for (std::size_t b = 0; b < 9; ++b)
         if (!r.bandLine[b].empty()) Line(r.bandLine[b], kGreen), any = true;
-    if (!any) Line(GetLangText(6108), kGreen);
+    // a gap in the winds may hide a shear: not "none"
+    double below = 0, above = 0;
+    if (FirstLevelGap(t.WindPressure, t.WindCount, below, above))
+        Line(LevelGapText(below, above), kRed);
+    else if (!any)
+        Line(GetLangText(6108), kGreen);
     if (r.maxFl > 0) Line("Max " + Real2Str(r.maxShear, 4, 1) + " kt/kft FL" + Int2StrPad(r.maxFl, '0', 3), kGreen);
 }
 
@@ -451,7 +462,21 @@ void LfcText(TTemp& t, Canvas* canvas, int mode) {
     }
     CondensationLevelText(t);
     double p = 0, tp = 0;
-    if (!LevelOfFreeConvection(t, p, tp)) return;
+    if (!LevelOfFreeConvection(t, p, tp)) {
+        // the search rises from the condensation level and stops at a gap in the levels
+        double pl = 0, tl = 0, zl = 0, below = 0, above = 0;
+        SurfaceCondensationLevel(t, pl, tl, zl);
+        for (int i = 2; i <= t.LevelCount; ++i) {
+            below = GetLevelPressure(t, i - 1);
+            above = GetLevelPressure(t, i);
+            if (above >= pl || LayerBridgeable(below, above)) continue;
+            BoldLine(LevelLabel(Trim(GetLangText(6107)) + "  LFC"), kBlack);
+            Append(LevelGapText(below, above), kRed);
+            DisplayForm().Leerzeile();
+            break;
+        }
+        return;
+    }
     const double gnd = HeightM(t, p) - t.Elevation;
     // The two heights come from different integrations; the free-convection
     // level is never printed below the condensation level it starts from.

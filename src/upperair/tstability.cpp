@@ -192,7 +192,8 @@ double SoundingCape(TTemp& t) {
     if (!SoundingHasGround(t)) return kMissingCape;
     CloudLayersText(t, 3);
     FreezingLevelsText(t, 3);
-    if (!ThunderstormForecast(t, nullptr, 3, 1)) return kMissingCape;
+    // a parcel that rose into a gap in the levels has no CAPE known
+    if (!ThunderstormForecast(t, nullptr, 3, 1) || t.CloudTexts[0].GapBelow > 0) return kMissingCape;
     return t.CloudTexts[0].Cape;
 }
 
@@ -277,6 +278,9 @@ double ShearOf(const TTemp& t, int i, int k, HeightOf height, double& bottomFt, 
     int lo = 0, up = 0;
     LayerEnds(i, k, lo, up);
     if (lo < 1 || up > t.WindCount) return 9999.0;
+    // across a gap in the winds the shear is not known, however thick the layer
+    for (int n = lo + 1; n <= up; ++n)
+        if (!LayerBridgeable(GetWindLevelPressure(t, n - 1), GetWindLevelPressure(t, n))) return 9999.0;
     const double dz = Thickness(height(lo), height(up), bottomFt, topFt);
     if (!(dz > 0)) return 9999.0;
     auto comp = [&](int n, double& u, double& v) {
@@ -343,6 +347,9 @@ double PrecipitableWater(const TTemp& t) {
     if (!SoundingHasGround(t)) return 9999.0;
     // nor is there one without the moisture at the ground
     if (DewpointMissing(GetLevelTemp(t, 1), GetLevelDewpoint(t, 1))) return 9999.0;
+    // nor with a part of the column in a gap of the levels
+    double below = 0, above = 0;
+    if (FirstLevelGap(t.Pressure, t.LevelCount, below, above)) return 9999.0;
     SetVaporFormula(1);
     auto w = [&](int i) {
         const double tc = GetLevelTemp(t, i), td = GetLevelDewpoint(t, i);

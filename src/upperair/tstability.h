@@ -64,7 +64,7 @@ struct TWindShearLayer {
 std::vector<TWindShearLayer> WindShearProfile(const TTemp& t);
 
 // Water of the column (kg/m2 = mm) over the temperature levels; 9999 for a
-// sounding without its ground level.
+// sounding without its ground level, its dew point there, or with a gap in its levels.
 double PrecipitableWater(const TTemp& t);
 
 }  // namespace nv

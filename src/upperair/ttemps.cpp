@@ -701,6 +701,56 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
 
 // ---- Interpolation ------------------------------------------------------------------------
 
+namespace {
+
+// The level i >= 2 whose layer (i-1, i) holds p: the first whose pressure is p
+// or lower. 0 when p lies below the first level or above the last, or inside
+// a gap; a level at p itself is found whatever lies around it.
+int ObservedLayer(const TLevelList& pressures, int count, double p) {
+    if (count < 2 || p > GetLevelValueScaled(1, pressures, 1.0)) return 0;
+    for (int i = 2; i <= count; ++i) {
+        const double below = GetLevelValueScaled(i - 1, pressures, 1.0),
+                     above = GetLevelValueScaled(i, pressures, 1.0);
+        if (above > p) continue;
+        return p == above || p == below || LayerBridgeable(below, above) ? i : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool LayerBridgeable(double below, double above) {
+    const double high = std::max(below, above), low = std::min(below, above);
+    int inside = 0;
+    for (double s : kReportStandardPressures)
+        if (s < high && s > low) ++inside;
+    return inside <= 1;
+}
+
+bool TemperatureGapAt(const TTemp& t, double p, double& below, double& above) {
+    for (int i = 2; i <= t.LevelCount; ++i) {
+        below = GetLevelPressure(t, i - 1);
+        above = GetLevelPressure(t, i);
+        if (above >= p) continue;
+        return p < below && !LayerBridgeable(below, above);
+    }
+    return false;
+}
+
+bool FirstLevelGap(const TLevelList& pressures, int count, double& below, double& above) {
+    for (int i = 2; i <= count; ++i) {
+        below = GetLevelValueScaled(i - 1, pressures, 1.0);
+        above = GetLevelValueScaled(i, pressures, 1.0);
+        if (!LayerBridgeable(below, above)) return true;
+    }
+    return false;
+}
+
+std::string LevelGapText(double below, double above) {
+    return GetLangText(kLevelGapText) + " " + std::to_string(RoundHalfEven(below, 0)) + "-" +
+           std::to_string(RoundHalfEven(above, 0)) + " hPa";
+}
+
 bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
     t = td = 9999.0;
     if (s.LevelCount < 1 || p > GetLevelPressure(s, 1)) return false;
@@ -712,18 +762,16 @@ bool TempAtPressure(const TTemp& s, double& t, double& td, double p) {
         return true;
     }
     // a level at exactly p (the top included) is used
-    for (int i = 2; i <= s.LevelCount; ++i) {
-        if (GetLevelPressure(s, i) > p) continue;
-        const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
-        const double t1 = GetLevelTemp(s, i - 1), t2 = GetLevelTemp(s, i);
-        const double d1 = GetLevelDewpoint(s, i - 1), d2 = GetLevelDewpoint(s, i);
-        t = t1 + (t2 - t1) * f;
-        // next to a missing dew point the result is missing as well
-        const bool missing = (f < 1.0 && DewpointMissing(t1, d1)) || (f > 0.0 && DewpointMissing(t2, d2));
-        td = missing ? t - 99.0 : d1 + (d2 - d1) * f;
-        return true;
-    }
-    return false;
+    const int i = ObservedLayer(s.Pressure, s.LevelCount, p);
+    if (i == 0) return false;
+    const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
+    const double t1 = GetLevelTemp(s, i - 1), t2 = GetLevelTemp(s, i);
+    const double d1 = GetLevelDewpoint(s, i - 1), d2 = GetLevelDewpoint(s, i);
+    t = t1 + (t2 - t1) * f;
+    // next to a missing dew point the result is missing as well
+    const bool missing = (f < 1.0 && DewpointMissing(t1, d1)) || (f > 0.0 && DewpointMissing(t2, d2));
+    td = missing ? t - 99.0 : d1 + (d2 - d1) * f;
+    return true;
 }
 
 bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, double p) {
@@ -735,91 +783,66 @@ bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, doub
         speed = GetWindLevelSpeed(s, 1);
         return true;
     }
-    for (int i = 2; i <= s.WindCount; ++i) {
-        if (GetWindLevelPressure(s, i) > p) continue;
-        const double f = LogWeight(p, GetWindLevelPressure(s, i - 1), GetWindLevelPressure(s, i));
-        auto comp = [&](int k, double& u, double& v) {
-            const double a = GetWindLevelDir(s, k) * kWindDegToRad, sp = GetWindLevelSpeed(s, k);
-            u = sp * std::sin(a);
-            v = sp * std::cos(a);
-        };
-        double u1, v1, u2, v2;
-        comp(i - 1, u1, v1);
-        comp(i, u2, v2);
-        const double u = u1 + (u2 - u1) * f, v = v1 + (v2 - v1) * f;
-        int d = (u == 0.0 && v == 0.0) ? 0 : RoundHalfEven(ArcTan2(u, v) / kWindDegToRad, 0);
-        if (d < 0) d += 360;
-        if (d > 360) d -= 360;
-        dir = d;
-        speed = RoundHalfEven(std::sqrt(u * u + v * v), 0);
-        return true;
-    }
-    return false;
+    // below the lowest wind level nothing is known, whatever the ground's pressure
+    const int i = ObservedLayer(s.WindPressure, s.WindCount, p);
+    if (i == 0) return false;
+    const double f = LogWeight(p, GetWindLevelPressure(s, i - 1), GetWindLevelPressure(s, i));
+    auto comp = [&](int k, double& u, double& v) {
+        const double a = GetWindLevelDir(s, k) * kWindDegToRad, sp = GetWindLevelSpeed(s, k);
+        u = sp * std::sin(a);
+        v = sp * std::cos(a);
+    };
+    double u1, v1, u2, v2;
+    comp(i - 1, u1, v1);
+    comp(i, u2, v2);
+    const double u = u1 + (u2 - u1) * f, v = v1 + (v2 - v1) * f;
+    int d = (u == 0.0 && v == 0.0) ? 0 : RoundHalfEven(ArcTan2(u, v) / kWindDegToRad, 0);
+    if (d < 0) d += 360;
+    if (d > 360) d -= 360;
+    dir = d;
+    speed = RoundHalfEven(std::sqrt(u * u + v * v), 0);
+    return true;
 }
 
 bool HeightAtPressure(const TTemp& s, double& z, double p) {
-    z = -9999.0;
     const int n = std::min(s.HeightCount, s.LevelCount);
-    if (n > 1 && p <= GetLevelPressure(s, 1)) {
-        for (int i = 2; i <= n; ++i) {
-            if (GetLevelPressure(s, i) > p) continue;
-            const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
-            z = GetLevelHeight(s, i - 1) + (GetLevelHeight(s, i) - GetLevelHeight(s, i - 1)) * f;
-            return true;
-        }
-    } else if (n >= 1 && p >= GetLevelPressure(s, 1)) {
-        // below the lowest level, or at the only one
+    if (n == 1 && p == GetLevelPressure(s, 1)) {
         z = GetLevelHeight(s, 1);
         return true;
     }
-    // above the top, or no heights at all
+    if (const int i = ObservedLayer(s.Pressure, n, p); i > 0) {
+        const double f = LogWeight(p, GetLevelPressure(s, i - 1), GetLevelPressure(s, i));
+        z = GetLevelHeight(s, i - 1) + (GetLevelHeight(s, i) - GetLevelHeight(s, i - 1)) * f;
+        return true;
+    }
+    // below the lowest level, above the top, inside a gap, or no heights at all
     z = StandardHeightOf(p);
     return false;
 }
 
 bool PressureAtHeight(const TTemp& s, double& p, double z) {
-    p = -9999.0;
     const int n = std::min(s.HeightCount, s.LevelCount);
-    if (n >= 2) {
-        for (int i = 2; i <= n; ++i) {
-            const double z1 = GetLevelHeight(s, i - 1), z2 = GetLevelHeight(s, i);
-            if (z2 <= z) continue;
-            const double p1 = GetLevelPressure(s, i - 1), p2 = GetLevelPressure(s, i);
-            p = z2 - z1 <= 0 ? p1 : p1 + (p2 - p1) * (z - z1) / (z2 - z1);
-            return true;
-        }
+    for (int i = 2; i <= n; ++i) {
+        const double z1 = GetLevelHeight(s, i - 1), z2 = GetLevelHeight(s, i);
+        if (z2 <= z) continue;
+        const double p1 = GetLevelPressure(s, i - 1), p2 = GetLevelPressure(s, i);
+        // below the lowest level, or inside a gap
+        if (z < z1 || (z > z1 && !LayerBridgeable(p1, p2))) break;
+        p = p1 + (p2 - p1) * (z - z1) / (z2 - z1);
+        return true;
     }
     p = StandardPressureOfHeight(z);
     return false;
 }
 
-bool LayerBridgeable(double below, double above) { return std::log(below / above) <= kMaxBridgedLayerLnP; }
-
-bool LayerBridged(const TLevelList& pressures, int count, double p) {
-    for (int i = 2; i <= count; ++i) {
-        const double below = GetLevelValueScaled(i - 1, pressures, 1.0), above = GetLevelValueScaled(i, pressures, 1.0);
-        if (above > p) continue;
-        if (p >= below) return true;  // at the level, or below the first one
-        return p == above || LayerBridgeable(below, above);
-    }
-    return true;  // at or outside the ends: the routines that interpolate decide
-}
-
 void StandardLevels(TTemp& t) {
-    for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
-        const double p = kStdTempPressures[k];
-        if (LayerBridged(t.Pressure, t.LevelCount, p)) TempAtPressure(t, t.StdT[k], t.StdTd[k], p);
-        else t.StdT[k] = t.StdTd[k] = 9999.0;
-    }
+    for (std::size_t k = 0; k < kStdTempPressures.size(); ++k)
+        TempAtPressure(t, t.StdT[k], t.StdTd[k], kStdTempPressures[k]);
     for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
-        // a level below the ground or above the top was not reached
         const double p = kStdWindPressures[k];
-        double z = kStdHeightMissing;
-        const bool inside = t.LevelCount >= 1 && p <= GetLevelPressure(t, 1) &&
-                            LayerBridged(t.Pressure, std::min(t.HeightCount, t.LevelCount), p);
-        t.StdHeight[k] = inside && HeightAtPressure(t, z, p) ? z : kStdHeightMissing;
-        if (LayerBridged(t.WindPressure, t.WindCount, p)) WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], p);
-        else t.StdWind[k][0] = t.StdWind[k][1] = 9999;
+        double z = 0;
+        t.StdHeight[k] = HeightAtPressure(t, z, p) ? z : kStdHeightMissing;
+        WindAtPressure(t, t.StdWind[k][0], t.StdWind[k][1], p);
     }
     // Surface values come from the ground only, never from a lowest level aloft.
     if (SoundingHasGround(t)) {

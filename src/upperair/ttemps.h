@@ -31,6 +31,9 @@ struct TCloudTextBlock {
     double ConvectionTemp = 99.0;
     double UpdraftFactor = 0.0;
     double Cape = 0.0;
+    // The gap (hPa, its lower and upper level) the ascent rose into: its top,
+    // CAPE, class and hail are unknown. 0 when it met none.
+    double GapBelow = 0.0, GapAbove = 0.0;
 };
 
 // Standard pressures of StdT/StdTd and of StdHeight/StdWind.
@@ -67,6 +70,9 @@ struct TTemp {
     double TfLevelFt = 9999.0, TfLevelGndFt = 9999.0;
     std::uint8_t FreezingCount = 0;
     std::uint8_t TfCount = 0;
+    // Whether the highest and the lowest 0 degC level (or that there is none)
+    // and the highest 1.2 degC level are known: a gap in the levels may hide one.
+    bool FreezingLevelKnown = false, FreezingLevelLowKnown = false, TfLevelKnown = false;
     double ForecastMaxTemp = 99.0;    // daytime heating forecast, degC
     std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
     double MixedLayerMixingRatio = 9999.0;
@@ -240,27 +246,39 @@ std::string ResolveTempFileName(const std::string& name);
 
 // ---- Interpolation, standard levels, maximum wind -----------------------------------------
 
-// The widest layer (ln of the pressure ratio of its two levels) across which a
-// standard level is interpolated. Reports always give the standard levels, so
-// a wider gap around one means levels were lost, and a value interpolated there
-// (a warm layer aloft, say) would be invented. 0.45 bridges the widest layer
-// between two standard levels of a report (700 to 500 hPa, 0.34; 300 to 200 hPa
-// when 250 hPa is missing, 0.41) but not 850 to 500 hPa (0.53) or the ground to
-// 500 hPa. Around a standard level the real soundings of the sample home and
-// the tests have no layer wider than 0.054.
-inline constexpr double kMaxBridgedLayerLnP = 0.45;
+// The standard levels a report always gives (hPa), from the ground up. A layer
+// between two adjacent levels that reaches past more than one of them (past a
+// standard level and its neighbour) lost levels on the way: it is a gap, and a
+// value inside it (a warm layer aloft, a cloud, a 0 degC level) would be
+// invented. So a standard level is interpolated only from levels that lie
+// within its neighbouring standard levels (850 hPa from levels between 925 and
+// 700 hPa, 250 hPa between 300 and 200 hPa); the ground is the neighbour below
+// the lowest standard level above it, the sounding's top the one above 10 hPa.
+inline constexpr std::array<double, 16> kReportStandardPressures{1000, 925, 850, 700, 500, 400, 300, 250,
+                                                                 200,  150, 100, 70,  50,  30,  20,  10};
 
+// Interpolation over the levels between them only: a pressure (or height)
+// below the lowest level, above the highest or inside a gap gives false, and
+// nothing is extrapolated. A level at p itself is always found.
 bool TempAtPressure(const TTemp& s, double& t, double& td, double p);
 bool WindAtPressure(const TTemp& s, std::int32_t& dir, std::int32_t& speed, double p);
+// z is the standard atmosphere's height of p where the sounding gives none.
 bool HeightAtPressure(const TTemp& s, double& z, double p);
+// p is the standard atmosphere's pressure of z where the sounding gives none.
 bool PressureAtHeight(const TTemp& s, double& p, double z);
-// Whether a value at p may be interpolated between the two levels of the list
-// (pressures, count levels) around it: true at a level itself or when the layer
-// spans at most kMaxBridgedLayerLnP, false inside a wider gap.
-bool LayerBridged(const TLevelList& pressures, int count, double p);
-// Whether the layer between two adjacent levels (pressures, hPa) is narrow enough to interpolate in.
+// Whether the layer between two adjacent levels (pressures, hPa) was observed:
+// it holds at most one standard level inside it. False for a gap.
 bool LayerBridgeable(double below, double above);
-// Standard levels inside a wider gap stay missing (see LayerBridged).
+// Whether p lies inside a gap of the temperature levels; below and above
+// receive the pressures of the levels around it.
+bool TemperatureGapAt(const TTemp& t, double p, double& below, double& above);
+// The lowest gap of a level list (pressures, count levels): the pressures of
+// its two levels; false when the list has none.
+bool FirstLevelGap(const TLevelList& pressures, int count, double& below, double& above);
+// "No levels in the layer 925-601 hPa": where a gap leaves a value unknown.
+std::string LevelGapText(double below, double above);
+inline constexpr int kLevelGapText = 9400;
+// Standard levels the levels do not reach, or that lie in a gap, stay missing.
 void StandardLevels(TTemp& t);
 void MaxWindLevel(TTemp& t);
 std::int32_t MaxWindSpeedOfSounding(const TTemp& t);

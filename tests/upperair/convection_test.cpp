@@ -25,6 +25,7 @@
 #include "upperair/tconvchart.h"
 #include "upperair/sounding_fixture.h"
 #include "upperair/tconvect.h"
+#include "upperair/tstability.h"
 #include "upperair/ttemps.h"
 
 namespace nv {
@@ -166,6 +167,7 @@ TEST(ConvectionClassTexts, RowsMetInOrder) {
     // the top at -30 degC between 12000 and 17000 ft above the 0 degC level: class 4
     TTemp t = Build({{1000, 20, 10}, {300, -30, -40}, {200, -50, -60}});
     t.FreezingLevelFt = 8000;
+    t.FreezingLevelKnown = true;
     ConvectionClassTexts(t, 1, 300, 8000 + 15000);
     EXPECT_EQ(t.CloudTexts[0].ConvectionClass, 4);
     EXPECT_EQ(t.CloudTexts[0].ClassTexts[0], "   LGT TS   ");
@@ -173,6 +175,10 @@ TEST(ConvectionClassTexts, RowsMetInOrder) {
     ConvectionClassTexts(t, 2, 100, 40000);  // outside the sounding: no class, texts stay
     EXPECT_EQ(t.CloudTexts[1].ConvectionClass, 0);
     EXPECT_EQ(t.CloudTexts[1].ClassTexts[0], std::string(12, ' '));
+    // a 0 degC level a gap hides leaves the depth above it unknown: no class
+    t.FreezingLevelKnown = false;
+    ConvectionClassTexts(t, 2, 300, 8000 + 15000);
+    EXPECT_EQ(t.CloudTexts[1].ConvectionClass, 0);
 }
 
 TEST(HailSizeTexts, EstimateAndMelting) {
@@ -182,6 +188,7 @@ TEST(HailSizeTexts, EstimateAndMelting) {
     HeightAtPressure(t, z0, 1000);
     HeightAtPressure(t, zx, 550);
     t.FreezingLevelGndFt = 0;
+    t.FreezingLevelKnown = true;
     const double v = (-10.15 + 15) * 9.6e-5 * (zx - z0);
     HailSizeTexts(t, 1, 1000, 551, 263.5, 550, 262.5);
     EXPECT_EQ(t.CloudTexts[0].HailAloftText, "     " + std::string(Real2Str(v, 5, 1)) + " cm ");
@@ -199,9 +206,16 @@ TEST(HailSizeTexts, EstimateAndMelting) {
         TTemp u = Build({{1000, 20, 10}, {600, te, te - 5}, {500, te, te - 5}});
         u.HeightCount = 0;
         u.FreezingLevelGndFt = 3000 * 3.2808;  // 0 degC level 3000 m above ground
+        u.FreezingLevelKnown = true;
         HailSizeTexts(u, 1, 1000, 551, 263.5, 550, 262.5);
         EXPECT_EQ(u.CloudTexts[0].HailAloftText, "     " + std::string(Real2Str(c[0], 5, 1)) + " cm ") << c[0];
         EXPECT_EQ(u.CloudTexts[0].HailGroundText, "     " + std::string(Real2Str(c[1], 5, 1)) + " cm ") << c[0];
+        // what melts on the way down is unknown where a gap hides the 0 degC level
+        u.CloudTexts[0] = TCloudTextBlock{};
+        u.FreezingLevelKnown = false;
+        HailSizeTexts(u, 1, 1000, 551, 263.5, 550, 262.5);
+        EXPECT_EQ(u.CloudTexts[0].HailAloftText, "     " + std::string(Real2Str(c[0], 5, 1)) + " cm ") << c[0];
+        EXPECT_EQ(u.CloudTexts[0].HailGroundText, std::string(14, ' ')) << c[0];
     }
 }
 
@@ -271,6 +285,58 @@ TTemp Morning(double lat, double lon, double when) {
     return t;
 }
 
+// A gap in the levels that hides the convective condensation level, the air
+// the parcel rises through or the top of the heated layer leaves that value
+// unknown: no trigger temperature, CAPE or forecast maximum across it, and
+// the report says where the levels are missing.
+TEST(ThunderstormForecast, GapsLeaveWhatLiesInThemUnknown) {
+    // the ground, then nothing up to 500 hPa: the condensation level is hidden
+    TTemp hidden = Build({{1000, 20, 15}, {500, -15, -25}, {400, -25, -40}});
+    DisplayForm().Reset();
+    EXPECT_FALSE(ThunderstormForecast(hidden, nullptr, 0, 2));
+    EXPECT_EQ(hidden.CloudTexts[0].ConvectionTemp, 99.0);
+    EXPECT_EQ(DisplayForm().MemoLines().at(1), LevelGapText(1000, 500));
+    EXPECT_EQ(SoundingCape(hidden), kMissingCape);
+
+    // the condensation level observed near 880 hPa, then levels lost from 850 to 400 hPa
+    TTemp aloft = Build({{1000, 25, 18}, {925, 19, 14}, {850, 14, 10}, {400, -20, -35}, {300, -40, -50}});
+    EXPECT_TRUE(ThunderstormForecast(aloft, nullptr, 3, 1));
+    EXPECT_LT(aloft.CloudTexts[0].ConvectionTemp, 90);
+    EXPECT_EQ(aloft.CloudTexts[0].GapBelow, 850);
+    EXPECT_EQ(aloft.CloudTexts[0].GapAbove, 400);
+    EXPECT_EQ(SoundingCape(aloft), kMissingCape);
+    DisplayForm().Reset();
+    CapeText(aloft, 1);
+    const auto& lines = DisplayForm().MemoLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), LevelGapText(850, 400)), lines.end());
+
+    // a June morning whose levels from 1000 to 700 hPa were lost: the heated layer's top is hidden
+    TTemp morning = Morning(45, 10, EncodeDate(2021, 6, 10) + 6.0 / 24);
+    TTemp lost = Build({{1000, 12, 10}, {700, -1, -10}, {500, -18, -30}, {300, -45, -55}, {200, -55, -70}});
+    morning.Pressure = lost.Pressure;
+    morning.Temp = lost.Temp;
+    morning.Dewpoint = lost.Dewpoint;
+    morning.Height = lost.Height;
+    morning.LevelCount = morning.HeightCount = lost.LevelCount;
+    DisplayForm().Reset();
+    EXPECT_FALSE(ConvectionForecast(morning, nullptr, 0, 132));
+    EXPECT_EQ(morning.ForecastMaxTemp, 99.0);
+    EXPECT_EQ(DisplayForm().MemoLines().back(), LevelGapText(1000, 700));
+
+    // the sounding tool prints such a CAPE as not computed, the trigger temperature below the gap as computed
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/gap.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(file.toStdString(),
+                                     "Temp 99999 10.06.21 06 UTC GAP\n0000\n  45.00   10.00  100 2106100600\n1111\n"
+                                     "1000 100 25.0 18.0\n925 19.0 14.0\n850 14.0 10.0\n400 -20.0 -35.0\n"
+                                     "300 -40.0 -50.0\n9999\n"));
+    std::string out;
+    test::RunBuiltProgram("tools/sounding/nubivane_sounding", dir.path(), {"convection", file, "."}, &out);
+    EXPECT_NE(out.find("block1.cape=/\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("block1.convection_temp=2"), std::string::npos) << out;
+    EXPECT_NE(out.find("freezing_level_ft=/\n"), std::string::npos) << out;
+}
+
 TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {
     const double day = EncodeDate(2021, 6, 10);
     TTemp a = Morning(45, 10, day + 6.0 / 24);
@@ -338,13 +404,56 @@ TEST(FreezingLevels, CrossingsInversionAndUnits) {
     DisplayForm().Reset();
     FreezingLevelsText(t, 3);  // computes only
     EXPECT_TRUE(DisplayForm().MemoLines().empty());
-    TTemp frost = Build({{1000, -5, -8}, {500, -30, -40}});
+    TTemp frost = Build({{1000, -5, -8}, {850, -12, -15}, {700, -20, -25}, {500, -30, -40}});
     DisplayForm().Reset();
     FreezingLevelsText(frost, 0);
     EXPECT_EQ(frost.FreezingCount, 0);
-    EXPECT_EQ(DisplayForm().MemoLines().size(), 3u);  // title, none found, ground frost
+    ASSERT_EQ(DisplayForm().MemoLines().size(), 3u);  // title, none found, ground frost
+    EXPECT_EQ(DisplayForm().MemoLines()[1], "        " + GetLangText(1559) + "        ");
     IcingLevelsText(t, 3);
     EXPECT_EQ(t.TfCount, 1);  // 1 degC at 850 hPa stays below 1.2
+}
+
+// Levels lost where a 0 degC level may lie hide it: the levels that a gap
+// below (above) them may hide make the lowest (highest) unknown, and a gap
+// never reads as "no freezing level". A gap whose ends both lie more than
+// 10 K below 0 degC hides none.
+TEST(FreezingLevels, GapsHideTheLevelsInThem) {
+    const struct {
+        const char* what;
+        TTemp t;
+        int count;
+        bool lowKnown, highKnown;
+        double gapBelow, gapAbove;  // the gap line written; 0: none
+    } rows[] = {
+        {"925 and 850 hPa lost", Build({{1000, 5, 0}, {700, -10, -20}, {500, -25, -35}}), 0, false, false, 1000,
+         700},
+        {"the warm layer of freezing rain lost", Build({{1000, -3, -4}, {700, -10, -12}, {500, -25, -30}}), 0,
+         false, false, 1000, 700},
+        {"lost above the lowest",
+         Build({{1000, 5, 0}, {925, 1, -2}, {850, -3, -6}, {400, -8, -20}, {300, -40, -50}}), 1, true, false, 850,
+         400},
+        {"lost where it is far below 0 degC",
+         Build({{1000, 5, 0}, {925, 1, -2}, {850, -3, -6}, {700, -12, -20}, {300, -45, -55}}), 1, true, true, 0,
+         0},
+    };
+    for (auto c : rows) {
+        SCOPED_TRACE(c.what);
+        DisplayForm().Reset();
+        FreezingLevelsText(c.t, 0);
+        EXPECT_EQ(c.t.FreezingCount, c.count);
+        EXPECT_EQ(c.t.FreezingLevelLowKnown, c.lowKnown);
+        EXPECT_EQ(c.t.FreezingLevelKnown, c.highKnown);
+        EXPECT_EQ(c.t.FreezingLevelFt == 9999.0, !c.highKnown);
+        const auto& lines = DisplayForm().MemoLines();
+        const bool gapLine =
+            std::find(lines.begin(), lines.end(), LevelGapText(c.gapBelow, c.gapAbove)) != lines.end();
+        EXPECT_EQ(gapLine, c.gapBelow > 0);
+        const std::string none = "        " + GetLangText(1559) + "        ";
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), none), lines.end());
+        IcingLevelsText(c.t, 3);
+        EXPECT_EQ(c.t.TfLevelKnown, c.highKnown);
+    }
 }
 
 }  // namespace
@@ -375,7 +484,7 @@ TTemp StormMorning(double hourUtc) {
 
 TEST(ThermalEntry, DepthUpdraftAndSymbol) {
     // the dry adiabat of 25 degC meets the inversion at about 798 hPa, 1.9 km up
-    TTemp t = Build({{1000, 20, 10}, {800, 5, 0}, {790, 15, -5}, {500, -10, -30}});
+    TTemp t = Build({{1000, 20, 10}, {900, 12.9, 5.3}, {800, 5, 0}, {790, 15, -5}, {500, -10, -30}});
     t.CloudTexts[0].UpdraftFactor = 1.5;
     t.CloudTexts[1].UpdraftFactor = 1.3;
     const struct {

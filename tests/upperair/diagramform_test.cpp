@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <sstream>
+
 #include "foundation/shellsettings.h"
 #include "foundation/dlingua.h"
 #include "foundation/meteor.h"
@@ -694,6 +696,43 @@ TEST_F(DiagramWindowTest, ContextMenuIsoplethsDrawThroughTheClickedPoint) {
             for (int x = 290; x <= 310; ++x) near += form.Picture().pixel(x, y) != clean.pixel(x, y);
         EXPECT_GT(near, 0) << mode;
     }
+}
+
+// Held on the diagram, the cursor gives the sounding's height above the ground
+// where its levels give one; inside a gap of them (and beyond them) the flight
+// level of the standard atmosphere, never a height guessed across the gap.
+TEST_F(DiagramWindowTest, CursorHeightIsTheSoundingsOnlyWhereItHasLevels) {
+    std::string text = test::ReadFileBytes(JanuaryFile()), kept;
+    std::istringstream in(text);
+    bool temps = false;
+    // the Norman sounding without its levels from the ground to 500 hPa
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "1111" || line == "2222") temps = line == "1111";
+        else if (temps && std::stod(line) < 978 && std::stod(line) > 500) continue;
+        kept += line + "\n";
+    }
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/gap.tlp";
+    test::WriteFileBytes(file, kept);
+    Hold(kNormanJanuary, file);
+    TDiagramForm form;
+    DrawUnattended(form);
+    auto* image = form.findChild<QLabel*>("Image");
+    auto* status = form.findChild<QLabel*>("CursorStatus");
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(status, nullptr);
+    const auto statusAt = [&](double p) {
+        const QPointF at(image->width() / 2, DiagramPressureToY(GlobalDiagram(), p));
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &release);
+        return status->text().toStdString();
+    };
+    EXPECT_NE(statusAt(700).find("FL"), std::string::npos);   // in the gap
+    EXPECT_NE(statusAt(400).find("ft "), std::string::npos);  // between levels
+    EXPECT_EQ(statusAt(400).find("FL"), std::string::npos);
 }
 
 TEST_F(DiagramWindowTest, ConvectionCurveIsDrawn) {

@@ -55,7 +55,8 @@ TEST(CloudLayers, DiagnosisCases) {
         int low, middle, high, sunshine;
         std::string text;
     } cases[] = {
-        {"dry column", Build({{1000, 20, -20}, {500, -20, -60}}), {{1000, 4}}, 9999, 9999, 0, 0, 0, 100, ""},
+        {"dry column", Build({{1000, 20, -20}, {850, 10.6, -29.4}, {700, -0.6, -40.6}, {500, -20, -60}}),
+         {{1000, 4}}, 9999, 9999, 0, 0, 0, 100, ""},
         {"saturated 900 to 850",
          Build({{1000, 20, 0}, {901, 12, -5}, {900, 12, 12}, {850, 9, 9}, {849, 9, -8}, {500, -20, -40}}),
          {{900, 3}, {849, 0}},
@@ -66,11 +67,19 @@ TEST(CloudLayers, DiagnosisCases) {
          0,
          54,
          "Cl 6/8 "},
-        {"low cover alone", Build({{1000, 10, 10}, {801, 1, 1}, {800, 0, -30}, {300, -40, -70}}), {{1000, 3}, {800, 0}},
-         1000, 801, 100, 0, 0, 40, "Cl 8/8 "},
+        {"low cover alone",
+         Build({{1000, 10, 10}, {900, 5.7, 5.7}, {801, 1, 1}, {800, 0, -30}, {500, -19.2, -49.2},
+                {300, -40, -70}}),
+         {{1000, 3}, {800, 0}}, 1000, 801, 100, 0, 0, 40, "Cl 8/8 "},
         // the scan ends at -90 degC although moist levels lie above
-        {"stops at -90", Build({{1000, 10, -20}, {300, -90, -100}, {200, -60, -60}}), {{1000, 4}}, 9999, 9999, 0, 0, 0,
-         100, ""},
+        {"stops at -90",
+         Build({{1000, 10, -20}, {850, -3.5, -30.8}, {700, -19.6, -43.7}, {500, -47.6, -66.1},
+                {300, -90, -100}, {200, -60, -60}}),
+         {{1000, 4}}, 9999, 9999, 0, 0, 0, 100, ""},
+        // levels lost from 850 to 400 hPa: neither cloud nor clear air there, and
+        // the middle range has no cover it could tell
+        {"gap from 850 to 400 hPa", Build({{1000, 10, 9.9}, {850, 2, 1.9}, {400, -30, -60}, {300, -45, -75}}),
+         {{1000, 3}, {849, kCloudKindUnknown}, {400, 0}}, 1000, 850, 100, 0, 0, 40, "Cl 8/8 "},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,16 +128,21 @@ TEST(CloudLayers, KindLetters) {
     EXPECT_TRUE(CloudKindAt('O', -20, -21.8));  // saturated over ice
 }
 
+// MetPy finds the LFC of its excerpt of the Norman sounding of 4 May 1993 at
+// 727.4 hPa and 9.7 degC; the whole sounding has it there too. The excerpt
+// jumps from 959 to 779 hPa across the condensation level: what the parcel
+// meets there is not known, and it gets no LFC.
 TEST(FreeConvection, MetPyLfc) {
-    const TTemp t = ReadFixture("metpy_lfc_basic.tlp");
+    const TTemp t = ReadFixture("wyoming_may4.tlp");
     double p = 0, tp = 0;
     ASSERT_TRUE(LevelOfFreeConvection(t, p, tp));
     EXPECT_NEAR(p, 727.371, 10);
     EXPECT_NEAR(tp, 9.705, 1);
+    EXPECT_FALSE(LevelOfFreeConvection(ReadFixture("metpy_lfc_basic.tlp"), p, tp));
 }
 
 TEST(FreeConvection, TextsAndMissingInputs) {
-    TTemp t = ReadFixture("metpy_lfc_basic.tlp");
+    TTemp t = ReadFixture("wyoming_may4.tlp");
     Settings().heights = "meters";
     DisplayForm().Reset();
     LfcText(t, nullptr, 0);
@@ -152,6 +166,14 @@ TEST(FreeConvection, TextsAndMissingInputs) {
     DisplayForm().Reset();
     LfcText(stable, nullptr, 0);
     EXPECT_EQ(Lines().size(), 1u);
+    // a gap above the condensation level: the LFC line says where levels are missing
+    TTemp excerpt = ReadFixture("metpy_lfc_basic.tlp");
+    DisplayForm().Reset();
+    LfcText(excerpt, nullptr, 0);
+    lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].rfind(GetLangText(6107) + "  LFC", 0), 0u);
+    EXPECT_NE(lines[1].find(LevelGapText(959, 779)), std::string::npos);
 }
 
 TEST_F(SoundingReport, MissingDataGiveDefinedTexts) {

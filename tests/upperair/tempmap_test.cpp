@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "foundation/dcolor.h"
@@ -280,8 +282,10 @@ TEST_F(TempMapTest, MissingValuesDrawNoNumber) {
 // CAPE or updraft of a stable sounding. A station that draws nothing visible
 // neither counts among the plotted stations nor keeps its neighbours off.
 TEST_F(TempMapTest, StationsWithoutAValueOfTheCodeAreNotCounted) {
-    const std::string ground = "959 345.0 22.2 19.0\n", aloft = "500 5670.0 -14.9 -18.9\n300 9330.0 -43.5 -47.6\n",
-                      winds = "959 160 18\n500 225 36\n300 245 38\n";
+    const std::string ground = "959 345.0 22.2 19.0\n",
+                      middle = "850 1384.0 17.0 12.5\n700 3014.0 7.0 -10.0\n",
+                      aloft = "500 5670.0 -14.9 -18.9\n300 9330.0 -43.5 -47.6\n",
+                      winds = "959 160 18\n850 175 25\n700 200 30\n500 225 36\n300 245 38\n";
     const struct {
         const char* what;
         std::string levels, winds;
@@ -291,7 +295,7 @@ TEST_F(TempMapTest, StationsWithoutAValueOfTheCodeAreNotCounted) {
         {"aloft", aloft, winds, {{139, true}, {140, true}, {141, true}, {251, false}, {252, false}}},
         {"one level at the ground, no wind", ground, "",
          {{131, false}, {139, true}, {140, false}, {141, false}, {251, true}}},
-        {"from the ground", ground + aloft, winds,
+        {"from the ground", ground + middle + aloft, winds,
          {{131, true}, {140, true}, {141, true}, {251, true}, {252, true}, {167, false}, {168, false}}},
     };
     const auto visible = [&] {
@@ -465,6 +469,13 @@ TEST_F(TempMapTest, FreezingRainIsUnderlinedAndAGapLeavesTheLevelUnknown) {
         {"warm ground", "1000 100 5.0 4.0\n950 520 2.0 1.0\n900 980 -1.0 -2.0\n850 1450 -4.0 -5.0\n"
                         "700 3000 -10.0 -12.0\n500 5600 -25.0 -30.0\n", "7", false},  // 730 m
         {"gap from the ground to 500 hPa", "978 100 1.0 -1.0\n500 5600 -20.0 -30.0\n400 7250 -31 -40\n", "", false},
+        // the warm layer lost: no "SFC" over it
+        {"freezing rain, levels lost from 1000 to 700 hPa",
+         "1000 100 -3.0 -4.0\n700 3000 -10.0 -12.0\n500 5600 -25.0 -30.0\n", "", false},
+        // levels lost above the lowest 0 degC level leave that level known
+        {"warm ground, levels lost from 700 to 300 hPa",
+         "1000 100 5.0 4.0\n950 520 2.0 1.0\n900 980 -1.0 -2.0\n850 1450 -4.0 -5.0\n700 3000 -10.0 -12.0\n"
+         "300 9200 -45.0 -50.0\n", "7", false},
     };
     Settings().heights = "meters";
     for (const auto& c : cases) {
@@ -483,6 +494,85 @@ TEST_F(TempMapTest, FreezingRainIsUnderlinedAndAGapLeavesTheLevelUnknown) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(Trim(texts[0]->text), Trim(c.text));
         EXPECT_EQ(texts[0]->font.underline, c.underlined);
+    }
+}
+
+// The Norman sounding of 20 January 1993 with levels lost. Each derived code
+// draws nothing where its layer lies in a gap, and what lies within the
+// neighbouring standard levels of observations is kept: the 0 degC level,
+// the snowfall level, the convection forecast, the cloud layers (never "DRY"
+// for a column not observed), the indices and the level codes.
+TEST_F(TempMapTest, GapsLeaveTheDerivedCodesEmpty) {
+    std::string file =
+        test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/01/20/1993012000.tlp");
+    file.erase(std::remove(file.begin(), file.end(), '\r'), file.end());
+    // the file without the level lines (temperatures or winds) strictly between the two pressures
+    const auto without = [&](double below, double above, bool temps, bool winds) {
+        std::istringstream in(file);
+        std::string out, line;
+        bool inTemps = false, inWinds = false;
+        while (std::getline(in, line)) {
+            if (line == "1111" || line == "2222" || line == "9999") {
+                inTemps = line == "1111";
+                inWinds = line == "2222";
+            } else if ((inTemps && temps) || (inWinds && winds)) {
+                const double p = std::stod(line);
+                if (p < below && p > above) continue;
+            }
+            out += line + "\n";
+        }
+        return out;
+    };
+    // what the whole sounding draws (the 0 degC level at 935 m with a warm layer
+    // above, the snowfall level at 2570 m, cloud at 1540 and 810 m, trigger 10 degC)
+    const std::map<int, std::vector<std::string>> whole{
+        {131, {"8", "10"}}, {133, {"9+"}},        {138, {"26"}},  {161, {"27"}},         {169, {"15"}},
+        {222, {"3", "01"}}, {223, {"-1", "02"}},  {224, {"0", "11"}}, {225, {"-16", "10"}}, {233, {"21"}},
+        {243, {"84"}},      {251, {"1540", "810"}}, {252, {"1410", "810"}}};
+    using Codes = std::set<int>;
+    const struct {
+        const char* what;
+        std::string text;
+        Codes empty;                                        // draw no value
+        std::map<int, std::vector<std::string>> changed;  // draw less than the whole sounding
+        Codes noBarb;                                       // the level codes without a wind
+    } cases[] = {
+        {"whole", file, {}, {}, {}},
+        // 925 hPa was reported, 500 hPa lies within observations; the 0 degC
+        // level, the trigger temperature and the cloud lie in the gap (the
+        // maximum of an ascent after the day's heating is its ground temperature)
+        {"levels lost from 925 to 601 hPa", without(925, 601, true, false),
+         {133, 138, 161, 169, 223, 224, 233, 243, 251, 252}, {{131, {"8"}}}, {}},
+        {"nothing from the ground to 500 hPa", without(978, 500, true, true),
+         {133, 138, 161, 169, 222, 223, 224, 233, 243, 251, 252}, {{131, {"8"}}}, {}},
+        // no wind is drawn below the lowest wind level; 700 hPa lies between 701 and 698 hPa
+        {"winds from 701 hPa up", without(2000, 701, false, true), {}, {}, {222, 223}},
+    };
+    Settings().heights = "meters";
+    for (const auto& c : cases) {
+        file_ = Write(c.text);
+        for (const auto& [code, drawn] : whole) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(code));
+            canvas_.Clear();
+            ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, ".", file_));
+            std::vector<std::string> texts;
+            bool barb = false;
+            for (const Primitive& p : canvas_.primitives) {
+                if (p.kind == Primitive::Kind::Text && !Trim(p.text).empty()) texts.push_back(Trim(p.text));
+                barb = barb || p.kind == Primitive::Kind::Line;
+            }
+            if (c.empty.count(code)) {
+                // at most the index's missing mark
+                EXPECT_EQ(map_.ValueCount, 0);
+                EXPECT_TRUE(texts.empty() || texts == std::vector<std::string>{"/"});
+                continue;
+            }
+            EXPECT_EQ(map_.ValueCount, 1);
+            EXPECT_EQ(texts, c.changed.count(code) ? c.changed.at(code) : drawn);
+            if (code >= 222 && code <= 225) {
+                EXPECT_EQ(barb, !c.noBarb.count(code));
+            }
+        }
     }
 }
 

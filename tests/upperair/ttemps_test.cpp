@@ -245,7 +245,8 @@ TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
     const TTemp slash = read("SLASH");
     EXPECT_EQ(pressures(slash, false), (std::vector<int>{1000, 700, 500}));
     EXPECT_EQ(slash.WindCount, 4);
-    EXPECT_NE(slash.StdT[2], 9999.0);  // 850 hPa between the levels kept
+    // the skipped 850 hPa line leaves a gap from 1000 to 700 hPa: 850 hPa is not guessed
+    EXPECT_EQ(slash.StdT[2], 9999.0);
 
     // a section holds at most 1000 lines: the rest is counted in one log line
     std::string many = "Temp 10410 04.05.21 12 UTC MANY\n1111\n";
@@ -624,8 +625,10 @@ TEST(Interpolation, TemperatureWindAndHeight) {
     EXPECT_EQ(Td, 10.0);
     ASSERT_TRUE(TempAtPressure(t, T, Td, 900));
     EXPECT_TRUE(DewpointMissing(T, Td));  // next to a missing dew point
-    ASSERT_TRUE(TempAtPressure(t, T, Td, 500));
-    EXPECT_NEAR(T, -5.0 - 40.0 * std::log10(500.0 / 700.0) / std::log10(300.0 / 700.0), 1e-9);
+    ASSERT_TRUE(TempAtPressure(t, T, Td, 775));
+    EXPECT_NEAR(T, 5.0 - 10.0 * std::log10(775.0 / 850.0) / std::log10(700.0 / 850.0), 1e-9);
+    EXPECT_FALSE(TempAtPressure(t, T, Td, 500));  // in the gap from 700 to 300 hPa
+    EXPECT_EQ(T, 9999.0);
     EXPECT_FALSE(TempAtPressure(t, T, Td, 1010));
     EXPECT_FALSE(TempAtPressure(t, T, Td, 250));
     EXPECT_EQ(T, 9999.0);
@@ -639,18 +642,23 @@ TEST(Interpolation, TemperatureWindAndHeight) {
     EXPECT_EQ(d, 9999);
 
     double z = 0;
-    EXPECT_TRUE(HeightAtPressure(t, z, 1013));  // below the lowest level
-    EXPECT_EQ(z, 100);
+    EXPECT_FALSE(HeightAtPressure(t, z, 1013));  // below the lowest level: standard atmosphere
+    EXPECT_NEAR(z, 0, 5);
     EXPECT_FALSE(HeightAtPressure(t, z, 250));  // above the top: standard atmosphere
     EXPECT_NEAR(z, 10363, 60);
+    EXPECT_FALSE(HeightAtPressure(t, z, 500));  // in the gap
+    ASSERT_TRUE(HeightAtPressure(t, z, 300));   // the level above it
+    EXPECT_EQ(z, 9000);
 
     double p = 0;
     ASSERT_TRUE(PressureAtHeight(t, p, 2250));
     EXPECT_NEAR(p, 775, 1e-9);
     EXPECT_FALSE(PressureAtHeight(t, p, 12000));
+    EXPECT_FALSE(PressureAtHeight(t, p, 6000));  // in the gap
+    EXPECT_FALSE(PressureAtHeight(t, p, 50));    // below the lowest level
     TTemp flat = Build({{1000, 100, 15, 10}, {900, 100, 10, 5}, {800, 2000, 5, 0}});
-    ASSERT_TRUE(PressureAtHeight(flat, p, 99));  // height not rising: the level below
-    EXPECT_EQ(p, 1000);
+    ASSERT_TRUE(PressureAtHeight(flat, p, 100));  // height not rising: the level above
+    EXPECT_EQ(p, 900);
 
     t.Elevation = 100;  // level 1 is the ground
     StandardLevels(t);
@@ -675,9 +683,8 @@ TEST(Interpolation, TemperatureWindAndHeight) {
 }
 
 // A level at a standard pressure is that standard level even when it is the
-// only one; a standard level inside a gap wider than interpolation bridges
-// stays missing, one in a narrower layer is interpolated.
-TEST(StandardLevels, OnlyLevelsAndGaps) {
+// only one.
+TEST(StandardLevels, OnlyLevels) {
     // King Salmon, 14 March 1993 00 UTC: one level and one wind, both at 500 hPa
     TTemp one = Build({{500, 5522, -29.8, -43.0}}, {{500, 104, 6}});
     StandardLevels(one);
@@ -697,35 +704,125 @@ TEST(StandardLevels, OnlyLevelsAndGaps) {
     EXPECT_EQ(wind.StdWind[3][1], 104);
     EXPECT_EQ(wind.StdWind[4][1], 9999);
 
-    // The ground at 978 hPa, then nothing up to 500 hPa: 925, 850 and 700 hPa unknown.
-    TTemp gap = Build({{978, 100, 1.0, -1.0}, {500, 5600, -20.0, -30.0}, {400, 7250, -31, -40}},
-                      {{978, 180, 10}, {500, 250, 60}, {400, 250, 80}});
-    gap.Elevation = 100;
-    StandardLevels(gap);
-    for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(gap.StdT[k], 9999.0) << kStdTempPressures[k];
-    for (std::size_t k : {0u, 1u, 2u}) {
-        EXPECT_EQ(gap.StdHeight[k], kStdHeightMissing) << kStdWindPressures[k];
-        EXPECT_EQ(gap.StdWind[k][1], 9999) << kStdWindPressures[k];
-    }
-    EXPECT_EQ(gap.StdT[4], -20.0);
-    EXPECT_EQ(gap.StdWind[3][1], 60);
-    Rgb colour;
-    std::string rating, value;
-    TotalTotalsText(gap, colour, rating, value);
-    EXPECT_EQ(value, kMissingIndexValue);
-    // the same levels closer together are bridged
-    TTemp near = Build({{1000, 100, 15.0, 10.0}, {880, 1200, 7.0, 2.0}, {820, 1800, 4.0, -2.0}});
-    StandardLevels(near);
-    EXPECT_NEAR(near.StdT[1], 15.0 - 8.0 * std::log10(1000.0 / 925) / std::log10(1000.0 / 880), 1e-9);
-    EXPECT_NEAR(near.StdT[2], 7.0 - 3.0 * std::log10(880.0 / 850) / std::log10(880.0 / 820), 1e-9);
 }
 
-// The limit takes no standard level from a real sounding: every one that lies
-// between two of its levels is still there. (Left out: the files made up for
-// the reader's faults, and MetPy's six-level excerpt that jumps from 700 to
-// 269 hPa.)
+// Levels lost on the way leave gaps. A standard level is interpolated only
+// from levels within its neighbouring standard levels (the ground below the
+// lowest, nothing above the top); one inside a wider gap stays missing, and so
+// does its height; a reported one is kept as reported. Winds follow the same
+// rule over the wind levels and are never extrapolated below the lowest.
+TEST(StandardLevels, GapsLeaveTheStandardLevelsInsideMissing) {
+    struct Row {
+        double p, z, T, Td, dir, speed;
+    };
+    const std::vector<Row> column{{1013, 100, 15, 10, 180, 10},      {1000, 210, 14, 9, 190, 12},
+                                  {925, 860, 10, 6, 200, 18},        {850, 1550, 6, 2, 220, 25},
+                                  {700, 3100, -2, -8, 240, 35},      {500, 5700, -18, -28, 250, 50},
+                                  {400, 7300, -28, -38, 255, 60},    {300, 9300, -42, -52, 260, 75},
+                                  {250, 10500, -50, -60, 265, 80},   {200, 11900, -55, -65, 270, 70},
+                                  {150, 13700, -57, -70, 270, 55},   {100, 16300, -60, -75, 275, 40}};
+    using Set = std::vector<double>;
+    const struct {
+        const char* what;
+        Set lost, windsLost, missing, windsMissing;
+    } cases[] = {
+        {"850 lost: from 925 and 700 hPa", {850}, {850}, {}, {}},
+        {"925 to 500 hPa", {850, 700}, {850, 700}, {850, 700}, {850, 700}},
+        {"500 lost: from 700 and 400 hPa", {500}, {500}, {}, {}},
+        {"700 to 300 hPa", {500, 400}, {500, 400}, {500}, {500}},
+        {"250 lost: from 300 and 200 hPa", {250}, {250}, {}, {}},
+        {"400 to 200 hPa", {300, 250}, {300, 250}, {300, 250}, {300, 250}},
+        {"1000 lost: from the ground and 925 hPa", {1000}, {1000}, {}, {}},
+        {"the ground to 850 hPa", {1000, 925}, {1000, 925}, {1000, 925}, {925}},
+        {"the ground to 500 hPa", {1000, 925, 850, 700}, {1000, 925, 850, 700}, {1000, 925, 850, 700},
+         {925, 850, 700}},
+        {"200 lost below a top at 150 hPa", {200, 100}, {200, 100}, {}, {}},
+        {"top at 250 hPa", {200, 150, 100}, {200, 150, 100}, {200}, {200}},
+        {"winds from 700 hPa up", {}, {1013, 1000, 925, 850}, {}, {925, 850}},
+    };
+    const auto has = [](const Set& s, double p) { return std::find(s.begin(), s.end(), p) != s.end(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTemp t;
+        t.Elevation = 100;
+        for (const Row& r : column) {
+            if (!has(c.lost, r.p)) {
+                AddLevelPressure(t, r.p);
+                AddLevelHeight(t, r.z);
+                AddLevelTemp(t, r.T);
+                AddLevelDewpoint(t, r.Td);
+                ++t.LevelCount;
+            }
+            if (!has(c.windsLost, r.p)) {
+                AddWindPressure(t, r.p);
+                AddWindDir(t, r.dir);
+                AddWindSpeed(t, r.speed);
+                ++t.WindCount;
+            }
+        }
+        t.HeightCount = t.LevelCount;
+        StandardLevels(t);
+        // a value from the levels around the standard level: between theirs, or its own
+        const auto expect = [&](double value, double p, auto field, bool wind) {
+            for (std::size_t i = 1; i < column.size(); ++i) {
+                if (column[i].p > p) continue;
+                const Set& lost = wind ? c.windsLost : c.lost;
+                if (column[i].p == p && !has(lost, p)) {
+                    EXPECT_EQ(value, field(column[i])) << p;
+                    return;
+                }
+                std::size_t lo = i - 1, hi = i;
+                while (has(lost, column[lo].p)) --lo;
+                while (has(lost, column[hi].p)) ++hi;
+                EXPECT_GE(value, std::min(field(column[lo]), field(column[hi]))) << p;
+                EXPECT_LE(value, std::max(field(column[lo]), field(column[hi]))) << p;
+                return;
+            }
+        };
+        for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
+            const double p = kStdTempPressures[k];
+            if (has(c.missing, p)) {
+                EXPECT_EQ(t.StdT[k], 9999.0) << p;
+                EXPECT_EQ(t.StdTd[k], 9999.0) << p;
+                if (k > 0) {
+                    EXPECT_EQ(t.StdHeight[k - 1], kStdHeightMissing) << p;
+                }
+                continue;
+            }
+            expect(t.StdT[k], p, [](const Row& r) { return r.T; }, false);
+            if (k > 0) expect(t.StdHeight[k - 1], p, [](const Row& r) { return r.z; }, false);
+        }
+        for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
+            const double p = kStdWindPressures[k];
+            if (has(c.windsMissing, p)) {
+                EXPECT_EQ(t.StdWind[k][0], 9999) << p;
+                EXPECT_EQ(t.StdWind[k][1], 9999) << p;
+            } else {
+                expect(t.StdWind[k][1], p, [](const Row& r) { return r.speed; }, true);
+            }
+        }
+        // the index that needs a missing level says it is not evaluated
+        Rgb colour;
+        std::string rating, value;
+        TotalTotalsText(t, colour, rating, value);
+        EXPECT_EQ(value == kMissingIndexValue, has(c.missing, 850) || has(c.missing, 500));
+    }
+}
+
+// A real report carries its standard levels, so the gap rule takes none from
+// a real sounding: every standard level that lies between two of its levels
+// has the value plain interpolation in ln p gives it, gap or not. (Left out:
+// the files made up for the reader's faults, and MetPy's six-level excerpt,
+// which jumps from 959 to 779 hPa and from 700 to 269 hPa.)
 TEST(StandardLevels, EveryRepositorySoundingKeepsItsStandardLevels) {
-    int soundings = 0;
+    // the levels i - 1 and i around p, whatever lies between them; 0 outside the levels
+    const auto around = [](const TLevelList& pressures, int count, double p) {
+        for (int i = 2; i <= count; ++i)
+            if (GetLevelValueScaled(i, pressures, 1) <= p)
+                return GetLevelValueScaled(1, pressures, 1) >= p ? i : 0;
+        return 0;
+    };
+    int soundings = 0, values = 0;
     for (const QString& root : {QString(NUBIVANE_SOURCE_DIR) + "/demo", QString(NUBIVANE_SOURCE_DIR) + "/tests/data"}) {
         QDirIterator it(root, {"*.tlp", "*.TLP"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -737,21 +834,31 @@ TEST(StandardLevels, EveryRepositorySoundingKeepsItsStandardLevels) {
                 SCOPED_TRACE(path + ": " + t.Header);
                 ++soundings;
                 for (std::size_t k = 0; k < kStdTempPressures.size(); ++k) {
-                    double T = 0, Td = 0;
-                    if (TempAtPressure(t, T, Td, kStdTempPressures[k])) {
-                        EXPECT_EQ(t.StdT[k], T) << kStdTempPressures[k];
-                    }
+                    const double p = kStdTempPressures[k];
+                    const int i =
+                        t.LevelCount == 1 && GetLevelPressure(t, 1) == p ? 1 : around(t.Pressure, t.LevelCount, p);
+                    if (i == 0) continue;
+                    ++values;
+                    const double lo = GetLevelPressure(t, std::max(1, i - 1)), hi = GetLevelPressure(t, i);
+                    const double f = lo == hi ? 1 : std::log(p / lo) / std::log(hi / lo);
+                    const double expected =
+                        GetLevelTemp(t, std::max(1, i - 1)) * (1 - f) + GetLevelTemp(t, i) * f;
+                    EXPECT_NEAR(t.StdT[k], expected, 1e-9) << p;
                 }
                 for (std::size_t k = 0; k < kStdWindPressures.size(); ++k) {
-                    std::int32_t d = 0, v = 0;
-                    if (WindAtPressure(t, d, v, kStdWindPressures[k])) {
-                        EXPECT_EQ(t.StdWind[k][1], v) << kStdWindPressures[k];
-                    }
+                    const double p = kStdWindPressures[k];
+                    if (p > GetLevelPressure(t, 1)) continue;
+                    if (around(t.WindPressure, t.WindCount, p) == 0 &&
+                        !(t.WindCount == 1 && GetWindLevelPressure(t, 1) == p))
+                        continue;
+                    ++values;
+                    EXPECT_LT(t.StdWind[k][1], 9999) << p;
                 }
             }
         }
     }
     EXPECT_GT(soundings, 100);
+    EXPECT_GT(values, 400);
 }
 
 TEST(Interpolation, HeightsRebuiltWithoutALimit) {

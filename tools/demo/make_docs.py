@@ -829,34 +829,44 @@ PAGES = [
        "caption would run into it.", 1905, 461, 462, 364, 1903, 363),
      [("gold", ("Segelflugwetter", "Gliding weather"),
        ("Die nach der GOLD-Methode vorhergesagte Höchsttemperatur und die Auslösetemperatur der Konvektion; "
-        "liegt die Höchsttemperatur darüber, erscheint sie in einer anderen Farbe; dazu die Konvektionsbemerkung.",
+        "liegt die Höchsttemperatur darüber, erscheint sie in einer anderen Farbe; dazu die Konvektionsbemerkung. "
+        "Liegt das Kumulus-Kondensationsniveau oder die Obergrenze der erwärmten Schicht in einer Lücke der "
+        "Schichten, fehlt der Wert; fehlen beide, bleibt die Station leer.",
         "The maximum temperature forecast by the GOLD method and the trigger temperature of convection; when "
-        "the maximum lies above it, it appears in another colour; with the convection remark."), True),
+        "the maximum lies above it, it appears in another colour; with the convection remark. Where the "
+        "convective condensation level or the top of the heated layer lies in a gap of the levels, that value "
+        "is missing; without both the station stays empty."), True),
       ("frzlvl", ("Nullgradgrenze", "Freezing level"),
        ("Die unterste Nullgradgrenze über Grund in Hektofuß oder Hektometern; „+“ zeigt mehrere Nullgradgrenzen, "
         "unterstrichen (in eigener Farbe) ist sie, wenn die Temperatur am Boden darunter unter 0 °C liegt: eine "
         "warme Schicht in der Höhe, gefrierender Regen. Erreicht der Aufstieg 0 °C nicht, "
-        "bleibt die Station ohne Zahl; ist er überall kälter, steht „SFC“. Eine Lücke in den Schichten unter der "
-        "untersten Nullgradgrenze (zwei Schichten weiter auseinander, als Hauptdruckflächen überbrückt werden, siehe "
-        "unten) kann sie oder eine warme Schicht verbergen: die Station bleibt dann ohne Zahl (außer wenn beide "
-        "Enden der Lücke kälter als -10 °C sind).",
+        "bleibt die Station ohne Zahl; ist er überall kälter, steht „SFC“. Eine Lücke in den Schichten (siehe "
+        "Hauptdruckflächen unten) unter der untersten Nullgradgrenze, oder ohne Nullgradgrenze irgendwo, kann sie "
+        "oder eine warme Schicht verbergen: die Station bleibt dann ohne Zahl, auch ohne „SFC“ über einer "
+        "verlorenen warmen Schicht (außer wenn beide Enden der Lücke mehr als 10 K auf derselben Seite von "
+        "0 °C liegen). Eine Nullgradgrenze in einer Lücke wird nie geschätzt.",
         "The lowest freezing level above ground in hundreds of feet or metres; \"+\" marks several freezing "
         "levels, it is underlined (in its own colour) when the surface temperature is below 0 °C under it: a warm "
         "layer aloft, freezing rain. A sounding that never reaches "
-        "0 °C shows no number; one that is colder throughout shows \"SFC\". A gap in the levels below the lowest "
-        "0 °C level (two levels further apart than standard levels are interpolated across, see below) may hide "
-        "it, or a warm layer: the station then shows no number (unless both ends of the gap are colder than "
-        "-10 °C)."), True),
+        "0 °C shows no number; one that is colder throughout shows \"SFC\". A gap in the levels (see standard "
+        "levels below) below the lowest 0 °C level, or anywhere when there is none, may hide it or a warm layer: "
+        "the station then shows no number, nor \"SFC\" over a warm layer that was lost (unless both ends of the "
+        "gap lie more than 10 K on the same side of 0 °C). A 0 °C level inside a gap is never guessed."), True),
       ("snowlevel", ("Schneefallgrenze", "Snow level"),
        ("Die Schneefallgrenze: die höchste Höhe, in der die Lufttemperatur 1,2 °C beträgt, über Grund; SFC, "
-        "wenn es am Boden kälter ist und der Schnee bis zum Boden fällt.",
+        "wenn es am Boden kälter ist und der Schnee bis zum Boden fällt. Kann eine Lücke in den Schichten darüber "
+        "eine höhere verbergen, bleibt die Station ohne Zahl.",
         "The snowfall level: the highest level where the air temperature is 1.2 °C, above ground; SFC when "
-        "the ground is colder and the snow reaches it."), True),
+        "the ground is colder and the snow reaches it. Where a gap in the levels above it may hide a higher "
+        "one, the station shows no number."), True),
       ("maxshear", ("Maximale Scherung", "Maximum shear"),
        ("Die größte vertikale Windscherung mit ihrer Flugfläche und der Wind in der Höhe des Maximalwinds; "
-        "starke Scherung erscheint in der Warnfarbe. Ein Aufstieg mit weniger als zwei Windniveaus zeigt nichts.",
+        "starke Scherung erscheint in der Warnfarbe. Ein Aufstieg mit weniger als zwei Windniveaus zeigt nichts; "
+        "über eine Lücke der Windflächen wird keine Scherung gerechnet, und ohne andere zeigt die Station nichts.",
         "The largest vertical wind shear with its flight level, and the wind at the level of maximum wind; "
-        "strong shear appears in the warning colour. A sounding with fewer than two wind levels shows nothing."), True),
+        "strong shear appears in the warning colour. A sounding with fewer than two wind levels shows nothing; "
+        "no shear is computed across a gap in the wind levels, and without another the station shows nothing."),
+       True),
       ("maxwind", ("Maximaler Wind", "Maximum wind")
        , ("Der Maximalwind des Aufstiegs als Fiedern, auf Wunsch mit der Flugfläche der Tropopause.",
           "The sounding's maximum wind as barbs, optionally with the flight level of the tropopause."), True),
@@ -869,21 +879,35 @@ PAGES = [
        ("Temperatur, Taupunkt oder relative Feuchte am Boden und auf den Hauptdruckflächen; eine Fläche ohne "
         "Taupunkt zeigt keine Feuchte und keine pseudopotentielle Temperatur, nur ihren Wind. Eine Schicht des "
         "Aufstiegs genau auf dem Druck einer Hauptdruckfläche ist diese Fläche, auch wenn sie die einzige Schicht "
-        "oder der einzige Wind des Aufstiegs ist. Zwischen den Schichten des Aufstiegs wird eine Hauptdruckfläche "
-        "(im Logarithmus des Drucks) nur über eine Schicht interpoliert, deren Drücke sich höchstens um den Faktor "
-        "1,57 unterscheiden (ln p 0,45: von 700 bis 500 hPa oder von 300 bis 200 hPa wird überbrückt, von 850 bis "
-        "500 hPa nicht); in einer weiteren Lücke, in der Schichten verloren gingen, bleibt die Hauptdruckfläche "
-        "leer, ebenso die Indizes und Werte, die aus ihr entstehen.",
+        "oder der einzige Wind des Aufstiegs ist. Eine Meldung enthält immer ihre Hauptdruckflächen (1000, 925, 850, "
+        "700, 500, 400, 300, 250, 200, 150, 100 hPa und höher); eine gemeldete bleibt, wie sie gemeldet ist. "
+        "Eine fehlende wird (im Logarithmus des Drucks) nur aus Schichten interpoliert, die zwischen ihren "
+        "benachbarten Hauptdruckflächen liegen: 850 hPa nur aus Schichten zwischen 925 und 700 hPa, 250 hPa "
+        "zwischen 300 und 200 hPa; unter der untersten Hauptdruckfläche über dem Boden ist der Boden ihr Nachbar. "
+        "Reicht eine Lücke zwischen zwei Schichten über mehr als eine Hauptdruckfläche (von 925 bis 600 hPa, vom "
+        "Boden bis 500 hPa), gingen Schichten verloren: die Hauptdruckflächen darin bleiben leer, ebenso ihre "
+        "Höhen, die Indizes und Werte, die aus ihnen entstehen, und alles, was in der Lücke läge. Für den Wind "
+        "gilt dasselbe über die Windflächen; unter der untersten und über der obersten Wind- oder "
+        "Temperaturfläche wird nichts angenommen.",
         "Temperature, dew point or relative humidity at the surface and on the standard levels; a level without "
         "its dew point shows no humidity and no equivalent potential temperature, only its wind. A level of the "
         "sounding at exactly a standard pressure is that standard level, even when it is the sounding's only "
-        "level or only wind. Between the sounding's levels a standard level is interpolated (in the logarithm of "
-        "the pressure) only across a layer whose pressures differ by at most a factor of 1.57 (ln p 0.45: from "
-        "700 to 500 hPa or from 300 to 200 hPa is bridged, from 850 to 500 hPa is not); inside a wider gap, where "
-        "levels were lost, the standard level stays empty, and so do the indices and values made from it."), True),
+        "level or only wind. A report always carries its standard levels (1000, 925, 850, 700, 500, 400, 300, "
+        "250, 200, 150, 100 hPa and up); a reported one is kept as reported. A missing one is interpolated (in "
+        "the logarithm of the pressure) only from levels that lie within its neighbouring standard levels: "
+        "850 hPa only from levels between 925 and 700 hPa, 250 hPa between 300 and 200 hPa; below the lowest "
+        "standard level above the ground the ground is its neighbour. Where a gap between two levels reaches "
+        "past more than one standard level (from 925 to 600 hPa, from the ground to 500 hPa), levels were lost: "
+        "the standard levels inside stay empty, and so do their heights, the indices and values made from them, "
+        "and whatever would lie in the gap. Winds follow the same rule over the wind levels; nothing is assumed "
+        "below the lowest or above the highest wind or temperature level."), True),
       ("tops", ("Wolkenobergrenzen", "Cloud tops"),
-       ("Die aus dem Aufstieg bestimmten Wolkenschichten mit ihren Obergrenzen.",
-        "The cloud layers found in the sounding, with their tops."), True),
+       ("Die aus dem Aufstieg bestimmten Wolkenschichten mit ihren Obergrenzen. In einer Lücke der Schichten "
+        "ist weder Wolke noch trockene Luft bekannt: ein solcher Aufstieg zeigt keine Wolkenschichten und nie "
+        "„DRY“, das nur für eine Säule steht, die der Aufstieg ganz trocken gemessen hat.",
+        "The cloud layers found in the sounding, with their tops. In a gap of the levels neither cloud nor dry "
+        "air is known: such a sounding shows no cloud layers and never \"DRY\", which stands only for a column "
+        "the sounding measured dry throughout."), True),
       ("lowcl", ("Tiefe Wolken", "Low cloud"),
        ("Die tiefen Wolken, die der Aufstieg ergibt.",
         "The low cloud the sounding yields."), True)]),
@@ -1037,7 +1061,13 @@ PAGES = [
        "Bodenniveau: der Aufstieg beginnt bei … hPa“ und geben keinen Wert. Fehlen dem Aufstieg die Flächen, "
        "die ein Punkt braucht (etwa ein Aufstieg nur aus Winden), steht unter dem Titel nur der Grund, mit "
        "denselben Worten wie im Diagramm-Batch („Keine Temperaturniveaus“, „Zu wenig Daten für die "
-       "Stabilitätsindizes: …“, „Zu wenig Daten für die Böenschätzung: …“, „Weniger als zwei Windniveaus“).",
+       "Stabilitätsindizes: …“, „Zu wenig Daten für die Böenschätzung: …“, „Weniger als zwei Windniveaus“). "
+       "Wo Schichten verloren gingen (eine Lücke, siehe Hauptdruckflächen der Höhenkarte), wird nichts in die "
+       "Lücke hinein geschätzt: Nullgradgrenzen, Schneefallgrenze, Wolkenschichten, LFC, CAPE, "
+       "Kumulus-Kondensationsniveau, Höchsttemperatur, Inversionen und Windscherung, die in ihr lägen, sagen "
+       "„Keine Messwerte in der Schicht … hPa“ statt eines Werts (und nie „keine“), die Flugflächentabelle "
+       "lässt ihre Felder leer, die Wolkenspalte des Diagramms zeigt dort „///“, das niederschlagbare Wasser "
+       "nennt die Lücke, und der Mauszeiger zeigt dort die Flugfläche statt einer Höhe des Aufstiegs.",
        "The menu \"Evaluation\" of the diagram window evaluates the current sounding; the result "
        "appears in an output window headed by the sounding's header, some items also draw into the diagram. "
        "\"{0}\" in the upper-air map's pop-up menu and \"Temp Auswertung\" in the \"Temp\" menu give the whole "
@@ -1047,7 +1077,13 @@ PAGES = [
        "ground level: the sounding starts at … hPa\" and give no value. When the sounding lacks the levels an "
        "item needs (a sounding of winds only, say), the title is followed by the reason alone, in the words "
        "of the diagram batch (\"No temperature levels\", \"Not enough data for the stability indices: …\", "
-       "\"Not enough data for the gust estimate: …\", \"Fewer than two wind levels\").", 363),
+       "\"Not enough data for the gust estimate: …\", \"Fewer than two wind levels\"). Where levels were "
+       "lost (a gap, see the standard levels of the upper-air map), nothing is guessed into the gap: freezing "
+       "levels, snowfall level, cloud layers, LFC, CAPE, convective condensation level, maximum temperature, "
+       "inversions and wind shear that would lie in it say \"No levels in the layer … hPa\" instead of a value "
+       "(and never \"none\"), the flight-level table leaves its cells empty, the diagram's cloud column shows "
+       "\"///\" there, the precipitable water names the gap, and the cursor shows the flight level there "
+       "instead of a height of the sounding.", 363),
      [("wind", ("Wind", "Wind"),
        ("„Höhenwinde / Temperaturen / Scherung / Advektion“ listet für jeden Aufstieg im Diagramm die Flächen "
         "mit Wind, Temperatur, Windscherung und Temperaturadvektion.",

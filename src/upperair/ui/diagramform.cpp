@@ -372,11 +372,10 @@ void TDiagramForm::CursorStatusAt(QPoint p, bool held) {
     DiagramScreenToValue(GlobalDiagram(), p.x(), p.y(), t, pr);
     std::string s = " " + Real2Str(pr, 4, 0) + "hPa ";
     TTemp* cur = DiagramSoundingAt(DiagramCurrentSlot());
-    double z = -1;
-    if (held && cur) {
-        std::string text;
-        double ft = 0;
-        FormatHeightText(*cur, 1, pr, text, ft);
+    double z = -1, zs = 0;
+    // the sounding's height where its levels give one; elsewhere (below, above, in a gap) the flight level
+    if (held && cur && HeightAtPressure(*cur, zs, pr)) {
+        const double ft = (zs - cur->Elevation) * 3.2808;
         s += Real2Str(ft, 5, 0) + "ft ";
         z = ft / 3.2808;
     } else {
