@@ -710,14 +710,15 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
 
 void TMetViewForm::ShiftScrollbars(double latitude, double longitude) {
     MapFrame& f = CurrentMap();
-    if (!f.LatLonInMap(longitude, latitude)) {
+    // A picture map cannot follow: its frame stays that of its picture.
+    if (!f.LatLonInMap(longitude, latitude) && !MapSelected(MapList())) {
         MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
         if (b.east <= b.west) b.east += 360;  // over the date line
         f.SetBoundsOnly(b.west, b.east, b.north, b.south);
         f.setReferenceEast(b.east);
         f.SetProjection(f.projection());
         if (!FirstShow) {
-            View().RedrawAndStoreMap(true, false);
+            View().RedrawAndStoreMap(true);
             RefreshMap();
         }
     }
@@ -733,7 +734,7 @@ void TMetViewForm::ProjektionClick(int projection) {
     f.XY2LatLon(lon, lat, ClickX, ClickY);
     if (!std::isfinite(lon) || !std::isfinite(lat)) return;
     CentreMapOn(f, projection, lat, lon);
-    View().RedrawAndStoreMap(true, false);
+    View().RedrawAndStoreMap(true);
     View().StoreZoomMap();
     RefreshMap();
     ShiftScrollbars(lat, lon);  // the point in the middle of the view too
@@ -922,7 +923,7 @@ void TMetViewForm::DrawNewMap() {
     if (MapSelected(MapList()))
         view.ReadBitMap();
     else
-        view.RedrawAndStoreMap(true, false);
+        view.RedrawAndStoreMap(true);
     view.StoreMap();
     ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->maximum() / 2);
     ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->maximum() / 2);
