@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "settings/forecastsources.h"
 #include "surface/reporttext.h"
+#include "surface/synopmap.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -250,7 +251,8 @@ void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
-                        TDateTime& start, int days, TDateTime termReport) {
+                        TDateTime& start, int days, TDateTime termReport,
+                        const std::vector<DcbRecord>& deleted) {
     BusyCursor busy;
     SeriesListClear(list);
     list.termReport = termReport;
@@ -365,7 +367,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
                     const bool take = mobileRequest
                                           ? mobile && !h.identifier.empty() && identifier.find(h.identifier) == 1
                                           : !mobile && h.identifier.compare(0, identifier.size(), identifier) == 0;
-                    if (!take) continue;
+                    if (!take || IsDeletedRecord(deleted, h.record, h.recordSize)) continue;
                     const int td = DcbGetGroup9Word2(h), tn = DcbGetGroup9Word12(h);
                     const int t = DcbGetGroup9Word0(h), tx = DcbGetGroup9Word10(h);
                     TSeriesRangeSample sample;

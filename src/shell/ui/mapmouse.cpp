@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -340,7 +341,8 @@ void TMetViewForm::FinishSelection(int x, int y) {
     const int kind = CopyKind;
     CopyKind = 0;
     if (kind == 1) {
-        ExportSynopsInRect(CurrentTermFiles(), x1, y1, x2, y2);
+        ExportSynopsInRect(CurrentTermFiles(), x1, y1, x2, y2,
+                           DeletedRecords(OBSPlotter().TermTable, View().showHidden));
     } else if (kind == 2) {
         ExportTempsOfSelection(x1, y1, x2, y2);
     } else if (kind == 3) {
@@ -651,7 +653,11 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
+        const int before = p.SearchCursor;
         found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea, View().showHidden);
+        // searching again found the same station: it is the only one
+        if (found && retry && before >= 1 && p.SearchCursor == before)
+            statusBar()->showMessage(Q(GetLangText(9313) + ": " + DcbGetStationName(p.Reader)), 10000);
         if (found) {
             // The station found is the one every display shows, as if it had been
             // clicked; the hover panel and picture of the one before go.
@@ -808,7 +814,8 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     const TDateTime shown = p.Reader.dateTime;
     const bool shownAfterEnd = std::abs(period.to - term) < 0.001 && shown > period.to && shown < period.to + 1.0 / 24;
     TDateTime end = period.to, start = period.from;
-    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days, shown);
+    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days, shown,
+                                  DeletedRecords(p.TermTable, View().showHidden));
     // The collection reaches on to the next main hour; what is shown, and its axes, end with the period.
     end = period.to;
     const TDateTime keptTo = shownAfterEnd ? shown : end;
