@@ -23,6 +23,7 @@ struct TSeries {
     TDateTime dateTime = 0.0;
     std::string directory;
     std::string fileName;  // name and extension: forecast files may carry another one
+    bool special = false;  // a special (station kind 6 or 7) between the regular reports
 };
 
 // What one record of the collection gives the ranges, in tenths of a degree and hPa.

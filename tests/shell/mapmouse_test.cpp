@@ -542,7 +542,8 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     EXPECT_TRUE(page == expected.Image().convertToFormat(QImage::Format_RGB32));
     shown->close();
 
-    // 24 days on an archive of one day: the term's report, and the note of the days before it.
+    // 24 days on an archive of one day: the term's report, and the note of the days before
+    // the archive's first report (06 UTC), drawn or not.
     w.TimeSeriesMenu->findChild<QAction*>("TSdia24mn")->trigger();
     shown = ShownSeriesWindow();
     ASSERT_NE(shown, nullptr);
@@ -558,12 +559,13 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     std::vector<std::string> texts;
     for (const Primitive& p : chart.primitives)
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 14:00"), texts.end());
+    // the archive's first report, not the first the chart draws
+    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 06:00"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), DcbGetStationName(OBSPlotter().Reader)), texts.end());
     shown->close();
 
-    // 12 days ending between main hours draw the 00 and 12 UTC reports: the archive's
-    // first of them is that of 12 UTC.
+    // 12 days ending between main hours draw the 00 and 12 UTC reports; the note names the
+    // archive's first report all the same, the 06 UTC one the chart does not draw.
     w.TimeSeriesMenu->findChild<QAction*>("TSdia12mn")->trigger();
     shown = ShownSeriesWindow();
     ASSERT_NE(shown, nullptr);
@@ -572,7 +574,7 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     texts.clear();
     for (const Primitive& p : twelve.primitives)
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 12:00"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 06:00"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), GetLangText(7700)), texts.end());
     shown->close();
 
