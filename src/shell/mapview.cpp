@@ -88,7 +88,7 @@ bool MapView::ReadBitMap() {
 
 void MapView::DrawBackground() {
     if (MapSelected(MapList()) && ReadBitMap()) return;
-    RedrawAndStoreMap(true, false);
+    RedrawAndStoreMap(true);
 }
 
 bool MapView::UseMapFile(const std::string& name, std::string& why) {
@@ -141,7 +141,7 @@ bool MapView::ReadZoomBitMap(int x, int y, int direction) {
 void MapView::ZoomToSelection(int x, int y) {
     DrawSelectionOutline(CurrentPolygons(), CurrentMap(), nullptr, x, y);
     ++zoomLevel;
-    RedrawAndStoreMap(true, true);
+    RedrawAndStoreMap(true);
 }
 
 void MapView::ZoomOut() {
@@ -152,7 +152,7 @@ void MapView::ZoomOut() {
         AdjustProjection(CurrentPolygons(), CurrentMap());
     }
     zoomImage = QImage();
-    RedrawAndStoreMap(true, false);
+    RedrawAndStoreMap(true);
 }
 
 MapBounds NeighbourBounds(MapBounds b, int x, int y, int w, int h) {
@@ -220,7 +220,7 @@ bool MapView::NeighbourMap(int x, int y) {
                 if (entry.compare(QString::fromStdString(result), Qt::CaseInsensitive) == 0) file = dir.filePath(entry);
             poly.polygonFile = file.toStdString();
             frame.setPolygonSetChanged(true);
-            RedrawAndStoreMap(true, false);
+            RedrawAndStoreMap(true);
             return true;
         }
     }
@@ -231,7 +231,7 @@ bool MapView::NeighbourMap(int x, int y) {
     frame.setReferenceEast(b.east);
     frame.SetProjection(p);
     BlnFilesInArea(poly, frame, b.west, b.east, b.south, b.north);
-    RedrawAndStoreMap(true, false);
+    RedrawAndStoreMap(true);
     return true;
 }
 
@@ -267,7 +267,22 @@ void MapView::DrawMap() {
     DrawBaseMap(poly, frame, canvas, 1);
 }
 
-void MapView::RedrawAndStoreMap(bool force, bool zoom) {
+MapView::FrameKey MapView::KeyOf(const MapFrame& f) {
+    return FrameKey{f.projection(), f.width(), f.height(), f.hemisphere(),    f.mapSwitch(),     f.west(),
+                    f.east(),       f.north(), f.south(),  f.referenceEast(), f.centreMeridian()};
+}
+
+void MapView::StoreMap() {
+    freshImage = image;
+    freshKey = KeyOf(CurrentMap());
+}
+
+void MapView::StoreZoomMap() {
+    zoomImage = image;
+    zoomKey = KeyOf(CurrentMap());
+}
+
+void MapView::RedrawAndStoreMap(bool force) {
     // A picture map is its own background.
     if (MapSelected(MapList()) && !freshImage.isNull()) return;
     const TDateTime term = CurrentTerm().TermDateTime;
@@ -277,7 +292,7 @@ void MapView::RedrawAndStoreMap(bool force, bool zoom) {
     const int mode = (IsObserved(dataMode) && before) || dataMode == DataMode::Climate ? 1 : 2;
     SetMapColourMode(CurrentPolygons(), mode);
     DrawMap();
-    if (zoom)
+    if (zoomLevel >= 1)
         StoreZoomMap();
     else
         StoreMap();
@@ -451,8 +466,12 @@ bool MapView::RefreshMap() {
                            : MissingTermFile(file, dataMode, WorkingSynopPattern(),
                                              CurrentTerm().TermDateTime + kSynopFileLead);
     };
-    if (freshImage.isNull()) RedrawAndStoreMap(true, false);
-    QImage& background = zoomLevel >= 1 && !zoomImage.isNull() ? zoomImage : freshImage;
+    // A polygon background drawn for another frame (the map moved since) is drawn anew; a
+    // picture map is its own background.
+    const FrameKey& drawnFor = zoomLevel >= 1 ? zoomKey : freshKey;
+    if (StoredBackground().isNull() || (!MapSelected(MapList()) && drawnFor != KeyOf(CurrentMap())))
+        RedrawAndStoreMap(true);
+    QImage& background = StoredBackground().isNull() ? freshImage : StoredBackground();
     QImage temp;
     if (drawnOnce) {
         // the picture lets go of it too, so that the plot draws without a copy

@@ -42,6 +42,17 @@ public:
     QImage image;       // the picture shown
     QImage freshImage;  // stored background of the whole map
     QImage zoomImage;   // stored background of a zoomed map
+    // The map frame a stored background was drawn for: the stations are plotted on a
+    // background of the frame they are converted with, never on another one.
+    struct FrameKey {
+        int projection = -1, width = 0, height = 0, hemisphere = 0, mapSwitch = 0;
+        double west = 0, east = 0, north = 0, south = 0, referenceEast = 0, centreMeridian = 0;
+        bool operator==(const FrameKey&) const = default;
+    };
+    FrameKey freshKey, zoomKey;
+    static FrameKey KeyOf(const MapFrame& frame);
+    // The stored background the map is plotted on: the zoomed one from the first zoom step on.
+    QImage& StoredBackground() { return zoomLevel >= 1 ? zoomImage : freshImage; }
 
     std::string caption;       // window caption with the key
     std::string countCaption;  // OBSCountPanel
@@ -91,9 +102,11 @@ public:
     // The picture of the stored map window size with the polygon background.
     void DrawMap();
     // shared: the next drawing into image detaches it
-    void StoreMap() { freshImage = image; }
-    void StoreZoomMap() { zoomImage = image; }
-    void RedrawAndStoreMap(bool force, bool zoom);
+    void StoreMap();
+    void StoreZoomMap();
+    // Draws the background of the current map frame and stores it as the one the map
+    // is plotted on (StoredBackground).
+    void RedrawAndStoreMap(bool force);
     // Fills the current DCB file for the term and makes the plotter reload it
     // when the file changed.
     void LoadTermFile();

@@ -397,13 +397,14 @@ bool ChartKeeps(const TSeriesList& list, TDateTime t, int dayCount, TDateTime en
     return r == 6 || r == 18 ? h == 6 || h == 18 : h == 0 || h == 12;
 }
 
-// The usual time between two reports of the series drawn: the median of the
-// intervals between the report times, so that specials in between and a few
-// missing reports do not change it; 0 with fewer than two reports.
+// The usual time between two regular reports of the series drawn: the median of the
+// intervals between their times, so that a few missing reports do not change it, and
+// specials in between (which often lack temperatures) do not shorten it; 0 with fewer
+// than two reports.
 double ReportingInterval(const TSeriesList& list, const Layout& L, int dayCount, TDateTime end) {
     std::vector<double> times;
     for (const TSeries& e : list.entries)
-        if (ChartKeeps(list, e.dateTime, dayCount, end) && L.Shows(e.dateTime))
+        if (!e.special && ChartKeeps(list, e.dateTime, dayCount, end) && L.Shows(e.dateTime))
             times.push_back(e.dateTime);
     std::sort(times.begin(), times.end());
     std::vector<double> intervals;
@@ -505,8 +506,15 @@ Drawn DrawEntries(const Writer& w, const Layout& L, TSeriesList& list, double st
 }
 
 // What the archive lacks of the period, under the day labels: no report at all, or
-// none over more than an axis step and the station's interval at its start or end.
-void DrawMissingNote(const Writer& w, const Layout& L, const Drawn& drawn, double step, double interval) {
+// none over more than an axis step and the station's interval at its start or end. A
+// report read but not drawn (one between the steps of the chart) is no lack.
+void DrawMissingNote(const Writer& w, const Layout& L, const TSeriesList& list, Drawn drawn, double step,
+                     double interval) {
+    for (const TSeriesRangeSample& s : list.rangeSamples) {
+        if (!L.Shows(s.dateTime)) continue;
+        drawn.first = drawn.first ? std::min(*drawn.first, s.dateTime) : s.dateTime;
+        drawn.last = drawn.last ? std::max(*drawn.last, s.dateTime) : s.dateTime;
+    }
     const double slack = std::max(step, interval) + 0.001;
     std::string note;
     if (!drawn.first)
@@ -552,7 +560,7 @@ void DrawMeteogram(TSeriesList& list, Canvas& cv, double period, int dayCount, T
     const double interval = ReportingInterval(list, L, dayCount, end);
     const Drawn drawn = DrawEntries(w, L, list, step, interval, dayCount, end);
     if (drawn.qnh) w.Text(2, L.lowerTop - 2 * L.h - 2, "QNH", kQnh);
-    DrawMissingNote(w, L, drawn, step, interval);
+    DrawMissingNote(w, L, list, drawn, step, interval);
     SetWindLabelMode(savedLabelMode);
     RestoreSymbolScale(SymbolScaleKind::Barb);
 }

@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kMiss = 9999;
 constexpr Rgb kBlack{0, 0, 0}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kGrey{127, 127, 127}, kSilver{191, 191, 191};
+// the colour of altimeter settings, as the meteogram draws them
+constexpr Rgb kQnh{127, 0, 127};
 
 int Nint(double v) { return RoundHalfEven(v, 0); }
 
@@ -145,6 +147,7 @@ void DrawPanel(TObsCourseList& l, Canvas& c, int panel, const TObsPanelFrame& f)
 
     // data
     std::vector<Point> first, second;
+    bool qnh = false;
     for (const TObsCourseNode& n : l.Nodes) {
         const int x = ObsTimeX(l, f, n.Time);
         switch (panel) {
@@ -167,7 +170,13 @@ void DrawPanel(TObsCourseList& l, Canvas& c, int panel, const TObsPanelFrame& f)
                 if (n.WaveHeightWindSea < kMiss) Bar(c, x, ObsValueY(f, n.WaveHeightWindSea), bottom, barWidth, kRed);
                 break;
             case 4:
-                if (n.Pressure < kMiss) first.push_back({x, ObsValueY(f, n.Pressure)});
+                // an altimeter setting is another quantity: a dot of its own, never on the QFF curve
+                if (n.Pressure < kMiss && n.PressureIsQnh) {
+                    DrawDot(c, x, ObsValueY(f, n.Pressure), 1, kQnh);
+                    qnh = true;
+                } else if (n.Pressure < kMiss) {
+                    first.push_back({x, ObsValueY(f, n.Pressure)});
+                }
                 break;
             case 5:
             case 7: {
@@ -196,8 +205,11 @@ void DrawPanel(TObsCourseList& l, Canvas& c, int panel, const TObsPanelFrame& f)
         }
     }
     switch (panel) {
-        case 1:
-        case 4: Curve(c, first, bottom, kBlue); break;
+        case 1: Curve(c, first, bottom, kBlue); break;
+        case 4:
+            Curve(c, first, bottom, kBlue);
+            if (qnh) legend(0, "QNH", kQnh);
+            break;
         case 2:
             if (l.NearPole) legend(0, GetLangTextOr(8961, "!Grid Nord!"), kRed);
             break;
@@ -227,7 +239,8 @@ void ObsListClear(TObsCourseList& list) { ObsListInit(list); }
 
 void ObsListAdd(TObsCourseList& list, double windSpeed, double windDirection, double waveHeightTotal,
                 double waveHeightWindSea, double airTemperature, double waterTemperature, double visibility,
-                double ceiling, double cloudCover, double pressure, double latitude, double longitude, double time) {
+                double ceiling, double cloudCover, double pressure, double latitude, double longitude,
+                double time, bool pressureIsQnh) {
     TObsCourseNode n;
     n.WindSpeed = windSpeed;
     n.WindDirection = windDirection;
@@ -239,6 +252,7 @@ void ObsListAdd(TObsCourseList& list, double windSpeed, double windDirection, do
     n.Ceiling = ceiling;
     n.CloudCover = cloudCover;
     n.Pressure = pressure;
+    n.PressureIsQnh = pressureIsQnh;
     n.Latitude = latitude;
     n.Longitude = longitude;
     n.Time = time;

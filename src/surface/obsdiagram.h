@@ -22,6 +22,7 @@ struct TObsCourseNode {
     double Ceiling = 9999;            // hundreds of feet
     double CloudCover = 255;          // octas, 255 and more missing, 9 reads as 8
     double Pressure = 9999;           // QFF, hPa
+    bool PressureIsQnh = false;       // Pressure is an altimeter setting standing in for a missing QFF
     double Latitude = 0, Longitude = 0;
     double Time = 0;                  // UTC days
 };
@@ -44,7 +45,8 @@ void ObsListInit(TObsCourseList& list);
 void ObsListClear(TObsCourseList& list);
 void ObsListAdd(TObsCourseList& list, double windSpeed, double windDirection, double waveHeightTotal,
                 double waveHeightWindSea, double airTemperature, double waterTemperature, double visibility,
-                double ceiling, double cloudCover, double pressure, double latitude, double longitude, double time);
+                double ceiling, double cloudCover, double pressure, double latitude, double longitude,
+                double time, bool pressureIsQnh = false);
 
 // Value ranges of the list, run before each page is drawn.
 void ObsRangeScan(TObsCourseList& list);

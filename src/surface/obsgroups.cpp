@@ -656,18 +656,29 @@ void AviationCodes(TOBSPlotter& p, int code, bool mountain, double& value) {
 }
 
 // The record of the same station in the comparison table whose date-time lies
-// within 0.01 day of the record's minus the period; the first such entry wins.
+// within 0.01 day of the record's minus the period: the one nearest that time, as a
+// station's report of a term is chosen.
 bool FindCompareRecord(const TOBSPlotter& p, double periodDays, TOBSbuffer& out) {
     if (p.CompareTable.count == 0) return false;
     const auto it = p.CompareIndex.find(p.Reader.identifier);
     if (it == p.CompareIndex.end()) return false;
     const double want = p.Reader.dateTime - periodDays;
+    const DcbRecord* chosen = nullptr;
+    NearReport best;
     for (const std::int32_t i : it->second) {
         if (i < 1 || i > p.CompareTable.count) continue;
-        DcbSetRecord(out, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
-        if (std::fabs(out.dateTime - want) < 0.01) return true;
+        const DcbRecord& record = p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record;
+        DcbSetRecord(out, record, 0);
+        if (std::fabs(out.dateTime - want) >= 0.01) continue;
+        const NearReport r = NearReportOf(out, record, want);
+        if (!chosen || NearerReport(r, best)) {
+            chosen = &record;
+            best = r;
+        }
     }
-    return false;
+    if (!chosen) return false;
+    DcbSetRecord(out, *chosen, 0);
+    return true;
 }
 
 // Seven colours of the forecast differences, from far below to far above.

@@ -198,6 +198,7 @@ void LoadSynopTerm(TOBSPlotter& p, const TermFiles& term) {
     p.TermList.clear();
     p.Reader.count = 0;
     p.PlotPositions.InitPlotList();
+    p.MissingMarks.InitPlotList();
     const std::string file = term.synop.empty() ? TermFilePath(Settings().DCB_file, term.term) : term.synop;
     p.CurrentFile = file;
     p.LoadProblem.clear();

@@ -55,7 +55,7 @@ bool PlotPosList::PlotPosOccupied(int x, int y, int dx, int dy) const {
     return false;
 }
 
-int PlotPosList::NearestPlotPos(int x, int y) const {
+int PlotPosList::NearestPlotPos(int x, int y, long long* squaredDistance) const {
     long long best = 100;
     int bestIndex = -1;
     for (int cy = CellOf(y - 9); cy <= CellOf(y + 9); ++cy)
@@ -69,6 +69,7 @@ int PlotPosList::NearestPlotPos(int x, int y) const {
                     bestIndex = i;
                 }
             }
+    if (squaredDistance) *squaredDistance = best;
     return bestIndex < 0 ? 0 : nodes_[static_cast<std::size_t>(bestIndex)].value;
 }
 

@@ -23,7 +23,8 @@ public:
     // True when an earlier position lies closer than dx horizontally and dy vertically (strict).
     bool PlotPosOccupied(int x, int y, int dx, int dy) const;
     // Value of the nearest position closer than 10 pixels; the earlier one on a tie; 0 for none.
-    int NearestPlotPos(int x, int y) const;
+    // squaredDistance (when given) gets that position's squared distance in pixels.
+    int NearestPlotPos(int x, int y, long long* squaredDistance = nullptr) const;
     bool FindPlotPosByValue(int value) const;
 
     int count() const { return static_cast<int>(nodes_.size()); }

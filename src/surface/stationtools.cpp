@@ -1,6 +1,7 @@
 #include "surface/stationtools.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -38,6 +39,10 @@ void Select(TOBSPlotter& p, int index) {
     p.SearchCursor = index;
     const double lat = DcbGetLatitude(p.Reader), lon = DcbGetLongitude(p.Reader);
     ShiftScrollbars(lat, lon);
+    // a map moved to the station is drawn again through the reader, and the pointer may
+    // pass other stations meanwhile: the station found stays the selected one
+    SetSelectedObs(p, index);
+    LoadSelectedObs(p);
 }
 
 }  // namespace
@@ -60,7 +65,11 @@ bool ToggleObsDeleteMark(TOBSPlotter& p) {
 }
 
 void StationInfoAt(TOBSPlotter& p, int x, int y, std::string& text) {
-    const int index = p.PlotPositions.NearestPlotPos(x, y);
+    // the nearest station drawn, a missing-value circle as well as a plotted value
+    long long plotted = 0, missing = 0;
+    int index = p.PlotPositions.NearestPlotPos(x, y, &plotted);
+    const int circle = p.MissingMarks.NearestPlotPos(x, y, &missing);
+    if (circle >= 1 && (index < 1 || missing < plotted)) index = circle;
     SetSelectedObs(p, 0);
     text.clear();
     if (index < 1 || !Entry(p, index)) return;
@@ -107,23 +116,28 @@ bool SearchStationOnMap(TOBSPlotter& p, const TermFiles& term, const std::string
                         bool mapAreaOnly, bool showMarked) {
     std::string wanted = text;
     UpperCaseDE(wanted);
-    // The last entry is reachable by continuing, too; after it the search starts over.
+    // Continuing goes on after the last match; after the last one it starts over, so that
+    // the only match is found again.
     const int start = continueSearch && p.SearchCursor + 1 <= p.TermTable.count ? p.SearchCursor + 1 : 1;
     const MapFrame& frame = CurrentMap();
     // a station found is the one the map shows: its report of the term, not a special beside it
     const std::vector<char> superseded = SupersededReports(p, term, showMarked);
-    for (int i = start; i <= p.TermTable.count; ++i) {
+    const auto matches = [&](int i) {
         TDcbStationEntry* e = Entry(p, i);
-        if (!e) break;
-        if (superseded[static_cast<std::size_t>(i)]) continue;
+        if (!e || superseded[static_cast<std::size_t>(i)]) return false;
         DcbSetRecord(p.Reader, e->record, 0);
         if (mapAreaOnly) {
             int x = 0, y = 0;
             frame.LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
-            if (!frame.PointInMap(x, y, 0)) continue;
+            if (!frame.PointInMap(x, y, 0)) return false;
         }
-        if (!WithinTimeRange(term, p.Reader.dateTime, DcbBuoyOffset(p.Reader))) continue;
-        if (StationSearchLine(p.Reader).find(wanted) != std::string::npos) {
+        if (!WithinTimeRange(term, p.Reader.dateTime, DcbBuoyOffset(p.Reader))) return false;
+        return StationSearchLine(p.Reader).find(wanted) != std::string::npos;
+    };
+    const int count = std::min<int>(p.TermTable.count, static_cast<int>(p.TermTable.entries.size()));
+    for (int n = 0; n < count; ++n) {
+        const int i = (start - 1 + n) % count + 1;
+        if (matches(i)) {
             Select(p, i);
             return true;
         }
@@ -160,7 +174,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 int ExportSynopsToFile(const TermFiles& term, const std::string& target, double west, double east,
-                       double north, double south, std::string& why) {
+                       double north, double south, std::string& why, const std::vector<DcbRecord>& deleted,
+                       ExportLeftOut* leftOut) {
     const std::string& termFile = term.synop;
     if (SameFile(termFile, target)) {
         why = GetLangText(6502);
@@ -178,17 +193,23 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
     for (std::int32_t i = 1; i <= r.count; ++i) {
         if (!DcbReadRecord(r, i, 0)) break;
         DcbStationTableAdd(table, i, r.record, 0);
+        if (IsDeletedRecord(deleted, r.record, r.recordSize)) table.entries.back().marked = 1;
     }
     const std::vector<char> superseded = SupersededReports(table, r, term, false);
+    ExportLeftOut left;
     int n = 0;
     for (std::int32_t i = 1; i <= table.count; ++i) {
-        if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(r, table.entries[static_cast<std::size_t>(i - 1)].record, 0);
         if (!WithinTimeRange(term, r.dateTime, DcbBuoyOffset(r))) continue;
         double lon = DcbGetLongitude(r);
         const double lat = DcbGetLatitude(r);
         frame.NormalizeLon(lon);
         if (lon < west || lon >= east || lat < south || lat >= north) continue;
+        const char choice = superseded[static_cast<std::size_t>(i)];
+        if (choice != kTermReport) {
+            ++(choice == kDeletedReport ? left.deleted : left.superseded);
+            continue;
+        }
         out.Add(r.record);
         ++n;
     }
@@ -198,10 +219,12 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
         why = GetLangText(1972) + " " + target + " (" + notSaved + ")";
         return -1;
     }
+    if (leftOut) *leftOut = left;
     return n;
 }
 
-int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2) {
+int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2,
+                       const std::vector<DcbRecord>& deleted) {
     const std::string chosen = platform::CurrentPrompter().ChooseFileToSave(GetLangText(8622), NativePath(HomeDir),
                                                                             "DCB (*.dcb)", "dcb", "*");
     if (chosen.empty()) return -1;
@@ -210,8 +233,17 @@ int ExportSynopsInRect(const TermFiles& term, int x1, int y1, int x2, int y2) {
     frame.XY2LatLon(west, north, std::min(x1, x2), std::min(y1, y2));
     frame.XY2LatLon(east, south, std::max(x1, x2), std::max(y1, y2));
     std::string why;
-    const int n = ExportSynopsToFile(term, chosen, west, east, north, south, why);
-    if (n < 0) platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+    ExportLeftOut left;
+    const int n = ExportSynopsToFile(term, chosen, west, east, north, south, why, deleted, &left);
+    if (n < 0) {
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+    } else if (left.superseded > 0 || left.deleted > 0) {
+        // a copy that holds fewer reports than the hour's file says why
+        std::string text = std::to_string(n) + " " + GetLangText(9310) + " " + chosen;
+        if (left.superseded > 0) text += "\n" + std::to_string(left.superseded) + " " + GetLangText(9311);
+        if (left.deleted > 0) text += "\n" + std::to_string(left.deleted) + " " + GetLangText(9312);
+        platform::CurrentPrompter().Message(text, platform::MessageKind::Information);
+    }
     return n;
 }
 
@@ -279,6 +311,7 @@ bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, doub
     for (int i = 1; i <= p.TermTable.count; ++i) {
         TDcbStationEntry* e = Entry(p, i);
         if (!e) break;
+        if (e->marked) continue;  // deleted by the user
         DcbSetRecord(p.Reader, e->record, 0);
         const double qff = DcbGetGroup10Value(p.Reader);
         if (!IsValidQFF(Hpa(qff))) continue;

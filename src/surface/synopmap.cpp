@@ -76,62 +76,69 @@ bool OutsideMinuteWindow(const TOBSbuffer& h, double term, int stepMinutes) {
 
 }  // namespace
 
+bool NearerReport(const NearReport& a, const NearReport& b) {
+    if (a.seconds != b.seconds) return a.seconds < b.seconds;
+    if (a.special != b.special) return !a.special;
+    if (a.time != b.time) return a.time < b.time;
+    return a.record && b.record && *a.record < *b.record;
+}
+
+NearReport NearReportOf(const TOBSbuffer& h, const DcbRecord& record, double wanted, double offset) {
+    NearReport r;
+    r.seconds = std::llabs(RoundHalfEven64((h.dateTime + offset - wanted) * 86400.0));
+    r.special = DcbIsKind6or7(h);
+    r.time = h.dateTime;
+    r.record = &record;
+    return r;
+}
+
 std::vector<char> SupersededReports(const TDcbStationTable& table, TOBSbuffer& h, const TermFiles& term,
                                     bool showMarked) {
     const std::int32_t count = table.count;
-    std::vector<char> superseded(static_cast<std::size_t>(count) + 1, 0);
-    // all times shown: every report stands
+    std::vector<char> superseded(static_cast<std::size_t>(count) + 1, kTermReport);
+    // a deleted report is no candidate, whatever else is chosen
+    if (!showMarked)
+        for (std::int32_t i = 1; i <= count; ++i)
+            if (table.entries[static_cast<std::size_t>(i - 1)].marked)
+                superseded[static_cast<std::size_t>(i)] = kDeletedReport;
+    // all times shown: every other report stands
     if (term.allTimes) return superseded;
     const int stepMinutes = RoundHalfEven(1440.0 * Settings().timestep);
     struct Candidate {
         std::uint64_t station = 0;  // the identifier's characters; 0: free slot
-        long long seconds = 0;      // from the term
-        double time = 0;
+        NearReport report;
         std::int32_t index = 0;
-        bool special = false;
-    };
-    // Nearest the term; at equal distance the regular report before a special,
-    // the earlier before the later, and then the record's bytes, so that the
-    // file's order never decides.
-    const auto better = [&table](const Candidate& a, const Candidate& b) {
-        if (a.seconds != b.seconds) return a.seconds < b.seconds;
-        if (a.special != b.special) return !a.special;
-        if (a.time != b.time) return a.time < b.time;
-        return table.entries[static_cast<std::size_t>(a.index - 1)].record <
-               table.entries[static_cast<std::size_t>(b.index - 1)].record;
     };
     // each station's best report so far, by open addressing (a map redraws at every term step)
     std::size_t tableSize = 16;
     while (tableSize < 2 * static_cast<std::size_t>(count)) tableSize *= 2;
     std::vector<Candidate> best(tableSize);
     for (std::int32_t i = 1; i <= count; ++i) {
+        if (superseded[static_cast<std::size_t>(i)] == kDeletedReport) continue;
         const TDcbStationEntry& e = table.entries[static_cast<std::size_t>(i - 1)];
         DcbSetRecord(h, e.record, 0);
         const double offset = DcbBuoyOffset(h);
         if (!WithinTimeRange(term, h.dateTime, offset)) continue;
         // ships and buoys move, and anonymous ones share a name: each of their reports stands
         if (DcbIsMobileStation(h)) continue;
-        if (e.marked && !showMarked) continue;
         if (!DcbRecordAccepted(h) || OutsideMinuteWindow(h, term.term, stepMinutes)) continue;
         if (DcbGetLatitude(h) == 0 && DcbGetLongitude(h) == 0 && DcbGetStationListEntry(h) == "NIL") continue;
         Candidate c;
         c.station = 1;  // never 0, also for an empty identifier
         for (std::size_t k = 0; k < h.identifier.size() && k < 7; ++k)
             c.station |= static_cast<std::uint64_t>(static_cast<unsigned char>(h.identifier[k])) << (8 * (k + 1));
-        c.seconds = std::llabs(RoundHalfEven64((h.dateTime + offset - term.term) * 86400.0));
-        c.time = h.dateTime;
+        c.report = NearReportOf(h, e.record, term.term, offset);
         c.index = i;
-        c.special = DcbIsKind6or7(h);
         std::size_t at = static_cast<std::size_t>((c.station * 0x9E3779B97F4A7C15ull) >> 20) & (tableSize - 1);
         while (best[at].station != 0 && best[at].station != c.station) at = (at + 1) & (tableSize - 1);
         Candidate& held = best[at];
         if (held.station == 0) {
             held = c;
-        } else if (better(c, held)) {
-            superseded[static_cast<std::size_t>(held.index)] = 1;
+        } else if (NearerReport(c.report, held.report)) {
+            superseded[static_cast<std::size_t>(held.index)] = kSupersededReport;
             held = c;
         } else {
-            superseded[static_cast<std::size_t>(i)] = 1;
+            superseded[static_cast<std::size_t>(i)] = kSupersededReport;
         }
     }
     return superseded;
@@ -139,6 +146,22 @@ std::vector<char> SupersededReports(const TDcbStationTable& table, TOBSbuffer& h
 
 std::vector<char> SupersededReports(TOBSPlotter& p, const TermFiles& term, bool showMarked) {
     return SupersededReports(p.TermTable, p.Reader, term, showMarked);
+}
+
+std::vector<DcbRecord> DeletedRecords(const TDcbStationTable& table, bool showMarked) {
+    std::vector<DcbRecord> deleted;
+    if (showMarked) return deleted;
+    for (std::int32_t i = 1; i <= table.count; ++i) {
+        const TDcbStationEntry& e = table.entries[static_cast<std::size_t>(i - 1)];
+        if (e.marked) deleted.push_back(e.record);
+    }
+    return deleted;
+}
+
+bool IsDeletedRecord(const std::vector<DcbRecord>& deleted, const DcbRecord& record, int size) {
+    const auto n = static_cast<std::ptrdiff_t>(std::clamp(size, 0, kDcbRecordBytes));
+    return std::any_of(deleted.begin(), deleted.end(),
+                       [&](const DcbRecord& d) { return std::equal(d.begin(), d.begin() + n, record.begin()); });
 }
 
 void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, bool showMarked, int& total,
@@ -153,8 +176,9 @@ void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& ter
         frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
         if (!frame.PointInMap(x, y, 0) || !WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
         // a station's later report beside its report of the term is no further station
-        if (!superseded[static_cast<std::size_t>(i)]) ++total;
-        if (DcbIsKind6or7(h)) ++speci;
+        const char choice = superseded[static_cast<std::size_t>(i)];
+        if (choice == kTermReport) ++total;
+        if (choice != kDeletedReport && DcbIsKind6or7(h)) ++speci;
     }
 }
 
@@ -485,7 +509,6 @@ struct MapPlot {
     const FontSpec& font;
     StationDraw& drawer;
     std::uint16_t code;
-    bool showMarked;
     int cellHeight, cellWidth;
     const TermFiles& term;
     int stepMinutes;
@@ -512,11 +535,8 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     }
     m.drawer.marked = entry.marked;
     if (entry.marked) {
+        // shown: hidden reports are kept out before (SupersededReports)
         ++m.markedCount;
-        if (!m.showMarked) {
-            m.handled[static_cast<std::size_t>(i)] = 1;  // met once, counted once
-            return;
-        }
         DcbStationTableToggleMark(p.TermTable, i);
     }
     const double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
@@ -561,6 +581,7 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
             m.drawer.Icon(x, y, 410, false, -1);
         } else {
             m.drawer.Icon(x, y, 0, false, -1);
+            p.MissingMarks.AddPlotPos(x, y, i);
         }
     } else {
         m.handled[static_cast<std::size_t>(i)] = 1;
@@ -599,8 +620,15 @@ bool PlotPass(MapPlot& m, int k, const std::vector<int>& ranked, int progressMax
         if (AbortFlag) return false;
         // the gauge moves every 64 steps: a repaint per station would cost more than the plot
         if ((++m.stepCounter & 63) == 1) Progress(m.stepCounter, std::max(progressMax, 1));
-        if (m.handled[static_cast<std::size_t>(i)] || m.superseded[static_cast<std::size_t>(i)]) continue;
+        if (m.handled[static_cast<std::size_t>(i)]) continue;
         if (!DcbStationTableHasKind(m.p.TermTable, i, k)) continue;
+        const char choice = m.superseded[static_cast<std::size_t>(i)];
+        if (choice == kDeletedReport) {
+            ++m.markedCount;  // hidden, met once and counted once
+            m.handled[static_cast<std::size_t>(i)] = 1;
+            continue;
+        }
+        if (choice != kTermReport) continue;
         PlotStation(m, i, firstOfPass);
     }
     return true;
@@ -706,6 +734,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     canvas.SetFont(font);
 
     p.PlotPositions.InitPlotList();
+    p.MissingMarks.InitPlotList();
     int cellHeight = 0, cellWidth = 0;
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
@@ -720,7 +749,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
         if (first >= 1) progressMax = std::max(progressMax, (count - first + 1) * static_cast<int>(passes.classes.size()));
     }
     StationDraw drawer{p, canvas, static_cast<int>(backgroundColour.ToBgr()), code, lineHeight};
-    MapPlot plot{p,    canvas, frame, font, drawer, code, showMarked, cellHeight, cellWidth, term,
+    MapPlot plot{p, canvas, frame, font, drawer, code, cellHeight, cellWidth, term,
                  RoundHalfEven(1440.0 * s.timestep), WindowSwitches().minuteOffset,
                  std::vector<char>(static_cast<std::size_t>(count) + 1, 0), superseded, markedCount};
     SetIconScale();

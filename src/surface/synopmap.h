@@ -43,6 +43,9 @@ struct TableSource {
 
 struct TOBSPlotter {
     PlotPosList PlotPositions;
+    // Stations drawn as the missing-value circle without taking a place: the hover and a
+    // click find them as they find the plotted ones.
+    PlotPosList MissingMarks;
     char ForecastMarker = '0';
     std::uint8_t ForecastLead = 0;
     std::vector<std::string> TermList;
@@ -105,18 +108,46 @@ void PrepareSynopTerm(TOBSPlotter& plotter, const TermFiles& term);
 // Returns false when nothing was drawn (busy, or no term file entries).
 bool DrawSynopMap(TOBSPlotter& plotter, Canvas& canvas, Rgb background, bool showMarked, int& markedCount,
                   std::uint16_t code, const TermFiles& term);
+// One report in the choice of a station's report nearest a time.
+struct NearReport {
+    long long seconds = 0;  // from the time wanted
+    bool special = false;   // of station kind 6 or 7
+    double time = 0;
+    const DcbRecord* record = nullptr;
+};
+// Whether a is chosen before b: the nearer the time; at equal distance the regular report
+// before a special, the earlier before the later, and then the record's bytes, so that the
+// file's order never decides. Every choice of a station's report at a time takes it: the
+// report of the term (SupersededReports) and the report a change code compares with.
+bool NearerReport(const NearReport& a, const NearReport& b);
+// The report in h described for the choice of the report nearest the time wanted (days).
+NearReport NearReportOf(const TOBSbuffer& h, const DcbRecord& record, double wanted, double offset = 0);
+
+// What SupersededReports says of a table entry.
+enum : char {
+    kTermReport = 0,        // a candidate: its station's report of the term (or a ship's, a buoy's)
+    kSupersededReport = 1,  // another report of its station lies nearer the term
+    kDeletedReport = 2,     // the user deleted it and deleted reports are hidden
+};
 // The station's report of the term, chosen here for every path that shows a station at
-// the term (map, hit list, hover, click, search, series, export): per table entry
-// (1..count; [0] unused) 1 marks a report of a fixed station that is not its report of
-// the term, because another of its reports lies nearer the term (the on-the-hour one
-// before a later special), whatever the order of the file. Entries that carry the
-// deleted mark take part only with showMarked; ships and buoys are never superseded,
-// nor is anything while all times are shown. h is the reader used for decoding.
+// the term (map, count, hit list, hover, click, search, flagged-report step, series, export):
+// per table entry (1..count; [0] unused) anything but kTermReport is passed over. A report
+// of a fixed station is superseded when another of its reports lies nearer the term (the
+// on-the-hour one before a later special), whatever the order of the file. An entry that
+// carries the deleted mark is kDeletedReport unless showMarked, on every path and also while
+// all times are shown, so that its station's next report takes its place; ships and buoys
+// are never superseded, nor is anything while all times are shown. h is the reader used
+// for decoding.
 std::vector<char> SupersededReports(const TDcbStationTable& table, TOBSbuffer& h, const TermFiles& term,
                                     bool showMarked);
 std::vector<char> SupersededReports(TOBSPlotter& plotter, const TermFiles& term, bool showMarked);
+// The reports of the term table that the user deleted, for the paths that read the term's
+// files themselves (series, copy of reports); none when deleted reports are shown.
+std::vector<DcbRecord> DeletedRecords(const TDcbStationTable& table, bool showMarked);
+// Whether a record read from a file (its first size bytes) is one of them.
+bool IsDeletedRecord(const std::vector<DcbRecord>& deleted, const DcbRecord& record, int size);
 // The counting pass: the reports inside the map and the term, one per station, and
-// the SPECI among all of them; superseded as SupersededReports gives it.
+// the SPECI among all of them but the deleted ones; superseded as SupersededReports gives it.
 void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, bool showMarked,
                      int& total, int& speci, std::vector<char>& superseded);
 void FreeSynopMap(TOBSPlotter& plotter);

@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "settings/forecastsources.h"
 #include "surface/reporttext.h"
+#include "surface/synopmap.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -249,8 +250,20 @@ void SeriesKeepPeriod(TSeriesList& list, TDateTime from, TDateTime to) {
 
 std::string SeriesEntryPath(const TSeries& e) { return platform::ResolvePath(e.directory + e.fileName); }
 
+namespace {
+
+// The start of the hour whose file holds a report at t (the hour of ReportHour).
+TDateTime ReportFileHour(TDateTime t) {
+    const std::int64_t m = RoundHalfEven64((t + 15.0 / 1440.0) * 1440.0);
+    const std::int64_t hourStart = m - (((m % 60) + 60) % 60);
+    return static_cast<double>(hourStart) / 1440.0;
+}
+
+}  // namespace
+
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
-                        TDateTime& start, int days, TDateTime termReport) {
+                        TDateTime& start, int days, TDateTime termReport,
+                        const std::vector<DcbRecord>& deleted) {
     BusyCursor busy;
     SeriesListClear(list);
     list.termReport = termReport;
@@ -284,6 +297,9 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
     ForecastSource fcs;
     fcs.pattern = Settings().fcs_file;
     const DateiName fcsPattern = DateiNameOfPath(fcs.pattern);
+    // a report counts for the hour of its time plus 15 minutes and lies in that hour's file:
+    // a period that begins at 14:30 reads (and fetches) the 14 UTC file
+    const TDateTime firstHour = ReportFileHour(start);
 
     // Our own file name: the main window's term file stays as it is.
     const std::string& termFile = term.synop;
@@ -299,12 +315,12 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
         file = name.Path();
         std::string fetched = file;
         if (now > end) {
-            FetchServerFiles(fetched, pattern, Settings().DCB_server, 0, days, start, end);
+            FetchServerFiles(fetched, pattern, Settings().DCB_server, 0, days, firstHour, end);
         } else if (now >= start) {
-            FetchServerFiles(fetched, pattern, Settings().DCB_server, 0, days, start, end);
-            FetchServerFiles(fetched, fcs.pattern, ForecastSourceDir(fcs), 0, days, start, end);
+            FetchServerFiles(fetched, pattern, Settings().DCB_server, 0, days, firstHour, end);
+            FetchServerFiles(fetched, fcs.pattern, ForecastSourceDir(fcs), 0, days, firstHour, end);
         } else {
-            FetchServerFiles(fetched, fcs.pattern, ForecastSourceDir(fcs), 0, days, start, end);
+            FetchServerFiles(fetched, fcs.pattern, ForecastSourceDir(fcs), 0, days, firstHour, end);
         }
         progressMax = static_cast<int>(std::trunc((end - start) * 24.0 + 1e-6));
     } else {
@@ -314,7 +330,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
     // The files of the period, newest first.
     std::vector<std::string> files{file};
     bool forecastDone = false;
-    const TDateTime limit = start - kDateSlack;
+    const TDateTime limit = firstHour - kDateSlack;
     while (dated) {
         // The next older file of the period.
         DateiName found;
@@ -365,7 +381,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
                     const bool take = mobileRequest
                                           ? mobile && !h.identifier.empty() && identifier.find(h.identifier) == 1
                                           : !mobile && h.identifier.compare(0, identifier.size(), identifier) == 0;
-                    if (!take) continue;
+                    if (!take || IsDeletedRecord(deleted, h.record, h.recordSize)) continue;
                     const int td = DcbGetGroup9Word2(h), tn = DcbGetGroup9Word12(h);
                     const int t = DcbGetGroup9Word0(h), tx = DcbGetGroup9Word10(h);
                     TSeriesRangeSample sample;
@@ -388,6 +404,7 @@ bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string id
                         continue;
                     list.cursor = list.count();  // always appended at the end
                     SeriesListAdd(list, dir, name, h.dateTime, i);
+                    list.entries[static_cast<std::size_t>(list.cursor - 1)].special = DcbIsKind6or7(h);
                     Progress(list.count(), progressMax);
                 }
             }

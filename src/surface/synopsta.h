@@ -23,6 +23,7 @@ struct TSeries {
     TDateTime dateTime = 0.0;
     std::string directory;
     std::string fileName;  // name and extension: forecast files may carry another one
+    bool special = false;  // a special (station kind 6 or 7) between the regular reports
 };
 
 // What one record of the collection gives the ranges, in tenths of a degree and hPa.
@@ -93,9 +94,11 @@ void SeriesSortByDate(TSeriesList& list);
 // hour and returned) from the hourly files the main window's term works on
 // (its pattern, and the dated names beside its file); false when none was found.
 // The report at termReport (the one the map shows for the term) is listed whatever
-// its minute; -1 for none.
+// its minute; -1 for none. The reports of deleted (the ones deleted on the map,
+// DeletedRecords) are left out.
 bool BuildStationSeries(TSeriesList& list, const TermFiles& term, std::string identifier, TDateTime& end,
-                        TDateTime& start, int days, TDateTime termReport = -1);
+                        TDateTime& start, int days, TDateTime termReport = -1,
+                        const std::vector<DcbRecord>& deleted = {});
 
 // Drops the entries outside from..to (within 0.001 day) and takes the ranges from the
 // records inside: the collection reaches on to the next main hour, a series shown ends

@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "surface/obsdiagram.h"
+#include "surface/synopstr.h"
 
 namespace nv {
 
@@ -208,7 +209,13 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     WeatherTextOfReport(texts, h, wx);
     line += PadRightBlank(wx.substr(0, 15), 16);  // cut, so that the later columns keep their places
     const double p = DcbGetGroup10Value(h);
-    line += p < 9999 ? Real2Str(p, 6, 1) : Slashes(6);
+    // an altimeter setting standing in for a missing QFF: whole hPa and a "Q", as the listings write it
+    if (p >= 9999)
+        line += Slashes(6);
+    else if (h.pressureAlternative)
+        line += Int2Str(QnhWholeHpa(p), 5) + "Q";
+    else
+        line += Real2Str(p, 6, 1);
     const int ta = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
     line += Tenths(ta, 6) + Tenths(td, 6);
     if (ta < kMiss && td < kMiss)
@@ -291,6 +298,7 @@ bool ShipVoyageReport(const std::string& dcbFile) {
 
     // 5. one line per report
     int reports = 0;
+    bool altimeter = false;  // some pressure is an altimeter setting (QNH)
     double first = 0, last = 0;
     for (std::int32_t i = 1; i <= h->count; ++i) {
         if (!DcbReadRecord(*h, i, 1)) break;  // a torn last record is not read
@@ -337,7 +345,9 @@ bool ShipVoyageReport(const std::string& dcbFile) {
                                              : 9999,
                    wave >= 0 && wave < kMiss ? wave / 10.0 : 9999, ta < kMiss ? ta / 10.0 : 9999,
                    tw < kMiss ? tw / 10.0 : 9999, h->cloud.visibility,
-                   ceiling >= 0 && ceiling < kMiss ? ceiling : 9999, cover, qff, lat, lon, t);
+                   ceiling >= 0 && ceiling < kMiss ? ceiling : 9999, cover, qff, lat, lon, t,
+                   qff < 9999 && h->pressureAlternative);
+        altimeter = altimeter || (qff < 9999 && h->pressureAlternative);
     }
     DcbClose(*h);
 
@@ -357,6 +367,7 @@ bool ShipVoyageReport(const std::string& dcbFile) {
     swa.Line(label(7461, 20) + Int2Str(reports, 6) + " " + GetLangText(7462));
     const double increment = reports > 1 ? (last - first) * 24.0 / (reports - 1) : 0.0;
     swa.Line(label(7463, 20) + Real2Str(std::fabs(increment), 5, 0) + " " + GetLangText(7464));
+    if (altimeter) swa.Line("     " + GetLangText(9314));
     swa.Line("");
     for (const Block& b : blocks) swa.Lines(VoyageStatisticsBlock(b.header, b.counts, b.width));
 

@@ -542,7 +542,8 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     EXPECT_TRUE(page == expected.Image().convertToFormat(QImage::Format_RGB32));
     shown->close();
 
-    // 24 days on an archive of one day: the term's report, and the note of the days before it.
+    // 24 days on an archive of one day: the term's report, and the note of the days before
+    // the archive's first report (06 UTC), drawn or not.
     w.TimeSeriesMenu->findChild<QAction*>("TSdia24mn")->trigger();
     shown = ShownSeriesWindow();
     ASSERT_NE(shown, nullptr);
@@ -558,12 +559,13 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     std::vector<std::string> texts;
     for (const Primitive& p : chart.primitives)
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 14:00"), texts.end());
+    // the archive's first report, not the first the chart draws
+    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 06:00"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), DcbGetStationName(OBSPlotter().Reader)), texts.end());
     shown->close();
 
-    // 12 days ending between main hours draw the 00 and 12 UTC reports: the archive's
-    // first of them is that of 12 UTC.
+    // 12 days ending between main hours draw the 00 and 12 UTC reports; the note names the
+    // archive's first report all the same, the 06 UTC one the chart does not draw.
     w.TimeSeriesMenu->findChild<QAction*>("TSdia12mn")->trigger();
     shown = ShownSeriesWindow();
     ASSERT_NE(shown, nullptr);
@@ -572,7 +574,7 @@ TEST_F(MapMouseTest, MeteogramsEndAtTheTermAndSayWhatTheArchiveLacks) {
     texts.clear();
     for (const Primitive& p : twelve.primitives)
         if (p.kind == Primitive::Kind::Text) texts.push_back(p.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 12:00"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), GetLangText(7701) + " 12.03.1993 06:00"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), GetLangText(7700)), texts.end());
     shown->close();
 
@@ -648,28 +650,106 @@ TEST_F(MapMouseTest, TheSeriesOfAClickedStationHoldsTheReportTheMapShows) {
     listing->close();
 }
 
-// The stations of the demo's 12 and 14 UTC terms that have a special in the hour beside
-// their report of the term: the search, the hover, a click, the report window, the hit
-// list and the series of every chart show the report the map shows, and a 3-day
-// meteogram ending at 14 UTC draws the 14:00 report (it keeps 3-hourly reports otherwise).
+// The stored background the map is plotted on is the one its frame draws now: a station
+// stands where the background shows its place.
+bool BackgroundFitsTheFrame() {
+    MapView probe = CurrentMapView();
+    const QImage stored = CurrentMapView().StoredBackground();
+    probe.DrawMap();
+    return !stored.isNull() && probe.image == stored;
+}
+
+// The count label's total of stations.
+int CountTotal(const TMetViewForm& w) {
+    const QString caption = w.OBSCountPanel->text();
+    return caption.mid(caption.indexOf('/') + 1).trimmed().toInt();
+}
+
+// The stations of the demo's terms that have another report in the hour beside their report
+// of the term (a special, or the report of the term the user deleted): the search, searching
+// again, the hover, a click, the report window, the count, the hit list and the series of the
+// charts show the report the map shows, on a zoomed map as on the whole one; a 3-day meteogram
+// ending at 14 UTC draws the 14:00 report (it keeps 3-hourly reports otherwise). On the zoomed
+// map a search for a station outside it moves the map, and the stations are drawn on the
+// background of the frame they stand in, through a term step and back to the whole map.
 TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
     TMetViewForm w;
     clock.Set(QDateTime(QDate(1993, 3, 12), QTime(16, 30), Qt::UTC));
     Open(w);
     Program().timeseries_dir = 0;  // backwards: the period ends at the term
     TOBSPlotter& p = OBSPlotter();
+    struct Row {
+        const char* name;
+        int hour;
+        bool zoomed;            // on the East coast
+        const char* deleted;    // the station whose report of the term is deleted first
+        int charts;             // stations whose series are looked at (each reads the archive)
+    };
+    const Row rows[] = {
+        {"12 UTC", 12, false, nullptr, 2},
+        {"zoomed map", 12, true, nullptr, 0},
+        {"deleted term report", 12, false, "72569", 0},  // Casper: its 12:16 special takes the place
+        {"14 UTC", 14, false, nullptr, 2},
+    };
     int compared = 0;
-    for (const int hour : {12, 14}) {
-        SCOPED_TRACE(hour);
-        const double term = EncodeDate(1993, 3, 12) + hour / 24.0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double term = EncodeDate(1993, 3, 12) + row.hour / 24.0;
         CurrentTerm().TermDateTime = term;
         w.Terms().GetTERMIN(TMetViewForm::Sender::None);
         ASSERT_NEAR(CurrentTerm().TermDateTime, term, 1e-9);
+        if (row.zoomed) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            CurrentMap().LatLon2XY(x1, y1, -84.0, 41.0);
+            CurrentMap().LatLon2XY(x2, y2, -72.0, 25.0);
+            w.Map().ZoomInMNClick(TMetViewForm::MapSender::ZoomInBtn);
+            Send(w, QEvent::MouseButtonPress, {x1, y1}, Qt::LeftButton);
+            Send(w, QEvent::MouseMove, {x2, y2}, Qt::LeftButton);
+            Send(w, QEvent::MouseButtonRelease, {x2, y2}, Qt::LeftButton);
+            ASSERT_EQ(CurrentMapView().zoomLevel, 1);
+            EXPECT_TRUE(BackgroundFitsTheFrame());
+        }
+        // the report the user deletes: its station stays counted once
+        DcbRecord deleted{};
+        double deletedTime = -1;
+        if (row.deleted) {
+            const int before = CountTotal(w);
+            const QPoint at = At(row.deleted);
+            w.StationInfo(at.x(), at.y());
+            ASSERT_EQ(p.Reader.identifier, row.deleted);
+            deleted = p.Reader.record;
+            deletedTime = p.Reader.dateTime;
+            w.DelayTimerTimer();
+            Send(w, QEvent::MouseButtonPress, at, Qt::RightButton);
+            w.TimeSeriesMenu->hide();
+            w.TimeSeriesMenu->findChild<QAction*>("DeleteObsMN")->trigger();
+            EXPECT_EQ(CountTotal(w), before);
+            // a copy of the reports around it leaves the deleted one out and says so
+            const std::string copy = (tmp.path() + "/around.dcb").toStdString();
+            prompter.files = {copy};
+            prompter.messages.clear();
+            w.OBScopyMNClick("OBScopyMN");
+            Send(w, QEvent::MouseButtonPress, at - QPoint(20, 20), Qt::LeftButton);
+            Send(w, QEvent::MouseMove, at + QPoint(20, 20), Qt::NoButton);
+            Send(w, QEvent::MouseButtonRelease, at + QPoint(20, 20), Qt::LeftButton);
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_NE(prompter.messages[0].find("\n1 " + GetLangText(9312)), std::string::npos) << prompter.messages[0];
+            TDcbStationTable copied;
+            TOBSbuffer r;
+            ASSERT_TRUE(DcbLoadStationTable(copied, r, copy, true));
+            std::vector<std::string> casper;
+            for (const TDcbStationEntry& e : copied.entries) {
+                EXPECT_FALSE(IsDeletedRecord({deleted}, e.record, r.recordSize));
+                DcbSetRecord(r, e.record, 0);
+                if (r.identifier == row.deleted) casper.push_back(DateTimeToYYYYMMDDhhnn(r.dateTime));
+            }
+            EXPECT_EQ(casper, std::vector<std::string>{"199303121216"});
+        }
         // the map's report of each station on the map with another report in the hour
-        const std::vector<char> superseded = SupersededReports(p, CurrentTermFiles(), false);
+        const std::vector<char> superseded = SupersededReports(p, CurrentTermFiles(), CurrentMapView().showHidden);
         std::set<std::string> twice;
         for (int i = 1; i <= p.TermTable.count; ++i)
-            if (superseded[static_cast<std::size_t>(i)]) {
+            if (superseded[static_cast<std::size_t>(i)] != kTermReport) {
                 DcbSetRecord(p.Reader, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
                 twice.insert(p.Reader.identifier);
             }
@@ -679,15 +759,22 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
             DcbSetRecord(p.Reader, r, 0);
             int x = 0, y = 0;
             CurrentMap().LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
-            if (!superseded[static_cast<std::size_t>(i)] && twice.count(p.Reader.identifier) &&
+            if (superseded[static_cast<std::size_t>(i)] == kTermReport && twice.count(p.Reader.identifier) &&
                 WithinTimeRange(CurrentTermFiles(), p.Reader.dateTime, 0) && CurrentMap().PointInMap(x, y, 0))
                 shown[p.Reader.identifier] = r;
         }
         ASSERT_GE(shown.size(), 3u);
+        if (row.deleted) {
+            ASSERT_EQ(shown.count(row.deleted), 1u);
+            TOBSbuffer special;
+            DcbSetRecord(special, shown[row.deleted], 0);
+            EXPECT_EQ(DateTimeToYYYYMMDDhhnn(special.dateTime), "199303121216");
+        }
         // the hit list ranks each station once, with the map's report
         FindHighsLows(p, CurrentTermFiles(), 4011, 1);
         for (const TExtremeNode& n : ExtremeList().nodes) {
             DcbSetRecord(p.Reader, p.TermTable.entries[static_cast<std::size_t>(n.station - 1)].record, 0);
+            EXPECT_FALSE(row.deleted && p.Reader.record == deleted);
             const auto it = shown.find(p.Reader.identifier);
             if (it != shown.end()) {
                 EXPECT_TRUE(p.Reader.record == it->second) << it->first;
@@ -705,10 +792,16 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
             prompter.messages.clear();
             w.BeginStationSearch(false, id, 0);
             ASSERT_TRUE(prompter.messages.empty()) << prompter.messages.front();
-
             ASSERT_EQ(p.Reader.identifier, id);
             EXPECT_TRUE(p.Reader.record == record);
             EXPECT_EQ(DisplayForm().MemoLines(), report.MemoLines());
+            // searching again stays on the only match, and says so
+            w.BeginStationSearch(true, id, -1);
+            EXPECT_TRUE(prompter.messages.empty());
+            if (p.Reader.identifier == id) {
+                EXPECT_TRUE(p.Reader.record == record);
+                EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(T(9313)));
+            }
             // the hover and a click where the station stands (a neighbour may stand nearer)
             const QPoint at = At(id);
             w.StationInfo(at.x(), at.y());
@@ -721,8 +814,8 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
                 EXPECT_EQ(DisplayForm().MemoLines(), report.MemoLines());
                 ++compared;
             }
-            // the series of the charts that end at the term hold it (a few stations: each reads the archive)
-            if (charts++ >= 2) continue;
+            // the series of the charts that end at the term hold it, and not a deleted report
+            if (id != (row.deleted ? row.deleted : "") && charts++ >= row.charts) continue;
             w.BeginStationSearch(false, id, -1);
             for (const char* item : {"TSDia10MN", "TSdia1mn", "TSdia3mn"}) {
                 w.TimeSeriesMenu->findChild<QAction*>(item)->trigger();
@@ -731,8 +824,28 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
                 EXPECT_NEAR(StationSeries().termReport, expected.dateTime, 1e-6) << item;
                 ASSERT_FALSE(StationSeries().entries.empty()) << item;
                 EXPECT_NEAR(StationSeries().entries.front().dateTime, expected.dateTime, 1e-6) << item;
+                for (const TSeries& e : StationSeries().entries) EXPECT_GT(std::abs(e.dateTime - deletedTime), 1e-6) << item;
                 chart->close();
             }
+        }
+        EXPECT_TRUE(BackgroundFitsTheFrame());
+        if (row.zoomed) {
+            // Casper lies outside the East coast: the search moves the map to it
+            prompter.messages.clear();
+            w.BeginStationSearch(false, "72569", 0);
+            ASSERT_TRUE(prompter.messages.empty()) << prompter.messages.front();
+            ASSERT_EQ(p.Reader.identifier, "72569");
+            int x = 0, y = 0;
+            CurrentMap().LatLon2XY(x, y, DcbGetLongitude(p.Reader), DcbGetLatitude(p.Reader));
+            EXPECT_TRUE(CurrentMap().PointInMap(x, y, 0));
+            EXPECT_LE((w.CursorImage->geometry().center() - QPoint(x, y)).manhattanLength(), 2);
+            EXPECT_EQ(CurrentMapView().zoomLevel, 1);
+            EXPECT_TRUE(BackgroundFitsTheFrame());
+            w.incTimeBtn->click();
+            EXPECT_TRUE(BackgroundFitsTheFrame());
+            w.Map().ZoomOutMNClick(TMetViewForm::MapSender::ZoomOutBtn);
+            EXPECT_EQ(CurrentMapView().zoomLevel, 0);
+            EXPECT_TRUE(BackgroundFitsTheFrame());
         }
     }
     EXPECT_GE(compared, 3);
@@ -756,6 +869,31 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
     without.termReport = -1;
     EXPECT_GT(withTerm, rightmostTemperature(without));
     chart->close();
+}
+
+// A station drawn as the missing-value circle (no present weather to show) answers the hover
+// and a click as a plotted one does, without keeping its neighbours off.
+TEST_F(MapMouseTest, AMissingValueCircleAnswersHoverAndClick) {
+    TMetViewForm w;
+    Open(w);
+    CurrentMapView().surfaceCode = 7003;
+    w.RefreshMap();
+    TOBSPlotter& p = OBSPlotter();
+    ASSERT_GT(p.MissingMarks.count(), 0);
+    int answered = 0;
+    for (const FeldTyp& circle : p.MissingMarks.nodes()) {
+        if (p.PlotPositions.NearestPlotPos(circle.x, circle.y) != 0) continue;  // a plotted neighbour is as near
+        const QPoint at(circle.x, circle.y);
+        w.StationInfo(at.x(), at.y());
+        EXPECT_FALSE(w.CursorText.empty());
+        EXPECT_EQ(p.TermTable.selected, circle.value);
+        Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        ASSERT_TRUE(w.LoadClickedObs());
+        EXPECT_EQ(DisplayForm().Caption(), DcbGetStationName(p.Reader));
+        ++answered;
+    }
+    EXPECT_GT(answered, 0);
 }
 
 // Pictures for review: the hover panel on Chicago O'Hare and the search's cursor picture on it.
@@ -852,9 +990,12 @@ TEST_F(MapMouseTest, SearchDialogSearchesThenContinuesAndAnyChangeStartsAgain) {
     EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
     EXPECT_FALSE(dlg.SearchBtn->isEnabled());
     EXPECT_TRUE(dlg.RetryBtn->isEnabled());
-    enter();  // goes on: there is no second O'Hare
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0], GetLangText(564));
+    const int ohare = OBSPlotter().TermTable.selected;
+    enter();  // goes on: there is no second O'Hare, so it stays on it and says so
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(OBSPlotter().TermTable.selected, ohare);
+    EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
+    EXPECT_EQ(w.statusBar()->currentMessage(), T(9313) + ": " + platform::FromCp1252(DcbGetStationName(OBSPlotter().Reader)));
 
     // Another action: "Suchen" again.
     dlg.AnzeigeGroup.items[2]->click();
@@ -866,13 +1007,13 @@ TEST_F(MapMouseTest, SearchDialogSearchesThenContinuesAndAnyChangeStartsAgain) {
     dlg.RadioGroup.items[5]->click();
     EXPECT_TRUE(dlg.SearchEdit->text().isEmpty());
     dlg.SearchBtn->click();
-    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.messages.empty());
     EXPECT_TRUE(DcbIsKind6or7(OBSPlotter().Reader));
     // Typing afterwards clears the class and searches anew.
     QTest::keyClicks(dlg.SearchEdit, "kord");
     EXPECT_EQ(dlg.RadioGroup.ItemIndex(), -1);
     enter();
-    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.messages.empty());
     EXPECT_LE((w.CursorImage->geometry().center() - ord).manhattanLength(), 2);
 }
 
@@ -903,21 +1044,23 @@ TEST_F(MapMouseTest, SearchFindsOnTheMapOrTellsWhereTheStationIs) {
     EXPECT_EQ(prompter.messages[0], GetLangText(565));
 }
 
+// Searching again after the last SPECI station starts over at the first.
 TEST_F(MapMouseTest, ExclamationMarkStepsThroughTheSpeciStations) {
     TMetViewForm w;
     Open(w);
-    std::set<int> seen;
-    bool retry = false;
-    for (int i = 0; i < 500 && prompter.messages.empty(); ++i) {
-        w.BeginStationSearch(retry, "!", 0);
-        retry = true;
-        if (!prompter.messages.empty()) break;
+    std::vector<int> seen;
+    for (int i = 0; i < 500; ++i) {
+        w.BeginStationSearch(i > 0, "!", 0);
+        ASSERT_TRUE(prompter.messages.empty()) << prompter.messages.front();
         EXPECT_TRUE(DcbIsKind6or7(OBSPlotter().Reader));
-        EXPECT_TRUE(seen.insert(OBSPlotter().TermTable.selected).second) << "found twice";
+        const int at = OBSPlotter().TermTable.selected;
+        if (!seen.empty() && at == seen.front()) break;
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), at), seen.end()) << "found twice before the end";
+        seen.push_back(at);
     }
     EXPECT_GT(seen.size(), 1u);
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0], GetLangText(564));
+    EXPECT_EQ(OBSPlotter().TermTable.selected, seen.front());
+    EXPECT_FALSE(w.statusBar()->currentMessage().startsWith(T(9313)));  // not the only one
 }
 
 TEST_F(MapMouseTest, ProjectionChangeKeepsThePointInTheMiddle) {

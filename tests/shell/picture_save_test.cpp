@@ -33,7 +33,7 @@ protected:
         CurrentTerm().TermDateTime = EncodeDate(1993, 3, 12) + 0.5;
         view.dataMode = DataMode::Synop;
         view.surfaceCode = 4011;
-        view.RedrawAndStoreMap(true, false);
+        view.RedrawAndStoreMap(true);
         view.RefreshMap();
         return view;
     }

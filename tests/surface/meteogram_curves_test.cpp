@@ -47,9 +47,9 @@ class MeteogramCurves : public test::SeriesArchiveTest {
 protected:
     MeteogramCurves() : SeriesArchiveTest(2) {}
     // A report of the airport: temperature and dew point in tenths (9999 missing), QNH and QFF in hPa.
-    void Report(TDateTime t, int temperature, int dewPoint, double qnh, double qff = 9999.0) {
+    void Report(TDateTime t, int temperature, int dewPoint, double qnh, double qff = 9999.0, int kind = 4) {
         TObs o = test::FixtureObs(10001, 50, 10);
-        o.kindDigit = 4;
+        o.kindDigit = static_cast<std::uint8_t>(kind);
         o.dateTime = t;
         o.unitLetter = 'K';
         o.windDirection = 27;
@@ -142,8 +142,8 @@ TEST_F(MeteogramCurves, TheAltimeterSettingIsNotJoinedToTheSeaLevelPressure) {
 }
 
 // A station's regular reports are one curve whatever its interval, also where a
-// single report is missing; only a gap longer than its interval and two axis
-// steps breaks the curves.
+// single report is missing or specials without these values lie between them; only a
+// gap longer than its interval and two axis steps breaks the curves.
 TEST_F(MeteogramCurves, RegularReportsAreOneCurveWhateverTheirInterval) {
     const TDateTime end = CurveTime(2026, 2, 1, 18, 0);
     struct Case {
@@ -153,6 +153,7 @@ TEST_F(MeteogramCurves, RegularReportsAreOneCurveWhateverTheirInterval) {
         int dayCount;            // 0 for the periods shorter than a day
         std::set<int> missing;   // hours before the end without a report
         int pieces;              // of each curve
+        bool specials = false;   // two specials without the values in each hour
     };
     const Case cases[] = {
         {"3-hourly, one day", 3, 1, 1, {}, 1},
@@ -161,20 +162,25 @@ TEST_F(MeteogramCurves, RegularReportsAreOneCurveWhateverTheirInterval) {
         {"6-hourly, three days", 6, 3, 3, {}, 1},
         {"hourly, one hour missing", 1, 1, 1, {7}, 1},
         {"3-hourly, one report missing", 3, 1, 1, {9}, 2},
+        {"hourly with specials, all reports 6 hours", 1, 0.25, 0, {}, 1, true},
+        {"hourly with specials, one day", 1, 1, 1, {}, 1, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         QDir(QString::fromStdString(root_)).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root_)));
-        int reports = 0;
+        int reports = 0, specials = 0;
         for (int h = 0; h <= RoundHalfEven(k.period * 24); h += k.hours) {
             if (k.missing.count(h)) continue;
             Report(end - h / 24.0, -50 + 7 * (h % 5), -90 + h % 3, 1010.0 + 0.5 * (h % 4));
             ++reports;
+            if (!k.specials || h == 0) continue;
+            for (const int minutes : {16, 40}) Report(end - h / 24.0 + minutes / 1440.0, 9999, 9999, 9999.0, 9999.0, 6);
+            specials += 2;
         }
         TDateTime e = end, s = end - k.period;
         ASSERT_TRUE(BuildStationSeries(list_, fixture_.Term(), "+10001", e, s, k.dayCount));
-        ASSERT_EQ(list_.count(), reports);
+        ASSERT_EQ(list_.count(), reports + specials);
         RecordingCanvas c(1000, 700);
         DrawMeteogram(list_, c, k.period, k.dayCount, e);
         for (const auto& [name, colour] :

@@ -301,7 +301,12 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     before.group13Words[0] = 999;  // a special code counts as 0
     TObs early = b;  // b's record two hours before: no match for a one-hour step
     early.dateTime = term - 2.0 / 24.0;
-    write(base + "2026010111.DCB", {early, before});
+    // a special ten minutes before the hour comes first in the file: the nearest report counts
+    TObs special = before;
+    special.dateTime = term - 70.0 / 1440.0;
+    special.kindDigit = 6;
+    special.temperatures[0] = 90;
+    write(base + "2026010111.DCB", {early, special, before});
 
     TOBSPlotter p;
     ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044));

@@ -240,6 +240,15 @@ TEST_F(SeriesTest, SameTimeInTwoFilesKeepsTheNewerFilesReportAndSkipsMissingHour
     EXPECT_TRUE(term_.synop.empty());
 }
 
+// A report counts for the hour of its time plus 15 minutes and lies in that hour's file: a
+// period that begins at 14:30 (a half-hour term) reads the 14 UTC file and holds its 14:30 report.
+TEST_F(SeriesTest, APeriodBeginningInsideAnHourReadsThatHoursFile) {
+    Write(At(2026, 2, 1, 14), {Obs(10001, 4, At(2026, 2, 1, 14, 30), 50)});
+    Write(At(2026, 2, 1, 15), {Obs(10001, 4, At(2026, 2, 1, 15), 60)});
+    ASSERT_TRUE(Build("+10001", 1, At(2026, 2, 2, 14, 30), 1));
+    EXPECT_EQ(Stamps(StationSeries()), (std::vector<std::string>{"202602011500", "202602011430"}));
+}
+
 TEST_F(SeriesTest, SortedFilesAreSearchedAroundTheStation) {
     std::vector<TObs> obs;
     for (int s = 1; s <= 12; ++s) obs.push_back(Obs(10000 + s, 3, At(2026, 2, 1, 12)));

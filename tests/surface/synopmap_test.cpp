@@ -218,6 +218,68 @@ TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
     EXPECT_EQ(Draw(plotter, fx.Term(), 1001).texts.size(), 2u);
 }
 
+// A report the user deleted is passed over on every path and its station's next report
+// takes its place: the map and its count, the search, the step to the next flagged report and
+// the copy of the term's reports, also while every term is shown; shown again, it is the report.
+TEST_F(SynopMapTest, ADeletedReportIsNoCandidateOnAnyPath) {
+    fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
+    TObs hour = test::FixtureObs(10001, 50, 2, "ONE");
+    hour.flag5 = true;
+    TObs special = hour;
+    special.dateTime += 16.0 / 1440.0;
+    special.kindDigit = 6;
+    fx.WriteTerm({hour, special});
+    ASSERT_TRUE(Draw(plotter, fx.Term(), 1001).ok);
+    ASSERT_EQ(plotter.TermTable.count, 2);
+    const auto timeOf = [&](int i) {
+        DcbSetRecord(plotter.Reader, plotter.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        return plotter.Reader.dateTime;
+    };
+    const int onHour = std::abs(timeOf(1) - hour.dateTime) < 1e-6 ? 1 : 2, later = 3 - onHour;
+    SetSelectedObs(plotter, onHour);
+    ASSERT_TRUE(ToggleObsDeleteMark(plotter));
+
+    for (const bool allTimes : {false, true}) {
+        fx.Term().allTimes = allTimes;
+        const std::vector<char> choice = SupersededReports(plotter, fx.Term(), false);
+        EXPECT_EQ(choice[static_cast<std::size_t>(onHour)], kDeletedReport) << allTimes;
+        EXPECT_EQ(choice[static_cast<std::size_t>(later)], kTermReport) << allTimes;
+    }
+    fx.Term().allTimes = false;
+    const Drawn d = Draw(plotter, fx.Term(), 1001);
+    EXPECT_EQ(d.marked, 1);
+    EXPECT_EQ(plotter.Labels.countCaption, " 1/1 ");
+    EXPECT_EQ(plotter.Labels.speciCaption, "1 SPECI");
+    ASSERT_TRUE(SearchStationOnMap(plotter, fx.Term(), "ONE", false));
+    EXPECT_EQ(GetSelectedObs(plotter), later);
+    plotter.SearchCursor = 0;
+    ASSERT_TRUE(SelectNextFlaggedObs(plotter, fx.Term(), false));
+    EXPECT_EQ(GetSelectedObs(plotter), later);
+    EXPECT_FALSE(SelectNextFlaggedObs(plotter, fx.Term(), false));
+
+    // the copy holds the special and says what it left out
+    const std::string target = fx.Term().synop.substr(0, fx.Term().synop.rfind('/')) + "/copy.dcb";
+    std::string why;
+    ExportLeftOut left;
+    EXPECT_EQ(ExportSynopsToFile(fx.Term(), target, 0, 20, 60, 40, why, DeletedRecords(plotter.TermTable, false),
+                                 &left), 1) << why;
+    EXPECT_EQ(left.deleted, 1);
+    EXPECT_EQ(left.superseded, 0);
+    TDcbStationTable copied;
+    TOBSbuffer h;
+    ASSERT_TRUE(DcbLoadStationTable(copied, h, target, true));
+    ASSERT_EQ(copied.count, 1);
+    EXPECT_TRUE(copied.entries[0].record == plotter.TermTable.entries[static_cast<std::size_t>(later - 1)].record);
+    EXPECT_EQ(ExportSynopsToFile(fx.Term(), target, 0, 20, 60, 40, why, DeletedRecords(plotter.TermTable, true),
+                                 &left), 1) << why;
+    EXPECT_EQ(left.deleted, 0);
+    EXPECT_EQ(left.superseded, 1);
+
+    const std::vector<char> shown = SupersededReports(plotter, fx.Term(), true);
+    EXPECT_EQ(shown[static_cast<std::size_t>(onHour)], kTermReport);
+    EXPECT_EQ(shown[static_cast<std::size_t>(later)], kSupersededReport);
+}
+
 TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawingAndAbortStops) {
     fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
     fx.WriteTerm({test::FixtureObs(10001, 50, 2)});

@@ -161,6 +161,32 @@ TEST(ObsDiagram, VisibilityDotsAndBarsByClass) {
     EXPECT_EQ(bars, 2);
 }
 
+// An altimeter setting standing in for a missing QFF is a dot of its own under the QFF
+// panel, marked "QNH", never a point of the QFF curve.
+TEST(ObsDiagram, TheAltimeterSettingIsNoPointOfTheQffCurve) {
+    TObsCourseList l;
+    ObsListInit(l);
+    Add(l, kDay + 0.25, 5, 9999, 1010);
+    ObsListAdd(l, 5, 180, 9999, 9999, 5, 9999, 20, 20, 4, 1002, 50, 0, kDay + 0.5, true);
+    Add(l, kDay + 0.75, 5, 9999, 1011);
+    RecordingCanvas c(700, 1000);
+    DrawObsDiagramPage(l, c, 1, "X");
+    const TObsPanelFrame f = ObsPanelFrame(l, 4, 4, 700, 1000);
+    const int xQnh = ObsTimeX(l, f, kDay + 0.5), yQnh = ObsValueY(f, 1002);
+    EXPECT_TRUE(HasPixel(c, xQnh, yQnh, Rgb{127, 0, 127}));
+    int qffLines = 0;
+    for (const Primitive& p : c.primitives) {
+        if (p.kind != Primitive::Kind::Line || p.pen.color != Rgb{0, 0, 255} || p.points[0].y < f.top ||
+            p.points[0].y > f.Bottom())
+            continue;
+        ++qffLines;
+        EXPECT_EQ(p.points[0].x, ObsTimeX(l, f, kDay + 0.25));
+        EXPECT_EQ(p.points[1].x, ObsTimeX(l, f, kDay + 0.75));
+    }
+    EXPECT_EQ(qffLines, 1);
+    ASSERT_NE(FindText(c, "QNH"), nullptr);
+}
+
 TEST(ObsDiagram, DayLabelsThinOutOnLongVoyages) {
     for (int days : {5, 30}) {
         TObsCourseList l;
@@ -472,4 +498,13 @@ TEST_F(VoyageFile, ListingColumnsAgreeWithTheStatistics) {
         // the pressure keeps its column
         EXPECT_EQ(line.find("1004.2"), shortLine.find("1004.2")) << line;
     }
+    // an altimeter setting without QFF: whole hPa and a "Q" in the same column
+    TObs qnh = Ship(kDay + 0.5, 54, 10, true);
+    qnh.pressures[1] = 9999.0;
+    qnh.pressures[2] = 1002.7;
+    TOBSbuffer h;
+    DcbBuildRecord(h, qnh);
+    DcbSetRecord(h, h.record, 1);
+    const std::string line = VoyageListingLine(h, texts);
+    EXPECT_EQ(line.find(" 1002Q"), shortLine.find("1004.2")) << line;
 }

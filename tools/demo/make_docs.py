@@ -328,7 +328,8 @@ PAGES = [
        "verschwinden, und eine rote Marke zeigt die gefundene Station. „{14}“ findet die Klimastation unter "
        "jeder Kennung, die die Karte zeigt: Name, WMO-Nummer, ICAO-Ortskenner (KBOS) oder Kürzel (BOS); fehlt "
        "die Station in der Klimadatei, sagt eine Meldung das. „{16}“ sucht den ersten Treffer, „{17}“ den "
-       "nächsten, „{18}“ (oder Esc) schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
+       "nächsten und nach dem letzten wieder den ersten; gibt es nur einen, bleibt er gefunden, und die "
+       "Statuszeile sagt „{19}“. „{18}“ (oder Esc) schließt das Fenster. Steht die Station nicht auf der Karte, wird sie im "
        "Stationsverzeichnis gesucht (nach Name, Nummer oder ICAO-Ortskenner), markiert und mit Sonnenauf- und "
        "-untergang aufgelistet.",
        "The button \"?\" of the tool bar (\"{0}\") opens the window \"{1}\". The box \"{2}\" takes the "
@@ -341,10 +342,11 @@ PAGES = [
        "picture go, and a red marker shows the station found. \"{14}\" finds the climate station by every "
        "identifier the map shows of it: name, WMO number, ICAO location indicator (KBOS) or code (BOS); when "
        "the climate file lacks the station, a message says so. \"{16}\" finds the first match, "
-       "\"{17}\" the next one, \"{18}\" (or Esc) closes the window. A station not on the map is looked up in the "
+       "\"{17}\" the next one and after the last the first again; where there is only one, it stays found and "
+       "the status line says \"{19}\". \"{18}\" (or Esc) closes the window. A station not on the map is looked up in the "
        "station catalogue (by name, number or ICAO location indicator), marked and listed with its sunrise "
        "and sunset.",
-       468, 894, 905, 895, 896, 897, 898, 899, 906, 907, 908, 900, 901, 902, 903, 904, 910, 911, 909), []),
+       468, 894, 905, 895, 896, 897, 898, 899, 906, 907, 908, 900, 901, 902, 903, 904, 910, 911, 909, 9313), []),
     ("nvstatinfo.htm", ("Stationsangaben", "Station information"),
      ("Karten, die statt einer Messgröße die Angaben der Stationen aus dem Stationsverzeichnis zeigen.",
       "Maps that show the stations' entries of the station catalogue instead of a measured value."),
@@ -670,12 +672,26 @@ PAGES = [
       "Stationseintragung und die Meldung als Text. Das Kontextmenü der Station führt zur Originalmeldung, zu "
       "den Meldungsreihen unter „%s“ und zu den Klimawerten. Die rote Markierung der Station zeigt den Wert des "
       "Kartenparameters und folgt einem Wechsel des Parameters; das Fenster der Originalmeldung ist so groß wie "
-      "ihr Text und sagt, wenn die Datei des Decoders oder die Meldung darin fehlt." % cap(DE, 450),
+      "ihr Text und sagt, wenn die Datei des Decoders oder die Meldung darin fehlt. „%s“ im Kontextmenü "
+      "blendet die Meldung aus: Karte, Zahl der Stationen, Infofeld, Klick, Stationssuche, Trefferliste, der "
+      "Schritt zur nächsten markierten Meldung, die Meldungsreihen und „%s“ übergehen sie, und die nächste "
+      "Meldung der Station in der Stunde tritt an ihre Stelle, bis „%s“ sie wieder zeigt. „%s“ schreibt je "
+      "Station des gezogenen Rechtecks ihre Meldung des Termins, wie die Karte sie zeigt, und sagt, wie viele "
+      "weitere Meldungen derselben Stationen und wie viele gelöschte es ausgelassen hat. Eine Station, die "
+      "statt eines Werts den Kreis für fehlende Werte zeigt, antwortet auf Zeiger und Klick wie jede andere."
+      % (cap(DE, 450), cap(DE, 571), cap(DE, 1952), cap(DE, 367), cap(DE, 1952)),
       "A click on a station of the surface map shows the station picture beside the map: the enlarged station "
       "plot and the report as text. The station's pop-up menu leads to the original report, to the report "
       "series under \"%s\" and to the climate data. The red marker of the station shows the value of the map "
       "parameter and follows a change of the parameter; the window of the original report is as large as its "
-      "text and says so when the decoder's file or the report in it is missing." % cap(EN, 450)),
+      "text and says so when the decoder's file or the report in it is missing. \"%s\" in the pop-up menu "
+      "hides the report: the map, the count of stations, the hover panel, a click, the station search, the hit "
+      "list, the step to the next flagged report, the report series and \"%s\" pass it over, and the station's "
+      "next report of the hour takes its place, until \"%s\" shows it again. \"%s\" writes each station's "
+      "report of the term inside the dragged rectangle, as the map shows it, and says how many further reports "
+      "of the same stations and how many deleted ones it left out. A station that shows the circle for a "
+      "missing value instead of a value answers the pointer and a click as any other does."
+      % (cap(EN, 450), cap(EN, 571), cap(EN, 1952), cap(EN, 367), cap(EN, 1952))),
      [("serie", ("Meldungsreihe", "Report series"),
        L("Die Einträge „{0}“ bis „{1}“ sowie „{2}“ und „{3}“ öffnen ein eigenes Fenster mit dem Meteogramm "
          "der Station über die Spanne des Eintrags: 1 bis 24 Tage oder die letzten 6 oder 8 Stunden mit allen "
@@ -700,9 +716,13 @@ PAGES = [
          "sagt; der Titel nennt sie. Endet sie am Termin, hält sie auch die Meldung, die die Karte für den "
          "Termin zeigt, selbst wenn diese bis zu 59 Minuten danach liegt (die Meldung von 14:30 UTC auf der "
          "Karte von 14 UTC); das Meteogramm zeigt sie rechts vom Termin, auch wo es sonst nur jede dritte "
-         "Stunde zeichnet. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
-         "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen, und ohne jede Meldung sagt eine "
-         "Meldung, dass der Zeitraum keine enthält.",
+         "Stunde zeichnet. Eine Spanne, die an einem halbstündigen Termin beginnt, liest die Stundendatei, in "
+         "der dessen Meldung liegt. Hält das Archiv für einen Teil der Spanne keine Meldung, sagt ein Hinweis "
+         "unter der Zeitachse, vor oder nach welchem Zeitpunkt sie fehlen (eine Meldung zwischen den Schritten "
+         "des Meteogramms, die es nicht zeichnet, zählt dabei mit), und ohne jede Meldung sagt eine "
+         "Meldung, dass der Zeitraum keine enthält. Zwischenmeldungen (SPECI), denen Temperaturen oder Druck "
+         "fehlen, verkürzen den Meldeabstand der Station nicht: auch das Meteogramm der letzten 6 Stunden "
+         "verbindet ihre Stundenwerte.",
          "The items \"{0}\" to \"{1}\" and \"{2}\" and \"{3}\" open a window of their own with the station's "
          "meteogram over the item's span: 1 to 24 days, or the last 6 or 8 hours with every report. Behind the "
          "meteogram the window keeps the parameter table (one row per element, one column per report): the "
@@ -723,9 +743,13 @@ PAGES = [
          "the term, lies around it or begins at it, as the direction of the series in the settings says; the "
          "title names it. A span that ends at the term also holds the report the map shows for the term, "
          "even when that lies up to 59 minutes after it (the 14:30 UTC report on the 14 UTC map); the meteogram "
-         "shows it to the right of the term, also where it otherwise draws every third hour only. Where the archive holds no report for a part of the span, a note under the time axis "
-         "says before or after which time they are missing, and without any report a message says that the "
-         "period holds none.",
+         "shows it to the right of the term, also where it otherwise draws every third hour only. A span that "
+         "begins at a half-hour term reads the hourly file that holds its report. Where the archive holds no "
+         "report for a part of the span, a note under the time axis "
+         "says before or after which time they are missing (a report between the meteogram's steps, which it "
+         "does not draw, counts), and without any report a message says that the "
+         "period holds none. Specials (SPECI) that lack temperatures or pressure do not shorten the station's "
+         "reporting interval: the meteogram of the last 6 hours, too, joins its hourly values.",
          453, 457, 458, 459, 658, 659), False),
       ("tabelle", ("Tabelle", "Table"),
        L("„{0}“ fragt nach dem Zeitraum und listet die Meldungen der Station, eine Zeile je Meldung: Wind, "
@@ -749,7 +773,10 @@ PAGES = [
         "Wetterverlauf als GIF-Bilder (ohne Bitmap als Zwischendatei: eine .bmp gleichen Namens bleibt, wie "
         "sie ist). Die Wettertexte kommen aus der Datei der Einstellung WXT_file, auf Englisch aus ihrer englischen "
         "Schwester WXENG.WXT daneben (das Beispiel-Heimatverzeichnis hat beide). Die Bilder heißen nach dem ersten "
-        "Wort des Namens, etwa SCHIFF_Wetterverlauf(1).gif, auf Englisch SCHIFF_Weather_course(1).gif.",
+        "Wort des Namens, etwa SCHIFF_Wetterverlauf(1).gif, auf Englisch SCHIFF_Weather_course(1).gif. Fehlt "
+        "einer Meldung das QFF, steht in der Fahrtliste ihr QNH in ganzen hPa mit „Q“ dahinter, ein Hinweis "
+        "unter der Liste sagt es, und der Wetterverlauf zeichnet es als eigenen violetten Punkt unter der "
+        "QFF-Kurve, mit „QNH“ bezeichnet.",
         "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
         "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
@@ -757,7 +784,9 @@ PAGES = [
         "pictures (made without a bitmap in between: a .bmp of the same name stays as it is). The weather texts come from the file of the setting WXT_file, in "
         "English from its English twin WXENG.WXT beside it (the sample home has both). The pictures are named "
         "after the first word of the name, such as SHIP_Weather_course(1).gif, in German "
-        "SHIP_Wetterverlauf(1).gif."), False)]),
+        "SHIP_Wetterverlauf(1).gif. Where a report lacks the QFF, the voyage listing gives its QNH in whole hPa "
+        "with a \"Q\" after it, a note under the listing says so, and the weather course draws it as a purple "
+        "dot of its own under the QFF curve, marked \"QNH\"."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
        "des Aufstiegs, gewählt im Menü Parameter. Esc im Dateidialog lässt alles, wie es war (Datenart, Titel "

@@ -157,7 +157,7 @@ void MapArea::ReadKarteMNClick(MapSender sender) {
     } else {
         CurrentMap().SetProjection(1);
         AdjustProjection(CurrentPolygons(), CurrentMap());
-        view.RedrawAndStoreMap(true, false);
+        view.RedrawAndStoreMap(true);
     }
     host_.RefreshMap();
 }

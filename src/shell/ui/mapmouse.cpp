@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -340,7 +341,8 @@ void TMetViewForm::FinishSelection(int x, int y) {
     const int kind = CopyKind;
     CopyKind = 0;
     if (kind == 1) {
-        ExportSynopsInRect(CurrentTermFiles(), x1, y1, x2, y2);
+        ExportSynopsInRect(CurrentTermFiles(), x1, y1, x2, y2,
+                           DeletedRecords(OBSPlotter().TermTable, View().showHidden));
     } else if (kind == 2) {
         ExportTempsOfSelection(x1, y1, x2, y2);
     } else if (kind == 3) {
@@ -651,7 +653,11 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
         if (found && action == 1) TempTimeSeriesMenuClick(1);
     } else if (IsSurface(mode)) {
         TOBSPlotter& p = OBSPlotter();
+        const int before = p.SearchCursor;
         found = SearchStationOnMap(p, CurrentTermFiles(), id, retry, inArea, View().showHidden);
+        // searching again found the same station: it is the only one
+        if (found && retry && before >= 1 && p.SearchCursor == before)
+            statusBar()->showMessage(Q(GetLangText(9313) + ": " + DcbGetStationName(p.Reader)), 10000);
         if (found) {
             // The station found is the one every display shows, as if it had been
             // clicked; the hover panel and picture of the one before go.
@@ -710,14 +716,15 @@ void TMetViewForm::BeginStationSearch(bool retry, const std::string& text, int a
 
 void TMetViewForm::ShiftScrollbars(double latitude, double longitude) {
     MapFrame& f = CurrentMap();
-    if (!f.LatLonInMap(longitude, latitude)) {
+    // A picture map cannot follow: its frame stays that of its picture.
+    if (!f.LatLonInMap(longitude, latitude) && !MapSelected(MapList())) {
         MapBounds b = CentredBounds({f.west(), f.east(), f.north(), f.south()}, latitude, longitude);
         if (b.east <= b.west) b.east += 360;  // over the date line
         f.SetBoundsOnly(b.west, b.east, b.north, b.south);
         f.setReferenceEast(b.east);
         f.SetProjection(f.projection());
         if (!FirstShow) {
-            View().RedrawAndStoreMap(true, false);
+            View().RedrawAndStoreMap(true);
             RefreshMap();
         }
     }
@@ -733,7 +740,7 @@ void TMetViewForm::ProjektionClick(int projection) {
     f.XY2LatLon(lon, lat, ClickX, ClickY);
     if (!std::isfinite(lon) || !std::isfinite(lat)) return;
     CentreMapOn(f, projection, lat, lon);
-    View().RedrawAndStoreMap(true, false);
+    View().RedrawAndStoreMap(true);
     View().StoreZoomMap();
     RefreshMap();
     ShiftScrollbars(lat, lon);  // the point in the middle of the view too
@@ -807,7 +814,8 @@ bool TMetViewForm::ShowSynopTimeSeries(int item) {
     const TDateTime shown = p.Reader.dateTime;
     const bool shownAfterEnd = std::abs(period.to - term) < 0.001 && shown > period.to && shown < period.to + 1.0 / 24;
     TDateTime end = period.to, start = period.from;
-    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days, shown);
+    bool any = BuildStationSeries(StationSeries(), CurrentTermFiles(), id, end, start, days, shown,
+                                  DeletedRecords(p.TermTable, View().showHidden));
     // The collection reaches on to the next main hour; what is shown, and its axes, end with the period.
     end = period.to;
     const TDateTime keptTo = shownAfterEnd ? shown : end;
@@ -922,7 +930,7 @@ void TMetViewForm::DrawNewMap() {
     if (MapSelected(MapList()))
         view.ReadBitMap();
     else
-        view.RedrawAndStoreMap(true, false);
+        view.RedrawAndStoreMap(true);
     view.StoreMap();
     ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->maximum() / 2);
     ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->maximum() / 2);

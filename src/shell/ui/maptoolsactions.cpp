@@ -272,7 +272,7 @@ void TMetViewForm::ChangeDateMNClick() {
     frame.SetBoundsOnly(west, west + span, frame.north(), frame.south());
     frame.setReferenceEast(west + span);
     frame.SetProjection(frame.projection());
-    View().RedrawAndStoreMap(true, View().zoomLevel > 0);
+    View().RedrawAndStoreMap(true);
     RefreshMap();
     // the new middle in the middle of the view; the latitudes stay where they were
     ScrollBox->horizontalScrollBar()->setValue(frame.width() / 2 - ScrollBox->viewport()->width() / 2);
@@ -339,7 +339,7 @@ void TMetViewForm::RIVBtnClick() {
     poly.boundaries = BDYBtn->isChecked();
     poly.secondBoundaries = BDY2Btn->isChecked();
     poly.thirdBoundaries = BDY3Btn->isChecked();
-    View().RedrawAndStoreMap(true, View().zoomLevel > 0);
+    View().RedrawAndStoreMap(true);
     RefreshMap();
 }
 
@@ -363,7 +363,7 @@ void TMetViewForm::MeridianMNClick() {
     if (!std::isfinite(lon)) return;
     frame.setCentreMeridian(RoundHalfEven(lon, 0));
     frame.SetProjection(frame.projection());
-    View().RedrawAndStoreMap(true, View().zoomLevel > 0);
+    View().RedrawAndStoreMap(true);
     RefreshMap();
 }
 
@@ -442,7 +442,7 @@ void TMetViewForm::CreateIsoDCBMNClick() {
     SetDataMode(DataMode::Synop);
     view.surfaceCode = 1001;
     view.LoadTermFileAs(target);
-    view.RedrawAndStoreMap(true, false);
+    view.RedrawAndStoreMap(true);
     timeBoxes_.UpdateSynopTimeBox(-1);
     RefreshMap();
 }

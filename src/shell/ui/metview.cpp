@@ -161,7 +161,7 @@ void TMetViewForm::TempMNClick(const std::string& control) {
     view.level = m.level;
     if (!IsUpperAir(view.dataMode)) {
         SetDataMode(DataMode::Temp);
-        view.RedrawAndStoreMap(true, false);
+        view.RedrawAndStoreMap(true);
     }
     RefreshMap();
 }
@@ -173,7 +173,7 @@ void TMetViewForm::KlimaMNClick(int code) {
     if (View().dataMode != DataMode::Climate) {
         SetClimateMonth(ClimateData(), CurrentTerm().TermDateTime);
         SetDataMode(DataMode::Climate);
-        View().RedrawAndStoreMap(true, false);
+        View().RedrawAndStoreMap(true);
     }
     ChangeMonth(0);
 }
@@ -312,7 +312,7 @@ void TMetViewForm::FormShow() {
     if (!sw.iniFile.empty()) Program().ini = PathRecord(sw.iniFile);
 
     SetDataMode(view.dataMode);
-    view.RedrawAndStoreMap(true, false);
+    view.RedrawAndStoreMap(true);
     AutoZoomBtn->setChecked(true);
     if (sw.termGiven && sw.term >= 1.0) {
         CurrentTerm().TermDateTime = sw.term;
@@ -449,7 +449,7 @@ void TMetViewForm::FollowWindow() {
     MapView& view = View();
     view.followSize = ScrollBox->maximumViewportSize();
     if (view.PictureSize() == view.image.size()) return;
-    view.RedrawAndStoreMap(true, view.zoomLevel >= 1);
+    view.RedrawAndStoreMap(true);
     RefreshMap();
 }
 
@@ -765,7 +765,7 @@ void TMetViewForm::ConnectParts() {
     // The data modes.
     connect(SynopBtn, &QToolButton::clicked, this, [this] {
         SetDataMode(DataMode::Synop);
-        View().RedrawAndStoreMap(true, false);
+        View().RedrawAndStoreMap(true);
         if (!FirstShow) RefreshMap();
         // A term with flagged reports shows the next of them.
         TOBSPlotter& p = OBSPlotter();
@@ -775,7 +775,7 @@ void TMetViewForm::ConnectParts() {
     connect(KlimaBtn, &QToolButton::clicked, this, [this] { KlimaMNClick(View().climateCode); });
     connect(TempBtn, &QToolButton::clicked, this, [this] {
         SetDataMode(DataMode::Temp);
-        View().RedrawAndStoreMap(true, false);
+        View().RedrawAndStoreMap(true);
         if (!FirstShow) RefreshMap();
     });
 

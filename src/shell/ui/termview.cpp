@@ -245,7 +245,7 @@ void TermView::NowOrReload(TermRequest sender) {
     boxControls_.SynopTimePanel->hide();
     boxControls_.SynopTimeBox->clear();
     host_.SetDataMode(ObservedOf(view.dataMode));
-    view.RedrawAndStoreMap(true, false);
+    view.RedrawAndStoreMap(true);
     OBSPlotter().CurrentFile.clear();
     LoadTerm();
 }
@@ -325,7 +325,7 @@ void TermView::OpenSynopFile() {
     // A name without a date: the term of the file's first report.
     boxes_.termUnknown = tm.TermDateTime == 0;
     view.LoadTermFileAs(file);
-    view.RedrawAndStoreMap(true, false);
+    view.RedrawAndStoreMap(true);
     boxes_.UpdateSynopTimeBox(-1);
     if (tm.TermDateTime == 0) tm.TermDateTime = before;  // none either: the term stays
     host_.RefreshMap();
@@ -548,7 +548,7 @@ bool TermView::TempTermRequest(TermRequest sender) {
                 return true;
             host_.SetDataMode(mode);
             if (!forecast) lastOpenedTemp_ = file;
-            view.RedrawAndStoreMap(true, false);
+            view.RedrawAndStoreMap(true);
             LoadTerm();
             return true;
         }
@@ -560,7 +560,7 @@ bool TermView::TempTermRequest(TermRequest sender) {
                 return true;
             host_.SetDataMode(DataMode::SynopForecast);
             view.LoadTermFileAs(file);
-            view.RedrawAndStoreMap(true, false);
+            view.RedrawAndStoreMap(true);
             boxes_.UpdateSynopTimeBox(-1);
             host_.RefreshMap();
             return true;
