@@ -1,6 +1,5 @@
 #include "surface/stationtools.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "surface/geowind.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -151,10 +151,7 @@ private:
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
-    const QFileInfo fa(QString::fromStdString(platform::ResolvePath(a)));
-    const QFileInfo fb(QString::fromStdString(platform::ResolvePath(b)));
-    return fa.absoluteFilePath() == fb.absoluteFilePath() ||
-           (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+    return platform::SameNativeFile(platform::ResolvePath(a), platform::ResolvePath(b));
 }
 
 }  // namespace
