@@ -270,7 +270,9 @@ TEST_F(SettingsNames, TheFavouritesWindowFitsAndEscClosesIt) {
     w.FormShow();
     TFavouriteForm* form = Favourites(w);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    EXPECT_TRUE(platform::WindowRoom(form).contains(form->frameGeometry())) << "frame within the screen";
+    const QRect room = platform::WindowRoom(form);
+    EXPECT_TRUE(room.contains(form->frameGeometry())) << "frame within the screen";
+    EXPECT_GE(form->geometry().top() - room.top(), platform::WindowFrame(form).top()) << "room for its title bar";
     QTest::keyClick(form->ListBox, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
 }

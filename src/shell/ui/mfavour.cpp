@@ -63,8 +63,13 @@ TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void TFavouriteForm::FormCreate() {
-    // Its frame at 10,10 of the screen's room, title bar included (not its client area).
-    platform::FitWindow(this, sizeHint(), QPoint(10, 10));
+    // Its frame at 10,10 of the screen's room. The client area is placed below a
+    // title bar: a window manager that puts the client where the frame was asked
+    // for would push the title bar above the screen.
+    const QMargins frame = platform::WindowFrame(this);
+    const QRect room = platform::WindowRoom(this);
+    const QSize size = sizeHint().boundedTo(platform::LargestClientSize(this, room));
+    setGeometry(QRect(room.topLeft() + QPoint(10 + frame.left(), 10 + frame.top()), size));
 }
 
 void TFavouriteForm::keyPressEvent(QKeyEvent* e) {
