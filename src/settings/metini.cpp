@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
-#include <sys/stat.h>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "archive/csvsettings.h"
 #include "archive/stations.h"
