@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     nv::platform::SetCurrentPrompter(prompter.get());
     if (!batch) nv::InstallConfigDialog(nullptr);
 
-    const std::string missingSettings = nv::LoadStartupSettings();
+    const nv::SettingsRead startupSettings = nv::LoadStartupSettings();
     // Declining the first start's settings ends the program; nothing is saved.
     if (nv::FirstStartDeclined()) {
         nv::RemoveConfigDialog();
@@ -117,10 +117,11 @@ int main(int argc, char** argv) {
         if (homeBefore) nv::RemoveAddedToHome(*homeBefore);
         return 0;
     }
-    // A settings file named on the command line that is not there ends the run.
-    if (!missingSettings.empty()) {
-        const std::string line = nv::GetLangText(9500) + " " + missingSettings;
-        std::fprintf(stderr, "nubivane: %s\n", nv::platform::FromCp1252(line).toUtf8().constData());
+    // A settings file named on the command line that is not there, or one that
+    // cannot be read, ends the run: nothing is drawn or saved with other settings.
+    if (!startupSettings.Read()) {
+        const std::string line = nv::SettingsReadProblem(startupSettings);
+        std::fprintf(stderr, "nubivane: %s\n", nv::platform::ShownText(line).toUtf8().constData());
         if (batch)
             nv::BatchLog(line + ":" + nv::CommandLineStr());
         else

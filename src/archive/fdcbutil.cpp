@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <cerrno>

@@ -1,6 +1,5 @@
 #include "archive/fm35d0.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "foundation/dtime.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "platform/nativefile.h"
 
 namespace nv {
 
@@ -598,7 +598,7 @@ bool TempFileRemoveDuplicates(const std::string& path, TSoundingList& list, TTem
     // English where no language is loaded.
     const auto text = [](int n, const char* english) { return GetLangTextOr(n, english); };
     const auto say = [&](const std::string& line) { DecodeLog(path + " : " + line); };
-    const std::string problem = QFileInfo::exists(QString::fromStdString(native))
+    const std::string problem = platform::FileInfoOf(native).exists
                                     ? DataFileProblemOfPath(native, true)
                                     : text(8121, "no such file");
     if (!problem.empty()) {

@@ -1,8 +1,6 @@
 #include "archive/icons.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
 #include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -53,8 +52,6 @@ std::string WithExt(const std::string& fileName, const std::string& ext) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) s.erase(dot);
     return s + ext;
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -107,10 +104,10 @@ bool IconTableLoad(TIconTable& t, const std::string& fileName) {
 bool IconFileLoadICA(const std::string& fileName) {
     std::string ica = WithExt(fileName, ".ICA");
     std::string native = NativePath(ica);
-    if (!QFileInfo(Q(native)).isFile()) {
-        const std::string dir = QFileInfo(Q(native)).absolutePath().toStdString();
+    if (!platform::IsNativeFile(native)) {
+        const std::string dir = platform::NativeFolderOf(native);
         native = platform::CurrentPrompter().ChooseFile(GetLangText(1790), dir, "ICA (*.ica *.ICA)", false);
-        if (native.empty() || !QFileInfo(Q(native)).isFile()) return false;
+        if (!platform::IsNativeFile(native)) return false;
     }
     std::string text;
     if (!platform::ReadWholeFile(native, text)) return false;
@@ -147,27 +144,20 @@ bool IconFileLoadICA(const std::string& fileName) {
         }
         if (usable) std::copy(rec.begin(), rec.end(), out.begin() + static_cast<std::ptrdiff_t>(n) * kIconRecordSize);
     }
-    const std::string icb = QFileInfo(Q(native)).path().toStdString() + "/" +
-                            QFileInfo(Q(native)).completeBaseName().toStdString() + ".icb";
+    const std::string folder = platform::NativeFolderOf(native);
+    const std::string icbName = WithExt(platform::NativeNameOf(native), ".icb");
     // an existing ICB twin keeps its name's case
-    const QDir dir(QFileInfo(Q(native)).path());
-    std::string target = icb;
-    for (const QString& e : dir.entryList(QDir::Files)) {
-        if (e.compare(QFileInfo(Q(icb)).fileName(), Qt::CaseInsensitive) == 0) {
-            target = dir.filePath(e).toStdString();
-            break;
-        }
-    }
-    return platform::SaveFileAtomically(target, out);
+    const std::vector<std::string> twins = platform::NativeEntries(folder, platform::EntryKind::Files, {icbName});
+    return platform::SaveFileAtomically(folder + (twins.empty() ? icbName : twins.front()), out);
 }
 
 void IconTableLoadIndexed(const std::string& directory) {
-    const QDir dir(Q(NativePath(directory)));
-    if (!dir.exists()) return;
-    for (const QString& e : dir.entryList(QDir::Files)) {
-        if (!e.endsWith(".ibm", Qt::CaseInsensitive)) continue;
+    std::string dir = NativePath(directory);
+    if (!platform::IsNativeDir(dir)) return;
+    if (dir.back() != '/') dir += '/';
+    for (const std::string& e : platform::NativeEntries(dir, platform::EntryKind::Files, {"*.ibm"})) {
         std::string text;
-        if (!platform::ReadWholeFile(dir.filePath(e).toStdString(), text)) continue;
+        if (!platform::ReadWholeFile(dir + e, text)) continue;
         std::string idx;
         for (int k = 0; k < kBitmapIconCount; ++k) idx += std::string("\x08        ", kIdxRecordSize);
         for (const std::string& line : SplitLines(text)) {
@@ -185,14 +175,11 @@ void IconTableLoadIndexed(const std::string& directory) {
             rec[at] = static_cast<char>(name.size());
             for (std::size_t k = 0; k < 8; ++k) rec[at + 1 + k] = k < name.size() ? name[k] : ' ';
         }
-        const QString base = QFileInfo(e).completeBaseName();
-        QString target = base + ".idx";
-        for (const QString& other : dir.entryList(QDir::Files))
-            if (other.compare(target, Qt::CaseInsensitive) == 0) target = other;
+        const std::string target = WithExt(e, ".idx");
+        const std::vector<std::string> existing = platform::NativeEntries(dir, platform::EntryKind::Files, {target});
         // An index that already holds these records stays as it is: most runs
         // find the one of their last start.
-        const std::string path = dir.filePath(target).toStdString();
-        platform::WriteFileIfChanged(path, idx);
+        platform::WriteFileIfChanged(dir + (existing.empty() ? target : existing.front()), idx);
     }
 }
 
@@ -203,12 +190,11 @@ bool SafePictureName(const std::string& name) {
            name.find("..") == std::string::npos && name.find(':') == std::string::npos;
 }
 
-std::string FindCaseBlind(const QDir& dir, const std::string& file) {
-    const QString want = Q(file);
-    if (dir.exists(want)) return dir.filePath(want).toStdString();
-    for (const QString& e : dir.entryList(QDir::Files))
-        if (e.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(e).toStdString();
-    return {};
+// dir ends in "/".
+std::string FindCaseBlind(const std::string& dir, const std::string& file) {
+    if (platform::IsNativeFile(dir + file)) return dir + file;
+    const std::vector<std::string> found = platform::NativeEntries(dir, platform::EntryKind::Files, {file});
+    return found.empty() ? std::string() : dir + found.front();
 }
 
 struct BitmapCache {
@@ -226,8 +212,10 @@ BitmapCache& Bitmaps() {
 std::string IconBitmapPath(int n, const std::string& indexFile) {
     if (n < 1 || n > kBitmapIconCount) return {};
     const std::string native = NativePath(WithExt(indexFile, ".idx"));
-    QFile f(Q(native));
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(static_cast<qint64>(n - 1) * kIdxRecordSize)) return {};
+    QFile f;
+    if (!platform::OpenNativeFile(f, native, QIODevice::ReadOnly) ||
+        !f.seek(static_cast<qint64>(n - 1) * kIdxRecordSize))
+        return {};
     const QByteArray rec = f.read(kIdxRecordSize);
     if (rec.size() < kIdxRecordSize) return {};
     const int len = std::min<int>(static_cast<unsigned char>(rec[0]), 8);
@@ -235,7 +223,7 @@ std::string IconBitmapPath(int n, const std::string& indexFile) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     if (!SafePictureName(name)) return {};
-    const QDir dir = QFileInfo(Q(native)).dir();
+    const std::string dir = platform::NativeFolderOf(native);
     std::string path = FindCaseBlind(dir, name + ".bmp");
     if (path.empty() && name[0] == '0' && name.size() >= 2) path = FindCaseBlind(dir, name.substr(1, 2) + ".bmp");
     return path;
@@ -251,8 +239,8 @@ QImage IndexedPicture(int n, const std::string& indexFile) {
     std::lock_guard<std::mutex> guard(cache.lock);
     auto it = cache.pictures.find(path);
     if (it == cache.pictures.end()) {
-        QImage loaded(Q(path));
-        if (!loaded.isNull()) loaded = loaded.convertToFormat(QImage::Format_RGB32);
+        QImage loaded;
+        if (platform::LoadNativeImage(loaded, path, "BMP")) loaded = loaded.convertToFormat(QImage::Format_RGB32);
         it = cache.pictures.emplace(path, loaded).first;
     }
     return it->second;

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <set>
 
-#include <QFileInfo>
+#include <climits>
+#include <cstdlib>
 
 #include "archive/stationcache.h"
 #include "archive/textlines.h"
@@ -17,6 +18,7 @@
 #include "foundation/shellsettings.h"
 #include "platform/clock.h"
 #include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -225,8 +227,8 @@ std::string ResolveSelectionName(const std::string& fileName) {
 
 void ReadSelection(TSelection& selection, const std::string& fileName, std::set<std::string>& visited, int depth) {
     const std::string path = ResolveSelectionName(fileName);
-    const QFileInfo fi(QString::fromStdString(path));
-    const std::string key = fi.exists() ? fi.canonicalFilePath().toStdString() : path;
+    char canonical[PATH_MAX];
+    const std::string key = ::realpath(path.c_str(), canonical) ? std::string(canonical) : path;
     if (depth > kMaxIncludeDepth || !visited.insert(key).second) return;
     std::vector<std::string> lines;
     if (!ReadLines(path, lines)) return;
@@ -289,7 +291,7 @@ void ParseCatalogue(const std::string& path, const std::string& bytes, TStationC
     std::vector<std::string> lines;
     SplitLines(bytes.data(), bytes.size(), lines);
     std::sort(lines.begin(), lines.end());
-    const std::string fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    const std::string fileName = platform::TextOfFileName(platform::NativeNameOf(path));
     for (const auto& line : lines) {
         if (Trim(line).empty() || TrimLeft(line)[0] == '#' || IsHeaderLine(line) || IsTrailerLine(line)) continue;
         TStationRecord r;

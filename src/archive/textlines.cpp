@@ -2,18 +2,15 @@
 
 #include <cstring>
 
-#include <QFile>
-
 #include "platform/filecache.h"
 
 namespace nv::textlines {
 
 bool ReadLines(const std::string& nativePath, std::vector<std::string>& lines) {
     lines.clear();
-    QFile f(QString::fromStdString(nativePath));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray all = f.readAll();
-    SplitLines(all.constData(), static_cast<std::size_t>(all.size()), lines);
+    std::string all;
+    if (!platform::ReadWholeFile(nativePath, all)) return false;
+    SplitLines(all.data(), all.size(), lines);
     return true;
 }
 

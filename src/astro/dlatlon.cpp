@@ -6,6 +6,7 @@
 
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 
 namespace nv {
@@ -99,8 +100,8 @@ bool ParsePositionLine(const std::string& line, TStoredPosition& p) {
 
 std::vector<std::string> LoadPositionLines(const std::string& path) {
     std::vector<std::string> lines;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return lines;
+    QFile f;
+    if (!platform::OpenNativeFile(f, path, QIODevice::ReadOnly)) return lines;
     while (!f.atEnd()) {
         std::string l = f.readLine().toStdString();
         while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();

@@ -1,7 +1,6 @@
 #include "foundation/datedfiles.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -24,13 +24,13 @@ std::string Text14(const QDateTime& t) {
 
 void UnpackTwin(const DateiName& out) {
     const std::string gz = platform::ResolvePath(out.Path() + ".gz");
-    if (!QFileInfo(Q(gz)).isFile()) return;
+    if (!platform::IsNativeFile(gz)) return;
     const std::string target = gz.substr(0, gz.size() - 3);
     const DateiName lockName = SplitPathName(target, "/");
     if (LockFileWait(lockName, true) != 0) return;
     // Another process may have unpacked it while we waited.
     std::string error;
-    if (!QFileInfo(Q(target)).isFile() && GunzipInto(gz, target, error, kMaxDataFileBytes)) ::unlink(gz.c_str());
+    if (!platform::IsNativeFile(target) && GunzipInto(gz, target, error, kMaxDataFileBytes)) ::unlink(gz.c_str());
     UnlockFile(lockName);
 }
 

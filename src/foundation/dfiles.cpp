@@ -2,10 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
@@ -30,6 +27,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
 #include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -105,7 +103,7 @@ std::atomic<unsigned> g_stamp{0};
 
 std::string NativeDataPath(const DateiName& name) {
     const std::string data = platform::ResolvePath(name.Path());
-    if (QFileInfo(Q(data)).isFile()) return data;
+    if (platform::IsNativeFile(data)) return data;
     return NewNativePath(name.Path());
 }
 
@@ -186,12 +184,12 @@ std::string CopyTarget(const std::string& src, const std::string& dst) {
 }
 
 bool CopyChecked(const std::string& nativeSrc, const std::string& nativeDst) {
-    QFile in(Q(nativeSrc));
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QFileInfo srcInfo(in);
-    const QString tmpName = Q(nativeDst) + ".cpy" + QString::number(::getpid()) + "_" + QString::number(g_stamp++);
-    QFile out(tmpName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QFile in;
+    if (!platform::OpenNativeFile(in, nativeSrc, QIODevice::ReadOnly)) return false;
+    const platform::NativeFileInfo srcInfo = platform::FileInfoOf(nativeSrc);
+    const std::string tmpName = nativeDst + ".cpy" + std::to_string(::getpid()) + "_" + std::to_string(g_stamp++);
+    QFile out;
+    if (!platform::OpenNativeFile(out, tmpName, QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     bool ok = true;
     qint64 total = 0;
     char buf[kCopyBuffer];
@@ -210,16 +208,12 @@ bool CopyChecked(const std::string& nativeSrc, const std::string& nativeDst) {
     }
     ok = ok && out.flush() && total == in.size();
     out.close();
-    ok = ok && out.error() == QFileDevice::NoError && QFileInfo(tmpName).size() == srcInfo.size();
+    ok = ok && out.error() == QFileDevice::NoError && platform::FileInfoOf(tmpName).size == srcInfo.size;
     if (ok) {
-        QFile t(tmpName);
-        if (t.open(QIODevice::ReadWrite)) {
-            t.setFileTime(srcInfo.lastModified(), QFileDevice::FileModificationTime);
-            t.close();
-        }
-        ok = ::rename(tmpName.toLocal8Bit().constData(), nativeDst.c_str()) == 0;
+        platform::SetNativeModified(tmpName, srcInfo.modified);
+        ok = ::rename(tmpName.c_str(), nativeDst.c_str()) == 0;
     }
-    if (!ok) QFile::remove(tmpName);
+    if (!ok) platform::RemoveNativeFile(tmpName);
     return ok;
 }
 
@@ -251,7 +245,7 @@ std::string NewNativePath(const std::string& path) {
         size_t end = resolved.find('/', start);
         if (end == std::string::npos) end = resolved.size();
         std::string part = resolved.substr(start, end - start);
-        if (exists && !part.empty() && !QFileInfo::exists(Q(out + part))) exists = false;
+        if (exists && !part.empty() && !platform::FileInfoOf(out + part).exists) exists = false;
         if (!exists) part = LowerAscii(part);
         out += part;
         if (end < resolved.size()) out += '/';
@@ -340,7 +334,7 @@ std::string ExcludeBackslash(const std::string& path) {
 }
 
 bool DirExists(const std::string& path) {
-    return !path.empty() && QFileInfo(Q(NativePath(path))).isDir();
+    return !path.empty() && platform::IsNativeDir(NativePath(path));
 }
 
 bool ForceDirs(const std::string& path) {
@@ -351,7 +345,7 @@ bool ForceDirs(const std::string& path) {
         dir = dir.substr(0, sep + 1);
     if (dir.empty()) return false;
     const std::string native = NewNativePath(dir);
-    return QDir().mkpath(Q(native)) && QFileInfo(Q(native)).isDir();
+    return platform::MakeNativeDirs(native);
 }
 
 int CheckDirectory(const std::string& path, std::string& out, int mode) {
@@ -449,22 +443,25 @@ bool FileExistsNoWild(const std::string& path) {
 std::int64_t FileSizeByName(const std::string& path) {
     const std::string name = NamePart(path);
     if (name.find_first_of("*?") == std::string::npos) {
-        const QFileInfo info(Q(NativePath(path)));
-        return info.isFile() ? info.size() : -1;
+        const platform::NativeFileInfo info = platform::FileInfoOf(NativePath(path));
+        return info.isFile ? info.size : -1;
     }
     const size_t sep = LastSep(path);
-    const QDir dir(Q(NativePath(sep == std::string::npos ? std::string() : path.substr(0, sep + 1))));
-    const QFileInfoList list = dir.entryInfoList(QStringList{Q(name)}, QDir::Files, QDir::Name);
-    return list.isEmpty() ? -1 : list.first().size();
+    std::string dir = NativePath(sep == std::string::npos ? std::string() : path.substr(0, sep + 1));
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const std::vector<std::string> list =
+        platform::NativeEntries(dir, platform::EntryKind::Files, {platform::FileNameOfText(name)});
+    return list.empty() ? -1 : platform::FileInfoOf(dir + list.front()).size;
 }
 
 bool FileHasAttr(const std::string& path, int attrs) {
-    const QFileInfo info(Q(NativePath(path)));
-    if (!info.exists()) return false;
+    const std::string native = NativePath(path);
+    const platform::NativeFileInfo info = platform::FileInfoOf(native);
+    if (!info.exists) return false;
     int have = 0;
-    if (!info.isWritable()) have |= faReadOnly;
-    if (info.isHidden()) have |= faHidden;
-    if (info.isDir()) have |= faDirectory;
+    if (!info.writable) have |= faReadOnly;
+    if (platform::NativeNameOf(native).rfind('.', 0) == 0) have |= faHidden;
+    if (info.isDir) have |= faDirectory;
     return (have & attrs) == attrs;
 }
 
@@ -529,11 +526,11 @@ bool OpenTextRead(std::ifstream& f, const std::string& path) {
     }
     f.open(native, std::ios::binary);
     if (!f.is_open()) {
-        if (QFileInfo::exists(Q(native)))
+        if (platform::FileInfoOf(native).exists)
             platform::CurrentPrompter().Message(GetLangText(7472) + " " + path, platform::MessageKind::Error);
         return false;
     }
-    if (QFileInfo(Q(native)).size() == 0) {
+    if (st.st_size == 0) {
         f.close();
         return false;
     }
@@ -557,27 +554,29 @@ bool OpenTextAppend(std::ofstream& f, const std::string& path) {
 }
 
 bool IsEmptyFile(const std::string& path) {
-    QFile f(Q(NativePath(path)));
-    return f.open(QIODevice::ReadOnly) && f.size() == 0;
+    const platform::NativeFileInfo info = platform::FileInfoOf(NativePath(path));
+    return info.isFile && info.size == 0;
 }
 
 bool DeleteFileLogged(const std::string& path) {
     if (!FileExists(path)) return false;
-    return QFile::remove(Q(NativePath(path)));
+    return platform::RemoveNativeFile(NativePath(path));
 }
 
 void DeleteFilesByMask(const std::string& mask) {
     const size_t sep = LastSep(mask);
     const std::string dirPart = sep == std::string::npos ? std::string() : mask.substr(0, sep + 1);
-    const QDir dir(Q(NativePath(dirPart)));
-    for (const QString& f : dir.entryList(QStringList{Q(NamePart(mask))}, QDir::Files))
-        QFile::remove(dir.filePath(f));
+    std::string dir = NativePath(dirPart);
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    for (const std::string& f :
+         platform::NativeEntries(dir, platform::EntryKind::Files, {platform::FileNameOfText(NamePart(mask))}))
+        platform::RemoveNativeFile(dir + f);
 }
 
 bool RenameFileLogged(const std::string& oldPath, const std::string& newPath) {
     if (IsEmptyFile(oldPath) || Upper(oldPath) == Upper(newPath)) return false;
     const std::string from = NativePath(oldPath);
-    const std::string to = QFileInfo::exists(Q(NativePath(newPath))) ? NativePath(newPath) : NewNativePath(newPath);
+    const std::string to = platform::FileInfoOf(NativePath(newPath)).exists ? NativePath(newPath) : NewNativePath(newPath);
     // rename() replaces the target in one step: readers see the old or the new file.
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -606,14 +605,12 @@ bool MoveFileSafe(const std::string& src, const std::string& dst) {
     if (RenameIfExists(src, target)) return !FileExists(src) && FileExists(target);
     if (FileHasAttr(src, faReadOnly)) throw EFCantMove(src);
     if (!CopyFileKeepDate(src, target)) return false;
-    return QFile::remove(Q(NativePath(src)));
+    return platform::RemoveNativeFile(NativePath(src));
 }
 
 bool SetFileDateByName(const std::string& path, TDateTime fileDateUtc) {
     if (!FileExists(path)) return false;
-    QFile f(Q(NativePath(path)));
-    if (!f.open(QIODevice::ReadWrite)) return false;
-    return f.setFileTime(ToQDateTime(fileDateUtc), QFileDevice::FileModificationTime);
+    return platform::SetNativeModified(NativePath(path), ToQDateTime(fileDateUtc));
 }
 
 bool AppendLogLine(const std::string& logPath, const std::string& text, int mode, std::string* error) {
@@ -624,9 +621,9 @@ bool AppendLogLine(const std::string& logPath, const std::string& text, int mode
         path = !ProgramName.empty() || !Settings().logFile.empty() ? LogFilePath()
                                                                    : "log\\" + Lower(kProgramName) + ".log";
     const QDateTime now = NowUtc().toLocalTime();
-    const QFileInfo info(Q(NativePath(path)));
-    if (!info.isFile()) mode = 0;
-    if (mode < 0) mode = info.lastModified().toLocalTime().date() == now.date() ? 1 : 0;
+    const platform::NativeFileInfo info = platform::FileInfoOf(NativePath(path));
+    if (!info.isFile) mode = 0;
+    if (mode < 0) mode = info.modified.toLocalTime().date() == now.date() ? 1 : 0;
     if (mode <= 0) path.erase(std::remove(path.begin(), path.end(), '?'), path.end());
     if (path.empty()) {
         if (error) *error = "no log file";
@@ -650,7 +647,7 @@ int LockFileWait(const DateiName& name, bool silent) {
     const std::string data = NativeDataPath(name);
     const size_t sep = data.rfind('/');
     // Nothing to protect in a directory that does not exist yet.
-    if (sep != std::string::npos && !QFileInfo(Q(data.substr(0, sep + 1))).isDir()) return 0;
+    if (sep != std::string::npos && !platform::IsNativeDir(data.substr(0, sep + 1))) return 0;
     const std::string lock = LockPathOfNative(data);
     const std::string key = name.Path();
     const std::string content = key + " locked\r\n";
@@ -729,10 +726,10 @@ void UnlockFile(const DateiName& name) {
 // --- names --------------------------------------------------------------------------------
 
 void NextNumberedFileName(DateiName& rec) {
-    const QDir dir(Q(NativePath(rec.dir)));
     long long highest = 0;
-    for (const QString& f : dir.entryList(QStringList{"*" + Q(rec.ext)}, QDir::Files)) {
-        std::string base = S(f);
+    for (const std::string& f : platform::NativeEntries(NativePath(rec.dir), platform::EntryKind::Files,
+                                                        {"*" + platform::FileNameOfText(rec.ext)})) {
+        std::string base = f;
         base = base.substr(0, base.size() - rec.ext.size());
         if (!AllDigits(base) || base.size() > 18) continue;
         highest = std::max(highest, std::stoll(base));

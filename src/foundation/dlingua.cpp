@@ -1,15 +1,15 @@
 #include "foundation/dlingua.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QString>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -20,6 +20,8 @@
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
 #include "platform/cp1252.h"
+#include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -33,8 +35,10 @@ constexpr int kBuiltInLanguage = 2;  // the texts compiled into the program are 
 std::mutex g_installMutex;
 std::string g_installDir;
 
-bool ReadWhole(const QString& nativePath, std::string& out) {
-    QFile f(nativePath);
+// A table file, or the source compiled into the program (a resource of Qt's).
+bool ReadWhole(const std::string& nativePath, std::string& out) {
+    if (nativePath.rfind(":/", 0) != 0) return platform::ReadWholeFile(nativePath, out);
+    QFile f(QString::fromStdString(nativePath));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray b = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
@@ -49,45 +53,52 @@ bool SameCode(const QString& code, int n) {
 
 // The table files of baseName in a directory, by language number and kind ('1'
 // or '2'); names are matched without regard to case.
-std::map<int, std::map<char, QString>> TableFiles(const QString& dir, const std::string& baseName) {
-    std::map<int, std::map<char, QString>> found;
-    if (dir.isEmpty()) return found;
+using TableFileMap = std::map<int, std::map<char, std::string>>;
+
+// Native paths: the home may lie in a folder named in cp1252 bytes.
+TableFileMap TableFiles(const std::string& dir, const std::string& baseName) {
+    TableFileMap found;
+    if (dir.empty()) return found;
     const QString prefix = QString::fromStdString(baseName) + ".";
-    QStringList entries = QDir(dir).entryList(QDir::Files);
-    entries.sort(Qt::CaseInsensitive);
-    for (const QString& e : entries) {
+    const std::string folder = dir.back() == '/' ? dir : dir + "/";
+    std::vector<std::pair<QString, std::string>> entries;
+    for (const std::string& e : platform::NativeEntries(folder, platform::EntryKind::Files))
+        entries.emplace_back(platform::ShownName(e), e);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    for (const auto& [e, raw] : entries) {
         if (e.size() != prefix.size() + 3 || !e.startsWith(prefix, Qt::CaseInsensitive)) continue;
         const QChar kind = e.back();
         if (kind != '1' && kind != '2') continue;
         for (int n = 1; n <= kLanguageCount; ++n)
-            if (SameCode(e.mid(prefix.size(), 2), n))
-                found[n].emplace(kind.toLatin1(), QDir(dir).filePath(e));
+            if (SameCode(e.mid(prefix.size(), 2), n)) found[n].emplace(kind.toLatin1(), folder + raw);
     }
     return found;
 }
 
-bool HasPair(const std::map<int, std::map<char, QString>>& files, int n) {
+bool HasPair(const TableFileMap& files, int n) {
     const auto it = files.find(n);
     return it != files.end() && it->second.count('1') && it->second.count('2');
 }
 
-bool HasAnyPair(const std::map<int, std::map<char, QString>>& files) {
+bool HasAnyPair(const TableFileMap& files) {
     for (int n = 1; n <= kLanguageCount; ++n)
         if (HasPair(files, n)) return true;
     return false;
 }
 
-QString HomeDir() {
-    return QString::fromStdString(platform::HomeDirectory());
+std::string WithoutSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
 }
 
 // Where the tables of baseName are read from: the home directory when it holds
 // any, else the installation when it does; empty for the built-in texts.
-QString TableDirectory(const std::string& baseName) {
-    const QString home = HomeDir();
-    if (HasAnyPair(TableFiles(home, baseName))) return QDir::cleanPath(home);
-    const QString installed = QString::fromStdString(LanguageInstallDirectory());
-    if (HasAnyPair(TableFiles(installed, baseName))) return QDir::cleanPath(installed);
+std::string TableDirectory(const std::string& baseName) {
+    const std::string home = platform::HomeDirectory();
+    if (HasAnyPair(TableFiles(home, baseName))) return WithoutSlash(home);
+    const std::string installed = LanguageInstallDirectory();
+    if (HasAnyPair(TableFiles(installed, baseName))) return WithoutSlash(installed);
     return {};
 }
 
@@ -126,13 +137,13 @@ void Opened(TLanguage& lang, int n, std::string chars, std::string index, const 
     }
 }
 
-bool OpenFrom(TLanguage& lang, const std::map<int, std::map<char, QString>>& files, const QString& dir, int n) {
+bool OpenFrom(TLanguage& lang, const TableFileMap& files, const std::string& dir, int n) {
     if (!HasPair(files, n)) return false;
     std::string chars;
     std::string index;
     const auto& pair = files.at(n);
     if (!ReadWhole(pair.at('1'), chars) || !ReadWhole(pair.at('2'), index)) return false;
-    Opened(lang, n, std::move(chars), std::move(index), dir.toStdString(), false);
+    Opened(lang, n, std::move(chars), std::move(index), dir, false);
     return true;
 }
 
@@ -214,8 +225,8 @@ bool LoadLanguage(TLanguage& lang, const std::string& baseName, int n) {
     CloseLanguageFiles(lang);
     lang.changed = false;
     if (n < 1 || n > kLanguageCount) return false;
-    const QString dir = TableDirectory(baseName);
-    if (!dir.isEmpty()) {
+    const std::string dir = TableDirectory(baseName);
+    if (!dir.empty()) {
         const auto files = TableFiles(dir, baseName);
         if (OpenFrom(lang, files, dir, n)) return true;
         // Language n is not there: the first language whose files are (once).
@@ -248,25 +259,28 @@ void SetLanguageInstallDirectory(const std::string& nativeDir) {
 }
 
 bool CopyLanguageTablesToHome(const std::string& baseName) {
-    const QString home = HomeDir();
+    const std::string home = platform::HomeDirectory();
     if (HasAnyPair(TableFiles(home, baseName))) return true;
-    const QString installed = QString::fromStdString(LanguageInstallDirectory());
-    if (installed.isEmpty() || QDir(installed) == QDir(home)) return false;
-    if (!QDir().mkpath(home)) return false;
+    const std::string installed = LanguageInstallDirectory();
+    if (installed.empty()) return false;
+    // The same folder by another name (a link) holds no tables either.
+    char a[PATH_MAX], b[PATH_MAX];
+    if (::realpath(installed.c_str(), a) && ::realpath(home.c_str(), b) && std::string(a) == b) return false;
+    if (!platform::MakeNativeDirs(home)) return false;
     bool any = false;
     for (const auto& [n, pair] : TableFiles(installed, baseName)) {
         if (!pair.count('1') || !pair.count('2')) continue;
-        std::vector<QString> written;
+        std::vector<std::string> written;
         bool ok = true;
         for (const auto& [kind, path] : pair) {
             // New files of the program are lower case.
-            const QString target = QDir(home).filePath(QFileInfo(path).fileName());
-            ok = CopyNativeKeepDate(path.toStdString(), target.toStdString());
+            const std::string target = WithoutSlash(home) + "/" + platform::NativeNameOf(path);
+            ok = CopyNativeKeepDate(path, target);
             if (!ok) break;
             written.push_back(target);
         }
         if (!ok)
-            for (const QString& w : written) QFile::remove(w);
+            for (const std::string& w : written) platform::RemoveNativeFile(w);
         any = any || ok;
     }
     return any;
@@ -323,10 +337,10 @@ bool FillLanguageList(const TLanguage& lang, std::vector<std::string>& items, in
                       const std::string& baseName) {
     items.clear();
     itemIndex = -1;
-    const QString dir = TableDirectory(baseName);
+    const std::string dir = TableDirectory(baseName);
     const auto files = TableFiles(dir, baseName);
     for (int n = 1; n <= kLanguageCount; ++n) {
-        const bool there = dir.isEmpty() ? n == kBuiltInLanguage && BuiltIn().ok : HasPair(files, n);
+        const bool there = dir.empty() ? n == kBuiltInLanguage && BuiltIn().ok : HasPair(files, n);
         if (!there) continue;
         if (n == lang.number) itemIndex = static_cast<int>(items.size());
         items.push_back(kNames[n - 1]);

@@ -1,7 +1,6 @@
 #include "foundation/dstring.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -10,11 +9,14 @@
 #include <mutex>
 #include <optional>
 
+#include <unistd.h>
+
 #include "foundation/dmath.h"
 #include "foundation/listsort.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 
 namespace nv {
@@ -60,16 +62,19 @@ void InitProgramGlobals(const std::string& programPath) {
     std::string path = programPath;
     if (path.empty() && QCoreApplication::instance())
         path = QCoreApplication::applicationFilePath().toStdString();
-    const QFileInfo info(QString::fromStdString(path));
-    std::string dir = info.absolutePath().toStdString();
+    // The bytes as they are: the program may lie in a folder named in cp1252.
+    std::string dir = platform::NativeFolderOf(path);
+    if (!platform::IsAbsoluteNativePath(dir))
+        if (char cwd[4096]; ::getcwd(cwd, sizeof cwd)) dir = std::string(cwd) + "/" + dir;
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    const std::string file = platform::NativeNameOf(path);
     GzipPath = dir + "gzip.exe";
     // The home directory follows the platform rule (program directory or NUBIVANE_HOME).
     std::string home = platform::HomeDirectory();
     if (!home.empty() && home.back() == '/') home.pop_back();
     // Text like every other path of the program, so that messages show it as it reads.
     HomeDir = platform::TextOfFileName(home) + "\\";
-    ProgramName = UpperAscii(info.completeBaseName().toStdString());
+    ProgramName = UpperAscii(file.substr(0, std::min(file.rfind('.'), file.size())));
     ProductBuildFlag = ProgramName.find("NUBIVANE") != std::string::npos;
     DecoderBuildFlag = ProgramName.find("PARSOLIN") != std::string::npos;
     BatchKeyword.clear();

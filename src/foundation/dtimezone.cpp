@@ -1,6 +1,5 @@
 #include "foundation/dtimezone.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QTimeZone>
 #include <cmath>
@@ -80,9 +79,9 @@ void LoadTimeZoneIni(TTimeZone& tz) {
 }
 
 bool ReadTimeZoneIni(TTimeZone& tz) {
-    QFile file(QString::fromStdString(tz.iniFile));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    std::istringstream in(file.readAll().toStdString());
+    std::string bytes;
+    if (!platform::ReadWholeFile(tz.iniFile, bytes)) return false;
+    std::istringstream in(bytes);
     std::string section, line, key, value;
     for (;;) {
         if (ReadIniEntry(in, line, key, value)) {

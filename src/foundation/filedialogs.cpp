@@ -2,17 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <cstdint>
+
+#include <unistd.h>
 
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -26,10 +27,10 @@ using namespace files_detail;
 bool ShellOpen(const std::string& file, const std::vector<std::string>& args, const std::string& dir, int) {
     if (file.find("://") != std::string::npos) return QDesktopServices::openUrl(QUrl(Q(file)));
     const std::string native = NativePath(file);
-    const QFileInfo info(Q(native));
     const std::string workDir = dir.empty() ? std::string() : NativePath(dir);
-    if (info.isFile() && info.isExecutable()) return platform::StartProgramDetached(native, args, workDir);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(native)));
+    if (platform::IsNativeFile(native) && ::access(native.c_str(), X_OK) == 0)
+        return platform::StartProgramDetached(native, args, workDir);
+    return QDesktopServices::openUrl(platform::NativeFileUrl(native));
 }
 
 bool RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir, bool wait,
@@ -88,10 +89,9 @@ void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiN
     rec.dir = dir;
     rec.name = name;
     if (rec.ext == ".*") {
-        const QDir d(Q(nativeDir));
-        const QStringList matches =
-            d.entryList(QStringList{Q(platform::FileNameOfText(name)) + ".*"}, QDir::Files, QDir::Name);
-        if (!matches.isEmpty()) rec.ext = LowerAscii(S("." + QFileInfo(matches.first()).suffix()));
+        const std::vector<std::string> matches =
+            platform::NativeEntries(nativeDir, platform::EntryKind::Files, {platform::FileNameOfText(name) + ".*"});
+        if (!matches.empty()) rec.ext = LowerAscii(matches.front().substr(matches.front().rfind('.')));
     }
 }
 
@@ -126,16 +126,18 @@ bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
         saveMode ? prompter.ChooseFileToWrite(GetLangText(611), NativePath(rec.dir), qtFilter, start)
                  : prompter.ChooseFile(GetLangText(612), NativePath(rec.dir), qtFilter, false, start);
     if (chosen.empty()) return false;
-    const QFileInfo info(Q(chosen));
     // The name as the settings hold it (text, not the file system's bytes).
-    std::string base = platform::TextOfFileName(S(info.fileName()));
+    std::string base = platform::TextOfFileName(platform::NativeNameOf(chosen));
     const std::string ext = ExtractExt(base);
     if (!ext.empty()) {
         // A file to write takes the extension as given, letter for letter ("Chart.GIF").
         if (rec.ext != ".*" && (saveMode ? ext != rec.ext : Upper(ext) != Upper(rec.ext))) rec.ext = ext;
         base = base.substr(0, base.size() - ext.size());
     }
-    SetChosenFile(S(info.absolutePath()), base, rec);
+    std::string folder = platform::NativeFolderOf(chosen);
+    if (!platform::IsAbsoluteNativePath(folder))
+        if (char cwd[4096]; ::getcwd(cwd, sizeof cwd)) folder = std::string(cwd) + "/" + folder;
+    SetChosenFile(folder, base, rec);
     return true;
 }
 
@@ -159,14 +161,11 @@ int FileSaveDialog(const std::string& filter, DateiName& rec) {
 
 double DiskFreePercent(const std::string& path, double& freeMB) {
     freeMB = 0;
-    QString p = Q(NativePath(path));
     // The nearest existing level tells the file system.
-    while (!QFileInfo::exists(p) && p.size() > 1) p = QFileInfo(p).absolutePath();
-    const QStorageInfo storage(p);
-    if (!storage.isValid() || storage.bytesTotal() <= 0) return 100;
-    const qint64 free = storage.bytesAvailable();
+    std::int64_t free = 0, total = 0;
+    if (!platform::NativeDiskSpace(NativePath(path), free, total)) return 100;
     freeMB = static_cast<double>(free / 1024) / 1000.0;
-    return static_cast<double>((free * 100) / storage.bytesTotal());
+    return static_cast<double>((free * 100) / total);
 }
 
 std::string DiskSpaceWarning(const std::string& path) {

@@ -1,21 +1,18 @@
 #include "foundation/gifservices.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include "foundation/dcolor.h"
 #include "gif/gifpicture.h"
 #include "platform/jpeg.h"
 #include "foundation/dfiles.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 
 namespace nv {
 
 namespace {
-bool IsFileAt(const std::string& nativePath) {
-    const QFileInfo info(QString::fromStdString(nativePath));
-    return info.exists() && info.isFile();
-}
+bool IsFileAt(const std::string& nativePath) { return platform::IsNativeFile(nativePath); }
 
 // The codec serves once the program registered it with the picture formats.
 bool CodecAvailable() { return platform::PictureFormatRegistered("gif"); }
@@ -63,7 +60,7 @@ bool LoadGifOrBmp(const std::string& path, QImage& picture) {
     const std::string bmp = platform::ResolvePath(path + ".bmp");
     if (!IsFileAt(bmp)) return false;
     QImage loaded;
-    if (!loaded.load(QString::fromStdString(bmp), "BMP")) throw GifError("cannot read bitmap " + bmp);
+    if (!platform::LoadNativeImage(loaded, bmp, "BMP")) throw GifError("cannot read bitmap " + bmp);
     picture = loaded;
     return true;
 }
@@ -72,7 +69,7 @@ bool ConvertBmpToGif(const std::string& path) {
     const std::string bmp = platform::ResolvePath(path + ".bmp");
     if (!CodecAvailable()) throw GifError("GIF codec not available: " + platform::ResolvePath(path + ".gif"));
     QImage picture;
-    if (!picture.load(QString::fromStdString(bmp), "BMP")) throw GifError("cannot read bitmap " + bmp);
+    if (!platform::LoadNativeImage(picture, bmp, "BMP")) throw GifError("cannot read bitmap " + bmp);
     return ConvertPictureToGif(picture, path);
 }
 

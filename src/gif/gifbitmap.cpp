@@ -17,6 +17,7 @@
 #include "gif/gifpainter.h"
 #include "gif/gifpicture.h"
 #include "platform/canvas.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 
 namespace nv::gif {
@@ -197,7 +198,7 @@ void SaveImageAsGif(const QImage& image, const std::string& path, const Progress
 void ConvertBmpFileToGif(const std::string& nameWithoutExtension, const ProgressEvent& progress) {
     const std::string bmp = platform::ResolvePath(nameWithoutExtension + ".bmp");
     QImage image;
-    if (!image.load(QString::fromStdString(bmp), "BMP")) throw GIFException("Cannot read bitmap " + bmp);
+    if (!platform::LoadNativeImage(image, bmp, "BMP")) throw GIFException("Cannot read bitmap " + bmp);
     const std::string bmpResolved = bmp;
     const std::string gifPath = bmpResolved.substr(0, bmpResolved.size() - 4) + ".gif";
     SaveImageAsGif(image, gifPath, progress);

@@ -1,19 +1,18 @@
 #include "platform/httpfetch.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/filecache.h"
+#include "platform/paths.h"
 
 namespace nv::platform {
 namespace {
@@ -77,6 +77,8 @@ HttpDownload::HttpDownload() = default;
 HttpDownload::~HttpDownload() {
     running_ = false;
     DropSocket();
+    if (tmpFd_ >= 0) ::close(tmpFd_);
+    if (!tmpPath_.empty()) ::unlink(tmpPath_.c_str());
 }
 
 bool HttpDownload::Start(const std::string& url, const std::string& target, const HttpLimits& limits) {
@@ -92,18 +94,20 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
         result_.error = "no TLS support";
         return false;
     }
-    const QFileInfo info(QString::fromStdString(target));
+    target_ = target;
+    if (!IsAbsoluteNativePath(target_))
+        if (char cwd[4096]; ::getcwd(cwd, sizeof cwd)) target_ = std::string(cwd) + "/" + target_;
+    const std::string folder = target_.substr(0, target_.rfind('/') + 1);
     // The temporary file lives in the target's folder, so that the final rename stays on one file system.
     // Its name carries the process number: a later run removes it only once this process is gone.
-    tmp_ = std::make_unique<QTemporaryFile>(info.absolutePath() + "/" + kDownloadTemporaryPrefix +
-                                            QString::number(::getpid()) + "-XXXXXX.tmp");
-    target_ = info.absoluteFilePath();
-    if (!tmp_->open()) {
-        result_.error = "cannot create a file in " + info.absolutePath().toStdString() + ": " +
-                        tmp_->errorString().toStdString();
-        tmp_.reset();
+    std::string name = folder + kDownloadTemporaryPrefix + std::to_string(::getpid()) + "-XXXXXX.tmp";
+    tmpFd_ = ::mkstemps(name.data(), 4);
+    if (tmpFd_ < 0) {
+        result_.error = "cannot create a file in " + folder + ": " + std::strerror(errno);
         return false;
     }
+    ::fcntl(tmpFd_, F_SETFD, FD_CLOEXEC);
+    tmpPath_ = name;
     request_ = u;
     redirects_ = 0;
     authTried_ = false;
@@ -289,8 +293,8 @@ bool HttpDownload::Store(const char* data, qint64 n) {
     }
     // Written past the file's buffer: a failed write gives the system's reason
     // ("No space left on device") at once, not a guess after a flush.
-    if (!WriteAllAt(tmp_->handle(), data, static_cast<std::size_t>(n))) {
-        Fail("cannot write " + tmp_->fileName().toStdString() + ": " + std::strerror(errno));
+    if (!WriteAllAt(tmpFd_, data, static_cast<std::size_t>(n))) {
+        Fail("cannot write " + tmpPath_ + ": " + std::strerror(errno));
         return false;
     }
     result_.bytes += n;
@@ -376,9 +380,11 @@ void HttpDownload::OnSocketError() {
 void HttpDownload::Complete() {
     if (!running_) return;
     DropSocket();
-    QFile::remove(target_);
-    if (!tmp_->rename(target_)) return Fail("cannot rename to " + target_.toStdString());
-    tmp_->setAutoRemove(false);
+    const bool closed = ::close(tmpFd_) == 0;
+    tmpFd_ = -1;
+    if (!closed || ::rename(tmpPath_.c_str(), target_.c_str()) != 0)
+        return Fail("cannot rename to " + target_ + ": " + std::strerror(errno));
+    tmpPath_.clear();
     result_.ok = true;
     Finish();
 }
@@ -405,10 +411,11 @@ void HttpDownload::Finish() {
     if (idleTimer_) killTimer(idleTimer_);
     idleTimer_ = 0;
     DropSocket();
-    if (tmp_) {
-        tmp_->close();
-        tmp_.reset();  // removes the temporary file unless it became the target
-    }
+    if (tmpFd_ >= 0) ::close(tmpFd_);
+    tmpFd_ = -1;
+    // the temporary file goes unless it became the target
+    if (!tmpPath_.empty()) ::unlink(tmpPath_.c_str());
+    tmpPath_.clear();
     if (loop_) loop_->quit();
 }
 

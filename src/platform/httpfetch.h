@@ -19,7 +19,6 @@
 
 class QTcpSocket;
 class QEventLoop;
-class QTemporaryFile;
 
 namespace nv::platform {
 
@@ -76,8 +75,10 @@ private:
     enum class Phase { Head, Body };
     enum class Chunk { Size, Data, DataEnd, Trailer };
     std::unique_ptr<QTcpSocket> socket_;
-    std::unique_ptr<QTemporaryFile> tmp_;
-    QString target_;
+    // The temporary file beside the target, native paths (a folder may be named in cp1252).
+    int tmpFd_ = -1;
+    std::string tmpPath_;
+    std::string target_;
     QUrl request_;   // as asked for
     QUrl current_;   // after redirects
     Phase phase_ = Phase::Head;

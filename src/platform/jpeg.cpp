@@ -2,13 +2,15 @@
 
 #include <jpeglib.h>
 
-#include <QFile>
-#include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <csetjmp>
 #include <cstdio>
 #include <map>
 #include <vector>
+
+#include "platform/filecache.h"
+#include "platform/nativefile.h"
 
 namespace nv::platform {
 
@@ -125,7 +127,7 @@ std::map<std::string, PictureDecoder>& Decoders() {
         std::map<std::string, PictureDecoder> t;
         t["bmp"] = [](const std::string& path, QImage& picture, std::string& error) {
             QImage loaded;
-            if (!loaded.load(QString::fromStdString(path), "BMP")) {
+            if (!LoadNativeImage(loaded, path, "BMP")) {
                 error = "not a readable bitmap";
                 return false;
             }
@@ -172,14 +174,13 @@ bool DecodeJpeg(const std::string& bytes, QImage& picture, std::string& error) {
 }
 
 bool LoadJpegFile(const std::string& nativePath, QImage& picture, std::string& error) {
-    QFile f(QString::fromStdString(nativePath));
-    if (!f.open(QIODevice::ReadOnly)) {
+    std::string bytes;
+    if (!ReadWholeFile(nativePath, bytes)) {
         error = "cannot open " + nativePath;
         return false;
     }
-    const QByteArray bytes = f.readAll();
     std::string why;
-    if (!DecodeJpeg(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), picture, why)) {
+    if (!DecodeJpeg(bytes, picture, why)) {
         error = nativePath + ": " + why;
         return false;
     }
@@ -197,7 +198,7 @@ bool PictureFormatRegistered(const std::string& extension) {
 }
 
 bool LoadPicture(const std::string& nativePath, QImage& picture, std::string& error) {
-    if (!QFileInfo(QString::fromStdString(nativePath)).isFile()) {
+    if (!IsNativeFile(nativePath)) {
         error = "picture not found: " + nativePath;
         return false;
     }

@@ -3,9 +3,6 @@
 #include "platform/cp1252.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace nv::platform {
 
@@ -25,6 +23,31 @@ std::string g_homeOverride;
 std::string WithSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir.push_back('/');
     return dir;
+}
+
+// An absolute, clean native path of dir, its bytes as they are (a folder named
+// in cp1252 stays found): "." and empty components go, ".." climbs.
+std::string AbsoluteClean(const std::string& dir) {
+    std::string path = dir;
+    if (path.empty() || path.front() != '/') {
+        char cwd[4096];
+        path = (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string()) + "/" + path;
+    }
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? std::string("/") : out;
 }
 
 }  // namespace
@@ -117,16 +140,18 @@ std::string HomeDirectory() {
         if (!g_homeOverride.empty()) return g_homeOverride;
     }
     const QByteArray env = qgetenv("NUBIVANE_HOME");
-    if (!env.isEmpty()) {
-        const QString abs = QFileInfo(QString::fromLocal8Bit(env)).absoluteFilePath();
-        return WithSlash(QDir::cleanPath(abs).toStdString());
+    if (!env.isEmpty()) return WithSlash(AbsoluteClean(env.toStdString()));
+    if (QCoreApplication::instance()) {
+        // The program's folder in its bytes (Qt's own answer reads them as UTF-8).
+        char exe[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            const std::string file(exe, static_cast<size_t>(n));
+            return WithSlash(AbsoluteClean(file.substr(0, file.rfind('/') + 1)));
+        }
+        return WithSlash(AbsoluteClean(QCoreApplication::applicationDirPath().toStdString()));
     }
-    QString dir;
-    if (QCoreApplication::instance())
-        dir = QCoreApplication::applicationDirPath();
-    else
-        dir = QDir::currentPath();
-    return WithSlash(QDir::cleanPath(dir).toStdString());
+    return WithSlash(AbsoluteClean("."));
 }
 
 void SetHomeDirectory(const std::string& nativeDir) {
@@ -135,7 +160,7 @@ void SetHomeDirectory(const std::string& nativeDir) {
         g_homeOverride.clear();
         return;
     }
-    g_homeOverride = WithSlash(QDir::cleanPath(QFileInfo(QString::fromStdString(nativeDir)).absoluteFilePath()).toStdString());
+    g_homeOverride = WithSlash(AbsoluteClean(nativeDir));
 }
 
 bool IsAbsoluteNativePath(const std::string& path) {

@@ -1,14 +1,14 @@
 #include "platform/sound.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/nativefile.h"
 #include "platform/process.h"
 
 namespace nv::platform {
 
 bool PlayWaveFile(const std::string& nativePath, bool wait) {
-    if (!QFileInfo(QString::fromStdString(nativePath)).isFile()) return false;
+    if (!IsNativeFile(nativePath)) return false;
     for (const char* player : {"aplay", "paplay", "pw-play"}) {
         const QString exe = QStandardPaths::findExecutable(player);
         if (exe.isEmpty()) continue;

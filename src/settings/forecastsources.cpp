@@ -1,6 +1,5 @@
 #include "settings/forecastsources.h"
 
-#include <QDir>
 #include <cmath>
 
 #include "foundation/dstring.h"
@@ -27,7 +26,7 @@ std::string ForecastSourceDir(const TForecastSource& source) {
     if (Lower(source.server).find("https") != std::string::npos) return source.server;
     std::string path = source.server;
     // A leading backslash is the program's form of a path under the home directory.
-    if (!QDir::isAbsolutePath(QString::fromStdString(path)) && !platform::IsAbsoluteNativePath(path)) {
+    if (!platform::IsAbsoluteNativePath(path)) {
         if (!path.empty() && path[0] == '\\') path.erase(0, 1);
         path = HomeDir + path;
     }

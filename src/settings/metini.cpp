@@ -3,13 +3,15 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "archive/csvsettings.h"
 #include "archive/stations.h"
@@ -26,6 +28,7 @@
 #include "foundation/shellservices.h"
 #include "platform/clock.h"
 #include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "settings/initablerows.h"
@@ -73,7 +76,7 @@ void ConfirmPatternChange(std::string& configured, const DateiName& current) {
         configured = derived.Path();
 }
 
-void MissingIniFile(int depth, const IniMapSection& map);
+SettingsRead MissingIniFile(int depth, const IniMapSection& map, bool empty);
 
 std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -104,6 +107,7 @@ std::string LineKey(const std::string& line) {
 // tools) are put back into the text written: the program writes only what it
 // knows, but must not throw away what it does not.
 std::string KeepUnknownLines(const std::string& written, const std::string& oldNativePath) {
+    if (!DataFileProblemOfPath(oldNativePath).empty()) return written;  // a pipe would keep the read waiting
     std::ifstream in(oldNativePath, std::ios::binary);
     if (!in) return written;
     std::stringstream old;
@@ -183,18 +187,34 @@ std::string KeepUnknownLines(const std::string& written, const std::string& oldN
     return text;
 }
 
-void LoadSettingsAt(int depth, const IniMapSection& map) {
+// Why a file that is there cannot be read, in the user's language; empty when
+// f could be opened on it.
+std::string OpenForReading(std::ifstream& f, const std::string& native) {
+    if (std::string problem = DataFileProblemOfPath(native, true); !problem.empty()) return problem;
+    f.open(native, std::ios::binary);
+    if (f.is_open()) return {};
+    return errno == EACCES ? GetLangText(9433) : std::string(std::strerror(errno));
+}
+
+SettingsRead LoadSettingsAt(int depth, const IniMapSection& map) {
     ProgramSettings& s = Program();
     std::string program = ProgramName;
     LowerCaseDE(program);
     s.ini.ext = ".ini";
     s.favourite = IsFavouritePath(s.ini);
 
-    std::ifstream f;
-    if (!OpenTextRead(f, IniFilePath(s.ini))) {
-        MissingIniFile(depth, map);
+    // The bytes of the name as they are: a name written in cp1252 on disk is read as well.
+    const std::string native = NativePath(IniFilePath(s.ini));
+    const platform::NativeFileInfo info = platform::FileInfoOf(native);
+    if (!info.exists || (info.isFile && info.size == 0)) {
+        SettingsRead r = MissingIniFile(depth, map, info.exists);
         LoadTimeZoneIni();
-        return;
+        return r;
+    }
+    std::ifstream f;
+    if (std::string why = OpenForReading(f, native); !why.empty()) {
+        LoadTimeZoneIni();
+        return {SettingsRead::Outcome::Unreadable, platform::TextOfFileName(native), why};
     }
     s.fm12.urls.clear();
     s.fm35.urls.clear();
@@ -230,6 +250,7 @@ void LoadSettingsAt(int depth, const IniMapSection& map) {
     f.close();
     map.afterRead();
     LoadTimeZoneIni();
+    return {};
 }
 
 bool& FirstStartDeclinedFlag() {
@@ -237,14 +258,22 @@ bool& FirstStartDeclinedFlag() {
     return declined;
 }
 
-void MissingIniFile(int depth, const IniMapSection& map) {
+// A settings file that is missing, or empty (it holds no settings either).
+SettingsRead MissingIniFile(int depth, const IniMapSection& map, bool empty) {
     ProgramSettings& s = Program();
     const std::string path = IniFilePath(s.ini);
+    const std::string shown = platform::TextOfFileName(platform::ResolvePath(path));
+    const SettingsRead notRead{SettingsRead::Outcome::NotRead, shown, empty ? GetLangText(9434) : std::string()};
     if (!IsInteractive()) {
-        AppendLogLine(LogFilePath(), "settings file not found, defaults used: " + platform::TextOfFileName(platform::ResolvePath(path)), 1);
-        return;
+        // No one to ask: the settings stay as they are, and the run says so.
+        AppendLogLine(LogFilePath(), std::string("settings file ") + (empty ? "empty" : "not found") +
+                                         ", defaults used: " + shown, 1);
+        platform::CurrentPrompter().Message(GetLangText(empty ? 9432 : 9500) + " " + shown + " (" +
+                                                (empty ? GetLangText(9434) + ", " : std::string()) + GetLangText(9435) + ")",
+                                            platform::MessageKind::Warning);
+        return notRead;
     }
-    if (depth > 2) return;  // a chosen file that cannot be read either
+    if (depth > 2) return notRead;  // a chosen file that cannot be read either
     auto& prompter = platform::CurrentPrompter();
     bool chooseFile = false;
     if (s.favourite)
@@ -254,26 +283,25 @@ void MissingIniFile(int depth, const IniMapSection& map) {
         // Cancelled: nothing is written, and the program ends.
         if (!ShowFirstStartDialog()) {
             FirstStartDeclinedFlag() = true;
-            return;
+            return notRead;
         }
-        if (WriteSettingsFile(map)) {
-            prompter.Message(GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844),
-                             platform::MessageKind::Information);
-            LoadSettingsAt(depth + 1, map);
-        }
-        return;
+        if (!WriteSettingsFile(map)) return notRead;
+        prompter.Message(GetLangText(842) + "\n" + GetLangText(843) + "\n" + GetLangText(844),
+                         platform::MessageKind::Information);
+        return LoadSettingsAt(depth + 1, map);
     }
+    // The folder of the file looked for, and its name as it was given.
     const std::string chosen =
-        prompter.ChooseFile("NUBIVANE-" + GetLangText(846), ExtractDirPart(path), "INI (*.ini *.INI)", false,
-                            s.ini.name + s.ini.ext);
-    if (chosen.empty()) return;
+        prompter.ChooseFile("NUBIVANE-" + GetLangText(846), platform::NativeFolderOf(platform::ResolvePath(path)),
+                            "INI (*.ini *.INI)", false, platform::FileNameOfText(s.ini.name + s.ini.ext));
+    if (chosen.empty()) return notRead;
     // The chosen file is used where it lies; the home directory stays where it is.
     DateiName rec;
-    rec.dir = ExtractDirPart(chosen);
-    rec.name = BaseNameAsWritten(chosen);
+    rec.dir = platform::TextOfFileName(ExtractDirPart(chosen));
+    rec.name = platform::TextOfFileName(BaseNameAsWritten(chosen));
     rec.ext = ExtractExt(chosen);
     s.ini = rec;
-    LoadSettingsAt(depth + 1, map);
+    return LoadSettingsAt(depth + 1, map);
 }
 
 }  // namespace
@@ -443,6 +471,12 @@ int SettingsFileLanguage(const DateiName& ini) {
     }
 }
 
+std::string SettingsFileShownPath(const DateiName& ini) {
+    const std::string native = NativePath(IniFilePath(ini));
+    const std::string home = platform::HomeDirectory();
+    return native.compare(0, home.size(), home) == 0 ? native.substr(home.size()) : native;
+}
+
 std::string IniFilePath(const DateiName& ini) {
     // The name as it stands: the program's own names are lower case, one the user gave is kept.
     return ini.dir + ini.name + ".ini";
@@ -497,9 +531,16 @@ void SetDefaultSettings() {
     ClearSelectionList(PriorityStations());
 }
 
-void ReadSettingsFile(const IniMapSection& map) {
+SettingsRead ReadSettingsFile(const IniMapSection& map) {
     FirstStartDeclinedFlag() = false;
-    LoadSettingsAt(0, map);
+    return LoadSettingsAt(0, map);
+}
+
+std::string SettingsReadProblem(const SettingsRead& r) {
+    if (r.Read()) return {};
+    const std::string why = r.reason.empty() ? std::string() : " (" + r.reason + ")";
+    return GetLangText(r.outcome == SettingsRead::Outcome::NotRead && r.reason.empty() ? 9500 : 9432) + " " +
+           r.file + why;
 }
 
 std::string SettingsText(const IniMapSection& map) {
@@ -553,9 +594,9 @@ bool WriteSettingsFile(const IniMapSection& map) {
     // Written beside the old file and renamed over it: a failure leaves the old file whole.
     // A new file takes the name as it stands (the user's, letter for letter).
     const std::string native = FileExists(path) ? NativePath(path) : UserFileNativePath(path);
-    const QFileInfo info(QString::fromStdString(native));
+    const platform::NativeFileInfo info = platform::FileInfoOf(native);
     std::string reason;
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (info.exists && !(info.mode & S_IWUSR)) {
         reason = "read-only";
     } else {
         const std::string text = KeepUnknownLines(SettingsText(map), native);

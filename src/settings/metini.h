@@ -194,9 +194,26 @@ struct IniMapSection {
     void (*afterRead)();                                              // once the file was read
     void (*write)(std::ostream& f);  // the section with its header line, ending in an empty line
 };
+// What became of reading a settings file.
+struct SettingsRead {
+    enum class Outcome {
+        Read,        // read (a file chosen instead of a missing one counts too)
+        NotRead,     // not there: nothing was read, the settings stay as they were
+        Unreadable,  // there, but it cannot be read
+    };
+    Outcome outcome = Outcome::Read;
+    std::string file;    // the file as the user knows it (text)
+    std::string reason;  // why it cannot be read, in the user's language
+    bool Read() const { return outcome == Outcome::Read; }
+};
+// The line that says why a settings file was not read.
+std::string SettingsReadProblem(const SettingsRead& r);
+
 // The file of Program().ini; LoadSettings and SaveSettings (upperair/settingsfile.h)
-// pass the map's steps and add the diagram's.
-void ReadSettingsFile(const IniMapSection& map);
+// pass the map's steps and add the diagram's. A file that is missing or empty
+// leads to the first start's dialogs (a batch run keeps the settings and says
+// so); one that is there but cannot be read is not read and Unreadable.
+SettingsRead ReadSettingsFile(const IniMapSection& map);
 // False when the file could not be written (the user has been told; the old file is kept).
 bool WriteSettingsFile(const IniMapSection& map);
 // The settings file's text as a save would write it now, before the lines kept from the file.
@@ -212,6 +229,9 @@ bool IsFavouritePath(const DateiName& ini);
 std::string IniFilePath(const DateiName& ini);
 // The main INI file: home directory + the program name in lower case + ".ini".
 DateiName MainIniFile();
+// The settings file as the title and the messages name it, in its native form (as on
+// disk): its path below the home directory, or its whole path when it lies elsewhere.
+std::string SettingsFileShownPath(const DateiName& ini);
 // The language number a settings file names ([GENERAL] language=), without reading
 // the rest of it; 0 when the file or the key is not there.
 int SettingsFileLanguage(const DateiName& ini);

@@ -1,8 +1,5 @@
 #include "shell/batch.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -26,6 +23,7 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/dtimezone.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 
@@ -150,9 +148,9 @@ void BatchLog(const std::string& text) {
 std::string HomeDirectoryProblem() {
     std::string home = platform::HomeDirectory();
     if (home.size() > 1 && home.back() == '/') home.pop_back();
-    const QFileInfo info(QString::fromStdString(home));
-    if (info.exists() && !info.isDir()) return GetLangText(7801) + " " + home;
-    if (!info.exists() && !QDir().mkpath(QString::fromStdString(home))) return GetLangText(7802) + " " + home;
+    const platform::NativeFileInfo info = platform::FileInfoOf(home);
+    if (info.exists && !info.isDir) return GetLangText(7801) + " " + home;
+    if (!info.exists && !platform::MakeNativeDirs(home)) return GetLangText(7802) + " " + home;
     if (::access(home.c_str(), W_OK | X_OK) != 0) return GetLangText(7803) + " " + home;
     return {};
 }
@@ -161,7 +159,7 @@ bool TerminateAutoexecution(std::chrono::milliseconds lockWait) {
     const TDateTime now = NowUTC();
     const std::string path = BusyFilePath();
     const std::string line = DateTimeToDDMMYYhhnnss(now);
-    HomeLock lock(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), lockWait);
+    HomeLock lock(platform::NativeFolderOf(path), lockWait);
     if (lock.TimedOut()) {
         BatchLog("Nubivane-Batch ist busy! (another run kept the home folder locked for " +
                  std::to_string(lockWait.count()) + " ms):" + CommandLineStr());
@@ -214,7 +212,7 @@ int RunGuardedBatch(const std::function<int()>& run) {
 
 BatchWatchdog::BatchWatchdog(std::chrono::milliseconds limit) {
     const std::string log = BatchLogPath();
-    QDir().mkpath(QFileInfo(QString::fromStdString(log)).absolutePath());
+    platform::MakeNativeDirs(platform::NativeFolderOf(log));
     // With the command line, as every other line of a run: which run was ended.
     const std::string line = "Maximum execution time exceeded:" + CommandLineStr();
     thread_ = std::thread([this, limit, log, line] {

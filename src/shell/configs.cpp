@@ -1,10 +1,8 @@
 #include "shell/configs.h"
 
-#include <QDir>
-#include <QString>
-
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "platform/nativefile.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
@@ -21,18 +19,38 @@ DateiName ConfigurationFile(char letter) {
 }
 
 bool AnyConfigurationFile() {
-    const QDir home(QString::fromStdString(NativePath(HomeDir)));
-    const QString pattern = QString::fromStdString(ProgramName + "_*.ini");
-    // QDir compares name filters without regard to case unless told otherwise.
-    return !home.entryList({pattern}, QDir::Files).isEmpty();
+    return !platform::NativeEntries(NativePath(HomeDir), platform::EntryKind::Files, {ProgramName + "_*.ini"}).empty();
 }
 
-void SelectConfiguration(int itemIndex, bool fromPanel, const DateiName& favourite) {
+bool StartupSettingsInUse() {
+    const std::string inUse = NativePath(IniFilePath(Program().ini));
+    const auto same = [&inUse](const DateiName& file) { return platform::SameNativeFile(inUse, NativePath(IniFilePath(file))); };
+    if (same(MainIniFile())) return true;
+    for (int i = 0; i < 4; ++i)
+        if (same(ConfigurationFile(ConfigLetter(i)))) return true;
+    return false;
+}
+
+bool SelectConfiguration(int itemIndex, bool fromPanel, const DateiName& favourite) {
     ProgramSettings& s = Program();
+    const DateiName ini = s.ini;
+    const bool wasFavourite = s.favourite;
+    const char config = s.config;
+    const int mapIndex = GetMapIndex(MapList());
     s.config = ConfigLetter(itemIndex);
     s.ini = fromPanel ? ConfigurationFile(s.config) : favourite;
     ClearMapIndex(MapList());
-    LoadSettings();
+    const SettingsRead read = LoadSettings();
+    if (read.Read()) return true;
+    // Nothing was read: the settings in use and the file they came from stay, so
+    // that no save writes them into the file that was chosen.
+    s.ini = ini;
+    s.favourite = wasFavourite;
+    s.config = config;
+    SetMapIndex(MapList(), mapIndex);
+    if (read.outcome == SettingsRead::Outcome::Unreadable)
+        platform::CurrentPrompter().Message(SettingsReadProblem(read), platform::MessageKind::Error);
+    return false;
 }
 
 namespace {
@@ -56,13 +74,17 @@ bool SaveAll(const InitialConditions& setInitialConditions) {
 
 bool SaveINI(int itemIndex, const InitialConditions& setInitialConditions) {
     ProgramSettings& s = Program();
-    // A favourite in use replaces the start-up settings only when the user says so.
-    if (s.favourite && IsFavouritePath(s.ini)) {
-        const DateiName favourite = s.ini;
-        const std::string question = GetLangText(9507) + " " + favourite.name + ".\n" + GetLangText(9508);
+    // Settings of another file (a favourite, one of "-F" or "-C", one opened by hand)
+    // replace the start-up settings only when the user says so.
+    if (!StartupSettingsInUse()) {
+        const DateiName inUse = s.ini;
+        const std::string name = platform::TextOfFileName(SettingsFileShownPath(inUse));
+        const std::string question = IsFavouritePath(inUse)
+                                         ? GetLangText(9507) + " " + name + ".\n" + GetLangText(9508)
+                                         : GetLangText(9430) + " " + name + ".\n" + GetLangText(9431);
         switch (platform::CurrentPrompter().Ask(question, platform::Answer::Cancel, true)) {
             case platform::Answer::Yes: break;
-            case platform::Answer::No: return SaveFavourite(favourite, setInitialConditions);
+            case platform::Answer::No: return SaveFavourite(inUse, setInitialConditions);
             case platform::Answer::Cancel: return false;
         }
     }
@@ -91,7 +113,7 @@ bool SaveFavourite(const DateiName& favourite, const InitialConditions& setIniti
     s.ini = favourite;
     s.config = ' ';
     if (setInitialConditions) setInitialConditions();
-    s.favourite = true;
+    s.favourite = IsFavouritePath(favourite);
     return SaveSettings();
 }
 

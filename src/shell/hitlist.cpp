@@ -1,6 +1,5 @@
 #include "shell/hitlist.h"
 
-#include <QDir>
 #include <vector>
 
 #include "archive/textlines.h"
@@ -10,6 +9,7 @@
 #include "surface/extremes.h"
 #include "surface/highlow.h"
 #include "surface/synopmap.h"
+#include "platform/nativefile.h"
 
 namespace nv {
 
@@ -32,7 +32,7 @@ std::string SaveHitList(const MapView& view, const std::string& name, std::strin
     if (lines.empty()) return {};
     // The folder as the hardcopy makes it; the name keeps its case, as the picture's does.
     std::string dir = NewNativePath("OUT\\");
-    QDir().mkpath(QString::fromStdString(dir));
+    platform::MakeNativeDirs(dir);
     if (!dir.empty() && dir.back() != '/') dir += "/";
     const std::string path = dir + name + ".out";
     std::string why;

@@ -1,6 +1,5 @@
 #include "shell/mapinteract.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "shell/termmodel.h"
+#include "platform/nativefile.h"
 #include "platform/prompter.h"
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
@@ -203,7 +203,7 @@ void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
                                                  "TEMP (*" + (ext.empty() ? std::string(".*") : ext) + ")", true, "*");
     if (file.empty()) return;
     // An existing file is replaced only when the user agrees; else the soundings are appended.
-    const bool append = QFileInfo::exists(QString::fromStdString(file)) &&
+    const bool append = platform::FileInfoOf(file).exists &&
                         prompter.Ask(GetLangText(1900), platform::Answer::No) != platform::Answer::Yes;
     std::string error;
     if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, source, file, append, error))

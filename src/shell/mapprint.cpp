@@ -1,6 +1,5 @@
 #include "shell/mapprint.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "foundation/shellsettings.h"
 #include "platform/canvas.h"
 #include "shell/termmodel.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -327,7 +327,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     list.file.ext = ".bmp";
     if (list.file.dir.empty()) list.file.dir = "map\\";
     const std::string dir = platform::ResolvePath(list.file.dir);
-    QDir().mkpath(QString::fromStdString(dir));
+    platform::MakeNativeDirs(dir);
     const std::string chosen =
         prompter.ChooseFile(GetLangText(7414), dir, "Bitmap (*.bmp)", true, list.file.name + ".bmp");
     if (chosen.empty()) return {};
@@ -344,9 +344,9 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     if (!target.empty() && target.back() != '/') target += '/';
     target += name + ".bmp";
     // A picture of that name is kept until the map list has taken the new one.
-    QFile old(QString::fromStdString(target));
-    const bool replaced = old.exists();
-    const bool kept = replaced && old.open(QIODevice::ReadOnly);
+    QFile old;
+    const bool replaced = platform::FileInfoOf(target).exists;
+    const bool kept = replaced && platform::OpenNativeFile(old, target, QIODevice::ReadOnly);
     const QByteArray oldBytes = kept ? old.readAll() : QByteArray();
     old.close();
     std::string why;
@@ -364,7 +364,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
         if (kept && !platform::SaveFileAtomically(target, oldBytes.toStdString(), &lost))
             notWritten(target, lost);
         else if (!replaced)
-            QFile::remove(QString::fromStdString(target));
+            platform::RemoveNativeFile(target);
         return {};
     }
     keep.saved = true;

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include <QFileInfo>
-#include <QStorageInfo>
 
 #include "archive/dcbcontents.h"
 #include "archive/stations.h"
 #include "foundation/dfiles.h"
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
+#include "platform/nativefile.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -77,13 +76,11 @@ namespace {
 
 std::string DriveLine(const std::string& label, const std::string& dir) {
     std::string line = label + " " + dir + ": ";
-    QString p = QString::fromStdString(NativePath(dir));
     // the nearest existing level tells the drive
-    while (!p.isEmpty() && !QFileInfo::exists(p) && p.size() > 1) p = QFileInfo(p).absolutePath();
-    const QStorageInfo s(p);
-    if (dir.empty() || !s.isValid() || !s.isReady() || s.bytesTotal() <= 0) return line + "?";
-    auto mb = [](qint64 bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; };
-    return line + mb(s.bytesAvailable()) + " / " + mb(s.bytesTotal());
+    std::int64_t free = 0, total = 0;
+    if (dir.empty() || !platform::NativeDiskSpace(NativePath(dir), free, total)) return line + "?";
+    auto mb = [](std::int64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; };
+    return line + mb(free) + " / " + mb(total);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "shell/mapview.h"
 
-#include <QDir>
 #include <QBuffer>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "shell/termmodel.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -195,8 +194,7 @@ bool MapView::NeighbourMap(int x, int y) {
     const int w = frame.width(), h = frame.height();
     zoomLevel = 0;
     if (frame.west() == poly.west && frame.east() == poly.east) {
-        const QFileInfo current(QString::fromStdString(poly.polygonFile));
-        const std::string name = current.fileName().toUpper().toStdString();
+        const std::string name = platform::ShownName(platform::NativeNameOf(poly.polygonFile)).toUpper().toStdString();
         const std::string exchanged = ExchangedWorldMap(name);
         std::string result;
         if (x < 200 || x > w - 200) {
@@ -214,11 +212,9 @@ bool MapView::NeighbourMap(int x, int y) {
         }
         if (!result.empty()) {
             // The upper-cased name is found again case-blind in the same folder.
-            const QDir dir = current.absoluteDir();
-            QString file = dir.filePath(QString::fromStdString(result));
-            for (const QString& entry : dir.entryList(QDir::Files))
-                if (entry.compare(QString::fromStdString(result), Qt::CaseInsensitive) == 0) file = dir.filePath(entry);
-            poly.polygonFile = file.toStdString();
+            const std::string dir = platform::NativeFolderOf(poly.polygonFile);
+            const std::vector<std::string> found = platform::NativeEntries(dir, platform::EntryKind::Files, {result});
+            poly.polygonFile = dir + (found.empty() ? result : found.front());
             frame.setPolygonSetChanged(true);
             RedrawAndStoreMap(true);
             return true;
@@ -459,8 +455,7 @@ bool MapView::RefreshMap() {
     // A surface map without a report: the term's file is missing or holds none.
     const auto noReports = [this] {
         const std::string file = platform::ResolvePath(CurrentTerm().CurrentSynopFile);
-        const bool exists = QFileInfo::exists(QString::fromStdString(file)) ||
-                            QFileInfo::exists(QString::fromStdString(file + ".gz"));
+        const bool exists = platform::FileInfoOf(file).exists || platform::FileInfoOf(file + ".gz").exists;
         empty = exists ? Empty::NoReports : Empty::NoFile;
         emptyFile = exists ? file
                            : MissingTermFile(file, dataMode, WorkingSynopPattern(),
@@ -581,28 +576,28 @@ bool MapView::RefreshMap() {
 bool PrepareMap(std::string& message) {
     LoadStationList(StationCatalogue(), Settings().WMO_file);
     TPolygones& poly = CurrentPolygons();
-    const auto usable = [&poly] {
-        const QFileInfo info(QString::fromStdString(poly.polygonFile));
-        return !poly.polygonFile.empty() && info.isFile();
+    const auto usable = [&poly] { return platform::IsNativeFile(poly.polygonFile); };
+    // The folder of the map file, without its last "/".
+    const auto folderOf = [](const std::string& file) {
+        std::string folder = platform::NativeFolderOf(file);
+        if (folder.size() > 1) folder.pop_back();
+        return folder;
     };
     if (!usable()) {
         // The settings name no usable background: the files of its folder when
         // that is there (a folder of maps is kept as "<folder>\*.bln"), else those
         // of the home directory's "bln\" folder; a world map first.
-        const QString folder = QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
-        const bool own = !poly.polygonFile.empty() && QFileInfo(folder).isDir();
-        const bool world = own ? UseBlnFolder(poly, folder.toStdString()) : UseHomeBlnFolder(poly);
+        const std::string folder = folderOf(poly.polygonFile);
+        const bool own = !poly.polygonFile.empty() && platform::IsNativeDir(folder);
+        const bool world = own ? UseBlnFolder(poly, folder) : UseHomeBlnFolder(poly);
         ScanBlnFiles(poly);
         if (!world && !poly.index.empty()) {
-            poly.polygonFile = (QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath() + "/" +
-                                QString::fromStdString(poly.index.front().fileName))
-                                   .toStdString();
+            poly.polygonFile = folderOf(poly.polygonFile) + "/" + poly.index.front().fileName;
             poly.name = poly.index.front().fileName;
         }
         CurrentMap().setPolygonSetChanged(true);
         if (!usable()) {
-            const QString looked = QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
-            message = GetLangText(7800) + " (" + looked.toStdString() + "/*.bln)";
+            message = GetLangText(7800) + " (" + platform::TextOfFileName(folderOf(poly.polygonFile)) + "/*.bln)";
             return false;
         }
     }
@@ -633,7 +628,7 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         if (!notSaved.empty()) return fail(notSaved);
     }
     const std::string dir = NewNativePath(Program().hardcopyDir);
-    QDir().mkpath(QString::fromStdString(dir));
+    platform::MakeNativeDirs(dir);
     const std::string ext = destination == kHardcopyGif ? ".gif" : ".bmp";
     std::string file = dir;
     if (!file.empty() && file.back() != '/') file += "/";
@@ -766,7 +761,7 @@ int RunMapBatch() {
     if (view.empty == MapView::Empty::NoFile || view.empty == MapView::Empty::NoReports) {
         const std::string file = platform::ResolvePath(tm.CurrentSynopFile);
         const std::string twin = platform::ResolvePath(tm.CurrentSynopFile + ".gz");
-        if (!QFileInfo::exists(QString::fromStdString(file)) && QFileInfo::exists(QString::fromStdString(twin))) {
+        if (!platform::FileInfoOf(file).exists && platform::FileInfoOf(twin).exists) {
             // The packed twin could not be unpacked when the term was loaded: say why.
             std::string why;
             if (!GunzipInto(twin, twin.substr(0, twin.size() - 3), why, kMaxDataFileBytes))

@@ -1,9 +1,6 @@
 #include "shell/serversync.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <charconv>
 #include <unordered_map>
 #include <cmath>
@@ -18,6 +15,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "foundation/dtimezone.h"
+#include "platform/nativefile.h"
 #include "platform/clock.h"
 #include "platform/filecache.h"
 #include "platform/httpfetch.h"
@@ -81,12 +79,12 @@ void AddCopied(const std::string& source, const std::string& targetDir) {
 // never a symbolic link (a link loop would never end).
 std::vector<std::string> ServerSubDirs(const std::string& dir) {
     std::vector<std::string> names;
-    const QDir d(QString::fromStdString(NativePath(dir)));
-    if (!d.exists()) return names;
-    for (const QFileInfo& e : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        const std::string n = e.fileName().toStdString();
-        if (!n.empty() && n.find('.') == std::string::npos && !e.isSymLink()) names.push_back(n);
-    }
+    std::string native = NativePath(dir);
+    if (!platform::IsNativeDir(native)) return names;
+    if (native.back() != '/') native += '/';
+    for (const std::string& n : platform::NativeEntries(native, platform::EntryKind::Dirs))
+        if (n.find('.') == std::string::npos && !platform::FileInfoOf(native + n).isSymLink)
+            names.push_back(platform::TextOfFileName(n));
     return names;
 }
 
@@ -134,9 +132,8 @@ public:
         native_ = NativePath(dir);
         if (!native_.empty() && native_.back() != '/') native_ += '/';
         entries_.clear();
-        const QDir d(QString::fromStdString(native_));
-        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            entries_[Lower(f.fileName().toStdString())] = {f.fileName().toStdString(), f.size()};
+        for (const std::string& f : platform::NativeEntries(native_, platform::EntryKind::Files))
+            entries_[Lower(platform::TextOfFileName(f))] = {f, platform::FileInfoOf(native_ + f).size};
     }
     // -1 when there is no such file.
     std::int64_t Size(const std::string& name) const {
@@ -191,8 +188,8 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
     ForceDirs(local.dir);
     localDir.Load(local.dir);
     // The listing may be older than the file: its present size decides.
-    const QFileInfo now(QString::fromStdString(localDir.Path(sourceName)));
-    if ((now.exists() ? now.size() : localDir.Size(sourceName)) >= srcSize) return false;
+    const platform::NativeFileInfo now = platform::FileInfoOf(localDir.Path(sourceName));
+    if ((now.exists ? now.size : localDir.Size(sourceName)) >= srcSize) return false;
     if (LockFileWait(source, false) != 0) {
         AppendLogLine({}, NativePath(source.Path()) + " locked, skipped", 1);
         return false;
@@ -200,7 +197,7 @@ bool CopyWhenSmaller(const DateiName& source, const DateiName& local, DirListing
     BusyCursor busy;
     const std::string target = localDir.Path(sourceName);
     if (JoinServerFile(source.Path(), sourceDir.Path(sourceName), target)) {
-        localDir.Added(sourceName, QFileInfo(QString::fromStdString(target)).size());
+        localDir.Added(sourceName, platform::FileInfoOf(target).size);
         AddCopied(source.Path(), local.dir);
         ++count;
         if (expected > 0) Progress(count, expected);
@@ -328,7 +325,7 @@ bool FetchIndex(const std::string& url, const std::string& copy) {
                                                          StopAsked);
     LogRequest(address, r);
     if (!r.ok) {
-        QFile::remove(QString::fromStdString(native));
+        platform::RemoveNativeFile(native);
         if (!StopAsked()) NoteProblem(platform::HttpLogUrl(address) + ": " + r.error);
     }
     return r.ok;
@@ -416,8 +413,8 @@ std::string SwirlcastServiceUrl() {
 int WaitForStableFileSize(const std::string& file, std::int64_t& size, int limitSeconds) {
     const std::string native = NativePath(file);
     auto read = [&] {
-        const QFileInfo info(QString::fromStdString(native));
-        return info.isFile() ? static_cast<std::int64_t>(info.size()) : std::int64_t{-1};
+        const platform::NativeFileInfo info = platform::FileInfoOf(native);
+        return info.isFile ? info.size : std::int64_t{-1};
     };
     int n = 1;
     std::int64_t first = 0;
@@ -499,7 +496,7 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
     const std::string fileName = local.name + local.ext;
     const std::string gzName = fileName + ".gz";
     const std::string localPath = NativePath(local.Path());
-    const bool exists = QFileInfo(QString::fromStdString(localPath)).isFile();
+    const bool exists = platform::IsNativeFile(localPath);
     const TDateTime now = NowUTC();
     const double age = now - YYYYMMDDhhnnToDateTime(date);
 
@@ -517,7 +514,7 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         changed = !compare() || fresh > old;
     } else if (age < 0) {
         if (exists) {
-            const QDateTime stamp = QFileInfo(QString::fromStdString(localPath)).lastModified().toUTC();
+            const QDateTime stamp = platform::FileInfoOf(localPath).modified;
             const double fileAge = stamp.secsTo(platform::CurrentClock().NowUtc()) / 86400.0;
             if (fileAge < 0.25) return false;
         }
@@ -533,7 +530,7 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
 
     const std::string gzPath = IncomingDir() + gzName;
     const std::string gzNative = NewNativePath(gzPath);
-    QFile::remove(QString::fromStdString(gzNative));  // an old copy is never taken for the new one
+    platform::RemoveNativeFile(gzNative);  // an old copy is never taken for the new one
     QElapsedTimer elapsed;
     elapsed.start();
     const std::string address = WithSlash(url) + gzName;
@@ -569,7 +566,7 @@ bool SwirlcastDownload(DateiName& local, const DateiName& pattern, const std::st
         AppendLogLine(DownloadLog(), gzName + " not loaded: " + download.Result().error, 1);
         if (!StopAsked()) NoteProblem(platform::HttpLogUrl(address) + ": " + download.Result().error);
     }
-    QFile::remove(QString::fromStdString(gzNative));
+    platform::RemoveNativeFile(gzNative);
     if (installed) {
         std::ofstream idx(NewNativePath(localIndex), std::ios::binary | std::ios::app);
         idx << gzName << " " << Real2Str(static_cast<double>(size), 6, 0) << "\r\n";
@@ -643,7 +640,8 @@ bool SyncDataDirectory(std::string& currentFile, const std::string& pattern, con
                     const std::string path = source.dir + source.name + ext;
                     if (ext != source.ext && FileSizeByName(path) <= 0) continue;
                     const std::string native = NativePath(path);
-                    const std::string target = NewNativePath(local.dir + QFileInfo(QString::fromStdString(native)).fileName().toStdString());
+                    const std::string target =
+                        NewNativePath(local.dir + platform::TextOfFileName(platform::NativeNameOf(native)));
                     if (JoinServerFile(path, native, target)) AddCopied(path, local.dir);
                 }
                 UnlockFile(source);

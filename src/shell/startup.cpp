@@ -1,9 +1,5 @@
 #include "shell/startup.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -14,6 +10,7 @@
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "settings/metini.h"
 #include "upperair/settingsfile.h"
@@ -56,37 +53,53 @@ std::string& BatchInputFile() {
     return s;
 }
 
-std::string LoadStartupSettings() {
+SettingsRead LoadStartupSettings() {
     ProgramSettings& s = Program();
     // The batch mode is known before the settings file is read, so that a
     // missing file in a batch run never opens a dialog.
     BatchKeyword = SwitchGiven("X") ? Upper(SwitchValue("X")) : std::string();
 
-    // A file named on the command line that is not there ends the run (a typo
-    // must not draw another area); the home's settings give the language to say so.
-    std::string missing;
-    const auto shown = [](const DateiName& rec) { return platform::TextOfFileName(NativePath(IniFilePath(rec))); };
+    // A file named on the command line that is not there, or holds nothing, ends
+    // the run (a typo must not draw another area); so does any settings file that
+    // is there but cannot be read. The home's settings give the language to say so.
+    SettingsRead problem;
+    const auto named = [](const DateiName& rec) {
+        const std::string native = NativePath(IniFilePath(rec));
+        const platform::NativeFileInfo info = platform::FileInfoOf(native);
+        SettingsRead r;
+        r.file = platform::TextOfFileName(native);
+        if (!info.exists) r.outcome = SettingsRead::Outcome::NotRead;
+        if (info.isFile && info.size == 0) {
+            r.outcome = SettingsRead::Outcome::Unreadable;
+            r.reason = GetLangText(9434);
+        }
+        return r;
+    };
+    const auto load = [&problem] {
+        if (SettingsRead r = LoadSettings(); r.outcome == SettingsRead::Outcome::Unreadable) problem = r;
+    };
     s.ini = IniRecord(SwitchValue("C"));
-    if (!SwitchValue("C").empty() && !FileExists(IniFilePath(s.ini))) {
-        missing = shown(s.ini);
+    if (!SwitchValue("C").empty()) problem = named(s.ini);
+    if (!problem.Read()) {
         s.ini = MainIniFile();
         if (FileExists(IniFilePath(s.ini))) LoadSettings();
     } else {
-        LoadSettings();
+        load();
     }
 
+    // A favourite stays the settings file: a later save asks before its settings
+    // replace the start-up ones. Its name is looked up as typed, without regard to case.
     const std::string favourite = SwitchValue("F");
-    if (!favourite.empty() && missing.empty()) {
+    if (!favourite.empty() && problem.Read()) {
         DateiName rec = IniRecord(favourite);
         if (ExtractDirPart(favourite).empty()) rec.dir = HomeDir + "fav\\";
-        rec.name = Lower(rec.name);
-        if (FileExists(IniFilePath(rec))) {
+        problem = named(rec);
+        if (problem.Read()) {
+            const DateiName before = s.ini;
             s.ini = rec;
-            LoadSettings();
-        } else {
-            missing = shown(rec);
+            load();
+            if (!problem.Read()) s.ini = before;
         }
-        s.ini = MainIniFile();
     }
 
     if (ParamCount() >= 2 && Upper(ParamStr(1)) == "-L") {
@@ -101,7 +114,7 @@ std::string LoadStartupSettings() {
     SeriesSettings().writeDates = s.reportSeries;
 
     BatchInputFile().clear();
-    if (BatchKeyword.empty()) return missing;
+    if (BatchKeyword.empty()) return problem;
     const std::string input = SwitchValue("I");
     BatchInputFile() = input;
     if (!input.empty()) {
@@ -117,46 +130,60 @@ std::string LoadStartupSettings() {
         s.TLP_file = output;
     else if (Has(Lower(output), ".dcb"))
         Settings().DCB_file = output;
-    return missing;
+    return problem;
 }
 
 bool StartupSettingsFileExists() {
-    const std::string path = NativePath(IniFilePath(IniRecord(SwitchValue("C"))));
-    return QFileInfo(QString::fromStdString(path)).isFile();
+    // An empty file holds no settings: the start is a first start all the same.
+    const platform::NativeFileInfo info = platform::FileInfoOf(NativePath(IniFilePath(IniRecord(SwitchValue("C")))));
+    return info.isFile && info.size > 0;
 }
+
+namespace {
+
+// The entries below dir (native, ending in "/"), relative to the home, as their bytes are.
+void ListTree(const std::string& dir, const std::string& relative, std::set<std::string>& entries) {
+    for (const std::string& name : platform::DirectoryNames(dir)) {
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        entries.insert(path);
+        if (platform::IsNativeDir(dir + name) && !platform::FileInfoOf(dir + name).isSymLink)
+            ListTree(dir + name + "/", path, entries);
+    }
+}
+
+std::string WithoutSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+}  // namespace
 
 HomeContents ListHomeContents(const std::string& home) {
     HomeContents c;
-    c.home = QDir::cleanPath(QString::fromStdString(home)).toStdString();
-    const QDir dir(QString::fromStdString(c.home));
-    c.existed = dir.exists();
-    if (!c.existed) return c;
-    QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) c.entries.insert(dir.relativeFilePath(it.next()).toStdString());
+    c.home = WithoutSlash(home);
+    c.existed = platform::IsNativeDir(c.home);
+    if (c.existed) ListTree(c.home + "/", {}, c.entries);
     return c;
 }
 
 void RemoveAddedToHome(const HomeContents& before) {
-    const QDir dir(QString::fromStdString(before.home));
-    if (before.home.empty() || !dir.exists()) return;
-    std::vector<QString> folders;
-    QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = dir.relativeFilePath(path);
-        if (before.entries.count(relative.toStdString())) continue;
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir() && !info.isSymLink())
+    if (before.home.empty() || !platform::IsNativeDir(before.home)) return;
+    std::set<std::string> now;
+    ListTree(before.home + "/", {}, now);
+    std::vector<std::string> folders;
+    for (const std::string& relative : now) {
+        if (before.entries.count(relative)) continue;
+        const std::string path = before.home + "/" + relative;
+        const platform::NativeFileInfo info = platform::FileInfoOf(path);
+        if (info.isDir && !info.isSymLink)
             folders.push_back(path);
-        else if (!relative.contains('/'))
-            QFile::remove(path);
+        else if (relative.find('/') == std::string::npos)
+            platform::RemoveNativeFile(path);
     }
     // The deepest first, so that a folder of new folders empties.
-    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& f : folders) QDir().rmdir(f);
-    if (!before.existed) QDir().rmdir(dir.path());
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& f : folders) platform::RemoveNativeDir(f);
+    if (!before.existed) platform::RemoveNativeDir(before.home);
 }
 
 FirstShowSwitches ParseFirstShowSwitches(double nowUtc) {

@@ -5,17 +5,21 @@
 #include <set>
 #include <string>
 
+#include "settings/metini.h"
+
 namespace nv {
 
 // Input file of a batch run (switch "I"); empty when none was given.
 std::string& BatchInputFile();
 
 // Chooses and reads the settings file, then applies "C", "F", "L", "B", "X", "I" and "O".
-// A file that "C" or "F" names and that is not there is not read: the result is
-// its path as on this machine (empty when all is there), and the caller ends the run.
-std::string LoadStartupSettings();
+// A file that "C" or "F" names and that is not there or empty, or any settings file
+// that is there but cannot be read, is not read: the result names it (with its path
+// as on this machine), and the caller ends the run. A favourite of "F" stays the
+// settings file in use.
+SettingsRead LoadStartupSettings();
 
-// Whether the settings file that the start reads (the main one or that of "C") is there.
+// Whether the settings file that the start reads (the main one or that of "C") holds settings.
 bool StartupSettingsFileExists();
 
 // What the home directory held before a first start, so that a first start the

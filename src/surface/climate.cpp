@@ -1,7 +1,5 @@
 #include "surface/climate.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,6 +22,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/prompter.h"
 #include "surface/dmaps.h"
@@ -197,8 +196,7 @@ void InitClimateData(TClimateData& c) {
 }
 
 bool ClimateFileExists() {
-    const QFileInfo fi(QString::fromStdString(ClimateFilePath()));
-    return fi.exists() && fi.isFile();
+    return platform::IsNativeFile(ClimateFilePath());
 }
 
 bool OpenClimateFile(TClimateData& c) {
@@ -430,24 +428,27 @@ void ImportLog(const std::string& text) { AppendLogLine(LogFilePath(), "climate 
 
 TClimateImport ImportClimateData(TClimateData& c) {
     TClimateImport result;
-    const QFileInfo target(QString::fromStdString(ClimateFilePath()));
-    QDir dir = target.absoluteDir();
-    const QStringList dats =
-        dir.entryList({"*.dat", "*.DAT", "*.Dat"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    if (dats.isEmpty()) return result;
+    const std::string target = ClimateFilePath();
+    const std::string dir = platform::NativeFolderOf(target);
+    std::vector<std::string> dats = platform::NativeEntries(dir, platform::EntryKind::Files, {"*.dat"});
+    std::sort(dats.begin(), dats.end(), [](const std::string& a, const std::string& b) {
+        return platform::ShownName(a).compare(platform::ShownName(b), Qt::CaseInsensitive) < 0;
+    });
+    if (dats.empty()) return result;
     CloseClimateFile(c);
     BusyCursor busy;
-    const QString ext = target.suffix().isEmpty() ? QString() : "." + target.suffix();
-    for (const QString& name : dats) {
-        const std::string path = dir.filePath(name).toStdString();
+    const std::string targetName = platform::NativeNameOf(target);
+    const std::size_t dot = targetName.rfind('.');
+    const std::string ext = dot == std::string::npos || dot + 1 == targetName.size() ? std::string() : targetName.substr(dot);
+    for (const std::string& name : dats) {
+        const std::string path = dir + name;
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             ImportLog(path + " cannot be read");
             continue;
         }
         // an existing climate file keeps its name; a new one is lower case
-        const QString outName = QString::fromStdString(
-            NewNativePath(dir.filePath(QFileInfo(name).completeBaseName() + ext).toStdString()));
+        const std::string outName = NewNativePath(dir + name.substr(0, name.rfind('.')) + ext);
         std::string bytes;
         int skipped = 0, unreadable = 0;
         std::vector<std::string> refused;  // the first stations with a value that is no number
@@ -473,7 +474,7 @@ TClimateImport ImportClimateData(TClimateData& c) {
         const int stations = static_cast<int>(bytes.size() / kClimateRecordSize);
         if (stations == 0) {
             // a file that gave nothing never replaces a good climate file
-            ImportLog(path + ": no station read, " + outName.toStdString() + " kept as it was");
+            ImportLog(path + ": no station read, " + outName + " kept as it was");
             platform::CurrentPrompter().Message(GetLangText(6001) + " : " + path, platform::MessageKind::Warning);
             result.skipped += skipped;
             ++result.kept;
@@ -490,7 +491,7 @@ TClimateImport ImportClimateData(TClimateData& c) {
                                          GetLangText(9701);
             if (platform::CurrentPrompter().Ask(question, platform::Answer::No) != platform::Answer::Yes) {
                 ImportLog(path + ": " + std::to_string(stations) + " stations read, " + std::to_string(skipped) +
-                          " skipped, " + outName.toStdString() + " kept as it was");
+                          " skipped, " + outName + " kept as it was");
                 result.skipped += skipped;
                 ++result.kept;
                 continue;
@@ -498,9 +499,9 @@ TClimateImport ImportClimateData(TClimateData& c) {
         }
         result.skipped += skipped;
         std::string why;
-        if (!platform::SaveFileAtomically(outName.toStdString(), bytes, &why, platform::SaveSync::Yes)) {
-            ImportLog(outName.toStdString() + " cannot be written (" + why + "), kept as it was");
-            platform::CurrentPrompter().Message(GetLangText(7202) + " : " + outName.toStdString() + " (" + why + ")",
+        if (!platform::SaveFileAtomically(outName, bytes, &why, platform::SaveSync::Yes)) {
+            ImportLog(outName + " cannot be written (" + why + "), kept as it was");
+            platform::CurrentPrompter().Message(GetLangText(7202) + " : " + outName + " (" + why + ")",
                                                 platform::MessageKind::Warning);
             ++result.kept;
             continue;

@@ -1,7 +1,5 @@
 #include "surface/mapdefs.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "foundation/gifservices.h"
 #include "foundation/mapcfgjoin.h"
 #include "foundation/numeric.h"
+#include "platform/nativefile.h"
 #include "platform/clock.h"
 #include "platform/jpeg.h"
 #include "platform/filecache.h"
@@ -98,11 +97,8 @@ std::string PictureDir(const TBitmaps& list) {
 
 std::vector<std::string> CfgFiles(const std::string& nativeDir) {
     std::vector<std::string> names;
-    const QDir dir(QString::fromStdString(nativeDir));
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
-        if (info.suffix().toLower() != "cfg") continue;
-        names.push_back(info.fileName().toStdString());
-    }
+    for (const std::string& name : platform::NativeEntries(nativeDir, platform::EntryKind::Files, {"*.cfg"}))
+        names.push_back(name);
     // "map.cfg" first: its names win over those of the single-map files.
     std::stable_partition(names.begin(), names.end(),
                           [](const std::string& n) { return Lower(n) == "map.cfg"; });
@@ -290,13 +286,12 @@ void TakeLanguageMaps(const std::string& dir, const std::string& nativeDir) {
     if (!platform::ReadWholeFile(platform::ResolvePath(translated), copy)) return;
     const std::string list = NewNativePath(dir + "map.cfg");
     platform::ReadWholeFile(list, installed);  // none yet: the copy alone
-    const QDir d(QString::fromStdString(nativeDir));
-    for (const QFileInfo& info : d.entryInfoList(QDir::Files, QDir::Name)) {
-        const std::string name = Lower(info.fileName().toStdString());
-        if (name.size() == 10 && name.compare(0, 4, "map_") == 0 && name.compare(6, 4, ".cf_") == 0 &&
-            name != Lower("map_" + lang + ".cf_")) {
+    const std::string folder = nativeDir.empty() || nativeDir.back() == '/' ? nativeDir : nativeDir + "/";
+    for (const std::string& raw : platform::NativeEntries(folder, platform::EntryKind::Files, {"map_??.cf_"})) {
+        const std::string name = Lower(raw);
+        if (name != Lower("map_" + lang + ".cf_")) {
             std::string text;
-            if (platform::ReadWholeFile(info.filePath().toStdString(), text)) others += text + "\n";
+            if (platform::ReadWholeFile(folder + raw, text)) others += text + "\n";
         }
     }
     std::string why;
@@ -702,14 +697,9 @@ void WriteMapIniSection(const MapSettings& s, std::ostream& f) {
 
     std::string bln = p.polygonFile;
     if (fs::path(bln).stem().string() == "*") {
-        const QDir dir(QString::fromStdString(fs::path(bln).parent_path().string()));
-        for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
-            const std::string base = Lower(info.completeBaseName().toStdString());
-            if (base.size() == 6 && base.compare(0, 5, "europ") == 0 && info.suffix().toLower() == "bln") {
-                bln = info.filePath().toStdString();
-                break;
-            }
-        }
+        const std::string dir = fs::path(bln).parent_path().string() + "/";
+        const std::vector<std::string> maps = platform::NativeEntries(dir, platform::EntryKind::Files, {"europ?.bln"});
+        if (!maps.empty()) bln = dir + maps.front();
     }
     f << "BLN_file=" << IniPath(bln) << "\n";
     if (s.screen.width() > p.windowWidth) f << "width=" << p.windowWidth << "\n";

@@ -1,6 +1,5 @@
 #include "surface/maplabels.h"
 
-#include <QDir>
 #include <cmath>
 #include <fstream>
 
@@ -9,6 +8,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "surface/dmaps.h"
@@ -106,7 +106,7 @@ void SaveMapLabels(TTextList& list) {
     if (!list.listExists) return;
     DateiName rec = list.labelFile.name.empty() ? DateiName{HomeDir + "LBL\\", "*", ".LBL"} : list.labelFile;
     // The label folder is made when missing, so the dialog does not start in the home folder.
-    if (list.labelFile.name.empty()) QDir().mkpath(QString::fromStdString(NewNativePath(rec.dir)));
+    if (list.labelFile.name.empty()) platform::MakeNativeDirs(NewNativePath(rec.dir));
     if (FileSaveDialog(GetLangText(1547), rec) != 0) return;  // cancelled or declined
     if (WriteMapLabelFile(list, rec.Path())) list.labelFile = rec;
 }

@@ -1,6 +1,5 @@
 #include "surface/stationtools.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "surface/geowind.h"
 #include "surface/obsparam.h"
 #include "surface/plotcells.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -165,10 +165,7 @@ private:
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
-    const QFileInfo fa(QString::fromStdString(platform::ResolvePath(a)));
-    const QFileInfo fb(QString::fromStdString(platform::ResolvePath(b)));
-    return fa.absoluteFilePath() == fb.absoluteFilePath() ||
-           (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+    return platform::SameNativeFile(platform::ResolvePath(a), platform::ResolvePath(b));
 }
 
 }  // namespace

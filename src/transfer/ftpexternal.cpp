@@ -3,11 +3,11 @@
 // password never goes on a command line nor into a file that stays behind.
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
+#include "platform/nativefile.h"
 #include "platform/process.h"
 #include "transfer/ftpjob.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -80,10 +80,10 @@ std::string FtpExternalInput(const TFtpSessionTable& t) {
 
 bool FtpRunExternal(TFtpSessionTable& t) {
     const std::string program = NativePath(t.ProgramPath());
-    const QFileInfo exe(QString::fromStdString(program));
-    if (!exe.isFile() || !QFileInfo::exists(QString::fromStdString(NativePath(t.ScriptFile)))) return false;
+    if (!platform::IsNativeFile(program) || !platform::FileInfoOf(NativePath(t.ScriptFile)).exists) return false;
     BusyCursor busy;
-    const std::string workDir = exe.absolutePath().toStdString();
+    std::string workDir = platform::NativeFolderOf(program);
+    if (workDir.size() > 1) workDir.pop_back();
     constexpr int kLimitMs = 10 * 60 * 1000;
     if (!t.IsPsftp()) {
         // -n: no automatic login, the script logs in; -i: no questions for mget.

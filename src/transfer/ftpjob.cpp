@@ -2,12 +2,12 @@
 
 #include "foundation/dlingua.h"
 #include "transfer/cmerrors.h"
+#include "platform/nativefile.h"
 #include "platform/netsocket.h"
 #include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
 #include "platform/prompter.h"
 
-#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -491,18 +491,18 @@ bool FtpFetchUpdate(TFtpSessionTable& table) {
     const std::string local = table.SettingsFile;
     const size_t sep = local.find_last_of("\\/");
     const std::string name = sep == std::string::npos ? local : local.substr(sep + 1);
-    const QFileInfo before(QString::fromStdString(NativePath(local)));
-    const bool existed = before.exists();
-    const auto stamp = before.lastModified();
-    const auto size = before.size();
+    const platform::NativeFileInfo before = platform::FileInfoOf(NativePath(local));
+    const bool existed = before.exists;
+    const auto stamp = before.modified;
+    const auto size = before.size;
     bool fetched = false;
     if (FtpSelectSession(table, "update")) {
         table.Commands.clear();
         FtpAddGet(table, name, local);
         if (FtpExecute(table, "update")) {
             // A job that ran may still have fetched nothing: only a new copy counts.
-            const QFileInfo after(QString::fromStdString(NativePath(local)));
-            fetched = after.exists() && (!existed || after.lastModified() != stamp || after.size() != size);
+            const platform::NativeFileInfo after = platform::FileInfoOf(NativePath(local));
+            fetched = after.exists && (!existed || after.modified != stamp || after.size != size);
         }
     }
     platform::CurrentPrompter().Message(name + " " + GetLangText(fetched ? 1880 : 1881),

@@ -1,10 +1,10 @@
 #include "transfer/ftpsessions.h"
 
 #include "foundation/dstring.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,7 +145,7 @@ void FtpStoreSession(TFtpSessionTable& t, TFTPSession& s, const std::string& nam
     s.Program.name = dot == std::string::npos ? base : base.substr(0, dot);
     s.Program.ext = dot == std::string::npos ? std::string() : base.substr(dot);
     const std::string native = platform::IsAbsoluteNativePath(program) ? program : NativePath(HomeDir + program);
-    s.External = !program.empty() && QFileInfo(QString::fromStdString(native)).isFile();
+    s.External = !program.empty() && platform::IsNativeFile(native);
     if (s.External) t.LastProgramDir = s.Program.dir;
 }
 

@@ -7,9 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +19,7 @@
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "transfer/zipstream.h"
@@ -205,9 +204,7 @@ int QtKeyOf(int abortKey) {
 // Creates every missing directory of a native path, one level at a time.
 bool MakeDirectories(const std::string& native) {
     if (native.empty()) return true;
-    const QFileInfo info(QString::fromStdString(native));
-    if (info.isDir()) return true;
-    return QDir().mkpath(QString::fromStdString(native)) && QFileInfo(QString::fromStdString(native)).isDir();
+    return platform::MakeNativeDirs(native);
 }
 
 // Opens a new file beside the target: the entry takes the target's name only
@@ -397,8 +394,7 @@ bool IsZipFile(const std::string& path) {
     const std::size_t sep = native.rfind('/');
     const std::string name = sep == std::string::npos ? native : native.substr(sep + 1);
     if (name.find('.') == std::string::npos) return false;
-    const QFileInfo info(QString::fromStdString(native));
-    if (!info.isFile()) return false;
+    if (!platform::IsNativeFile(native)) return false;
     std::FILE* f = std::fopen(native.c_str(), "rb");
     if (!f) return false;
     unsigned char head[6] = {};

@@ -1,8 +1,5 @@
 #include "transfer/updatelist.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QThread>
 #include <cstdio>
@@ -12,6 +9,8 @@
 #include "foundation/dstring.h"
 #include "foundation/mapcfgjoin.h"
 #include "foundation/shellservices.h"
+#include "platform/nativefile.h"
+#include "platform/paths.h"
 #include "platform/filecache.h"
 #include "transfer/unzip.h"
 
@@ -83,8 +82,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
 }
 
 void EmptyFolder(const std::string& folder) {
-    const QString native = QString::fromStdString(NativePath(folder));
-    if (QFileInfo(native).isDir() && !QFileInfo(native).isSymLink()) QDir(native).removeRecursively();
+    platform::RemoveNativeTree(NativePath(folder));
     ForceDirs(folder);
 }
 
@@ -92,17 +90,16 @@ void EmptyFolder(const std::string& folder) {
 // emptied subfolders. Names beginning with "." are no package folders.
 bool MoveFolderTree(const std::string& source, const std::string& target) {
     bool ok = MoveFolderFiles(source, target);
-    const QDir dir(QString::fromStdString(NativePath(source)));
-    const QStringList subdirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& sub : subdirs) {
-        if (sub.startsWith('.')) continue;
-        const std::string name = sub.toStdString();
-        const std::string from = WithSeparator(source) + name + "\\";
-        const std::string to = WithSeparator(target) + name + "\\";
+    std::string dir = NativePath(source);
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    for (const std::string& name : platform::NativeEntries(dir, platform::EntryKind::Dirs)) {
+        if (name.front() == '.' || platform::FileInfoOf(dir + name).isSymLink) continue;
+        const std::string from = WithSeparator(source) + platform::TextOfFileName(name) + "\\";
+        const std::string to = WithSeparator(target) + platform::TextOfFileName(name) + "\\";
         if (!ForceDirs(to) || !MoveFolderTree(from, to))
             ok = false;
         else
-            QDir().rmdir(QString::fromStdString(NativePath(from)));
+            platform::RemoveNativeDir(NativePath(from));
         ProcessPendingMessages();
     }
     return ok;
@@ -247,13 +244,15 @@ void WaitForArchiveComplete(const std::string& fileName) {
 }
 
 bool MoveFolderFiles(const std::string& source, const std::string& target) {
-    const QDir dir(QString::fromStdString(NativePath(source)));
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    std::string dir = NativePath(source);
+    if (!dir.empty() && dir.back() != '/') dir += '/';
     bool ok = true;
-    for (const QString& file : files) {
-        const std::string from = dir.filePath(file).toStdString();
-        const std::string to = WithSeparator(target) + file.toStdString();
-        if (file.endsWith(".cfg", Qt::CaseInsensitive) && QFileInfo(QString::fromStdString(NativePath(to))).isFile()) {
+    for (const std::string& file : platform::NativeEntries(dir, platform::EntryKind::Files)) {
+        if (platform::FileInfoOf(dir + file).isSymLink) continue;
+        const std::string from = dir + file;
+        const std::string to = WithSeparator(target) + platform::TextOfFileName(file);
+        const bool mapDefinitions = file.size() > 4 && Lower(file.substr(file.size() - 4)) == ".cfg";
+        if (mapDefinitions && platform::IsNativeFile(NativePath(to))) {
             // The log names the file as it is on this machine.
             const std::string shown = NativePath(to);
             // A map-definition file: the maps the user added to it stay.
@@ -267,7 +266,7 @@ bool MoveFolderFiles(const std::string& source, const std::string& target) {
             }
             if (kept > 0)
                 AppendLogLine("", "update: " + shown + " keeps " + std::to_string(kept) + " maps of its own", 1);
-            QFile::remove(QString::fromStdString(from));
+            platform::RemoveNativeFile(from);
             continue;
         }
         if (!MoveFileSafe(from, WithSeparator(target))) ok = false;
@@ -313,8 +312,7 @@ std::vector<std::string> InstallDownloadedUpdates(TVersionCheck& vc, std::vector
             AppendLogLine("", "update package " + p.name + " not installed" + (why.empty() ? "" : ": " + why), 1);
         }
     }
-    const QString temp = QString::fromStdString(NativePath(vc.tempFolder));
-    if (QFileInfo(temp).isDir() && !QFileInfo(temp).isSymLink()) QDir(temp).removeRecursively();
+    platform::RemoveNativeTree(NativePath(vc.tempFolder));
     return failed;
 }
 

@@ -1,7 +1,5 @@
 #include "upperair/diagrambatch.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSize>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "foundation/dtimezone.h"
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "platform/nativefile.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -134,7 +133,7 @@ bool Blank(const std::string& s) {
 bool ReadJobLines(const std::string& jobFile, std::vector<std::string>& lines, std::string& refused) {
     if (jobFile.empty()) return false;
     const std::string native = NativePath(jobFile);
-    if (!QFileInfo::exists(QString::fromStdString(native))) return false;
+    if (!platform::FileInfoOf(native).exists) return false;
     refused = DataFileProblemOfPath(native);
     std::ifstream in;
     if (refused.empty()) in.open(native, std::ios::binary);
@@ -360,7 +359,7 @@ struct BatchRun {
     // Half-written files of runs that were killed go before this run writes
     // beside them (one batch runs at a time).
     void Sweep(const std::string& nativeFile) {
-        const std::string dir = QFileInfo(QString::fromStdString(nativeFile)).absolutePath().toStdString();
+        const std::string dir = platform::NativeFolderOf(nativeFile);
         if (swept.insert(dir).second) platform::RemoveLeftoversOfDeadRuns(dir);
     }
 };
@@ -424,7 +423,7 @@ TTemp* FindJobSounding(BatchRun& run, const TlogpJob& job, const BatchTempFile& 
         why = GetLangText(7622);
     } else if (term <= 0) {
         why = GetLangText(7623) + " " + temp.name;
-    } else if (!QFileInfo::exists(QString::fromStdString(temp.file.path))) {
+    } else if (!platform::FileInfoOf(temp.file.path).exists) {
         why = GetLangText(7620) + " " + temp.file.path;
     } else {
         ++run.result.searches;

@@ -43,10 +43,11 @@ const bool*& MapViewSizeKnown() {
     return known;
 }
 
-void LoadSettings() {
-    ReadSettingsFile(kMapSection);
+SettingsRead LoadSettings() {
+    const SettingsRead read = ReadSettingsFile(kMapSection);
     // The diagram window and the diagram batch start on the configured kind and limits.
     ResetDiagramState();
+    return read;
 }
 
 namespace {

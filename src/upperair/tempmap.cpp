@@ -1,7 +1,6 @@
 #include "upperair/tempmap.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 #include "platform/inkcanvas.h"
 #include "surface/dmaps.h"
@@ -631,9 +631,7 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
                        double north, const std::string& sourceFile, const std::string& target, bool append,
                        std::string& error) {
     const std::string source = NativePath(sourceFile);
-    const QFileInfo targetInfo(QString::fromStdString(target)), sourceInfo(QString::fromStdString(source));
-    if (targetInfo.absoluteFilePath() == sourceInfo.absoluteFilePath() ||
-        (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())) {
+    if (platform::SameNativeFile(target, source)) {
         error = "target is the TEMP file";
         return false;
     }

@@ -13,6 +13,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
+#include "platform/nativefile.h"
 #include "platform/filecache.h"
 
 namespace nv {
@@ -179,9 +180,9 @@ void TempCopySoundingLines(const std::string& header, std::istream& src, std::os
 }
 
 bool EndsInALineBeingWritten(const std::string& nativePath) {
-    QFile file(QString::fromStdString(nativePath));
+    QFile file;
     char last = '\n';
-    return file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&last) &&
+    return platform::OpenNativeFile(file, nativePath, QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&last) &&
            last != '\n';
 }
 

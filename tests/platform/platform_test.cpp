@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -113,6 +114,59 @@ TEST(Cp1252, RoundTripOfTheHighHalf) {
     EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
     EXPECT_EQ(FromCp1252("\x80\xE4\xDF"), QString::fromUtf8("€äß"));
     EXPECT_EQ(ToCp1252(QString::fromUtf8("Ωx")), "?x");
+}
+
+// Text with a name that cp1252 cannot hold (kept in UTF-8) shows every letter as it reads.
+TEST(Cp1252, ShownTextShowsNamesAsTheyRead) {
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"Gr\xf6\xdf" "e: W\xe4rme Karte.ini", "Größe: Wärme Karte.ini"},
+        {"Gr\xf6\xdf" "e: /home/\xc5\x81\xc3\xb3" "d\xc5\xba.ini", "Größe: /home/Łódź.ini"},
+        {"kann nicht gelesen werden: /h/K\xfcste/W\xc3\xa4rme \xc5\x81\xc3\xb3" "d\xc5\xba.ini (leer)",
+         "kann nicht gelesen werden: /h/Küste/Wärme Łódź.ini (leer)"},
+        {"fav/\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0.ini", "fav/Москва.ini"},
+        {"Wetter\xf0\x9f\x8c\xa7 ist da", "Wetter🌧 ist da"},
+        {"\x80 5 \xe4", "€ 5 ä"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownText(c.text), QString::fromUtf8(c.shown)) << c.shown;
+}
+
+// A name in cp1252 bytes (a folder copied from another system) is found, opened,
+// listed, named in an address and removed like any other.
+TEST(NativeFiles, EveryNameIsTakenInItsBytes) {
+    QTemporaryDir tmp;
+    const std::string root = tmp.path().toStdString() + "/K\xfcste Ordner/";
+    ASSERT_TRUE(MakeNativeDirs(root + "Unter \xc4/"));
+    EXPECT_TRUE(IsNativeDir(root + "Unter \xc4"));
+    for (const std::string name : {"Nord.ini", "W\xe4rme.INI", "\xc5\x81\xc3\xb3" "d\xc5\xba.ini"}) {
+        SCOPED_TRACE(ShownName(name).toStdString());
+        const std::string path = root + name;
+        QFile out;
+        ASSERT_TRUE(OpenNativeFile(out, path, QIODevice::WriteOnly));
+        ASSERT_EQ(out.write("[NUBIVANE]\n"), 11);
+        out.close();
+        const NativeFileInfo info = FileInfoOf(path);
+        EXPECT_TRUE(info.exists && info.isFile && !info.isDir);
+        EXPECT_EQ(info.size, 11);
+        QFile in;
+        ASSERT_TRUE(OpenNativeFile(in, path, QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), "[NUBIVANE]\n");
+        EXPECT_EQ(NativeEntries(root, EntryKind::Files, {"*.ini"}), std::vector<std::string>{name});
+        EXPECT_EQ(NativeOfFileUrl(NativeFileUrl(path)), path);
+        EXPECT_TRUE(SameNativeFile(path, root + "Unter \xc4/../" + name));
+        EXPECT_TRUE(RemoveNativeFile(path));
+        EXPECT_FALSE(FileInfoOf(path).exists);
+    }
+    EXPECT_EQ(NativeEntries(root, EntryKind::Dirs), std::vector<std::string>{"Unter \xc4"});
+    EXPECT_TRUE(RemoveNativeTree(root));
+    EXPECT_FALSE(FileInfoOf(root).exists);
+
+    // A home named so keeps its bytes.
+    qputenv("NUBIVANE_HOME", QByteArray::fromStdString(root + "./"));
+    EXPECT_EQ(HomeDirectory(), root);
+    qunsetenv("NUBIVANE_HOME");
 }
 
 TEST(ClockTest, FixedClockIsInstalledAndRemoved) {

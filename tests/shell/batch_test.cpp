@@ -572,6 +572,7 @@ TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
         bool outIsFile;
         int status;
         const char* logged;
+        const char* pipe = nullptr;  // a settings file that is a pipe, not a file
     } cases[] = {
         {"no term file", {"-X", "synop", "-K", "4011", "-T", "199303130600", "-P", "GIF"}, false, kBatchFailed,
          "no data file for 13.03.93 06:00"},
@@ -585,10 +586,15 @@ TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
         {"a number with more after it", {"-X", "synop", "-K", "5001abc", "-T", "199303121200", "-P", "GIF"}, false,
          kBatchFailed, "-K 5001abc is no map parameter"},
         {"a favourite that is not there", {"-X", "synop", "-F", "Txeas", "-K", "4011", "-T", "199303121200", "-P", "GIF"},
-         false, kBatchFailed, "/fav/txeas.ini"},
+         false, kBatchFailed, "/fav/Txeas.ini"},
         {"a settings file that is not there", {"-X", "synop", "-C", "Txeas.ini", "-K", "4011", "-P", "GIF"}, false,
          kBatchFailed, "/Txeas.ini"},
+        {"a favourite that cannot be read", {"-X", "synop", "-F", "Pipe", "-K", "4011", "-P", "GIF"}, false,
+         kBatchFailed, "/fav/pipe.ini (a pipe, not a file)", "fav/pipe.ini"},
+        {"home settings that cannot be read", {"-X", "synop", "-K", "4011", "-P", "GIF"}, false, kBatchFailed,
+         "/nubivane.ini (", "nubivane.ini"},
     };
+    const std::string settings = nv::test::ReadFileBytes((home + "/nubivane.ini").toStdString());
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(home + "/log/nubivane_batch.log");
@@ -597,7 +603,17 @@ TEST_F(MapBatchRun, ARunThatWritesNothingFailsWithOneLineSayingWhy) {
         if (c.outIsFile) {
             ASSERT_TRUE(nv::test::WriteFileBytes((home + "/out").toStdString(), "x"));
         }
+        const std::string pipe = c.pipe ? home.toStdString() + "/" + c.pipe : std::string();
+        if (c.pipe) {
+            QDir().mkpath(home + "/fav");
+            ::unlink(pipe.c_str());
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        }
         EXPECT_EQ(Run(c.args), c.status);
+        if (c.pipe) {
+            ::unlink(pipe.c_str());
+            ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), settings));
+        }
         const std::string log = Log();
         EXPECT_EQ(Lines(log), 1) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
@@ -662,6 +678,7 @@ TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
         const char* what;
         const char* ini;  // null: no settings file
     } cases[] = {{"no settings file", nullptr},
+                 {"an empty settings file, as none", ""},
                  {"garbage", "\x01\x02 not a settings file\n[MAP\nnorth=abc\n"},
                  {"background that is not there", "[MAP]\nBLN_file=nowhere\\gone.bln\n"}};
     for (auto& c : cases) {
@@ -670,7 +687,12 @@ TEST_F(MapBatchRun, WithoutUsableSettingsTheMapHasItsBackground) {
         if (c.ini) {
             ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), c.ini));
         }
+        QFile::remove(home + "/log/nubivane_batch.log");
         ASSERT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "BMP", "-D", "bg"}), kBatchDone);
+        // The batch log says that the built-in settings were used (in the program's first language).
+        EXPECT_EQ(Log().find("warning: ") != std::string::npos && Log().find("/nubivane.ini (") != std::string::npos,
+                  !c.ini || !*c.ini)
+            << Log();
         const QImage img(home + "/out/1993031212_bg.bmp");
         ASSERT_FALSE(img.isNull());
         // The country borders of the home directory's world map are drawn in red.

@@ -546,13 +546,17 @@ TEST_F(ConfigDlgTest, FavouritesLoadDeleteAndStartInstances) {
     EXPECT_FALSE(form.ListBoxClick(-1));
 
     int loads = 0;
-    form.configPanelClick = [&] { ++loads; };
+    DateiName chosen;
+    form.configPanelClick = [&](const DateiName& file) {
+        chosen = file;
+        return ++loads > 0;
+    };
     ASSERT_TRUE(form.ListBoxClick(1));
-    EXPECT_TRUE(Program().favourite);
-    EXPECT_EQ(platform::ResolvePath(IniFilePath(Program().ini)), home + "/fav/my fav.ini");
+    EXPECT_TRUE(IsFavouritePath(chosen));
+    EXPECT_EQ(platform::ResolvePath(IniFilePath(chosen)), home + "/fav/my fav.ini");
     ASSERT_TRUE(form.ListBoxClick(0));
-    EXPECT_FALSE(Program().favourite);
-    EXPECT_EQ(Program().ini, MainIniFile());
+    EXPECT_FALSE(IsFavouritePath(chosen));
+    EXPECT_EQ(chosen, MainIniFile());
     EXPECT_EQ(loads, 2);
 
     // A new instance: this program, the path with its blank as one argument, the term.

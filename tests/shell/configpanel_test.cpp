@@ -114,7 +114,7 @@ TEST_F(ConfigPanelTest, AFavouriteLoadsIntoTheWindowAndHomeGoesBack) {
     EXPECT_TRUE(Program().favourite);
     EXPECT_EQ(UnitSettings().windUnit, 'M');
     EXPECT_EQ(DateTimeToYYYYMMDDhhnn(CurrentTerm().TermDateTime), "199303121300");
-    EXPECT_TRUE(w.windowTitle().contains("MY FAV.INI")) << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.windowTitle().contains("(fav/my fav.ini)")) << w.windowTitle().toStdString();
 
     ASSERT_TRUE(form->ListBoxClick(0));
     EXPECT_FALSE(Program().favourite);
@@ -168,7 +168,7 @@ TEST_F(ConfigPanelTest, FavouritesNamedInAnyLetters) {
         // The command line as the program takes it.
         Settings().Font_Size = 8;
         SetProgramParameters({"-F", platform::TextOfFileName(c.typed)});
-        EXPECT_EQ(LoadStartupSettings(), "");
+        EXPECT_TRUE(LoadStartupSettings().Read());
         EXPECT_EQ(Settings().Font_Size, c.font);
     }
     SetProgramParameters({});

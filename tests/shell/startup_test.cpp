@@ -6,6 +6,7 @@
 
 #include "foundation/dtime.h"
 #include "foundation/shellsettings.h"
+#include "shell/configs.h"
 #include "settings_fixture.h"
 #include "test_support.h"
 
@@ -38,11 +39,13 @@ TEST_F(Startup, SettingsFileSwitches) {
         EXPECT_EQ(Settings().Font_Size, c.fontSize) << testing::PrintToString(c.params);
         EXPECT_EQ(Settings().marker_size, c.markerSize) << testing::PrintToString(c.params);
     }
-    // After a favourite, saving goes to the main file.
-    EXPECT_EQ(IniFilePath(Program().ini), HomeDir + "nubivane.ini");
+    // After a favourite it stays the settings file: its settings go into the main
+    // file only once the user agrees.
+    EXPECT_EQ(platform::ResolvePath(IniFilePath(Program().ini)), Native("fav/sommer.ini"));
     Settings().Font_Size = 13;
-    Program().favourite = false;
-    ASSERT_TRUE(SaveSettings());
+    prompter_.answers = {platform::Answer::Yes};
+    ASSERT_TRUE(SaveINI(0, {}));
+    EXPECT_EQ(prompter_.questions.size(), 1u);
     EXPECT_NE(ReadFileBytes(Native("nubivane.ini")).find("Font_Size=13"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Native("fav/sommer.ini")), "[NUBIVANE]\n[SYNOP]\nFont_Size=12\n");
 
@@ -53,13 +56,15 @@ TEST_F(Startup, SettingsFileSwitches) {
         std::string missing;
     } typos[] = {
         {{"-C", "NewName.ini"}, Native("NewName.ini")},
-        {{"-F", "Txeas"}, Native("fav/txeas.ini")},
-        {{"-c", HomeDir + "other\\Own.ini", "-F", "Txeas"}, Native("fav/txeas.ini")},  // "C" found in any case
+        {{"-F", "Txeas"}, Native("fav/Txeas.ini")},  // named as typed
+        {{"-c", HomeDir + "other\\Own.ini", "-F", "Txeas"}, Native("fav/Txeas.ini")},  // "C" found in any case
     };
     for (const auto& t : typos) {
         SetProgramParameters(t.params);
-        EXPECT_EQ(LoadStartupSettings(), t.missing) << testing::PrintToString(t.params);
-        EXPECT_EQ(IniFilePath(Program().ini), HomeDir + "nubivane.ini");
+        const SettingsRead r = LoadStartupSettings();
+        EXPECT_EQ(r.outcome, SettingsRead::Outcome::NotRead) << testing::PrintToString(t.params);
+        EXPECT_EQ(r.file, t.missing) << testing::PrintToString(t.params);
+        EXPECT_NE(platform::ResolvePath(IniFilePath(Program().ini)), t.missing);
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Native("NewName.ini"))));
 }

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,11 @@ std::string OutputPath(const std::string& name) {
     return path.toStdString();
 }
 
+// Paths are bytes here (a name may be no UTF-8): std::fstream, not QFile.
 std::string ReadFileBytes(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray b = f.readAll();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {};
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 namespace {
@@ -158,11 +159,10 @@ std::string SourceCopy(const std::string& relative) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    QFileInfo info(QString::fromStdString(path));
-    QDir().mkpath(info.absolutePath());
-    QFile f(info.absoluteFilePath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        ::mkdir(path.substr(0, at).c_str(), 0777);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    return f.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && f.flush();
 }
 
 bool AgeFile(const std::string& path) {

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +31,7 @@
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/widgethelpers.h"
+#include "platform/nativefile.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
@@ -416,7 +415,7 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     // stays as ".bak". Encoded from memory: no other file is written beside it.
     // Both under the name the user gave, letter for letter.
     const std::string target = UserFileNativePath(gifFile.Path());
-    if (QFileInfo(QString::fromStdString(target)).isFile())
+    if (platform::IsNativeFile(target))
         CopyNativeKeepDate(target, UserFileNativePath(gifFile.dir + gifFile.name + ".bak"));
     bool ok = false;
     try {
@@ -453,7 +452,7 @@ bool TSunMoonForm::ReadTrackFile(std::string& why) {
             if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
         }
     }
-    QFile::remove(QString::fromStdString(NativePath(copy)));
+    platform::RemoveNativeFile(NativePath(copy));
     for (char& ch : last)
         if (ch == ';' || ch == '*' || ch == '\t' || ch == '\r') ch = ' ';
     std::vector<std::string> words;

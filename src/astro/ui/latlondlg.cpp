@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/ui/widgethelpers.h"
+#include "platform/nativefile.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 
@@ -195,7 +195,7 @@ void TLatLonDlg::done(int r) {
     }
     std::vector<std::string> lines;
     for (int i = 0; i < PositionList->count(); ++i) lines.push_back(platform::ToCp1252(PositionList->item(i)->text()));
-    if (!lines.empty() || QFile::exists(QString::fromStdString(PositionsPath())))
+    if (!lines.empty() || platform::FileInfoOf(PositionsPath()).exists)
         SavePositionLines(PositionsPath(), lines);
     QDialog::done(r);
 }

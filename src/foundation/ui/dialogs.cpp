@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include "foundation/dtime.h"
 #include "foundation/gifservices.h"
 #include "platform/cp1252.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -201,16 +201,15 @@ bool ShowImageFile(const std::string& dir, const std::string& name, const std::s
                    const std::string& caption, const std::string& status1, const std::string& status2) {
     // One leftover temporary picture of an earlier call goes first.
     for (int i = 1; i < 100; ++i) {
-        const QString tmp = QString::fromStdString(platform::ResolvePath("tmp" + std::to_string(i) + ".bmp"));
-        if (QFile::exists(tmp) && QFile::remove(tmp)) break;
+        if (platform::RemoveNativeFile(platform::ResolvePath("tmp" + std::to_string(i) + ".bmp"))) break;
     }
     std::string upper = ext;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     QImage picture;
     if (upper == ".BMP" || upper == ".ICO" || upper == ".WMF") {
-        const QString path = QString::fromStdString(platform::ResolvePath(dir + name + ext));
+        const std::string path = platform::ResolvePath(dir + name + ext);
         // The type comes from the extension, never from the data.
-        if (!picture.load(path, upper.substr(1).c_str())) {
+        if (!platform::LoadNativeImage(picture, path, upper.substr(1).c_str())) {
             if (upper == ".WMF")
                 platform::CurrentPrompter().Message(GetLangText(8625) + " " + dir + name + ext,
                                                     platform::MessageKind::Warning);

@@ -12,7 +12,7 @@
 namespace nv::platform {
 
 void InteractivePrompter::Message(const std::string& text, MessageKind kind) {
-    const QString t = FromCp1252(text);
+    const QString t = ShownText(text);
     switch (kind) {
         case MessageKind::Warning: QMessageBox::warning(parent_, "Nubivane", t); break;
         case MessageKind::Error: QMessageBox::critical(parent_, "Nubivane", t); break;
@@ -26,7 +26,7 @@ Answer InteractivePrompter::Ask(const std::string& text, Answer defaultAnswer, b
     const auto def = defaultAnswer == Answer::Yes ? QMessageBox::Yes
                      : defaultAnswer == Answer::No ? QMessageBox::No
                                                    : QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, "Nubivane", FromCp1252(text), buttons, parent_);
+    QMessageBox box(QMessageBox::Question, "Nubivane", ShownText(text), buttons, parent_);
     box.setDefaultButton(def);
     // The buttons speak the program's language, not the system's.
     const std::pair<QMessageBox::StandardButton, Answer> answers[] = {

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 #include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
 #include "foundation/ui/widgethelpers.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/sound.h"
@@ -314,13 +314,14 @@ bool ConfigDisplayPage::ICNBtnClick() { return ChooseInto(ICNLabel, GetLangText(
 void ConfigDisplayPage::IBMBtnClick() { ChooseInto(IBMLabel, GetLangText(755) + "|*.ibm", ".ibm"); }
 
 void ConfigDisplayPage::SoundTestBtnClick() {
-    const QDir dir(QString::fromStdString(platform::ResolvePath(HomeDir + "WAV\\")));
-    if (!dir.exists()) {
+    std::string dir = platform::ResolvePath(HomeDir + "WAV\\");
+    if (!platform::IsNativeDir(dir)) {
         platform::CurrentPrompter().Message(GetLangText(825) + "WAV", platform::MessageKind::Information);
         return;
     }
-    for (const QFileInfo& f : dir.entryInfoList({"*.wav", "*.WAV"}, QDir::Files, QDir::Name)) {
-        platform::PlayWaveFile(f.absoluteFilePath().toStdString(), true);
+    if (dir.back() != '/') dir += '/';
+    for (const std::string& f : platform::NativeEntries(dir, platform::EntryKind::Files, {"*.wav"})) {
+        platform::PlayWaveFile(dir + f, true);
         QCoreApplication::processEvents();
     }
 }

@@ -295,7 +295,7 @@ void MainMenus::ConfigMNClick(const std::string& control) {
 void MainMenus::ShowFavourites() {
     if (!favourites_) {
         favourites_ = new TFavouriteForm(&window_);
-        favourites_->configPanelClick = [this] { host_.ConfigPanelClick(false); };
+        favourites_->configPanelClick = [this](const DateiName& file) { return host_.FavouriteClick(file); };
     }
     favourites_->FormShow();
     favourites_->show();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/datamode.h"
+#include "foundation/dfiles.h"
 #include "shell/termnavigator.h"
 #include "shell/ui/maparea.h"
 
@@ -64,8 +65,8 @@ public:
         virtual void RelabelToolPanels() = 0;
         virtual void SetDataMode(DataMode mode) = 0;
         virtual void SaveINIBtnClick() = 0;
-        // A configuration chosen in the favourites window (from the panel: its letter).
-        virtual void ConfigPanelClick(bool fromPanel) = 0;
+        // A settings file chosen in the favourites window; false when nothing was read.
+        virtual bool FavouriteClick(const DateiName& file) = 0;
         // The term loaded anew from the archive paths of the settings.
         virtual void ReloadTerm() = 0;
     };

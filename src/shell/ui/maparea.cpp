@@ -1,6 +1,5 @@
 #include "shell/ui/maparea.h"
 
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QLabel>
 #include <QScrollArea>
@@ -21,6 +20,7 @@
 #include "surface/dmaps.h"
 #include "surface/mapdefs.h"
 #include "surface/polygons.h"
+#include "platform/nativefile.h"
 
 namespace nv {
 
@@ -130,7 +130,8 @@ void MapArea::StepInMNClick(MapSender sender) {
 }
 
 void MapArea::AutoZoomBtnClick() {
-    const std::string name = QFileInfo(QString::fromStdString(CurrentPolygons().polygonFile)).completeBaseName().toStdString();
+    std::string name = platform::TextOfFileName(platform::NativeNameOf(CurrentPolygons().polygonFile));
+    name = name.substr(0, std::min(name.rfind('.'), name.size()));
     if (!panels_.AutoZoomBtn->isChecked())
         panels_.CursorPanel->setText(Q(name + " ( " + GetLangText(557) + " )"));
     else

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +30,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
 #include "shell/termmodel.h"
+#include "platform/nativefile.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -242,7 +242,7 @@ void TMetViewForm::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardM
         // The selection file lies beside the term file.
         const std::string copies = SelectionCopyPath(CurrentTerm().CurrentSynopFile);
         TimeSeriesMenu->findChild<QAction*>("DeleteCopiesMN")
-            ->setVisible(QFile::exists(QString::fromStdString(copies)));
+            ->setVisible(platform::FileInfoOf(copies).exists);
         const int sel = p.TermTable.selected;
         const bool deleted = sel >= 1 && sel <= static_cast<int>(p.TermTable.entries.size()) &&
                              p.TermTable.entries[static_cast<std::size_t>(sel - 1)].marked;
@@ -589,8 +589,8 @@ void TMetViewForm::OriginalmeldungMNClick() {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) pattern.erase(dot);
     std::vector<std::string> lines;
     const std::string path = platform::ResolvePath(pattern + ".OBS");
-    QFile file(QString::fromStdString(path));
-    const bool opened = file.open(QIODevice::ReadOnly);
+    QFile file;
+    const bool opened = platform::OpenNativeFile(file, path, QIODevice::ReadOnly);
     if (opened) {
         while (!file.atEnd()) {
             QByteArray line = file.readLine();
@@ -769,7 +769,7 @@ void TMetViewForm::DegMNClick(int item) {
 
 void TMetViewForm::HinweisShow(const std::string& text) {
     // A second note replaces the first: the caption under both stays the map's.
-    if (hint_.empty()) savedCaption_ = platform::ToCp1252(windowTitle());
+    if (hint_.empty()) savedCaption_ = windowTitle();
     hint_ = text;
     setWindowTitle(Q(text));
 }
@@ -777,7 +777,7 @@ void TMetViewForm::HinweisShow(const std::string& text) {
 void TMetViewForm::HinweisHide() {
     if (hint_.empty()) return;
     hint_.clear();
-    setWindowTitle(Q(savedCaption_));
+    setWindowTitle(savedCaption_);
 }
 
 bool TMetViewForm::ShowSynopTimeSeries(int item) {
@@ -879,7 +879,7 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
     const std::string file =
         prompter.ChooseFileToWrite(GetLangText(572), dir, GetLangText(7477) + " (*.lst)");
     if (file.empty()) return;
-    const bool exists = QFileInfo::exists(QString::fromStdString(file));
+    const bool exists = platform::FileInfoOf(file).exists;
     if (exists && prompter.Ask(GetLangText(573), platform::Answer::No) != platform::Answer::Yes) return;
     const auto notSaved = [&](const std::string& why) {
         prompter.Message(GetLangText(7200) + " " + file + " (" + why + ")", platform::MessageKind::Error);
@@ -892,9 +892,9 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
     // Written beside the file first, so that a failed write leaves the old stations intact.
     const std::string part = file + ".part";
     if (!WriteStationsInArea(StationCatalogue(), south, north, west, east, part, &why)) return notSaved(why);
-    QFile added(QString::fromStdString(part));
-    QFile old(QString::fromStdString(file));
-    if (added.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly)) {
+    QFile added, old;
+    if (platform::OpenNativeFile(added, part, QIODevice::ReadOnly) &&
+        platform::OpenNativeFile(old, file, QIODevice::ReadOnly)) {
         QByteArray all = old.readAll();
         if (!all.isEmpty() && !all.endsWith('\n')) all += "\r\n";
         all += added.readAll();
@@ -902,7 +902,7 @@ void TMetViewForm::WriteStationCopies(double west, double east, double north, do
         if (!platform::SaveFileAtomically(file, all.toStdString(), &why, platform::SaveSync::Yes)) notSaved(why);
     }
     added.close();
-    added.remove();
+    platform::RemoveNativeFile(part);
 }
 
 void TMetViewForm::ShowSASU(int x, int y) {

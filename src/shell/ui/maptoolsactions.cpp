@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QBoxLayout>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +30,7 @@
 #include "shell/termmodel.h"
 #include "foundation/ui/daylight_form.h"
 #include "foundation/ui/dialogs.h"
+#include "platform/nativefile.h"
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
@@ -221,7 +221,7 @@ void TMetViewForm::CopySingleOBSMNClick() {
 }
 
 void TMetViewForm::DeleteCopiesMNClick() {
-    QFile::remove(QString::fromStdString(SelectionCopyPath(CurrentTerm().CurrentSynopFile)));
+    platform::RemoveNativeFile(SelectionCopyPath(CurrentTerm().CurrentSynopFile));
 }
 
 bool TMetViewForm::LoadClickedObs() {

@@ -23,13 +23,13 @@
 #include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QFileInfo>
 #include <QResizeEvent>
 
 #include "foundation/datedfiles.h"
 #include "foundation/filedialogs.h"
 #include "foundation/numeric.h"
 #include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/displaywindow.h"
 #include "foundation/ui/helpkey.h"
@@ -309,7 +309,8 @@ void TMetViewForm::FormShow() {
     if (sw.overlap) Settings().overlapping = *sw.overlap;
     if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
     if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
-    if (!sw.iniFile.empty()) Program().ini = PathRecord(sw.iniFile);
+    // "C": the start made its file the settings file already; a first show again after
+    // a switch keeps the settings file switched to.
 
     SetDataMode(view.dataMode);
     view.RedrawAndStoreMap(true);
@@ -412,28 +413,27 @@ void TMetViewForm::ShowImage() {
 }
 
 void TMetViewForm::SetHeader() {
-    std::string caption = View().caption;
-    if (Program().favourite) {
-        // The favourite's INI file ends the header, right-aligned before the key.
-        std::string ini = Program().ini.Path();
-        for (char& c : ini)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        const std::string tail = "(" + ini + ")";
+    const std::string caption = View().caption;
+    QString title = Q(caption);
+    if (!StartupSettingsInUse()) {
+        // The settings file in use (a favourite, one of "-F" or "-C") ends the header,
+        // right-aligned before the key, named as it is on disk.
+        const QString tail = "(" + platform::ShownName(SettingsFileShownPath(Program().ini)) + ")";
         const auto key = caption.rfind("(KEY=");
-        std::string head = key == std::string::npos ? caption : caption.substr(0, key);
-        while (!head.empty() && head.back() == ' ') head.pop_back();
+        QString head = Q(key == std::string::npos ? caption : caption.substr(0, key));
+        while (head.endsWith(' ')) head.chop(1);
         const int chars = width() / std::max(1, QFontInfo(font()).pixelSize());
         const int pad = std::max(1, chars - static_cast<int>(head.size() + tail.size()));
-        caption = head + std::string(static_cast<size_t>(pad), ' ') + tail +
-                  (key == std::string::npos ? std::string() : std::string(40, ' ') + caption.substr(key));
+        title = head + QString(pad, ' ') + tail +
+                (key == std::string::npos ? QString() : QString(40, ' ') + Q(caption.substr(key)));
     }
     // A tool's note stays in the caption until the tool ends; the header waits under it.
     if (!hint_.empty()) {
-        savedCaption_ = caption;
+        savedCaption_ = title;
         setWindowTitle(Q(hint_));
         return;
     }
-    setWindowTitle(Q(caption));
+    setWindowTitle(title);
 }
 
 void TMetViewForm::resizeEvent(QResizeEvent* e) {
@@ -703,6 +703,7 @@ void TMetViewForm::GTSmnClick() {
 
 void TMetViewForm::SaveINIBtnClick() {
     SaveINI(ConfigPanel->ItemIndex(), [this] { SetInitialConditions(); });
+    SetHeader();  // a Yes makes the start-up settings the ones in use
 }
 
 void TMetViewForm::InitButtons() {
@@ -717,11 +718,19 @@ void TMetViewForm::InitButtons() {
     if (!ClimateFileExists()) KlimaBtn->setEnabled(false);
 }
 
-void TMetViewForm::ConfigPanelClick(bool fromPanel) {
+bool TMetViewForm::ConfigPanelClick(bool fromPanel) { return SwitchSettings(fromPanel, Program().ini); }
+
+bool TMetViewForm::FavouriteClick(const DateiName& file) { return SwitchSettings(false, file); }
+
+bool TMetViewForm::SwitchSettings(bool fromPanel, const DateiName& favourite) {
+    const char letter = Program().config;
+    // A favourite stands outside A-D: it carries no letter.
+    if (!SelectConfiguration(fromPanel ? ConfigPanel->ItemIndex() : -1, fromPanel, favourite)) {
+        if (letter >= 'A' && letter <= 'D') ConfigPanel->SetItemIndex(letter - 'A');  // no click: nothing loads
+        return false;
+    }
     View().zoomLevel = 0;
     const TDateTime term = CurrentTerm().TermDateTime;
-    // A favourite stands outside A-D: it carries no letter.
-    SelectConfiguration(fromPanel ? ConfigPanel->ItemIndex() : -1, fromPanel, Program().ini);
     menus_.ApplyLanguage();
     FirstShow = true;
     FormShow();
@@ -731,6 +740,7 @@ void TMetViewForm::ConfigPanelClick(bool fromPanel) {
     }
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
+    return true;
 }
 
 void TMetViewForm::ReloadTerm() { termView_.GetTERMIN(Sender::None); }
@@ -808,6 +818,7 @@ void TMetViewForm::ConnectParts() {
         DateiName rec = PathRecord(Program().favourites);
         rec.name.assign(1, '*');
         if (FileSaveDialog("INI|*.ini", rec) == 0) SaveFavourite(rec, [this] { SetInitialConditions(); });
+        SetHeader();
     });
     BuildParamMenus(
         ParamMenu, [this] { return panels_.Periods(); }, [this](int code) { SelectMapParameter(code); },

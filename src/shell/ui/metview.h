@@ -93,9 +93,11 @@ public:
     void ShowClimateData();
     // Saves into the main file and the configuration of the panel (or all four).
     void SaveINIBtnClick() override;
-    // Switches to a configuration: from the panel its file A-D, from the favourites
-    // window the settings file it chose; then the whole first show.
-    void ConfigPanelClick(bool fromPanel) override;
+    // Switches to the configuration of the panel (its file A-D), or to the settings
+    // file the favourites window chose; then the whole first show. A file that
+    // could not be read changes nothing (false): the panel goes back to its letter.
+    bool ConfigPanelClick(bool fromPanel);
+    bool FavouriteClick(const DateiName& file) override;
     void ReloadTerm() override;
     MapView& View();
 
@@ -308,6 +310,8 @@ private:
     MapArea mapArea_{*this, *this, *this, *this};
     // The parts' controls connected to the window's actions and to each other.
     void ConnectParts();
+    // The settings of the panel's configuration or of a chosen file, read and shown.
+    bool SwitchSettings(bool fromPanel, const DateiName& favourite);
     bool IsFirstShow() const override { return FirstShow; }
     void RelabelTerm() override;
     void RelabelToolPanels() override;
@@ -332,7 +336,7 @@ private:
     std::unique_ptr<TDisplayForm> seriesWindow_;  // the private window of the last report series
     std::unique_ptr<TDisplayWindow> seriesView_;  // its window, destroyed first
     int panStartH_ = 0, panStartV_ = 0, panX_ = 0, panY_ = 0;
-    std::string savedCaption_;  // the caption under the note; SetHeader keeps it current
+    QString savedCaption_;  // the caption under the note; SetHeader keeps it current
     std::string hint_;          // the note in the caption while a tool waits for a click
     bool hiLoRefresh_ = false;  // the refresh of a highs/lows request keeps its ranking
 };

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,8 +15,10 @@
 #include "foundation/dtime.h"
 #include "shell/termmodel.h"
 #include "platform/cp1252.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/ui/screenfit.h"
 #include "platform/prompter.h"
 #include "shell/configs.h"
 #include "settings/metini.h"
@@ -60,7 +62,23 @@ TFavouriteForm::TFavouriteForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     FormCreate();
 }
 
-void TFavouriteForm::FormCreate() { move(10, 10); }
+void TFavouriteForm::FormCreate() {
+    // Its frame at 10,10 of the screen's room. The client area is placed below a
+    // title bar: a window manager that puts the client where the frame was asked
+    // for would push the title bar above the screen.
+    const QMargins frame = platform::WindowFrame(this);
+    const QRect room = platform::WindowRoom(this);
+    const QSize size = sizeHint().boundedTo(platform::LargestClientSize(this, room));
+    setGeometry(QRect(room.topLeft() + QPoint(10 + frame.left(), 10 + frame.top()), size));
+}
+
+void TFavouriteForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 void TFavouriteForm::FormShow() {
     ApplyCaptions();
@@ -81,18 +99,10 @@ void TFavouriteForm::ApplyCaptions() {
 bool TFavouriteForm::ListBoxClick(int row) {
     if (row < 0 || row >= ListBox->count()) return false;
     const std::string entry = EntryOf(ListBox->item(row)->text());
-    ProgramSettings& s = Program();
-    if (entry == kHomeFavourite) {
-        s.ini = MainIniFile();
-        s.favourite = false;
-    } else {
-        s.ini = PathRecord(FavouriteFile(entry));
-        s.favourite = true;
-    }
-    if (configPanelClick) configPanelClick();
-    else SelectConfiguration(-1, false, s.ini);
-    s.favourite = entry != kHomeFavourite;
-    return true;
+    // The settings file changes only once it was read: the main window's switch
+    // keeps the settings in use (and their file) when it cannot be.
+    const DateiName file = entry == kHomeFavourite ? MainIniFile() : PathRecord(FavouriteFile(entry));
+    return configPanelClick ? configPanelClick(file) : SelectConfiguration(-1, false, file);
 }
 
 void TFavouriteForm::ListBoxMouseDown() {
@@ -122,7 +132,7 @@ void TFavouriteForm::DeleteMNClick() {
     if (platform::CurrentPrompter().Ask(GetLangText(1731) + entry, platform::Answer::No) != platform::Answer::Yes)
         return;
     const std::string path = platform::ResolvePath(FavouriteFile(entry));
-    if (!QFile::exists(QString::fromStdString(path)))
+    if (!platform::FileInfoOf(path).exists)
         platform::CurrentPrompter().Message(GetLangText(825) + entry, platform::MessageKind::Information);
     else
         DeleteFileLogged(path);

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dfiles.h"
+
 class QAction;
+class QKeyEvent;
 class QListWidget;
 class QMenu;
 
@@ -23,7 +26,8 @@ public:
     void FormShow();
     // Captions in the current language; the list stays.
     void ApplyCaptions();
-    // Loads the entry of the row (a double click); false when no entry is chosen.
+    // Loads the entry of the row (a double click); false when no entry is chosen or
+    // its file could not be read (the settings in use then stay).
     bool ListBoxClick(int row);
     // Right button: enables the menu items for a selection and gives the menu.
     void ListBoxMouseDown();
@@ -39,11 +43,14 @@ public:
     QAction* NewSessionMN;
     QAction* DeleteMN;
 
-    // The main window's configuration switch with no control; installed by it.
-    std::function<void()> configPanelClick;
+    // The main window's switch to a settings file (the favourite's, or the main
+    // file for the first entry); installed by it. False when nothing was read.
+    std::function<bool(const DateiName&)> configPanelClick;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::vector<std::string> scanned_;

@@ -1,6 +1,5 @@
 #include "shell/ui/termview.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -25,6 +24,7 @@
 #include "foundation/shellsettings.h"
 #include "foundation/ui/dialogs.h"
 #include "foundation/ui/widgethelpers.h"
+#include "platform/nativefile.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"
@@ -75,9 +75,8 @@ void TermView::LoadTerm() {
     if (archiveFirst) show();
     // What the servers may bring, as it was (size and time; a copy keeps the server's time).
     auto stamp = [](const std::string& file) {
-        const QFileInfo f(QString::fromStdString(NativePath(file)));
-        return f.exists() ? std::make_pair(f.size(), f.lastModified())
-                          : std::make_pair(qint64{-1}, QDateTime());
+        const platform::NativeFileInfo f = platform::FileInfoOf(NativePath(file));
+        return f.exists ? std::make_pair(qint64{f.size}, f.modified) : std::make_pair(qint64{-1}, QDateTime());
     };
     std::vector<std::pair<std::string, decltype(stamp(first))>> files;
     auto sync = [&](std::string file, const std::string& filePattern, const std::string& server) {

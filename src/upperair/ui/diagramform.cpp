@@ -1,10 +1,10 @@
 #include "upperair/ui/diagramform.h"
+#include "platform/nativefile.h"
 #include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -674,7 +674,7 @@ void TDiagramForm::PrintOptionBoxOk() {
     case 1: {
         // proposed in the picture folder, as the map's pictures are
         std::string dir = NewNativePath(PictureDirectory());
-        QDir().mkpath(QString::fromStdString(dir));
+        platform::MakeNativeDirs(dir);
         if (!dir.empty() && dir.back() != '/') dir += "/";
         DateiName rec{dir, proposed, printOptions.destination == 0 ? ".bmp" : ".gif"};
         if (FileSaveDialog(GetLangText(printOptions.destination == 0 ? 128 : 129), rec) != 0) return;
