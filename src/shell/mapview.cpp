@@ -94,17 +94,16 @@ bool MapView::UseMapFile(const std::string& name, std::string& why) {
     TPolygones& poly = CurrentPolygons();
     MapFrame& frame = CurrentMap();
     std::string file = name;
-    if (QFileInfo(QString::fromStdString(file)).suffix().isEmpty()) file += ".bln";
+    if (platform::NativeNameOf(file).find('.') == std::string::npos) file += ".bln";
     std::string path;
     if (file.find_first_of("/\\") == std::string::npos) {
-        const QString folder = poly.polygonFile.empty()
-                                   ? QString::fromStdString(platform::HomeDirectory() + "bln")
-                                   : QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
-        path = platform::ResolvePath((folder + "/").toStdString() + file);
+        const std::string folder = poly.polygonFile.empty() ? platform::HomeDirectory() + "bln/"
+                                                            : platform::NativeFolderOf(poly.polygonFile);
+        path = platform::ResolvePath(folder + file);
     } else {
         path = platform::ResolvePath(file);
     }
-    if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    if (!platform::IsNativeFile(path)) {
         why = "no map file " + path;
         return false;
     }
@@ -117,10 +116,9 @@ bool MapView::UseMapFile(const std::string& name, std::string& why) {
         return false;
     }
     ClearMapIndex(MapList());
-    const bool otherFolder = QFileInfo(QString::fromStdString(path)).absolutePath() !=
-                             QFileInfo(QString::fromStdString(poly.polygonFile)).absolutePath();
+    const bool otherFolder = platform::NativeFolderOf(path) != platform::NativeFolderOf(poly.polygonFile);
     poly.polygonFile = path;
-    poly.name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    poly.name = platform::NativeNameOf(path);
     if (otherFolder) ScanBlnFiles(poly);
     frame.setPolygonSetChanged(true);
     // Drawn once for its bounds, then the map takes them.
