@@ -99,11 +99,12 @@ void Report(const TTemp& t) {
 }  // namespace
 
 bool CloudKindAt(char letter, double temp, double dewpoint) {
-    const double rh = RelHumidityIce(Celsius(temp), Celsius(dewpoint));
+    const std::optional<double> rh = RelHumidityIce(Celsius(temp), Celsius(dewpoint));
+    if (!rh) return false;
     switch (letter) {
-        case 'O': return rh >= 99;
-        case 'B': return rh >= 85;
-        case 'S': return rh >= 75;
+        case 'O': return *rh >= 99;
+        case 'B': return *rh >= 85;
+        case 'S': return *rh >= 75;
         default: return false;
     }
 }
