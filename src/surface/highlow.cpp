@@ -75,11 +75,10 @@ std::string Number(double value, int decimals) { return PadLeftChar(FormatFixed(
 std::string ValueText(TOBSbuffer& h, int code, double value, int decimals) {
     Rgb colour;
     if (code == 4011 || code == 4016) {
-        // an altimeter setting in the sea-level pressure's place reads as on the map and in
-        // the listings: its whole hPa, rounded down once, with its "Q"
-        const double slp = DcbGetGroup10Value(h);  // sets the record's altimeter flag
-        if (h.pressureAlternative && IsValidQFF(Hpa(slp)))
-            return std::to_string(static_cast<int>(ShownSeaLevelPressure(h, slp))) + "Q";
+        // an altimeter setting in the sea-level pressure's place ranks as the map shows it,
+        // in whole hPa rounded down once (ShownSeaLevelPressure), and keeps its "Q"
+        DcbGetGroup10Value(h);  // sets the record's altimeter flag
+        if (h.pressureAlternative) return std::to_string(RoundHalfEven(value)) + "Q";
     }
     // computed temperatures come in degrees, the reported ones in tenths
     if (code == 5004 || InRange(code, 5020, 5024)) return TempToStrColor(RoundHalfEven(value * 10.0), colour);
