@@ -435,7 +435,10 @@ int CloudLayerTextOf(const TCloudFacts& f, int elevation, int offset, std::strin
                 else
                     ceiling = f.totalCover == 255 && f.lowCover == 0 ? kCeilingMissing : kCeilingNone;
             } else {
-                ceiling = 0;
+                // Fog lays the ceiling on the ground only under a sky the report tells of: one
+                // without any sky group (no cover at all) has no known ceiling.
+                const bool noSky = f.totalCover == 255 && (f.lowCover == 0 || f.lowCover == 255);
+                ceiling = noSky ? kCeilingMissing : 0;
             }
         }
     }

@@ -53,15 +53,36 @@ std::int16_t BoundedWind(int tenths) {
     return tenths == kMissing || (tenths >= 0 && tenths <= kMaxWindTenths) ? static_cast<std::int16_t>(tenths) : kMissing;
 }
 
-// The sea-level pressure word holds a QFF, or at a station too high to reduce to sea level
-// the height of a standard level (gpm, below 4000); a station below 100 m gives no height.
-// Anything else is no observation. 255 is the old files' mark of 999.9 hPa.
-std::int16_t BoundedSeaLevelWord(const TOBSbuffer& h, int tenths) {
-    if (tenths == kMissing || tenths == 255 || IsValidQFF(Hpa(tenths / 10.0))) return static_cast<std::int16_t>(tenths);
+// A word that is no pressure may hold the height of the 850 or 700 hPa level (gpm) where
+// the station is 100 m high or more. Where the record holds a pressure beside it (the other
+// of QFF and QNH), that pressure puts the level within 250 m of the same height through the
+// standard atmosphere (a column 30 K off the standard over 1500 m moves it 150 m). Whatever
+// fails is neither a pressure nor a height of this station.
+bool FitsAsLevelHeight(const TOBSbuffer& h, int tenths, int otherWord) {
+    const double gpm = tenths / 10.0;
+    double level = 0;
+    if (gpm >= k850HeightLow && gpm < k850HeightHigh)
+        level = 850;
+    else if (gpm >= k700HeightLow && gpm < k700HeightHigh)
+        level = 700;
+    else
+        return false;
     const int elevation = W(h, kG7, 4);
-    const bool height = tenths >= 0 && tenths < 40000 && (elevation == kMissing || elevation >= 100);
-    return height ? static_cast<std::int16_t>(tenths) : kMissing;
+    if (elevation != kMissing && elevation < 100) return false;
+    const double other = DcbPressureFromWord(otherWord);
+    if (!IsValidQFF(Hpa(other))) return true;  // nothing to hold it against
+    return std::fabs(StandardHeight(Hpa(level), Hpa(other)) - gpm) <= 250;
 }
+
+// The sea-level pressure word holds a QFF and the altimeter-setting word a QNH, or either a
+// level's height that fits the station. Anything else is no observation: it reads as
+// missing, and the station keeps the other of the two. 255 is the old files' mark of 999.9 hPa.
+std::int16_t BoundedPressureWord(const TOBSbuffer& h, int tenths, int otherWord) {
+    if (tenths == kMissing || tenths == 255 || IsValidQFF(Hpa(tenths / 10.0))) return static_cast<std::int16_t>(tenths);
+    return FitsAsLevelHeight(h, tenths, otherWord) ? static_cast<std::int16_t>(tenths) : kMissing;
+}
+std::int16_t BoundedSeaLevelWord(const TOBSbuffer& h, int tenths) { return BoundedPressureWord(h, tenths, W(h, kG10, 4)); }
+std::int16_t BoundedAltimeterWord(const TOBSbuffer& h, int tenths) { return BoundedPressureWord(h, tenths, W(h, kG10, 2)); }
 
 int RawWindSpeed(const TOBSbuffer& h) {
     const int w1 = W(h, kG8, 1);
@@ -87,6 +108,15 @@ int RawDewpoint(const TOBSbuffer& h) {
     if (!(rh > 0.0)) return kMissing;
     const double td = DewPointFromRH(Celsius(t / 10.0), rh);
     return std::isfinite(td) && td != kMissingFormula ? RoundHalfEven(td * 10.0) : kMissing;
+}
+
+// Air holds no more vapour than saturation: a dew point above the temperature within
+// rounding (kDewPointTolerance) is the temperature, one further above is no observation.
+int BoundedDewpoint(const TOBSbuffer& h) {
+    const int td = BoundedTemp(RawDewpoint(h));
+    const int t = BoundedTemp(RawTemperature(h));
+    if (td == kMissing || t == kMissing || td <= t) return td;
+    return td - t <= RoundHalfEven(kDewPointTolerance * 10) ? t : kMissing;
 }
 
 int MinutesOfDay(double dateTime) {
@@ -262,7 +292,7 @@ std::int16_t DcbGetGroup8Word13(const TOBSbuffer& h) { return W(h, kG8, 13); }
 
 std::int16_t DcbGetGroup9Word0(const TOBSbuffer& h) { return BoundedTemp(RawTemperature(h)); }
 
-std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) { return BoundedTemp(RawDewpoint(h)); }
+std::int16_t DcbGetGroup9Word2(const TOBSbuffer& h) { return static_cast<std::int16_t>(BoundedDewpoint(h)); }
 
 std::int16_t DcbGetGroup9Word8(const TOBSbuffer& h) { return W(h, kG9, 8); }
 std::int16_t DcbGetGroup9Word10(const TOBSbuffer& h) { return BoundedTemp(W(h, kG9, 10)); }
@@ -291,8 +321,13 @@ std::string DcbOutOfBoundsText(const TOBSbuffer& h) {
     };
     // Each raw value read once: this runs for every record a table loads.
     const auto bounded = [&](const char* name, int raw) { add(name, raw, BoundedTemp(raw), 0.1, " degC"); };
-    bounded("T", RawTemperature(h));
-    bounded("Td", RawDewpoint(h));
+    const int rawT = RawTemperature(h), rawTd = RawDewpoint(h);
+    bounded("T", rawT);
+    bounded("Td", rawTd);
+    if (BoundedTemp(rawT) != kMissing && BoundedTemp(rawTd) != kMissing && BoundedDewpoint(h) == kMissing) {
+        if (!text.empty()) text += ", ";
+        text += "Td " + FormatFixed(rawTd * 0.1, 1) + " degC above T " + FormatFixed(rawT * 0.1, 1) + " degC";
+    }
     bounded("Tx", W(h, kG9, 10));
     bounded("Tn", W(h, kG9, 12));
     const bool periodic = DcbIsKind3or9(h) || (KindDigit(h) >= 4 && KindDigit(h) <= 7);
@@ -306,10 +341,9 @@ std::string DcbOutOfBoundsText(const TOBSbuffer& h) {
         const int gust = W(h, kG8, offset);
         add("gust", gust, BoundedWind(gust), 0.1, " m/s");
     }
-    // the third pressure word is not bounded here: it holds a QNH or a level's height (gpm),
-    // and its readers tell them apart
-    const int qff = W(h, kG10, 2);
+    const int qff = W(h, kG10, 2), qnh = W(h, kG10, 4);
     add("QFF", qff, BoundedSeaLevelWord(h, qff), 0.1, " hPa");
+    add("QNH", qnh, BoundedAltimeterWord(h, qnh), 0.1, " hPa");
     return text;
 }
 
@@ -326,7 +360,7 @@ double DcbPressureFromWord(int word) {
 }
 
 double DcbGetGroup10Scaled(const TOBSbuffer& h) { return DcbPressureFromWord(W(h, kG10, 0)); }
-double DcbGetGroup10Value4(const TOBSbuffer& h) { return DcbPressureFromWord(W(h, kG10, 4)); }
+double DcbGetGroup10Value4(const TOBSbuffer& h) { return DcbPressureFromWord(BoundedAltimeterWord(h, W(h, kG10, 4))); }
 double DcbGetGroup10Value(TOBSbuffer& h) {
     // a value dropped as no observation is missing: the altimeter setting stands in, as
     // for a report without a sea-level pressure
@@ -486,6 +520,11 @@ int DcbStationListIndex(const TOBSbuffer& h) {
 }
 bool DcbStationListed(const TOBSbuffer& h) { return !DcbIsMobileStation(h) && IsStationKindBById(h.identifier); }
 bool DcbStationSelected(const TOBSbuffer& h) { return !DcbIsMobileStation(h) && IsStationKindRById(h.identifier); }
+bool DcbAltimeterInInches(const TOBSbuffer& h) {
+    if (DcbIsMobileStation(h)) return false;
+    const std::string country = Trim(FindStation(StationCatalogue(), h.identifier).country);
+    return country == "US" || country == "CA";
+}
 std::int32_t DcbStationListNum1(const TOBSbuffer& h) {
     return DcbIsMobileStation(h) ? 0 : FindStation(StationCatalogue(), h.identifier).secondaryNumber;
 }

@@ -36,9 +36,15 @@ double DcbGetLatitude(const TOBSbuffer& h);
 double DcbGetLongitude(const TOBSbuffer& h);
 std::int16_t DcbGetGroup7Word4(const TOBSbuffer& h);
 
-// Temperatures (tenths of degC) outside -100..+60 degC, a mean wind or gust above
-// 300 kt and a sea-level pressure outside the bounds of IsValidQFF read as missing (9999),
-// as a missing value does (the word after it, a QNH or a level's height, is checked by its readers).
+// The heights (gpm) the 850 and 700 hPa levels take, [low, high): a station too high to
+// reduce its pressure to sea level reports one of them instead.
+inline constexpr double k850HeightLow = 1100, k850HeightHigh = 2000;
+inline constexpr double k700HeightLow = 2500, k700HeightHigh = 3500;
+
+// Temperatures (tenths of degC) outside -100..+60 degC, a dew point above the temperature
+// beyond rounding, a mean wind or gust above 300 kt, and a sea-level pressure word or an
+// altimeter-setting word that holds neither a pressure within the bounds of IsValidQFF nor a
+// level's height that fits the station, read as missing (9999), as a missing value does.
 // What of the record lies outside those bounds ("T 100.0 degC, wind 205.8 m/s, QFF 850.0 hPa");
 // empty when nothing.
 std::string DcbOutOfBoundsText(const TOBSbuffer& h);
@@ -152,6 +158,9 @@ std::string DcbStationLocator(const TOBSbuffer& h);
 int DcbStationListIndex(const TOBSbuffer& h);  // first flag letter; 255 for mobile stations
 bool DcbStationListed(const TOBSbuffer& h);    // flag "B"
 bool DcbStationSelected(const TOBSbuffer& h);  // flag "R"
+// The station gives its altimeter setting in inches of mercury (hundredths), as North
+// American reports do: a fixed station of the catalogue's countries US and CA.
+bool DcbAltimeterInInches(const TOBSbuffer& h);
 std::int32_t DcbStationListNum1(const TOBSbuffer& h);
 std::int32_t DcbStationListNum2(const TOBSbuffer& h);
 std::string DcbGetStationListEntry(const TOBSbuffer& h);

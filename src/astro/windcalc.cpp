@@ -16,7 +16,7 @@ constexpr double kRoughness[kSurfaceClassCount] = {0.0002, 0.0, 0.0024, 0.03, 0.
 constexpr double kCharnock = 0.00030185600652661636;  // 0.0185 * 0.4^2 / 9.806
 }  // namespace
 
-double CharnockRoughness(int uMps, double zr) {
+double CharnockRoughness(double uMps, double zr) {
     double z0 = 2e-05;
     if (uMps < 1) return z0;
     for (int pass = 0; pass < 101; ++pass) {
@@ -29,13 +29,13 @@ double CharnockRoughness(int uMps, double zr) {
     return z0;
 }
 
-double SurfaceRoughness(int classIndex, int speedKt, double zr) {
+double SurfaceRoughness(int classIndex, double speedKt, double zr) {
     classIndex = std::clamp(classIndex, 0, kSurfaceClassCount - 1);
-    if (classIndex == 1) return CharnockRoughness(KtToMps(speedKt), zr);
+    if (classIndex == 1) return CharnockRoughness(speedKt / 1.944, zr);
     return kRoughness[classIndex];
 }
 
-int ProfileMeanWind(double h, double z0, double zr, int s, int speedKt) {
+int ProfileMeanWind(double h, double z0, double zr, int s, double speedKt) {
     const double u = (std::log(h / z0) - s) * speedKt / (std::log(zr / z0) - s) + s * h / 150.0;
     return std::max(0, RoundHalfEven(u, 0));
 }
@@ -46,8 +46,8 @@ int ProfileGust(int u, double h, double z0, int s) {
     return std::max(0, RoundHalfEven(g * u * (1.0 - (s / 10.0) * (60.0 - u) / 60.0), 0));
 }
 
-bool WindProfileLines(std::vector<std::string>& lines, int speedKt, double zr, int classIndex, int s) {
-    if (speedKt < 0) return false;
+bool WindProfileLines(std::vector<std::string>& lines, double speedKt, double zr, int classIndex, int s) {
+    if (!(speedKt >= 0 && speedKt <= kMaxWindKt)) return false;
     const double z0 = SurfaceRoughness(classIndex, speedKt, zr);
     if (!(std::log(zr / z0) - s >= kMinProfileDivisor)) return false;
     const std::string header = " m      km/h      m/s      kt      mph";

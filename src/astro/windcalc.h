@@ -10,13 +10,14 @@ inline constexpr int kProfileHeights[9] = {200, 150, 100, 75, 50, 40, 30, 20, 10
 inline constexpr int kSurfaceClassCount = 10;
 
 // Roughness length of the sea from the wind by the Charnock relation; u in m/s, zr in metres.
-double CharnockRoughness(int uMps, double zr);
+double CharnockRoughness(double uMps, double zr);
 // Roughness length (metres) of surface class 0..9; class 1 takes it from the wind.
-double SurfaceRoughness(int classIndex, int speedKt, double zr);
+double SurfaceRoughness(int classIndex, double speedKt, double zr);
 
 // Mean wind (knots) at height h for a wind speedKt measured at zr over roughness z0 and
-// stratification s (1 stable, 0 neutral, -1 unstable); never below 0.
-int ProfileMeanWind(double h, double z0, double zr, int s, int speedKt);
+// stratification s (1 stable, 0 neutral, -1 unstable); never below 0. The measured wind
+// keeps its decimals: 20.4 kt is not 20 kt.
+int ProfileMeanWind(double h, double z0, double zr, int s, double speedKt);
 // Gust (knots) at height h from the mean wind u there; never below u's floor of 0.
 int ProfileGust(int u, double h, double z0, int s);
 
@@ -26,9 +27,11 @@ int ProfileGust(int u, double h, double z0, int s);
 // At 1 the neutral profile starts e times z0 up, the stable one e^2 times.
 inline constexpr double kMinProfileDivisor = 1.0;
 
-// The table of the window. False (lines untouched) for a negative speed and where the
-// reference height is too close to the roughness length (divisor below kMinProfileDivisor).
-bool WindProfileLines(std::vector<std::string>& lines, int speedKt, double zr, int classIndex, int s);
+// The table of the window. False (lines untouched) for a negative speed or one above
+// kMaxWindKt (no wind on earth; the table's columns hold the profiles of real winds) and
+// where the reference height is too close to the roughness length (divisor below
+// kMinProfileDivisor).
+bool WindProfileLines(std::vector<std::string>& lines, double speedKt, double zr, int classIndex, int s);
 
 // Wind-sea field texts: height "2.4m" and period "7s", or "-" in both when the inputs lie
 // outside the tables (the return value then is false).

@@ -11,7 +11,6 @@ namespace nv {
 namespace {
 
 #include "foundation/wavetables.inc"
-#include "foundation/comforttables.inc"
 
 constexpr double kKelvin = 273.15;
 constexpr double kEps = 0.622;
@@ -39,6 +38,7 @@ void BisectStep(double& step, bool& side, double a, double b) {
 }
 
 double Finite(double v) { return std::isfinite(v) ? v : kMissingFormula; }
+std::optional<double> FiniteOrEmpty(double v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; }
 
 // Position of v between two neighbours of a monotonic axis: index of the first and the fraction.
 template <std::size_t N>
@@ -128,8 +128,28 @@ int TenthsToInt(int v) { return v == kMissing ? v : RoundHalfEven(v / 10.0); }
 int MpsToKtMissing(int v) { return v == kMissing ? v : MpsToKt(v); }
 
 double KtToBeaufort(double v) {
-    if (v < 0 || v >= 200) return 0;
+    if (!(v > 0)) return 0;
+    // From 64 kt on every wind is a hurricane: 12, however strong.
     return std::min(12.0, std::pow(0.5147 * v / 0.836, 2.0 / 3.0));
+}
+
+char TypedSpeedUnit(char windUnit) {
+    switch (windUnit >= 'a' && windUnit <= 'z' ? static_cast<char>(windUnit - 'a' + 'A') : windUnit) {
+        case 'H': return 'H';
+        case 'M':
+        case 'D': return 'M';
+        case 'S': return 'S';
+        default: return 'K';  // knots, tenths of knots and Beaufort take a typed speed as knots
+    }
+}
+
+double SpeedToKnots(double speed, char windUnit) {
+    switch (TypedSpeedUnit(windUnit)) {
+        case 'H': return speed / 1.852;
+        case 'M': return speed * 1.944;
+        case 'S': return speed * 1.609 / 1.852;
+        default: return speed;
+    }
 }
 
 double CelsiusToFahr(double t) { return 1.8 * t + 32; }
@@ -161,22 +181,21 @@ double MixingRatio(Celsius td, Hpa p) {
     return kEps * e / (p.v - e);
 }
 
-double RelHumidity(Celsius t, Celsius td) {
-    if (t.v < -80 || td.v < -80) return 0;
-    const double es = SatVaporPressure(t);
-    if (es <= 0) return 0;
-    return std::min(100.0, 100 * SatVaporPressure(td) / es);
+// Both pressures from the formula's whole range: the air of a polar night or of the
+// tropopause (a dew point of -90 degrees) has a humidity too, not a dry 0 %.
+std::optional<double> RelHumidity(Celsius t, Celsius td) {
+    const double es = SatVaporPressure(t), e = SatVaporPressure(td);
+    if (!(es > 0 && e > 0)) return std::nullopt;
+    return std::min(100.0, 100 * e / es);
 }
 
-double RelHumidityIce(Celsius t, Celsius td) {
-    double result = 0;
+std::optional<double> RelHumidityIce(Celsius t, Celsius td) {
+    std::optional<double> result;
     SetVaporFormula(1);
-    if (t.v >= -80 && td.v >= -80) {
-        const double e = SatVaporPressure(td);
-        if (t.v <= 0) SetVaporFormula(3);
-        const double es = SatVaporPressure(t);
-        if (es > 0) result = std::min(100.0, 100 * e / es);
-    }
+    const double e = SatVaporPressure(td);
+    if (t.v <= 0) SetVaporFormula(3);
+    const double es = SatVaporPressure(t);
+    if (es > 0 && e > 0) result = std::min(100.0, 100 * e / es);
     SetVaporFormula(1);
     return result;
 }
@@ -192,6 +211,10 @@ double PsychrometerDewPoint(Celsius tw, Celsius t, Hpa p) {
 }
 
 double WetBulbTemp(Celsius t, Celsius td, Hpa p) {
+    // Air cannot hold more vapour than saturation: a dew point above the temperature is
+    // rounding within the tolerance (the air is saturated) and an impossible pair beyond it.
+    if (td.v > t.v + kDewPointTolerance) return kMissingFormula;
+    if (td.v > t.v) td = Celsius(t.v);
     const double k = LatentHeat(t) * kEps / kCp / p.v;
     const double target = t.v + k * SatVaporPressure(td);
     double lo = td.v, hi = t.v;
@@ -237,23 +260,23 @@ double VirtualTemp(Celsius t, Celsius td, Hpa p) {
     return (1 + 0.608 * w / (1 + w)) * (t.v + kKelvin) - kKelvin;
 }
 
-double PotentialTemp(Celsius t, Celsius, Hpa p) {
-    if (p.v <= 100) return kMissingFormula;
-    return (t.v + kKelvin) * std::pow(1000 / p.v, kKappa) - kKelvin;
+std::optional<double> PotentialTemp(Celsius t, Celsius, Hpa p) {
+    if (!(p.v > 100)) return std::nullopt;
+    return FiniteOrEmpty((t.v + kKelvin) * std::pow(1000 / p.v, kKappa) - kKelvin);
 }
 
-double EquivalentTemp(Celsius t, Celsius td, Hpa p) {
-    if (p.v <= 10) return kMissingFormula;
-    return t.v + LatentHeat(t) * MixingRatio(td, p) / kCp;
+std::optional<double> EquivalentTemp(Celsius t, Celsius td, Hpa p) {
+    if (!(p.v > 10)) return std::nullopt;
+    return FiniteOrEmpty(t.v + LatentHeat(t) * MixingRatio(td, p) / kCp);
 }
 
-double ThetaESimple(Celsius t, Celsius td, Hpa p) {
-    if (p.v <= 10) return kMissingFormula;
+std::optional<double> ThetaESimple(Celsius t, Celsius td, Hpa p) {
+    if (!(p.v > 10)) return std::nullopt;
     const double w = MixingRatio(td, p);
-    return (t.v + kKelvin + LatentHeat(t) * w / kCp) * std::pow(1000 / p.v, kKappa) - kKelvin;
+    return FiniteOrEmpty((t.v + kKelvin + LatentHeat(t) * w / kCp) * std::pow(1000 / p.v, kKappa) - kKelvin);
 }
 
-double ThetaE(Celsius t, Celsius td, Hpa p) {
+std::optional<double> ThetaE(Celsius t, Celsius td, Hpa p) {
     const double tl = td.v - (0.001296 * td.v + 0.1963) * (t.v - td.v);
     const double pl = std::pow(std::pow(p.v, 0.28574) * (kKelvin + tl) / (kKelvin + t.v), 3.4996850283);
     const double es = 6.107 * std::exp(17.27 * tl / (237.7 + tl));
@@ -263,7 +286,7 @@ double ThetaE(Celsius t, Celsius td, Hpa p) {
                        std::exp(w * l / ((kKelvin + tl) * 0.24)) -
                    kKelvin;
     if (std::fabs(tl) < 70) theta += std::pow(0.0117 * (tl + 70), 8.8);
-    return Finite(theta);
+    return FiniteOrEmpty(theta);
 }
 
 double IsaDeviation(int h, double x, Celsius t) {
@@ -373,21 +396,39 @@ double StandardAltitudeFt(double p) {
     return ft;
 }
 
+namespace {
+// Pressure at h metres over the pressure at sea level in the ICAO standard atmosphere.
+constexpr double kStandardLapse = 0.02257, kStandardExponent = 5.2561;
+double StandardPressureRatio(double h) { return std::pow(1 - kStandardLapse * h / 1000.0, kStandardExponent); }
+}  // namespace
+
+double StandardHeight(Hpa p, Hpa seaLevel) {
+    return (1 - std::pow(p.v / seaLevel.v, 1 / kStandardExponent)) / kStandardLapse * 1000.0;
+}
+
 double QnhToQfe(int h, Hpa p) {
     if (p.v >= 1100 || h >= kMissing) return p.v;
-    return p.v * std::pow(1 - 0.02257 * h / 1000.0, 5.2561);
+    return p.v * StandardPressureRatio(h);
+}
+
+double QnhFromQff(int h, Hpa qff, Celsius t) {
+    // 29.2653 = 286.8 / 9.8 as in Thickness; the column's mean temperature lies half its
+    // standard lapse below the station.
+    const double column = t.v + kKelvin + 0.0065 * h / 2;
+    const double qfe = qff.v * std::exp(-h / (29.2653 * column));
+    return qfe / StandardPressureRatio(h);
 }
 
 bool IsValidQFF(Hpa p) { return p.v > 869 && p.v < 1100; }
 bool IsValidQFE(Hpa p) { return p.v > 500 && p.v < 1100; }
 
-double GeostrophicWind(Hpa p, Celsius t, double lat, Hpa dp, double distNm) {
+std::optional<double> GeostrophicWind(Hpa p, Celsius t, double lat, Hpa dp, double distNm) {
     const double r = p.v / 286.8 / (kKelvin + t.v);
     const double f = std::sin(std::fabs(lat) * kPi / 180) * 0.0001458423;
     const double g = dp.v / distNm / 1852;
     // No wind at the equator or over no distance: the formula divides by zero there.
-    if (f == 0 || r == 0 || distNm == 0) return kMissingFormula;
-    return Finite(g / f / r / 0.5147);
+    if (f == 0 || r == 0 || distNm == 0) return std::nullopt;
+    return FiniteOrEmpty(g / f / r / 0.5147);
 }
 
 double WindChill(Celsius t, double speedKt) {
@@ -424,30 +465,17 @@ bool WaveFromFetch(double& height, double& period, double fetchKm, double durati
     return true;
 }
 
-int TempHumidityClass(int n, Celsius t, Hpa e, double windKt) {
-    // The tables hold dry air from 0 hPa on: drier air is no less warm than the table says.
-    if (!(t.v >= 15 && t.v < 40 && e.v >= 0 && e.v < 23)) {
-        if (t.v >= 40) return 100;
-        return e.v >= 23 ? 100 : 0;
-    }
-    // Rounding may reach 40 just below it; the tables end at 39.
-    const int row = std::min(39, RoundHalfEven(t.v));
-    const int col = std::min(23, RoundHalfEven(e.v));
-    const int wind = RoundHalfEven(windKt);
-    // 9 kt goes with the light winds: its wind term (-0.7 per m/s, -3.2) lies nearer their -2 than -5.
-    int windClass;
-    if (wind < 3)
-        windClass = 0;
-    else if (wind <= 9)
-        windClass = 1;
-    else if (wind <= 17)
-        windClass = 2;
-    else
-        windClass = 3;
-    int sum = kComfortBase[col][row - 15] + kComfortWind[windClass][row];
+std::optional<int> TempHumidityClass(int n, Celsius t, Hpa e, double windKt) {
+    if (!(std::isfinite(t.v) && std::isfinite(e.v) && std::isfinite(windKt))) return std::nullopt;
+    // Steadman's apparent temperature in the shade (1994, as the Australian Bureau of
+    // Meteorology publishes it), AT = T + 0.33 e - 0.70 ws - 4 with ws in m/s, taken as it
+    // is rather than from a table in whole degrees and four wind classes: a small step of
+    // any input moves the class by a small step, in the heat and humidity of every climate.
+    double sum = t.v + 0.33 * e.v - 0.70 * windKt * 0.514444 - 4.0;
     if (n >= 5) sum += n - 4;
-    const int percent = TruncToInt((sum - 10) / 25.0 * 100);
-    return std::clamp(percent, 0, 100);
+    // The scale runs from 10 to 35 degrees of apparent temperature.
+    const double percent = std::clamp((sum - 10) / 25.0 * 100, 0.0, 100.0);
+    return TruncToInt(percent);
 }
 
 }  // namespace nv

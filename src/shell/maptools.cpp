@@ -17,16 +17,6 @@
 
 namespace nv {
 
-double SpeedToKnots(double speed, char windUnit) {
-    switch (windUnit) {
-        case 'H': return speed / 1.852;
-        case 'M':
-        case 'D': return speed * 1.944;
-        case 'S': return speed * 1.609 / 1.852;
-        default: return speed;  // knots, tenths of knots and Beaufort take the spin value as knots
-    }
-}
-
 NavLabelText FormatNavLabel(double distanceNm, double speedKt, int visibilityMode, TDateTime term) {
     NavLabelText r;
     double d = distanceNm;
@@ -55,15 +45,19 @@ NavLabelText FormatNavLabel(double distanceNm, double speedKt, int visibilityMod
     return r;
 }
 
-void SurfaceWindFromGeostrophic(int kind, double& direction, double& speed) {
+void SurfaceWindFromGeostrophic(int kind, double latitude, double& direction, double& speed) {
+    // Friction turns the wind towards low pressure: backing (anticlockwise) in the northern
+    // hemisphere, veering (clockwise) in the southern one, where the low lies to the right.
+    const double towardsLow = latitude < 0 ? 1 : -1;
     if (kind == kSeaWind) {
-        direction -= 10;
+        direction += towardsLow * 10;
         speed *= SeaWindFactor(speed);
     } else if (kind == kLandWind) {
-        direction -= 35;
+        direction += towardsLow * 35;
         speed *= 0.4;
     }
     if (direction < 0) direction += 360;
+    if (direction >= 360) direction -= 360;
 }
 
 std::string PointWindText(double direction, double speed) {

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "foundation/dtime.h"
+#include "foundation/meteor.h"
 
 namespace nv {
-
-// A speed in the wind unit (letter of the unit settings) in knots.
-double SpeedToKnots(double speed, char windUnit);
 
 struct NavLabelText {
     std::string distance;  // value and unit
@@ -23,10 +21,10 @@ NavLabelText FormatNavLabel(double distanceNm, double speedKt, int visibilityMod
 
 enum PointWindKind : int { kGeostrophicWind = 0, kLandWind = 1, kSeaWind = 2 };
 
-// Turns the geostrophic wind into the wind the kind asks for, in place: over sea
-// 10 degrees back and times the sea factor of its Beaufort number, over land 35
-// degrees back and times 0.4.
-void SurfaceWindFromGeostrophic(int kind, double& direction, double& speed);
+// Turns the geostrophic wind at a latitude into the wind the kind asks for, in place:
+// over sea 10 degrees towards low pressure and times the sea factor of its Beaufort
+// number, over land 35 degrees and times 0.4 (back in the north, veered in the south).
+void SurfaceWindFromGeostrophic(int kind, double latitude, double& direction, double& speed);
 // "ddd/ffkt"
 std::string PointWindText(double direction, double speed);
 

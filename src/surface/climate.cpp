@@ -995,10 +995,9 @@ void DrawClimateDiagram(const TClimateData& c, Canvas& cv) {
             if (b[2] < 99) {
                 const double td = DewPointFromRH(Celsius(b[2]), b[7] / 100.0);
                 const double p = QnhToQfe(r.Elevation, Hpa(1013.0));
-                const double te = EquivalentTemp(Celsius(b[2]), Celsius(td), Hpa(p));
-                if (std::isfinite(te) && te < 999) {
-                    const std::string e = Real2Str(te, 1, 0);
-                    text(x - cv.TextWidth(e) / 2, teqRow, e, TemperatureColor(te));
+                if (const auto te = EquivalentTemp(Celsius(b[2]), Celsius(td), Hpa(p)); te && *te < 999) {
+                    const std::string e = Real2Str(*te, 1, 0);
+                    text(x - cv.TextWidth(e) / 2, teqRow, e, TemperatureColor(*te));
                 }
             }
         }

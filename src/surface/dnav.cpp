@@ -73,22 +73,19 @@ void DistanceCourse(int method, double& distance, double& course, double latitud
 
 void PointAtCourseDistance(double& latitude, double& longitude, double latitude0, double longitude0,
                            double distance, double course) {
-    if (course == 0 || course == 180) course += 0.1;
     const double delta = distance / kNmPerRadian;
     while (course < 0) course += 360;
     while (course > 360) course -= 360;
     const double sd = std::sin(delta), cd = std::cos(delta);
-    const double s2 = SinD(latitude0) * cd + CosD(latitude0) * sd * CosD(course);
-    double phi2 = 0, cos2 = 1;
-    if (std::fabs(s2) < 1) {
-        phi2 = std::asin(s2) / kDegToRad;
-        cos2 = CosD(phi2);
-    }
-    double cdl = 1;
-    const double c1 = CosD(latitude0);
-    if (std::fabs(c1) > 1e-9 && std::fabs(cos2) > 1e-9) cdl = (cd - SinD(latitude0) * SinD(phi2)) / (c1 * cos2);
-    double dl = std::fabs(cdl) >= 1 ? 0.0 : std::acos(cdl) / kDegToRad;
-    if (course > 180) dl = -dl;
+    const double s2 = std::clamp(SinD(latitude0) * cd + CosD(latitude0) * sd * CosD(course), -1.0, 1.0);
+    const double phi2 = std::asin(s2) / kDegToRad;
+    // The turn of longitude from both of its components: a course due north or south stays
+    // on its meridian (or crosses the pole onto the opposite one), no course needs a nudge.
+    // Along the meridian there is no east component at all (SinD's pi of 3.14159 would
+    // leave a hair of one).
+    const double east = std::fmod(course, 180.0) == 0 ? 0.0 : SinD(course) * sd * CosD(latitude0);
+    const double north = cd - SinD(latitude0) * s2;
+    const double dl = east == 0 && north == 0 ? 0.0 : std::atan2(east, north) / kDegToRad;
     latitude = phi2;
     longitude = longitude0 + dl;
 }

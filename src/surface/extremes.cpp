@@ -8,7 +8,6 @@
 namespace nv {
 
 namespace {
-constexpr double kNoLimit = 9999.0;
 constexpr int kProgressMaximum = 100000;
 constexpr int kProgressStep = 1000;  // comparisons between two gauge updates
 }  // namespace
@@ -22,7 +21,7 @@ void ExtremeListInit(TExtremeList& list) {
     list.nodes.clear();
     list.cursor = 0;
     list.count = 0;
-    list.limit = kNoLimit;
+    list.limit.reset();
 }
 
 void ExtremeListClear(TExtremeList& list) {
@@ -30,7 +29,7 @@ void ExtremeListClear(TExtremeList& list) {
 }
 
 void ExtremeListAdd(TExtremeList& list, std::int32_t station, int sign, double value) {
-    if (list.limit != kNoLimit && (sign > 0 ? value < list.limit : value > list.limit)) return;
+    if (list.limit && (sign > 0 ? value < *list.limit : value > *list.limit)) return;
     list.nodes.push_back({station, value});
     list.count = static_cast<std::int32_t>(list.nodes.size());
     // The collection size is the larger of the two counts of the previous

@@ -4,6 +4,7 @@
 // The map then shows its first map-count stations, the hit list its first
 // text-count ones.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace nv {
@@ -16,7 +17,7 @@ struct TExtremeNode {
 struct TExtremeList {
     std::vector<TExtremeNode> nodes;
     std::size_t cursor = 0;    // index into nodes; nodes.size() = no cursor
-    double limit = 9999.0;     // entry limit while collecting; 9999 = none
+    std::optional<double> limit;  // entry limit while collecting (a pressure in tenths reaches 9999)
     std::int32_t count = 0;
     std::int32_t mapCount = 0;
     std::int32_t textCount = 0;

@@ -103,23 +103,30 @@ bool GeoWindSolve(TGeoWindFit& fit, double& u, double& v) {
 
 double SeaWindFactor(double knots) { return 0.8 - 0.02 * KtToBeaufort(knots); }
 
+bool GeostrophicLatitude(double latitude) { return std::fabs(latitude) >= kGeostrophicMinLatitude; }
+
 TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, double temperatureC, double distanceNm,
                                   double pressureHpa, double radiusDeg) {
     TGradientWind r;
+    if (radiusDeg != 0.0) r.curvature = radiusDeg < 0.0 ? "antizyklonal" : "zyklonal";
+    if (!GeostrophicLatitude(latitude)) {
+        r.nearEquator = true;
+        return r;
+    }
     r.geostrophic = GeostrophicWind(Hpa{pressureHpa}, Celsius{temperatureC}, latitude, Hpa{pressureDiffHpa}, distanceNm);
+    if (!r.geostrophic) return r;
     const double f = SinD(std::fabs(latitude)) * 0.0001458423471519428;
-    double v = r.geostrophic;
+    double v = *r.geostrophic;
     if (radiusDeg != 0.0) {
-        r.curvature = radiusDeg < 0.0 ? "antizyklonal" : "zyklonal";
         const double radius = radiusDeg * 1852.0 * 60.0;
         double x1 = 0.0, x2 = 0.0;
-        SolveQuadratic(x1, x2, 1.0 / (radius * f), 1.0, -0.5147 * r.geostrophic);
+        SolveQuadratic(x1, x2, 1.0 / (radius * f), 1.0, -0.5147 * *r.geostrophic);
         if (radiusDeg < 0.0) x1 = 0.0;
         v = x1 > 0.0 ? x1 / 0.5147 : (x2 > 0.0 ? x2 / 0.5147 : 0.0);
     }
-    r.gradient = v;
     // A flow without a gradient wind has no 10 m wind either: the geostrophic one is no stand-in.
-    if (v == 0.0) return r;
+    if (!(v > 0.0)) return r;
+    r.gradient = v;
     r.sea = RoundHalfEven(SeaWindFactor(v) * v, 0);
     r.land = RoundHalfEven(0.4 * v, 0);
     return r;

@@ -2,6 +2,7 @@
 // Geostrophic wind from station pressures (a plane fitted to up to 10 stations in a ring
 // around a point) and the gradient-wind calculator's arithmetic.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "foundation/numeric.h"
@@ -39,12 +40,19 @@ bool GeoWindSolve(TGeoWindFit& fit, double& u, double& v);
 // Factor from a wind aloft (knots) to the 10 m wind over sea: 0.8 - 0.02 x its Beaufort number.
 double SeaWindFactor(double knots);
 
-// The gradient-wind calculator: geostrophic wind, gradient wind (0 when the curved flow
-// has no solution) and 10 m winds over sea and land (missing without a gradient wind), all in knots.
+// Near the equator the Coriolis force is too weak for the geostrophic balance: the map's
+// fit and the gradient-wind calculator refuse latitudes within 5 degrees of it alike.
+inline constexpr double kGeostrophicMinLatitude = 5.0;
+bool GeostrophicLatitude(double latitude);
+
+// The gradient-wind calculator: geostrophic wind, gradient wind (empty when the curved flow
+// has no solution) and 10 m winds over sea and land (empty without a gradient wind), all in
+// knots; nothing at a latitude the balance does not hold at (nearEquator).
 struct TGradientWind {
-    double geostrophic = 0.0;
-    double gradient = 0.0;
-    int sea = kMissing, land = kMissing;
+    bool nearEquator = false;
+    std::optional<double> geostrophic;
+    std::optional<double> gradient;
+    std::optional<int> sea, land;
     std::string curvature;  // "zyklonal", "antizyklonal" or empty for straight flow
 };
 TGradientWind ComputeGradientWind(double latitude, double pressureDiffHpa, double temperatureC, double distanceNm,

@@ -68,13 +68,23 @@ std::string PrecipitationText(const TOBSbuffer& h, int code, double mm) {
     return text;
 }
 
-std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals) {
+// A ranked value is a value: 9999 (999.9 hPa in tenths) is written as a number, not as
+// Real2Str's missing mark.
+std::string Number(double value, int decimals) { return PadLeftChar(FormatFixed(value, decimals), ' ', 6); }
+
+std::string ValueText(TOBSbuffer& h, int code, double value, int decimals) {
     Rgb colour;
+    if (code == 4011 || code == 4016) {
+        // an altimeter setting in the sea-level pressure's place ranks as the map shows it,
+        // in whole hPa rounded down once (ShownSeaLevelPressure), and keeps its "Q"
+        DcbGetGroup10Value(h);  // sets the record's altimeter flag
+        if (h.pressureAlternative) return std::to_string(RoundHalfEven(value)) + "Q";
+    }
     // computed temperatures come in degrees, the reported ones in tenths
     if (code == 5004 || InRange(code, 5020, 5024)) return TempToStrColor(RoundHalfEven(value * 10.0), colour);
     if (code == 5043) return TempToStrUnit(RoundHalfEven(value * 10.0));  // a computed difference
     // a comfort class; a station elevation in metres
-    if (code == 5025 || code == 5026 || code == 5027) return Real2Str(value, 6, 0);
+    if (code == 5025 || code == 5026 || code == 5027) return Number(value, 0);
     if (InRange(code, 5001, 5038) || code == 7002) return TempToStrColor(RoundHalfEven(value), colour);
     // as the map writes them: the event as hhmm, the day length in hours and minutes
     if (code == 9101 || code == 9102) return SunTimeToStr(0, value, colour);
@@ -106,7 +116,7 @@ std::string ValueText(const TOBSbuffer& h, int code, double value, int decimals)
         if (gust != kMissing) return Fit(text, 12);
     }
     if (code == 9001 || code == 9002) return PrecipitationText(h, code, value);
-    return Real2Str(value, 6, decimals);
+    return Number(value, decimals);
 }
 
 }  // namespace
@@ -135,18 +145,14 @@ void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, in
         frame.LatLon2XY(x, y, DcbGetLongitude(h), DcbGetLatitude(h));
         if (!frame.PointInMap(x, y, 0)) continue;
         int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
-        double value = kMissing, second = 0;
+        std::optional<double> value, second;
         if (!ObsParamValue(p, code, term.term, dotSize, dir, speed, icon, value, second, styleMark,
                            colourValue))
             continue;
-        if (value == kMissing) continue;
-        // a forecast comparison without the station's forecast counts 0 but has no difference
-        if (SurfaceCodeOf(code).compare == CodeCompare::Forecast && !p.Text1.empty() && p.Text1[0] == '/') continue;
-        // a ceiling's markers (clear, NSC, no ceiling) are no heights, a sun that neither
-        // rises nor sets no time
-        if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(value))) continue;
-        if ((code == 9101 || code == 9102) && value >= 99) continue;
-        ExtremeListAdd(list, i, sign, value);
+        if (!value) continue;
+        // a ceiling's markers (clear, NSC, no ceiling) are no heights
+        if (SurfaceCodeOf(code).ceiling && IsCeilingMarker(static_cast<int>(*value))) continue;
+        ExtremeListAdd(list, i, sign, *value);
     }
     Progress(0, 0);
     if (ComparesTerms(code)) FreeCompareTable(p);

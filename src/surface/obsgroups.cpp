@@ -25,6 +25,12 @@ namespace {
 
 bool In(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
+// A ceiling to rank: none when it is missing (its markers of clear sky and the like stay,
+// the hit list knows them).
+std::optional<double> CeilingValue(int ceiling) {
+    return ceiling == kCeilingMissing ? std::nullopt : std::optional<double>(ceiling);
+}
+
 std::string TrimRight(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
     return s;
@@ -48,7 +54,7 @@ double FormulaPressure(const TOBSbuffer& h) {
 }
 
 // Text1 and Colour1 of a temperature in tenths; false when it is missing.
-bool Temperature(TOBSPlotter& p, int tenths, double& value) {
+bool Temperature(TOBSPlotter& p, int tenths, std::optional<double>& value) {
     if (tenths == kMissing) return false;
     Rgb c = p.Colour1;
     p.Text1 = TempToStrColor(tenths, c);
@@ -57,7 +63,7 @@ bool Temperature(TOBSPlotter& p, int tenths, double& value) {
     return true;
 }
 
-void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
+void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, std::optional<double>& value) {
     const TOBSbuffer& h = p.Reader;
     const int t = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
     const bool tKnown = t != kMissing, tdKnown = td != kMissing;
@@ -84,9 +90,9 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
             break;
         case 5060: {
             if (!tKnown || !tdKnown) break;
-            const double rh = RelHumidity(Celsius(t / 10.0), Celsius(td / 10.0));
-            if (!std::isfinite(rh) || rh < 0) break;
-            const int r = RoundHalfEven(rh);
+            const auto rh = RelHumidity(Celsius(t / 10.0), Celsius(td / 10.0));
+            if (!rh || !std::isfinite(*rh) || *rh < 0) break;
+            const int r = RoundHalfEven(*rh);
             p.Text1 = std::to_string(r);
             p.Colour1 = ColorScale50To90(r);
             value = r;
@@ -101,15 +107,21 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
             if (!tKnown || !tdKnown || pr == kMissing) break;
             const Celsius ct(t / 10.0), ctd(td / 10.0);
             const Hpa hp(pr);
-            const double r = code == 5004   ? WetBulbTemp(ct, ctd, hp)
-                             : code == 5020 ? EquivalentTemp(ct, ctd, hp)
-                             : code == 5021 ? ThetaESimple(ct, ctd, hp)
-                             : code == 5022 ? PotentialTemp(ct, ctd, hp)
-                                            : ThetaE(ct, ctd, hp);
-            if (!std::isfinite(r) || r >= 99) break;
+            std::optional<double> r;
+            if (code == 5004) {
+                // the wet bulb's 99 stays far above any air a wet bulb can be taken in
+                const double wet = WetBulbTemp(ct, ctd, hp);
+                if (std::isfinite(wet) && wet != kMissingFormula) r = wet;
+            } else {
+                r = code == 5020 ? EquivalentTemp(ct, ctd, hp)
+                    : code == 5021 ? ThetaESimple(ct, ctd, hp)
+                    : code == 5022 ? PotentialTemp(ct, ctd, hp)
+                                   : ThetaE(ct, ctd, hp);
+            }
+            if (!r) break;
             Rgb c;
-            p.Text1 = TempToStrColor(RoundHalfEven(r * 10.0), c);
-            p.Colour1 = TemperatureColor(r);
+            p.Text1 = TempToStrColor(RoundHalfEven(*r * 10.0), c);
+            p.Colour1 = TemperatureColor(*r);
             value = r;
             break;
         }
@@ -147,10 +159,15 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
         case 5012: Temperature(p, DcbGetGroup9Word18(h), value); break;
         case 5025: {
             if (!tKnown || !tdKnown || windSpeed == kMissing) break;
-            const int cls = TempHumidityClass(0, Celsius(t / 10.0), Hpa(SatVaporPressure(Celsius(td / 10.0))), windSpeed);
-            p.Text1 = cls < 0 ? std::string("-") : cls == 99 ? std::string("*") : std::to_string(cls);
-            p.Colour1 = ColorScale10To76(cls);
-            value = cls;
+            // every class from 0 to 100 is a class: "-" only where none can be formed
+            const auto cls = TempHumidityClass(0, Celsius(t / 10.0), Hpa(SatVaporPressure(Celsius(td / 10.0))), windSpeed);
+            if (!cls) {
+                p.Text1 = "-";
+                break;
+            }
+            p.Text1 = std::to_string(*cls);
+            p.Colour1 = ColorScale10To76(*cls);
+            value = *cls;
             break;
         }
         case 5026:
@@ -226,7 +243,7 @@ void TemperatureCodes(TOBSPlotter& p, int code, int windSpeed, double& value) {
 
 // Steps 1 to 3 of the weather family: the weather symbol of the report, or its
 // cloud cover when the weather is not significant.
-void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& icon, int& colourValue) {
+void WeatherFamily(TOBSPlotter& p, int code, bool mountain, std::optional<double>& value, int& icon, int& colourValue) {
     const TCloud& c = p.Reader.cloud;
     icon = 298;
     p.Text1 = WeatherCodeText(c);
@@ -258,12 +275,12 @@ void WeatherFamily(TOBSPlotter& p, int code, bool mountain, double& value, int& 
     if (!p.Text1.empty() && p.Text1[0] == '/' && code != 7005 && code != 7006 && code != 7007) p.Text1.clear();
 }
 
-void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, double& second) {
+void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, std::optional<double>& value, std::optional<double>& second) {
     const TOBSbuffer& h = p.Reader;
     const TCloud& c = h.cloud;
     const int t = DcbGetGroup9Word0(h);
     // These rank their own quantity: without it no value, not the weather's rank in its place.
-    if (code == 4017 || In(code, 5006, 5008) || code == 7002 || code == 7021) value = kMissing;
+    if (code == 4017 || In(code, 5006, 5008) || code == 7002 || code == 7021) value.reset();
     switch (code) {
         case 4016: {
             const double slp = SeaLevelPressure(p);
@@ -271,9 +288,9 @@ void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, doubl
                 value = second;
                 break;
             }
-            p.Text2 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
+            p.Text2 = SeaLevelPressureText(p.Reader, slp);
             p.Colour2 = PressureColor(slp);
-            value = slp;
+            value = ShownSeaLevelPressure(p.Reader, slp);  // a QNH ranks as it shows
             break;
         }
         case 4017: {
@@ -318,7 +335,7 @@ void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, doubl
         case 7001: {
             // The station model's text is the pressure; the weather family's cloud word is no value here.
             const double slp = SeaLevelPressure(p);
-            p.Text1 = slp != kMissing ? SeaLevelPressureText(slp, p.Reader.pressureAlternative) : std::string();
+            p.Text1 = slp != kMissing ? SeaLevelPressureText(p.Reader, slp) : std::string();
             p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
             break;
         }
@@ -329,7 +346,7 @@ void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, doubl
                 value = t;
             }
             const double slp = SeaLevelPressure(p);
-            if (slp != kMissing) p.Text3 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
+            if (slp != kMissing) p.Text3 = SeaLevelPressureText(p.Reader, slp);
             p.Text2 = SignedIntToStrColor(DcbGetGroup10Word6(h), p.Colour2);
             if (windSpeed != kMissing) p.WindColour = WindSpeedColor(windSpeed);
             break;
@@ -337,7 +354,7 @@ void FamilyMember(TOBSPlotter& p, int code, int& windSpeed, double& value, doubl
         case 7020: {
             std::string text;
             Rgb colour;
-            value = CloudLayerTextShort(c, text, colour);
+            value = CeilingValue(CloudLayerTextShort(c, text, colour));
             p.Text2 = text;
             p.Colour2 = colour;
             p.WindColour = DefaultWindColour();
@@ -378,7 +395,7 @@ void LayerValues(TOBSPlotter& p, std::size_t first) {
     if (first == 1 && v.size() > 3) p.WindColour = v[3].colour;
 }
 
-void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, int& icon) {
+void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, std::optional<double>& value, int& icon) {
     const TOBSbuffer& h = p.Reader;
     const TCloud& c = h.cloud;
     switch (code) {
@@ -443,11 +460,12 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
             } else {
                 ceiling = CloudLayerTextShort(c, text, colour);
             }
-            value = ceiling;
+            value = CeilingValue(ceiling);
             p.Text1 = text;
             p.Colour1 = colour;
             if (code == 7019) {
-                if (ceiling < kCeilingNoSig)
+                // a missing ceiling stays "/", not "00/"
+                if (ceiling < kCeilingMissing)
                     while (p.Text1.size() < 3) p.Text1 = "0" + p.Text1;
                 p.Colour2 = CloudCoverScaled(c);
                 p.Text2 = ObsTextLine(c, 1, false);
@@ -500,7 +518,7 @@ void WeatherCloudCodes(TOBSPlotter& p, int code, bool mountain, double& value, i
 int SnowDotSize(int depth) { return Settings().Font_Size * ValueClass7(static_cast<std::uint16_t>(depth)) / 7; }
 
 // "NULL" for 0, else the text; value and colour by the scale.
-void ZeroOrText(TOBSPlotter& p, double v, const std::string& text, double& value) {
+void ZeroOrText(TOBSPlotter& p, double v, const std::string& text, std::optional<double>& value) {
     p.Text1 = v == 0 ? std::string("NULL") : text;
     value = v;
 }
@@ -511,7 +529,7 @@ std::string OneDecimal(double v, bool dropZero) {
     return s;
 }
 
-void PercentSnowSunCodes(TOBSPlotter& p, int code, double term, int& dotSize, double& value) {
+void PercentSnowSunCodes(TOBSPlotter& p, int code, double term, int& dotSize, std::optional<double>& value) {
     const TOBSbuffer& h = p.Reader;
     if (In(code, 8001, 8017)) {
         const int v = DcbGetSpecialByte(h, code - 8001);
@@ -529,11 +547,12 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, double term, int& dotSize, do
             const int d = code == 9004 ? DcbGetGroup13Word0(h) : DcbGetGroup13Word2(h);
             if (d == kMissing) break;
             p.Text1 = d == 0 ? std::string("NULL") : SnowDepthToStr(d);
-            value = d == 999 ? 0 : (d >= 991 && d <= 998) ? 0.1 : d;
+            const double depth = d == 999 ? 0 : (d >= 991 && d <= 998) ? 0.1 : d;
+            value = depth;
             if (!Settings().marker_mode) {
                 p.Colour1 = ColorScaleCode(d);
             } else {
-                dotSize = SnowDotSize(static_cast<int>(value));
+                dotSize = SnowDotSize(static_cast<int>(depth));
                 p.Colour1 = ColorScale250To2750(DcbGetGroup7Word4(h), DcbIsMobileStation(h));
             }
             break;
@@ -577,7 +596,8 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, double term, int& dotSize, do
                 const double event = code == 9101 ? rise : set;
                 const double hhmm = event >= 99 ? event : DecimalToHourMin(event);
                 p.Text1 = SunTimeToStr(length, hhmm, c);
-                value = hhmm;
+                // a sun that neither rises nor sets has no time to rank
+                if (event < 99) value = hhmm;
             }
             p.Colour1 = c;
             break;
@@ -618,7 +638,7 @@ void PercentSnowSunCodes(TOBSPlotter& p, int code, double term, int& dotSize, do
     }
 }
 
-void AviationCodes(TOBSPlotter& p, int code, bool mountain, double& value) {
+void AviationCodes(TOBSPlotter& p, int code, bool mountain, std::optional<double>& value) {
     const TOBSbuffer& h = p.Reader;
     const TCloud& c = h.cloud;
     std::string text;
@@ -640,14 +660,14 @@ void AviationCodes(TOBSPlotter& p, int code, bool mountain, double& value) {
     const int flagValue = st ? st->value : 255;
     if (code == 6003) {
         Rgb ignored;
-        value = CloudLayerText(c, height, flagValue < 255 ? flagValue : 0, p.Text1, ignored);
+        value = CeilingValue(CloudLayerText(c, height, flagValue < 255 ? flagValue : 0, p.Text1, ignored));
         p.Colour1 = MetarColourState(c, false, false, text, false);
         return;
     }
     // 6004-6006: GAFOR classes need the station's height and its catalogue value
     if (height == kMissing || flagValue >= 255) return;
     const int ceiling = CloudLayerText(c, height, flagValue, p.Text1, p.Colour1);
-    value = ceiling;
+    value = CeilingValue(ceiling);
     const char check = ObsValueCheck(c, p.Colour2);
     const char scaled = CloudHeightScaled(c, ceiling);
     if (code == 6004) p.Text1 = StateCodeText(check, scaled, p.Colour1);
@@ -698,9 +718,8 @@ std::string Signed(const std::string& text, int d) {
     return d > 0 && text.find_first_of("123456789") != std::string::npos ? "+" + text : text;
 }
 
-void CompareCodes(TOBSPlotter& p, int code, double& value, double& second) {
-    // a forecast code without its forecast value still ranks as 0
-    if (In(code, 8101, 8107)) value = second = 0;
+void CompareCodes(TOBSPlotter& p, int code, std::optional<double>& value, std::optional<double>& second) {
+    // a forecast code without its forecast value has no difference to rank
     if (AbortFlag) return;
     const double period = ComparePeriodDays(static_cast<std::uint16_t>(code));
     static thread_local TOBSbuffer other;
@@ -827,7 +846,7 @@ PrecipPick PickPrecipitation(const TOBSbuffer& h, int period, bool alternative) 
     return r;
 }
 
-void PrecipitationCodes(TOBSPlotter& p, int code, double& value) {
+void PrecipitationCodes(TOBSPlotter& p, int code, std::optional<double>& value) {
     const TOBSbuffer& h = p.Reader;
     const MainWindowSwitches& sw = WindowSwitches();
     const PrecipPick pick = PickPrecipitation(h, sw.precipPeriod, sw.alternativePrecip);
@@ -864,7 +883,7 @@ void PrecipitationCodes(TOBSPlotter& p, int code, double& value) {
 }  // namespace
 
 void GroupValues5to9(TOBSPlotter& p, int code, double term, bool mountain, int& dotSize, int& windSpeed,
-                     int& icon, double& value, double& second, int& colourValue) {
+                     int& icon, std::optional<double>& value, std::optional<double>& second, int& colourValue) {
     const bool family = code == 4016 || code == 4017 || In(code, 5006, 5008) || code == 7001 || code == 7002 ||
                         In(code, 7005, 7007) || code == 7020 || code == 7021;
     if (family) {

@@ -50,7 +50,7 @@ bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 // Heights of the marine part in record units.
 int MarineHeight(int v) { return (v > 0 && v < kMissing) ? v : 0; }
 
-void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, double& value, double& second,
+void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, std::optional<double>& value, std::optional<double>& second,
                          int& icon) {
     const TOBSbuffer& h = p.Reader;
     const bool mobile = DcbIsMobileStation(h);
@@ -146,7 +146,7 @@ void StationIdentityCode(TOBSPlotter& p, int code, const TStationRecord* st, dou
     }
 }
 
-void SeaStateCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value) {
+void SeaStateCode(TOBSPlotter& p, int code, int& dir, int& speed, std::optional<double>& value) {
     const TOBSbuffer& h = p.Reader;
     const bool arrows = Settings().show_items_with_wind_arrows;
     const int hwRaw = DcbGetWaveHeight(h), hsRaw = DcbGetSwellHeight(h);
@@ -237,7 +237,7 @@ void WindCode(TOBSPlotter& p, int code) {
     p.WindColour = p.Colour1;
 }
 
-void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value) {
+void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, std::optional<double>& value) {
     TOBSbuffer& h = p.Reader;
     switch (code) {
         case 4001:
@@ -256,8 +256,8 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
         case 4015: {
             const double slp = SeaLevelPressure(p);
             if (slp == kMissing) break;
-            value = slp;
-            p.Text1 = SeaLevelPressureText(slp, p.Reader.pressureAlternative);
+            value = ShownSeaLevelPressure(p.Reader, slp);  // a QNH ranks as it shows
+            p.Text1 = SeaLevelPressureText(p.Reader, slp);
             p.Colour1 = PressureColor(slp);
             if (code == 4015) {
                 const int tend = DcbGetGroup10Word6(h);
@@ -265,7 +265,7 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
                 p.Text2 = SignedIntToStrColor(tend, c2);
                 p.Colour2 = c2;
                 // the ranked value is the tendency; without one the station has none
-                value = tend < kMissing ? tend : kMissing;
+                value = tend < kMissing ? std::optional<double>(tend) : std::nullopt;
                 if (p.Text2.empty()) p.Text1.clear();
             }
             break;
@@ -280,19 +280,23 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             break;
         }
         case 4014: {
-            double v = DcbGetGroup10Value4(h);
-            if (v >= kMissing - 0.5) {
-                // no reported value: the QNH from the sea-level pressure, corrected by the
-                // station's departure from the standard atmosphere over its height
+            // QNH in whole hectopascals, rounded down once as every other path shows it
+            const double reported = DcbGetGroup10Value4(h);
+            int v = kMissing;
+            if (IsValidQFF(Hpa(reported))) {
+                v = QnhWholeHpa(h, reported);
+            } else if (reported >= kMissing - 0.5) {
+                // no reported value: the QNH the sea-level pressure gives at the station's
+                // height and temperature through the standard atmosphere
                 const double slp = SeaLevelPressure(p);
                 const int t = DcbGetGroup9Word0(h);
                 const int m = StationHeightM(h);
-                if (slp != kMissing && t != kMissing && m != kMissing)
-                    v = RoundHalfEven(IsaDeviation(m, slp, Celsius(t / 10.0)));
+                if (slp != kMissing && t != kMissing && m != kMissing) {
+                    const double qnh = QnhFromQff(m, Hpa(slp), Celsius(t / 10.0));
+                    if (IsValidQFF(Hpa(qnh))) v = QnhWholeHpa(qnh, false);
+                }
             }
-            if (!IsValidQFF(Hpa(v))) break;
-            // QNH in whole hectopascals, rounded down as every other path shows it
-            v = QnhWholeHpa(v);
+            if (v == kMissing) break;
             value = v;
             p.Text1 = Real2Str(v, 4, 0).substr(2, 2);
             p.Colour1 = PressureColor(v);
@@ -359,9 +363,11 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             const double slp = SeaLevelPressure(p);
             const int tend = DcbGetGroup10Word6(h);
             if (slp == kMissing || tend >= kMissing) break;
-            value = slp * 10 + tend;
-            p.Text1 = Int2Str(TruncToInt(value), 5).substr(2, 2);
-            p.Colour1 = PressureColor(value / 10.0);
+            // 999.9 hPa steady is 9999 tenths: a value like any other
+            const double tenths = slp * 10 + tend;
+            value = tenths;
+            p.Text1 = Int2Str(TruncToInt(tenths), 5).substr(2, 2);
+            p.Colour1 = PressureColor(tenths / 10.0);
             break;
         }
         case 4102: {
@@ -372,9 +378,11 @@ void PressureCode(TOBSPlotter& p, int code, int& dir, int& speed, double& value)
             Hpa pl(0);
             Celsius tl(0);
             CalcLCL(w, pl, tl, Hpa(slp), Celsius(t / 10.0), Celsius(td / 10.0));
+            if (pl.v == kMissingFormula || !(pl.v > 0)) break;  // the level search did not settle
             const double thick = Thickness(Hpa(slp), Celsius(t / 10.0), Celsius(td / 10.0), pl, tl, tl);
+            // a base of 9999 ft is a base: the depth decides, not the missing mark
+            if (!std::isfinite(thick) || thick < 0 || thick > 30000) break;
             const int feet = TruncToInt(thick * 3.2808);
-            if (feet == kMissing || feet < 0) break;
             const int rounded = (feet / 50) * 50;
             std::string s = std::to_string(rounded);
             s = s.size() > 2 ? s.substr(0, s.size() - 2) : std::string();
@@ -395,9 +403,14 @@ double SeaLevelPressure(TOBSPlotter& p) {
     return IsValidQFF(Hpa(v)) ? v : kMissing;
 }
 
-std::string SeaLevelPressureText(double hpa, bool alternative) {
-    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(alternative, 3, 1, hpa)
-                                            : FloatToStrWidth(alternative, 4, 0, hpa);
+double ShownSeaLevelPressure(const TOBSbuffer& h, double hpa) {
+    return h.pressureAlternative && IsValidQFF(Hpa(hpa)) ? QnhWholeHpa(h, hpa) : hpa;
+}
+
+std::string SeaLevelPressureText(const TOBSbuffer& h, double hpa) {
+    const bool qnh = h.pressureAlternative;
+    hpa = ShownSeaLevelPressure(h, hpa);
+    return UnitSettings().pressureMode == 1 ? FloatToStrWidth(qnh, 3, 1, hpa) : FloatToStrWidth(qnh, 4, 0, hpa);
 }
 
 int MobileTypeIcon(const TOBSbuffer& h) {
@@ -429,7 +442,7 @@ bool StationInPlotSelection(const TOBSPlotter& plotter) {
 }
 
 bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, double term, int& dotSize, int& windDirection,
-                   int& windSpeed, int& iconNumber, double& value, double& secondValue, int& styleMark,
+                   int& windSpeed, int& iconNumber, std::optional<double>& value, std::optional<double>& secondValue, int& styleMark,
                    int& colourValue, bool* listed) {
     TOBSbuffer& h = p.Reader;
     p.Text1.clear();
@@ -443,8 +456,8 @@ bool ObsParamValue(TOBSPlotter& p, std::uint16_t code, double term, int& dotSize
     const bool identity = InRange(code, 1001, 1022);
     if (identity) p.Colour1 = StationHeightColour(h);
     iconNumber = 0;
-    value = kMissing;
-    secondValue = kMissing;
+    value.reset();
+    secondValue.reset();
     styleMark = 0;
     colourValue = -1;
     dotSize = Settings().marker_size;

@@ -61,7 +61,7 @@ std::string PressureText(TOBSbuffer& h) {
     const double p = DcbGetGroup10Value(h);
     if (IsValidQFF(Hpa(p))) {
         // the replacement word holds a QNH (the map's "Q")
-        if (h.pressureAlternative) return "QNH " + std::to_string(QnhWholeHpa(p)) + "hPa";
+        if (h.pressureAlternative) return "QNH " + std::to_string(QnhWholeHpa(h, p)) + "hPa";
         return Real2Str(p, 5, 1) + "hPa";
     }
     if (p < 4000) return Real2Str(p, 4, 0) + "gpm";

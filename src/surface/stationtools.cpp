@@ -278,7 +278,7 @@ bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t cod
     CurrentMap().LatLon2XY(x, y, lon, lat);
     const bool compare = LoadCompareTableForCode(p, term, code);
     int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
-    double value = 0, second = 0;
+    std::optional<double> value, second;
     ObsParamValue(p, code, term.term, dot, dir, speed, icon, value, second, style, colour);
     if (compare) FreeCompareTable(p);
     text = p.Text1;
@@ -298,7 +298,7 @@ void StationNameOfReport(TOBSPlotter& p, std::string& text) {
 
 bool PlotGeostrophicWind(TOBSPlotter& p, double& radius, double& direction, double& speed, double latitude,
                          double longitude) {
-    if (std::fabs(latitude) < 5.0) return false;
+    if (!GeostrophicLatitude(latitude)) return false;
     // The stations with a valid pressure, decoded once for all rings.
     struct Station {
         double latitude, longitude, pressure, distance;

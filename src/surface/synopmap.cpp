@@ -239,7 +239,7 @@ struct StationDraw {
 
     // Draws the value of the station in hand at (x, y) by the kind of its code.
     // `mountain`: the report is of a kind-B station (as ObsParamValue found it).
-    void Draw(int x, int y, int dir, int speed, int icon, double value, int colourValue, bool mountain,
+    void Draw(int x, int y, int dir, int speed, int icon, const std::optional<double>& value, int colourValue, bool mountain,
               const MapFrame& frame) {
         const TOBSbuffer& h = p.Reader;
         const double lat = DcbGetLatitude(h);
@@ -404,7 +404,7 @@ struct StationDraw {
                 break;
             }
             case CodeDrawing::CeilingIcon: {
-                if (value <= kCeilingNoSig || icon < 300)
+                if (!value || *value <= kCeilingNoSig || icon < 300)
                     barbOrText();
                 else
                     Icon(x, y, icon, mountain, colourValue);
@@ -564,7 +564,7 @@ void PlotStation(MapPlot& m, int i, bool& firstOfPass) {
     if (h.cloud.layerCount > 0) p.Labels.cloudLayers = true;
 
     int dotSize = 0, dir = 0, speed = 0, icon = 0, styleMark = 0, colourValue = -1;
-    double value = 0, second = 0;
+    std::optional<double> value, second;
     bool listed = false;
     if (!ObsParamValue(p, m.code, m.term.term, dotSize, dir, speed, icon, value, second, styleMark,
                        colourValue, &listed))

@@ -535,7 +535,7 @@ std::string ObsListingLine(TOBSbuffer& h) {
     const double qff = DcbGetGroup10Value(h);
     // The altimeter setting of a report without sea-level pressure carries a Q.
     if (!IsValidQFF(Hpa(qff))) s += Blanks(6) + "/";
-    else if (h.pressureAlternative) s += Int2Str(QnhWholeHpa(qff), 6) + "Q";
+    else if (h.pressureAlternative) s += Int2Str(QnhWholeHpa(h, qff), 6) + "Q";
     else s += Real2Str(qff, 7, 1);
     const int tendency = DcbGetGroup10Word6(h);
     s += tendency < kMissing ? TextFieldOrSlash((tendency > 0 ? "+" : "") + std::to_string(tendency), 4)
@@ -771,7 +771,7 @@ std::vector<std::string> ReportCells(TOBSbuffer& h, TDateTime t, int n, bool& qn
     const int t0 = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
     std::string rh = Blanks(5);
     if (t0 < kMissing && td < kMissing)
-        rh = Int2Str(RoundHalfEven(RelHumidity(Celsius(t0 / 10.0), Celsius(td / 10.0))), 5);
+        if (const auto r = RelHumidity(Celsius(t0 / 10.0), Celsius(td / 10.0))) rh = Int2Str(RoundHalfEven(*r), 5);
     std::string ceiling;
     Rgb colour;
     CloudLayerTextShort(c, ceiling, colour);

@@ -183,12 +183,23 @@ std::string SnowDepthToStr(int code) {
 }
 
 // Rounded down, as aviation reports a QNH: 30.40 inHg (1029.46 hPa, kept as 1029.5) is 1029.
-int QnhWholeHpa(double hpa) { return FloorToInt(hpa + 1e-6, kMissing); }
+int QnhWholeHpa(double hpa, bool inches) {
+    if (inches && std::isfinite(hpa)) {
+        constexpr double kHpaPerInch = 33.8639;
+        // Hundredths of an inch lie 0.34 hPa apart: the tenths kept name one of them alone.
+        const double setting = RoundHalfEven(hpa / kHpaPerInch * 100.0, 0) * kHpaPerInch / 100.0;
+        if (std::fabs(setting - hpa) <= 0.05 + 1e-9) hpa = setting;
+    }
+    // the tenths a record keeps lie a hair below the whole hPa they may stand for
+    return FloorToInt(hpa + 1e-6, kMissing);
+}
+
+int QnhWholeHpa(const TOBSbuffer& h, double hpa) { return QnhWholeHpa(hpa, DcbAltimeterInInches(h)); }
 
 std::string FloatToStrWidth(bool marker, int width, int decimals, double hpa) {
     if (!IsValidQFF(Hpa(hpa))) return {};
     // the marker's place is the tenths digit: a QNH shows its whole hPa
-    if (marker) hpa = QnhWholeHpa(hpa);
+    if (marker) hpa = QnhWholeHpa(hpa, false);
     if (decimals == 0) {
         const std::string s = Int2Str(RoundHalfEven(hpa), 4);
         return width >= 4 ? s : s.substr(s.size() - static_cast<std::size_t>(std::max(width, 0)));
@@ -283,11 +294,11 @@ std::string SignedIntToStrColor(int value, Rgb& colour) {
 }
 
 std::string UpperValueToStrColor(int code, double value, Rgb& colour) {
-    if (code == 4001 && value >= 2500 && value < 3500) {
+    if (code == 4001 && value >= k700HeightLow && value < k700HeightHigh) {
         colour = ColorScale2700To3200(value);
         return Real2Str(value, 4, 0);
     }
-    if (code == 4002 && value >= 1100 && value < 2000) {
+    if (code == 4002 && value >= k850HeightLow && value < k850HeightHigh) {
         colour = ColorScale1300To1550(value);
         return Real2Str(value, 4, 0);
     }

@@ -41,8 +41,13 @@ std::string WindSpeedToStrColor(int mps10, Rgb& colour);
 // gust := tenths of m/s, 9999 (and an empty text) when missing or not strong.
 std::string DcbTimeWindowText(const TOBSbuffer& h, int code, bool fallback, int unitMode, int& gust, Rgb& colour);
 std::string SnowDepthToStr(int code);
-// An altimeter setting (QNH) in whole hPa, rounded down: the one rounding of every path that shows it.
-int QnhWholeHpa(double hpa);
+// An altimeter setting (QNH) in whole hPa, rounded down once from the setting as it was
+// reported: the one rounding of every path that shows it. A setting in inches of mercury
+// (hundredths) is recovered from the tenths of hPa the record keeps (30.09 inHg = 1018.96 hPa,
+// kept as 1019.0, is 1018); a value that is no such setting is taken as it stands.
+int QnhWholeHpa(double hpa, bool inches);
+// The record's altimeter setting, in inches where the station reports them (DcbAltimeterInInches).
+int QnhWholeHpa(const TOBSbuffer& h, double hpa);
 std::string FloatToStrWidth(bool marker, int width, int decimals, double hpa);
 std::string PrecipToStr(int tenthsMm);
 std::string DayLengthToStr(double hours, Rgb& colour);

@@ -218,8 +218,9 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
         line += Real2Str(p, 6, 1);
     const int ta = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
     line += Tenths(ta, 6) + Tenths(td, 6);
-    if (ta < kMiss && td < kMiss)
-        line += Int2Str(RoundHalfEven(RelHumidity(Celsius(ta / 10.0), Celsius(td / 10.0))), 5);
+    const auto rh = ta < kMiss && td < kMiss ? RelHumidity(Celsius(ta / 10.0), Celsius(td / 10.0)) : std::nullopt;
+    if (rh)
+        line += Int2Str(RoundHalfEven(*rh), 5);
     else
         line += Slashes(5);
     line += Tenths(DcbGetGroup9Word20(h), 5);

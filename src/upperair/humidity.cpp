@@ -19,9 +19,13 @@ std::string Line(int text, double value, int decimals, const std::string& unit) 
 }
 
 // A formula that found no result shows the missing mark, never its 99.
-std::string ResultLine(int text, double value, int decimals, const std::string& unit) {
-    if (std::isfinite(value) && value != kMissingFormula) return Line(text, value, decimals, unit);
+std::string ResultLine(int text, const std::optional<double>& value, int decimals, const std::string& unit) {
+    if (value && std::isfinite(*value)) return Line(text, *value, decimals, unit);
     return PadRightBlank(GetLangText(text), 40) + std::string(8, ' ') + "/" + unit;
+}
+// The wet bulb's and the condensation level's 99 lie beyond any air they are computed for.
+std::string ResultLine(int text, double value, int decimals, const std::string& unit) {
+    return ResultLine(text, value != kMissingFormula ? std::optional<double>(value) : std::nullopt, decimals, unit);
 }
 
 // The vapour formula is global: every computation here puts water back.
@@ -85,8 +89,8 @@ std::vector<std::string> HumidityQuantities(double t, double p, double input, Hu
     out.push_back(ResultLine(146, WetBulbTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
     out.push_back(Line(147, VirtualTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
     out.push_back(Line(148, (t + 273.15) * std::pow(1000 / p, 0.286) - 273.15, 1, deg));
-    out.push_back(Line(149, ThetaESimple(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
-    out.push_back(Line(150, EquivalentTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
+    out.push_back(ResultLine(149, ThetaESimple(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
+    out.push_back(ResultLine(150, EquivalentTemp(Celsius(t), Celsius(td), Hpa(p)), 1, deg));
     out.push_back(ResultLine(151, lclT.v, 1, deg));
     out.push_back(ResultLine(152, lclP.v, 1, " hPa"));
     out.push_back(Line(153, t - td, 1, deg));

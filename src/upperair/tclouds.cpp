@@ -122,11 +122,12 @@ bool CloudLayersHaveGap(const TTemp& t) {
 }
 
 bool CloudKindAt(char letter, double temp, double dewpoint) {
-    const double rh = RelHumidityIce(Celsius(temp), Celsius(dewpoint));
+    const std::optional<double> rh = RelHumidityIce(Celsius(temp), Celsius(dewpoint));
+    if (!rh) return false;
     switch (letter) {
-        case 'O': return rh >= 99;
-        case 'B': return rh >= 85;
-        case 'S': return rh >= 75;
+        case 'O': return *rh >= 99;
+        case 'B': return *rh >= 85;
+        case 'S': return *rh >= 75;
         default: return false;
     }
 }

@@ -545,7 +545,10 @@ struct ProfileCurve {
     }
 };
 
-bool Usable(double v) { return std::isfinite(v) && v != kMissingFormula && v != kMissing && v < 9999; }
+// A formula without a result comes here as NaN: 99 is a wind of 99 kt, a humidity of 99 %.
+bool Usable(double v) { return std::isfinite(v) && v < 9999; }
+double OrNaN(const std::optional<double>& v) { return v ? *v : std::numeric_limits<double>::quiet_NaN(); }
+double WetBulbOrNaN(double v) { return v == kMissingFormula ? std::numeric_limits<double>::quiet_NaN() : v; }
 
 void AddValueLine(TTempDiagram& d, int slot, double p, const std::vector<double>& values, int decimals) {
     std::string line = Int2Str(RoundHalfEven(p, 0), 5);
@@ -786,10 +789,10 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                             if (dew) v = {T - Td};
                             break;
                         case 9:
-                            if (dew) v = {RelHumidity(ct, ctd), RelHumidityIce(ct, ctd)};
+                            if (dew) v = {OrNaN(RelHumidity(ct, ctd)), OrNaN(RelHumidityIce(ct, ctd))};
                             break;
                         case 10:
-                            if (dew) v = {WetBulbTemp(ct, ctd, hp)};
+                            if (dew) v = {WetBulbOrNaN(WetBulbTemp(ct, ctd, hp))};
                             break;
                         case 11:
                             if (dew) v = {MixingRatio(ct, hp) * 1000, MixingRatio(ctd, hp) * 1000};
@@ -801,8 +804,9 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                         case 14: {
                             const double theta = (T + 273.15) * Power(1000 / p, 0.286) - 273.15;
                             if (dew)
-                                v = no == 13 ? LevelValues{theta, ThetaE(ct, ctd, hp), ThetaE(ct, ct, hp)}
-                                             : LevelValues{theta, ThetaESimple(ct, ctd, hp), ThetaESimple(ct, ct, hp)};
+                                v = no == 13 ? LevelValues{theta, OrNaN(ThetaE(ct, ctd, hp)), OrNaN(ThetaE(ct, ct, hp))}
+                                             : LevelValues{theta, OrNaN(ThetaESimple(ct, ctd, hp)),
+                                                           OrNaN(ThetaESimple(ct, ct, hp))};
                             break;
                         }
                         case 16:

@@ -199,19 +199,22 @@ LevelTexts TempLevelTexts(const TTemp& t, int code) {
         const bool dry = digit >= 6;  // 300 hPa and above count as dry
         // a dew point the reader stored as missing (T - 99) gives no humidity and no theta-e
         const bool dew = Present(td) && !DewpointMissing(tt, td);
-        const double rh = dry || !dew ? 0.0 : RelHumidity(Celsius(tt), Celsius(td));
+        std::optional<double> rh;
+        if (!dry && dew) rh = RelHumidity(Celsius(tt), Celsius(td));
         if (group == 22) {
             r.value = WholeText(tt, 3);
-            r.valueColour = ColorScale50To90(rh);
+            // a level without a humidity is coloured as the dry air it counts as
+            r.valueColour = ColorScale50To90(rh ? *rh : 0.0);
         } else if (group == 23) {
             if (dew && Present(p)) {
-                const double te = ThetaE(Celsius(tt), Celsius(td), Hpa(p));
-                r.value = WholeText(te, 2);
-                r.valueColour = TemperatureColor(te);
+                if (const auto te = ThetaE(Celsius(tt), Celsius(td), Hpa(p))) {
+                    r.value = WholeText(*te, 2);
+                    r.valueColour = TemperatureColor(*te);
+                }
             }
-        } else if (dew) {
-            r.value = WholeText(rh, 3);
-            r.valueColour = ColorScale50To90(rh);
+        } else if (rh) {
+            r.value = WholeText(*rh, 3);
+            r.valueColour = ColorScale50To90(*rh);
         }
     }
     r.draw = !(r.value.empty() && r.height.empty());

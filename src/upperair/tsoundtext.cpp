@@ -287,12 +287,16 @@ void FullLevelTableText(const TTemp& t, int mode) {
             s += Blank(9);
         s += " " + Real2Str(tt, 5, 1);
         s += dry || tt - td > 48 ? Blank(7) : Real2Str(td, 7, 1);
-        auto moist = [&](double v, int w, int dec) { return dry ? Blank(w) : Real2Str(v, w, dec); };
-        s += moist(tt - td, 6, 1) + moist(RelHumidity(T, Td), 5, 0) + moist(WetBulbTemp(T, Td, P), 6, 1) +
+        // a formula without a result leaves its column blank
+        auto value = [&](const std::optional<double>& v, int w, int dec) { return v ? Real2Str(*v, w, dec) : Blank(w); };
+        auto moist = [&](const std::optional<double>& v, int w, int dec) { return dry ? Blank(w) : value(v, w, dec); };
+        const double wet = WetBulbTemp(T, Td, P);
+        s += moist(tt - td, 6, 1) + moist(RelHumidity(T, Td), 5, 0) +
+             moist(wet != kMissingFormula ? std::optional<double>(wet) : std::nullopt, 6, 1) +
              moist(VirtualTemp(T, Td, P), 6, 1);
         s += Real2Str((273.15 + tt) * std::pow(1000 / p, 0.286) - 273.15, 6, 1);
-        s += moist(ThetaE(T, Td, P), 6, 1) + Real2Str(ThetaE(T, T, P), 6, 1);
-        s += moist(ThetaESimple(T, Td, P), 6, 1) + Real2Str(ThetaESimple(T, T, P), 6, 1);
+        s += moist(ThetaE(T, Td, P), 6, 1) + value(ThetaE(T, T, P), 6, 1);
+        s += moist(ThetaESimple(T, Td, P), 6, 1) + value(ThetaESimple(T, T, P), 6, 1);
         s += moist(MixingRatio(Td, P) * 1000, 6, 1) + Real2Str(MixingRatio(T, P) * 1000, 6, 1);
         s += Real2Str(RefractivityDry(T, P), 6, 0) + moist(Refractivity(T, Td, P), 6, 0);
         if (i > 1 && z != LevelHeightM(t, i - 1))
@@ -326,9 +330,9 @@ void StabilityIndicesText(const TTemp& t, int mode) {
     SoundingTextBlue(GetLangText(1624));
     auto row = [&](const char* label, std::size_t k) {
         if (!haveT(k)) return Blank(21);
-        const std::string te =
-            have(k) ? Real2Str(ThetaESimple(Celsius(t.StdT[k]), Celsius(t.StdTd[k]), Hpa(kStdTempPressures[k])), 7, 1)
-                    : Blank(7);
+        const std::optional<double> theta =
+            have(k) ? ThetaESimple(Celsius(t.StdT[k]), Celsius(t.StdTd[k]), Hpa(kStdTempPressures[k])) : std::nullopt;
+        const std::string te = theta ? Real2Str(*theta, 7, 1) : Blank(7);
         return std::string(label) + Real2Str(t.StdT[k], 6, 1) + te + "   ";
     };
     // a long caption widens the left column of every line alike

@@ -56,7 +56,12 @@ void Tpspot850Text(const TTemp& t, Rgb& color, std::string& rating, std::string&
         value = kNoValue;
         return;
     }
-    value = Value(ThetaE(Celsius(t.StdT[k850]), Celsius(t.StdTd[k850]), Hpa(850)));
+    const std::optional<double> theta = ThetaE(Celsius(t.StdT[k850]), Celsius(t.StdTd[k850]), Hpa(850));
+    if (!theta) {
+        value = kNoValue;
+        return;
+    }
+    value = Value(*theta);
     const double v = Printed(value);
     const int slot = v < 20 ? 15 : v < 30 ? 14 : v < 40 ? 1 : v < 50 ? 2 : 12;
     color = PaletteColor(slot, color);
@@ -170,12 +175,18 @@ void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& v
     auto te = [&](std::size_t k) {
         return ThetaESimple(Celsius(t.StdT[k]), Celsius(t.StdTd[k]), Hpa(kStdTempPressures[k]));
     };
+    const auto t700 = te(k700), t500 = te(k500), t850 = te(k850);
+    const auto t1000 = HaveStdTd(t, k1000) ? te(k1000) : std::nullopt;
+    if (!t700 || !t500 || !t850) {
+        value = kNoValue;
+        return;
+    }
     double ko = 0;
     std::string mark;
-    if (HaveStdTd(t, k1000)) {
-        ko = (te(k700) + te(k500) - te(k850) - te(k1000)) / 2;
+    if (t1000) {
+        ko = (*t700 + *t500 - *t850 - *t1000) / 2;
     } else {
-        ko = (te(k700) + te(k500) - 2 * te(k850)) / 2;
+        ko = (*t700 + *t500 - 2 * *t850) / 2;
         mark = "*";
     }
     value = Value(ko) + mark;

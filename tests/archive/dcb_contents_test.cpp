@@ -185,8 +185,10 @@ TEST(DcbContents, WindRules) {
 // Gusts and pressures outside physical bounds read as missing, as temperatures and the
 // mean wind do, and the load of the table says which value of which station it dropped;
 // a station whose sea-level pressure is dropped shows its altimeter setting instead, as
-// one without a sea-level pressure does. A high station may give a level's height (gpm)
-// in that place: it is kept for the readers that show it.
+// one without a sea-level pressure does, and one whose altimeter setting is dropped keeps
+// its sea-level pressure. A high station may give the height (gpm) of the level next to it
+// in either place: it is kept for the readers that show it where it fits the station (its
+// height, the pressure beside it), and dropped where it does not.
 TEST(DcbContents, GustsAndPressuresOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
     struct Case {
         int gust;          // tenths of m/s, the period gust (group 8 word 3)
@@ -196,14 +198,28 @@ TEST(DcbContents, GustsAndPressuresOutsidePhysicalBoundsReadAsMissingAndAreLogge
         bool alternative;    // the sea-level pressure is missing: the QNH is asked for
         const char* logged;  // empty: nothing
         int elevation = 4;   // m
+        double readAltimeter = -1;  // the altimeter word as read; -1: as written
     } cases[] = {
         {617, 1085.0, 9999, 617, 1085.0, false, ""},           // 120 kt and a record high: kept
         {1800, 1013.2, 9999, 9999, 1013.2, false, "gust 180.0 m/s"},  // 350 kt
         {1646, 9999, 9999, 9999, 9999, true, "gust 164.6 m/s"},       // 320 kt
         {9999, 850.0, 1016.3, 9999, 1016.3, true, "QFF 850.0 hPa"},   // its QNH stands in
         {9999, 9999, 1024.7, 9999, 1024.7, true, ""},
-        {9999, 1250.0, 1450.0, 9999, 1450.0, true, "QFF 1250.0 hPa"},  // a level's height (gpm) beside it
-        {9999, 1500.0, 9999, 9999, 1500.0, false, "", 1500},          // 850 hPa at 1500 gpm, 1450 m up
+        // no height at a station by the sea: neither word holds anything
+        {9999, 1250.0, 1450.0, 9999, 9999, true, "QFF 1250.0 hPa, QNH 1450.0 hPa", 4, 9999},
+        {9999, 1500.0, 9999, 9999, 1500.0, false, "", 1500},          // 850 hPa at 1500 gpm, 1500 m up
+        // Casper (1621 m) and Laramie (2216 m) under 30.47 and 30.30 inHg: no level lies at
+        // 850 or 1250 gpm there, the QNH stands in
+        {9999, 850.0, 1031.8, 9999, 1031.8, true, "QFF 850.0 hPa", 1621},
+        {9999, 1250.0, 1031.8, 9999, 1031.8, true, "QFF 1250.0 hPa", 1621},
+        {9999, 850.0, 1026.1, 9999, 1026.1, true, "QFF 850.0 hPa", 2216},
+        {9999, 1250.0, 1026.1, 9999, 1026.1, true, "QFF 1250.0 hPa", 2216},
+        // at Casper the 850 hPa level lies about 1600 gpm up by that QNH: 1500 gpm is a height
+        {9999, 1500.0, 1031.8, 9999, 1500.0, false, "", 1621},
+        // altimeter settings that are no pressure: the sea-level pressure stays
+        {9999, 1013.2, 686.0, 9999, 1013.2, false, "QNH 686.0 hPa", 4, 9999},
+        {9999, 1013.2, 1329.0, 9999, 1013.2, false, "QNH 1329.0 hPa", 4, 9999},
+        {9999, 9999, 686.0, 9999, 9999, true, "QNH 686.0 hPa", 250, 9999},
     };
     const test::BoundsLogFile file(20000, std::size(cases), [&](TObs& o, std::size_t n) {
         o.windSpeed = 5;
@@ -222,7 +238,37 @@ TEST(DcbContents, GustsAndPressuresOutsidePhysicalBoundsReadAsMissingAndAreLogge
         EXPECT_EQ(DcbGetGroup8Word3(b), c.readGust);
         EXPECT_DOUBLE_EQ(DcbGetGroup10Value(b), c.readPressure);
         EXPECT_EQ(b.pressureAlternative, c.alternative);
+        EXPECT_DOUBLE_EQ(DcbGetGroup10Value4(b), c.readAltimeter < 0 ? c.qnh : c.readAltimeter);
         file.ExpectLogged(n, c.logged);
+    }
+}
+
+// Air holds no more vapour than saturation: a dew point above its temperature within the
+// rounding of two values in tenths (0.1 K) is the temperature; one further above is no
+// observation, read as missing and logged with the temperature it exceeds.
+TEST(DcbContents, DewPointAboveTheTemperatureBeyondRoundingIsDroppedAndLogged) {
+    struct Case {
+        int t, td, read;     // tenths of degC
+        const char* logged;  // empty: nothing
+    } cases[] = {
+        {200, 210, 9999, "Td 21.0 degC above T 20.0 degC"},
+        {200, 201, 200, ""},
+        {200, 200, 200, ""},
+        {-52, -30, 9999, "Td -3.0 degC above T -5.2 degC"},
+        {200, 10000 + 10050, 200, ""},  // a humidity of 100.5 %: saturated
+        {9999, 210, 210, ""},           // nothing to hold it against
+    };
+    const test::BoundsLogFile file(30000, std::size(cases), [&](TObs& o, std::size_t n) {
+        o.temperatures[0] = static_cast<std::int16_t>(cases[n].t);
+        o.temperatures[1] = static_cast<std::int16_t>(cases[n].td);
+    });
+    ASSERT_TRUE(file.Loaded());
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(n);
+        TOBSbuffer b;
+        file.Record(n, b);
+        EXPECT_EQ(DcbGetGroup9Word2(b), cases[n].read);
+        file.ExpectLogged(n, cases[n].logged);
     }
 }
 

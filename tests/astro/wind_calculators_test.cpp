@@ -139,12 +139,27 @@ TEST(WindProfile, Window) {
     form.UEdit->setText("zwanzig");
     EXPECT_FALSE(form.Memo->toPlainText().contains("km/h"));
 
-    // A decimal comma reads as the point; a negative speed is refused with a word.
+    // A decimal comma reads as the point, and the decimal counts: 20.4 kt reach 34 kt at
+    // 200 m where 20 kt reach 33; a negative speed is refused with a word.
     form.ktBtn->setChecked(true);
     form.UEdit->setText("20,4");
-    EXPECT_EQ(form.Memo->toPlainText().split('\n').value(11).toStdString(), ten);
+    rows = form.Memo->toPlainText().split('\n');
+    EXPECT_EQ(rows.value(11).toStdString(), ten);
+    EXPECT_EQ(rows.value(3).mid(22, 5).trimmed(), QString::number(ProfileMeanWind(200, 0.1, 10, 0, 20.4)));
+    EXPECT_EQ(ProfileMeanWind(200, 0.1, 10, 0, 20.4), 34);
+    EXPECT_EQ(ProfileMeanWind(200, 0.1, 10, 0, 20), 33);
     form.UEdit->setText("-20");
     EXPECT_EQ(form.Memo->toPlainText(), platform::FromCp1252(GetLangText(9600)));
+    // Speeds no wind on earth reaches are refused with a word, in any unit; 300 kt is a table.
+    for (auto [button, text] : {std::pair{form.ktBtn, "301"}, std::pair{form.kmbtn, "560"},
+                                std::pair{form.msbtn, "155"}, std::pair{form.mlbtn, "1000000"}}) {
+        button->setChecked(true);
+        form.UEdit->setText(text);
+        EXPECT_EQ(form.Memo->toPlainText(), platform::FromCp1252(GetLangText(9341))) << text;
+    }
+    form.ktBtn->setChecked(true);
+    form.UEdit->setText("300");
+    EXPECT_TRUE(form.Memo->toPlainText().contains("km/h"));
 
     // 20 kt at 5 m over a conurbation in stable air: no table, the reason instead.
     form.UEdit->setText("20");

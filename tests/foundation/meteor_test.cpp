@@ -53,7 +53,8 @@ TEST(Units, SpeedConversionsAndLabels) {
     EXPECT_EQ(Mps10ToKt(100), 19);  // 10.0 m/s: 194 tenths of kt
     EXPECT_NEAR(KtToBeaufort(64), 11.58, 0.01);
     EXPECT_EQ(KtToBeaufort(70), 12);
-    EXPECT_EQ(KtToBeaufort(250), 0);
+    // every wind from 64 kt on is a hurricane, however strong: no mark at 200 kt
+    for (double kt : {199.9, 200.0, 250.0, 400.0}) EXPECT_EQ(KtToBeaufort(kt), 12) << kt;
     EXPECT_EQ(KtToBeaufort(-1), 0);
     EXPECT_NEAR(FahrToCelsius(CelsiusToFahr(-40)), -40, 1e-12);
 
@@ -86,8 +87,13 @@ TEST(Moisture, VapourPressureAndHumidity) {
     EXPECT_EQ(SatVaporPressure(Celsius(-99)), 0);
     EXPECT_NEAR(SatVaporPressure(Celsius(0)), 6.1078, 1e-12);
     EXPECT_EQ(RelHumidity(Celsius(10), Celsius(12)), 100);
-    EXPECT_EQ(RelHumidity(Celsius(-81), Celsius(-90)), 0);
-    EXPECT_NEAR(RelHumidity(Celsius(20), Celsius(10)), 52.6, 0.2);
+    // the cold of a polar night has a humidity too; beyond the formula's range there is
+    // none, not a dry 0 %
+    EXPECT_NEAR(RelHumidity(Celsius(-81), Celsius(-90)).value_or(-1), 19.6, 0.1);
+    EXPECT_FALSE(RelHumidity(Celsius(-20), Celsius(-99)));
+    EXPECT_FALSE(RelHumidityIce(Celsius(-99.5), Celsius(-99.5)));
+    EXPECT_NEAR(*RelHumidity(Celsius(20), Celsius(10)), 52.6, 0.2);
+    EXPECT_NEAR(*RelHumidity(Celsius(20), Celsius(-60)), 0.07, 0.01);  // very dry air is a value
     // Too little vapour has no dew point.
     EXPECT_EQ(DewPointFromVapor(Hpa(0.00001)), 99);
     EXPECT_EQ(DewPointFromVapor(Hpa(0)), 99);
@@ -98,7 +104,7 @@ TEST(Moisture, VapourPressureAndHumidity) {
     }
     SetVaporFormula(1);
     // Over ice the saturation pressure is lower, so the humidity is higher; set 1 is back afterwards.
-    EXPECT_GT(RelHumidityIce(Celsius(-10), Celsius(-12)), RelHumidity(Celsius(-10), Celsius(-12)));
+    EXPECT_GT(*RelHumidityIce(Celsius(-10), Celsius(-12)), *RelHumidity(Celsius(-10), Celsius(-12)));
     EXPECT_NEAR(SatVaporPressure(Celsius(0)), 6.1078, 1e-12);
     EXPECT_NEAR(DewPointFromRH(Celsius(20), 0.5), 9.3, 0.1);
     // Mixing ratio and its Magnus inverse meet.
@@ -118,7 +124,7 @@ TEST(Moisture, HeatOfDesertStations) {
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(SatVaporPressure(Celsius(c.t)), c.es, c.es * 0.003) << c.t;
-        EXPECT_NEAR(RelHumidity(Celsius(c.t), Celsius(c.td)), c.rh, 0.5) << c.t << " " << c.td;
+        EXPECT_NEAR(RelHumidity(Celsius(c.t), Celsius(c.td)).value_or(-1), c.rh, 0.5) << c.t << " " << c.td;
         // a report with the humidity in place of the dew point
         EXPECT_NEAR(DewPointFromRH(Celsius(c.t), c.rh / 100), c.td, 0.1) << c.t << " " << c.td;
     }
@@ -135,14 +141,24 @@ TEST(Moisture, WetBulbLiesBetweenAndInvertsThePsychrometer) {
         EXPECT_LE(tw, c.t + 1e-9);
         EXPECT_NEAR(PsychrometerDewPoint(Celsius(tw), Celsius(c.t), Hpa(c.p)), c.td, 0.05);
     }
+    // A dew point above the temperature: within rounding the air is saturated, beyond it
+    // there is no wet bulb, never one warmer than the air.
+    EXPECT_NEAR(WetBulbTemp(Celsius(20), Celsius(20.1), Hpa(1000)), 20, 0.05);
+    EXPECT_EQ(WetBulbTemp(Celsius(20), Celsius(21), Hpa(1000)), 99);
 }
 
 TEST(Temperatures, EdgeCasesAndSimpleForms) {
-    EXPECT_EQ(PotentialTemp(Celsius(10), Celsius(0), Hpa(100)), 99);
-    EXPECT_NEAR(PotentialTemp(Celsius(-50), Celsius(0), Hpa(100.5)), 157.35, 0.01);
-    EXPECT_NEAR(PotentialTemp(Celsius(15), Celsius(0), Hpa(1000)), 15, 1e-12);
-    EXPECT_EQ(EquivalentTemp(Celsius(10), Celsius(0), Hpa(10)), 99);
-    EXPECT_EQ(ThetaESimple(Celsius(10), Celsius(0), Hpa(9)), 99);
+    EXPECT_FALSE(PotentialTemp(Celsius(10), Celsius(0), Hpa(100)));
+    EXPECT_NEAR(*PotentialTemp(Celsius(-50), Celsius(0), Hpa(100.5)), 157.35, 0.01);
+    EXPECT_NEAR(*PotentialTemp(Celsius(15), Celsius(0), Hpa(1000)), 15, 1e-12);
+    EXPECT_FALSE(EquivalentTemp(Celsius(10), Celsius(0), Hpa(10)));
+    EXPECT_FALSE(ThetaESimple(Celsius(10), Celsius(0), Hpa(9)));
+    // Results at and beyond 99 degrees are results: a humid Gulf-coast afternoon, a hot
+    // plateau's potential temperature.
+    EXPECT_GT(*EquivalentTemp(Celsius(35), Celsius(30), Hpa(1005)), 99);
+    EXPECT_GT(*ThetaESimple(Celsius(35), Celsius(30), Hpa(1005)), 99);
+    EXPECT_GT(*ThetaE(Celsius(38), Celsius(27), Hpa(1008)), 99);
+    EXPECT_GT(*PotentialTemp(Celsius(40), Celsius(0), Hpa(500)), 99);
     EXPECT_NEAR(VirtualTemp(Celsius(30), Celsius(25), Hpa(1000)), 33.7, 0.1);
     // A dry column of 0 degrees: 29.2653 * ln 2 * 273.15.
     EXPECT_NEAR(Thickness(Hpa(1000), Celsius(0), Celsius(-98.9), Hpa(500), Celsius(0), Celsius(-98.9)),
@@ -168,7 +184,8 @@ TEST(Temperatures, ThetaEAndLclAgainstBolton) {
         // moisture part theta-e - theta at r up to 35 g/kg. Its kappa 0.28574 for 0.2854 and
         // the rounding of the table add below 0.15 K.
         const double theta = (r[0] + 273.15) * std::pow(1000 / r[2], 0.2854) - 273.15;
-        EXPECT_NEAR(ThetaE(t, td, p), r[4], 0.15 + 0.03 * (r[4] - theta)) << r[0] << " " << r[1] << " " << r[2];
+        EXPECT_NEAR(ThetaE(t, td, p).value_or(-999), r[4], 0.15 + 0.03 * (r[4] - theta))
+            << r[0] << " " << r[1] << " " << r[2];
     }
 }
 
@@ -301,10 +318,11 @@ TEST(WindAndOther, ChillGeostrophicRefractivity) {
     for (const auto& m : mild) EXPECT_NEAR(WindChill(Celsius(m.t), m.kt), m.index, 0.01) << m.t << " " << m.kt;
     // Environment Canada table: -10 degrees at 20 km/h gives -17.9.
     EXPECT_NEAR(WindChill(Celsius(-10), 20 * 0.54), -17.9, 0.05);
-    EXPECT_EQ(GeostrophicWind(Hpa(1000), Celsius(10), 0, Hpa(4), 300), 99);
-    EXPECT_EQ(GeostrophicWind(Hpa(1000), Celsius(10), 50, Hpa(4), 0), 99);
-    // 400 Pa over 555.6 km at 50 N in air of 1.2305 kg/m3: 5.24 m/s.
-    EXPECT_NEAR(GeostrophicWind(Hpa(1000), Celsius(10), 50, Hpa(4), 300), 5.24 / 0.5147, 0.02);
+    EXPECT_FALSE(GeostrophicWind(Hpa(1000), Celsius(10), 0, Hpa(4), 300));
+    EXPECT_FALSE(GeostrophicWind(Hpa(1000), Celsius(10), 50, Hpa(4), 0));
+    // 400 Pa over 555.6 km at 50 N in air of 1.2305 kg/m3: 5.24 m/s; 99 kt is a wind.
+    EXPECT_NEAR(*GeostrophicWind(Hpa(1000), Celsius(10), 50, Hpa(4), 300), 5.24 / 0.5147, 0.02);
+    EXPECT_NEAR(*GeostrophicWind(Hpa(1000), Celsius(10), 50, Hpa(4), 300 * 5.24 / 0.5147 / 99), 99, 0.2);
     EXPECT_NEAR(SoundSpeed(Celsius(15)), 340.1, 0.1);
     EXPECT_NEAR(RefractivityDry(Celsius(15), Hpa(1013.25)), 272.9, 0.1);
     // Humid air adds the wet term: e = 17.02 hPa at a dew point of 15.
@@ -357,40 +375,20 @@ TEST(WindSea, GivenRowsComeOutExactlyAndTablesAreMonotonic) {
     for (auto& o : outside) EXPECT_FALSE(WaveFromFetch(h, t, o.f, o.d, o.w)) << o.f << " " << o.d << " " << o.w;
 }
 
-TEST(Comfort, TempHumidityClass) {
-    struct {
-        int n;
-        double t, e, wind;
-        int out;
-    } cases[] = {
-        {0, 41, 0, 0, 100},    {0, 40, 5, 0, 100},    {0, 30, 23, 0, 100},  {0, 14.9, 20, 0, 0},
-        {0, 30, 6.9, 0, 72},   // dry air reads the table's dry columns
-        {0, 30, 20, 0, 92},    // round(30 + 6.6 - 4) = 33
-        {0, 30, 20, 20, 60},   // strong wind: 33 - 8
-        {0, 30, 20, 9, 84},    // 9 kt counts with the light winds
-        {0, 30, 20, 10, 72},   // 33 - 5
-        {0, 30, 20, 5, 84},    // 33 - 2
-        {7, 30, 20, 5, 96},    // n = 7 adds 3
-        {0, 15, 7, 20, 0},     // round(13.31) - 8 = 5: below the scale
-        {8, 39.7, 22.9, 0, 100},  // rounds to the table's last row and beyond the scale
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(TempHumidityClass(c.n, Celsius(c.t), Hpa(c.e), c.wind), c.out) << c.t << " " << c.e << " " << c.wind;
-
-    // Steadman's apparent temperature on the same scale (tests/tools/extreme_refs.py). The
-    // tables hold whole degrees and one wind per class: up to 1.75 degrees, 7 %, apart.
+TEST(Comfort, TempHumidityClassIsTheApparentTemperature) {
+    // Steadman's apparent temperature on the scale 10..35 degrees = 0..100 %
+    // (tests/tools/extreme_refs.py), over the whole range of heat, humidity and wind: humid
+    // air above 23 hPa and heat from 40 degrees read their class like any other.
     struct {
         double t, e, wind, steadman;
-    } refs[] = {{30, 20, 7, 80.3}, {30, 20, 8, 78.9}, {30, 20, 9, 77.4},  {30, 20, 10, 76.0}, {30, 20, 11, 74.6},
-                {30, 3, 5, 60.8},  {30, 6.9, 0, 73.1}, {39.9, 5, 0, 100.0}, {35, 0, 12, 66.7},  {20, 4, 2, 26.4}};
-    int previous = 100;
-    for (const auto& r : refs) {
-        const int cls = TempHumidityClass(0, Celsius(r.t), Hpa(r.e), r.wind);
-        EXPECT_NEAR(cls, r.steadman, 7) << r.t << " " << r.e << " " << r.wind;
-        // more wind never makes the same air more oppressive
-        if (r.t == 30 && r.e == 20) {
-            EXPECT_LE(cls, previous) << r.wind;
-        }
-        previous = cls;
-    }
+    } refs[] = {{30, 20, 7, 80.3},  {30, 20, 8, 78.9},   {30, 20, 9, 77.4},   {30, 20, 10, 76.0},
+                {30, 20, 11, 74.6}, {30, 3, 5, 60.8},    {30, 6.9, 0, 73.1},  {39.9, 5, 0, 100.0},
+                {35, 0, 12, 66.7},  {20, 4, 2, 26.4},    {21, 23.07, 20, 29.6}, {21, 22.67, 20, 29.1},
+                {40, 20, 0, 100.0}, {40, 20, 30, 87.2},  {45, 60, 25, 100.0}, {14, 16, 0, 21.1}};
+    for (const auto& r : refs)
+        EXPECT_NEAR(TempHumidityClass(0, Celsius(r.t), Hpa(r.e), r.wind).value_or(-1), r.steadman, 1)
+            << r.t << " " << r.e << " " << r.wind;
+    // n from 5 up adds n - 4 degrees: 7 adds 3 (12 %)
+    EXPECT_NEAR(*TempHumidityClass(7, Celsius(30), Hpa(20), 10) - *TempHumidityClass(0, Celsius(30), Hpa(20), 10), 12, 1);
+    EXPECT_FALSE(TempHumidityClass(0, Celsius(NAN), Hpa(20), 10));
 }

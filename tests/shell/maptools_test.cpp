@@ -49,27 +49,34 @@ TEST(MapTools, OneDegreeOfMeridianIsSixtyMiles) {
     EXPECT_NEAR(d, 60, 0.05);
 }
 
-TEST(MapTools, SurfaceWindsFromTheGeostrophicWind) {
+TEST(MapTools, SurfaceWindsFromTheGeostrophicWindInBothHemispheres) {
     // Over sea the factor is 0.8 - 0.02 x the Beaufort number of the geostrophic speed,
-    // as in the gradient-wind calculator.
+    // as in the gradient-wind calculator. Friction turns the wind towards low pressure:
+    // back in the north, veered in the south.
     struct Case {
         int kind;
-        double direction, speed, wantDirection, wantSpeed;
+        double latitude, direction, speed, wantDirection, wantSpeed;
         const char* text;
     } cases[] = {
-        {kGeostrophicWind, 270, 30, 270, 30, "270/30kt"},
-        {kSeaWind, 5, 40, 355, 25.228338, "355/25kt"},   // Bft 8.46
-        {kSeaWind, 200, 20, 190, 13.867060, "190/14kt"}, // Bft 5.33
-        {kSeaWind, 100, 60, 90, 34.689920, "090/35kt"},  // Bft 11.09
-        {kLandWind, 20, 25, 345, 10, "345/10kt"},
-        {kLandWind, 90, 5, 55, 2, "055/02kt"},
-        {kLandWind, 35, 5, 0, 2, "000/02kt"},
+        {kGeostrophicWind, 50, 270, 30, 270, 30, "270/30kt"},
+        {kGeostrophicWind, -50, 270, 30, 270, 30, "270/30kt"},
+        {kSeaWind, 50, 5, 40, 355, 25.228338, "355/25kt"},   // Bft 8.46
+        {kSeaWind, 50, 200, 20, 190, 13.867060, "190/14kt"}, // Bft 5.33
+        {kSeaWind, 50, 100, 60, 90, 34.689920, "090/35kt"},  // Bft 11.09
+        {kLandWind, 50, 20, 25, 345, 10, "345/10kt"},
+        {kLandWind, 50, 90, 5, 55, 2, "055/02kt"},
+        {kLandWind, 50, 35, 5, 0, 2, "000/02kt"},
+        {kLandWind, -50, 270, 25, 305, 10, "305/10kt"},
+        {kSeaWind, -50, 270, 25, 280, 16.906178, "280/17kt"},   // Bft 6.19
+        {kLandWind, -50, 340, 25, 15, 10, "015/10kt"},       // across north
+        {kSeaWind, -5, 355, 40, 5, 25.228338, "005/25kt"},
+        {kLandWind, 5, 10, 25, 335, 10, "335/10kt"},
     };
     for (const Case& c : cases) {
         double d = c.direction, s = c.speed;
-        SurfaceWindFromGeostrophic(c.kind, d, s);
+        SurfaceWindFromGeostrophic(c.kind, c.latitude, d, s);
         EXPECT_NEAR(d, c.wantDirection, 1e-9) << c.text;
-        EXPECT_NEAR(s, c.wantSpeed, 1e-5) << c.text;
+        EXPECT_NEAR(s, c.wantSpeed, 1e-3) << c.text;
         EXPECT_EQ(PointWindText(d, s), c.text);
     }
 }

@@ -286,7 +286,7 @@ TEST_F(MapToolsWindowTest, WindAtAPointOfTheDemoMapAndTheWindSeaWindow) {
         w.WindMNClick(item);
         w.PlotVG(p.x(), p.y());
         double d = direction, s = speed;
-        SurfaceWindFromGeostrophic(w.PointWindKind, d, s);
+        SurfaceWindFromGeostrophic(w.PointWindKind, lat, d, s);
         EXPECT_EQ(w.LastPointWindText, PointWindText(d, s)) << item;
         if (w.PointWindKind == kSeaWind) {
             EXPECT_EQ(FetchForm().WindSpin->value(), RoundHalfEven(s, 0));
@@ -378,6 +378,8 @@ TEST_F(MapToolsWindowTest, DistancePanelLiesInsideTheWindowShowsTheDistanceAndCl
                                                  CurrentTerm().TermDateTime);
         EXPECT_EQ(w.NavLabel->text().toStdString(), want.Line());
         EXPECT_TRUE(w.NavLabel->isVisible());
+        // the speed box names the unit it is read in
+        EXPECT_EQ(w.SpeedSpin->suffix(), " kt");
         EXPECT_TRUE(w.rect().contains(w.NavPanel->geometry())) << w.NavPanel->geometry().x() << " of " << w.width();
         auto* close = w.NavPanel->findChild<QToolButton*>("CloseNavBoxBtn");
         ASSERT_TRUE(close);
@@ -386,6 +388,15 @@ TEST_F(MapToolsWindowTest, DistancePanelLiesInsideTheWindowShowsTheDistanceAndCl
         EXPECT_FALSE(w.NavMode);
         EXPECT_FALSE(w.NavPanel->isVisible());
     }
+    // In km/h, m/s (and its tenths) and mph the box reads that unit; the other units in knots.
+    for (auto [unit, suffix] : {std::pair{'H', " km/h"}, std::pair{'D', " mps"}, std::pair{'S', " mph"},
+                                std::pair{'B', " kt"}}) {
+        UnitSettings().windUnit = unit;
+        Item(w.ToolsMenu, "DistanzenMN")->trigger();
+        EXPECT_EQ(w.SpeedSpin->suffix().toStdString(), suffix) << unit;
+        w.CloseNavBoxBtnClick();
+    }
+    UnitSettings().windUnit = 'K';
     // The wind-sea window opens on the screen.
     w.move(0, 0);
     Item(w.ToolsMenu, "WavesMN")->trigger();

@@ -435,7 +435,7 @@ TEST_F(MapPrintTest, DrawingAnewScalesForThePageAndPutsEverythingBack) {
     TOBSPlotter& plotter = OBSPlotter();
     DcbSetRecord(plotter.Reader, plotter.TermTable.entries[static_cast<std::size_t>(lone->value - 1)].record, 0);
     int dot = 0, dir = 0, speed = 0, iconNumber = 0, mark = 0, colour = -1;
-    double value = 0, second = 0;
+    std::optional<double> value, second;
     ASSERT_TRUE(ObsParamValue(plotter, 3003, CurrentTerm().TermDateTime, dot, dir, speed, iconNumber, value,
                               second, mark, colour));
     ASSERT_GE(speed, 1);

@@ -40,11 +40,25 @@ TEST(Navigation, DistancesAndCoursesAgreeWithGeographicLib) {
             DestinationPoint(method, lat, lon, la1, lo1, dd, cc);
             EXPECT_NEAR(lat, la2, 0.01) << method;
             double dl = std::fmod(lon - lo2 + 540.0, 360.0) - 180.0;
-            // a course of exactly 0 or 180 is turned by 0.1 degree on purpose
-            EXPECT_NEAR(dl, 0, cc == 180 || cc == 360 ? 0.1 : 0.02) << method;
+            EXPECT_NEAR(dl, 0, 0.02) << method;
         }
     }
     EXPECT_GT(rows, 0);
+}
+
+// A destination due north or south stays on its meridian, also across the pole.
+TEST(Navigation, DueNorthAndSouthStayOnTheMeridian) {
+    struct {
+        double lat0, lon0, distance, course, lat, lon;
+    } cases[] = {{50, 10, 600, 0, 60, 10},     {50, 10, 600, 360, 60, 10}, {50, 10, 600, 180, 40, 10},
+                 {-30, -70, 1200, 180, -50, -70}, {80, 10, 1200, 0, 80, -170}, {0, 0, 60, 180, -1, 0}};
+    for (const auto& c : cases) {
+        double lat = 0, lon = 0;
+        DestinationPoint(kGreatCircle, lat, lon, c.lat0, c.lon0, c.distance, c.course);
+        // within what 3437.747 nm to the radian and a pi of 3.14159 leave (a metre or two)
+        EXPECT_NEAR(lat, c.lat, 2e-4) << c.lat0 << " " << c.course;
+        EXPECT_NEAR(std::fmod(lon - c.lon + 540.0, 360.0) - 180.0, 0, 2e-4) << c.lat0 << " " << c.course;
+    }
 }
 
 TEST(Navigation, NorthIs360AndUnknownMethodsGiveZero) {

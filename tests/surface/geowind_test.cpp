@@ -87,7 +87,7 @@ TEST(GradientWind, CalculatorByHand) {
     EXPECT_EQ(form.GeoEdit->text(), "68 kt");  // 67.8 kt
     EXPECT_EQ(form.GradEdit->text(), "67.8 kt");
     const TGradientWind straight = ComputeGradientWind(45, 5, 10, 60, 1015, 0);
-    EXPECT_NEAR(straight.geostrophic, 67.8, 0.05);
+    EXPECT_NEAR(straight.geostrophic.value_or(0), 67.8, 0.05);
     form.RadiusSpin->setValue(5);
     EXPECT_EQ(form.GradEdit->text(), "47.5 kt");
     EXPECT_EQ(form.CurveLabel->text(), "zyklonal");
@@ -96,20 +96,38 @@ TEST(GradientWind, CalculatorByHand) {
     EXPECT_EQ(form.GradEdit->text(), ui::LangText(9602));
     EXPECT_EQ(form.CurveLabel->text(), "antizyklonal");
     const TGradientWind anti = ComputeGradientWind(45, 5, 10, 60, 1015, -5);
-    EXPECT_EQ(anti.gradient, 0.0);
-    EXPECT_EQ(anti.sea, kMissing);
-    EXPECT_EQ(anti.land, kMissing);
+    EXPECT_FALSE(anti.gradient);
+    EXPECT_FALSE(anti.sea);
+    EXPECT_FALSE(anti.land);
     EXPECT_EQ(form.SeaEdit->text(), "/");
     EXPECT_EQ(form.LandEdit->text(), "/");
     // A gentler gradient has an anticyclonic solution, and 10 m winds from it.
     form.DruckSpin->setValue(1);
     EXPECT_TRUE(form.GradEdit->text().endsWith(" kt")) << form.GradEdit->text().toStdString();
     const TGradientWind gentle = ComputeGradientWind(45, 1, 10, 60, 1015, -5);
-    EXPECT_GT(gentle.gradient, gentle.geostrophic);
-    EXPECT_EQ(gentle.land, RoundHalfEven(0.4 * gentle.gradient, 0));
-    EXPECT_EQ(form.LandEdit->text(), QString::number(gentle.land) + " kt");
+    ASSERT_TRUE(gentle.gradient && gentle.geostrophic && gentle.land);
+    EXPECT_GT(*gentle.gradient, *gentle.geostrophic);
+    EXPECT_EQ(gentle.land, RoundHalfEven(0.4 * *gentle.gradient, 0));
+    EXPECT_EQ(form.LandEdit->text(), QString::number(*gentle.land) + " kt");
     form.DruckSpin->setValue(5);
     EXPECT_EQ(straight.land, 27);
+    // The southern hemisphere has the same speeds; within 5 degrees of the equator the
+    // calculator refuses as the map's fit does, with the same words, and shows no winds.
+    const TGradientWind south = ComputeGradientWind(-45, 5, 10, 60, 1015, 0);
+    EXPECT_EQ(south.geostrophic, straight.geostrophic);
+    EXPECT_EQ(south.land, straight.land);
+    for (double lat : {4.9, -4.9, 1.0}) {
+        const TGradientWind near = ComputeGradientWind(lat, 5, 10, 60, 1015, 0);
+        EXPECT_TRUE(near.nearEquator && !near.geostrophic && !near.gradient && !near.sea && !near.land) << lat;
+    }
+    EXPECT_FALSE(ComputeGradientWind(5, 5, 10, 60, 1015, 0).nearEquator);
+    form.LatSpin->setValue(4);
+    EXPECT_EQ(form.GeoEdit->text(), ui::LangText(9340));
+    for (QLabel* out : {form.GradEdit, form.SeaEdit, form.LandEdit}) EXPECT_EQ(out->text(), "/");
+    form.LatSpin->setValue(45);
+    EXPECT_EQ(form.GeoEdit->text(), "68 kt");
+    // Beyond 200 kt a wind is still of Beaufort 12: the sea factor holds on at 0.56.
+    for (double kt : {150.0, 199.9, 200.0, 300.0}) EXPECT_NEAR(SeaWindFactor(kt), 0.56, 1e-9) << kt;
     EXPECT_EQ(form.LatSpin->minimum(), 1);
     EXPECT_EQ(form.DistSpin->maximum(), 480);
     EXPECT_EQ(form.MeanPressSpin->singleStep(), 10);

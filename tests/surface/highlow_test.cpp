@@ -4,10 +4,12 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "archive/dcbcontents.h"
 #include "foundation/display.h"
 #include "foundation/dstring.h"
 #include "foundation/shellsettings.h"
@@ -18,6 +20,7 @@
 #include "surface/extremes.h"
 #include "surface/gtsstats.h"
 #include "surface/highlow.h"
+#include "surface/obsparam.h"
 #include "surface/synopmap.h"
 #include "synop_fixture.h"
 
@@ -236,6 +239,110 @@ TEST(HitListValues, ReadAsTheMapAndTheirHeading) {
         for (const Primitive& pr : canvas.primitives)
             onTheMap = onTheMap || (pr.kind == Primitive::Kind::Text && Trim(pr.text) == value);
         EXPECT_TRUE(onTheMap) << lines[1];
+    }
+}
+
+// Ranks of the term's stations for a code (sign +1 highs) and the hit list's lines.
+std::vector<std::string> RankedLines(test::SynopFixture& fx, int code, int sign) {
+    TOBSPlotter p;
+    p.TermReloadDue = true;
+    PrepareSynopTerm(p, fx.Term());
+    RecordingCanvas canvas(600, 400);
+    int marked = 0;
+    EXPECT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code), fx.Term()));
+    FindHighsLows(p, fx.Term(), static_cast<std::uint16_t>(code), sign);
+    ShowHighsLows(ExtremeList(), sign);
+    std::vector<std::string> lines = HitListLines(p, static_cast<std::uint16_t>(code), fx.Term());
+    ExtremeList() = TExtremeList{};
+    if (!lines.empty()) lines.erase(lines.begin());  // the heading
+    return lines;
+}
+
+// Real values at and beyond a missing mark rank as values: theta-e of a Gulf-coast
+// afternoon above 99 degC ahead of Key West's, and a pressure of 999.9 hPa, steady, which
+// is 9999 in tenths.
+TEST(HitListValues, ValuesAtTheMissingMarksRankAsValues) {
+    test::SynopFixture fx;
+    Settings().hitlist_table = 10;
+    struct {
+        const char* name;
+        double t, td, qff;
+        int tendency;
+    } stations[] = {{"TAMPA", 35, 28, 1010.0, 5},     {"BROWNSVILLE", 38, 27, 1008.0, 5},
+                    {"NEW ORLEANS", 34, 27, 1011.0, 5}, {"CORPUS CHRISTI", 35, 26, 999.9, 0},
+                    {"KEY WEST", 31, 24, 1000.1, -2}};
+    std::vector<TObs> obs;
+    for (int i = 0; i < 5; ++i) {
+        fx.AddStation(test::CatalogueStation(10001 + i, 45 + 2 * i, 5 + 2 * i, stations[i].name));
+        TObs o = test::FixtureObs(10001 + i, 45 + 2 * i, 5 + 2 * i, stations[i].name);
+        o.station.elevation = 5;
+        o.temperatures[0] = static_cast<std::int16_t>(stations[i].t * 10);
+        o.temperatures[1] = static_cast<std::int16_t>(stations[i].td * 10);
+        o.pressures = {stations[i].qff, stations[i].qff, 9999.0};
+        o.pressureWord = static_cast<std::int16_t>(stations[i].tendency);
+        obs.push_back(o);
+    }
+    fx.WriteTerm(obs);
+    std::vector<std::string> lines = RankedLines(fx, 5023, 1);
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_GE(std::stod(lines[i].substr(0, 6)), 100) << lines[i];
+    EXPECT_NE(lines.back().find("KEY WEST"), std::string::npos) << lines.back();
+    for (int code : {5020, 5021}) EXPECT_EQ(RankedLines(fx, code, 1).size(), 5u) << code;
+    // 999.9 hPa steady and 1000.1 falling 0.2: both 9999 tenths, both ranked
+    lines = RankedLines(fx, 4101, -1);
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(Trim(lines[i].substr(0, 6)), "9999") << lines[i];
+}
+
+// An altimeter setting in inches of mercury is rounded down once, from the setting itself:
+// 30.09 inHg is 1018.96 hPa, kept in the record as 1019.0, and reads 1018 on the QNH map,
+// as the "Q" of the QFF/QNH map and of the weather map, and in their hit lists. A QNH given
+// in hPa (Q1019) stays 1019.
+TEST(HitListValues, AltimeterSettingsRoundDownOnceFromTheSetting) {
+    test::SynopFixture fx;
+    Settings().hitlist_table = 10;
+    UnitSettings().pressureMode = 1;  // hPa/10: the "Q" stands in the tenths' place
+    struct {
+        double hpa;
+        const char* country;
+        int whole;
+    } settings[] = {{30.09 * 33.8639, "US", 1018}, {30.12 * 33.8639, "US", 1019}, {30.15 * 33.8639, "CA", 1020},
+                    {1019.0, "DE", 1019}};
+    std::vector<TObs> obs;
+    for (int i = 0; i < 4; ++i) {
+        TStationRecord st = test::CatalogueStation(10001 + i, 45 + 2 * i, 5 + 2 * i, "SETTING" + std::to_string(i));
+        st.country = settings[i].country;
+        fx.AddStation(st);
+        TObs o = test::FixtureObs(10001 + i, 45 + 2 * i, 5 + 2 * i);
+        o.pressures = {9999.0, 9999.0, settings[i].hpa};
+        o.cloud.totalCover = 2;  // the weather map shows its cover beside the pressure
+        obs.push_back(o);
+        // the map texts of the record
+        TOBSPlotter p;
+        TOBSbuffer b;
+        ASSERT_TRUE(DcbBuildRecord(b, o));
+        DcbSetRecord(p.Reader, b.record, 1);
+        DcbDecodeCloud(p.Reader);
+        const std::string two = std::to_string(settings[i].whole).substr(2, 2);
+        for (auto [code, text] : {std::pair{4014, two}, std::pair{4011, two + "Q"}, std::pair{4016, two + "Q"}}) {
+            int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
+            std::optional<double> value, second;
+            ObsParamValue(p, static_cast<std::uint16_t>(code), fx.Term().term, dot, dir, speed, icon, value, second,
+                          style, colour);
+            EXPECT_EQ(code == 4016 ? p.Text2 : p.Text1, text) << code << " " << settings[i].hpa;
+            EXPECT_EQ(value, settings[i].whole) << code << " " << settings[i].hpa;
+        }
+    }
+    fx.WriteTerm(obs);
+    for (int code : {4014, 4011, 4016}) {
+        const std::vector<std::string> lines = RankedLines(fx, code, -1);
+        ASSERT_EQ(lines.size(), 4u) << code;
+        const int order[] = {0, 1, 3, 2};  // 1018, 1019 (inches), 1019 (hPa), 1020
+        for (int k = 0; k < 4; ++k) {
+            const auto& s = settings[order[k]];
+            const std::string want = std::to_string(s.whole) + (code == 4014 ? "" : "Q");
+            EXPECT_EQ(Trim(lines[static_cast<std::size_t>(k)].substr(0, 6)), want) << code << " " << k;
+        }
     }
 }
 

@@ -309,6 +309,43 @@ TEST_F(ListingTest, SeaRowsFilledOnlyForMobileRecords) {
 
 // ---- report text -------------------------------------------------------------------
 
+// The report window and the station listing show an altimeter setting in inches rounded
+// down once from the setting: 30.09, 30.12 and 30.15 inHg (kept as 1019.0, 1020.0 and
+// 1021.0 hPa) are 1018, 1019 and 1020 hPa, as on the QNH map.
+TEST_F(ListingTest, AltimeterSettingsInInchesRoundDownOnce) {
+    TStationRecord st = test::CatalogueStation(10001, 50, 10, "X");
+    st.country = "US";
+    fixture_.AddStation(st);
+    const struct {
+        double inches;
+        int whole;
+    } settings[] = {{30.09, 1018}, {30.12, 1019}, {30.15, 1020}};
+    std::vector<TObs> obs;
+    for (int k = 0; k < 3; ++k) {
+        TObs o = Land(At(2026, 2, 1, 3 + k));
+        o.pressures = {9999.0, 9999.0, settings[k].inches * 33.8639};
+        obs.push_back(o);
+        TOBSbuffer h;
+        Load(h, o);
+        std::vector<std::string> lines;
+        ReportToText(lines, h);
+        ASSERT_GE(lines.size(), 2u);
+        const std::string want = "QNH " + std::to_string(settings[k].whole) + "hPa";
+        EXPECT_NE(lines[1].find(want), std::string::npos) << want << " in " << lines[1];
+    }
+    Write(obs);
+    ASSERT_TRUE(Build("10001", At(2026, 2, 1, 6)));
+    TDisplayForm w;
+    ObsListing(list_, w, "T", 0, At(2026, 2, 1, 6), 1);
+    for (const auto& s : settings) {
+        const std::string want = "  " + std::to_string(s.whole) + "Q";
+        EXPECT_EQ(std::count_if(w.MemoLines().begin(), w.MemoLines().end(),
+                                [&](const std::string& l) { return l.find(want) != std::string::npos; }),
+                  1)
+            << want;
+    }
+}
+
 TEST_F(ListingTest, ReportToTextWindPressureAndLinesByKind) {
     TOBSbuffer h;
     TObs o = Land(At(2026, 2, 1, 6));

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ struct Result {
     std::string t1, t2;
     Rgb c1, c2;
     int speed = 0, dot = 0;
-    double value = 0;
+    std::optional<double> value;
 };
 
 Result Eval(TOBSPlotter& p, const TObs& o, int code, double term = test::FixtureTerm()) {
@@ -43,7 +44,7 @@ Result Eval(TOBSPlotter& p, const TObs& o, int code, double term = test::Fixture
     DcbDecodeCloud(p.Reader);
     Result r;
     int dir = 0, icon = 0, style = 0, colourValue = 0;
-    double second = 0;
+    std::optional<double> second;
     ObsParamValue(p, static_cast<std::uint16_t>(code), term, r.dot, dir, r.speed, icon, r.value, second,
                   style, colourValue);
     r.t1 = p.Text1;
@@ -165,13 +166,32 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
         // values as a forecaster reads them
         {"QNH of 30.40 inHg: whole hPa, rounded down", 4014, [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; },
          "29", 1029},
-        // QNH 1016.7 from QFF 1010 at 1000 m and 25 degC (column 28.25 degC mean, ICAO standard):
-        // the substitute's linear correction gives 1017
+        // QNH 1016.7 from QFF 1010 at 1000 m and 25 degC (column 28.25 degC mean, ICAO standard),
+        // rounded down once
         {"substitute QNH of a warm station", 4014,
          [](TObs& o) { o.station.elevation = 1000, o.temperatures[0] = 250, o.pressures = {9999.0, 1010.0, 9999.0}; },
-         "17", 1017},
+         "16", 1016},
+        // a hot plateau: QFF 1013 at 2000 m and 25 degC is QNH 1031.8, where the station's
+        // linear correction of the same QFF read 1033
+        {"substitute QNH of a hot plateau station", 4014,
+         [](TObs& o) { o.station.elevation = 2000, o.temperatures[0] = 250, o.pressures = {9999.0, 1013.0, 9999.0}; },
+         "31", 1031},
+        // a dew point above the temperature: within the rounding of two tenths the air is
+        // saturated, beyond it the dew point is dropped (and logged) and no wet bulb warmer
+        // than the air is shown
+        {"dew point 0.1 K above the temperature", 5004,
+         [](TObs& o) { o.temperatures[0] = 200, o.temperatures[1] = 201, o.pressures[0] = 1000; }, "20", 20},
+        {"dew point 1 K above the temperature", 5004,
+         [](TObs& o) { o.temperatures[0] = 200, o.temperatures[1] = 210, o.pressures[0] = 1000; }, "/"},
+        {"dew point 1 K above the temperature, itself", 5002,
+         [](TObs& o) { o.temperatures[0] = 200, o.temperatures[1] = 210; }, "/"},
+        // a METAR without any sky group in fog: its ceiling is not known, not at the ground
+        {"no sky group in fog", 7011,
+         [](TObs& o) { o.kindDigit = 4, o.cloud.visibility = 0.8, o.cloud.layerCount = 0; }, "/"},
+        {"no sky group in fog, above the station", 7012,
+         [](TObs& o) { o.kindDigit = 4, o.cloud.visibility = 0.8, o.cloud.layerCount = 0; }, "/"},
         {"the same QNH in place of the sea-level pressure", 4011,
-         [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; }, "29Q", 1029.5},
+         [](TObs& o) { o.pressures = {9999.0, 9999.0, 1029.46}; }, "29Q", 1029},
         {"a scattered layer is no ceiling", 7011,
          [](TObs& o) { o.cloud.totalCover = o.cloud.lowCover = 4, o.cloud.layers[0] = {4, 255, 250}, o.cloud.layerCount = 1; },
          "SCT", kCeilingNone},
@@ -187,7 +207,7 @@ TEST(ObsParamValue, EdgeCasesOfGroupsFiveToNine) {
         const Result r = Eval(p, o, c.code);
         EXPECT_EQ(r.t1, c.t1) << c.what;
         if (c.value != kMissing) {
-            EXPECT_NEAR(r.value, c.value, 1e-6) << c.what;
+            EXPECT_NEAR(r.value.value_or(NAN), c.value, 1e-6) << c.what;
         }
     }
 
@@ -254,7 +274,7 @@ TEST(ObsParamValue, MountainStationsAndDesertHeat) {
         for (const auto& k : codes) {
             const Result r = Eval(p, o, k.code);
             EXPECT_NE(r.t1, "/") << c.elevation << " m, code " << k.code;
-            EXPECT_NEAR(r.value, k.expected, k.tolerance) << c.elevation << " m, code " << k.code;
+            EXPECT_NEAR(r.value.value_or(NAN), k.expected, k.tolerance) << c.elevation << " m, code " << k.code;
         }
         // Without the station pressure, the QFE of the sea-level pressure stands in.
         o.pressures = {9999.0, 9999.0, 1015.0};
@@ -272,6 +292,71 @@ TEST(ObsParamValue, MountainStationsAndDesertHeat) {
     desert.temperatures[0] = 500;
     desert.temperatures[1] = 450;
     EXPECT_EQ(Eval(p, desert, 5060).t1, "78");
+}
+
+// Over the forecaster's whole range of weather (-60..55 degC, dew points up to the
+// temperature, station pressures of 500-1085 hPa, calm to 150 kt) every code that computes
+// a value from temperature, dew point, pressure and wind has one: no result is lost to a
+// missing mark (a theta-e of 108 degC, a comfort class of 99 %), and each keeps to what
+// it is. The comfort class moves by a few percent for a small step of any input.
+TEST(ObsParamValue, ComputedValuesOverTheWholeRangeOfWeather) {
+    test::SynopFixture fx;
+    fx.AddStation(test::CatalogueStation(10001, 50, 10, "PLAIN"));
+    TOBSPlotter p;
+    auto obs = [](double t, double td, double pressure, int knots) {
+        TObs o = test::FixtureObs(10001, 50, 10);
+        o.temperatures[0] = static_cast<std::int16_t>(RoundHalfEven(t * 10));
+        o.temperatures[1] = static_cast<std::int16_t>(RoundHalfEven(td * 10));
+        o.pressures = {pressure, 1013.2, 9999.0};
+        o.unitLetter = 'K';
+        o.windDirection = 27;
+        o.windSpeed = static_cast<std::int16_t>(knots);
+        return o;
+    };
+    auto value = [&](const TObs& o, int code) {
+        const Result r = Eval(p, o, code);
+        return r.t1.empty() || r.t1[0] == '/' ? std::nullopt : r.value;
+    };
+    for (double t : {-60.0, -45.0, -30.0, -15.0, 0.0, 10.0, 20.0, 30.0, 40.0, 50.0, 55.0})
+        for (double spread : {0.0, 2.0, 10.0, 30.0})
+            for (double pressure : {500.1, 700.0, 850.0, 1013.2, 1085.0})
+                for (int knots : {0, 3, 20, 60, 150}) {
+                    const double td = t - spread;
+                    const TObs o = obs(t, td, pressure, knots);
+                    SCOPED_TRACE(std::to_string(t) + "/" + std::to_string(td) + " degC, " + std::to_string(pressure) +
+                                 " hPa, " + std::to_string(knots) + " kt");
+                    const auto wet = value(o, 5004), equivalent = value(o, 5020), simple = value(o, 5021),
+                               theta = value(o, 5022), thetaE = value(o, 5023), comfort = value(o, 5025),
+                               humidity = value(o, 5060), spreadValue = value(o, 5041);
+                    const std::pair<int, const std::optional<double>*> all[] = {
+                        {5004, &wet},    {5020, &equivalent}, {5021, &simple},   {5022, &theta},
+                        {5023, &thetaE}, {5025, &comfort},    {5060, &humidity}, {5041, &spreadValue}};
+                    bool complete = true;
+                    for (const auto& [code, v] : all) {
+                        EXPECT_TRUE(v->has_value()) << code;
+                        complete = complete && v->has_value();
+                    }
+                    if (!complete) continue;
+                    EXPECT_NE(Eval(p, o, 5007).t2, "");  // the wet bulb beside the weather
+                    EXPECT_GE(*wet, td - 0.06);
+                    EXPECT_LE(*wet, t + 0.06);
+                    EXPECT_GE(*equivalent, t - 0.05);
+                    EXPECT_GE(*simple, *theta - 0.05);
+                    EXPECT_GE(*thetaE, *theta - 0.5);
+                    EXPECT_TRUE(*comfort >= 0 && *comfort <= 100);
+                    EXPECT_TRUE(*humidity >= 0 && *humidity <= 100);
+                    // the wind chill wherever the index holds: up to 10 degC, above 5 km/h
+                    if (t <= 10 && knots >= 3) {
+                        EXPECT_TRUE(value(o, 5024));
+                    }
+                    if (pressure == 1013.2) {
+                        EXPECT_TRUE(value(o, 4102));  // the convective cloud base from the QFF
+                        // a small step of the temperature, the dew point or the wind
+                        const TObs steps[] = {obs(t + 0.1, td, pressure, knots), obs(t, td - 0.1, pressure, knots),
+                                              obs(t, td, pressure, knots + 1)};
+                        for (const TObs& s : steps) EXPECT_NEAR(value(s, 5025).value_or(-99), *comfort, 3);
+                    }
+                }
 }
 
 // Comparison codes read the same station in the term before; forecast codes the forecast file.
@@ -322,11 +407,11 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     LoadCompareTableForCode(p, fx.Term(), 9005);
     EXPECT_EQ(Eval(p, a, 9005).t1, "NULL");
 
-    // no forecast file: "/" and value 0
+    // no forecast file: "/" and no difference to rank
     ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 8101));
     r = Eval(p, a, 8101);
     EXPECT_EQ(r.t1, "/");
-    EXPECT_EQ(r.value, 0);
+    EXPECT_FALSE(r.value);
     QDir().mkpath(QString::fromStdString(base + "fcs"));
     TObs fc = a;
     fc.temperatures[0] = 100;
@@ -440,10 +525,10 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
         DcbDecodeCloud(h);
         auto eval = [&](int code) {
             int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, cv = 0;
-            double value = 0, second = 0;
+            std::optional<double> value, second;
             ObsParamValue(p, static_cast<std::uint16_t>(code), fx.Term().term, dot, dir, speed, icon, value,
                           second, style, cv);
-            return std::pair{p.Text1, value};
+            return std::pair{p.Text1, value.value_or(NAN)};
         };
         double want = 0;
         struct Tenths {
@@ -489,11 +574,12 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
         if (std::stod(r[1]) < 55) {
             for (auto [code, col] : {std::pair{9101, 11}, std::pair{9102, 12}}) {
                 const double hhmm = eval(code).second;
+                const bool none = std::isnan(hhmm);  // no event in the UTC day: nothing to rank
                 if (r[static_cast<std::size_t>(col)] == "none") {
-                    EXPECT_TRUE(hhmm == 99 || hhmm >= 23.57 || hhmm <= 0.03) << id << " " << code << " " << hhmm;
+                    EXPECT_TRUE(none || hhmm >= 23.57 || hhmm <= 0.03) << id << " " << code << " " << hhmm;
                 } else {
                     ASSERT_TRUE(ref(r, col, want)) << id;
-                    if (hhmm == 99 && (want < 2 || want > 1438)) continue;  // at the edge of the day: either day's
+                    if (none && (want < 2 || want > 1438)) continue;  // at the edge of the day: either day's
                     const int hh = static_cast<int>(hhmm);
                     const double d = std::fmod(std::fabs(hh * 60 + (hhmm - hh) * 100 - want), 1440.0);
                     EXPECT_LE(std::min(d, 1440.0 - d), 2.5) << id << " " << code << " " << hhmm;

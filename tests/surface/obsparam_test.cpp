@@ -24,7 +24,7 @@ struct Value {
     std::string t1, t2;
     Rgb c1, wind;
     int dir = 0, speed = 0, icon = 0, style = 0;
-    double value = 0;
+    std::optional<double> value;
 };
 
 Value Eval(TOBSPlotter& p, const TObs& o, int code, double term = test::FixtureTerm()) {
@@ -33,7 +33,7 @@ Value Eval(TOBSPlotter& p, const TObs& o, int code, double term = test::FixtureT
     DcbSetRecord(p.Reader, b.record, 1);
     Value v;
     int dot = 0, colourValue = 0;
-    double second = 0;
+    std::optional<double> second;
     v.ok = ObsParamValue(p, static_cast<std::uint16_t>(code), term, dot, v.dir, v.speed, v.icon, v.value,
                          second, v.style, colourValue);
     v.t1 = p.Text1;
@@ -96,7 +96,11 @@ TEST(ObsParamValue, CodesOfGroupsOneToFour) {
         const Value v = Eval(p, Full(), c.code);
         EXPECT_TRUE(v.ok);
         EXPECT_EQ(v.t1, c.text) << c.code;
-        EXPECT_NEAR(v.value, c.value, 0.01) << c.code;
+        if (c.value == kMissing) {
+            EXPECT_FALSE(v.value) << c.code;  // nothing to rank
+        } else {
+            EXPECT_NEAR(v.value.value_or(NAN), c.value, 0.01) << c.code;
+        }
         // a mountain station is underlined for identity codes and the wind and pressure codes
         EXPECT_EQ(v.style, c.code < 5000 ? 1 : 0) << c.code;
     }
@@ -136,7 +140,7 @@ TEST(ObsParamValue, SeaStateOfAShip) {
     o.codes[0] = '4';  // course: south-east
     o.codes[1] = '3';  // speed code
     Value v = Eval(p, o, 2011);
-    EXPECT_NEAR(v.value, 22.36, 0.01);
+    EXPECT_NEAR(v.value.value_or(NAN), 22.36, 0.01);
     EXPECT_EQ(v.speed, 22);
     EXPECT_EQ(v.t1, "8/22~");  // period weighted by the squared heights
     EXPECT_EQ(v.dir, 200);
@@ -235,7 +239,7 @@ TEST(ObsParamValue, ColoursOfGustsLevelHeightsAndMarineCodes) {
         EXPECT_EQ(v.c1, WindSpeedColor(g.kt)) << g.code;
         EXPECT_EQ(v.wind, WindSpeedColor(g.kt)) << g.code;
         EXPECT_EQ(v.speed, g.barb) << g.code;
-        EXPECT_NEAR(v.value, g.kt, 0.01) << g.code;
+        EXPECT_NEAR(v.value.value_or(NAN), g.kt, 0.01) << g.code;
     }
     for (int code : {4032, 4033, 4035}) {  // missing gust, arrows off: no value
         v = Eval(p, calmGust, code);
@@ -372,7 +376,7 @@ TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
         EXPECT_EQ(v.t1, c.t1) << c.code;
         EXPECT_EQ(v.t2, c.t2) << c.code;
         if (c.code < 7000) {
-            EXPECT_NEAR(v.value, c.value, 0.5) << c.code;
+            EXPECT_NEAR(v.value.value_or(NAN), c.value, 0.5) << c.code;
         }
         if (c.icon) {
             EXPECT_EQ(v.icon, c.icon) << c.code;
@@ -397,7 +401,7 @@ TEST(ObsParamValue, CodesOfGroupsFiveToNine) {
         b.record[12] = 'M';  // special records carry the marker "M"
         DcbSetRecord(p.Reader, b.record, 1);
         int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colourValue = 0;
-        double value = 0, second = 0;
+        std::optional<double> value, second;
         ObsParamValue(p, 8001, test::FixtureTerm(), dot, dir, speed, icon, value, second, style, colourValue);
         EXPECT_EQ(p.Text1, shown[k]) << stored[k];
     }
@@ -417,8 +421,9 @@ TEST(ObsParamValue, SunTimesAreHoursAndMinutes) {
     };
     for (const Case& c : {Case{9101, 12 * 60 + 7}, Case{9102, 23 * 60 + 56}}) {
         const Value v = Eval(p, o, c.code, term);
-        const int hh = static_cast<int>(v.value);
-        const int minutes = hh * 60 + RoundHalfEven((v.value - hh) * 100);
+        ASSERT_TRUE(v.value);
+        const int hh = static_cast<int>(*v.value);
+        const int minutes = hh * 60 + RoundHalfEven((*v.value - hh) * 100);
         EXPECT_NEAR(minutes, c.minutes, 2) << c.code;
         EXPECT_EQ(v.t1.size(), 4u) << v.t1;
         EXPECT_EQ(std::stoi(v.t1), hh * 100 + (minutes - hh * 60)) << c.code;

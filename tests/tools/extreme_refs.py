@@ -84,8 +84,9 @@ def main():
             bolton(t, td, p)[1]))
     print('// comfort: t, e, wind kt -> Steadman percentage')
     for t, e, kt in ((30, 20, 7), (30, 20, 8), (30, 20, 9), (30, 20, 10), (30, 20, 11), (30, 3, 5), (30, 6.9, 0),
-                     (39.9, 5, 0), (35, 0, 12), (20, 4, 2)):
-        print('{%.1f, %.1f, %d, %.1f},' % (t, e, kt, comfort_percent(t, e, kt)))
+                     (39.9, 5, 0), (35, 0, 12), (20, 4, 2), (21, 23.07, 20), (21, 22.67, 20), (40, 20, 0),
+                     (40, 20, 30), (45, 60, 25), (14, 16, 0)):
+        print('{%.1f, %.2f, %d, %.1f},' % (t, e, kt, comfort_percent(t, e, kt)))
     print('// wind chill: t, kt -> index')
     for t, kt in ((5.5, 10), (8, 20), (10, 30), (6, 40)):
         print('{%.1f, %d, %.3f},' % (t, kt, wind_chill(t, kt / 0.54)))

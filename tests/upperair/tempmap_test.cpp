@@ -50,7 +50,7 @@ TEST(TempMapValues, LevelHeightAndValueTexts) {
     EXPECT_EQ(r.height, "01");
     EXPECT_EQ(r.value, " 12");
     EXPECT_EQ(r.dir, 270);
-    EXPECT_EQ(r.valueColour, ColorScale50To90(RelHumidity(Celsius(12.4), Celsius(11.0))));
+    EXPECT_EQ(r.valueColour, ColorScale50To90(*RelHumidity(Celsius(12.4), Celsius(11.0))));
 
     struct {
         double p;

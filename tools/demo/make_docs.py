@@ -382,7 +382,9 @@ PAGES = [
        "Die Pfeiltasten schalten den Termin weiter, auch nachdem die Leiste „{1}“ geschlossen ist. „{2}“, „{3}“ "
        "und „{4}“ im Menü „{0}“ gibt es nur auf der Bodenkarte: die Titelzeile bittet um einen Klick, der den "
        "Wind an diesem Punkt zeichnet und das Werkzeug beendet; Esc oder der Wechsel zur Höhen- oder Klimakarte "
-       "beendet es ebenso. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
+       "beendet es ebenso. Die Reibung dreht den Wind über Land um 35°, auf See um 10° zum tiefen Druck hin: "
+       "auf der Nordhalbkugel zurück, auf der Südhalbkugel im Uhrzeigersinn. Innerhalb von 5° um den Äquator "
+       "gibt es keinen geostrophischen Wind; das Werkzeug sagt es, wie der Gradientwind-Rechner. Ebenso enden „{5}“ und das Rechteck von „{6}“ mit Esc, einem anderen Werkzeug oder "
        "dem Wechsel der Karte, auch während das Rechteck aufgezogen wird; es vergrößert dann nicht. „{6}“ "
        "schreibt die Meldungen im Rechteck in eine DCB-Datei, je Station die Meldung, die die Karte zeigt; ein Name ohne Endung bekommt „.dcb“, damit der "
        "Öffnen-Dialog die Datei zeigt, ein Name mit Endung bleibt, wie er geschrieben ist. "
@@ -393,17 +395,23 @@ PAGES = [
        "bekommt und wie gleiche Werte der Trefferliste aufeinander folgen, richtet sich nach der Kennung der "
        "Station, nie nach der Reihenfolge der Datei. Die Stationszahl zählt jede Station einmal, und nur, wenn sie etwas zeigt: eine "
        "Station, deren Wert fehlt (keine Tendenz, keine Böe, kein Bild), bleibt leer und lässt ihren Nachbarn den Platz. "
-       "Eine Temperatur oder ein Taupunkt außerhalb von -100 bis 60 °C, ein mittlerer Wind oder eine Böe über 300 kt "
-       "und ein Luftdruck auf Meeresniveau außerhalb von 869 bis 1100 hPa sind keine "
+       "Eine Temperatur oder ein Taupunkt außerhalb von -100 bis 60 °C, ein Taupunkt mehr als 0,1 K über der "
+       "Temperatur (bis dahin ist die Luft gesättigt und der Taupunkt die Temperatur), ein mittlerer Wind oder "
+       "eine Böe über 300 kt und ein Luftdruck auf Meeresniveau oder ein QNH, der weder ein Druck von 869 bis "
+       "1100 hPa ist noch eine Höhe der 850- oder 700-hPa-Fläche, die zur Station passt (ab 100 m Höhe, und "
+       "zum anderen der beiden Drucke der Meldung), sind keine "
        "Beobachtung: Karte, Trefferliste, Meldungsfenster und Zeitreihen zeigen sie als fehlend (für den Luftdruck "
-       "steht dann der QNH, wie bei einer Meldung ohne ihn), und das Protokoll nennt "
+       "steht dann der QNH, wie bei einer Meldung ohne ihn, für den QNH der Luftdruck), und das Protokoll nennt "
        "beim Laden des Termins die Station und den verworfenen Wert. Die Wolkenschichten einer METAR-Meldung "
        "geben jeweils die Bedeckung bis zu ihrer Höhe an: die Gesamtbedeckung ist die größte von ihnen.",
        "The surface map shows one map parameter at every station for the chosen term. Term, time step and map "
        "section are in the status line and the menus; the parameter comes from the Parameter menu. The arrow "
        "keys step the term, also after the bar \"{1}\" is closed. \"{2}\", \"{3}\" and \"{4}\" in the menu "
        "\"{0}\" are offered on the surface map only: the title bar asks for a click, which draws the wind at "
-       "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well. Likewise "
+       "that point and ends the tool; Esc or a change to the upper-air or climate map ends it as well. Friction "
+       "turns the wind by 35° over land and 10° at sea towards low pressure: back in the northern hemisphere, "
+       "clockwise in the southern one. Within 5° of the equator there is no geostrophic wind; the tool says "
+       "so, as the gradient-wind calculator does. Likewise "
        "\"{5}\" and the rectangle of \"{6}\" end with Esc, another tool or a change of map, also while the "
        "rectangle is being dragged; it then does not zoom. \"{6}\" writes the reports in the rectangle to a "
        "DCB file, for each station the report the map shows; a name without an extension gets \".dcb\", so that the Open dialog lists the file, a name "
@@ -415,10 +423,13 @@ PAGES = [
        "goes by the station's identifier, never by the order of the file. The station count counts "
        "each station once, and only when it shows something: a station whose value is missing (no tendency, no "
        "gust, no picture) stays empty and leaves the room to its neighbours. "
-       "A temperature or dew point outside -100 to 60 °C, a mean wind or gust above 300 kt and a sea-level "
-       "pressure outside 869 to 1100 hPa are no observation: the "
+       "A temperature or dew point outside -100 to 60 °C, a dew point more than 0.1 K above the temperature "
+       "(up to that the air is saturated and the dew point is the temperature), a mean wind or gust above "
+       "300 kt, and a sea-level pressure or altimeter setting that is neither a pressure of 869 to 1100 hPa "
+       "nor a height of the 850 or 700 hPa level that fits the station (100 m high or more, and the other of "
+       "the report's two pressures) are no observation: the "
        "map, the hit list, the report window and the series show them as missing (the QNH then stands in for "
-       "the pressure, as for a report without one), and the log names the station "
+       "the pressure, as for a report without one, the pressure for the QNH), and the log names the station "
        "and the value dropped when the term is loaded. The cloud layers of a METAR each give the cover up to "
        "their height: the total cover is the largest of them.",
        470, 471, 600, 599, 601, 500, 1952),
@@ -488,12 +499,18 @@ PAGES = [
           "The station pressure referred to the 850 hPa level."), True),
       ("druck", ("Luftdruck", "Air pressure"), ("Der auf Meereshöhe reduzierte Luftdruck (QFF), der "
                                                 "Stationsdruck und ihre Analysen; der QNH in ganzen Hektopascal, "
-                                                "abgerundet wie in Flugwettermeldungen, auf der Karte wie im "
-                                                "Meldungsfenster und in der Liste.",
+                                                "einmal abgerundet wie in Flugwettermeldungen, aus der Einstellung "
+                                                "selbst (30,09 inHg nordamerikanischer Meldungen sind 1018 hPa), "
+                                                "auf der Karte wie in der Trefferliste, im Meldungsfenster und in "
+                                                "der Liste. Fehlt der QNH, wird er aus dem QFF, der Temperatur und "
+                                                "der Höhe der Station über die ICAO-Standardatmosphäre berechnet.",
                                                 "The pressure reduced to sea level (QFF), the station pressure "
                                                 "and their analyses; the QNH in whole hectopascals, rounded down "
-                                                "as aviation reports give it, on the map as in the report window "
-                                                "and the listing."), True),
+                                                "once as aviation reports give it, from the setting itself (30.09 "
+                                                "inHg of a North American report is 1018 hPa), on the map as in "
+                                                "the hit list, the report window and the listing. A station "
+                                                "without a QNH gets one computed from its QFF, temperature and "
+                                                "elevation through the ICAO standard atmosphere."), True),
       ("kombi", ("Kombinierte Darstellungen", "Combined plots"),
        ("Mehrere Größen einer Station in einem Bild.", "Several values of a station in one plot."), True),
       ("tend", ("Drucktendenz", "Pressure tendency"),
@@ -530,10 +547,12 @@ PAGES = [
         "The felt temperature from air temperature and wind, and its difference from the air temperature; given at "
         "air temperatures up to 10 °C and winds above 5 km/h, where the index applies."), True),
       ("tschwuele", ("Schwüle", "Sultriness"),
-       ("Die Schwülestufe aus Temperatur, Dampfdruck und Wind (still unter 3 kt, schwach 3 bis 9 kt, mäßig 10 bis "
-        "17 kt, stark ab 18 kt); sehr trockene Luft zählt mit den trockensten Werten der Tabelle.",
-        "The sultriness class from temperature, vapour pressure and wind (calm below 3 kt, light 3 to 9 kt, moderate "
-        "10 to 17 kt, strong from 18 kt); very dry air counts with the driest values of the table."), True),
+       ("Die Schwülestufe aus Temperatur, Dampfdruck und Wind: die gefühlte Temperatur nach Steadman (im "
+        "Schatten), von 10 °C (0 %) bis 35 °C (100 %). Sie ändert sich mit jeder der drei Größen stetig, auch "
+        "in feuchter Luft über 23 hPa und in der Hitze über 40 °C.",
+        "The sultriness class from temperature, vapour pressure and wind: Steadman's apparent temperature (in "
+        "the shade), from 10 °C (0 %) to 35 °C (100 %). It moves steadily with each of the three, also in humid "
+        "air above 23 hPa and in heat above 40 °C."), True),
       ("tfrzmsl", ("Nullgradgrenze", "Freezing level"),
        ("Stationen, deren Temperatur (oder Feuchttemperatur) nahe 0 °C liegt, zeigen ihre Höhe; so wird die Höhe der "
         "Nullgradgrenze im Gelände sichtbar.",

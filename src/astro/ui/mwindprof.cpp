@@ -96,11 +96,13 @@ void TWindProfilForm::HEditChange() {
         Memo->setPlainText(LangText(9600));
         return;
     }
-    const int n = RoundHalfEven(v, 0);
-    int kt = n;
-    if (kmbtn->isChecked()) kt = KmhToKt(n);
-    else if (msbtn->isChecked()) kt = MpsToKt(n);
-    else if (mlbtn->isChecked()) kt = MphToKt(n);
+    // the typed speed keeps its decimals
+    const char unit = kmbtn->isChecked() ? 'H' : msbtn->isChecked() ? 'M' : mlbtn->isChecked() ? 'S' : 'K';
+    const double kt = SpeedToKnots(v, unit);
+    if (kt > kMaxWindKt) {
+        Memo->setPlainText(LangText(9341));
+        return;
+    }
     const int s = StabilBtn->isChecked() ? 1 : (LabilBtn->isChecked() ? -1 : 0);
     std::vector<std::string> lines;
     if (!WindProfileLines(lines, kt, HEdit->value(), ZnullBox->currentIndex(), s)) {

@@ -41,6 +41,7 @@
 #include "surface/dmaps.h"
 #include "surface/dmeticon.h"
 #include "surface/dnav.h"
+#include "surface/geowind.h"
 #include "surface/stationtools.h"
 #include "surface/synopmap.h"
 #include "surface/ui/gradwind.h"
@@ -68,6 +69,12 @@ public:
 };
 
 NavOverlayWidget* Overlay(QWidget* w) { return static_cast<NavOverlayWidget*>(w); }
+
+// The unit the speed box is read in (SpeedToKnots), shown beside its number.
+void ShowSpeedUnit(QSpinBox* box) {
+    const TUnitSettings& units = UnitSettings();
+    box->setSuffix(" " + Q(WindUnitText(units, TypedSpeedUnit(units.windUnit))));
+}
 
 TDateTime NowOrTerm() {
     const double term = CurrentTerm().TermDateTime;
@@ -138,6 +145,7 @@ void TMetViewForm::DistanzenMNClick() {
     NavLabel->setFont(f);
     NavLabel->setText(Q(GetLangText(596)));
     NavDateLabel->clear();
+    ShowSpeedUnit(SpeedSpin);
     PlaceNavPanel();
 }
 
@@ -165,6 +173,7 @@ void TMetViewForm::LineToWP(int x, int y) {
     frame.XY2LatLon(o->lon2, o->lat2, x, y);
     double d = 0, course = 0;
     GreatCircle(d, course, o->lat1, o->lon1, o->lat2, o->lon2);
+    ShowSpeedUnit(SpeedSpin);
     const NavLabelText t = FormatNavLabel(d, SpeedToKnots(SpeedSpin->value(), UnitSettings().windUnit),
                                           UnitSettings().visibilityMode, CurrentTerm().TermDateTime);
     NavLabel->setText(Q(t.Line()));
@@ -235,12 +244,17 @@ void TMetViewForm::PlotVG(int x, int y) {
     double lon = 0, lat = 0;
     frame.XY2LatLon(lon, lat, x, y);
     double radius = 0, direction = 0, speed = 0;
+    // the gradient-wind calculator refuses the same latitudes with the same words
+    if (!GeostrophicLatitude(lat)) {
+        platform::CurrentPrompter().Message(GetLangText(9340));
+        return;
+    }
     if (!PlotGeostrophicWind(OBSPlotter(), radius, direction, speed, lat, lon)) {
         platform::CurrentPrompter().Message(GetLangText(600) + ": ?");
         return;
     }
     const double geoDirection = direction, geoSpeed = speed;
-    SurfaceWindFromGeostrophic(PointWindKind, direction, speed);
+    SurfaceWindFromGeostrophic(PointWindKind, lat, direction, speed);
     LastPointWindText = PointWindText(direction, speed);
     // Drawn on the picture shown, not the stored map: the next refresh removes it.
     QImage picture = View().image.copy();

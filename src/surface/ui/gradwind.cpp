@@ -60,10 +60,14 @@ void TGradientWindForm::SetCaptions() {
 void TGradientWindForm::CalcBtnClick() {
     const TGradientWind r = ComputeGradientWind(LatSpin->value(), DruckSpin->value(), TempSpin->value(),
                                                 DistSpin->value(), MeanPressSpin->value(), RadiusSpin->value());
-    GeoEdit->setText(QString::fromStdString(Real2Str(r.geostrophic, 1, 0) + " kt"));
-    GradEdit->setText(r.gradient == 0.0 ? ui::LangText(9602)
-                                        : QString::fromStdString(Real2Str(r.gradient, 1, 1) + " kt"));
-    auto knots = [](int v) { return v == kMissing ? QString("/") : QString::number(v) + " kt"; };
+    // the map's wind tools refuse the same latitudes with the same words
+    GeoEdit->setText(r.nearEquator   ? ui::LangText(9340)
+                     : r.geostrophic ? QString::fromStdString(Real2Str(*r.geostrophic, 1, 0) + " kt")
+                                     : QString("/"));
+    GradEdit->setText(r.gradient ? QString::fromStdString(Real2Str(*r.gradient, 1, 1) + " kt")
+                      : r.geostrophic ? ui::LangText(9602)
+                                      : QString("/"));
+    auto knots = [](const std::optional<int>& v) { return v ? QString::number(*v) + " kt" : QString("/"); };
     SeaEdit->setText(knots(r.sea));
     LandEdit->setText(knots(r.land));
     // A curved flow is cyclonic or anticyclonic by the sign of its radius.
