@@ -213,7 +213,7 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     if (p >= 9999)
         line += Slashes(6);
     else if (h.pressureAlternative)
-        line += Int2Str(QnhWholeHpa(p), 5) + "Q";
+        line += Int2Str(QnhWholeHpa(h, p), 5) + "Q";
     else
         line += Real2Str(p, 6, 1);
     const int ta = DcbGetGroup9Word0(h), td = DcbGetGroup9Word2(h);
