@@ -63,9 +63,7 @@ void InitProgramGlobals(const std::string& programPath) {
     if (path.empty() && QCoreApplication::instance())
         path = QCoreApplication::applicationFilePath().toStdString();
     // The bytes as they are: the program may lie in a folder named in cp1252.
-    std::string dir = platform::NativeFolderOf(path);
-    if (!platform::IsAbsoluteNativePath(dir))
-        if (char cwd[4096]; ::getcwd(cwd, sizeof cwd)) dir = std::string(cwd) + "/" + dir;
+    std::string dir = platform::AbsoluteNativePath(platform::NativeFolderOf(path));
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     const std::string file = platform::NativeNameOf(path);
     GzipPath = dir + "gzip.exe";

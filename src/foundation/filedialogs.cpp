@@ -134,9 +134,7 @@ bool FileDialogCore(const std::string& filter, DateiName& rec, bool saveMode) {
         if (rec.ext != ".*" && (saveMode ? ext != rec.ext : Upper(ext) != Upper(rec.ext))) rec.ext = ext;
         base = base.substr(0, base.size() - ext.size());
     }
-    std::string folder = platform::NativeFolderOf(chosen);
-    if (!platform::IsAbsoluteNativePath(folder))
-        if (char cwd[4096]; ::getcwd(cwd, sizeof cwd)) folder = std::string(cwd) + "/" + folder;
+    const std::string folder = platform::AbsoluteNativePath(platform::NativeFolderOf(chosen));
     SetChosenFile(folder, base, rec);
     return true;
 }

@@ -94,9 +94,7 @@ bool HttpDownload::Start(const std::string& url, const std::string& target, cons
         result_.error = "no TLS support";
         return false;
     }
-    target_ = target;
-    if (!IsAbsoluteNativePath(target_))
-        if (char cwd[4096]; ::getcwd(cwd, sizeof cwd)) target_ = std::string(cwd) + "/" + target_;
+    target_ = AbsoluteNativePath(target);
     const std::string folder = target_.substr(0, target_.rfind('/') + 1);
     // The temporary file lives in the target's folder, so that the final rename stays on one file system.
     // Its name carries the process number: a later run removes it only once this process is gone.

@@ -28,11 +28,7 @@ std::string WithSlash(std::string dir) {
 // An absolute, clean native path of dir, its bytes as they are (a folder named
 // in cp1252 stays found): "." and empty components go, ".." climbs.
 std::string AbsoluteClean(const std::string& dir) {
-    std::string path = dir;
-    if (path.empty() || path.front() != '/') {
-        char cwd[4096];
-        path = (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string()) + "/" + path;
-    }
+    const std::string path = AbsoluteNativePath(dir);
     std::vector<std::string> parts;
     for (size_t start = 0; start <= path.size();) {
         size_t end = path.find('/', start);
@@ -165,6 +161,12 @@ void SetHomeDirectory(const std::string& nativeDir) {
 
 bool IsAbsoluteNativePath(const std::string& path) {
     return !path.empty() && path.front() == '/';
+}
+
+std::string AbsoluteNativePath(const std::string& path) {
+    if (IsAbsoluteNativePath(path)) return path;
+    char cwd[4096];
+    return (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string()) + "/" + path;
 }
 
 std::string FileNameOfText(std::string_view text) {

@@ -45,6 +45,8 @@ std::string ResolvePath(const std::string& programPath);
 // True for an absolute native path (a leading "/"); program-form paths with a
 // leading backslash are relative to the home directory, not absolute.
 bool IsAbsoluteNativePath(const std::string& path);
+// A native path taken from the working folder when it is relative, its bytes as they are.
+std::string AbsoluteNativePath(const std::string& path);
 
 // A native path under the home directory back in the program's form
 // (relative, backslashes); other paths are returned with slashes unchanged.

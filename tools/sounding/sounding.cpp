@@ -17,7 +17,6 @@
 //                                       exit 1 when the sounding lacks the levels the kind needs or
 //                                       is still being written
 #include <QGuiApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -36,6 +35,7 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "settings/metini.h"
 #include "upperair/tconvchart.h"
 #include "upperair/tconvect.h"
@@ -125,9 +125,7 @@ void PrintSounding(const TTemp& t) {
 }
 
 // The file as the reader takes it: absolute, so that it does not depend on the home directory.
-std::string AbsoluteFile(const std::string& file) {
-    return QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
-}
+std::string AbsoluteFile(const std::string& file) { return platform::AbsoluteNativePath(file); }
 
 int Levels(const std::string& file, const std::string& key) {
     TTempFile f;
@@ -280,7 +278,7 @@ int Report(const std::vector<std::string>& args) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--marked") marked = 1;
         else if (args[i] == "--header" && hasValue && TryStrToInt(args[i + 1], header)) ++i;
-        else if (args[i] == "--out" && hasValue) out = QFileInfo(QString::fromStdString(args[++i])).absoluteFilePath().toStdString();
+        else if (args[i] == "--out" && hasValue) out = AbsoluteFile(args[++i]);
         else {
             Print(stderr, "unknown option %s\n", args[i].c_str());
             return 2;
