@@ -34,6 +34,16 @@ bool ParseDouble(const std::string& text, double& out) {
     return true;
 }
 
+bool ParseTypedNumber(const std::string& text, double& out) {
+    std::string t = text;
+    const size_t comma = t.find(',');
+    if (comma != std::string::npos) {
+        if (t.find('.') != std::string::npos || t.find(',', comma + 1) != std::string::npos) return false;
+        t[comma] = '.';
+    }
+    return ParseDouble(t, out);
+}
+
 bool ParseInt(const std::string& text, int& out) {
     std::string t = Trim(text);
     if (!t.empty() && t[0] == '+') t.erase(0, 1);

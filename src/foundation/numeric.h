@@ -60,6 +60,10 @@ std::string FormatFixed(double v, int decimals);
 // Parses a decimal number in the C locale (leading/trailing blanks allowed, "," not a decimal point).
 // False when the text is not entirely a number.
 bool ParseDouble(const std::string& text, double& out);
+// A number the user typed into a field: as ParseDouble, and a decimal comma
+// is as good as a point ("-5,5", as German writes it). One separator only:
+// "1.234,5" is no number.
+bool ParseTypedNumber(const std::string& text, double& out);
 bool ParseInt(const std::string& text, int& out);
 
 }  // namespace nv

@@ -286,6 +286,8 @@ TEST(EditValues, RealEditorRules) {
     EXPECT_EQ(m.Value(), 11.5);
     EXPECT_FALSE(m.Read("-3"));
     EXPECT_EQ(m.Value(), 0.0);
+    EXPECT_TRUE(m.Read("7,5"));  // a decimal comma, as German writes it
+    EXPECT_EQ(m.Value(), 7.5);
 
     int v = 5;
     EXPECT_FALSE(AcceptIntegerValue(11, 0, 10, v));

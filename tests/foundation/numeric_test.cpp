@@ -64,3 +64,18 @@ TEST(Numeric, ParseInCLocale) {
     EXPECT_FALSE(ParseInt("4x", i));
     EXPECT_FALSE(ParseInt("99999999999", i));
 }
+
+// A number typed into a field: a decimal comma as good as a point, one separator only.
+TEST(Numeric, TypedNumbersTakeADecimalComma) {
+    const struct {
+        const char* typed;
+        bool number;
+        double value;
+    } cases[] = {{"-5,5", true, -5.5}, {" 12,25 ", true, 12.25}, {"-5.5", true, -5.5}, {"+3", true, 3},
+                 {"1.234,5", false, 0},  {"1,2,3", false, 0},     {",", false, 0},     {"", false, 0}};
+    for (const auto& c : cases) {
+        double d = 0;
+        EXPECT_EQ(ParseTypedNumber(c.typed, d), c.number) << c.typed;
+        if (c.number) EXPECT_DOUBLE_EQ(d, c.value) << c.typed;
+    }
+}

@@ -87,10 +87,7 @@ TWindProfilForm::TWindProfilForm(QWidget* parent) : QWidget(parent, Qt::Window) 
 void TWindProfilForm::HEditChange() {
     Memo->clear();
     double v = 0.0;
-    // A decimal comma is as good as a point (German writes "12,5").
-    QString text = UEdit->text().trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (!ParseDouble(platform::ToCp1252(text), v) || !std::isfinite(v) || std::fabs(v) > 1e6) {
+    if (!ParseTypedNumber(platform::ToCp1252(UEdit->text()), v) || !std::isfinite(v) || std::fabs(v) > 1e6) {
         Memo->setPlainText("? " + UEdit->text());
         return;
     }
