@@ -83,6 +83,7 @@ public:
     std::vector<std::string> choices;    // the caption of every file or folder question
     std::vector<std::string> filters;    // the filter of every file question
     std::vector<std::string> proposals;  // the name every file question proposed
+    std::vector<std::string> dirs;       // the folder every file or folder question started in
     std::deque<FontChoice> fonts;        // for ChooseFont; empty = cancel
     std::deque<std::uint32_t> colours;   // 0xRRGGBB for ChooseColour; empty = cancel
 

@@ -554,7 +554,8 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         if (chosen.empty()) return {};
         file = ChosenPictureFile(chosen, ext);  // the name the user gave, letter for letter
     }
-    if (destination == kHardcopyBmp) {
+    // The name decides the format: "Karte.gif" from the bitmap save is a GIF.
+    if (!IsGifFileName(file)) {
         const std::string& bmp = file;
         std::string notSaved;
         if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))

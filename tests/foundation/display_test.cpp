@@ -129,9 +129,10 @@ TEST(DisplayModel, PictureSizesAndBitmapSave) {
 
     platform::ScriptedPrompter p;
     PrompterGuard guard(&p);
+    // A name of another kind keeps its letters and gets the format's extension.
     p.files = {(tmp.path() + "/out.xyz").toStdString()};
     ASSERT_TRUE(d.Imagecopy(DisplayItem::BMPSave));
-    QImage back(tmp.path() + "/out.bmp");
+    QImage back(tmp.path() + "/out.xyz.bmp");
     ASSERT_EQ(back.size(), QSize(300, 120));
     EXPECT_EQ(back.pixel(15, 15) & 0xFFFFFF, 0x0000FFu);
     // A cancelled dialog does nothing.
