@@ -29,6 +29,7 @@
 #include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
+#include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -251,7 +252,9 @@ std::string NewNativePath(const std::string& path) {
         size_t end = resolved.find('/', start);
         if (end == std::string::npos) end = resolved.size();
         std::string part = resolved.substr(start, end - start);
-        if (exists && !part.empty() && !QFileInfo::exists(Q(out + part))) exists = false;
+        // The bytes as they are: a folder named in Windows-1252 by another system exists too.
+        struct stat st {};
+        if (exists && !part.empty() && ::stat((out + part).c_str(), &st) != 0) exists = false;
         if (!exists) part = LowerAscii(part);
         out += part;
         if (end < resolved.size()) out += '/';
@@ -763,27 +766,29 @@ std::string SanitizeFileName(std::string& s) {
 }
 
 std::string FileNameToText(const std::string& name) {
-    std::string s = name;
-    if (ContainsNoCase(s, "yymmdd")) {
-        s = Upper(s);
-    } else {
-        bool wordStart = true;
-        for (char& c : s) {
-            if (wordStart) c = UpperChar(c);
-            wordStart = c == ' ' || c == '\'' || c == '+' || c == '-' || c == '.' || c == ';' || c == '_';
-        }
-        for (char& c : s) {
-            switch (c) {
-                case '\'': c = '"'; break;
-                case ';': c = '.'; break;
-                case '}': c = '>'; break;
-                case '{': c = '<'; break;
-                default: break;
-            }
+    // Letter by letter, so that a name with letters Windows-1252 lacks ("Łódź", kept
+    // in UTF-8) changes case as a whole letter, never byte by byte.
+    QString s = Q(platform::FileNameOfText(name));
+    const auto upper = [](QChar c) {
+        const std::string one = platform::ToCp1252(QString(c));
+        return one != "?" || c == '?' ? platform::FromCp1252(std::string(1, UpperChar(one[0])))[0] : c.toUpper();
+    };
+    const bool dated = ContainsNoCase(name, "yymmdd");
+    bool wordStart = true;
+    for (QChar& c : s) {
+        if (dated || wordStart) c = upper(c);
+        wordStart = c == ' ' || c == '\'' || c == '+' || c == '-' || c == '.' || c == ';' || c == '_';
+    }
+    if (!dated) {
+        for (QChar& c : s) {
+            if (c == '\'') c = '"';
+            else if (c == ';') c = '.';
+            else if (c == '}') c = '>';
+            else if (c == '{') c = '<';
         }
     }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    while (s.endsWith(' ')) s.chop(1);
+    return platform::TextOfTyped(s);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"
@@ -88,10 +90,19 @@ void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiN
     rec.dir = dir;
     rec.name = name;
     if (rec.ext == ".*") {
-        const QDir d(Q(nativeDir));
-        const QStringList matches =
-            d.entryList(QStringList{Q(platform::FileNameOfText(name)) + ".*"}, QDir::Files, QDir::Name);
-        if (!matches.isEmpty()) rec.ext = LowerAscii(S("." + QFileInfo(matches.first()).suffix()));
+        // The first match by name, whatever bytes the entries of the folder have.
+        std::vector<std::string> names = platform::DirectoryNames(nativeDir);
+        std::sort(names.begin(), names.end());
+        const QString wanted = Q(platform::FileNameOfText(name)) + ".*";
+        for (const std::string& raw : names) {
+            struct stat st {};
+            const std::string path = (nativeDir.empty() || nativeDir.back() == '/' ? nativeDir : nativeDir + "/") + raw;
+            if (!QDir::match(wanted, Q(platform::FileNameOfText(raw))) || ::stat(path.c_str(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            rec.ext = LowerAscii(ExtractExt(platform::TextOfFileName(raw)));
+            break;
+        }
     }
 }
 

@@ -350,6 +350,12 @@ bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygo
     if (dot != std::string::npos) def.erase(dot);
     const std::string name = Trim(prompter.AskText(caption, prompt, def, ok));
     if (!ok || name.empty()) return false;
+    // The list is Windows-1252 text: a name it cannot hold is refused, not mangled.
+    for (const std::string& text : {name, list.file.name})
+        if (!platform::FitsCp1252(text)) {
+            if (why) *why = GetLangText(9461) + " " + platform::LettersBeyondCp1252(text);
+            return false;
+        }
     const std::string line =
         MapDefinitionLine(name, list.file.name, frame.west(), frame.east(), frame.north(), frame.south(),
                           frame.projection(), frame.centreMeridian(), frame.width(), frame.height()) +

@@ -457,6 +457,12 @@ bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& promp
     for (;;) {
         dir = prompter.ChooseDirectory(GetLangText(662), dir);
         if (dir.empty()) return false;
+        // The folder goes into the settings file, which holds Windows-1252 text only.
+        if (const std::string text = platform::ToProgramPath(dir); !platform::FitsCp1252(text)) {
+            prompter.Message(GetLangText(9461) + " " + platform::LettersBeyondCp1252(text),
+                             platform::MessageKind::Warning);
+            continue;
+        }
         map = PolygonMapInFolder(dir, name);
         if (!map.empty()) break;
         prompter.Message(GetLangText(8350) + "\n" + dir, platform::MessageKind::Warning);
