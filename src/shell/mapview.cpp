@@ -604,6 +604,9 @@ int RunMapBatch() {
     if (sw.language) LoadLanguage(Language(), ProgramName, *sw.language);
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);
+    // Bounds that cannot be drawn would give a map upside down or without a station.
+    if (!MapSelected(MapList()))
+        if (const std::string bad = MapBoundsProblem(CurrentMap()); !bad.empty()) return finish(bad);
     LoadIconSets(false);
 
     // A map of another parameter under the name asked for would pass for the one asked for.

@@ -632,15 +632,21 @@ void ReadMapConfig(MapSettings& s, const std::string& rawKey, const std::string&
     } else if (key == "height") {
         int h = 0;
         p.windowHeight = TryStrToInt(Trim(v), h) ? h : s.screen.height();
-    } else if (key == "north") {
-        frame.SetBoundsOnly(frame.west(), frame.east(), real(), frame.south());
-    } else if (key == "south") {
-        frame.SetBoundsOnly(frame.west(), frame.east(), frame.north(), real());
-    } else if (key == "east") {
-        frame.SetBoundsOnly(frame.west(), real(), frame.north(), frame.south());
-        frame.setReferenceEast(frame.east());
-    } else if (key == "west") {
-        frame.SetBoundsOnly(real(), frame.east(), frame.north(), frame.south());
+    } else if (key == "north" || key == "south" || key == "east" || key == "west") {
+        // A bound that is no number is kept to be named when the map is prepared, not drawn as 0.
+        double d = 0;
+        if (!ParseDouble(v, d) || !std::isfinite(d)) {
+            frame.SetUnreadableBound(key, Trim(value));
+            return;
+        }
+        frame.SetUnreadableBound(key, {});
+        if (key == "north") frame.SetBoundsOnly(frame.west(), frame.east(), d, frame.south());
+        if (key == "south") frame.SetBoundsOnly(frame.west(), frame.east(), frame.north(), d);
+        if (key == "west") frame.SetBoundsOnly(d, frame.east(), frame.north(), frame.south());
+        if (key == "east") {
+            frame.SetBoundsOnly(frame.west(), d, frame.north(), frame.south());
+            frame.setReferenceEast(frame.east());
+        }
     } else if (key == "projection") {
         // Only the four projections the frame has; another number keeps the current one.
         const int pr = IntOr0(v);
@@ -679,6 +685,21 @@ void ReadMapConfig(MapSettings& s, const std::string& rawKey, const std::string&
     } else if (key == "latlonformat") {
         PositionFormat = IntOr0(v);
     }
+}
+
+std::string MapBoundsProblem(const MapFrame& frame) {
+    const std::pair<const char*, double> bounds[] = {
+        {"north", frame.north()}, {"south", frame.south()}, {"west", frame.west()}, {"east", frame.east()}};
+    bool unreadable = false;
+    std::string named;
+    for (const auto& [key, value] : bounds) {
+        const std::string text = frame.UnreadableBound(key);
+        unreadable = unreadable || !text.empty();
+        named += (named.empty() ? "" : " ") + std::string(key) + "=" + (text.empty() ? Trim(FormatFixed(value, 2)) : text);
+    }
+    const bool unset = frame.west() == 999 || frame.east() == 999 || frame.north() == 999 || frame.south() == 999;
+    if (!unreadable && (unset || frame.north() > frame.south())) return {};
+    return GetLangText(9462) + " " + named;
 }
 
 void FinishMapConfig(MapFrame& frame) {

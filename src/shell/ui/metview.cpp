@@ -275,13 +275,22 @@ void TMetViewForm::FormShow() {
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
-    } else if (!PrepareMap(message)) {
-        TPolygones& poly = CurrentPolygons();
-        if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter()) || !PrepareMap(message)) {
-            platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
-            startFailed_ = true;
-            close();
-            return;
+    } else {
+        if (!PrepareMap(message)) {
+            TPolygones& poly = CurrentPolygons();
+            if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter()) || !PrepareMap(message)) {
+                platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
+                startFailed_ = true;
+                close();
+                return;
+            }
+        }
+        // Bounds that cannot be drawn are named and not used: the world map stands in for them.
+        if (const std::string bad = MapBoundsProblem(CurrentMap()); !bad.empty()) {
+            platform::CurrentPrompter().Message(bad, platform::MessageKind::Warning);
+            TPolygones& poly = CurrentPolygons();
+            DefaultMapBounds(poly, CurrentMap());
+            CurrentMap().SetMapBounds(poly.west, poly.east, poly.north, poly.south);
         }
     }
     panels_.SetUnitButtons();
