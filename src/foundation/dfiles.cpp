@@ -771,7 +771,8 @@ std::string FileNameToText(const std::string& name) {
     QString s = Q(platform::FileNameOfText(name));
     const auto upper = [](QChar c) {
         const std::string one = platform::ToCp1252(QString(c));
-        return one != "?" || c == '?' ? platform::FromCp1252(std::string(1, UpperChar(one[0])))[0] : c.toUpper();
+        if (one == "?" && c != '?') return c.toUpper();
+        return platform::FromCp1252(std::string(1, UpperChar(one[0])))[0];
     };
     const bool dated = ContainsNoCase(name, "yymmdd");
     bool wordStart = true;
@@ -781,10 +782,13 @@ std::string FileNameToText(const std::string& name) {
     }
     if (!dated) {
         for (QChar& c : s) {
-            if (c == '\'') c = '"';
-            else if (c == ';') c = '.';
-            else if (c == '}') c = '>';
-            else if (c == '{') c = '<';
+            switch (c.unicode()) {
+                case '\'': c = '"'; break;
+                case ';': c = '.'; break;
+                case '}': c = '>'; break;
+                case '{': c = '<'; break;
+                default: break;
+            }
         }
     }
     while (s.endsWith(' ')) s.chop(1);

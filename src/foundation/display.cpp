@@ -434,7 +434,8 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
                 name = Trim(caption_);
                 SanitizeFileName(name);
             }
-            std::string chosen = prompter.ChooseFile("", dir, ext == ".gif" ? "GIF (*.gif)" : "Bitmap (*.bmp)", true,
+            const std::string filter = ext == ".gif" ? "GIF (*.gif)" : "Bitmap (*.bmp)";
+            std::string chosen = prompter.ChooseFile("", dir, filter, true,
                                                      ProposedFileName(folder, platform::FileNameOfText(name), ext));
             if (chosen.empty() || !HasFileName(chosen)) return false;
             // The page goes straight from memory to the format the name asks for: no other file is written.

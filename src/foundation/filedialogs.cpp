@@ -96,7 +96,8 @@ void SetChosenFile(const std::string& nativeDir, const std::string& name, DateiN
         const QString wanted = Q(platform::FileNameOfText(name)) + ".*";
         for (const std::string& raw : names) {
             struct stat st {};
-            const std::string path = (nativeDir.empty() || nativeDir.back() == '/' ? nativeDir : nativeDir + "/") + raw;
+            const std::string folder = nativeDir.empty() || nativeDir.back() == '/' ? nativeDir : nativeDir + "/";
+            const std::string path = folder + raw;
             if (!QDir::match(wanted, Q(platform::FileNameOfText(raw))) || ::stat(path.c_str(), &st) != 0 ||
                 !S_ISREG(st.st_mode))
                 continue;

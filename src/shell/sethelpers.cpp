@@ -122,7 +122,8 @@ std::vector<std::string> SortedNames(const std::string& dir) {
 QString Shown(const std::string& raw) { return Q(platform::FileNameOfText(raw)); }
 // A ".gz" twin is read as the term's file: it goes by that file's name.
 std::string WithoutGz(const std::string& name) {
-    return name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".gz" ? name.substr(0, name.size() - 3) : name;
+    const bool gz = name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".gz";
+    return gz ? name.substr(0, name.size() - 3) : name;
 }
 
 struct ArchiveWalk {
@@ -165,14 +166,14 @@ struct ArchiveWalk {
             const std::string path = dir + "/" + name;
             if (!QDir::match(masks, Shown(name)) || !IsRegularFile(path)) continue;
             // The twin of a file kept (the current term's) is kept with it.
-            const auto kept = [this](const std::string& p) { return std::find(keep->begin(), keep->end(), p) != keep->end(); };
+            const auto kept = [this](const std::string& p) {
+                return std::find(keep->begin(), keep->end(), p) != keep->end();
+            };
             if (kept(path) || kept(WithoutGz(path))) continue;
             // Elsewhere a file goes by the date in its name; one whose name gives no date stays.
             const std::string file = WithoutGz(platform::TextOfFileName(name));
-            const double day =
-                dayFolders ? folderDay
-                           : std::floor(DateFromPatternName(file.substr(0, file.size() - ExtractExt(file).size()),
-                                                            namePattern));
+            const std::string base = file.substr(0, file.size() - ExtractExt(file).size());
+            const double day = dayFolders ? folderDay : std::floor(DateFromPatternName(base, namePattern));
             if (day < 1 || day > lastOldDay) continue;
             Note(day);
             found->files.push_back(path);

@@ -695,9 +695,11 @@ std::string MapBoundsProblem(const MapFrame& frame) {
     for (const auto& [key, value] : bounds) {
         const std::string text = frame.UnreadableBound(key);
         unreadable = unreadable || !text.empty();
-        named += (named.empty() ? "" : " ") + std::string(key) + "=" + (text.empty() ? Trim(FormatFixed(value, 2)) : text);
+        const std::string shown = text.empty() ? Trim(FormatFixed(value, 2)) : text;
+        named += (named.empty() ? "" : " ") + std::string(key) + "=" + shown;
     }
-    const bool unset = frame.west() == 999 || frame.east() == 999 || frame.north() == 999 || frame.south() == 999;
+    const bool unset =
+        frame.west() == 999 || frame.east() == 999 || frame.north() == 999 || frame.south() == 999;
     if (!unreadable && (unset || frame.north() > frame.south())) return {};
     return GetLangText(9462) + " " + named;
 }

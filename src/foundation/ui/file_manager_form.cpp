@@ -63,7 +63,9 @@ bool IsDirectory(const std::string& native) { return S_ISDIR(StatOf(native).st_m
 bool IsFile(const std::string& native) { return S_ISREG(StatOf(native).st_mode); }
 
 // The raw name an item of a list stands for.
-std::string RawOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
+std::string RawOf(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+}
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -175,7 +177,8 @@ std::string TFileManagerForm::Mask() const {
 void TFileManagerForm::ChangeDir(const std::string& nativeDir) {
     // Raw bytes throughout: a folder named in Windows-1252 by another system is walked too.
     if (!IsDirectory(nativeDir)) return;
-    dir_ = platform::CleanNativePath(nativeDir.front() == '/' ? nativeDir : platform::HomeDirectory() + nativeDir);
+    const std::string absolute = nativeDir.front() == '/' ? nativeDir : platform::HomeDirectory() + nativeDir;
+    dir_ = platform::CleanNativePath(absolute);
     if (dir_.back() != '/') dir_ += '/';
     // The folder shown heads the drive box, so the user sees where the list is.
     if (driveComboBox_->property("folderRow").toBool()) driveComboBox_->removeItem(0);
@@ -248,7 +251,8 @@ void TFileManagerForm::Refill() {
     // Size from the entries, within the screen.
     const QSize screen = platform::LargestClientSize(this);
     const int fontSize = 12;
-    const int h = std::clamp(static_cast<int>((static_cast<int>(files.size()) * 2 * fontSize + 150) / 2), 300, std::max(300, screen.height() * 9 / 10));
+    const int h = std::clamp((static_cast<int>(files.size()) * 2 * fontSize + 150) / 2, 300,
+                             std::max(300, screen.height() * 9 / 10));
     const int w = std::clamp(widest * fontSize + 250, 400, std::max(400, screen.width() / 2));
     platform::FitWindow(this, QSize(w, h));
 }
@@ -261,7 +265,8 @@ void TFileManagerForm::OKBtnClick() {
     if (!saveMode_ && sep != std::string::npos) {
         std::string folder = name.substr(0, sep + 1);
         std::replace(folder.begin(), folder.end(), '\\', '/');
-        const std::string target = platform::ResolvePath(platform::IsAbsoluteNativePath(folder) ? folder : dir_ + folder);
+        const std::string target =
+            platform::ResolvePath(platform::IsAbsoluteNativePath(folder) ? folder : dir_ + folder);
         if (!IsDirectory(target)) {
             platform::CurrentPrompter().Message(GetLangText(825) + platform::TextOfFileName(target),
                                                 platform::MessageKind::Warning);

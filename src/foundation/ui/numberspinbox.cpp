@@ -26,7 +26,8 @@ NumberSpinBox::NumberSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
 
 QValidator::State NumberSpinBox::validate(QString& input, int&) const {
     double v = 0;
-    if (Typed(*this, input, v)) return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    if (Typed(*this, input, v))
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
     // What may still become a number while it is typed: a sign, a separator, digits.
     QString body = input;
     if (!prefix().isEmpty() && body.startsWith(prefix())) body.remove(0, prefix().size());
@@ -58,7 +59,8 @@ QString NumberSpinBox::textFromValue(double v) const {
 
 void NumberSpinBox::fixup(QString& input) const {
     double v = 0;
-    if (Typed(*this, input, v)) input = prefix() + textFromValue(std::clamp(v, minimum(), maximum())) + suffix();
+    if (Typed(*this, input, v))
+        input = prefix() + textFromValue(std::clamp(v, minimum(), maximum())) + suffix();
 }
 
 }  // namespace nv

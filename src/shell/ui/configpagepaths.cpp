@@ -307,7 +307,8 @@ void ConfigPathsPage::DeleteOldBtnClick() {
                                                                     S(TLPFileEdit->text()), S(TLPServerEdit->text())});
     std::string folders = GetLangText(9550) + ":";
     for (const OldLocalData::Root& root : old.roots)
-        folders += "\n" + platform::TextOfFileName(root.path) + (root.exists ? "" : " (" + GetLangText(9551) + ")");
+        folders +=
+            "\n" + platform::TextOfFileName(root.path) + (root.exists ? "" : " (" + GetLangText(9551) + ")");
     const std::string olderThan = GetLangText(8252) + " " + std::to_string(days) + " " + GetLangText(8253);
     if (old.files.empty()) {
         prompter.Message(GetLangText(8259) + " " + std::to_string(days) + " " + GetLangText(8253) + ".\n\n" + folders,
