@@ -329,7 +329,8 @@ PAGES = [
        "Umstellung hinweg etwa „MEZ=UTC+1h, MESZ=UTC+2h (Sommerzeit)“), „UTC“ für Weltzeit. "
        "„{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
-       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild unter "
+       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild (bei "
+       "einem Namen auf „.bmp“ als Bitmap) unter "
        "dem gewählten Namen, Buchstabe für Buchstabe; das vorige Bild bleibt unter demselben Namen mit „.bak“.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
        "period. It opens from the map's pop-up menu with \"{1}\" (place of the mouse pointer) or \"{2}\" (the "
@@ -347,7 +348,8 @@ PAGES = [
        "universal time. "
        "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
-       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture under the name "
+       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture (a bitmap for a "
+       "name ending in \".bmp\") under the name "
        "chosen, letter for letter; the one before stays under the same name with \".bak\".",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537, 676, 678, 677, 679), []),
     ("synseek.htm", ("Stationssuche", "Station search"),
