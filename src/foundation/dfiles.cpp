@@ -795,6 +795,11 @@ std::string FileNameToText(const std::string& name) {
     return platform::TextOfTyped(s);
 }
 
+std::string Cp1252Refusal(const std::string& text) {
+    if (platform::FitsCp1252(text)) return {};
+    return GetLangText(9461) + " " + platform::LettersBeyondCp1252(text);
+}
+
 namespace {
 
 // Unpacks gzPath piece by piece into sink; false (error saying why) for a

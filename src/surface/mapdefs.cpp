@@ -352,8 +352,8 @@ bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygo
     if (!ok || name.empty()) return false;
     // The list is Windows-1252 text: a name it cannot hold is refused, not mangled.
     for (const std::string& text : {name, list.file.name})
-        if (!platform::FitsCp1252(text)) {
-            if (why) *why = GetLangText(9461) + " " + platform::LettersBeyondCp1252(text);
+        if (const std::string refused = Cp1252Refusal(text); !refused.empty()) {
+            if (why) *why = refused;
             return false;
         }
     const std::string line =

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "foundation/dcolor.h"
+#include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
@@ -458,9 +459,8 @@ bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& promp
         dir = prompter.ChooseDirectory(GetLangText(662), dir);
         if (dir.empty()) return false;
         // The folder goes into the settings file, which holds Windows-1252 text only.
-        if (const std::string text = platform::ToProgramPath(dir); !platform::FitsCp1252(text)) {
-            prompter.Message(GetLangText(9461) + " " + platform::LettersBeyondCp1252(text),
-                             platform::MessageKind::Warning);
+        if (const std::string why = Cp1252Refusal(platform::ToProgramPath(dir)); !why.empty()) {
+            prompter.Message(why, platform::MessageKind::Warning);
             continue;
         }
         map = PolygonMapInFolder(dir, name);

@@ -76,6 +76,8 @@ TEST(Numeric, TypedNumbersTakeADecimalComma) {
     for (const auto& c : cases) {
         double d = 0;
         EXPECT_EQ(ParseTypedNumber(c.typed, d), c.number) << c.typed;
-        if (c.number) EXPECT_DOUBLE_EQ(d, c.value) << c.typed;
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(d, c.value) << c.typed;
+        }
     }
 }

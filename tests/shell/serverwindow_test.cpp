@@ -307,7 +307,7 @@ TEST_F(SilentServiceTest, TheClockRunsWhileAFetchByHandWaits) {
         if (n != 1) return;
         clock.AdvanceSeconds(3600);  // an hour later while the request waits
         const QString later = QString::fromStdString(DateTimeToDDMMYYhhnnss(NowUTC()).substr(9, 5));
-        QTest::qWaitFor([&] { return w.TimePanel->text() == later; }, 20000);
+        (void)QTest::qWaitFor([&] { return w.TimePanel->text() == later; }, 20000);  // checked below
         during = w.TimePanel->text();
         QTest::keyClick(&w, Qt::Key_Escape);
     };

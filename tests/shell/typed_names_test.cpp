@@ -6,11 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -19,7 +22,9 @@
 #include "foundation/dfiles.h"
 #include "foundation/filedialogs.h"
 #include "foundation/ui/file_manager_form.h"
+#include "platform/cp1252.h"
 #include "platform/paths.h"
+#include "shell/iconsetup.h"
 #include "shell/ui/configdlg.h"
 #include "shell/ui/metview.h"
 
@@ -131,6 +136,42 @@ TEST_F(TypedNames, ASettingsPathIsTakenOrRefusedWithItsLetters) {
         } else {
             EXPECT_EQ(Settings().DCB_file, "K\xfcste\\YYYY\\MM\\DD\\YYYYMMDDHH.dcb");
         }
+    }
+    RemoveConfigDialog();
+}
+
+// Every other chooser whose choice goes into the settings file refuses a name
+// with letters Windows-1252 lacks, and the setting stays as it was.
+TEST_F(TypedNames, ChoosersIntoTheSettingsRefuseWhatTheFileCannotHold) {
+    InstallConfigDialog(nullptr);
+    TConfigDlg* d = ConfigDlg();
+    d->FormShow();
+    const std::string lodz = Home("\xc5\x81\xc3\xb3" "d\xc5\xba");
+    ASSERT_TRUE(test::WriteFileBytes(lodz + "/own.icb", "x"));
+    const struct {
+        const char* road;
+        std::string chosen;
+        std::function<void()> choose;
+        std::function<std::string()> setting;
+    } cases[] = {
+        {"folder of the picture maps", lodz, [d] { QTest::mouseClick(d->BMPPathPanel, Qt::LeftButton); },
+         [] { return MapList().file.dir; }},
+        {"icon file of the settings page", lodz + "/own.icb", [d] { d->ICNBtnClick(); },
+         [d] { return platform::ToCp1252(d->ICNLabel->text()); }},
+        {"icon set asked for at the start", lodz + "/own.icb",
+         [] { LoadIconSets(true); },
+         [] { return Program().ICB_file; }},
+    };
+    Program().ICB_file = "icn\\missing.icb";  // asked for at the start
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const std::string before = c.setting();
+        prompter.messages.clear();
+        prompter.files = {c.chosen};
+        c.choose();
+        EXPECT_EQ(c.setting(), before);
+        ASSERT_FALSE(prompter.messages.empty());
+        EXPECT_EQ(prompter.messages.front(), GetLangText(9461) + " U+0141 U+017A");
     }
     RemoveConfigDialog();
 }

@@ -241,8 +241,7 @@ void ConfigPathsPage::Apply(ProgramSettings& p, ShellSettings& s) {
 std::string ConfigPathsPage::Unstorable() const {
     for (const QLineEdit* edit : {DCBFileEdit, DCBServerEdit, TLPFileEdit, TLPServerEdit, FCSFileEdit, FCSServerEdit,
                                   FCTFileEdit, FCTServerEdit})
-        if (const std::string text = platform::TextOfTyped(edit->text()); !platform::FitsCp1252(text))
-            return GetLangText(9461) + " " + platform::LettersBeyondCp1252(text);
+        if (const std::string why = Cp1252Refusal(platform::TextOfTyped(edit->text())); !why.empty()) return why;
     return {};
 }
 
@@ -283,9 +282,8 @@ void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
     rec.ext = it->ext;
     if (!FileSelectDialog(GetLangText(it->text) + "|*" + it->ext, rec)) return;
     // The path goes into the settings file, which holds Windows-1252 text only.
-    if (const std::string text = rec.dir + rec.name + rec.ext; !platform::FitsCp1252(text)) {
-        platform::CurrentPrompter().Message(GetLangText(9461) + " " + platform::LettersBeyondCp1252(text),
-                                            platform::MessageKind::Warning);
+    if (const std::string why = Cp1252Refusal(rec.Path()); !why.empty()) {
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
         return;
     }
     MakeDatePatterns(rec);
