@@ -26,6 +26,7 @@
 #include "foundation/filesdetail.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
+#include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/nativefile.h"
 #include "platform/paths.h"
@@ -760,17 +761,23 @@ std::string SanitizeFileName(std::string& s) {
 }
 
 std::string FileNameToText(const std::string& name) {
-    std::string s = name;
-    if (ContainsNoCase(s, "yymmdd")) {
-        s = Upper(s);
-    } else {
-        bool wordStart = true;
-        for (char& c : s) {
-            if (wordStart) c = UpperChar(c);
-            wordStart = c == ' ' || c == '\'' || c == '+' || c == '-' || c == '.' || c == ';' || c == '_';
-        }
-        for (char& c : s) {
-            switch (c) {
+    // Letter by letter, so that a name with letters Windows-1252 lacks ("Łódź", kept
+    // in UTF-8) changes case as a whole letter, never byte by byte.
+    QString s = Q(platform::FileNameOfText(name));
+    const auto upper = [](QChar c) {
+        const std::string one = platform::ToCp1252(QString(c));
+        if (one == "?" && c != '?') return c.toUpper();
+        return platform::FromCp1252(std::string(1, UpperChar(one[0])))[0];
+    };
+    const bool dated = ContainsNoCase(name, "yymmdd");
+    bool wordStart = true;
+    for (QChar& c : s) {
+        if (dated || wordStart) c = upper(c);
+        wordStart = c == ' ' || c == '\'' || c == '+' || c == '-' || c == '.' || c == ';' || c == '_';
+    }
+    if (!dated) {
+        for (QChar& c : s) {
+            switch (c.unicode()) {
                 case '\'': c = '"'; break;
                 case ';': c = '.'; break;
                 case '}': c = '>'; break;
@@ -779,8 +786,13 @@ std::string FileNameToText(const std::string& name) {
             }
         }
     }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    while (s.endsWith(' ')) s.chop(1);
+    return platform::TextOfTyped(s);
+}
+
+std::string Cp1252Refusal(const std::string& text) {
+    if (platform::FitsCp1252(text)) return {};
+    return GetLangText(9461) + " " + platform::LettersBeyondCp1252(text);
 }
 
 namespace {

@@ -169,5 +169,9 @@ std::string LockFilePath(const DateiName& name);
 void NextNumberedFileName(DateiName& rec);
 std::string SanitizeFileName(std::string& s);
 std::string FileNameToText(const std::string& name);
+// Why a name or path cannot go into a settings or list file, whose text is
+// Windows-1252: the text 9461 and the letters it lacks ("U+0141 U+017A");
+// empty when it can.
+std::string Cp1252Refusal(const std::string& text);
 
 }  // namespace nv

@@ -2,6 +2,7 @@
 
 #include "foundation/gifservices.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
+#include "foundation/dstring.h"
+#include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
@@ -421,14 +424,23 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
         case DisplayItem::BMPSave:
         case DisplayItem::GIFSave: {
             if (page_.isNull()) return false;
-            const bool gif = item == DisplayItem::GIFSave;
-            const std::string dir = platform::ResolvePath(grfDir_.empty() ? std::string("\\") : grfDir_);
-            std::string chosen = prompter.ChooseFile("", dir, gif ? "GIF (*.gif)" : "Bitmap (*.bmp)", true,
-                                                     ProposedFileName(grfDir_, grfName_, gif ? ".gif" : ".bmp"));
+            const std::string ext = item == DisplayItem::GIFSave ? ".gif" : ".bmp";
+            // Proposed: the window's name in the picture folder, unless the caller named another.
+            const std::string folder = grfDir_.empty() ? PictureFolder() : grfDir_;
+            const std::string dir = NewNativePath(folder);
+            QDir().mkpath(QString::fromStdString(dir));
+            std::string name = grfName_;
+            if (name.empty()) {
+                name = Trim(caption_);
+                SanitizeFileName(name);
+            }
+            const std::string filter = ext == ".gif" ? "GIF (*.gif)" : "Bitmap (*.bmp)";
+            std::string chosen = prompter.ChooseFile("", dir, filter, true,
+                                                     ProposedFileName(folder, platform::FileNameOfText(name), ext));
             if (chosen.empty() || !HasFileName(chosen)) return false;
-            // The page goes to the chosen format straight from memory: no other file is written.
-            const std::string file = ChosenPictureFile(chosen, gif ? ".gif" : ".bmp");
-            if (gif) {
+            // The page goes straight from memory to the format the name asks for: no other file is written.
+            const std::string file = ChosenPictureFile(chosen, ext);
+            if (IsGifFileName(file)) {
                 try {
                     ConvertPictureToGifFile(page_, file);
                     return true;

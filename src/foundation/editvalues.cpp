@@ -27,7 +27,7 @@ std::string RealEditModel::Text() const { return FormatFixed(value_, decimals_);
 
 bool RealEditModel::Read(const std::string& text) {
     double v = 0;
-    if (!ParseDouble(text, v)) return false;  // the last valid value stays
+    if (!ParseDecimal(text, v)) return false;  // the last valid value stays
     bool accepted = true;
     if (v > max_ + step_ / 2) {
         v = max_;

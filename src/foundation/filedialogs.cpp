@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/filesdetail.h"

@@ -90,11 +90,17 @@ bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath)
     return convert([](int) {});
 }
 
-std::string ChosenPictureFile(const std::string& chosen, const std::string& ext) {
-    const std::string have = ExtractExt(chosen);
-    if (have.empty()) return chosen + ext;
-    if (QString::fromStdString(have).compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0) return chosen;
-    return chosen.substr(0, chosen.size() - have.size()) + ext;
+namespace {
+bool HasExtension(const std::string& file, const char* ext) {
+    return QString::fromStdString(ExtractExt(file)).compare(QLatin1String(ext), Qt::CaseInsensitive) == 0;
 }
+}  // namespace
+
+std::string ChosenPictureFile(const std::string& chosen, const std::string& ext) {
+    if (HasExtension(chosen, ".gif") || HasExtension(chosen, ".bmp")) return chosen;
+    return chosen + ext;
+}
+
+bool IsGifFileName(const std::string& file) { return HasExtension(file, ".gif"); }
 
 }  // namespace nv

@@ -36,10 +36,14 @@ bool ConvertBmpToGif(const std::string& path);
 bool ConvertPictureToGif(const QImage& picture, const std::string& path);
 // The same to the file filePath, extension included, named letter for letter.
 bool ConvertPictureToGifFile(const QImage& picture, const std::string& filePath);
-// The picture file a save dialog's answer names for a format whose extension
-// is ext (".gif", ".bmp"): the path as chosen, letter for letter, when its
-// extension is ext in any case ("Chart.GIF"); else ext in place of the
-// extension chosen, or after a name without one.
+// The picture file a save dialog's answer names, offered for the format whose
+// extension is ext (".gif", ".bmp"): the path as chosen, letter for letter, when
+// it ends in ".gif" or ".bmp" in any case, whichever the format offered
+// ("Sonne.gif" from the bitmap save is a GIF); else the whole name with ext
+// after it ("Karte.png" gives "Karte.png.bmp").
 std::string ChosenPictureFile(const std::string& chosen, const std::string& ext);
+// Whether a picture file is written as GIF (it ends in ".gif" in any case);
+// every other picture is written as BMP.
+bool IsGifFileName(const std::string& file);
 
 }  // namespace nv

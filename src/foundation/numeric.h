@@ -61,9 +61,10 @@ std::string FormatFixed(double v, int decimals);
 // False when the text is not entirely a number.
 bool ParseDouble(const std::string& text, double& out);
 bool ParseInt(const std::string& text, int& out);
-// The same for a number typed or written by a person: the decimal mark may also be a
-// comma, as German writes it ("-14,8"). A text with both a comma and a point, or with
-// more than one comma, is no number (digit grouping cannot be told from decimals).
+// A number typed into a field or written by a person: as ParseDouble, and the decimal
+// mark may also be a comma, as German writes it ("-5,5", "-14,8"). A text with both a
+// comma and a point, or with more than one comma, is no number (digit grouping cannot
+// be told from decimals).
 bool ParseDecimal(const std::string& text, double& out);
 
 }  // namespace nv

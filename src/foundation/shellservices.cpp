@@ -87,4 +87,9 @@ bool PrintDiagramText(const std::vector<std::string>& lines) { return services &
 
 bool PrintMapBatch() { return services && services->PrintMapBatch(); }
 
+std::string PictureFolder() {
+    const std::string folder = services ? services->PictureFolder() : std::string();
+    return folder.empty() ? std::string("\\") : folder;
+}
+
 }  // namespace nv

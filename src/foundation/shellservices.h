@@ -55,6 +55,8 @@ public:
     virtual bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw) = 0;
     virtual bool PrintDiagramText(const std::vector<std::string>& lines) = 0;
     virtual bool PrintMapBatch() = 0;
+    // The folder of the pictures the program saves (the settings' output folder).
+    virtual std::string PictureFolder() = 0;
 };
 
 // Once, at start-up; the services live as long as the program.
@@ -89,5 +91,8 @@ bool ShowFirstStartDialog();
 bool PrintDiagramPage(const std::function<void(Canvas&, int, int)>& draw);
 bool PrintDiagramText(const std::vector<std::string>& lines);
 bool PrintMapBatch();
+// The folder a picture save proposes, in the program's path form; the home
+// directory when no shell is installed.
+std::string PictureFolder();
 
 }  // namespace nv

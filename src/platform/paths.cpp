@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cctype>
@@ -185,6 +186,42 @@ std::string TextOfFileName(std::string_view nativeName) {
     });
 }
 
+std::string TextOfTyped(const QString& typed) {
+    return TextOfFileName(typed.toUtf8().toStdString());
+}
+
+namespace {
+// A part that stayed UTF-8 in a text: valid UTF-8 with a byte beyond ASCII.
+bool StayedUtf8(std::string_view part) {
+    return IsValidUtf8(part) && std::any_of(part.begin(), part.end(), [](char c) { return c & 0x80; });
+}
+}  // namespace
+
+bool FitsCp1252(std::string_view text) {
+    bool fits = true;
+    EachComponent(text, [&fits](std::string_view c) {
+        if (StayedUtf8(c)) fits = false;
+        return std::string();
+    });
+    return fits;
+}
+
+std::string LettersBeyondCp1252(std::string_view text) {
+    QStringList letters;
+    EachComponent(text, [&letters](std::string_view c) {
+        if (!StayedUtf8(c)) return std::string();
+        const QString part = QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
+        for (const char32_t u : part.toUcs4()) {
+            const QString one = QString::fromUcs4(&u, 1);
+            if (u == '?' || ToCp1252(one).find('?') == std::string::npos) continue;
+            const QString code = "U+" + QString("%1").arg(static_cast<uint>(u), 4, 16, QChar('0')).toUpper();
+            if (!letters.contains(code)) letters << code;
+        }
+        return std::string();
+    });
+    return letters.join(' ').toStdString();
+}
+
 std::vector<std::string> DirectoryNames(const std::string& nativeDir) {
     std::vector<std::string> names;
     DIR* d = ::opendir(nativeDir.empty() ? "." : nativeDir.c_str());
@@ -195,6 +232,25 @@ std::vector<std::string> DirectoryNames(const std::string& nativeDir) {
     }
     ::closedir(d);
     return names;
+}
+
+std::string CleanNativePath(const std::string& nativePath) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= nativePath.size()) {
+        size_t end = nativePath.find('/', from);
+        if (end == std::string::npos) end = nativePath.size();
+        const std::string part = nativePath.substr(from, end - from);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = end + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? std::string("/") : out;
 }
 
 std::string ResolvePath(const std::string& programPath) {

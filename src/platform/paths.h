@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QString;
+
 namespace nv::platform {
 
 // Settings, parameters and messages hold Windows-1252 text; file names on this
@@ -20,10 +22,22 @@ std::string FileNameOfText(std::string_view text);
 std::string TextOfFileName(std::string_view nativeName);
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
+// What the user typed, as the program keeps text: TextOfFileName of it, so a
+// letter cp1252 cannot hold leaves its part in UTF-8 instead of becoming "?".
+std::string TextOfTyped(const QString& typed);
+// Whether a text can go into a Windows-1252 file (settings, lists) as it is:
+// no part of it had to stay UTF-8. A text that cannot is refused there with
+// the letters LettersBeyondCp1252 names ("U+0141 U+017A").
+bool FitsCp1252(std::string_view text);
+std::string LettersBeyondCp1252(std::string_view text);
 
 // The names in a native directory as raw bytes, without "." and ".."; empty when
 // it cannot be read.
 std::vector<std::string> DirectoryNames(const std::string& nativeDir);
+// An absolute native path with "." and ".." taken out and "//" made one, its
+// bytes as they are (a name in Windows-1252 bytes stays so: QDir::cleanPath
+// would need it as a QString, which cannot hold it); no trailing "/" but "/".
+std::string CleanNativePath(const std::string& nativePath);
 
 // The home directory as a native path ending in "/". It is the directory of the
 // program file unless NUBIVANE_HOME names another; its case is kept as it is.

@@ -70,9 +70,10 @@ Answer ScriptedPrompter::Ask(const std::string& text, Answer defaultAnswer, bool
     return a;
 }
 
-std::string ScriptedPrompter::ChooseFile(const std::string& caption, const std::string&, const std::string& filter,
-                                         bool, const std::string& defaultName) {
+std::string ScriptedPrompter::ChooseFile(const std::string& caption, const std::string& dir,
+                                         const std::string& filter, bool, const std::string& defaultName) {
     choices.push_back(caption);
+    dirs.push_back(dir);
     filters.push_back(filter);
     proposals.push_back(defaultName);
     if (files.empty()) return {};

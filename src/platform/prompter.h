@@ -46,6 +46,8 @@ public:
     }
     virtual std::string ChooseDirectory(const std::string& caption, const std::string& dir) = 0;
     // A line of text; an empty optional-like result is signalled by ok = false.
+    // The text comes as TextOfTyped keeps it: where it holds letters Windows-1252
+    // lacks, that part stays UTF-8 (FitsCp1252 tells).
     virtual std::string AskText(const std::string& caption, const std::string& label, const std::string& value,
                                 bool& ok) = 0;
     // Font and colour choices; false for cancel, the value then stays. A
@@ -83,6 +85,7 @@ public:
     std::vector<std::string> choices;    // the caption of every file or folder question
     std::vector<std::string> filters;    // the filter of every file question
     std::vector<std::string> proposals;  // the name every file question proposed
+    std::vector<std::string> dirs;       // the folder every file or folder question started in
     std::deque<FontChoice> fonts;        // for ChooseFont; empty = cancel
     std::deque<std::uint32_t> colours;   // 0xRRGGBB for ChooseColour; empty = cancel
 

@@ -48,6 +48,11 @@ bool LoadIconSets(bool interactive, const std::function<std::string()>& choose) 
             break;
         }
         if (!QFileInfo(QString::fromStdString(chosen)).isFile()) continue;
+        // The set goes into the settings file, which holds Windows-1252 text only.
+        if (const std::string why = Cp1252Refusal(platform::ToProgramPath(chosen)); !why.empty()) {
+            platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+            continue;
+        }
         if (HasExt(chosen, "ica") && !IconFileLoadICA(chosen)) continue;
         const std::string icb = WithoutExt(chosen) + ".icb";
         if (IconTableLoad(t, icb)) ps.ICB_file = platform::ToProgramPath(NativePath(icb));

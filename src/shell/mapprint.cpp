@@ -331,8 +331,9 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     const std::string chosen =
         prompter.ChooseFile(GetLangText(7414), dir, "Bitmap (*.bmp)", true, list.file.name + ".bmp");
     if (chosen.empty()) return {};
-    // The map list only finds pictures in its own directory: keep the name, not the folder chosen.
-    std::string name = chosen.substr(chosen.find_last_of('/') + 1);
+    // The map list only finds pictures in its own directory: keep the name, not the folder chosen,
+    // as the list (Windows-1252 text) holds it.
+    std::string name = platform::TextOfFileName(chosen.substr(chosen.find_last_of('/') + 1));
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     // The definition line is split at blanks: the picture's name must be one word.
@@ -342,7 +343,7 @@ std::string SaveAsPictureMap(const MapView& view, platform::Prompter& prompter) 
     list.file.name = name;
     std::string target = dir;
     if (!target.empty() && target.back() != '/') target += '/';
-    target += name + ".bmp";
+    target += platform::FileNameOfText(name) + ".bmp";
     // A picture of that name is kept until the map list has taken the new one.
     QFile old;
     const bool replaced = platform::FileInfoOf(target).exists;

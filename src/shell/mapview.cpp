@@ -638,7 +638,8 @@ std::string MapImageCopy(MapView& view, int destination, bool batch, std::string
         if (chosen.empty()) return {};
         file = ChosenPictureFile(chosen, ext);  // the name the user gave, letter for letter
     }
-    if (destination == kHardcopyBmp) {
+    // The name decides the format: "Karte.gif" from the bitmap save is a GIF.
+    if (!IsGifFileName(file)) {
         const std::string& bmp = file;
         std::string notSaved;
         if (!platform::SaveImageAtomically(picture, bmp, "BMP", &notSaved))
@@ -693,6 +694,9 @@ int RunMapBatch() {
     if (sw.language) LoadLanguage(Language(), ProgramName, *sw.language);
     std::string message;
     if (!PrepareMap(message)) BatchLog(message);
+    // Bounds that cannot be drawn would give a map upside down or without a station.
+    if (!MapSelected(MapList()))
+        if (const std::string bad = MapBoundsProblem(CurrentMap()); !bad.empty()) return finish(bad);
     LoadIconSets(false);
 
     // Of a switch given twice only the first would count: the map asked for is not known.

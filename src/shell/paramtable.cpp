@@ -46,7 +46,7 @@ constexpr ParamItem kItems[] = {
     S("ScodeMN", 1006, 166),
     S("SIataMN", 1007, 167),
     S("SisoMN", 1008, 168),
-    S("SwigosMN", 1009, "WIGOS Code", nullptr, 169),
+    S("SwigosMN", 1009, "WIGOS Code", "nvstatinfo.htm#sname", 169),
     S("sjmMN", 1011, 170, "nvstatinfo.htm#shm"),
     S("smtMN", 1012, 171, "nvstatinfo.htm#shm"),
     S("shmMN", 1013, 172, "nvstatinfo.htm#shm"),

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
@@ -38,7 +41,7 @@ bool PathChanged(const DateiName& current, DateiName& lastUsed) {
 }
 
 std::string CanonicalDir(const std::string& dir) {
-    QString native = Q(NativePath(dir));
+    QString native = Q(platform::FileNameOfText(NativePath(dir)));
     while (native.endsWith('/') && native.size() > 1) native.chop(1);
     return QDir::cleanPath(native).toLower().toStdString();
 }
@@ -101,10 +104,32 @@ double LastDayOfFolder(const DateParts& p) {
     return SafeEncodeDate(p.year, month, p.day ? p.day : DaysOfMonth(p.year, month));
 }
 
+// Names in a folder of the archive, raw: a folder named in Windows-1252 bytes by
+// another system is walked as the map's resolver finds it.
+bool IsFolder(const std::string& native) {
+    struct stat st {};
+    return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool IsRegularFile(const std::string& native) {
+    struct stat st {};
+    return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+std::vector<std::string> SortedNames(const std::string& dir) {
+    std::vector<std::string> names = platform::DirectoryNames(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+QString Shown(const std::string& raw) { return Q(platform::FileNameOfText(raw)); }
+// A ".gz" twin is read as the term's file: it goes by that file's name.
+std::string WithoutGz(const std::string& name) {
+    const bool gz = name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".gz";
+    return gz ? name.substr(0, name.size() - 3) : name;
+}
+
 struct ArchiveWalk {
     std::vector<std::string> components;  // of the folder pattern below its undated root
     std::string namePattern;
-    QStringList masks;
+    QStringList masks;  // each with its ".gz" twin
     bool dayFolders = false;  // the folders give the day: each file goes by its folder
     double lastOldDay = 0;
     const std::vector<std::string>* keep = nullptr;
@@ -116,33 +141,39 @@ struct ArchiveWalk {
     }
 
     // Every dated folder below dir is walked, whatever its age, so that no old file is missed.
-    void Walk(const QString& dir, size_t level, const DateParts& parts) const {
+    void Walk(const std::string& dir, size_t level, const DateParts& parts) const {
         if (level == components.size()) {
             ListFiles(dir, parts);
             return;
         }
         const std::string& component = components[level];
-        for (const QFileInfo& sub : QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const std::string& name : SortedNames(dir.empty() ? "/" : dir)) {
+            const std::string sub = dir + "/" + name;
             DateParts p = parts;
-            if (!MatchDatedComponent(component, sub.fileName().toStdString(), p)) continue;
-            Walk(sub.absoluteFilePath(), level + 1, p);
+            if (!IsFolder(sub) || !MatchDatedComponent(component, name, p)) continue;
+            Walk(sub, level + 1, p);
             // Deepest first, so that a folder emptied below goes too; only a folder
             // whose whole time lies in the period to delete.
             const double last = LastDayOfFolder(p);
-            if (HasDateToken(component) && last >= 1 && last <= lastOldDay)
-                found->dirs.push_back(QDir::cleanPath(sub.absoluteFilePath()).toStdString());
+            if (HasDateToken(component) && last >= 1 && last <= lastOldDay) found->dirs.push_back(sub);
         }
     }
 
-    void ListFiles(const QString& dir, const DateParts& parts) const {
+    void ListFiles(const std::string& dir, const DateParts& parts) const {
         const double folderDay = dayFolders ? SafeEncodeDate(parts.year, parts.month, parts.day) : 0;
         if (dayFolders && (folderDay < 1 || folderDay > lastOldDay)) return;
-        for (const QFileInfo& f : QDir(dir).entryInfoList(masks, QDir::Files | QDir::Hidden)) {
-            const std::string path = QDir::cleanPath(f.absoluteFilePath()).toStdString();
-            if (std::find(keep->begin(), keep->end(), path) != keep->end()) continue;
+        for (const std::string& name : SortedNames(dir.empty() ? "/" : dir)) {
+            const std::string path = dir + "/" + name;
+            if (!QDir::match(masks, Shown(name)) || !IsRegularFile(path)) continue;
+            // The twin of a file kept (the current term's) is kept with it.
+            const auto kept = [this](const std::string& p) {
+                return std::find(keep->begin(), keep->end(), p) != keep->end();
+            };
+            if (kept(path) || kept(WithoutGz(path))) continue;
             // Elsewhere a file goes by the date in its name; one whose name gives no date stays.
-            const double day =
-                dayFolders ? folderDay : std::floor(DateFromPatternName(f.completeBaseName().toStdString(), namePattern));
+            const std::string file = WithoutGz(platform::TextOfFileName(name));
+            const std::string base = file.substr(0, file.size() - ExtractExt(file).size());
+            const double day = dayFolders ? folderDay : std::floor(DateFromPatternName(base, namePattern));
             if (day < 1 || day > lastOldDay) continue;
             Note(day);
             found->files.push_back(path);
@@ -173,22 +204,23 @@ void FindOldArchive(const std::string& pattern, const std::string& server, bool 
         }
         from = end + 1;
     }
-    const QString native = QDir::cleanPath(Q(NativePath(root.empty() ? std::string(".") : root)));
-    found.roots.push_back({native.toStdString(), QFileInfo(native).isDir()});
+    // The root as the map's resolver finds it, whatever bytes its folders are named in.
+    const std::string native = platform::CleanNativePath(NativePath(root.empty() ? std::string(".") : root));
+    found.roots.push_back({native, IsFolder(native)});
     if (!found.roots.back().exists) return;
     walk.namePattern = rec.name;
-    walk.masks = QStringList{Q("*" + rec.ext)};
+    walk.masks = QStringList{Q("*" + rec.ext), Q("*" + rec.ext + ".gz")};
     if (withObs) walk.masks << "*.obs";
     walk.dayFolders = Upper(rec.dir).find("DD") != std::string::npos;
     walk.lastOldDay = std::floor(NowUtcDays()) - days - 1;
     walk.keep = &keep;
     walk.found = &found;
-    walk.Walk(native, 0, DateParts{});
+    walk.Walk(native == "/" ? std::string() : native, 0, DateParts{});
 }
 
 std::string CleanNative(const std::string& path) {
     if (path.empty()) return {};
-    return QDir::cleanPath(Q(NativePath(path))).toStdString();
+    return platform::CleanNativePath(NativePath(path));
 }
 
 }  // namespace
@@ -286,11 +318,9 @@ OldLocalData FindOldLocalData(int days, const ArchivePatterns& archives) {
 int RemoveOldLocalData(const OldLocalData& old) {
     int removed = 0;
     for (const std::string& f : old.files)
-        if (QFile::remove(Q(f))) ++removed;
-    for (const std::string& dir : old.dirs) {
-        QDir d(Q(dir));
-        if (d.exists() && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) d.rmdir(Q(dir));
-    }
+        if (::unlink(f.c_str()) == 0) ++removed;
+    for (const std::string& dir : old.dirs)
+        if (IsFolder(dir) && platform::DirectoryNames(dir).empty()) ::rmdir(dir.c_str());
     return removed;
 }
 

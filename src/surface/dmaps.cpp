@@ -156,7 +156,23 @@ void MapFrame::ResizeKeepingScale(int width, int height) {
     SetProjection(projection_);
 }
 
+namespace {
+const char* const kBoundKeys[4] = {"north", "south", "east", "west"};
+}
+
+void MapFrame::SetUnreadableBound(const std::string& key, const std::string& text) {
+    for (int i = 0; i < 4; ++i)
+        if (key == kBoundKeys[i]) unreadable_[i] = text;
+}
+
+std::string MapFrame::UnreadableBound(const std::string& key) const {
+    for (int i = 0; i < 4; ++i)
+        if (key == kBoundKeys[i]) return unreadable_[i];
+    return {};
+}
+
 void MapFrame::SetMapBounds(double west, double east, double north, double south) {
+    for (std::string& u : unreadable_) u.clear();
     SetBoundsOnly(west, east, north, south);
     refEast_ = east;
     if (north == 90 || south == -90)

@@ -93,6 +93,12 @@ public:
     void setPolygonSetChanged(bool c) { polygonSetChanged_ = c; }
     // Raw bound setter (no projection choice), used when bounds come back from undo or a file.
     void SetBoundsOnly(double west, double east, double north, double south);
+    // A bound the settings gave that is no number ("north=abc"; key "north", "south",
+    // "east" or "west"): the bound keeps the value it had, and the text is kept to be
+    // named; an empty text drops it. Bounds set anew (SetMapBounds) drop them all.
+    void SetUnreadableBound(const std::string& key, const std::string& text);
+    // The text of an unreadable bound; empty when the bound was read.
+    std::string UnreadableBound(const std::string& key) const;
 
     double lonSpan() const { return lonSpan_; }
     double latSpan() const { return latSpan_; }
@@ -118,6 +124,7 @@ private:
     int mapSwitch_ = 0;
     bool polygonSetChanged_ = false;
     MapBounds defaults_;
+    std::string unreadable_[4];  // north, south, east, west as the settings wrote them
 
     double lonSpan_ = 0, latSpan_ = 0, R_ = 0, rhoTop_ = 0, rhoBottom_ = 0, k_ = 0;
     int x0_ = 0, y0_ = 0;

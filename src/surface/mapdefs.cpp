@@ -345,6 +345,12 @@ bool SaveMapList(TBitmaps& list, const MapFrame& frame, const TPolygones& polygo
     if (dot != std::string::npos) def.erase(dot);
     const std::string name = Trim(prompter.AskText(caption, prompt, def, ok));
     if (!ok || name.empty()) return false;
+    // The list is Windows-1252 text: a name it cannot hold is refused, not mangled.
+    for (const std::string& text : {name, list.file.name})
+        if (const std::string refused = Cp1252Refusal(text); !refused.empty()) {
+            if (why) *why = refused;
+            return false;
+        }
     const std::string line =
         MapDefinitionLine(name, list.file.name, frame.west(), frame.east(), frame.north(), frame.south(),
                           frame.projection(), frame.centreMeridian(), frame.width(), frame.height()) +
@@ -621,15 +627,21 @@ void ReadMapConfig(MapSettings& s, const std::string& rawKey, const std::string&
     } else if (key == "height") {
         int h = 0;
         p.windowHeight = TryStrToInt(Trim(v), h) ? h : s.screen.height();
-    } else if (key == "north") {
-        frame.SetBoundsOnly(frame.west(), frame.east(), real(), frame.south());
-    } else if (key == "south") {
-        frame.SetBoundsOnly(frame.west(), frame.east(), frame.north(), real());
-    } else if (key == "east") {
-        frame.SetBoundsOnly(frame.west(), real(), frame.north(), frame.south());
-        frame.setReferenceEast(frame.east());
-    } else if (key == "west") {
-        frame.SetBoundsOnly(real(), frame.east(), frame.north(), frame.south());
+    } else if (key == "north" || key == "south" || key == "east" || key == "west") {
+        // A bound that is no number is kept to be named when the map is prepared, not drawn as 0.
+        double d = 0;
+        if (!ParseDouble(v, d) || !std::isfinite(d)) {
+            frame.SetUnreadableBound(key, Trim(value));
+            return;
+        }
+        frame.SetUnreadableBound(key, {});
+        if (key == "north") frame.SetBoundsOnly(frame.west(), frame.east(), d, frame.south());
+        if (key == "south") frame.SetBoundsOnly(frame.west(), frame.east(), frame.north(), d);
+        if (key == "west") frame.SetBoundsOnly(d, frame.east(), frame.north(), frame.south());
+        if (key == "east") {
+            frame.SetBoundsOnly(frame.west(), d, frame.north(), frame.south());
+            frame.setReferenceEast(frame.east());
+        }
     } else if (key == "projection") {
         // Only the four projections the frame has; another number keeps the current one.
         const int pr = IntOr0(v);
@@ -668,6 +680,23 @@ void ReadMapConfig(MapSettings& s, const std::string& rawKey, const std::string&
     } else if (key == "latlonformat") {
         PositionFormat = IntOr0(v);
     }
+}
+
+std::string MapBoundsProblem(const MapFrame& frame) {
+    const std::pair<const char*, double> bounds[] = {
+        {"north", frame.north()}, {"south", frame.south()}, {"west", frame.west()}, {"east", frame.east()}};
+    bool unreadable = false;
+    std::string named;
+    for (const auto& [key, value] : bounds) {
+        const std::string text = frame.UnreadableBound(key);
+        unreadable = unreadable || !text.empty();
+        const std::string shown = text.empty() ? Trim(FormatFixed(value, 2)) : text;
+        named += (named.empty() ? "" : " ") + std::string(key) + "=" + shown;
+    }
+    const bool unset =
+        frame.west() == 999 || frame.east() == 999 || frame.north() == 999 || frame.south() == 999;
+    if (!unreadable && (unset || frame.north() > frame.south())) return {};
+    return GetLangText(9462) + " " + named;
 }
 
 void FinishMapConfig(MapFrame& frame) {

@@ -146,6 +146,10 @@ void ReadMapConfig(MapSettings& s, const std::string& key, const std::string& va
 // After the section: the map frame's values for the bounds and projection read, in
 // whatever order the keys stood.
 void FinishMapConfig(MapFrame& frame);
+// Why the frame's bounds cannot be drawn, naming the four as the settings give them
+// (north not above south, a bound that is no number); empty when they can. (West
+// equal to east takes the polygon configuration's bounds, see SetProjection.)
+std::string MapBoundsProblem(const MapFrame& frame);
 // The section with its header line, ending in an empty line.
 void WriteMapIniSection(const MapSettings& s, std::ostream& f);
 // The same on the run's records and the screen.

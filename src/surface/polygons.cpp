@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "foundation/dcolor.h"
+#include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/numeric.h"
@@ -457,6 +458,11 @@ bool SelectBlnDir(TPolygones& config, MapFrame& frame, platform::Prompter& promp
     for (;;) {
         dir = prompter.ChooseDirectory(GetLangText(662), dir);
         if (dir.empty()) return false;
+        // The folder goes into the settings file, which holds Windows-1252 text only.
+        if (const std::string why = Cp1252Refusal(platform::ToProgramPath(dir)); !why.empty()) {
+            prompter.Message(why, platform::MessageKind::Warning);
+            continue;
+        }
         map = PolygonMapInFolder(dir, name);
         if (!map.empty()) break;
         prompter.Message(GetLangText(8350) + "\n" + dir, platform::MessageKind::Warning);

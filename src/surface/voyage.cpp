@@ -19,6 +19,7 @@
 #include "foundation/meteor.h"
 #include "foundation/numeric.h"
 #include "foundation/shellsettings.h"
+#include "platform/cp1252.h"
 #include "platform/filecache.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -263,6 +264,8 @@ bool ShipVoyageReport(const std::string& dcbFile) {
     std::string voyage =
         platform::CurrentPrompter().AskText(GetLangText(7469), GetLangText(7470), proposal, ok);
     if (!ok) return false;
+    // The listing is Windows-1252: a letter it lacks is written as "?".
+    voyage = platform::ToCp1252(QString::fromStdString(platform::FileNameOfText(voyage)));
 
     // 3. the three report files, replaced only when complete
     const std::string stem = dir + base;

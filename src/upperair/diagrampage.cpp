@@ -249,15 +249,7 @@ void DiagramPageDraw(Canvas& canvas, int height, int kind, int pageMode, int wid
     if (page.mono || kind == 3) RestoreDiagramColors(savedColours);
 }
 
-namespace {
-bool EndsWithCaseBlind(const std::string& s, const char* ext) {
-    return s.size() > 4 && QString::fromStdString(s.substr(s.size() - 4)).toLower() == ext;
-}
-}  // namespace
-
-std::string DiagramPictureFile(const std::string& path) {
-    return EndsWithCaseBlind(path, ".gif") || EndsWithCaseBlind(path, ".bmp") ? path : path + ".bmp";
-}
+std::string DiagramPictureFile(const std::string& path) { return ChosenPictureFile(path, ".bmp"); }
 
 bool DiagramPageToFile(const std::string& path, int width, int height, int pageMode, const TDiagramPage& page,
                        std::string* error) {
@@ -271,7 +263,7 @@ bool DiagramPageToFile(const std::string& path, int width, int height, int pageM
     const std::string file = DiagramPictureFile(path);
     std::string why;
     bool ok = false;
-    if (EndsWithCaseBlind(file, ".gif")) {
+    if (IsGifFileName(file)) {
         // Encoded from memory: no bitmap beside the picture, so none of the user's is touched.
         why = "Cannot write " + file;
         try {

@@ -335,7 +335,10 @@ TEST_F(SunMoonWindowTest, ThePictureKeepsTheNameTheUserGave) {
         const char* how;
         const char* name;      // as the user wrote it, under pics/
         bool fromDialog;
-    } cases[] = {{"settings file, lower case", "sunmoon.gif", false}, {"dialog, mixed case", "SunMoon.gif", true}};
+        const char* magic;     // the format the name asks for
+    } cases[] = {{"settings file, lower case", "sunmoon.gif", false, "GIF8"},
+                 {"dialog, mixed case", "SunMoon.gif", true, "GIF8"},
+                 {"dialog, a bitmap", "SunMoon.BMP", true, "BM"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         QDir(QString::fromStdString(Home("pics"))).removeRecursively();
@@ -359,7 +362,7 @@ TEST_F(SunMoonWindowTest, ThePictureKeepsTheNameTheUserGave) {
         }
         f.TimerTimer();  // the first picture
         const std::string first = test::ReadFileBytes(Home(named));
-        EXPECT_EQ(first.substr(0, 4), "GIF8");
+        EXPECT_EQ(first.substr(0, std::strlen(c.magic)), c.magic);
         f.TimerTimer();  // the next one keeps the first as ".bak"
         EXPECT_EQ(test::ReadFileBytes(Home(base + ".bak")), first);
         EXPECT_EQ(test::ReadFileBytes(Home("pics/SUNMOON.gif")), "stale");

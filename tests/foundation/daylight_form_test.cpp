@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "foundation/dlingua.h"
@@ -109,6 +111,27 @@ TEST(DayLightForm, StatusPanelsFollowTheEdits) {
     Child<QDoubleSpinBox>(form, "ZoneSpin")->setValue(-5);
     EXPECT_EQ(form.PanelText(1), "  Ortszeit " + QString::fromStdString(TimeToHHNN(GetNow() - 5 / 24.0)));
     platform::SetCurrentClock(nullptr);
+}
+
+// A time zone typed with a decimal comma, as German writes it, is the zone typed,
+// as one with a point is; what is no number changes nothing.
+TEST(DayLightForm, TheZoneTakesADecimalCommaAsTyped) {
+    TDayLightForm form(Berlin());
+    auto* zone = Child<QDoubleSpinBox>(form, "ZoneSpin");
+    auto* edit = zone->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const struct {
+        const char* typed;
+        double hours;
+    } cases[] = {{"-5,5", -5.5}, {"5,75", 5.75}, {"-3.5", -3.5}, {"4", 4}, {"x", 9}};
+    for (const auto& c : cases) {
+        zone->setValue(9);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(zone->value(), c.hours) << c.typed;
+        EXPECT_DOUBLE_EQ(form.Values().offset, c.hours / 24) << c.typed;
+    }
 }
 
 // With the documentation window: DocFormTest.DaylightHelpButtonShowsOnlyWhileTheViewerLives.

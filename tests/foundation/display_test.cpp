@@ -129,9 +129,10 @@ TEST(DisplayModel, PictureSizesAndBitmapSave) {
 
     platform::ScriptedPrompter p;
     PrompterGuard guard(&p);
+    // A name of another kind keeps its letters and gets the format's extension.
     p.files = {(tmp.path() + "/out.xyz").toStdString()};
     ASSERT_TRUE(d.Imagecopy(DisplayItem::BMPSave));
-    QImage back(tmp.path() + "/out.bmp");
+    QImage back(tmp.path() + "/out.xyz.bmp");
     ASSERT_EQ(back.size(), QSize(300, 120));
     EXPECT_EQ(back.pixel(15, 15) & 0xFFFFFF, 0x0000FFu);
     // A cancelled dialog does nothing.
@@ -286,6 +287,8 @@ TEST(EditValues, RealEditorRules) {
     EXPECT_EQ(m.Value(), 11.5);
     EXPECT_FALSE(m.Read("-3"));
     EXPECT_EQ(m.Value(), 0.0);
+    EXPECT_TRUE(m.Read("7,5"));  // a decimal comma, as German writes it
+    EXPECT_EQ(m.Value(), 7.5);
 
     int v = 5;
     EXPECT_FALSE(AcceptIntegerValue(11, 0, 10, v));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -180,4 +182,58 @@ TEST_F(Picker, TheNameFieldShowsTheWholeDatedName) {
     EXPECT_EQ(edit->text(), "1993031212");
     const QMargins m = edit->textMargins() + edit->contentsMargins();
     EXPECT_GE(edit->width() - m.left() - m.right() - 4, edit->fontMetrics().horizontalAdvance(edit->text()));
+}
+
+// Names as typed, whatever their letters: a file to write takes the name typed
+// (its letters beyond Windows-1252 kept), and the list shows every file as it is
+// named on disk, in UTF-8 or in Windows-1252 bytes from another system.
+TEST_F(Picker, NamesAreWrittenAndListedAsTyped) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(H("fav"))));
+    const char* const names[] = {"Nord", "W\u00e4rme Karte", "Stra\u00dfe", "\u0141\u00f3d\u017a", "W\u0105chock",
+                                 "\u041c\u043e\u0441\u043a\u0432\u0430", "Wetter\U0001F327"};
+    for (const char* typed : names) {
+        SCOPED_TRACE(typed);
+        TFileManagerForm form("INI|*.ini", DateiName{"fav\\", "*", ".ini"}, true);
+        form.findChild<QLineEdit*>("FileEdit")->setText(QString::fromUtf8(typed));
+        form.findChild<QPushButton*>("OKBtn")->click();
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(platform::FileNameOfText(form.Chosen().name), typed);
+        EXPECT_EQ(form.Chosen().ext, ".ini");
+        ASSERT_TRUE(nv::test::WriteRawNamedFile(NativePath(form.Chosen().Path()), "[NUBIVANE]\n"));
+    }
+    ASSERT_TRUE(nv::test::WriteRawNamedFile(H("fav/K\xfcste.ini"), "[NUBIVANE]\n"));  // named by another system
+    TFileManagerForm list("INI|*.ini", DateiName{"fav\\", "*", ".ini"}, false);
+    QStringList shown = Shown(list);
+    shown.sort();
+    QStringList expected{"K\u00fcste"};
+    for (const char* typed : names) expected << QString::fromUtf8(typed);
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    // Each listed file is the one chosen.
+    auto* box = list.findChild<QListWidget*>("ListBox");
+    for (int row = 0; row < box->count(); ++row) {
+        TFileManagerForm open("INI|*.ini", DateiName{"fav\\", "*", ".ini"}, false);
+        auto* rows = open.findChild<QListWidget*>("ListBox");
+        emit rows->itemDoubleClicked(rows->item(row));
+        ASSERT_EQ(open.result(), QDialog::Accepted) << rows->item(row)->text().toStdString();
+        EXPECT_TRUE(FileExists(open.Chosen().Path())) << rows->item(row)->text().toStdString();
+        EXPECT_EQ(QString::fromStdString(platform::FileNameOfText(open.Chosen().name)), rows->item(row)->text());
+    }
+}
+
+// A full path typed into the picker reaches a folder with an umlaut, whether its
+// name is in UTF-8 or in Windows-1252 bytes.
+TEST_F(Picker, ATypedFullPathWithAnUmlautIsTaken) {
+    for (const std::string& folder : {std::string("Archiv K\xc3\xbcste"), std::string("Archiv K\xfcste")}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(nv::test::WriteRawNamedFile(H(folder + "/dcb/1993031212.dcb"), "x"));
+        TFileManagerForm form("Archiv", DateiName{"dcb\\", "*", ".dcb"}, false);
+        form.findChild<QLineEdit*>("FileEdit")->setText(
+            QString::fromStdString(home_.path().toStdString() + "/Archiv K\xc3\xbcste/dcb/1993031212.dcb"));
+        form.findChild<QPushButton*>("OKBtn")->click();
+        ASSERT_EQ(form.result(), QDialog::Accepted) << ::testing::PrintToString(prompter_.messages);
+        EXPECT_EQ(NativePath(form.Chosen().Path()), H(folder + "/dcb/1993031212.dcb"));
+        // out of the way of the next folder, which the same typed path names
+        ASSERT_EQ(::rename(H(folder).c_str(), H("done" + std::to_string(folder.size())).c_str()), 0);
+    }
 }

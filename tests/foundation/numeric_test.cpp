@@ -65,15 +65,16 @@ TEST(Numeric, ParseInCLocale) {
     EXPECT_FALSE(ParseInt("99999999999", i));
 }
 
-// A number a person wrote: a decimal comma reads as a point; what could be digit
-// grouping is no number.
+// A number a person wrote or typed: a decimal comma reads as a point; what could be
+// digit grouping is no number.
 TEST(Numeric, ParseDecimalTakesAPointOrOneComma) {
     const struct {
         const char* text;
         bool read;
         double value;
-    } cases[] = {{"-14,8", true, -14.8}, {" 0,3 ", true, 0.3}, {"78", true, 78},     {"48.3", true, 48.3},
-                 {",5", true, 0.5},      {"1.234,5", false, 0}, {"1,234,5", false, 0}, {",", false, 0},
+    } cases[] = {{"-14,8", true, -14.8}, {" 0,3 ", true, 0.3},   {"78", true, 78},       {"48.3", true, 48.3},
+                 {",5", true, 0.5},      {"-5,5", true, -5.5},   {" 12,25 ", true, 12.25}, {"+3", true, 3},
+                 {"1.234,5", false, 0},  {"1,234,5", false, 0},  {"1,2,3", false, 0},    {",", false, 0},
                  {"12,5x", false, 0},    {"", false, 0}};
     for (const auto& c : cases) {
         double d = -1;

@@ -751,6 +751,40 @@ TEST_F(MapBatchRun, ASectionOverTheDateLineIsDrawnAsWritten) {
     EXPECT_EQ(written, continued);
 }
 
+// Bounds that cannot be drawn (swapped, equal, no number) write nothing: the
+// run fails with one line naming them, instead of a map upside down or one
+// without a station.
+TEST_F(MapBatchRun, MapBoundsThatCannotBeDrawnAreNamed) {
+    const std::string ini = Slurp(home + "/nubivane.ini");
+    const struct {
+        const char* north;
+        const char* south;
+        const char* named;
+    } cases[] = {
+        {"20", "55", "north=20.00 south=55.00 west=-130.00 east=-60.00"},
+        {"40", "40", "north=40.00 south=40.00"},
+        {"fifty", "20", "north=fifty south=20.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::string text = ini;
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"north= 55.00", std::string("north=") + c.north},
+                                       {"south= 20.00", std::string("south=") + c.south}}) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        }
+        ASSERT_TRUE(nv::test::WriteFileBytes((home + "/nubivane.ini").toStdString(), text));
+        QFile::remove(home + "/log/nubivane_batch.log");
+        QFile::remove(home + "/out/1993031212_bounds.gif");
+        EXPECT_EQ(Run({"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "bounds"}), kBatchFailed);
+        const std::string log = Log();
+        EXPECT_EQ(Lines(log), 1) << log;
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_FALSE(QFile::exists(home + "/out/1993031212_bounds.gif"));
+    }
+}
+
 TEST_F(MapBatchRun, TheReadmeCommandLeavesTheSampleHomeClean) {
     const QString git = QStandardPaths::findExecutable("git");
     if (git.isEmpty()) GTEST_SKIP() << "no git";

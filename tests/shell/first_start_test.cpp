@@ -260,3 +260,45 @@ TEST_F(FirstStart, MapsOutsideTheHomeAreUsedAndTheNextStartOpensTheMap) {
     for (const std::string& m : prompter.messages) EXPECT_EQ(m.find(GetLangText(7800)), std::string::npos) << m;
     CurrentPolygons() = TPolygones{};
 }
+
+// The folder of the background maps chosen at the first start goes into the
+// settings file as its Windows-1252 text, whether the folder is named in UTF-8 or
+// in Windows-1252 bytes, and the next start finds it; a folder whose name that
+// file cannot hold is refused with its letters, and the chooser asks again.
+TEST_F(FirstStart, TheMapFolderIsWrittenAsTextOrRefusedWithItsLetters) {
+    SetLanguageInstallDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
+    const std::string base = tmp.path().toStdString() + "/";
+    const std::string world = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/bln/world.bln");
+    const struct {
+        const char* folder;
+        const char* letters;  // refused with these; nullptr: taken
+    } refused[] = {{"Karten \xc5\x81\xc3\xb3" "d\xc5\xba", "U+0141 U+017A"},
+                   {"Karten \xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", "U+041C U+043E U+0441 U+043A U+0432 U+0430"},
+                   {"Karten \xf0\x9f\x8c\xa7", "U+1F327"}};
+    for (const auto& r : refused) ASSERT_TRUE(test::WriteRawNamedFile(base + r.folder + "/world.bln", world));
+    for (const std::string& taken : {std::string("Karten K\xc3\xbcste"), std::string("Karten K\xfcste")}) {
+        SCOPED_TRACE(taken);
+        QDir(QString::fromStdString(home)).removeRecursively();
+        ASSERT_TRUE(test::WriteRawNamedFile(base + taken + "/world.bln", world));
+        prompter.messages.clear();
+        prompter.files.clear();
+        for (const auto& r : refused) prompter.files.push_back(base + r.folder);
+        prompter.files.push_back(base + taken);
+        const auto look = OnSettingsDialog(2, [](TConfigDlg& d) { d.OKBtn->click(); });
+        StartProgram();
+        *look = 0;
+        ASSERT_FALSE(FirstStartDeclined());
+        EXPECT_TRUE(prompter.files.empty());
+        for (const auto& r : refused)
+            EXPECT_EQ(std::count(prompter.messages.begin(), prompter.messages.end(), GetLangText(9461) + " " + r.letters), 1)
+                << r.letters;
+        const std::string settings = test::ReadFileBytes(home + "/nubivane.ini");
+        EXPECT_NE(settings.find("BLN_file=" + base + "Karten K\xfcste/world.bln"), std::string::npos) << settings;
+        // The next start finds the folder as it lies on disk.
+        CurrentPolygons() = TPolygones{};
+        StartProgram();
+        EXPECT_EQ(CurrentPolygons().polygonFile, base + taken + "/world.bln");
+        CurrentPolygons() = TPolygones{};
+        ::rename((base + taken).c_str(), (base + "done" + std::to_string(taken.size())).c_str());
+    }
+}

@@ -36,6 +36,7 @@ TEST(HelpContext, AnchorsOfCodes) {
         {245, "tlmap.htm#standard"},
         {252, "tlmap.htm#lowcl"},
         {1005, "nvstatinfo.htm#sname"},
+        {1009, "nvstatinfo.htm#sname"},
         {1022, "nvstatinfo.htm#shoehe"},
         {1023, "nvstatinfo.htm#sobsart"},
         {1024, "nvstatinfo.htm#shoehe"},

@@ -836,6 +836,89 @@ TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowWithTheFocus) {
     HelpBrowser().clear();
 }
 
+// The icon set chosen in the start's question is saved at once when the settings
+// say so: the next start asks no more.
+TEST_F(MainWindowTest, AnIconSetChosenAtStartIsSavedWhenSavingIsAtOnce) {
+    const QString icn = tmp.path() + "/home/icn/";
+    ASSERT_TRUE(QFile::rename(icn + "small.icb", icn + "chosen.icb"));
+    Program().autosave = true;
+    prompter.files = {(icn + "chosen.icb").toStdString()};
+    {
+        TMetViewForm w;
+        w.show();
+        w.FormShow();
+        EXPECT_TRUE(prompter.files.empty()) << "no question for the missing set";
+        w.close();
+    }
+    const std::string settings = test::ReadFileBytes((tmp.path() + "/home/nubivane.ini").toStdString());
+    EXPECT_NE(settings.find("ICB_file=icn\\chosen.icb"), std::string::npos) << settings;
+    // The next start.
+    const size_t asked = prompter.choices.size();
+    InitSettingsUnit();
+    LoadStartupSettings();
+    TMetViewForm again;
+    again.show();
+    again.FormShow();
+    EXPECT_EQ(prompter.choices.size(), asked);
+    again.close();
+}
+
+// Bounds of the settings that cannot be drawn are named when the window starts,
+// and the window draws the world map instead of a map upside down.
+TEST_F(MainWindowTest, MapBoundsThatCannotBeDrawnAreNamedAndNotUsed) {
+    ReadMapConfig("north", "20");
+    ReadMapConfig("south", "55");
+    FinishMapConfig(CurrentMap());
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    const std::string named = GetLangText(9462) + " north=20.00 south=55.00 west=-130.00 east=-60.00";
+    EXPECT_NE(std::find(prompter.messages.begin(), prompter.messages.end(), named), prompter.messages.end())
+        << ::testing::PrintToString(prompter.messages);
+    EXPECT_GT(CurrentMap().north(), CurrentMap().south());
+    EXPECT_GT(OBSPlotter().TermTable.count, 0);
+    w.close();
+}
+
+// F1 follows the window: the upper-air maps of station numbers (WMO and WIGOS)
+// open the page of station identifiers whatever page came before, the window of
+// a station's climate values the page of its year.
+TEST_F(MainWindowTest, F1OnTheStationNumbersAndTheClimateWindow) {
+    DocForms forms;
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    DisplayWindow();  // the output window the program creates at start
+    // The topic's link on the viewer's start page, as F1 opens it; the viewer is closed.
+    auto shown = [] {
+        QFile page(DocForm()->Browser->source().toLocalFile());
+        const QString text = DocForm()->isVisible() && page.open(QIODevice::ReadOnly) ? QString(page.readAll()) : QString();
+        DocForm()->close();
+        return text;
+    };
+    for (const char* item : {"SKeziMN", "SwigosMN"}) {
+        SCOPED_TRACE(item);
+        w.TempBtn->click();
+        ASSERT_TRUE(IsUpperAir(CurrentMapView().dataMode));
+        w.findChild<QAction*>("GoldMN")->trigger();  // another page before
+        w.findChild<QAction*>(item)->trigger();
+        QTest::keyClick(w.InvisibleEdit, Qt::Key_F1);
+        EXPECT_TRUE(shown().contains("href=\"nvstatinfo.htm#sname\""));
+    }
+    w.SynopBtn->click();
+    ASSERT_TRUE(FindClimateStation(ClimateData(), "Chicago", false));
+    w.findChild<QAction*>("KlimawerteMN")->trigger();
+    ASSERT_TRUE(DisplayWindow().isVisible());
+    QTest::keyClick(&DisplayWindow(), Qt::Key_F1);
+    EXPECT_TRUE(shown().contains("href=\"synclimat.htm#jahr\""));
+    // The main window keeps the help of its map.
+    DisplayWindow().close();
+    QTest::keyClick(w.InvisibleEdit, Qt::Key_F1);
+    EXPECT_TRUE(shown().contains("href=\"synmap.htm#druck\""));
+    w.close();
+    HelpBrowser().clear();
+}
+
 TEST_F(MainWindowTest, ClimateModeStepsTheMonthAndShowsTheStationsNormals) {
     TMetViewForm w;
     w.show();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -97,22 +98,36 @@ TEST_F(PictureSave, AGifLeavesABitmapOfItsNameAsItWas) {
 }
 
 // A picture named in a save dialog is written under that name, letter for
-// letter, its extension too; nothing else is written.
+// letter, its extension too, in the format the name asks for, whichever of the
+// two saves was chosen; a name of another kind gets the offered format's
+// extension after it. Nothing else is written.
 TEST_F(PictureSave, TheNameGivenInTheDialogIsKept) {
     const std::string dir = tmp.path().toStdString() + "/pictures/";
+    const auto mapSave = [](int destination) {
+        return [destination] { return !MapImageCopy(DrawnMap(), destination, false).empty(); };
+    };
+    const auto pageSave = [](DisplayItem item) {
+        return [item] {
+            TDisplayForm form;
+            form.init(-1, -1, 0xFFFFFF, "", "", "page", 200, 300, 0, 0);
+            return form.Imagecopy(item);
+        };
+    };
     const struct {
         const char* chosen;
+        const char* written;
         const char* format;
         std::function<bool()> save;
     } cases[] = {
-        {"Chart.GIF", "gif", [] { return !MapImageCopy(DrawnMap(), kHardcopyGif, false).empty(); }},
-        {"Chart.Bmp", "bmp", [] { return !MapImageCopy(DrawnMap(), kHardcopyBmp, false).empty(); }},
-        {"Page.GIF", "gif",
-         [] {
-             TDisplayForm form;
-             form.init(-1, -1, 0xFFFFFF, "", "", "page", 200, 300, 0, 0);
-             return form.Imagecopy(DisplayItem::GIFSave);
-         }},
+        {"Chart.GIF", "Chart.GIF", "gif", mapSave(kHardcopyGif)},
+        {"Chart.Bmp", "Chart.Bmp", "bmp", mapSave(kHardcopyBmp)},
+        {"Chart.bmp", "Chart.bmp", "bmp", mapSave(kHardcopyGif)},
+        {"Norman Sonne.gif", "Norman Sonne.gif", "gif", mapSave(kHardcopyBmp)},
+        {"Page.GIF", "Page.GIF", "gif", pageSave(DisplayItem::GIFSave)},
+        {"Norman Sonne.gif", "Norman Sonne.gif", "gif", pageSave(DisplayItem::BMPSave)},
+        {"Norman Sonne.BMP", "Norman Sonne.BMP", "bmp", pageSave(DisplayItem::GIFSave)},
+        {"Karte.png", "Karte.png.bmp", "bmp", pageSave(DisplayItem::BMPSave)},
+        {"Karte 12.03", "Karte 12.03.gif", "gif", mapSave(kHardcopyGif)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -120,9 +135,23 @@ TEST_F(PictureSave, TheNameGivenInTheDialogIsKept) {
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
         prompter.files = {dir + c.chosen};
         ASSERT_TRUE(c.save());
-        EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{c.chosen});
-        EXPECT_EQ(QImageReader(QString::fromStdString(dir + c.chosen)).format(), c.format);
+        EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{c.written});
+        EXPECT_EQ(QImageReader(QString::fromStdString(dir + c.written)).format(), c.format);
     }
+}
+
+// The output window proposes its own name in the settings' picture folder.
+TEST_F(PictureSave, TheOutputWindowProposesItsNameInThePictureFolder) {
+    Program().hardcopyDir = "Bilder\\";
+    TDisplayForm form;
+    form.init(-1, -1, 0xFFFFFF, "", "", "Norman Sonne und Mond", 200, 300, 0, 0);
+    prompter.files = {""};
+    EXPECT_FALSE(form.Imagecopy(DisplayItem::BMPSave));
+    ASSERT_EQ(prompter.proposals.size(), 1u);
+    EXPECT_EQ(prompter.proposals[0], "Norman Sonne und Mond.bmp");
+    ASSERT_EQ(prompter.dirs.size(), 1u);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(prompter.dirs[0])).canonicalFilePath(),
+              QFileInfo(tmp.path() + "/home/bilder").canonicalFilePath());
 }
 
 }  // namespace

@@ -675,6 +675,41 @@ TEST_F(MapPrintTest, AMapListThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(nv::test::ReadFileBytes(kept.toStdString()), keptBytes);
 }
 
+// A picture map's file and list name go into the map list (Windows-1252) as
+// text: letters it has are kept, a name with others is refused with them and
+// leaves no picture behind.
+TEST_F(MapPrintTest, APictureMapNameIsKeptOrRefusedWithItsLetters) {
+    const std::string mapDir = QDir::cleanPath(QString::fromStdString(platform::ResolvePath("map\\"))).toStdString();
+    const std::string cfgBefore = nv::test::ReadFileBytes(mapDir + "/map.cfg");
+    const struct {
+        const char* file;      // as the save dialog gives it (UTF-8)
+        const char* listName;  // as typed
+        const char* letters;   // refused with these; nullptr: kept
+    } cases[] = {
+        {"Karte \u0141\u00f3d\u017a.bmp", "Karte", "U+0141 U+017A"},
+        {"Karte.bmp", "Karte \u0141\u00f3d\u017a", "U+0141 U+017A"},
+        {"Karte.bmp", "\u041c\u043e\u0441\u043a\u0432\u0430", "U+041C U+043E U+0441 U+043A U+0432 U+0430"},
+        {"Karte K\u00fcste.bmp", "Karte K\u00fcste", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listName);
+        platform::ScriptedPrompter p;
+        p.files = {mapDir + "/" + c.file, platform::TextOfTyped(QString::fromUtf8(c.listName))};
+        const std::string written = SaveAsPictureMap(view, p);
+        if (c.letters) {
+            EXPECT_EQ(written, "");
+            ASSERT_EQ(p.messages.size(), 1u);
+            EXPECT_EQ(p.messages[0], GetLangText(9461) + " " + c.letters);
+            EXPECT_EQ(nv::test::ReadFileBytes(mapDir + "/map.cfg"), cfgBefore);
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(mapDir + "/Karte.bmp")));
+            continue;
+        }
+        EXPECT_EQ(written, mapDir + "/Karte_K\u00fcste.bmp");
+        EXPECT_NE(nv::test::ReadFileBytes(mapDir + "/map.cfg").find("Karte_K\xfcste Karte_K\xfcste "), std::string::npos);
+        EXPECT_TRUE(SelectMapByName(MapList(), "Karte K\xfcste"));
+    }
+}
+
 TEST_F(MapPrintTest, MapSavedAsANewPictureMap) {
     const int mapsBefore = MapList().count();
     const DateiName listFile = MapList().file;

@@ -293,6 +293,30 @@ TEST_F(SilentServiceTest, ATermStepDuringADownloadEndsIt) {
     w.close();
 }
 
+// The clock panel goes on while a fetch by hand waits on a silent server; the
+// wait ends by its bound.
+TEST_F(SilentServiceTest, TheClockRunsWhileAFetchByHandWaits) {
+    serversync::SwirlcastLimits().idleMs = 60000;  // ended by the test's key, or by this bound
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    UseService();
+    Program().auto_update = 0;
+    QString during;
+    onRequest = [&](size_t n) {
+        if (n != 1) return;
+        clock.AdvanceSeconds(3600);  // an hour later while the request waits
+        const QString later = QString::fromStdString(DateTimeToDDMMYYhhnnss(NowUTC()).substr(9, 5));
+        (void)QTest::qWaitFor([&] { return w.TimePanel->text() == later; }, 20000);  // checked below
+        during = w.TimePanel->text();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    w.Terms().GetTERMIN(TMetViewForm::Sender::Server24hMN);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(during, "13:30");
+    w.close();
+}
+
 }  // namespace
 
 // A server fetch asked for by hand that fails says so in the status line, in
@@ -359,6 +383,36 @@ TEST_F(ServerWindowTest, AFetchByHandRunsWithTheUpdateOffAndSaysWhatCame) {
     QTest::mouseClick(w.statusBar(), Qt::LeftButton);
     w.RefreshMap();
     EXPECT_EQ(status(), CurrentMapView().EmptyMapNotice());
+    w.close();
+}
+
+// A fetch by hand from the download service that brings some hours and then
+// fails leads with what came; the failure ends the line as the rest's reason.
+TEST_F(ServerWindowTest, APartialFetchByHandLeadsWithWhatCame) {
+    if (!QFile::exists("/usr/bin/python3") || !HasProgram("gzip")) GTEST_SKIP() << "python3 or gzip missing";
+    const std::string root = (tmp.path() + "/www/").toStdString();
+    const std::string dir = root + "swirlcast/_dcb/";
+    // Three hours of the day before the term; the service has none of the others.
+    for (const char* hour : {"13", "14", "15"}) {
+        Copy(DemoDcb("06"), dir + "19930311" + hour + ".DCB");
+        QProcess gz;
+        gz.start("gzip", {QString::fromStdString(dir + "19930311" + hour + ".DCB")});
+        ASSERT_TRUE(gz.waitForFinished(10000));
+    }
+    Peer peer;
+    const int port = peer.StartScript("http_peer.py", {QString::fromStdString(root), tmp.path() + "/server.log"});
+    ASSERT_GT(port, 0);
+    TMetViewForm w;
+    w.show();
+    w.FormShow();
+    Program().auto_update = 0;
+    Settings().DCB_server = "http://127.0.0.1:" + std::to_string(port) + "/swirlcast/_dcb/";
+    w.Terms().GetTERMIN(TMetViewForm::Sender::Server24hMN);
+    EXPECT_TRUE(Exists("dcb\\1993\\03\\11\\1993031115.dcb"));
+    const std::string line = platform::ToCp1252(w.statusBar()->currentMessage());
+    EXPECT_EQ(line.rfind(GetLangText(9501) + " 3 " + GetLangText(9502) + " 25", 0), 0u) << line;
+    EXPECT_NE(line.find("; " + GetLangText(9460) + " http://127.0.0.1:"), std::string::npos) << line;
+    EXPECT_EQ(line.find(GetLangText(8260)), std::string::npos) << line;
     w.close();
 }
 

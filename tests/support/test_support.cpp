@@ -165,6 +165,14 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     return f.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && f.flush();
 }
 
+bool WriteRawNamedFile(const std::string& nativePath, const std::string& bytes) {
+    for (size_t sep = nativePath.find('/', 1); sep != std::string::npos; sep = nativePath.find('/', sep + 1))
+        ::mkdir(nativePath.substr(0, sep).c_str(), 0777);
+    std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
 bool AgeFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;

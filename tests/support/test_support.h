@@ -52,6 +52,9 @@ std::string SourceCopy(const std::string& relative);
 
 // Writes bytes to a file, creating its directory; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// The same for a native path taken byte for byte: a name in Windows-1252 bytes,
+// as another system writes it, stays so (a QString cannot hold it).
+bool WriteRawNamedFile(const std::string& nativePath, const std::string& bytes);
 
 // Sets a file's modification time a minute back: a shared archive file that
 // no other process is writing (rewrites leave a file alone that just changed).

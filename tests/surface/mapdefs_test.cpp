@@ -510,7 +510,7 @@ TEST_F(MapSection, ReaderRules) {
         {"WindowLeft=974", "windowleft=974", true},
         {"width=abc", "width=", false},  // malformed: the screen width, which is not written
         {"height=500", "height=500", true},
-        {"north=bad", "north=  0.00", true},
+        {"north=bad", "north=  0.00", false},  // not read as 0: named when the map is prepared (below)
         {"projection=9", "projection=0", true},  // no such projection: the current one stays
         {"projection=3", "projection=3", true},
         {"center=15", "center=  15.00", true},
@@ -534,6 +534,30 @@ TEST_F(MapSection, ReaderRules) {
     EXPECT_EQ(polygons_.windowWidth, 1024);
     EXPECT_EQ(list_.sizeWidth, 1024);
     EXPECT_EQ(list_.sizeHeight, 768);
+}
+
+// Bounds the map cannot be drawn with are named as the settings give them; a
+// readable value in their place, or bounds set anew, clear an unreadable one.
+TEST_F(MapSection, BoundsThatCannotBeDrawnAreNamed) {
+    const struct {
+        const char* section;
+        const char* named;  // empty: the bounds can be drawn
+    } cases[] = {
+        {"north=55\nsouth=20\nwest=-130\neast=-60\n", ""},
+        {"north=20\nsouth=55\nwest=-130\neast=-60\n", "north=20.00 south=55.00 west=-130.00 east=-60.00"},
+        {"north=40\nsouth=40\nwest=-130\neast=-60\n", "north=40.00 south=40.00 west=-130.00 east=-60.00"},
+        {"north=55\nsouth=x20\nwest=-130\neast=-60\n", "north=55.00 south=x20 west=-130.00 east=-60.00"},
+        {"north=55\nsouth=x20\nwest=-130\neast=-60\nsouth=20\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        frame_ = MapFrame{};
+        RoundTrip(std::string("[MAP]\n") + c.section);
+        const std::string problem = MapBoundsProblem(frame_);
+        EXPECT_EQ(problem, *c.named ? GetLangText(9462) + " " + c.named : std::string());
+    }
+    frame_.SetMapBounds(-130, -60, 55, 20);
+    EXPECT_EQ(MapBoundsProblem(frame_), "");
 }
 
 TEST_F(MapSection, AnEastBoundWestOfTheWestBoundRunsOverTheDateLine) {

@@ -123,11 +123,26 @@ PAGES = [
        ("Das Fenster „%s“ legt die Ortszeit fest: Beginn und Ende der Sommerzeit (Sonntag, Monat, Stunde in UTC), "
         "die Zeitzone und ihren Abstand zu UTC. Die Statuszeile zeigt die Uhrzeit des Rechners, die eingestellte "
         "Ortszeit und UTC. OK speichert die Werte in der Zeitzonendatei; kann sie nicht geschrieben werden, "
-        "nennt eine Meldung die Datei und den Grund, und die Werte gelten bis zum Ende des Programms." % DE[1451],
+        "nennt eine Meldung die Datei und den Grund, und die Werte gelten bis zum Ende des Programms. Wie jedes "
+        "Zahlenfeld des Programms nimmt die Zeitzone ein Dezimalkomma wie einen Punkt („-5,5“ sind fünfeinhalb "
+        "Stunden westlich von UTC)." % DE[1451],
         "The window \"%s\" sets the local time: start and end of daylight saving time (Sunday, month, hour in "
         "UTC), the time zone and its offset from UTC. The status line shows the computer's clock, the local time "
         "set and UTC. OK saves the values in the time zone file; when it cannot be written, a message names the "
-        "file and the reason, and the values hold until the program ends." % EN[1451]), False)]),
+        "file and the reason, and the values hold until the program ends. As every number field of the program, "
+        "the time zone takes a decimal comma as a point (\"-5,5\" is five and a half hours west of UTC)."
+        % EN[1451]), False),
+      ("pictures", ("Bilder speichern", "Saving pictures"),
+       ("Beim Speichern des Bildes einer Karte oder eines Ausgabefensters schlägt das Programm den Namen des "
+        "Fensters im Bilderordner der Einstellungen vor. Die eingegebene Endung bestimmt das Format, welcher "
+        "Menüpunkt auch gewählt war: „Norman Sonne.gif“ wird ein GIF-Bild dieses Namens, „Karte.BMP“ eine "
+        "Bitmap; ein Name mit einer anderen Endung oder ohne erhält die des Menüpunkts dahinter (aus "
+        "„Karte.png“ wird „Karte.png.bmp“).",
+        "Saving the picture of a map or of an output window proposes the window's name in the picture folder "
+        "of the settings. The extension typed decides the format, whichever menu item was chosen: \"Norman "
+        "Sonne.gif\" becomes a GIF picture of that name, \"Chart.BMP\" a bitmap; a name with another "
+        "extension or none gets that of the menu item after it (\"Chart.png\" becomes \"Chart.png.bmp\")."),
+       False)]),
     ("settings.htm", ("Einstellungen", "Settings"),
      ("Das Fenster Einstellungen hat fünf Seiten: Darstellung, Stationen, Dateipfade, Polygonkarten und "
       "Bildkarten. OK übernimmt die Werte und zeichnet die Karte neu, Abbrechen stellt die vorigen Werte wieder "
@@ -140,7 +155,8 @@ PAGES = [
       "abgelehnt, und die Auswahl fragt erneut; der Ordner bleibt in den Einstellungen in seiner wirklichen "
       "Schreibweise. Ohne Icon-Satz fragt das Programm nach einer Icon-Datei (.icb oder .ica) und nennt den "
       "Satz, der fehlt; wird die Frage abgebrochen, sagt es, dass die Karte die Wettersymbole als Kennzahlen "
-      "zeigt, bis auf der Seite Darstellung ein Icon-Satz gewählt ist. Die Dateiauswahl beginnt im "
+      "zeigt, bis auf der Seite Darstellung ein Icon-Satz gewählt ist; ein gewählter Satz wird gleich gespeichert, "
+      "wenn „Sichern: umgehend“ eingestellt ist, und der nächste Start fragt nicht mehr. Die Dateiauswahl beginnt im "
       "Heimatverzeichnis, wenn der Ordner eines Pfads noch nicht da ist, nimmt einen ganzen Pfad, der in ihr "
       "Namensfeld getippt ist, und sagt, wenn ein getippter Ordner nicht existiert. Abbrechen auf der Seite Dateipfade beendet das Programm sofort, ohne "
       "etwas zu schreiben, und lässt das Heimatverzeichnis, wie es war (ohne Sprachtabellen, Zeitzonendatei "
@@ -174,7 +190,8 @@ PAGES = [
       "and the chooser asks again; the folder is kept in the settings in its true case. Without an icon set "
       "the program asks for an icon file (.icb or .ica), naming the set it misses; when that question is "
       "cancelled it says that the map shows the weather symbols as code numbers until an icon set is chosen "
-      "on the display page. The file chooser starts in the home directory when the folder of a path is not "
+      "on the display page; a set chosen is saved at once when saving is set to \"at once\", and the next start "
+      "does not ask again. The file chooser starts in the home directory when the folder of a path is not "
       "there yet, takes a full path typed into its name field, and says when a typed folder does not exist. "
       "Cancel on the file paths page ends the program at once, without "
       "writing anything, and leaves the home directory as it was (no language tables, time zone file or new "
@@ -211,6 +228,13 @@ PAGES = [
         "unter dem Namen gespeichert, wie er eingegeben ist, gelistet und geladen, auch mit „-F“; eine "
         "Pfadeinstellung findet ihren Ordner, ob sein Name auf der Platte in UTF-8 oder, von einem anderen "
         "System kopiert, in Windows-1252 geschrieben ist; das gilt auch für Einstellungsdateien und Favoriten. "
+        "Meldungen zeigen solche Namen, wie sie lauten. Die "
+        "Dateiauswahl des Programms schreibt einen Namen, wie er getippt ist („Москва“, „Wetter🌧“), und listet "
+        "jede Datei, wie sie heißt, auch einen in Windows-1252 geschriebenen Namen; ein getippter ganzer Pfad "
+        "mit Umlaut wird genommen. Was in eine Einstellungs- oder Listendatei gehört (ein Archivpfad, der Ordner "
+        "der Hintergrundkarten, Datei- und Listenname einer Bildkarte), steht dort in Windows-1252: ein Name mit "
+        "Zeichen außerhalb davon („Łódź“, kyrillische Buchstaben) wird abgelehnt, und die Meldung nennt diese "
+        "Zeichen (etwa „U+0141 U+017A“). "
         "Ein Name wird gefunden, wie er eingegeben ist, ohne Rücksicht auf Groß- und Kleinschreibung („-F "
         "częstochowa“ liest „Częstochowa.ini“); Titel und Meldungen zeigen ihn, wie er auf der Platte steht. "
         "Sind die Einstellungen einer anderen Datei in Gebrauch, eines Favoriten (aus seinem Fenster oder mit "
@@ -229,7 +253,14 @@ PAGES = [
         "letters outside ASCII (\"Wärme Karte\", \"Daten Küste\", \"Łódź\"): the favourite is saved under the "
         "name as typed, listed and loaded, also with \"-F\"; a path setting finds its folder whether its name "
         "on disk was written in UTF-8 or, copied from another system, in Windows-1252; messages show such "
-        "names as they read; so do settings files and favourites. A name is found as typed, without regard "
+        "names as they read; so do settings files and favourites. "
+        "The program's file chooser writes a name as typed (\"Москва\", \"Wetter🌧\") and "
+        "lists every file as it is named, a name written in Windows-1252 too; a full path with an umlaut typed "
+        "into it is taken. What goes into a settings or list file (an archive path, the folder of the "
+        "background maps, the file and list name of a picture map) is held there in Windows-1252: a name with "
+        "letters outside it (\"Łódź\", Cyrillic letters) is refused, and the message names those letters "
+        "(such as \"U+0141 U+017A\"). "
+        "A name is found as typed, without regard "
         "to case (\"-F częstochowa\" reads \"Częstochowa.ini\"); the title and messages show it as it is on "
         "disk. With the settings of another file in use, a favourite (from its window or with \"-F\") or a "
         "file named with \"-C\" (the title names it), \"%s\" and the save after OK ask first: Yes lets its "
@@ -252,7 +283,9 @@ PAGES = [
        L("Auf der Seite Dateipfade löscht „{0}“ die Archivdateien, die älter sind als die Zahl der Tage daneben, wie "
          "alt sie auch sind, in den Archivpfaden, wie die Seite sie zeigt (auch eingetippte, noch nicht gespeicherte "
          "Pfade) (die Dateien des gezeigten Termins bleiben; in einem Monats- oder Jahresordner und in einem Archiv "
-         "ohne Datumsordner zählt das Datum im Dateinamen). Vorher fragt das Programm und nennt die Ordner, den "
+         "ohne Datumsordner zählt das Datum im Dateinamen; eine gepackte Datei „.gz“, die das Programm als Datei des "
+         "Termins liest, geht mit ihrem Tag; ein Archivordner wird gefunden, wie die Karte ihn findet, auch mit "
+         "einem Namen in Windows-1252). Vorher fragt das Programm und nennt die Ordner, den "
          "Zeitraum und die Zahl der Dateien; ist nichts so alt, sagt es das und nennt die Ordner, in denen es "
          "gesucht hat; Nein löscht nichts. Danach sagt es, wie viele Dateien welchen Zeitraums gelöscht sind; "
          "Abbrechen der Einstellungen holt sie nicht zurück. OK warnt vor einem Serverordner, den es nicht gibt. "
@@ -270,7 +303,9 @@ PAGES = [
          "On the file paths page \"{0}\" deletes the archive files older than the number of days beside it, however "
          "old they are, in the archive paths as the page shows them (typed, not yet saved, paths count) (the files "
          "of the term shown stay; in a folder of a month or a year, and in an archive without date folders, the "
-         "date in the file name counts). First the program asks, naming the folders, the period and the number of "
+         "date in the file name counts; a packed file \".gz\", which the program reads as the term's file, goes "
+         "with its day; an archive folder is found as the map finds it, one named in Windows-1252 too). First the "
+         "program asks, naming the folders, the period and the number of "
          "files; when nothing is that old it says so and names the folders it looked in; No "
          "deletes nothing. Afterwards it says how many files of which period went; cancelling the settings "
          "does not bring them back. OK warns about a server folder that does not exist. When a fetch from the "
@@ -287,13 +322,16 @@ PAGES = [
        ("Die Serverpunkte des Menüs Datei holen auch bei abgeschalteter automatischer Aktualisierung "
         "(„Update (min)“ 0); ist auf der Seite Dateipfade kein Server genannt, sagt es die Statuszeile. Danach "
         "sagt die Statuszeile, wie viele Stunden des Zeitraums gekommen sind, wie viele schon hier waren und "
-        "wie viele dem Server fehlen, und was fehlschlug; die Zeile bleibt bis zum nächsten Tastendruck oder "
-        "Mausklick. „Download“ der Online-Aktualisierung ohne angekreuztes Paket sagt, dass nichts geladen "
+        "wie viele dem Server fehlen, und was fehlschlug; kamen Stunden, bevor etwas fehlschlug, steht zuerst, "
+        "was kam, und danach, warum der Rest nicht kam. Die Zeile bleibt bis zum nächsten Tastendruck oder "
+        "Mausklick. Während das Programm auf einen Server wartet, geht die Uhr der Statuszeile weiter. „Download“ der Online-Aktualisierung ohne angekreuztes Paket sagt, dass nichts geladen "
         "wurde.",
         "The server items of the File menu fetch also while the automatic update is off (\"Update (min)\" 0); "
         "without a server named on the file paths page the status line says so. Afterwards the status line "
         "says how many hours of the period came, how many were here already and how many the server lacks, "
-        "and what failed; the line stays until the next key or mouse click. \"Download\" of the online update "
+        "and what failed; when hours came before something failed, what came leads and why the rest did not "
+        "come follows. The line stays until the next key or mouse click. While the program waits for a server "
+        "the clock of the status line goes on. \"Download\" of the online update "
         "with no package ticked says that nothing was downloaded."), False)]),
     ("sunmoon.htm", ("Sonne und Mond", "Sun and moon"),
      L("Das Fenster „{0}“ berechnet Auf- und Untergang, Höhe und Azimut von Sonne und Mond für einen Ort und "
@@ -312,7 +350,8 @@ PAGES = [
        "Umstellung hinweg etwa „MEZ=UTC+1h, MESZ=UTC+2h (Sommerzeit)“), „UTC“ für Weltzeit. "
        "„{8}“ schreibt die Angaben in sunmoon.ini. "
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
-       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild unter "
+       "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild (bei "
+       "einem Namen auf „.bmp“ als Bitmap) unter "
        "dem gewählten Namen, Buchstabe für Buchstabe; das vorige Bild bleibt unter demselben Namen mit „.bak“.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
        "period. It opens from the map's pop-up menu with \"{1}\" (place of the mouse pointer) or \"{2}\" (the "
@@ -330,7 +369,8 @@ PAGES = [
        "universal time. "
        "\"{8}\" writes the entries to sunmoon.ini. A click on the "
        "place name sets an interval in minutes: the window then reads the last position of a position file "
-       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture under the name "
+       "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture (a bitmap for a "
+       "name ending in \".bmp\") under the name "
        "chosen, letter for letter; the one before stays under the same name with \".bak\".",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537, 676, 678, 677, 679), []),
     ("synseek.htm", ("Stationssuche", "Station search"),
@@ -367,8 +407,10 @@ PAGES = [
      ("Karten, die statt einer Messgröße die Angaben der Stationen aus dem Stationsverzeichnis zeigen.",
       "Maps that show the stations' entries of the station catalogue instead of a measured value."),
      [("sname", ("Namen und Kennungen", "Names and identifiers"),
-       ("Name, Kennung, ICAO-, AMDA- oder WMO-Index der Station am Ort der Station.",
-        "Name, identifier, ICAO, AMDA or WMO index of the station at its place."), True),
+       ("Name, Kennung, ICAO-, AMDA-, WMO-Index oder WIGOS-Kennung der Station am Ort der Station, auf der "
+        "Boden- wie auf der Höhenkarte.",
+        "Name, identifier, ICAO, AMDA or WMO index or WIGOS identifier of the station at its place, on the "
+        "surface map as on the upper-air map."), True),
       ("shm", ("Lage", "Position"), ("Breite und Länge der Station.", "Latitude and longitude of the station."),
        True),
       ("shoehe", ("Stationshöhe", "Station elevation"),
@@ -443,7 +485,10 @@ PAGES = [
          "Mitte der Karte; reicht die Karte dann über 180 Grad, zeigt sie Küsten, Längenangaben und Stationen "
          "auf beiden Seiten. Ebenso ein Ausschnitt, dessen Ostgrenze in den Einstellungen westlich der "
          "Westgrenze liegt (west=160, east=-150 im Abschnitt [MAP]: 160° O bis 150° W); er läuft nach Osten "
-         "über die Datumsgrenze, wie east=210. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
+         "über die Datumsgrenze, wie east=210. Grenzen, die sich nicht zeichnen lassen (eine Nordgrenze, die "
+         "nicht über der Südgrenze liegt, wie north=20 und south=55, oder eine Grenze, die keine Zahl ist), "
+         "nennt das Fenster beim Start mit ihren Werten und zeichnet statt ihrer die Weltkarte; ein Stapellauf "
+         "schreibt dann kein Bild, endet mit 1 und nennt sie im Stapelprotokoll. Ist das Fenster größer als die Kartengröße der Einstellungen (Seite „{8}“, "
          "„{9}“), füllt die Karte es im selben Maßstab um dieselbe Mitte; die Einstellungen behalten Größe und "
          "Lage des Fensters und den Ausschnitt der Karte in ihrer eingestellten Größe. Zeigt eine Karte keinen "
          "Wert, sagt die Statuszeile warum: keine Datei zum Termin (etwa mit „{10}“ nach dem Ende des Archivs), "
@@ -467,6 +512,9 @@ PAGES = [
          "map; when the map then reaches over 180 degrees, it shows coastlines, longitude labels and stations on "
          "both sides. So does a section whose east bound lies west of its west bound in the settings (west=160, "
          "east=-150 in the section [MAP]: 160° E to 150° W); it runs east over the date line, as east=210 does. "
+         "Bounds that cannot be drawn (a north bound not above the south bound, as north=20 and south=55, or a "
+         "bound that is no number) are named with their values when the window starts, which draws the world "
+         "map in their place; a batch run then writes no picture, ends with 1 and names them in the batch log. "
          "When the window is larger than the map size of the settings (page \"{8}\", \"{9}\"), "
          "the map fills it at the same scale around the same middle; the settings keep the window's size and "
          "place and the map's section at its set size. When a map shows no value, the status line says why: no "
@@ -665,7 +713,8 @@ PAGES = [
          "Sonnenscheindauer, Niederschlagstage und Niederschlag, dazu die Tabelle der Monatswerte. Ausgedachte, "
          "nicht beobachtete Normalwerte (die der Beispielumgebung) tragen in der Tabelle, im Titel des Diagramms "
          "und in der Überschrift einer Klimakarte, die sie zeigt, den Hinweis „{2}“. Eine Kurve des Diagramms bricht "
-         "an einem Monat ohne Wert ab, statt durch ihn hindurchzulaufen. Eine gedruckte Tabelle (wie jeder Text eines "
+         "an einem Monat ohne Wert ab, statt durch ihn hindurchzulaufen. Die Hilfe des Fensters (auch F1) öffnet "
+         "diesen Abschnitt. Eine gedruckte Tabelle (wie jeder Text eines "
          "Ausgabefensters) behält alle Spalten: ein Text breiter als die Seite wird in kleinerer Schrift gedruckt, bis "
          "6 Punkt, und wo selbst das zu breit ist, im anderen Format (Hoch- oder Querformat); nur ein Text, der selbst "
          "dann zu breit ist, wird am Seitenrand abgeschnitten, und eine Meldung sagt es.",
@@ -674,7 +723,8 @@ PAGES = [
          "bars for sunshine duration, days with precipitation and precipitation, and the table of the monthly "
          "values. Normals that were made up rather than observed (those of the sample home) are marked "
          "\"{2}\" in the table, in the diagram's title and in the caption of a climate map that shows them. A curve "
-         "of the diagram breaks at a month without a value instead of running through it. A printed table (as every "
+         "of the diagram breaks at a month without a value instead of running through it. The window's help (F1 "
+         "too) opens this section. A printed table (as every "
          "text of an output window) keeps all its columns: a text wider than the page is printed in a smaller font, "
          "down to 6 points, and where even that is too wide, in the other orientation (portrait or landscape); only "
          "a text too wide even then is cut at the page edge, and a message says so.",

@@ -417,6 +417,13 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     const std::string target = UserFileNativePath(gifFile.Path());
     if (platform::IsNativeFile(target))
         CopyNativeKeepDate(target, UserFileNativePath(gifFile.dir + gifFile.name + ".bak"));
+    // The name decides the format: a ".bmp" the user named is a bitmap, anything else the GIF.
+    if (QFileInfo(QString::fromStdString(target)).suffix().compare("bmp", Qt::CaseInsensitive) == 0) {
+        std::string error;
+        if (platform::SaveImageAtomically(display.Page(), target, "BMP", &error)) return true;
+        why = "Cannot write " + target + " (" + error + ")";
+        return false;
+    }
     bool ok = false;
     try {
         ok = ConvertPictureToGifFile(display.Page(), target);

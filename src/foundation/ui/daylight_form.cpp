@@ -15,6 +15,7 @@
 #include "foundation/dlingua.h"
 #include "foundation/numeric.h"
 #include "foundation/shellservices.h"
+#include "foundation/ui/numberspinbox.h"
 #include "foundation/ui/widgethelpers.h"
 #include "platform/cp1252.h"
 #include "platform/prompter.h"
@@ -95,7 +96,7 @@ TDayLightForm::TDayLightForm(const TTimeZone& tz, QWidget* parent) : QDialog(par
 
     timeZoneBox_ = new QGroupBox(LangText(1451), this);
     timeZoneBox_->setObjectName("TimeZoneBox");
-    zoneSpin_ = new QDoubleSpinBox(timeZoneBox_);
+    zoneSpin_ = new NumberSpinBox(timeZoneBox_);
     zoneSpin_->setObjectName("ZoneSpin");
     zoneSpin_->setRange(-14, 14);
     zoneSpin_->setDecimals(2);

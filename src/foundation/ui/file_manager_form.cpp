@@ -21,10 +21,14 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
 #include "foundation/filedialogs.h"
+#include "foundation/filesdetail.h"
 #include "foundation/gifservices.h"
 #include "foundation/ui/convertform.h"
 #include "platform/cp1252.h"
@@ -43,10 +47,27 @@ bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string WithSlash(std::string d) {
-    if (d.empty() || d.back() != '/') d += '/';
-    return d;
+// A text of the program (Windows-1252; UTF-8 in a part with letters Windows-1252
+// lacks) as the window shows it, and a native name (raw bytes: UTF-8, or
+// Windows-1252 from another system) likewise.
+QString Shown(const std::string& text) {
+    return QString::fromStdString(platform::FileNameOfText(text));
 }
+
+struct stat StatOf(const std::string& native) {
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) st.st_mode = 0;
+    return st;
+}
+
+bool IsDirectory(const std::string& native) { return S_ISDIR(StatOf(native).st_mode); }
+bool IsFile(const std::string& native) { return S_ISREG(StatOf(native).st_mode); }
+
+// The raw name an item of a list stands for.
+std::string RawOf(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -114,13 +135,13 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     }
 
     // Linux has no drives: the home directory and the mounted file systems.
-    driveComboBox_->addItem(Q(platform::HomeDirectory()));
+    driveComboBox_->addItem(Shown(platform::HomeDirectory()), Bytes(platform::HomeDirectory()));
     for (const QStorageInfo& s : QStorageInfo::mountedVolumes())
         if (s.isValid() && s.isReady() && driveComboBox_->findText(s.rootPath()) < 0)
-            driveComboBox_->addItem(s.rootPath());
+            driveComboBox_->addItem(s.rootPath(), s.rootPath().toUtf8());
 
     const std::string name = rec.name == "*" ? std::string() : rec.name;
-    fileEdit_->setText(platform::FromCp1252(FileNameToText(name)));
+    fileEdit_->setText(Shown(FileNameToText(name)));
 
     connect(okBtn_, &QPushButton::clicked, this, &TFileManagerForm::OKBtnClick);
     connect(mkDirBtn_, &QPushButton::clicked, this, &TFileManagerForm::MkDirBtnClick);
@@ -133,11 +154,10 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
         if (row >= 0 && row < fileListBox_->count()) fileEdit_->setText(fileListBox_->item(row)->text());
         OKBtnClick();
     });
-    connect(directoryListBox_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        ChangeDir(QDir::cleanPath(QDir(Q(dir_)).filePath(item->text())).toStdString());
-    });
+    connect(directoryListBox_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ChangeDir(dir_ + RawOf(item)); });
     connect(driveComboBox_, &QComboBox::activated, this,
-            [this](int i) { ChangeDir(driveComboBox_->itemText(i).toStdString()); });
+            [this](int i) { ChangeDir(driveComboBox_->itemData(i).toByteArray().toStdString()); });
     connect(filterComboBox_, &QComboBox::currentIndexChanged, this, [this] { Refill(); });
     listBox_->installEventFilter(this);
     directoryListBox_->installEventFilter(this);
@@ -147,7 +167,7 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     std::string start;
     CheckDirectory(rec.dir, start, 2);
     const std::string native = NativePath(start);
-    ChangeDir(QFileInfo(Q(native)).isDir() ? native : platform::HomeDirectory());
+    ChangeDir(IsDirectory(native) ? native : platform::HomeDirectory());
 }
 
 std::string TFileManagerForm::Mask() const {
@@ -156,17 +176,31 @@ std::string TFileManagerForm::Mask() const {
 }
 
 void TFileManagerForm::ChangeDir(const std::string& nativeDir) {
-    if (!QFileInfo(Q(nativeDir)).isDir()) return;
-    dir_ = WithSlash(QDir::cleanPath(Q(nativeDir)).toStdString());
+    // Raw bytes throughout: a folder named in Windows-1252 by another system is walked too.
+    if (!IsDirectory(nativeDir)) return;
+    const std::string absolute = nativeDir.front() == '/' ? nativeDir : platform::HomeDirectory() + nativeDir;
+    dir_ = platform::CleanNativePath(absolute);
+    if (dir_.back() != '/') dir_ += '/';
     // The folder shown heads the drive box, so the user sees where the list is.
     if (driveComboBox_->property("folderRow").toBool()) driveComboBox_->removeItem(0);
-    driveComboBox_->insertItem(0, Q(dir_));
+    driveComboBox_->insertItem(0, Shown(dir_), Bytes(dir_));
     driveComboBox_->setProperty("folderRow", true);
     driveComboBox_->setCurrentIndex(0);
     directoryListBox_->clear();
-    if (dir_ != "/") directoryListBox_->addItem("..");
-    for (const QString& d : QDir(Q(dir_)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        directoryListBox_->addItem(d);
+    if (dir_ != "/") {
+        auto* up = new QListWidgetItem("..", directoryListBox_);
+        up->setData(Qt::UserRole, QByteArray(".."));
+    }
+    std::vector<std::pair<QString, std::string>> folders;
+    for (const std::string& raw : platform::DirectoryNames(dir_))
+        if (IsDirectory(dir_ + raw)) folders.emplace_back(Shown(raw), raw);
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& [shown, raw] : folders) {
+        auto* item = new QListWidgetItem(shown, directoryListBox_);
+        item->setData(Qt::UserRole, Bytes(raw));
+    }
     Refill();
 }
 
@@ -182,7 +216,7 @@ QString TFileManagerForm::DisplayName(const std::string& name, bool* dated) {
             return platform::FromCp1252(text);
         }
     }
-    return platform::FromCp1252(FileNameToText(name));
+    return Shown(FileNameToText(name));
 }
 
 void TFileManagerForm::Refill() {
@@ -190,81 +224,99 @@ void TFileManagerForm::Refill() {
     listBox_->clear();
     QStringList masks;
     for (const std::string& m : FilterMasks(Mask())) masks << Q(m);
-    QStringList files = QDir(Q(dir_)).entryList(masks, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    std::reverse(files.begin(), files.end());  // newest dated names first
+    // The names as they lie on disk, whichever form they were written in.
+    std::vector<std::pair<QString, std::string>> files;
+    for (const std::string& raw : platform::DirectoryNames(dir_)) {
+        const QString shown = Shown(raw);
+        if (QDir::match(masks, shown) && IsFile(dir_ + raw)) files.emplace_back(shown, raw);
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) > 0;  // newest dated names first
+    });
     QFont dateFont("Courier New", 12);
     int widest = 1;
-    for (const QString& f : files) {
-        const std::string file = f.toStdString();
-        const std::string ext = ExtractExt(file);
-        const std::string base = file.substr(0, file.size() - ext.size());
+    const QString current = Shown(rec_.name == "*" ? std::string() : rec_.name);
+    for (const auto& [name, raw] : files) {
+        const std::string text = platform::TextOfFileName(raw);
+        const std::string base = text.substr(0, text.size() - ExtractExt(text).size());
         bool dated = false;
         const QString shown = DisplayName(base, &dated);
-        fileListBox_->addItem(platform::FromCp1252(base));
+        auto* source = new QListWidgetItem(Shown(base), fileListBox_);
+        source->setData(Qt::UserRole, Bytes(raw));
         auto* item = new QListWidgetItem(shown, listBox_);
         if (dated) item->setFont(dateFont);
         widest = std::max(widest, static_cast<int>(shown.size()));
-        const std::string current = rec_.name == "*" ? std::string() : rec_.name;
-        if (!current.empty() && QString::compare(Q(base), Q(current), Qt::CaseInsensitive) == 0)
+        if (!current.isEmpty() && QString::compare(Shown(base), current, Qt::CaseInsensitive) == 0)
             listBox_->setCurrentItem(item);
     }
     // Size from the entries, within the screen.
     const QSize screen = platform::LargestClientSize(this);
     const int fontSize = 12;
-    const int h = std::clamp(static_cast<int>((files.size() * 2 * fontSize + 150) / 2), 300, std::max(300, screen.height() * 9 / 10));
+    const int h = std::clamp((static_cast<int>(files.size()) * 2 * fontSize + 150) / 2, 300,
+                             std::max(300, screen.height() * 9 / 10));
     const int w = std::clamp(widest * fontSize + 250, 400, std::max(400, screen.width() / 2));
     platform::FitWindow(this, QSize(w, h));
 }
 
 void TFileManagerForm::OKBtnClick() {
-    std::string name = platform::ToCp1252(fileEdit_->text());
-    // A typed folder part ("tlp/1993/05/04/1993050400") is opened first, under the folder shown.
+    // What is typed, as the program keeps text: letters Windows-1252 lacks stay UTF-8.
+    std::string name = platform::TextOfTyped(fileEdit_->text());
+    // A typed folder part ("tlp/1993/05/04/1993050400", a full path) is opened first, under the folder shown.
     const std::size_t sep = name.find_last_of("/\\");
     if (!saveMode_ && sep != std::string::npos) {
-        std::string folder = name.substr(0, sep);
+        std::string folder = name.substr(0, sep + 1);
         std::replace(folder.begin(), folder.end(), '\\', '/');
-        const QString target = QDir(Q(dir_)).absoluteFilePath(Q(folder));
-        if (!QFileInfo(target).isDir()) {
-            platform::CurrentPrompter().Message(GetLangText(825) + platform::ToCp1252(target),
+        const std::string target =
+            platform::ResolvePath(platform::IsAbsoluteNativePath(folder) ? folder : dir_ + folder);
+        if (!IsDirectory(target)) {
+            platform::CurrentPrompter().Message(GetLangText(825) + platform::TextOfFileName(target),
                                                 platform::MessageKind::Warning);
             return;
         }
-        ChangeDir(target.toStdString());
+        ChangeDir(target);
         name = name.substr(sep + 1);
-        fileEdit_->setText(platform::FromCp1252(name));
+        fileEdit_->setText(Shown(name));
     }
     // A file to write takes the name and extension as typed, letter for letter;
     // the name proposed, shown as text, stays the name it was.
-    if (saveMode_ && fileEdit_->text() == platform::FromCp1252(FileNameToText(FileManagerDefaultName)))
+    if (saveMode_ && fileEdit_->text() == Shown(FileNameToText(FileManagerDefaultName)))
         name = FileManagerDefaultName;
-    std::string lowered = name;
-    LowerCaseDE(lowered);
-    std::string ext = rec_.ext;
-    LowerCaseDE(ext);
+    // The extension is found without regard to case; only ASCII letters change
+    // case here, so a letter kept in UTF-8 is never cut.
+    const std::string ext = files_detail::LowerAscii(rec_.ext);
     std::string typedExt;
     if (!ext.empty() && ext != ".*") {
-        const size_t at = lowered.find(ext);
+        const size_t at = files_detail::LowerAscii(name).find(ext);
         if (at != std::string::npos) {
             typedExt = name.substr(at, ext.size());
             name.erase(at, ext.size());
-            lowered.erase(at, ext.size());
         }
     }
-    if (!saveMode_) name = lowered;
+    // A file to open is looked for as the program names its files; only ASCII
+    // letters change case (the lookup is blind to case anyway).
+    if (!saveMode_) name = files_detail::LowerAscii(name);
     SanitizeFileName(name);
     if (name.empty()) {
         // an emptied name field gets the proposed name back
-        fileEdit_->setText(platform::FromCp1252(FileNameToText(FileManagerDefaultName)));
+        fileEdit_->setText(Shown(FileNameToText(FileManagerDefaultName)));
         return;
     }
     DateiName chosen = rec_;
     SetChosenFile(dir_, name, chosen);
     if (saveMode_ && !typedExt.empty()) chosen.ext = typedExt;
-    if (!saveMode_ && !FileExists(chosen.Path())) {
-        // Said, not swallowed: the dialog stays for another name.
-        platform::CurrentPrompter().Message(GetLangText(825) + NativePath(chosen.Path()),
-                                            platform::MessageKind::Warning);
-        return;
+    if (!saveMode_) {
+        const std::string native = NativePath(chosen.Path());
+        if (!IsFile(native)) {
+            // Said, not swallowed: the dialog stays for another name.
+            platform::CurrentPrompter().Message(GetLangText(825) + platform::TextOfFileName(native),
+                                                platform::MessageKind::Warning);
+            return;
+        }
+        // The file chosen is named as it lies on disk.
+        std::string onDisk = platform::TextOfFileName(native.substr(native.find_last_of('/') + 1));
+        const std::string diskExt = ExtractExt(onDisk);
+        if (files_detail::LowerAscii(diskExt) == files_detail::LowerAscii(chosen.ext))
+            chosen.name = onDisk.substr(0, onDisk.size() - diskExt.size());
     }
     rec_ = chosen;
     accept();
@@ -274,20 +326,22 @@ void TFileManagerForm::MkDirBtnClick() {
     bool ok = false;
     const std::string name =
         platform::CurrentPrompter().AskText(GetLangText(616), GetLangText(617), std::string(), ok);
-    if (!ok || name.empty()) return;
-    ForceDirs(dir_ + name + "/");
+    if (!ok || name.empty() || name.find_first_of("/\\") != std::string::npos) return;
+    // Named as typed, in the folder shown (whatever bytes its own name has).
+    ::mkdir((dir_ + platform::FileNameOfText(name)).c_str(), 0777);
     ChangeDir(dir_);
 }
 
 void TFileManagerForm::DeleteSelectedDirectory() {
     QListWidgetItem* item = directoryListBox_->currentItem();
-    if (!item || item->text() == "..") return;
-    const std::string target = dir_ + item->text().toStdString();
-    if (platform::CurrentPrompter().Ask(target + " " + GetLangText(613), platform::Answer::No) !=
+    if (!item || RawOf(item) == "..") return;
+    const std::string target = dir_ + RawOf(item);
+    const std::string shown = platform::TextOfFileName(target);
+    if (platform::CurrentPrompter().Ask(shown + " " + GetLangText(613), platform::Answer::No) !=
         platform::Answer::Yes)
         return;
-    if (!QDir().rmdir(Q(target)))
-        platform::CurrentPrompter().Message(GetLangText(614) + ": " + target, platform::MessageKind::Error);
+    if (::rmdir(target.c_str()) != 0)
+        platform::CurrentPrompter().Message(GetLangText(614) + ": " + shown, platform::MessageKind::Error);
     ChangeDir(dir_);
 }
 
@@ -295,19 +349,22 @@ void TFileManagerForm::DeleteSelectedFiles() {
     const QList<QListWidgetItem*> items = listBox_->selectedItems();
     if (items.isEmpty()) return;
     if (platform::CurrentPrompter().Ask(GetLangText(615), platform::Answer::No) != platform::Answer::Yes) return;
-    const std::vector<std::string> masks = FilterMasks(Mask());
     for (QListWidgetItem* item : items) {
         const int row = listBox_->row(item);
-        const std::string base = fileListBox_->item(row)->text().toStdString();
-        QStringList names;
-        for (const std::string& m : masks) names << Q(base + m.substr(1));
-        const QStringList matches = QDir(Q(dir_)).entryList(names, QDir::Files);
-        for (const QString& m : matches) QFile::remove(QDir(Q(dir_)).filePath(m));
+        // The file listed, and those of the other masks that share its name.
+        const std::string raw = RawOf(fileListBox_->item(row));
+        const std::string base = raw.substr(0, raw.size() - ExtractExt(raw).size());
+        QStringList masks;
+        for (const std::string& m : FilterMasks(Mask())) masks << Shown(base) + Q(m.substr(1));
+        for (const std::string& other : platform::DirectoryNames(dir_))
+            if (other == raw || QDir::match(masks, Shown(other)))
+                if (IsFile(dir_ + other)) ::unlink((dir_ + other).c_str());
     }
     std::string back;
     const std::string old = dir_;
     if (CheckDirectory(dir_, back, 2) != 1)
-        platform::CurrentPrompter().Message(GetLangText(8706) + old + "\r" + GetLangText(8707) + back,
+        platform::CurrentPrompter().Message(GetLangText(8706) + platform::TextOfFileName(old) + "\r" +
+                                                GetLangText(8707) + platform::TextOfFileName(back),
                                             platform::MessageKind::Error);
     ChangeDir(NativePath(back));
     DateiName current = rec_;

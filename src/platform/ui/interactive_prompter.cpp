@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 
 namespace nv::platform {
 
@@ -83,8 +84,8 @@ std::string InteractivePrompter::ChooseDirectory(const std::string& caption, con
 std::string InteractivePrompter::AskText(const std::string& caption, const std::string& label,
                                          const std::string& value, bool& ok) {
     const QString r = QInputDialog::getText(parent_, FromCp1252(caption), FromCp1252(label), QLineEdit::Normal,
-                                            FromCp1252(value), &ok);
-    return ToCp1252(r);
+                                            QString::fromStdString(FileNameOfText(value)), &ok);
+    return TextOfTyped(r);
 }
 
 bool InteractivePrompter::ChooseFont(FontChoice& font) {

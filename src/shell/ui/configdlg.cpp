@@ -178,6 +178,11 @@ bool TConfigDlg::OKBtnClick() {
     ProgramSettings& p = Program();
     ShellSettings& s = Settings();
     QWidget* page = PageControl->currentWidget();
+    // A path the settings file cannot hold is refused before anything is taken.
+    if (const std::string why = paths_->Unstorable(); !why.empty()) {
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+        return false;
+    }
     if (page == BitMapPage && bitmap_->SelectedRow() < 0) {
         platform::CurrentPrompter().Message(GetLangText(840), platform::MessageKind::Information);
         return false;

@@ -239,6 +239,11 @@ void ConfigBitmapPage::BMPpathPanelClick() {
         platform::CurrentPrompter().ChooseDirectory(GetLangText(814), platform::ResolvePath(current));
     if (chosen.empty()) return;
     std::string dir = platform::ToProgramPath(chosen);
+    // The folder goes into the settings file, which holds Windows-1252 text only.
+    if (const std::string why = Cp1252Refusal(dir); !why.empty()) {
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+        return;
+    }
     IncludeBackslash(dir);
     // The maps of the old folder do not lie in the new one.
     list.maps.clear();

@@ -18,6 +18,7 @@
 #include "foundation/filedialogs.h"
 #include "foundation/shellsettings.h"
 #include "foundation/ui/widgethelpers.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 #include "settings/metini.h"
 #include "shell/serversync.h"
@@ -237,6 +238,13 @@ void ConfigPathsPage::Apply(ProgramSettings& p, ShellSettings& s) {
     if (!missing.empty()) platform::CurrentPrompter().Message(GetLangText(8261) + missing, platform::MessageKind::Warning);
 }
 
+std::string ConfigPathsPage::Unstorable() const {
+    for (const QLineEdit* edit : {DCBFileEdit, DCBServerEdit, TLPFileEdit, TLPServerEdit, FCSFileEdit, FCSServerEdit,
+                                  FCTFileEdit, FCTServerEdit})
+        if (const std::string why = Cp1252Refusal(platform::TextOfTyped(edit->text())); !why.empty()) return why;
+    return {};
+}
+
 void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
     struct PathButton {
         QPushButton* button;
@@ -273,6 +281,11 @@ void ConfigPathsPage::DataBtnClick(QPushButton* sender) {
     }
     rec.ext = it->ext;
     if (!FileSelectDialog(GetLangText(it->text) + "|*" + it->ext, rec)) return;
+    // The path goes into the settings file, which holds Windows-1252 text only.
+    if (const std::string why = Cp1252Refusal(rec.Path()); !why.empty()) {
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+        return;
+    }
     MakeDatePatterns(rec);
     if (forecast) rec.name = "YYYYMMDDHH";
     if (!it->server && !forecast && !HasDatePattern(rec)) {
@@ -292,7 +305,8 @@ void ConfigPathsPage::DeleteOldBtnClick() {
                                                                     S(TLPFileEdit->text()), S(TLPServerEdit->text())});
     std::string folders = GetLangText(9550) + ":";
     for (const OldLocalData::Root& root : old.roots)
-        folders += "\n" + S(QString::fromStdString(root.path)) + (root.exists ? "" : " (" + GetLangText(9551) + ")");
+        folders +=
+            "\n" + platform::TextOfFileName(root.path) + (root.exists ? "" : " (" + GetLangText(9551) + ")");
     const std::string olderThan = GetLangText(8252) + " " + std::to_string(days) + " " + GetLangText(8253);
     if (old.files.empty()) {
         prompter.Message(GetLangText(8259) + " " + std::to_string(days) + " " + GetLangText(8253) + ".\n\n" + folders,

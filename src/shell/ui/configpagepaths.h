@@ -4,6 +4,8 @@
 // first start it shows only the preset lists.
 #include <QWidget>
 
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +29,10 @@ public:
     bool FirstRun() const;
     // The archive patterns from the preset lists (or chosen where a list says so).
     void ApplyPresets(ProgramSettings& p, ShellSettings& s);
+
+    // Why a path of the page cannot go into the settings file (a letter
+    // Windows-1252 lacks); empty when every path can.
+    std::string Unstorable() const;
 
     void DataBtnClick(QPushButton* sender);
     void DeleteOldBtnClick();

@@ -55,6 +55,11 @@ bool ChooseInto(QLabel* label, const std::string& filter, const std::string& ext
     DateiName rec = PathRecord(ui::S(label->text()));
     if (rec.ext.empty()) rec.ext = ext;
     if (!FileSelectDialog(filter, rec)) return false;
+    // The file goes into the settings file, which holds Windows-1252 text only.
+    if (const std::string why = Cp1252Refusal(rec.Path()); !why.empty()) {
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+        return false;
+    }
     label->setText(ui::Q(rec.Path()));
     return true;
 }

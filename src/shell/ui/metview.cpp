@@ -84,6 +84,11 @@ TMetViewForm::TMetViewForm(QWidget* parent) : QMainWindow(parent) {
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
     connect(Timer, &QTimer::timeout, this, [this] { termView_.TimerTimer(); });
+    ClockTimer = new QTimer(this);
+    ClockTimer->setObjectName("ClockTimer");
+    ClockTimer->setInterval(1000);
+    connect(ClockTimer, &QTimer::timeout, this, [this] { termView_.ShowClock(); });
+    ClockTimer->start();
     LogoTimer = new QTimer(this);
     LogoTimer->setObjectName("LogoTimer");
     LogoTimer->setSingleShot(true);
@@ -196,6 +201,10 @@ void TMetViewForm::ShowClimateData() {
     ClimateTable(c);
     f.init(-1, -1, 0xFFFFFF, std::string(), std::string(), GetLangText(595), 640, 900, 640, 900);
     DrawClimateDiagram(c, f);
+    // The window's help button (and F1) opens the page of the station's year of climate values.
+    HelpBrowser() = "synclimat.htm#jahr";
+    f.SetHelpContext(1);
+    f.EnableButtonPanel(true);
     if (f.View()) f.View()->Show(f, f.Geometry());
     f.SetRebuild([this] { ShowClimateData(); });
 }
@@ -275,13 +284,22 @@ void TMetViewForm::FormShow() {
     std::string message;
     if (MapSelected(MapList()) && view.ReadBitMap()) {
         // A picture map is the background.
-    } else if (!PrepareMap(message)) {
-        TPolygones& poly = CurrentPolygons();
-        if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter()) || !PrepareMap(message)) {
-            platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
-            startFailed_ = true;
-            close();
-            return;
+    } else {
+        if (!PrepareMap(message)) {
+            TPolygones& poly = CurrentPolygons();
+            if (!SelectBlnDir(poly, CurrentMap(), platform::CurrentPrompter()) || !PrepareMap(message)) {
+                platform::CurrentPrompter().Message(message, platform::MessageKind::Error);
+                startFailed_ = true;
+                close();
+                return;
+            }
+        }
+        // Bounds that cannot be drawn are named and not used: the world map stands in for them.
+        if (const std::string bad = MapBoundsProblem(CurrentMap()); !bad.empty()) {
+            platform::CurrentPrompter().Message(bad, platform::MessageKind::Warning);
+            TPolygones& poly = CurrentPolygons();
+            DefaultMapBounds(poly, CurrentMap());
+            CurrentMap().SetMapBounds(poly.west, poly.east, poly.north, poly.south);
         }
     }
     panels_.SetUnitButtons();
@@ -290,8 +308,11 @@ void TMetViewForm::FormShow() {
     timeBoxes_.SetTimeScrollMenu();
     timeBoxes_.SetTimeScrollHint();
     // Without a set the user is asked for one, naming the set that is missing, as often
-    // as a chosen file fails; a cancel is said.
+    // as a chosen file fails; a cancel is said. The set chosen is the settings' from now
+    // on, saved at once when the settings say so (else the question would come again).
+    const std::string iconsBefore = Program().ICB_file;
     LoadIconSets(true);
+    if (Program().ICB_file != iconsBefore && Program().autosave) SaveINIBtnClick();
 
     // The switches of the command line, in their order.
     if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;

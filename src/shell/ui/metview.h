@@ -110,6 +110,8 @@ public:
     void ShowHitList();
 
     QTimer* Timer;
+    // The clock panel's own tick: it goes on while Timer is stopped for a term request.
+    QTimer* ClockTimer = nullptr;
     QTimer* LogoTimer;
     // Redraws the polygon map for the window's new size once the resizing rests.
     QTimer* FollowTimer = nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/shellservices.h"
 #include "gif/gifcodec.h"
 #include "platform/jpeg.h"
+#include "settings/metini.h"
 #include "shell/mapprint.h"
 #include "shell/mapview.h"
 #include "shell/serversync.h"
@@ -55,6 +56,7 @@ public:
     }
     bool PrintDiagramText(const std::vector<std::string>& lines) override { return PrintDiagramBatchText(lines); }
     bool PrintMapBatch() override { return !PrintMap(CurrentMapView(), SettingsPrintChoice(), true).empty(); }
+    std::string PictureFolder() override { return Program().hardcopyDir; }
 };
 
 struct Seam {

@@ -365,15 +365,19 @@ TermView::FetchOutcome TermView::FetchOutcome::OfLastFetch() {
 void TermView::TellFetch(const FetchOutcome& outcome) {
     // A fetch asked for by hand says what it did, or why not, where the user
     // looks, and the line stays until the user acts.
-    std::string line;
-    if (!outcome.problem.empty()) line = GetLangText(8260) + " " + outcome.problem;
+    // What came leads; a problem after some hours came ends the line as the rest's reason.
     const serversync::FetchCount& n = outcome.count;
+    std::string line;
     if (n.hours > 0) {
-        if (!line.empty()) line += "; ";
-        line += GetLangText(9501) + " " + std::to_string(n.came) + " " + GetLangText(9502) + " " +
-                std::to_string(n.hours);
+        line = GetLangText(9501) + " " + std::to_string(n.came) + " " + GetLangText(9502) + " " +
+               std::to_string(n.hours);
         if (n.here > 0) line += ", " + GetLangText(9503) + " " + std::to_string(n.here);
         if (n.lacking > 0) line += ", " + GetLangText(9504) + " " + std::to_string(n.lacking);
+    }
+    if (!outcome.problem.empty()) {
+        const bool someCame = n.came > 0;
+        const std::string said = GetLangText(someCame ? 9460 : 8260) + " " + outcome.problem;
+        line = line.empty() ? said : someCame ? line + "; " + said : said + "; " + line;
     }
     if (!line.empty()) host_.PinStatus(line);
 }
@@ -437,6 +441,12 @@ void TermView::CheckNowBtn() {
     panels_.NowBtn->setChecked(NowButtonDown(CurrentTerm().TermDateTime, NowUTC(), Settings().timestep));
 }
 
+void TermView::ShowClock() {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    DecodeDateTime(NowUTC(), y, mo, d, h, mi, s, ms);
+    panels_.TimePanel->setText(QString("%1:%2").arg(h, 2, 10, QChar('0')).arg(mi, 2, 10, QChar('0')));
+}
+
 void TermView::TimerTimer() {
     TermModel& tm = CurrentTerm();
     const TDateTime now = NowUTC();
@@ -445,9 +455,7 @@ void TermView::TimerTimer() {
     // never step the term by the clock.
     const TDateTime followed =
         FollowClock(tm.TermDateTime, now, Settings().timestep, panels_.NowBtn->isChecked());
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    DecodeDateTime(now, y, mo, d, h, mi, s, ms);
-    panels_.TimePanel->setText(QString("%1:%2").arg(h, 2, 10, QChar('0')).arg(mi, 2, 10, QChar('0')));
+    ShowClock();
     if (!IsInteractive()) return;
     if (followed != tm.TermDateTime) {
         tm.TermDateTime = followed;

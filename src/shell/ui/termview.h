@@ -48,6 +48,9 @@ public:
     void GetTERMIN(TermRequest sender) override;
     // The term follows the clock while the Now button is down; the automatic update.
     void TimerTimer();
+    // The clock panel shows the time of now; it runs on while a term request works
+    // (a fetch by hand waiting on a server), when the term's timer is stopped.
+    void ShowClock();
     // Whether the Now button is down, from the term and the clock.
     void CheckNowBtn();
     // A term request is running.

@@ -24,6 +24,7 @@
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
+#include "foundation/ui/numberspinbox.h"
 #include "foundation/filedialogs.h"
 #include "foundation/shellsettings.h"
 #include "foundation/shellservices.h"
@@ -269,7 +270,7 @@ void TDiagramForm::BuildPanels() {
         return g;
     };
     auto spin = [](QWidget* parent, const char* name, double lo, double hi, double v) {
-        auto* s = new QDoubleSpinBox(parent);
+        auto* s = new NumberSpinBox(parent);
         s->setObjectName(name);
         s->setRange(lo, hi);
         s->setDecimals(0);
@@ -390,7 +391,7 @@ void TDiagramForm::BuildPanels() {
             bl->addWidget(r);
         }
         box->findChild<QRadioButton*>("DewBtn")->setChecked(true);
-        auto* input = new QDoubleSpinBox(box);
+        auto* input = new NumberSpinBox(box);
         input->setObjectName("PsychroEdit");
         input->setRange(-99, 100);
         input->setDecimals(1);
