@@ -695,16 +695,21 @@ Rgb Graded(double v, double l4, double l3, double l2) {
 
 double ToFahrenheit(double c) { return c * 9.0 / 5.0 + 32.0; }
 
-// The current term's maximum (5050) or minimum (5051) temperature by station identifier.
-bool LoadTermExtremes(const TermFiles& files, int code, std::unordered_map<std::string, int>& values) {
+// The current term's maximum (5050) or minimum (5051) temperature by station identifier;
+// a report the user deleted gives none.
+bool LoadTermExtremes(const TermFiles& files, int code, const std::vector<DcbRecord>& deleted,
+                      std::unordered_map<std::string, int>& values) {
     TOBSPlotter& p = OBSPlotter();
     FreeCompareTable(p);
     TOBSbuffer h;
     const double term = files.term;
     const std::string file = files.synop.empty() ? TermFilePath(Settings().DCB_file, term) : files.synop;
     if (!DcbLoadStationTable(p.CompareTable, h, file, true)) return false;
+    const int recordSize = h.recordSize;
     for (std::int32_t i = 1; i <= p.CompareTable.count; ++i) {
-        DcbSetRecord(h, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        const DcbRecord& record = p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record;
+        if (IsDeletedRecord(deleted, record, recordSize)) continue;
+        DcbSetRecord(h, record, 0);
         if (std::fabs(h.dateTime - term) > 1e-9) continue;
         int v = 9999;
         if (DcbIsKind3or9(h))
@@ -720,13 +725,14 @@ bool LoadTermExtremes(const TermFiles& files, int code, std::unordered_map<std::
 
 }  // namespace
 
-void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term) {
+void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term,
+                    const std::vector<DcbRecord>& deleted) {
     c.CountSet = false;
     c.ValueCount = 0;
     if (!OpenClimateFile(c)) return;
     const bool deviation = code == 5050 || code == 5051;
     std::unordered_map<std::string, int> extremes;
-    if (deviation && !LoadTermExtremes(term, code, extremes)) {
+    if (deviation && !LoadTermExtremes(term, code, deleted, extremes)) {
         FreeCompareTable(OBSPlotter());
         CloseClimateFile(c);
         return;

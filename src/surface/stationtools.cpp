@@ -267,8 +267,8 @@ bool CopySingleObs(TOBSPlotter& p, const std::string& termFile, std::string* why
     return false;
 }
 
-bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,
-                        int& x) {
+bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, bool showMarked,
+                        std::string& text, int& y, int& x) {
     if (!LoadSelectedObs(p)) return false;
     TOBSbuffer& h = p.Reader;
     double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
@@ -279,7 +279,7 @@ bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t cod
         lat += std::cos(6.28318 * minute / 60.0) / 60.0;
     }
     CurrentMap().LatLon2XY(x, y, lon, lat);
-    const bool compare = LoadCompareTableForCode(p, term, code);
+    const bool compare = LoadCompareTableForCode(p, term, code, showMarked);
     int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
     double value = 0, second = 0;
     ObsParamValue(p, code, term.term, dot, dir, speed, icon, value, second, style, colour);

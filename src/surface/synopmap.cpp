@@ -690,13 +690,14 @@ double ComparePeriodDays(std::uint16_t code) {
     return -1.0;
 }
 
-bool LoadCompareTableForCode(TOBSPlotter& p, const TermFiles& term, std::uint16_t code) {
+bool LoadCompareTableForCode(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, bool showMarked) {
     const double period = ComparePeriodDays(code);
     if (period < 0) return false;
     if (SurfaceCodeOf(code).compare == CodeCompare::Forecast)
         LoadMainTermTable(p, term);
     else
         LoadCompareTermTable(p, term.term, period);
+    p.CompareDeleted = DeletedRecords(p.TermTable, showMarked);
     return true;
 }
 
@@ -739,7 +740,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
 
-    LoadCompareTableForCode(p, term, code);
+    LoadCompareTableForCode(p, term, code, showMarked);
 
     const MapPasses passes = PlanPasses(code, term.term);
     const int count = p.TermTable.count;
