@@ -193,8 +193,8 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
     for (std::int32_t i = 1; i <= r.count; ++i) {
         if (!DcbReadRecord(r, i, 0)) break;
         DcbStationTableAdd(table, i, r.record, 0);
-        if (IsDeletedRecord(deleted, r.record, r.recordSize)) table.entries.back().marked = 1;
     }
+    MarkDeletedRecords(table, deleted, r.recordSize);
     const std::vector<char> superseded = SupersededReports(table, r, term, false);
     ExportLeftOut left;
     int n = 0;

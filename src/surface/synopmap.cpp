@@ -164,6 +164,12 @@ bool IsDeletedRecord(const std::vector<DcbRecord>& deleted, const DcbRecord& rec
                        [&](const DcbRecord& d) { return std::equal(d.begin(), d.begin() + n, record.begin()); });
 }
 
+void MarkDeletedRecords(TDcbStationTable& table, const std::vector<DcbRecord>& deleted, int size) {
+    if (deleted.empty()) return;
+    for (TDcbStationEntry& e : table.entries)
+        if (IsDeletedRecord(deleted, e.record, size)) e.marked = 1;
+}
+
 void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, bool showMarked, int& total,
                      int& speci, std::vector<char>& superseded) {
     superseded = SupersededReports(p, term, showMarked);

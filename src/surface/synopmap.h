@@ -152,6 +152,9 @@ std::vector<char> SupersededReports(TOBSPlotter& plotter, const TermFiles& term,
 std::vector<DcbRecord> DeletedRecords(const TDcbStationTable& table, bool showMarked);
 // Whether a record read from a file (its first size bytes) is one of them.
 bool IsDeletedRecord(const std::vector<DcbRecord>& deleted, const DcbRecord& record, int size);
+// Marks the entries of a table read from the term's file that are among deleted, so that
+// SupersededReports passes them over there as on the map.
+void MarkDeletedRecords(TDcbStationTable& table, const std::vector<DcbRecord>& deleted, int size);
 // The counting pass: the reports inside the map and the term, one per station, and
 // the SPECI among all of them but the deleted ones; superseded as SupersededReports gives it.
 void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, bool showMarked,
