@@ -18,7 +18,7 @@ void RankHighsLows(MapView& view, int sign) {
     const auto code = static_cast<std::uint16_t>(view.surfaceCode);
     ResetHitList();
     const TermFiles term = CurrentTermFiles();
-    FindHighsLows(p, term, code, sign);
+    FindHighsLows(p, term, code, sign, view.showHidden);
     ShowHighsLows(ExtremeList(), sign);
     HitListText(p, code, term);
 }

@@ -242,7 +242,8 @@ void PrinterDraw(MapView& view, QPainter& painter, int pageWidth, int pageHeight
                 if (!view.fileByHand) view.LoadTermFile();
             }
             DrawClimateMap(ClimateData(), canvas, static_cast<int>(Rgb{255, 255, 255}.ToBgr()),
-                           deviation ? view.surfaceCode : view.climateCode, CurrentTermFiles());
+                           deviation ? view.surfaceCode : view.climateCode, CurrentTermFiles(),
+                           DeletedRecords(OBSPlotter().TermTable, view.showHidden));
         } else if (IsSurface(view.dataMode)) {
             Settings().datamode = view.dataMode;
             view.LoadTermFile();

@@ -486,7 +486,8 @@ bool MapView::RefreshMap() {
         canvas.SetFont(MapFontFromSettings(canvas.Font()));
         TClimateData& c = ClimateData();
         DrawClimateMap(c, canvas, static_cast<int>(Background().ToBgr()),
-                       dataMode == DataMode::Climate ? climateCode : surfaceCode, CurrentTermFiles());
+                       dataMode == DataMode::Climate ? climateCode : surfaceCode, CurrentTermFiles(),
+                       DeletedRecords(OBSPlotter().TermTable, showHidden));
         if (c.CountSet) {
             countCaption = c.CountCaption;
             countColour = c.CountColour;

@@ -696,15 +696,21 @@ Rgb Graded(double v, double l4, double l3, double l2) {
 
 double ToFahrenheit(double c) { return c * 9.0 / 5.0 + 32.0; }
 
-// The current term's maximum (5050) or minimum (5051) temperature by station identifier.
-bool LoadTermExtremes(const TermFiles& files, int code, std::unordered_map<std::string, int>& values) {
+// The current term's maximum (5050) or minimum (5051) temperature by station identifier,
+// from the station's report of the term as the map chooses it; a report the user deleted
+// gives none.
+bool LoadTermExtremes(const TermFiles& files, int code, const std::vector<DcbRecord>& deleted,
+                      std::unordered_map<std::string, int>& values) {
     TOBSPlotter& p = OBSPlotter();
     FreeCompareTable(p);
     TOBSbuffer h;
     const double term = files.term;
     const std::string file = files.synop.empty() ? TermFilePath(Settings().DCB_file, term) : files.synop;
     if (!DcbLoadStationTable(p.CompareTable, h, file, true)) return false;
+    MarkDeletedRecords(p.CompareTable, deleted, h.recordSize);
+    const std::vector<char> choice = SupersededReports(p.CompareTable, h, files, false);
     for (std::int32_t i = 1; i <= p.CompareTable.count; ++i) {
+        if (choice[static_cast<std::size_t>(i)] != kTermReport) continue;
         DcbSetRecord(h, p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
         if (std::fabs(h.dateTime - term) > 1e-9) continue;
         int v = 9999;
@@ -714,20 +720,21 @@ bool LoadTermExtremes(const TermFiles& files, int code, std::unordered_map<std::
             v = code == 5050 ? DcbGetGroup9Word14Kind47(h) : DcbGetGroup9Word16Kind47(h);
         else
             v = code == 5050 ? DcbGetGroup9Word10(h) : DcbGetGroup9Word12(h);
-        values.emplace(Trim(h.identifier), v);  // the first report of a station counts
+        values.emplace(Trim(h.identifier), v);  // the first when every term is shown
     }
     return true;
 }
 
 }  // namespace
 
-void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term) {
+void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term,
+                    const std::vector<DcbRecord>& deleted) {
     c.CountSet = false;
     c.ValueCount = 0;
     if (!OpenClimateFile(c)) return;
     const bool deviation = code == 5050 || code == 5051;
     std::unordered_map<std::string, int> extremes;
-    if (deviation && !LoadTermExtremes(term, code, extremes)) {
+    if (deviation && !LoadTermExtremes(term, code, deleted, extremes)) {
         FreeCompareTable(OBSPlotter());
         CloseClimateFile(c);
         return;

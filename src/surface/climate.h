@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "archive/fdcbutil.h"
 #include "foundation/dtime.h"
 #include "foundation/termfiles.h"
 #include "platform/canvas.h"
@@ -100,8 +102,10 @@ void ClimateTable(const TClimateData& c);
 bool ClimateMapCodeKnown(int code);
 std::string ClimateMapCaption(const TClimateData& c, int code);
 // background: label background as a window-system colour value, negative for none.
-// The deviation codes 5050 and 5051 compare with the term's extremes.
-void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term);
+// The deviation codes 5050 and 5051 compare with the term's extremes; the reports of
+// deleted (the ones deleted on the map, DeletedRecords) give none.
+void DrawClimateMap(TClimateData& c, Canvas& canvas, int background, int code, const TermFiles& term,
+                    const std::vector<DcbRecord>& deleted = {});
 // Draws on the output window's page; the canvas form serves the tests.
 void DrawClimateDiagram(const TClimateData& c, TDisplayForm& form);
 void DrawClimateDiagram(const TClimateData& c, Canvas& canvas);

@@ -62,10 +62,12 @@ bool ReadGtsRanges(const std::string& rangeFile, std::vector<TGtsRange>& ranges)
     return true;
 }
 
-void CountGtsRanges(TOBSPlotter& plotter, const TermFiles& term, std::vector<TGtsRange>& ranges) {
+void CountGtsRanges(TOBSPlotter& plotter, const TermFiles& term, std::vector<TGtsRange>& ranges, bool showMarked) {
     std::vector<std::unordered_set<std::string>> counted(ranges.size());
+    const std::vector<char> choice = SupersededReports(plotter, term, showMarked);
     TOBSbuffer& h = plotter.Reader;
     for (std::int32_t i = 1; i <= plotter.TermTable.count; ++i) {
+        if (choice[static_cast<std::size_t>(i)] == kDeletedReport) continue;
         DcbSetRecord(h, plotter.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
         if (!WithinTimeRange(term, h.dateTime, DcbBuoyOffset(h))) continue;
         if (DcbIsMobileStation(h) || DcbIsShip(h) || DcbIsBuoy(h)) continue;
@@ -111,10 +113,10 @@ std::vector<std::string> GtsTableLines(const std::vector<TGtsRange>& ranges, dou
     return lines;
 }
 
-void GTSStatistics(TOBSPlotter& plotter, const TermFiles& term, const std::string& rangeFile) {
+void GTSStatistics(TOBSPlotter& plotter, const TermFiles& term, const std::string& rangeFile, bool showMarked) {
     std::vector<TGtsRange> ranges;
     if (!ReadGtsRanges(rangeFile, ranges)) return;
-    CountGtsRanges(plotter, term, ranges);
+    CountGtsRanges(plotter, term, ranges, showMarked);
     TDisplayForm& out = DisplayForm();
     out.CloseNow();
     out.Reset();

@@ -19,12 +19,14 @@ struct TGtsRange {
 
 // The ranges of the range file (at most 200 lines); false when it cannot be read.
 bool ReadGtsRanges(const std::string& rangeFile, std::vector<TGtsRange>& ranges);
-// Counts the term table's reports of the term into the ranges.
-void CountGtsRanges(TOBSPlotter& plotter, const TermFiles& term, std::vector<TGtsRange>& ranges);
+// Counts the term table's reports of the term into the ranges: every report received, a
+// station's later reports beside its report of the term as well, but none the user deleted
+// on the map unless showMarked.
+void CountGtsRanges(TOBSPlotter& plotter, const TermFiles& term, std::vector<TGtsRange>& ranges, bool showMarked);
 // The table lines: header, column line, rule, one line per range.
 std::vector<std::string> GtsTableLines(const std::vector<TGtsRange>& ranges, double term);
 // Counts and writes the table into the output window; nothing happens when
 // the range file cannot be read.
-void GTSStatistics(TOBSPlotter& plotter, const TermFiles& term, const std::string& rangeFile);
+void GTSStatistics(TOBSPlotter& plotter, const TermFiles& term, const std::string& rangeFile, bool showMarked);
 
 }  // namespace nv

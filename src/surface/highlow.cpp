@@ -121,21 +121,21 @@ std::string ValueText(TOBSbuffer& h, int code, double value, int decimals) {
 
 }  // namespace
 
-void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, int sign) {
+void FindHighsLows(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, int sign, bool showMarked) {
     TExtremeList& list = ExtremeList();
     ExtremeListInit(list);
     // Collected up to what this ranking shows, not what an earlier one (of a zoomed map, of a
     // code few stations report) showed: that would drop stations this map and list show.
     list.mapCount = std::max(0, Settings().hitlist_map);
     list.textCount = std::max(0, Settings().hitlist_table);
-    LoadCompareTableForCode(p, term, code);
+    LoadCompareTableForCode(p, term, code, showMarked);
     const MapFrame& frame = CurrentMap();
     TOBSbuffer& h = p.Reader;
     const int count = p.TermTable.count;
     // the stations' reports that the map shows, not a later special beside them
     std::vector<char> superseded;
     int total = 0, speci = 0;
-    CountMapReports(p, frame, term, false, total, speci, superseded);
+    CountMapReports(p, frame, term, showMarked, total, speci, superseded);
     for (int i = 1; i <= count; ++i) {
         if (superseded[static_cast<std::size_t>(i)]) continue;
         DcbSetRecord(h, p.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 1);

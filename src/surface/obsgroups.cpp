@@ -677,7 +677,7 @@ void AviationCodes(TOBSPlotter& p, int code, bool mountain, std::optional<double
 
 // The record of the same station in the comparison table whose date-time lies
 // within 0.01 day of the record's minus the period: the one nearest that time, as a
-// station's report of a term is chosen.
+// station's report of a term is chosen; never one the user deleted on the map.
 bool FindCompareRecord(const TOBSPlotter& p, double periodDays, TOBSbuffer& out) {
     if (p.CompareTable.count == 0) return false;
     const auto it = p.CompareIndex.find(p.Reader.identifier);
@@ -688,6 +688,7 @@ bool FindCompareRecord(const TOBSPlotter& p, double periodDays, TOBSbuffer& out)
     for (const std::int32_t i : it->second) {
         if (i < 1 || i > p.CompareTable.count) continue;
         const DcbRecord& record = p.CompareTable.entries[static_cast<std::size_t>(i - 1)].record;
+        if (IsDeletedRecord(p.CompareDeleted, record, kDcbRecordBytes)) continue;
         DcbSetRecord(out, record, 0);
         if (std::fabs(out.dateTime - want) >= 0.01) continue;
         const NearReport r = NearReportOf(out, record, want);

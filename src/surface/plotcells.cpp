@@ -296,6 +296,7 @@ void FreeCompareTable(TOBSPlotter& p) {
     // emptied, its memory kept for the next comparison code's load
     DcbStationTableClear(p.CompareTable);
     p.CompareIndex.clear();
+    p.CompareDeleted.clear();
 }
 
 std::int32_t CompareTableFind(const TOBSPlotter& p, const std::string& identifier) {

@@ -190,8 +190,8 @@ int ExportSynopsToFile(const TermFiles& term, const std::string& target, double 
     for (std::int32_t i = 1; i <= r.count; ++i) {
         if (!DcbReadRecord(r, i, 0)) break;
         DcbStationTableAdd(table, i, r.record, 0);
-        if (IsDeletedRecord(deleted, r.record, r.recordSize)) table.entries.back().marked = 1;
     }
+    MarkDeletedRecords(table, deleted, r.recordSize);
     const std::vector<char> superseded = SupersededReports(table, r, term, false);
     ExportLeftOut left;
     int n = 0;
@@ -264,8 +264,8 @@ bool CopySingleObs(TOBSPlotter& p, const std::string& termFile, std::string* why
     return false;
 }
 
-bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,
-                        int& x) {
+bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, bool showMarked,
+                        std::string& text, int& y, int& x) {
     if (!LoadSelectedObs(p)) return false;
     TOBSbuffer& h = p.Reader;
     double lat = DcbGetLatitude(h), lon = DcbGetLongitude(h);
@@ -276,7 +276,7 @@ bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t cod
         lat += std::cos(6.28318 * minute / 60.0) / 60.0;
     }
     CurrentMap().LatLon2XY(x, y, lon, lat);
-    const bool compare = LoadCompareTableForCode(p, term, code);
+    const bool compare = LoadCompareTableForCode(p, term, code, showMarked);
     int dot = 0, dir = 0, speed = 0, icon = 0, style = 0, colour = 0;
     std::optional<double> value, second;
     ObsParamValue(p, code, term.term, dot, dir, speed, icon, value, second, style, colour);

@@ -54,9 +54,10 @@ bool CopySingleObs(TOBSPlotter& p, const std::string& termFile, std::string* why
 std::string SelectionCopyPath(const std::string& termFile);
 
 // The selected report for the station picture: its value text for the code and its
-// pixel; false without a selection. The main window's term is left alone.
-bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, std::string& text, int& y,
-                        int& x);
+// pixel; false without a selection. The main window's term is left alone. A change code
+// compares with no report deleted on the map unless showMarked.
+bool SelectedObsSummary(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, bool showMarked,
+                        std::string& text, int& y, int& x);
 // The forecast source caption of the record in hand's forecast marker and lead.
 void StationNameOfReport(TOBSPlotter& p, std::string& text);
 

@@ -164,6 +164,12 @@ bool IsDeletedRecord(const std::vector<DcbRecord>& deleted, const DcbRecord& rec
                        [&](const DcbRecord& d) { return std::equal(d.begin(), d.begin() + n, record.begin()); });
 }
 
+void MarkDeletedRecords(TDcbStationTable& table, const std::vector<DcbRecord>& deleted, int size) {
+    if (deleted.empty()) return;
+    for (TDcbStationEntry& e : table.entries)
+        if (IsDeletedRecord(deleted, e.record, size)) e.marked = 1;
+}
+
 void CountMapReports(TOBSPlotter& p, const MapFrame& frame, const TermFiles& term, bool showMarked, int& total,
                      int& speci, std::vector<char>& superseded) {
     superseded = SupersededReports(p, term, showMarked);
@@ -690,13 +696,14 @@ double ComparePeriodDays(std::uint16_t code) {
     return -1.0;
 }
 
-bool LoadCompareTableForCode(TOBSPlotter& p, const TermFiles& term, std::uint16_t code) {
+bool LoadCompareTableForCode(TOBSPlotter& p, const TermFiles& term, std::uint16_t code, bool showMarked) {
     const double period = ComparePeriodDays(code);
     if (period < 0) return false;
     if (SurfaceCodeOf(code).compare == CodeCompare::Forecast)
         LoadMainTermTable(p, term);
     else
         LoadCompareTermTable(p, term.term, period);
+    p.CompareDeleted = DeletedRecords(p.TermTable, showMarked);
     return true;
 }
 
@@ -739,7 +746,7 @@ bool DrawSynopMap(TOBSPlotter& p, Canvas& canvas, Rgb backgroundColour, bool sho
     PlotCellSize(p, canvas, code, cellHeight, cellWidth);
     const int lineHeight = canvas.TextHeight("1");
 
-    LoadCompareTableForCode(p, term, code);
+    LoadCompareTableForCode(p, term, code, showMarked);
 
     const MapPasses passes = PlanPasses(code, term.term);
     const int count = p.TermTable.count;

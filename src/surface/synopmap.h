@@ -66,6 +66,9 @@ struct TOBSPlotter {
     };
     KeptCompare CompareKept;
     bool CompareFromKept = false;  // CompareTable holds what CompareKept describes
+    // The reports the user deleted on the map (DeletedRecords), set with CompareTable: a
+    // comparison file that holds the term's own reports offers none of them (IsDeletedRecord).
+    std::vector<DcbRecord> CompareDeleted;
     TSelection Selection;
     std::uint16_t LastCode = 1;  // the code of the last drawing; 0 after a comparison code
     // The term's DCB file is read again before the next drawing: a new term file,
@@ -91,7 +94,8 @@ TOBSPlotter& OBSPlotter();
 // code: 0 for the forecast codes 8101-8107, -1 for codes without a comparison.
 double ComparePeriodDays(std::uint16_t code);
 // Loads the comparison table a map-parameter code needs for the term; false for the codes without one.
-bool LoadCompareTableForCode(TOBSPlotter& plotter, const TermFiles& term, std::uint16_t code);
+// The reports deleted on the map are no comparison report unless showMarked.
+bool LoadCompareTableForCode(TOBSPlotter& plotter, const TermFiles& term, std::uint16_t code, bool showMarked);
 
 // Station in the catalogue for the record in the reader; nullptr when not listed.
 const TStationRecord* PlotterStation(const TOBSbuffer& h);
@@ -130,7 +134,8 @@ enum : char {
     kDeletedReport = 2,     // the user deleted it and deleted reports are hidden
 };
 // The station's report of the term, chosen here for every path that shows a station at
-// the term (map, count, hit list, hover, click, search, flagged-report step, series, export):
+// the term (map, count, hit list, hover, click, search, flagged-report step, series, export;
+// the GTS statistics take its deleted reports only):
 // per table entry (1..count; [0] unused) anything but kTermReport is passed over. A report
 // of a fixed station is superseded when another of its reports lies nearer the term (the
 // on-the-hour one before a later special), whatever the order of the file. An entry that
@@ -142,10 +147,14 @@ std::vector<char> SupersededReports(const TDcbStationTable& table, TOBSbuffer& h
                                     bool showMarked);
 std::vector<char> SupersededReports(TOBSPlotter& plotter, const TermFiles& term, bool showMarked);
 // The reports of the term table that the user deleted, for the paths that read the term's
-// files themselves (series, copy of reports); none when deleted reports are shown.
+// files themselves (series, copy of reports, departures from the normals, voyage listing,
+// comparison reports); none when deleted reports are shown.
 std::vector<DcbRecord> DeletedRecords(const TDcbStationTable& table, bool showMarked);
 // Whether a record read from a file (its first size bytes) is one of them.
 bool IsDeletedRecord(const std::vector<DcbRecord>& deleted, const DcbRecord& record, int size);
+// Marks the entries of a table read from the term's file that are among deleted, so that
+// SupersededReports passes them over there as on the map.
+void MarkDeletedRecords(TDcbStationTable& table, const std::vector<DcbRecord>& deleted, int size);
 // The counting pass: the reports inside the map and the term, one per station, and
 // the SPECI among all of them but the deleted ones; superseded as SupersededReports gives it.
 void CountMapReports(TOBSPlotter& plotter, const MapFrame& frame, const TermFiles& term, bool showMarked,

@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "surface/obsdiagram.h"
+#include "surface/synopmap.h"
 #include "surface/synopstr.h"
 
 namespace nv {
@@ -236,7 +237,7 @@ std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts) {
     return line;
 }
 
-bool ShipVoyageReport(const std::string& dcbFile) {
+bool ShipVoyageReport(const std::string& dcbFile, const std::vector<DcbRecord>& deleted) {
     if (dcbFile.empty()) return false;
     // 1. each ship's reports in time order
     DcbSortFile(dcbFile);
@@ -301,11 +302,15 @@ bool ShipVoyageReport(const std::string& dcbFile) {
     auto count = [&blocks](std::size_t b, int cls) { ++blocks[b].counts[static_cast<std::size_t>(cls)]; };
 
     // 5. one line per report
-    int reports = 0;
+    int reports = 0, deletedLeftOut = 0;
     bool altimeter = false;  // some pressure is an altimeter setting (QNH)
     double first = 0, last = 0;
     for (std::int32_t i = 1; i <= h->count; ++i) {
         if (!DcbReadRecord(*h, i, 1)) break;  // a torn last record is not read
+        if (IsDeletedRecord(deleted, h->record, h->recordSize)) {
+            ++deletedLeftOut;
+            continue;
+        }
         const double t = h->dateTime;
         if (reports == 0) first = t;
         last = t;
@@ -354,6 +359,10 @@ bool ShipVoyageReport(const std::string& dcbFile) {
         altimeter = altimeter || (qff < 9999 && h->pressureAlternative);
     }
     DcbClose(*h);
+    if (reports == 0) {
+        AppendLogLine(LogFilePath(), "voyage listing not created, every report deleted on the map: " + stem, 1);
+        return false;
+    }
 
     // 6. the diagrams
     std::string pictures = voyage;
@@ -372,6 +381,7 @@ bool ShipVoyageReport(const std::string& dcbFile) {
     const double increment = reports > 1 ? (last - first) * 24.0 / (reports - 1) : 0.0;
     swa.Line(label(7463, 20) + Real2Str(std::fabs(increment), 5, 0) + " " + GetLangText(7464));
     if (altimeter) swa.Line("     " + GetLangText(9314));
+    if (deletedLeftOut > 0) swa.Line("     " + std::to_string(deletedLeftOut) + " " + GetLangText(9312));
     swa.Line("");
     for (const Block& b : blocks) swa.Lines(VoyageStatisticsBlock(b.header, b.counts, b.width));
 

@@ -31,8 +31,10 @@ int CoverClass(int octas);
 struct TWetterTextList;
 std::string VoyageListingLine(TOBSbuffer& h, const TWetterTextList& texts);
 
-// The whole report of a DCB file (the term's). False when nothing was written:
-// file missing or unreadable, name cancelled, listing not creatable.
-bool ShipVoyageReport(const std::string& dcbFile);
+// The whole report of a DCB file (the term's). The reports of deleted (the ones deleted
+// on the map, DeletedRecords) are left out, and the listing says how many. False when
+// nothing was written: file missing or unreadable, no report left, name cancelled,
+// listing not creatable.
+bool ShipVoyageReport(const std::string& dcbFile, const std::vector<DcbRecord>& deleted = {});
 
 }  // namespace nv

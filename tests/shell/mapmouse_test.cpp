@@ -771,7 +771,7 @@ TEST_F(MapMouseTest, EveryPathShowsTheReportTheMapShows) {
             EXPECT_EQ(DateTimeToYYYYMMDDhhnn(special.dateTime), "199303121216");
         }
         // the hit list ranks each station once, with the map's report
-        FindHighsLows(p, CurrentTermFiles(), 4011, 1);
+        FindHighsLows(p, CurrentTermFiles(), 4011, 1, false);
         for (const TExtremeNode& n : ExtremeList().nodes) {
             DcbSetRecord(p.Reader, p.TermTable.entries[static_cast<std::size_t>(n.station - 1)].record, 0);
             EXPECT_FALSE(row.deleted && p.Reader.record == deleted);

@@ -583,6 +583,19 @@ TEST_F(ClimateTest, DeviationFromTheNormalAroundTheColourLimits) {
     cv.Clear();
     DrawClimateMap(c_, cv, 0xFFFFFF, 5050, synop_.Term());
     EXPECT_TRUE(Texts(cv).empty());
+    // a special at the term beside the report: the station's report of the term counts,
+    // in either order of the file
+    UnitSettings().temperatureMode = 0;
+    obs.temperatures[5] = 95;
+    TObs special = obs;
+    special.kindDigit = 6;
+    special.temperatures[7] = 300;  // its maximum, 30.0
+    for (const std::vector<TObs>& file : {std::vector<TObs>{obs, special}, std::vector<TObs>{special, obs}}) {
+        synop_.WriteTerm(file);
+        cv.Clear();
+        DrawClimateMap(c_, cv, 0xFFFFFF, 5050, synop_.Term());
+        EXPECT_EQ(Texts(cv), (std::vector<std::string>{"5"}));
+    }
 }
 
 // ---- diagram -----------------------------------------------------------------

@@ -126,7 +126,7 @@ TEST_F(HighLowMapTest, MapShowsTheFirstRankedStationsInRankOrder) {
     plotter.TermReloadDue = true;
     PrepareSynopTerm(plotter, fx.Term());
     ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011, fx.Term()));
-    FindHighsLows(plotter, fx.Term(), 4011, 1);
+    FindHighsLows(plotter, fx.Term(), 4011, 1, false);
     ShowHighsLows(ExtremeList(), 1);
     ASSERT_EQ(ExtremeList().count, 4);
     RecordingCanvas canvas(600, 400);
@@ -166,7 +166,7 @@ TEST_F(HighLowMapTest, NoTextCountLeavesTheOutputWindowAlone) {
     ASSERT_TRUE(DrawSynopMap(plotter, first, Rgb{255, 255, 255}, false, marked, 4011, fx.Term()));
     DisplayForm().Reset();
     DisplayForm().StoreText("kept", 0);
-    FindHighsLows(plotter, fx.Term(), 4011, 1);
+    FindHighsLows(plotter, fx.Term(), 4011, 1, false);
     Settings().hitlist_table = 0;
     ShowHighsLows(ExtremeList(), 1);
     HitListText(plotter, 4011, fx.Term());
@@ -223,7 +223,7 @@ TEST(HitListValues, ReadAsTheMapAndTheirHeading) {
         int marked = 0;
         ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(c.code),
                                  fx.Term()));
-        FindHighsLows(p, fx.Term(), static_cast<std::uint16_t>(c.code), 1);
+        FindHighsLows(p, fx.Term(), static_cast<std::uint16_t>(c.code), 1, false);
         ShowHighsLows(ExtremeList(), 1);
         EXPECT_EQ(ExtremeList().count, c.ranked);
         const std::vector<std::string> lines = HitListLines(p, static_cast<std::uint16_t>(c.code), fx.Term());
@@ -250,7 +250,7 @@ std::vector<std::string> RankedLines(test::SynopFixture& fx, int code, int sign)
     RecordingCanvas canvas(600, 400);
     int marked = 0;
     EXPECT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code), fx.Term()));
-    FindHighsLows(p, fx.Term(), static_cast<std::uint16_t>(code), sign);
+    FindHighsLows(p, fx.Term(), static_cast<std::uint16_t>(code), sign, false);
     ShowHighsLows(ExtremeList(), sign);
     std::vector<std::string> lines = HitListLines(p, static_cast<std::uint16_t>(code), fx.Term());
     ExtremeList() = TExtremeList{};
@@ -394,7 +394,7 @@ TEST_F(GtsTest, CountsEachStationOnceAndEachSpeciTime) {
     LoadTermTable();
     std::vector<TGtsRange> ranges;
     ASSERT_TRUE(ReadGtsRanges(Ranges("01001-01999 Norway\n01001 Single\n02000-01000 Backwards\n\n"), ranges));
-    CountGtsRanges(plotter, fx.Term(), ranges);
+    CountGtsRanges(plotter, fx.Term(), ranges, false);
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_EQ(ranges[0].land, 1);
     EXPECT_EQ(ranges[0].mountain, 1);
@@ -435,7 +435,7 @@ TEST_F(GtsTest, RangeFileLimitsAndAMissingFile) {
 
     DisplayForm().Reset();
     DisplayForm().StoreText("kept", 0);
-    GTSStatistics(plotter, fx.Term(), dir.path().toStdString() + "/missing.lst");
+    GTSStatistics(plotter, fx.Term(), dir.path().toStdString() + "/missing.lst", false);
     EXPECT_EQ(DisplayForm().MemoLines(), std::vector<std::string>{"kept"});
     DisplayForm().Reset();
 }

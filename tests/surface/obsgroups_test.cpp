@@ -394,7 +394,7 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     write(base + "2026010111.DCB", {early, special, before});
 
     TOBSPlotter p;
-    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044));
+    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044, false));
     Result r = Eval(p, a, 5044);
     EXPECT_EQ(r.t1, "3");
     EXPECT_EQ(r.value, 30);
@@ -404,11 +404,11 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     EXPECT_EQ(r.t1, "+30");
     before.group13Words[0] = 30;
     write(base + "2026010111.DCB", {before});
-    LoadCompareTableForCode(p, fx.Term(), 9005);
+    LoadCompareTableForCode(p, fx.Term(), 9005, false);
     EXPECT_EQ(Eval(p, a, 9005).t1, "NULL");
 
     // no forecast file: "/" and no difference to rank
-    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 8101));
+    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 8101, false));
     r = Eval(p, a, 8101);
     EXPECT_EQ(r.t1, "/");
     EXPECT_FALSE(r.value);
@@ -421,7 +421,7 @@ TEST(ObsParamValue, ComparisonAndForecastTerms) {
     slight.temperatures[0] = 103;
     slightFc.temperatures[0] = 100;
     write(base + "fcs/2026010112.dcb", {fc, slightFc});
-    LoadCompareTableForCode(p, fx.Term(), 8101);
+    LoadCompareTableForCode(p, fx.Term(), 8101, false);
     struct Case {
         int code;
         std::string text;
@@ -508,7 +508,7 @@ TEST(SurfaceReferences, DemoTermAgreesWithTheObservations) {
     TOBSPlotter p;
     LoadSynopTerm(p, fx.Term());
     ASSERT_GT(p.TermTable.count, 500);
-    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044));
+    ASSERT_TRUE(LoadCompareTableForCode(p, fx.Term(), 5044, false));
     std::map<int, int> compared;
     for (std::int32_t i = 1; i <= p.TermTable.count; ++i) {
         TOBSbuffer& h = p.Reader;

@@ -81,7 +81,7 @@ TEST_F(StationToolsTest, SelectionAndDeleteMark) {
     const double term = fx.Term().term;
     std::string summary;
     int x = 0, y = 0;
-    ASSERT_TRUE(SelectedObsSummary(p, fx.Term(), 1001, summary, y, x));
+    ASSERT_TRUE(SelectedObsSummary(p, fx.Term(), 1001, false, summary, y, x));
     EXPECT_FALSE(summary.empty());
     EXPECT_EQ(summary.find_first_of("()|"), std::string::npos);
     int wx = 0, wy = 0;
@@ -91,7 +91,7 @@ TEST_F(StationToolsTest, SelectionAndDeleteMark) {
     EXPECT_EQ(fx.Term().term, term);
     SetSelectedObs(p, 99);
     EXPECT_FALSE(ToggleObsDeleteMark(p));
-    EXPECT_FALSE(SelectedObsSummary(p, fx.Term(), 1001, summary, y, x));
+    EXPECT_FALSE(SelectedObsSummary(p, fx.Term(), 1001, false, summary, y, x));
 }
 
 TEST_F(StationToolsTest, SearchByNameAndClassMarkerWraps) {

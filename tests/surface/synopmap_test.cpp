@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <fstream>
 #include <map>
 #include <set>
 #include <cmath>
@@ -35,6 +36,14 @@
 #include "surface/stationtools.h"
 #include "support/test_support.h"
 #include "synop_fixture.h"
+#include "program_language.h"
+#include "foundation/dlingua.h"
+#include "foundation/display.h"
+#include "gif/gifcodec.h"
+#include "platform/prompter.h"
+#include "surface/voyage.h"
+#include "surface/climate.h"
+#include "surface/gtsstats.h"
 
 namespace nv {
 namespace {
@@ -219,65 +228,191 @@ TEST_F(SynopMapTest, MarkedEntriesAndReloadAfterComparisonCodes) {
 }
 
 // A report the user deleted is passed over on every path and its station's next report
-// takes its place: the map and its count, the search, the step to the next flagged report and
-// the copy of the term's reports, also while every term is shown; shown again, it is the report.
+// takes its place, also while every term is shown; shown again, it is the report. One row per
+// path: what it sees with the deleted report hidden and with hidden reports shown.
 TEST_F(SynopMapTest, ADeletedReportIsNoCandidateOnAnyPath) {
-    fx.AddStation(test::CatalogueStation(10001, 50, 2, "ONE"));
-    TObs hour = test::FixtureObs(10001, 50, 2, "ONE");
+    // Berlin, whose January normals the climate file holds
+    fx.AddStation(test::CatalogueStation(10384, 52.57, 13.3, "ONE"));
+    TObs hour = test::FixtureObs(10384, 52.57, 13.3, "ONE");
     hour.flag5 = true;
+    hour.temperatures[0] = 20;
+    hour.temperatures[5] = 95;  // maximum 9.5, 5.0 above the normal
     TObs special = hour;
     special.dateTime += 16.0 / 1440.0;
     special.kindDigit = 6;
-    fx.WriteTerm({hour, special});
-    ASSERT_TRUE(Draw(plotter, fx.Term(), 1001).ok);
-    ASSERT_EQ(plotter.TermTable.count, 2);
-    const auto timeOf = [&](int i) {
-        DcbSetRecord(plotter.Reader, plotter.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
-        return plotter.Reader.dateTime;
-    };
-    const int onHour = std::abs(timeOf(1) - hour.dateTime) < 1e-6 ? 1 : 2, later = 3 - onHour;
-    SetSelectedObs(plotter, onHour);
-    ASSERT_TRUE(ToggleObsDeleteMark(plotter));
-
-    for (const bool allTimes : {false, true}) {
-        fx.Term().allTimes = allTimes;
-        const std::vector<char> choice = SupersededReports(plotter, fx.Term(), false);
-        EXPECT_EQ(choice[static_cast<std::size_t>(onHour)], kDeletedReport) << allTimes;
-        EXPECT_EQ(choice[static_cast<std::size_t>(later)], kTermReport) << allTimes;
+    special.temperatures[0] = 30;
+    TObs next = hour;  // the next term's report: a change code compares it with this term's
+    next.dateTime += 1.0 / 24.0;
+    next.flag5 = false;
+    next.temperatures[0] = 50;
+    const std::string termFile = fx.WriteTerm({hour, special, next}, "obs.dcb");
+    const std::string dir = termFile.substr(0, termFile.rfind('/'));
+    Settings().DCB_file = termFile;  // one file for every term, as a day's file holds the hours
+    Settings().hitlist_map = Settings().hitlist_table = 10;
+    Settings().CLB_file = dir + "/klima.clb";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::DataPath("climate/klima_py.clb")),
+                            QString::fromStdString(Settings().CLB_file)));
+    const std::string rangeFile = dir + "/block.lst";
+    {
+        std::ofstream f(rangeFile);
+        f << "10001-10999 Germany\n";
     }
-    fx.Term().allTimes = false;
-    const Drawn d = Draw(plotter, fx.Term(), 1001);
-    EXPECT_EQ(d.marked, 1);
-    EXPECT_EQ(plotter.Labels.countCaption, " 1/1 ");
-    EXPECT_EQ(plotter.Labels.speciCaption, "1 SPECI");
-    ASSERT_TRUE(SearchStationOnMap(plotter, fx.Term(), "ONE", false));
-    EXPECT_EQ(GetSelectedObs(plotter), later);
-    plotter.SearchCursor = 0;
-    ASSERT_TRUE(SelectNextFlaggedObs(plotter, fx.Term(), false));
-    EXPECT_EQ(GetSelectedObs(plotter), later);
-    EXPECT_FALSE(SelectNextFlaggedObs(plotter, fx.Term(), false));
+    platform::ScriptedPrompter prompter;
+    platform::SetCurrentPrompter(&prompter);
+    struct PrompterBack {
+        ~PrompterBack() { platform::SetCurrentPrompter(nullptr); }
+    } prompterBack;
+    gif::RegisterGifCodec();  // the voyage's pictures, as the program does at start
+    TDisplayForm::SetScreenSizeForTests(QSize(1000, 800));
 
-    // the copy holds the special and says what it left out
-    const std::string target = fx.Term().synop.substr(0, fx.Term().synop.rfind('/')) + "/copy.dcb";
-    std::string why;
-    ExportLeftOut left;
-    EXPECT_EQ(ExportSynopsToFile(fx.Term(), target, 0, 20, 60, 40, why, DeletedRecords(plotter.TermTable, false),
-                                 &left), 1) << why;
-    EXPECT_EQ(left.deleted, 1);
-    EXPECT_EQ(left.superseded, 0);
-    TDcbStationTable copied;
-    TOBSbuffer h;
-    ASSERT_TRUE(DcbLoadStationTable(copied, h, target, true));
-    ASSERT_EQ(copied.count, 1);
-    EXPECT_TRUE(copied.entries[0].record == plotter.TermTable.entries[static_cast<std::size_t>(later - 1)].record);
-    EXPECT_EQ(ExportSynopsToFile(fx.Term(), target, 0, 20, 60, 40, why, DeletedRecords(plotter.TermTable, true),
-                                 &left), 1) << why;
-    EXPECT_EQ(left.deleted, 0);
-    EXPECT_EQ(left.superseded, 1);
+    ASSERT_TRUE(Draw(plotter, fx.Term(), 1001).ok);
+    ASSERT_EQ(plotter.TermTable.count, 3);
+    const auto hhnn = [](double t) { return DateTimeToYYYYMMDDhhnn(t).substr(8); };
+    const auto timeOf = [&](int i) -> std::string {
+        if (i < 1 || i > plotter.TermTable.count) return "none";
+        TOBSbuffer b;
+        DcbSetRecord(b, plotter.TermTable.entries[static_cast<std::size_t>(i - 1)].record, 0);
+        return hhnn(b.dateTime);
+    };
+    const auto indexOf = [&](const std::string& time) {
+        for (int i = 1; i <= plotter.TermTable.count; ++i)
+            if (timeOf(i) == time) return i;
+        return 0;
+    };
+    // deleted anew before each path: a drawing that shows hidden reports unmarks them
+    const auto deleteHour = [&] {
+        PrepareSynopTerm(plotter, fx.Term());
+        const int i = indexOf("1200");
+        if (!DcbStationTableMarked(plotter.TermTable, i)) {
+            SetSelectedObs(plotter, i);
+            ASSERT_TRUE(ToggleObsDeleteMark(plotter));
+        }
+        SetSelectedObs(plotter, 0);
+        plotter.SearchCursor = 0;
+    };
 
-    const std::vector<char> shown = SupersededReports(plotter, fx.Term(), true);
-    EXPECT_EQ(shown[static_cast<std::size_t>(onHour)], kTermReport);
-    EXPECT_EQ(shown[static_cast<std::size_t>(later)], kSupersededReport);
+    struct Path {
+        const char* name;
+        std::function<std::string(bool shown)> sees;
+        std::string hidden, shown;
+    };
+    const std::vector<Path> paths = {
+        {"the choice of the term's report, then while every term is shown",
+         [&](bool shown) {
+             std::string s;
+             for (const bool all : {false, true}) {
+                 TermFiles t = fx.Term();
+                 t.allTimes = all;
+                 const std::vector<char> c = SupersededReports(plotter, t, shown);
+                 for (const char* time : {"1200", "1216"}) s += "TSD"[c[static_cast<std::size_t>(indexOf(time))]];
+                 s += " ";
+             }
+             return s;
+         },
+         "DT DT ", "TS TT "},
+        {"the map, its count and SPECI label",
+         [&](bool shown) {
+             Draw(plotter, fx.Term(), 1001, shown);
+             const int drawn = plotter.PlotPositions.count() == 1 ? plotter.PlotPositions.At(1).value : 0;
+             return timeOf(drawn) + plotter.Labels.countCaption + plotter.Labels.speciCaption;
+         },
+         "1216 1/1 1 SPECI", "1200 1/1 1 SPECI"},
+        {"the station search",
+         [&](bool shown) {
+             return SearchStationOnMap(plotter, fx.Term(), "ONE", false, false, shown) ? timeOf(GetSelectedObs(plotter))
+                                                                                     : "none";
+         },
+         "1216", "1200"},
+        {"the steps to the next flagged report",
+         [&](bool shown) {
+             std::string s;
+             for (int n = 0; n < 3 && SelectNextFlaggedObs(plotter, fx.Term(), shown); ++n)
+                 s += timeOf(GetSelectedObs(plotter));
+             return s;
+         },
+         "1216", "1200"},
+        {"the hit list",
+         [&](bool shown) {
+             FindHighsLows(plotter, fx.Term(), 5001, 1, shown);
+             ShowHighsLows(ExtremeList(), 1);
+             std::string s;
+             for (const TExtremeNode& n : ExtremeList().nodes) s += timeOf(n.station);
+             ExtremeListClear(ExtremeList());
+             return s;
+         },
+         "1216", "1200"},
+        {"the copy of the term's reports, and what it says it left out",
+         [&](bool shown) {
+             const std::string target = dir + "/copy.dcb";
+             std::string why;
+             ExportLeftOut left;
+             if (ExportSynopsToFile(fx.Term(), target, 0, 20, 60, 40, why, DeletedRecords(plotter.TermTable, shown),
+                                    &left) != 1)
+                 return why;
+             TDcbStationTable copied;
+             TOBSbuffer b;
+             if (!DcbLoadStationTable(copied, b, target, true)) return std::string("unread");
+             DcbSetRecord(b, copied.entries[0].record, 0);
+             return hhnn(b.dateTime) + " deleted " + std::to_string(left.deleted) + " superseded " +
+                    std::to_string(left.superseded);
+         },
+         "1216 deleted 1 superseded 0", "1200 deleted 0 superseded 1"},
+        {"the GTS statistics",
+         [&](bool shown) {
+             std::vector<TGtsRange> ranges;
+             if (!ReadGtsRanges(rangeFile, ranges) || ranges.empty()) return std::string("no ranges");
+             CountGtsRanges(plotter, fx.Term(), ranges, shown);
+             return "land " + std::to_string(ranges[0].land) + " SPECI " + std::to_string(ranges[0].speci);
+         },
+         "land 0 SPECI 1", "land 1 SPECI 1"},
+        {"the maximum's departure from the normal (5050)",
+         [&](bool shown) {
+             TClimateData climate;
+             climate.Index = -1;
+             climate.Month = 1;
+             RecordingCanvas cv(600, 400);
+             DrawClimateMap(climate, cv, 0xFFFFFF, 5050, fx.Term(), DeletedRecords(plotter.TermTable, shown));
+             std::string s;
+             for (const std::string& t : Texts(cv)) s += t;
+             return s;
+         },
+         "", "5"},
+        {"the change since the report an hour before (5044) of the next term's report",
+         [&](bool shown) {
+             TermFiles every = fx.Term();
+             every.allTimes = true;
+             SetSelectedObs(plotter, indexOf("1300"));
+             std::string text;
+             int x = 0, y = 0;
+             if (!SelectedObsSummary(plotter, every, 5044, shown, text, y, x)) return std::string("none");
+             return text;
+         },
+         "/", "3"},
+        {"the voyage listing of the file",
+         [&](bool shown) {
+             const test::ProgramLanguage english(2);
+             const std::string copy = dir + "/voyage.dcb";
+             QFile::remove(QString::fromStdString(copy));
+             QFile::copy(QString::fromStdString(termFile), QString::fromStdString(copy));
+             prompter.files.push_back("TEST");
+             const bool made = ShipVoyageReport(copy, DeletedRecords(plotter.TermTable, shown));
+             DisplayForm().CloseNow();
+             if (!made) return std::string("none");
+             const std::string wav = test::ReadFileBytes(dir + "/voyage.WAV");
+             std::string s = std::to_string(std::count(wav.begin(), wav.end(), '\n')) + " listed";
+             if (test::ReadFileBytes(dir + "/voyage.SWA").find("\r\n     1 " + GetLangText(9312) + "\r\n") !=
+                 std::string::npos)
+                 s += ", 1 deleted left out";
+             return s;
+         },
+         "2 listed, 1 deleted left out", "3 listed"},
+    };
+    for (const Path& path : paths)
+        for (const bool shown : {false, true}) {
+            deleteHour();
+            EXPECT_EQ(path.sees(shown), shown ? path.shown : path.hidden)
+                << path.name << (shown ? ", hidden reports shown" : "");
+        }
 }
 
 TEST_F(SynopMapTest, BusyPlotterRefusesASecondDrawingAndAbortStops) {
@@ -912,7 +1047,7 @@ TEST(SynopMapDemo, EachStationShowsItsReportOfTheTermWhateverTheFileOrder) {
             ImageCanvas canvas(1400, 800);
             int marked = 0;
             ASSERT_TRUE(DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, code, fx.Term()));
-            FindHighsLows(p, fx.Term(), code, 1);
+            FindHighsLows(p, fx.Term(), code, 1, false);
             ShowHighsLows(ExtremeList(), 1);
             std::vector<double> ranks;
             for (const TExtremeNode& n : ExtremeList().nodes) ranks.push_back(n.value);
@@ -1002,7 +1137,7 @@ TEST(SynopMapDemo, PicturesAndHitListsAreTheSameInAnyRecordOrder) {
                 DrawSynopMap(p, canvas, Rgb{255, 255, 255}, false, marked, static_cast<std::uint16_t>(code), term);
                 std::vector<std::string> lines;
                 for (const int sign : {1, -1}) {
-                    FindHighsLows(p, term, static_cast<std::uint16_t>(code), sign);
+                    FindHighsLows(p, term, static_cast<std::uint16_t>(code), sign, false);
                     ShowHighsLows(ExtremeList(), sign);
                     const std::vector<std::string> ranked = HitListLines(p, static_cast<std::uint16_t>(code), term);
                     lines.insert(lines.end(), ranked.begin(), ranked.end());

@@ -759,7 +759,9 @@ PAGES = [
       "Kartenparameters und folgt einem Wechsel des Parameters; das Fenster der Originalmeldung ist so groß wie "
       "ihr Text und sagt, wenn die Datei des Decoders oder die Meldung darin fehlt. „%s“ im Kontextmenü "
       "blendet die Meldung aus: Karte, Zahl der Stationen, Infofeld, Klick, Stationssuche, Trefferliste, der "
-      "Schritt zur nächsten markierten Meldung, die Meldungsreihen und „%s“ übergehen sie, und die nächste "
+      "Schritt zur nächsten markierten Meldung, die Meldungsreihen, „%s“, die GTS-Statistik, die Abweichung "
+      "der Extremtemperaturen vom Klimawert (5050, 5051), die Reisestatistik und die Änderungscodes, die mit "
+      "einer früheren Meldung vergleichen, übergehen sie, und die nächste "
       "Meldung der Station in der Stunde tritt an ihre Stelle, bis „%s“ sie wieder zeigt. „%s“ schreibt je "
       "Station des gezogenen Rechtecks ihre Meldung des Termins, wie die Karte sie zeigt, und sagt, wie viele "
       "weitere Meldungen derselben Stationen und wie viele gelöschte es ausgelassen hat. Eine Station, die "
@@ -771,7 +773,9 @@ PAGES = [
       "parameter and follows a change of the parameter; the window of the original report is as large as its "
       "text and says so when the decoder's file or the report in it is missing. \"%s\" in the pop-up menu "
       "hides the report: the map, the count of stations, the hover panel, a click, the station search, the hit "
-      "list, the step to the next flagged report, the report series and \"%s\" pass it over, and the station's "
+      "list, the step to the next flagged report, the report series, \"%s\", the GTS statistics, the departure "
+      "of the extreme temperatures from the normal (5050, 5051), the voyage statistics and the change codes that "
+      "compare with an earlier report pass it over, and the station's "
       "next report of the hour takes its place, until \"%s\" shows it again. \"%s\" writes each station's "
       "report of the term inside the dragged rectangle, as the map shows it, and says how many further reports "
       "of the same stations and how many deleted ones it left out. A station that shows the circle for a "
@@ -861,7 +865,8 @@ PAGES = [
         "Wort des Namens, etwa SCHIFF_Wetterverlauf(1).gif, auf Englisch SCHIFF_Weather_course(1).gif. Fehlt "
         "einer Meldung das QFF, steht in der Fahrtliste ihr QNH in ganzen hPa mit „Q“ dahinter, ein Hinweis "
         "unter der Liste sagt es, und der Wetterverlauf zeichnet es als eigenen violetten Punkt unter der "
-        "QFF-Kurve, mit „QNH“ bezeichnet.",
+        "QFF-Kurve, mit „QNH“ bezeichnet. Meldungen, die auf der Karte gelöscht sind, lässt sie aus, und ein "
+        "Hinweis unter der Liste sagt, wie viele.",
         "With \"Show all terms\" in the File menu, \"Voyage statistics ...\" appears. It sorts the current DCB "
         "file, asks for the name of the voyage leg or ship and writes beside the file the voyage listing (.SWA) "
         "with the voyage statistics (wind, wind force, sea, significant weather, visibility, ceiling, cover), the "
@@ -871,7 +876,8 @@ PAGES = [
         "after the first word of the name, such as SHIP_Weather_course(1).gif, in German "
         "SHIP_Wetterverlauf(1).gif. Where a report lacks the QFF, the voyage listing gives its QNH in whole hPa "
         "with a \"Q\" after it, a note under the listing says so, and the weather course draws it as a purple "
-        "dot of its own under the QFF curve, marked \"QNH\"."), False)]),
+        "dot of its own under the QFF curve, marked \"QNH\". Reports deleted on the map are left out, and a "
+        "note under the listing says how many."), False)]),
     ("tlmap.htm", ("Höhenkarte", "Upper-air map"),
      L("„{0}“ im Menü Datei öffnet eine TEMP-Datei; die Karte zeigt dann an jeder Aufstiegsstation einen Wert "
        "des Aufstiegs, gewählt im Menü Parameter. Esc im Dateidialog lässt alles, wie es war (Datenart, Titel "

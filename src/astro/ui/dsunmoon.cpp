@@ -18,6 +18,7 @@
 
 #include "astro/dastro.h"
 #include "astro/ui/latlondlg.h"
+#include "foundation/dfiles.h"
 #include "foundation/display.h"
 #include "foundation/dlingua.h"
 #include "foundation/dmath.h"
@@ -418,7 +419,7 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     if (platform::IsNativeFile(target))
         CopyNativeKeepDate(target, UserFileNativePath(gifFile.dir + gifFile.name + ".bak"));
     // The name decides the format: a ".bmp" the user named is a bitmap, anything else the GIF.
-    if (QFileInfo(QString::fromStdString(target)).suffix().compare("bmp", Qt::CaseInsensitive) == 0) {
+    if (Upper(ExtractExt(target)) == ".BMP") {
         std::string error;
         if (platform::SaveImageAtomically(display.Page(), target, "BMP", &error)) return true;
         why = "Cannot write " + target + " (" + error + ")";

@@ -508,8 +508,8 @@ void TMetViewForm::RelabelCursorImage() {
     int sx = 0, sy = 0;
     if (listed) {
         SetSelectedObs(p, i);
-        if (SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode), text,
-                               sy, sx)) {
+        if (SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode),
+                               View().showHidden, text, sy, sx)) {
             ShowCursorImage(sx, sy, text);
             return;
         }
@@ -535,8 +535,8 @@ bool TMetViewForm::ShowStationImage(int h, const std::string& caption) {
     TOBSPlotter& p = OBSPlotter();
     std::string text;
     int sx = 0, sy = 0;
-    if (!SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode), text, sy,
-                            sx))
+    if (!SelectedObsSummary(p, CurrentTermFiles(), static_cast<std::uint16_t>(View().surfaceCode),
+                            View().showHidden, text, sy, sx))
         return false;
     RememberClickedObs();
     ShowCursorImage(sx, sy, text);

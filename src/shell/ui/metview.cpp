@@ -51,6 +51,7 @@
 #include "surface/mapdefs.h"
 #include "surface/plotcells.h"
 #include "surface/stationtools.h"
+#include "surface/synopmap.h"
 #include "surface/synopsta.h"
 #include "surface/synopstr.h"
 #include "shell/termmodel.h"
@@ -717,7 +718,7 @@ void TMetViewForm::HitListBtnClick(bool fromButton) {
 void TMetViewForm::GTSmnClick() {
     if (!FileExists(kGtsRangeFile)) return;
     TDisplayForm& out = DisplayForm();
-    GTSStatistics(OBSPlotter(), CurrentTermFiles(), kGtsRangeFile);
+    GTSStatistics(OBSPlotter(), CurrentTermFiles(), kGtsRangeFile, View().showHidden);
     out.ShowMemo(-1, -1, 0, 0, GetLangText(400), "", "");
     out.SetRebuild([this] { GTSmnClick(); });
 }
@@ -819,7 +820,8 @@ void TMetViewForm::ConnectParts() {
     connect(menus_.Item("SaveINIMN"), &QAction::triggered, this, &TMetViewForm::SaveINIBtnClick);
     connect(menus_.Item("SeeReiseStatMN"), &QAction::triggered, this, [this] {
         Timer->stop();
-        ShipVoyageReport(CurrentTerm().CurrentSynopFile);
+        ShipVoyageReport(CurrentTerm().CurrentSynopFile,
+                         DeletedRecords(OBSPlotter().TermTable, View().showHidden));
         Timer->start();
     });
     connect(menus_.Item("PrintMN"), &QAction::triggered, this, [this] {
