@@ -538,15 +538,7 @@ Rgb TempMapCountColour(const TTempMap& m) {
 
 std::string TempMapUnfinishedText(const TTempMap& m) {
     if (m.Unfinished.empty()) return {};
-    // station and name of each, the first few of a long list
-    constexpr std::size_t kNamed = 5;
-    std::string text = GetLangText(kUnfinishedOnMapText);
-    for (std::size_t i = 0; i < m.Unfinished.size() && i < kNamed; ++i) {
-        const std::string& h = m.Unfinished[i];
-        text += (i == 0 ? " " : ", ") + Trim(h.substr(0, 5)) + (h.size() > 22 ? " " + Trim(h.substr(22)) : "");
-    }
-    if (m.Unfinished.size() > kNamed) text += ", +" + std::to_string(m.Unfinished.size() - kNamed);
-    return text;
+    return GetLangText(kUnfinishedOnMapText) + UnfinishedNamesText(m.Unfinished);
 }
 
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
@@ -619,17 +611,11 @@ bool LonInside(double lon, double west, double east) {
     return mod(lon - west) < mod(east - west);
 }
 
-bool IsTerminator(const std::string& line) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s == "9999";
-}
-
 }  // namespace
 
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& sourceFile, const std::string& target, bool append,
-                       std::string& error) {
+                       std::string& error, std::vector<std::string>* leftOut) {
     const std::string source = NativePath(sourceFile);
     const QFileInfo targetInfo(QString::fromStdString(target)), sourceInfo(QString::fromStdString(source));
     if (targetInfo.absoluteFilePath() == sourceInfo.absoluteFilePath() ||
@@ -663,26 +649,22 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
         error = GetLangTextOr(9101, "the target file is being written (its last line has no line end yet)");
         return false;
     }
-    std::string out;
-    std::ifstream in;
-    if (!OpenTextRead(in, source)) {
+    // Each entry as the reader bounds it; one still being written is left out and named.
+    std::vector<TempEntryText> entries;
+    TTempFile f;
+    if (!ReadTempEntryTexts(
+            f, sourceFile,
+            [&](const std::string& h) { return std::find(wanted.begin(), wanted.end(), h.substr(0, 74)) != wanted.end(); },
+            entries)) {
         error = "TEMP file missing";
         return false;
     }
-    // A last line without its line end is still being written: it is not copied.
-    std::string line;
-    bool copying = false;
-    while (ReadWholeLine(in, line)) {
-        if (!copying) {
-            std::string h = line;
-            while (!h.empty() && (h.back() == '\r' || h.back() == ' ')) h.pop_back();
-            copying = h.size() > 5 && QString::fromStdString(h.substr(0, 5)).compare("Temp ", Qt::CaseInsensitive) == 0 &&
-                      std::find(wanted.begin(), wanted.end(), h.substr(5, 74)) != wanted.end();
-        }
-        if (copying) {
-            out += line + "\n";
-            if (IsTerminator(line)) copying = false;
-        }
+    std::string out;
+    for (const TempEntryText& e : entries) {
+        if (e.unfinished.empty())
+            out += e.text;
+        else if (leftOut)
+            leftOut->push_back(e.header);
     }
     return append ? platform::AppendFileChecked(target, out, &error) : platform::SaveFileAtomically(target, out, &error);
 }

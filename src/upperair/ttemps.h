@@ -161,6 +161,9 @@ inline constexpr int kStillBeingWrittenText = 9305;
 // The same in short, beside the sounding's header (a label, a list entry).
 inline constexpr int kStillBeingWrittenShortText = 9370;
 std::string UnfinishedProblem(const TTemp& t);
+// Station identifier and name of soundings still being written, by their
+// headers: the first few, then how many more (" 10002 BUSY, 10003 HALF, +4").
+std::string UnfinishedNamesText(const std::vector<std::string>& headers);
 
 void InitSounding(TTemp& t);
 void FreeSoundingLevels(TTemp& t);
@@ -231,6 +234,8 @@ std::int64_t TempFilePosition(TTempFile& f);
 bool TempFileSeek(TTempFile& f, std::int64_t position);
 
 bool ReadTempHeader(TTempFile& f, std::string& line);
+// A header (without "Temp ") is the wanted one when it equals it or, upper-cased, holds it.
+bool TempHeaderMatches(const std::string& header, const std::string& wanted);
 bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line);
 // The first sounding of the file whose header holds wanted; the file is closed again.
 bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t);

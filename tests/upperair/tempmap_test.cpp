@@ -604,8 +604,10 @@ TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {
     EXPECT_EQ(test::ReadFileBytes(target), appended);
 }
 
-// The last sounding is still being written: its cut last line is not exported.
-TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
+// The last sounding is still being written (its last line is cut): it is not
+// exported, and the export names it. Before another entry in the target it
+// would read as a whole sounding.
+TEST_F(TempMapTest, ExportLeavesOutASoundingStillBeingWritten) {
     const std::string text = Soundings({{"10001 14.03.93 00 UTC DONE", 10, 0}, {"10002 14.03.93 00 UTC BUSY", 12, 2}});
     const std::string cut = text.substr(0, text.rfind("300 8910.0 -5") + 13);
     file_ = Write(cut);
@@ -614,11 +616,10 @@ TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
     ASSERT_EQ(map_.Count(), 2);
     const std::string target = dir_.path().toStdString() + "/out.tlp";
     std::string error;
-    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, false, error)) << error;
-    const std::string out = test::ReadFileBytes(target);
-    EXPECT_NE(out.find("BUSY\nREM x\n"), std::string::npos);
-    EXPECT_EQ(out.find("300 8910.0 -5\n"), std::string::npos);
-    EXPECT_EQ(out, cut.substr(0, cut.rfind('\n') + 1));
+    std::vector<std::string> leftOut;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, false, error, &leftOut)) << error;
+    EXPECT_EQ(test::ReadFileBytes(target), cut.substr(0, cut.find("Temp 10002")));
+    EXPECT_EQ(leftOut, std::vector<std::string>{"10002 14.03.93 00 UTC BUSY"});
 }
 
 // Appending to a file a decoder holds open: what the decoder writes after
