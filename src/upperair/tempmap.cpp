@@ -305,12 +305,12 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             t.MixingHeightPercent = 10;
             ThunderstormForecast(t, nullptr, 3, 1);
             ConvectionForecast(t, nullptr, 3, 0);
-            const double tmax = t.ForecastMaxTemp, tc = t.CloudTexts[0].ConvectionTemp;
+            const std::optional<double> tmax = t.ForecastMaxTemp, tc = t.CloudTexts[0].ConvectionTemp;
             // "NIL" alone is no forecast (a gap in the levels, say): nothing stands at the station
-            if (tmax == 99 && tc == 99) return false;
-            const std::string a = tmax == 99 ? "NIL" : WholeText(tmax, 2);
-            const std::string b = tc == 99 ? "" : WholeText(tc, 2);
-            const int tcol = Bgr(tmax > tc && tmax != 99 ? Slot(15) : Slot(11));
+            if (!tmax && !tc) return false;
+            const std::string a = tmax ? WholeText(*tmax, 2) : "NIL";
+            const std::string b = tc ? WholeText(*tc, 2) : "";
+            const int tcol = Bgr(tmax && tc && *tmax > *tc ? Slot(15) : Slot(11));
             DrawStationValues(c, x, y, t.ConvectionRemark, a, b, "", Bgr(Slot(15)), p2, Bgr(Slot(12)), tcol, bg);
             return true;
         }
@@ -382,7 +382,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             t.MixingHeightPercent = 10;
             Rgb col = Slot(2);
             std::string rating, value;
-            const double cape = SoundingCape(t);
+            const std::optional<double> cape = SoundingCape(t);
             if (code == 167) {
                 CapeClassOf(cape, col, rating, value);
                 symbol(value, Bgr(col), ud, us);
@@ -390,7 +390,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
                 UpdraftSpeedOf(cape, col, value);
                 TextAtLatLon(c, frame, value, Bgr(col), lon, lat, bg);
             }
-            return cape != kMissingCape;
+            return cape.has_value();
         }
         case 169: {
             if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return false;

@@ -383,7 +383,7 @@ void InitSounding(TTemp& t) {
     t.CloudLine = "NClhCmCh NIL";
     t.LevelCount = t.HeightCount = t.WindCount = t.CloudLayerCount = 0;
     t.CloudText.clear();
-    t.ForecastMaxTemp = 99.0;
+    t.ForecastMaxTemp.reset();
     t.ConvectionRemark.clear();
     t.MixedLayerMixingRatio = 9999.0;
     t.MixingHeightPercent = 10.0;
@@ -396,7 +396,7 @@ void InitSounding(TTemp& t) {
                                &b.HailGroundText})
             *s = std::string(14, ' ');
         b.ConvectionClass = 0;
-        b.ConvectionTemp = 99.0;
+        b.ConvectionTemp.reset();
     }
     t.StdT.fill(9999.0);
     t.StdTd.fill(9999.0);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct TCloudTextBlock {
     std::string HailAloftText = std::string(14, ' ');
     std::string HailGroundText = std::string(14, ' ');
     std::uint8_t ConvectionClass = 0;
-    double ConvectionTemp = 99.0;
+    // The convection (trigger) temperature; none where the analysis found none.
+    std::optional<double> ConvectionTemp;
     double UpdraftFactor = 0.0;
     double Cape = 0.0;
     // The gap (hPa, its lower and upper level) the ascent rose into: its top,
@@ -73,7 +75,7 @@ struct TTemp {
     // Whether the highest and the lowest 0 degC level (or that there is none)
     // and the highest 1.2 degC level are known: a gap in the levels may hide one.
     bool FreezingLevelKnown = false, FreezingLevelLowKnown = false, TfLevelKnown = false;
-    double ForecastMaxTemp = 99.0;    // daytime heating forecast, degC
+    std::optional<double> ForecastMaxTemp;  // daytime heating forecast, degC; none without a forecast
     std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
     double MixedLayerMixingRatio = 9999.0;
     double MixingHeightPercent = 10.0;

@@ -336,7 +336,8 @@ void TDiagramForm::BuildPanels() {
             TDisplayForm& out = DisplayForm();
             out.Reset();
             WriteTitleLine(GetLangText(133));
-            out.StoreText(Real2Str(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
+            // a visibility of 9999 m is one
+            out.StoreText(FixedText(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
             out.StoreText(GetLangText(kUnsupportedEvaluationText), 0);
             if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
         });
