@@ -24,6 +24,16 @@
 
 namespace nv {
 
+TempEntryLine TempEntryLineKind(std::string_view line) {
+    if (line.size() >= 5 && (line[0] == 'T' || line[0] == 't') && (line[1] == 'E' || line[1] == 'e') &&
+        (line[2] == 'M' || line[2] == 'm') && (line[3] == 'P' || line[3] == 'p') && line[4] == ' ')
+        return TempEntryLine::NextEntry;
+    const std::size_t b = line.find_first_not_of(" \t");
+    const std::size_t e = line.find_last_not_of(" \t\r");
+    if (b != std::string_view::npos && e - b + 1 == 4 && line.substr(b, 4) == "9999") return TempEntryLine::End;
+    return TempEntryLine::Inside;
+}
+
 using textlines::EqualsNoCase;
 using textlines::SplitWords;
 using textlines::Trim;
@@ -99,7 +109,7 @@ private:
     int number_ = 0;
 };
 
-bool IsHeader(const std::string& line) { return StartsNoCase(line, "Temp "); }
+bool IsHeader(const std::string& line) { return TempEntryLineKind(line) == TempEntryLine::NextEntry; }
 
 void ReadHeader(const std::string& line, TTempData& t) {
     if (line.size() > 27) t.name = TrimRight(line.substr(27, 40));
@@ -296,16 +306,17 @@ void TempListRead(std::istream& in, TSoundingList& list, std::vector<TTempReadPr
         // After "0000": position line, then cloud line, then sun line.
         int blockLine = 0;
         while (src.Next(line)) {
-            if (IsHeader(line)) {
+            const TempEntryLine bound = TempEntryLineKind(line);
+            if (bound == TempEntryLine::NextEntry) {
                 src.PushBack(line);
                 break;
             }
+            if (bound == TempEntryLine::End) break;
             // reuses its buffer: this loop runs once per level
             const std::size_t b = line.find_first_not_of(" \t");
             const std::size_t e = line.find_last_not_of(" \t\r");
             if (b == std::string::npos) trimmed.clear();
             else trimmed.assign(line, b, e - b + 1);
-            if (trimmed == "9999") break;
             if (trimmed == "1111" || trimmed == "2222") {
                 section = trimmed == "1111" ? Section::Temps : Section::Winds;
                 inHeaderBlock = false;
@@ -478,22 +489,24 @@ std::string TempCloudText(const std::string& group) {
 
 namespace {
 
-// Where the text's last entry begins when it has no "9999" line yet (a
-// decoder is still writing it); the text's size otherwise.
+// Where the text's last entry begins when it has no "9999" line yet, or when
+// the text ends inside a line (a decoder is still writing it); the text's size
+// otherwise.
 std::size_t UnfinishedEntryStart(const std::string& text) {
     std::size_t lastHeader = std::string::npos;
     bool ended = true;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t eol = text.find('\n', at);
-        const std::size_t next = eol == std::string::npos ? text.size() : eol + 1;
-        const std::string line = text.substr(at, next - at);
-        if (IsHeader(line)) {
+        const std::size_t eol = text.find('\n', at);
+        // a line without its end is still being written, and so is its entry
+        if (eol == std::string::npos) return ended || lastHeader == std::string::npos ? at : lastHeader;
+        const TempEntryLine bound = TempEntryLineKind(std::string_view(text).substr(at, eol - at));
+        if (bound == TempEntryLine::NextEntry) {
             lastHeader = at;
             ended = false;
-        } else if (Trim(line) == "9999") {
+        } else if (bound == TempEntryLine::End) {
             ended = true;
         }
-        at = next;
+        at = eol + 1;
     }
     return lastHeader == std::string::npos || ended ? text.size() : lastHeader;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/sharedrewrite.h"
@@ -66,6 +67,13 @@ struct TTempData {
     TTempLevelList temps;
     TTempLevelList winds;
 };
+
+// Where an entry of a TEMP text ends: its "9999" line is its last line; the
+// header line of the next entry ("Temp ...", any case) ends it before that
+// line, whether or not a "9999" came. Every reader and copier of entries asks
+// this one rule. A line end ("\r") and blanks around the line do not count.
+enum class TempEntryLine { Inside, End, NextEntry };
+TempEntryLine TempEntryLineKind(std::string_view line);
 
 // The sounding list of one file, in file order.
 struct TSoundingList {

@@ -103,6 +103,10 @@ std::string Real2Str(double value, int width, int decimals) {
         if (width <= 1) return "/";
         return std::string(static_cast<std::size_t>(width - 1), ' ') + "/";
     }
+    return FixedText(value, width, decimals);
+}
+
+std::string FixedText(double value, int width, int decimals) {
     return PadLeftChar(FormatFixed(value, decimals), ' ', width);
 }
 

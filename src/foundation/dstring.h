@@ -38,7 +38,12 @@ std::string ParamStr(int index);  // 1-based; empty outside 1..ParamCount()
 
 // ---- Numbers as text -------------------------------------------------------
 
+// The value as text of the width with the decimals; a value within 0.01 of
+// 9999 (the missing number) gives "/" right-aligned in the width.
 std::string Real2Str(double value, int width, int decimals);
+// The same for a quantity whose real values reach 9999 (a CAPE, a height, a
+// Richardson number): the value itself, never the missing mark.
+std::string FixedText(double value, int width, int decimals);
 std::string Int2Str(int value, int width);
 std::string Int2StrPad(int value, char pad, int width);
 void MinusForNegZero(std::string& text, double value);

@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "surface/dmaps.h"
 #include "upperair/tempmap.h"
+#include "upperair/tempselect.h"
 #include "surface/meteogram.h"
 #include "surface/reporttext.h"
 #include "surface/stationplot.h"
@@ -206,8 +207,11 @@ void ExportTempsOfSelection(int x1, int y1, int x2, int y2) {
     const bool append = platform::FileInfoOf(file).exists &&
                         prompter.Ask(GetLangText(1900), platform::Answer::No) != platform::Answer::Yes;
     std::string error;
-    if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, source, file, append, error))
+    std::vector<std::string> leftOut;
+    if (!ExportTempsInRect(TheTempMap(), f, west, east, south, north, source, file, append, error, &leftOut))
         prompter.Message(GetLangText(1901) + error, platform::MessageKind::Error);
+    else if (!leftOut.empty())
+        prompter.Message(TempCopyLeftOutText(leftOut), platform::MessageKind::Warning);
 }
 
 }  // namespace nv

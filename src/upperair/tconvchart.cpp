@@ -172,13 +172,13 @@ void DrawConvectionChart(Canvas& c, const TTemp& t, const TConvectionRun& run, c
         else c.LineTo(x, y);
     }
     c.SetFont(ChartFont(fontName, 8, kNavy));
-    DrawTextLabel(c, x, y - th, Real2Str(t.ForecastMaxTemp, 3, 1) + "\xB0" "C", 1, 1, -1);
+    DrawTextLabel(c, x, y - th, Real2Str(t.ForecastMaxTemp.value_or(kMissing), 3, 1) + "\xB0" "C", 1, 1, -1);
 
     c.SetFont(ChartFont(fontName, 8, kBlackRgb));
     std::vector<std::string> notes;
     if (!t.ConvectionRemark.empty())
         notes.push_back(GetLangText(1662) + " " + t.ConvectionRemark + UTCLabel(" ", " ") + GetLangText(1663) + " " +
-                        Real2Str(t.CloudTexts[0].ConvectionTemp, 3, 1) + " \xB0" "C");
+                        Real2Str(t.CloudTexts[0].ConvectionTemp.value_or(kMissing), 3, 1) + " \xB0" "C");
     if (run.LayerWind > 20)
         notes.push_back(GetLangText(1664) + " " + (run.LayerWind == 9999 ? std::string("/") : Real2Str(run.LayerWind, 2, 0)) +
                         " kt");

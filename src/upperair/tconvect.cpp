@@ -582,7 +582,7 @@ int HeatTheGround(const TTemp& t, Heating& h) {
 // its dry adiabat to the crossing.
 void DrawHeatingLine(TTemp& t, Canvas& canvas, const Heating& h) {
     std::int32_t x = 0, y = 0;
-    SoundingToXY(t, x, y, t.ForecastMaxTemp, h.p1);
+    SoundingToXY(t, x, y, t.ForecastMaxTemp.value_or(h.ts), h.p1);
     canvas.MoveTo(x, y);
     const std::int32_t x0 = x, y0 = y;
     SoundingToXY(t, x, y, h.tcross, h.pc);
@@ -629,9 +629,9 @@ void AddThermalEntry(TConvectionRun& run, double hour, double temp, double depth
 }
 
 // Trigger state: 1 from the first convection temperature on, 2 from the second.
-void RaiseTrigger(int& trigger, double temp, double tc, double tc2) {
-    if (temp >= tc) trigger = std::max(trigger, 1);
-    if (trigger >= 1 && temp >= tc2) trigger = 2;
+void RaiseTrigger(int& trigger, double temp, std::optional<double> tc, std::optional<double> tc2) {
+    if (tc && temp >= *tc) trigger = std::max(trigger, 1);
+    if (trigger >= 1 && tc2 && temp >= *tc2) trigger = 2;
 }
 
 // Hourly pass: the convection hour (t's remark), the trigger state and one
@@ -640,15 +640,15 @@ int HourlyPass(TTemp& t, const Heating& h, TConvectionRun& run, ThermalTable& tb
     const auto& rows = h.rows;
     run.Entries.push_back(TThermalEntry{rows[0][0], rows[0][1], 0, 0, "", 0});
     t.ConvectionRemark.clear();
-    const double tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
+    const std::optional<double> tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
     int trigger = 0;
     const int m = std::min(h.m, 23);
     if (m <= 1) RaiseTrigger(trigger, rows[0][1], tc, tc2);
     for (int r = 1; r < m + 1 && m > 1; ++r) {
         const auto& [tk1, tt1] = rows[static_cast<std::size_t>(r)];
         const auto& [tk0, tt0] = rows[static_cast<std::size_t>(r - 1)];
-        if (tt1 >= tc && tt0 < tc && tt1 != tt0) {
-            int hour = RoundHalfEven(tk1 - (tt1 - tc) * (tk1 - tk0) / (tt1 - tt0), 0);
+        if (tc && tt1 >= *tc && tt0 < *tc && tt1 != tt0) {
+            int hour = RoundHalfEven(tk1 - (tt1 - *tc) * (tk1 - tk0) / (tt1 - tt0), 0);
             if (hour > 23) hour -= 24;
             std::string remark = Real2Str(DecimalToHourMin(hour), 5, 2);
             remark[4] = '0';
@@ -678,7 +678,7 @@ void WriteTableLines(TDisplayForm& w, const TTemp& t, ThermalTable& tb, bool rep
     tb.hourLine += "   T max";
     if (t.Sunset != 99.0 && tb.hourLine.size() < 60)
         tb.hourLine += "     " + GetLangText(1678) + ": " + Real2Str(t.Sunset, 4, 2);
-    tb.tempLine += Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C";
+    tb.tempLine += Real2Str(t.ForecastMaxTemp.value_or(kMissing), 6, 1) + " \xB0" "C";
     if (report) {
         w.AppendText(tb.hourLine, kBlack);
         w.StoreText(tb.RowLabel(GetLangText(1679)), kBlack);
@@ -691,15 +691,17 @@ void WriteTableLines(TDisplayForm& w, const TTemp& t, ThermalTable& tb, bool rep
 // Thermal part: the forecast-maximum entry, the layer wind, the thunderstorm class and the pictures.
 void ThermalPart(TDisplayForm& w, TTemp& t, int mode, int trigger, TConvectionRun& run, ThermalTable& tb,
                  const std::string& startBlank, bool report) {
-    const double tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
+    const std::optional<double> tc = t.CloudTexts[0].ConvectionTemp, tc2 = t.CloudTexts[1].ConvectionTemp;
+    // the part follows a heating that gave its maximum
+    const double tmax = t.ForecastMaxTemp.value_or(0.0);
     double depth = 0, up = 0;
     std::string symbol;
-    ThermalEntry(t, trigger, t.ForecastMaxTemp, depth, up, symbol);
+    ThermalEntry(t, trigger, tmax, depth, up, symbol);
     // the forecast maximum's cells stand under "T max"
     tb.symbolLine += "    " + symbol;
     tb.baseLine += Real2Str(10 * depth, 8, 0) + " *100m GND";
     tb.updraftLine += Real2Str(up, 8, 1) + " m/s";
-    AddThermalEntry(run, run.Entries.back().Hour + 2, t.ForecastMaxTemp, depth, up, symbol);
+    AddThermalEntry(run, run.Entries.back().Hour + 2, tmax, depth, up, symbol);
     if (report) {
         w.StoreText(tb.RowLabel(GetLangText(1680)), kBlack);
         w.AppendText(startBlank + tb.symbolLine, kGreen);
@@ -718,8 +720,8 @@ void ThermalPart(TDisplayForm& w, TTemp& t, int mode, int trigger, TConvectionRu
         if (run.LayerWind >= 20 && run.LayerWind != 9999) w.AppendText(GetLangText(1684), kGreen);
         if (!t.CloudText.empty()) w.AppendText(GetLangText(1685), kGrey);
     }
-    const int c1 = tc > t.ForecastMaxTemp ? 0 : t.CloudTexts[0].ConvectionClass;
-    const int c2 = tc2 > t.ForecastMaxTemp ? 0 : t.CloudTexts[1].ConvectionClass;
+    const int c1 = !tc || *tc > tmax ? 0 : t.CloudTexts[0].ConvectionClass;
+    const int c2 = !tc2 || *tc2 > tmax ? 0 : t.CloudTexts[1].ConvectionClass;
     const int cls = std::max(c1, c2);
     if (cls > 0) {
         static const char* const kNames[7] = {"LGT SH", "MOD SH", "SEV SH", "LGT TS", "MOD TS", "SEV TS", "XSEV TS"};
@@ -733,17 +735,17 @@ void ThermalPart(TDisplayForm& w, TTemp& t, int mode, int trigger, TConvectionRu
 
 // Closing texts: when the convection starts (or why not), and the day's energy.
 void ClosingTexts(TDisplayForm& w, const TTemp& t, const Heating& h, int trigger, const std::string& why) {
-    const double tc = t.CloudTexts[0].ConvectionTemp;
+    const std::optional<double> tc = t.CloudTexts[0].ConvectionTemp;
     const std::string percent = Trim(Real2Str(h.sun, 3, 0)) + " %", reason = " (" + why + ")";
     if (!t.ConvectionRemark.empty()) {
         w.StoreText(Trim(GetLangText(1688)) + ": ", kBlack);
         w.SetFontStyle(fsBold);
         w.AppendText(Trim(GetLangText(1689)) + " " + Trim(t.ConvectionRemark) +
                          (t.ConvectionRemark.size() < 8 ? UTCLabel(" ", "") : std::string()) + " " +
-                         Trim(GetLangText(1690)) + " " + Trim(Real2Str(tc, 4, 1)) + " \xB0" "C",
+                         Trim(GetLangText(1690)) + " " + Trim(Real2Str(tc.value_or(kMissing), 4, 1)) + " \xB0" "C",
                      kGreen);
         w.SetFontStyle(0);
-    } else if (tc > 90) {
+    } else if (!tc) {
         w.StoreText(GetLangText(1691), kRed);
     } else if (trigger == 0) {
         w.StoreText(GetLangText(1692), kGreen);
@@ -787,7 +789,7 @@ int HeatingInsolation(TTemp& t, std::string* why) {
 
 bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     // nothing of an earlier forecast stays
-    t.ForecastMaxTemp = 99.0;
+    t.ForecastMaxTemp.reset();
     t.ConvectionRemark.clear();
     // The heating starts from the ground: without it there is no forecast.
     if (t.LevelCount >= 1 && !SoundingHasGround(t)) {
@@ -818,7 +820,8 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
         // behind a gap the heating's end is unknown, not the temperature of the ascent
         const bool gap = why == kLevelGapText;
         ForecastText(mode, gap ? LevelGapText(h.gapBelow, h.gapAbove) : GetLangText(why), kRed);
-        t.ForecastMaxTemp = gap ? 99.0 : h.ts;
+        if (gap) t.ForecastMaxTemp.reset();
+        else t.ForecastMaxTemp = h.ts;
         return false;
     }
     if (h.tooMuch) {
@@ -847,7 +850,7 @@ bool ConvectionForecast(TTemp& t, Canvas* canvas, int mode, int code) {
     // The outlook and the chart note the sounding's own clouds, whether or not
     // a cloud analysis ran before.
     if (mode != 3) CloudLayersText(t, 3);
-    if (code == 132 && t.CloudTexts[0].ConvectionTemp <= 90 && run.Entries.size() < kMaxThermalEntries)
+    if (code == 132 && t.CloudTexts[0].ConvectionTemp && run.Entries.size() < kMaxThermalEntries)
         ThermalPart(w, t, mode, trigger, run, tb, startBlank, report);
     if (report) ClosingTexts(w, t, h, trigger, insolationWhy);
     if (mode == 1 && IsInteractive()) ConvectionChart();
@@ -860,7 +863,7 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     // Both parcels start at the ground: without it no CAPE, no class, no hail.
     if (!SoundingHasGround(t)) {
         for (TCloudTextBlock& b : t.CloudTexts) b = TCloudTextBlock{};
-        t.ForecastMaxTemp = 99.0;
+        t.ForecastMaxTemp.reset();
         t.MixedLayerMixingRatio = 9999.0;
         if (mode != 3) {
             SoundingTextBlue(GetLangText(1639));
@@ -870,7 +873,7 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
     }
     const int n = passes <= 1 ? 1 : 2;
     ConvectionForecast(t, nullptr, 3, 0);
-    const double tmax = t.ForecastMaxTemp;
+    const std::optional<double> tmax = t.ForecastMaxTemp;
     // Each run reports only what its own parcels give: nothing of an earlier
     // evaluation (a free-convection parcel, say) stays in the blocks.
     for (TCloudTextBlock& b : t.CloudTexts) b = TCloudTextBlock{};
@@ -972,7 +975,7 @@ bool ThunderstormForecast(TTemp& t, Canvas* canvas, int mode, int passes) {
         FormatHeightText(t, 1, pc, text, ft);
         b.CclHeightText = Cut(text, 14);
         double top = 0;
-        ParcelAscent(t, canvas, mode, pc, tc, k, top, tconv <= tmax && tmax < 90);
+        ParcelAscent(t, canvas, mode, pc, tc, k, top, tmax && tconv <= *tmax);
     }
     if (mode != 3) CapeText(t, shown);
     return ok;
@@ -983,7 +986,7 @@ void CapeText(const TTemp& t, int n, int capeLabel) {
     TDisplayForm& w = DisplayForm();
     SoundingTextBlue(GetLangText(1639));
     // a gap that hides the first parcel's condensation level leaves nothing to tabulate
-    if (n >= 1 && t.CloudTexts[0].GapBelow > 0 && t.CloudTexts[0].ConvectionTemp == 99.0) {
+    if (n >= 1 && t.CloudTexts[0].GapBelow > 0 && !t.CloudTexts[0].ConvectionTemp) {
         w.StoreText(LevelGapText(t.CloudTexts[0].GapBelow, t.CloudTexts[0].GapAbove), kRed);
         w.Leerzeile();
         return;
@@ -1011,7 +1014,7 @@ void CapeText(const TTemp& t, int n, int capeLabel) {
     // a gap the parcel met leaves its CAPE unknown
     row(capeLabel,
         [](const TCloudTextBlock& b) {
-            return b.GapBelow > 0 ? std::string(14, ' ') : "   " + Real2Str(b.Cape, 4, 0) + " J/Kg  ";
+            return b.GapBelow > 0 ? std::string(14, ' ') : "   " + FixedText(b.Cape, 4, 0) + " J/Kg  ";
         },
         kGreen, true);
     row(1644,

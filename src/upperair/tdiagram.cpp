@@ -592,7 +592,7 @@ void DiagramSetSunshineFactor(TTempDiagram& d, std::int32_t factor) {
 void DiagramSetMixingHeight(TTempDiagram& d, double percent) {
     if (DiagramHasCurrent(d)) DiagramSlot(d, d.current).MixingHeightPercent = percent;
 }
-void DiagramSetForecastMax(TTempDiagram& d, double t) {
+void DiagramSetForecastMax(TTempDiagram& d, std::optional<double> t) {
     if (DiagramHasCurrent(d)) DiagramSlot(d, d.current).ForecastMaxTemp = t;
 }
 

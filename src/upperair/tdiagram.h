@@ -109,7 +109,7 @@ void DiagramCurrentPosition(const TTempDiagram& d, double& lat, double& lon, dou
 std::string DiagramCurrentRemarks(const TTempDiagram& d);
 void DiagramSetSunshineFactor(TTempDiagram& d, std::int32_t factor);
 void DiagramSetMixingHeight(TTempDiagram& d, double percent);
-void DiagramSetForecastMax(TTempDiagram& d, double t);
+void DiagramSetForecastMax(TTempDiagram& d, std::optional<double> t);
 
 // ---- Zoom -----------------------------------------------------------------------------
 // The band's two lines go onto an overlay canvas the window lays over the

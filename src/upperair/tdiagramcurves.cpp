@@ -727,8 +727,10 @@ bool DiagramDrawProfile(TTempDiagram& d, Canvas& c, int no) {
                     if (lo < 1 || hi > t.WindCount || !Usable(shear)) continue;
                     double v = shear;
                     if (no == 6) {
-                        v = RichardsonNumber(t, i, width, shear);
-                        if (!Usable(v)) continue;
+                        // any number is a Richardson number, 9999 too
+                        const std::optional<double> ri = RichardsonNumber(t, i, width, shear);
+                        if (!ri || !std::isfinite(*ri)) continue;
+                        v = *ri;
                     }
                     curves[0].Bar(d, v, GetWindLevelPressure(t, lo), GetWindLevelPressure(t, hi));
                     AddValueLine(d, k, GetWindLevelPressure(t, i), {v}, 1);

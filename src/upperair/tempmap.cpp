@@ -308,12 +308,12 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             t.MixingHeightPercent = 10;
             ThunderstormForecast(t, nullptr, 3, 1);
             ConvectionForecast(t, nullptr, 3, 0);
-            const double tmax = t.ForecastMaxTemp, tc = t.CloudTexts[0].ConvectionTemp;
+            const std::optional<double> tmax = t.ForecastMaxTemp, tc = t.CloudTexts[0].ConvectionTemp;
             // "NIL" alone is no forecast (a gap in the levels, say): nothing stands at the station
-            if (tmax == 99 && tc == 99) return false;
-            const std::string a = tmax == 99 ? "NIL" : WholeText(tmax, 2);
-            const std::string b = tc == 99 ? "" : WholeText(tc, 2);
-            const int tcol = Bgr(tmax > tc && tmax != 99 ? Slot(15) : Slot(11));
+            if (!tmax && !tc) return false;
+            const std::string a = tmax ? WholeText(*tmax, 2) : "NIL";
+            const std::string b = tc ? WholeText(*tc, 2) : "";
+            const int tcol = Bgr(tmax && tc && *tmax > *tc ? Slot(15) : Slot(11));
             DrawStationValues(c, x, y, t.ConvectionRemark, a, b, "", Bgr(Slot(15)), p2, Bgr(Slot(12)), tcol, bg);
             return true;
         }
@@ -385,7 +385,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
             t.MixingHeightPercent = 10;
             Rgb col = Slot(2);
             std::string rating, value;
-            const double cape = SoundingCape(t);
+            const std::optional<double> cape = SoundingCape(t);
             if (code == 167) {
                 CapeClassOf(cape, col, rating, value);
                 symbol(value, Bgr(col), ud, us);
@@ -393,7 +393,7 @@ bool DrawTempValue(TTempMap& m, Canvas& c, const MapFrame& frame, TTemp& t, int 
                 UpdraftSpeedOf(cape, col, value);
                 TextAtLatLon(c, frame, value, Bgr(col), lon, lat, bg);
             }
-            return cape != kMissingCape;
+            return cape.has_value();
         }
         case 169: {
             if (!Present(t.StdT[2]) || !Present(t.StdT[4])) return false;
@@ -541,15 +541,7 @@ Rgb TempMapCountColour(const TTempMap& m) {
 
 std::string TempMapUnfinishedText(const TTempMap& m) {
     if (m.Unfinished.empty()) return {};
-    // station and name of each, the first few of a long list
-    constexpr std::size_t kNamed = 5;
-    std::string text = GetLangText(kUnfinishedOnMapText);
-    for (std::size_t i = 0; i < m.Unfinished.size() && i < kNamed; ++i) {
-        const std::string& h = m.Unfinished[i];
-        text += (i == 0 ? " " : ", ") + Trim(h.substr(0, 5)) + (h.size() > 22 ? " " + Trim(h.substr(22)) : "");
-    }
-    if (m.Unfinished.size() > kNamed) text += ", +" + std::to_string(m.Unfinished.size() - kNamed);
-    return text;
+    return GetLangText(kUnfinishedOnMapText) + UnfinishedNamesText(m.Unfinished);
 }
 
 void DrawTempPreview(TTempMap& m, Canvas& canvas, int x, const TTemp& t, int y) {
@@ -622,17 +614,11 @@ bool LonInside(double lon, double west, double east) {
     return mod(lon - west) < mod(east - west);
 }
 
-bool IsTerminator(const std::string& line) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s == "9999";
-}
-
 }  // namespace
 
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& sourceFile, const std::string& target, bool append,
-                       std::string& error) {
+                       std::string& error, std::vector<std::string>* leftOut) {
     const std::string source = NativePath(sourceFile);
     if (platform::SameNativeFile(target, source)) {
         error = "target is the TEMP file";
@@ -664,26 +650,22 @@ bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, do
         error = GetLangTextOr(9101, "the target file is being written (its last line has no line end yet)");
         return false;
     }
-    std::string out;
-    std::ifstream in;
-    if (!OpenTextRead(in, source)) {
+    // Each entry as the reader bounds it; one still being written is left out and named.
+    std::vector<TempEntryText> entries;
+    TTempFile f;
+    if (!ReadTempEntryTexts(
+            f, sourceFile,
+            [&](const std::string& h) { return std::find(wanted.begin(), wanted.end(), h.substr(0, 74)) != wanted.end(); },
+            entries)) {
         error = "TEMP file missing";
         return false;
     }
-    // A last line without its line end is still being written: it is not copied.
-    std::string line;
-    bool copying = false;
-    while (ReadWholeLine(in, line)) {
-        if (!copying) {
-            std::string h = line;
-            while (!h.empty() && (h.back() == '\r' || h.back() == ' ')) h.pop_back();
-            copying = h.size() > 5 && QString::fromStdString(h.substr(0, 5)).compare("Temp ", Qt::CaseInsensitive) == 0 &&
-                      std::find(wanted.begin(), wanted.end(), h.substr(5, 74)) != wanted.end();
-        }
-        if (copying) {
-            out += line + "\n";
-            if (IsTerminator(line)) copying = false;
-        }
+    std::string out;
+    for (const TempEntryText& e : entries) {
+        if (e.unfinished.empty())
+            out += e.text;
+        else if (leftOut)
+            leftOut->push_back(e.header);
     }
     return append ? platform::AppendFileChecked(target, out, &error) : platform::SaveFileAtomically(target, out, &error);
 }

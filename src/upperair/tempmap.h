@@ -130,10 +130,11 @@ std::string TempMapNearestStation(TTempMap& m, const MapFrame& frame, int x, int
 bool TempMapFindStation(TTempMap& m, const MapFrame& frame, const std::string& name, bool fromCurrent,
                         bool onlyInMap, const std::function<void(double lat, double lon)>& show);
 // Copies every listed sounding (placed or not) of the TEMP file (source) inside the bounds to target;
-// append or replace. False (target untouched) on a write error or when target is the TEMP file.
+// append or replace. A sounding still being written is not copied: its header goes to leftOut
+// when given. False (target untouched) on a write error or when target is the TEMP file.
 bool ExportTempsInRect(const TTempMap& m, const MapFrame& frame, double west, double east, double south,
                        double north, const std::string& source, const std::string& target, bool append,
-                       std::string& error);
+                       std::string& error, std::vector<std::string>* leftOut = nullptr);
 // The selected sounding of the map, read from the TEMP file.
 bool ReadSelectedTemp(const TTempMap& m, const std::string& file, TTemp& t);
 int EvaluateSelectedTemp(TTempMap& m, const std::string& file);

@@ -42,10 +42,6 @@ bool HighlightLine(const std::string& line) {
            StartsWith(line, "9999") || StartsWith(line, "REM");
 }
 
-bool IsHeaderLine(const std::string& line) {
-    return line.size() > 5 && (line.compare(0, 5, "Temp ") == 0 || line.compare(0, 5, "TEMP ") == 0);
-}
-
 // The full header of the TEMP file that matches wanted.
 bool FindHeaderLine(TTempFile& f, const std::string& path, const std::string& wanted, std::string& found) {
     if (!TempFileOpen(f, path)) return false;
@@ -60,9 +56,23 @@ bool SkipToEntry(std::istream& in, const std::string& found) {
     std::string line;
     while (ReadWholeLine(in, line)) {
         line = TrimTrailing(line);
-        if (IsHeaderLine(line) && TrimTrailing(line.substr(5)) == found) return true;
+        if (TempEntryLineKind(line) == TempEntryLine::NextEntry && TrimTrailing(line.substr(5)) == found) return true;
     }
     return false;
+}
+
+// The last line of a text of whole lines, without its line end.
+std::string_view LastLine(const std::string& text) {
+    std::string_view v(text);
+    if (!v.empty() && v.back() == '\n') v.remove_suffix(1);
+    const std::size_t start = v.rfind('\n');
+    return start == std::string_view::npos ? v : v.substr(start + 1);
+}
+
+// The line end of a text's first line.
+std::string LineEndOf(const std::string& text) {
+    const std::size_t eol = text.find('\n');
+    return eol != std::string::npos && eol > 0 && text[eol - 1] == '\r' ? "\r\n" : "\n";
 }
 
 }  // namespace
@@ -169,14 +179,42 @@ void ListDiagramSounding(const std::string& header, const std::string& path) {
     AddToSelectList(entries, header, path);
 }
 
-void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst) {
-    if (!header.empty()) dst << "Temp " << header << "\r\n";
-    // A last line without its line end is still being written: it is not copied.
-    std::string line;
-    while (ReadWholeLine(src, line)) {
-        dst << line << '\n';
-        if (StartsWith(line, "9999")) break;
+bool ReadTempEntryTexts(TTempFile& f, const std::string& path, const std::function<bool(const std::string&)>& take,
+                        std::vector<TempEntryText>& entries) {
+    std::ifstream raw;
+    if (!TempFileOpen(f, path) || !OpenTextRead(raw, NativePath(path))) {
+        TempFileClose(f);
+        return false;
     }
+    bool read = true;
+    while (read && !TempFileEof(f)) {
+        // the reader reads the entry and says where it ends; its bytes are taken from there
+        const std::int64_t begin = TempFilePosition(f);
+        std::string header;
+        if (!ReadTempHeader(f, header) || !take(header)) continue;
+        TTemp t;
+        ReadSoundingFile(t, header, f);
+        const std::int64_t end = TempFilePosition(f);
+        TempEntryText e;
+        e.header = header;
+        e.unfinished = UnfinishedProblem(t);
+        e.text.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, end - begin)));
+        raw.clear();
+        raw.seekg(begin);
+        read = static_cast<bool>(raw.read(e.text.data(), static_cast<std::streamsize>(e.text.size())));
+        // ended by the next entry's header: the copy ends where the sounding does
+        if (e.unfinished.empty() && TempEntryLineKind(LastLine(e.text)) != TempEntryLine::End)
+            e.text += "9999" + LineEndOf(e.text);
+        entries.push_back(std::move(e));
+    }
+    TempFileClose(f);
+    return read;
+}
+
+std::string TempCopyLeftOutText(const std::vector<std::string>& unfinished) {
+    if (unfinished.empty()) return {};
+    return std::to_string(unfinished.size()) + " " + GetLangText(kNotCopiedUnfinishedText) +
+           UnfinishedNamesText(unfinished);
 }
 
 bool EndsInALineBeingWritten(const std::string& nativePath) {
@@ -187,23 +225,31 @@ bool EndsInALineBeingWritten(const std::string& nativePath) {
 }
 
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
-                          const std::string& destName, const std::vector<std::string>& remarks, std::string* why) {
+                          const std::string& destName, const std::vector<std::string>& remarks, std::string* why,
+                          std::vector<std::string>* unfinished) {
     const auto fail = [why](const std::string& reason) {
         if (why) *why = reason;
         return false;
     };
-    std::string found;
-    if (!FindHeaderLine(f, path, header, found)) return fail("no sounding " + header + " in " + path);
+    std::vector<TempEntryText> entries;
+    // the first entry whose header matches
+    if (!ReadTempEntryTexts(
+            f, path, [&](const std::string& h) { return entries.empty() && TempHeaderMatches(h, header); }, entries))
+        return fail("cannot read " + path);
+    if (entries.empty()) return fail("no sounding " + header + " in " + path);
+    const TempEntryText& e = entries.front();
+    if (!e.unfinished.empty()) {
+        if (unfinished) unfinished->push_back(e.header);
+        return fail(TempCopyLeftOutText({e.header}));
+    }
     const std::string native = NewNativePath(destName);
     if (EndsInALineBeingWritten(native)) return fail("being written by another program");
-    std::ifstream in;
-    if (!OpenTextRead(in, NativePath(path)) || !SkipToEntry(in, found)) return fail("cannot read " + path);
-    std::ostringstream entry;
-    entry << "Temp " << found << "\r\n";
-    for (const std::string& r : remarks) entry << "REM " << r << "\r\n";
-    TempCopySoundingLines("", in, entry);
+    std::string entry = "Temp " + e.header + "\r\n";
+    for (const std::string& r : remarks) entry += "REM " + r + "\r\n";
+    const std::size_t body = e.text.find('\n');
+    entry += body == std::string::npos ? std::string() : e.text.substr(body + 1);
     // Appended whole or not at all: half an entry would read as a sounding.
-    return platform::AppendFileChecked(native, entry.str(), why);
+    return platform::AppendFileChecked(native, entry, why);
 }
 
 namespace {
@@ -263,9 +309,10 @@ bool TempFileReadSounding(TTempFile& f, const std::string& header, const std::st
     std::string line;
     while (ReadWholeLine(in, line)) {
         line = TrimTrailing(line);
-        if (IsHeaderLine(line)) break;
+        const TempEntryLine bound = TempEntryLineKind(line);
+        if (bound == TempEntryLine::NextEntry) break;
         out.StoreText(line, HighlightLine(line) ? kHighlight : kBlack);
-        if (StartsWith(line, "9999")) break;
+        if (bound == TempEntryLine::End) break;
     }
     if (!note.empty()) out.StoreText(note, kRed);
     if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, "TEMP-Listing " + found);

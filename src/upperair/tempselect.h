@@ -2,8 +2,7 @@
 // The sounding selection's data: the header list of a TEMP file, the station
 // and date lists derived from it, the selection entries (header padded to 80
 // characters + path), and the routines that copy or list one sounding.
-#include <istream>
-#include <ostream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,19 +44,37 @@ std::vector<std::string>& DiagramSelectEntries();
 // with the TEMP file in use.
 void ListDiagramSounding(const std::string& header, const std::string& path);
 
-// Writes "Temp " + header when one is given, then the lines of src up to and
-// including the first line beginning "9999".
-void TempCopySoundingLines(const std::string& header, std::istream& src, std::ostream& dst);
+// One entry of a TEMP file as the reader bounds it (TempEntryLineKind): its
+// header (without "Temp "), its lines as the file has them from the header
+// line on, and why it is not copied when it is still being written
+// (UnfinishedProblem; empty for a whole sounding). An entry that the next
+// entry's header ended gets its "9999" line, so that its copy ends there too,
+// whatever follows it in the file it goes to.
+struct TempEntryText {
+    std::string header;
+    std::string text;
+    std::string unfinished;
+};
+// The entries of the TEMP file (program path form) whose headers take
+// accepts, in file order; false when the file cannot be read.
+bool ReadTempEntryTexts(TTempFile& f, const std::string& path, const std::function<bool(const std::string&)>& take,
+                        std::vector<TempEntryText>& entries);
+// A copy leaves a sounding still being written out: its lines in another file,
+// before another entry, would read as a whole sounding. What the copy says of
+// those it left out (by header): how many and which; empty when none.
+inline constexpr int kNotCopiedUnfinishedText = 9760;
+std::string TempCopyLeftOutText(const std::vector<std::string>& unfinished);
 // True when the file at nativePath ends inside a line (its last line has no
 // line end yet: another program is writing it); nothing may be appended then.
 bool EndsInALineBeingWritten(const std::string& nativePath);
 // Appends the sounding of the TEMP file whose header matches to destName,
 // with one "REM " line per remark line, whole or not at all. False (why
-// saying why) when it was not found or not written, or when destName ends in
-// a line being written.
+// saying why) when it was not found or not written, when destName ends in a
+// line being written, or when the sounding is still being written (nothing
+// is written; its header goes to unfinished when given).
 bool TempFileCopySounding(TTempFile& f, const std::string& path, const std::string& header,
                           const std::string& destName, const std::vector<std::string>& remarks,
-                          std::string* why = nullptr);
+                          std::string* why = nullptr, std::vector<std::string>* unfinished = nullptr);
 // Replaces the remark lines of one sounding of a TEMP file as a shared
 // rewrite (a new file renamed over it); every other entry, and whatever
 // another process appends meanwhile, stays byte for byte. Unchanged when the

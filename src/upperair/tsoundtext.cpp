@@ -149,8 +149,10 @@ ShearResult ComputeShear(const TTemp& t) {
             if (!(mid >= kBands[b] && mid < kBands[b + 1])) continue;
             if (s > r.bandShear[b]) {
                 r.bandShear[b] = s;
+                // a Richardson number is any number (9999 too); "/" where there is none
                 r.bandLine[b] = FormatShearHeight(bottom) + "-" + FormatShearHeight(top) + " : " + Real2Str(s, 4, 1) +
-                                " ( Ri =" + Real2Str(l.ri, 4, 1) + " )" + (l.ri < 1 ? " !" : "");
+                                " ( Ri =" + (l.ri ? FixedText(*l.ri, 4, 1) : std::string("   /")) + " )" +
+                                (l.ri && *l.ri < 1 ? " !" : "");
             }
         }
         if (bottom > 10000 && s > r.maxShear) {
@@ -308,7 +310,7 @@ void FullLevelTableText(const TTemp& t, int mode) {
             s += Real2Str(0.5147 * ff * SinD(180 + dd), 6, 1) + Real2Str(0.5147 * ff * CosD(180 + dd), 6, 1);
             const TWindShearLayer& l = shears[static_cast<std::size_t>(wl - 1)];
             s += l.shear >= 9999.0 ? Blank(6) : Real2Str(l.shear, 6, 1);
-            if (l.ri < 99.9) s += Real2Str(l.ri, 5, 1);
+            if (l.ri && *l.ri < 99.9) s += FixedText(*l.ri, 5, 1);
         }
         Line(s, kBlack);
     }

@@ -198,37 +198,38 @@ void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& v
     rating = GetLangText(text) + " " + GetLangText(1623);
 }
 
-double SoundingCape(TTemp& t) {
+std::optional<double> SoundingCape(TTemp& t) {
     // both parcels start at the ground
-    if (!SoundingHasGround(t)) return kMissingCape;
+    if (!SoundingHasGround(t)) return std::nullopt;
     CloudLayersText(t, 3);
     FreezingLevelsText(t, 3);
     // a parcel that rose into a gap in the levels has no CAPE known
-    if (!ThunderstormForecast(t, nullptr, 3, 1) || t.CloudTexts[0].GapBelow > 0) return kMissingCape;
+    if (!ThunderstormForecast(t, nullptr, 3, 1) || t.CloudTexts[0].GapBelow > 0) return std::nullopt;
     return t.CloudTexts[0].Cape;
 }
 
-void CapeClassOf(double raw, Rgb& color, std::string& rating, std::string& value) {
-    if (raw == kMissingCape) {
+void CapeClassOf(std::optional<double> cape, Rgb& color, std::string& rating, std::string& value) {
+    if (!cape) {
         rating.clear();
         value.clear();
         return;
     }
+    const double raw = *cape;
     value = raw > 10 ? std::to_string(RoundHalfEven(raw / 10.0, 0) * 10) : std::string();
-    const double cape = value.empty() ? raw : Printed(value);
-    if (cape < 100) rating = "Stable", color = RatingColor1();
-    else if (cape < 1000) rating = "Marginally Unstable", color = RatingColor2();
-    else if (cape < 2500) rating = "Moderately Unstable", color = RatingColor3();
-    else if (cape < 3500) rating = "Very Unstable", color = RatingColor4();
+    const double shown = value.empty() ? raw : Printed(value);
+    if (shown < 100) rating = "Stable", color = RatingColor1();
+    else if (shown < 1000) rating = "Marginally Unstable", color = RatingColor2();
+    else if (shown < 2500) rating = "Moderately Unstable", color = RatingColor3();
+    else if (shown < 3500) rating = "Very Unstable", color = RatingColor4();
     else rating = "Extremely Unstable", color = RatingColor5();
 }
 
-void UpdraftSpeedOf(double raw, Rgb& color, std::string& value) {
-    if (raw == kMissingCape) {
+void UpdraftSpeedOf(std::optional<double> cape, Rgb& color, std::string& value) {
+    if (!cape) {
         value.clear();
         return;
     }
-    const int w = RoundHalfEven(std::sqrt(2 * std::max(0.0, raw)) / 0.5147, 0);
+    const int w = RoundHalfEven(std::sqrt(2 * std::max(0.0, *cape)) / 0.5147, 0);
     color = WindSpeedColor(w);
     value = w < 22 ? std::string() : std::to_string(w);
 }
@@ -321,19 +322,19 @@ double WindShearAt(const TTemp& t, int i) {
     return ShearOf(t, i, LayerWidth(t, i, height), height, a, b);
 }
 
-double RichardsonNumber(const TTemp& t, int i, int k, double shear) {
+std::optional<double> RichardsonNumber(const TTemp& t, int i, int k, double shear) {
     int lo = 0, up = 0;
     LayerEnds(i, k, lo, up);
-    if (lo < 1 || up > t.WindCount || shear >= 9999.0) return 9999.0;
+    if (lo < 1 || up > t.WindCount || shear >= 9999.0) return std::nullopt;
     const double p1 = GetWindLevelPressure(t, lo), p2 = GetWindLevelPressure(t, up);
     double t1 = 0, t2 = 0, td = 0, z1 = 0, z2 = 0;
-    if (!(p1 > 0.1 && p2 > 0.1)) return 9999.0;
-    if (!TempAtPressure(t, t1, td, p1) || !TempAtPressure(t, t2, td, p2)) return 9999.0;
+    if (!(p1 > 0.1 && p2 > 0.1)) return std::nullopt;
+    if (!TempAtPressure(t, t1, td, p1) || !TempAtPressure(t, t2, td, p2)) return std::nullopt;
     HeightAtPressure(t, z1, p1);
     HeightAtPressure(t, z2, p2);
     const double dz = z2 - z1;
     const double dv = 0.5147 * shear * 3.2808 * dz / 1000.0;
-    if (!(dv > 0.1)) return 9999.0;
+    if (!(dv > 0.1)) return std::nullopt;
     const double tm = (t1 + t2) / 2 + 273.15;
     return 9.806 * dz * (Theta(t2, p2) - Theta(t1, p1)) / tm / (dv * dv);
 }

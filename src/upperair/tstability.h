@@ -2,6 +2,7 @@
 // Stability indices of the standard levels (value text, rating text and
 // rating colour), the wind shear and Richardson number over the wind levels,
 // and the precipitable water of a sounding.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,13 @@ void KOIndexText(const TTemp& t, Rgb& color, std::string& rating, std::string& v
 // block 1; a sounding without a CAPE gives empty texts.
 void CapeClass(TTemp& t, Rgb& color, std::string& rating, std::string& value);
 void UpdraftSpeedText(TTemp& t, Rgb& color, std::string& rating, std::string& value);
-// The conditional CCL CAPE (J/kg) the two rate; kMissingCape without a parcel
-// from the ground (no ground level, no dew point there).
-inline constexpr double kMissingCape = 9999.0;
-double SoundingCape(TTemp& t);
-// The two ratings of a CAPE value; kMissingCape leaves the texts empty.
-void CapeClassOf(double cape, Rgb& color, std::string& rating, std::string& value);
-void UpdraftSpeedOf(double cape, Rgb& color, std::string& value);
+// The conditional CCL CAPE (J/kg) the two rate; none without a parcel from
+// the ground (no ground level, no dew point there) or one that rose into a gap.
+// Any number is a CAPE (9999 J/kg too).
+std::optional<double> SoundingCape(TTemp& t);
+// The two ratings of a CAPE value; none leaves the texts empty.
+void CapeClassOf(std::optional<double> cape, Rgb& color, std::string& rating, std::string& value);
+void UpdraftSpeedOf(std::optional<double> cape, Rgb& color, std::string& value);
 
 // Showalter index itself; 9999 when an input is missing.
 double ShowalterIndex(const TTemp& t);
@@ -51,14 +52,16 @@ double WindLayerThicknessFt(const TTemp& t, int lower, int upper, double& lowerF
 int WindShearLayerWidth(const TTemp& t, int i);
 // Shear (kt per 1000 ft) of the layer of wind level i; 9999 when none.
 double WindShearAt(const TTemp& t, int i);
-// Richardson number of the layer of wind level i with half width k and its shear; 9999 when none.
-double RichardsonNumber(const TTemp& t, int i, int k, double shear);
+// Richardson number of the layer of wind level i with half width k and its shear; none when
+// it cannot be computed (a very stable layer with little shear has one of 9999 and more).
+std::optional<double> RichardsonNumber(const TTemp& t, int i, int k, double shear);
 
 // Shear of every wind level at once (index i - 1 for level i), with its layer
 // (half width k, bottom and top in ft) and Richardson number; the heights of
 // the wind levels are looked up once.
 struct TWindShearLayer {
-    double shear = 9999.0, ri = 9999.0, bottomFt = 0, topFt = 0;
+    double shear = 9999.0, bottomFt = 0, topFt = 0;
+    std::optional<double> ri;
     int k = 0;
 };
 std::vector<TWindShearLayer> WindShearProfile(const TTemp& t);

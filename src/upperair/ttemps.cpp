@@ -53,7 +53,7 @@ std::string Sub(const std::string& s, std::size_t from, std::size_t len) {
     return from < s.size() ? s.substr(from, len) : std::string();
 }
 
-bool IsEndMarker(const std::string& line) { return Trim(line) == "9999" || StartsNoCase(line, "Temp "); }
+bool IsEndMarker(const std::string& line) { return TempEntryLineKind(line) != TempEntryLine::Inside; }
 
 bool ReadLine(TTempFile& f, std::string& line) {
     if (f.holding) {
@@ -383,7 +383,7 @@ void InitSounding(TTemp& t) {
     t.CloudLine = "NClhCmCh NIL";
     t.LevelCount = t.HeightCount = t.WindCount = t.CloudLayerCount = 0;
     t.CloudText.clear();
-    t.ForecastMaxTemp = 99.0;
+    t.ForecastMaxTemp.reset();
     t.ConvectionRemark.clear();
     t.MixedLayerMixingRatio = 9999.0;
     t.MixingHeightPercent = 10.0;
@@ -396,7 +396,7 @@ void InitSounding(TTemp& t) {
                                &b.HailGroundText})
             *s = std::string(14, ' ');
         b.ConvectionClass = 0;
-        b.ConvectionTemp = 99.0;
+        b.ConvectionTemp.reset();
     }
     t.StdT.fill(9999.0);
     t.StdTd.fill(9999.0);
@@ -457,6 +457,17 @@ std::string UnfinishedProblem(const TTemp& t) {
     return t.Unfinished ? GetLangText(kStillBeingWrittenText) : std::string();
 }
 
+std::string UnfinishedNamesText(const std::vector<std::string>& headers) {
+    constexpr std::size_t kNamed = 5;
+    std::string text;
+    for (std::size_t i = 0; i < headers.size() && i < kNamed; ++i) {
+        const std::string& h = headers[i];
+        text += (i == 0 ? " " : ", ") + Trim(h.substr(0, 5)) + (h.size() > 22 ? " " + Trim(h.substr(22)) : "");
+    }
+    if (headers.size() > kNamed) text += ", +" + std::to_string(headers.size() - kNamed);
+    return text;
+}
+
 bool SoundingIsCurrent(const TTemp& t) {
     if (t.ForecastMarker == '0') return true;
     if (Settings().datamode == DataMode::TempForecast) return true;
@@ -502,18 +513,21 @@ bool TempFileSeek(TTempFile& f, std::int64_t position) {
 
 bool ReadTempHeader(TTempFile& f, std::string& line) {
     ReadLine(f, line);
-    if (!StartsNoCase(line, "Temp ")) return false;
+    if (TempEntryLineKind(line) != TempEntryLine::NextEntry) return false;
     line = TrimRight(line.substr(5));
     return true;
 }
 
-bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line) {
-    if (!ReadTempHeader(f, line)) return false;
-    if (line == wanted) return true;
-    std::string w = wanted, h = line;
+bool TempHeaderMatches(const std::string& header, const std::string& wanted) {
+    if (header == wanted) return true;
+    std::string w = wanted, h = header;
     UpperCaseDE(w);
     UpperCaseDE(h);
     return h.find(w) != std::string::npos;
+}
+
+bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line) {
+    return ReadTempHeader(f, line) && TempHeaderMatches(line, wanted);
 }
 
 bool TempFileFindNext(TTempFile& f, const std::string& wanted, TTemp& t) {
@@ -615,9 +629,14 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
     for (;;) {
         if (!have && !next()) break;
         have = false;
-        if (StartsNoCase(line, "Temp ")) {
+        const TempEntryLine bound = TempEntryLineKind(line);
+        if (bound == TempEntryLine::NextEntry) {
             // the next entry's header stays for the next search
             HoldLine(f, line, linePosition);
+            ended = true;
+            break;
+        }
+        if (bound == TempEntryLine::End) {
             ended = true;
             break;
         }
@@ -653,10 +672,6 @@ bool ReadSoundingFile(TTemp& t, const std::string& header, TTempFile& f) {
             (section == Section::Temps ? tempsAt : windsAt) = linePosition;
             counter = 0;
             continue;
-        }
-        if (trimmed == "9999") {
-            ended = true;
-            break;
         }
         if (section == Section::None) {
             if (!trimmed.empty())

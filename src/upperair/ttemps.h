@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct TCloudTextBlock {
     std::string HailAloftText = std::string(14, ' ');
     std::string HailGroundText = std::string(14, ' ');
     std::uint8_t ConvectionClass = 0;
-    double ConvectionTemp = 99.0;
+    // The convection (trigger) temperature; none where the analysis found none.
+    std::optional<double> ConvectionTemp;
     double UpdraftFactor = 0.0;
     double Cape = 0.0;
     // The gap (hPa, its lower and upper level) the ascent rose into: its top,
@@ -73,7 +75,7 @@ struct TTemp {
     // Whether the highest and the lowest 0 degC level (or that there is none)
     // and the highest 1.2 degC level are known: a gap in the levels may hide one.
     bool FreezingLevelKnown = false, FreezingLevelLowKnown = false, TfLevelKnown = false;
-    double ForecastMaxTemp = 99.0;    // daytime heating forecast, degC
+    std::optional<double> ForecastMaxTemp;  // daytime heating forecast, degC; none without a forecast
     std::string ConvectionRemark;      // hour the convection temperature is reached, "hh.00"
     double MixedLayerMixingRatio = 9999.0;
     double MixingHeightPercent = 10.0;
@@ -161,6 +163,9 @@ inline constexpr int kStillBeingWrittenText = 9305;
 // The same in short, beside the sounding's header (a label, a list entry).
 inline constexpr int kStillBeingWrittenShortText = 9370;
 std::string UnfinishedProblem(const TTemp& t);
+// Station identifier and name of soundings still being written, by their
+// headers: the first few, then how many more (" 10002 BUSY, 10003 HALF, +4").
+std::string UnfinishedNamesText(const std::vector<std::string>& headers);
 
 void InitSounding(TTemp& t);
 void FreeSoundingLevels(TTemp& t);
@@ -231,6 +236,8 @@ std::int64_t TempFilePosition(TTempFile& f);
 bool TempFileSeek(TTempFile& f, std::int64_t position);
 
 bool ReadTempHeader(TTempFile& f, std::string& line);
+// A header (without "Temp ") is the wanted one when it equals it or, upper-cased, holds it.
+bool TempHeaderMatches(const std::string& header, const std::string& wanted);
 bool MatchTempHeader(TTempFile& f, const std::string& wanted, std::string& line);
 // The first sounding of the file whose header holds wanted; the file is closed again.
 bool TempFileFind(TTempFile& f, const std::string& path, const std::string& wanted, TTemp& t);

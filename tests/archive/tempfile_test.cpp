@@ -358,6 +358,35 @@ TEST_F(TempMerge, LockedOrUnwritableFileStaysAsItWas) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 2);  // no temporary file left
 }
 
+// A decoder still writing the last sounding: the merge joins the soundings
+// before it and leaves that entry as it is, for the decoder to finish.
+TEST_F(TempMerge, ASoundingStillBeingWrittenStaysAsItIs) {
+    const std::string a = Entry("04.05.21 12", "  51.24    6.58", "1000 100 1 1\r\n");
+    const std::string last = Entry("04.05.21 18", "  51.24    6.58", "1000 100 2 2\r\n");
+    const std::string open = last.substr(0, last.rfind("9999"));
+    const struct {
+        const char* what;
+        std::string tail;
+    } cases[] = {
+        {"no 9999 yet", open},
+        {"its 9999 without a line end", last.substr(0, last.size() - 2)},
+        {"a level line cut", open.substr(0, open.size() - 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteQuietFile(path_, a + a + c.tail));
+        TSoundingList list;
+        TTempMergeReport report;
+        ASSERT_TRUE(TempFileRemoveDuplicates(path_, list, &report));
+        EXPECT_EQ(report.read, 2);
+        EXPECT_EQ(report.written, 1);
+        const std::string after = test::ReadFileBytes(path_);
+        ASSERT_GT(after.size(), c.tail.size());
+        EXPECT_EQ(after.substr(after.size() - c.tail.size()), c.tail);
+        EXPECT_EQ(ReadText(after.substr(0, after.size() - c.tail.size())).Count(), 1);
+    }
+}
+
 TEST_F(TempMerge, MissingFileIsFalse) {
     TSoundingList list;
     EXPECT_FALSE(TempFileRemoveDuplicates(path_, list));

@@ -21,6 +21,7 @@
 #include "surface/dmaps.h"
 #include "upperair/tdiagram.h"
 #include "upperair/tempmap.h"
+#include "upperair/tempselect.h"
 #include "upperair/ui/diagramform.h"
 #include "upperair/ui/tempseriesview.h"
 #include "foundation/shellsettings.h"
@@ -361,6 +362,74 @@ TEST_F(TempWindowTest, ExportOfASelectionAsksBeforeReplacingAndNeverWritesTheTem
     EXPECT_EQ(prompter.messages.back().rfind(GetLangText(1901), 0), 0u);
     EXPECT_EQ(QFileInfo(QString::fromStdString(own)).size(), size);
     w.close();
+}
+
+// The term's TEMP file as a decoder leaves it while it writes: the map's
+// "Copy soundings" and the diagram window's "Save Temp" copy each sounding up
+// to where the reader ends it, and leave out one still being written (in
+// another file, before another entry, it would read as whole), saying which.
+TEST_F(TempWindowTest, CopiesEndEachSoundingWhereItEndsAndLeaveOutOneStillBeingWritten) {
+    const std::string own = Home() + "tlp/1993/03/14/1993031400.tlp";
+    const std::string demo = test::ReadFileBytes(own);
+    const std::size_t second = demo.find("Temp ", 1), third = demo.find("Temp ", second + 1);
+    const std::string a = demo.substr(0, second), b = demo.substr(second, third - second);
+    const std::string aOpen = a.substr(0, a.rfind("9999")), bOpen = b.substr(0, b.rfind("9999"));
+    const std::string headerA = "71119 14.03.93 00 UTC EDMONTON", headerB = "71823 14.03.93 00 UTC LA GRANDE IV ARP";
+    ASSERT_EQ(a.rfind("Temp " + headerA + "\r\n", 0), 0u);
+    ASSERT_EQ(b.rfind("Temp " + headerB + "\r\n", 0), 0u);
+    const std::string leftOutB = TempCopyLeftOutText({headerB});
+    EXPECT_EQ(leftOutB, "1 " + GetLangText(9760) + " 71823 LA GRANDE IV ARP");
+    const struct {
+        const char* what;
+        std::string file, copied, message;
+    } cases[] = {
+        {"whole", a + b, a + b, ""},
+        {"the last without its 9999", a + bOpen, a, leftOutB},
+        {"one without its 9999 before the next", aOpen + b, aOpen + "9999\r\n" + b, ""},
+        {"the last cut inside a line", a + bOpen.substr(0, bOpen.size() - 5), a, leftOutB},
+    };
+    const std::string target = tmp.path().toStdString() + "/copy.tlp";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteFileBytes(own, c.file));
+        TMetViewForm w;
+        ShowTempTerm(w);
+        ASSERT_EQ(TheTempMap().Count(), 2);
+        const std::vector<std::string> said = c.message.empty() ? std::vector<std::string>{}
+                                                                : std::vector<std::string>{c.message};
+        // the map's copy of a selection holding both
+        QFile::remove(QString::fromStdString(target));
+        prompter.messages.clear();
+        prompter.files.push_back(target);
+        const QImage& map = CurrentMapView().image;
+        ExportTempsOfSelection(0, 0, map.width() - 1, map.height() - 1);
+        EXPECT_EQ(test::ReadFileBytes(target), c.copied);
+        EXPECT_EQ(prompter.messages, said);
+        // the diagram window's soundings saved
+        DiagramReset(GlobalDiagram());
+        ASSERT_TRUE(DiagramLoadTemp(GlobalDiagram(), headerA, own));
+        ASSERT_TRUE(DiagramLoadTemp(GlobalDiagram(), headerB, own));
+        QFile::remove(QString::fromStdString(target));
+        prompter.messages.clear();
+        prompter.files.push_back(target);
+        DiagramForm().findChild<QAction*>("SaveMN")->trigger();
+        EXPECT_EQ(test::ReadFileBytes(target), c.copied);
+        EXPECT_EQ(prompter.messages, said);
+        // what was copied reads as the soundings it came from, each whole
+        TTempFile f;
+        ASSERT_TRUE(TempFileOpen(f, target));
+        TTemp t;
+        int read = 0;
+        while (TempFileFindNext(f, "", t)) {
+            ++read;
+            EXPECT_TRUE(UnfinishedProblem(t).empty()) << t.Header;
+            EXPECT_EQ(t.LevelCount, 2) << t.Header;
+        }
+        TempFileClose(f);
+        EXPECT_EQ(read, CountHeaders(target));
+        DiagramReset(GlobalDiagram());
+        w.close();
+    }
 }
 
 TEST_F(TempWindowTest, SoundingItemsReachTheDiagramWindowTheSeriesAndTheTimeBox) {

@@ -50,7 +50,7 @@ TEST(ConvectiveCondensationLevel, MetPyProfiles) {
         EXPECT_NEAR(pc, c.pc, 0.5) << c.file;
         EXPECT_NEAR(tc, c.tc, 0.1) << c.file;
         ASSERT_TRUE(ThunderstormForecast(t, nullptr, 3, 1));
-        EXPECT_NEAR(t.CloudTexts[0].ConvectionTemp, c.tconv, 0.1) << c.file;
+        EXPECT_NEAR(t.CloudTexts[0].ConvectionTemp.value_or(NAN), c.tconv, 0.1) << c.file;
         EXPECT_EQ(t.CloudTexts[0].Cape, 0);  // a 00 UTC ascent in America: the heating is over
         EXPECT_EQ(t.CloudTexts[0].ConvTempText.size(), 14u);
     }
@@ -75,10 +75,10 @@ TEST(ThunderstormForecast, MixedLayerOfTheConfiguredDepth) {
     TTemp t = ReadFixture("metpy_ccl_ilx_2022061700.tlp");
     ASSERT_TRUE(ThunderstormForecast(t, nullptr, 3, 2));
     EXPECT_LT(t.MixedLayerMixingRatio, 0.1);
-    EXPECT_NE(t.CloudTexts[1].ConvectionTemp, 99.0);
+    EXPECT_TRUE(t.CloudTexts[1].ConvectionTemp.has_value());
     t.MixingHeightPercent = 0;  // the panel's zero ends after pass 1
     EXPECT_FALSE(ThunderstormForecast(t, nullptr, 3, 2));
-    EXPECT_EQ(t.CloudTexts[1].ConvectionTemp, 99.0);
+    EXPECT_FALSE(t.CloudTexts[1].ConvectionTemp.has_value());
 }
 
 // Norman without its ground dew point: no parcel until one is given; the value
@@ -96,7 +96,7 @@ TEST(ThunderstormForecast, GroundDewpointGivenForAMissingOne) {
     };
     TTemp whole = read(file);
     ASSERT_TRUE(ThunderstormForecast(whole, nullptr, 3, 2));
-    ASSERT_LT(whole.CloudTexts[1].ConvectionTemp, 90);
+    ASSERT_LT(whole.CloudTexts[1].ConvectionTemp.value_or(NAN), 90);
     const std::string text = test::ReadFileBytes(file);
     const auto blanked = [&](std::vector<std::string> levels) {
         std::string out = text;
@@ -130,9 +130,9 @@ TEST(ThunderstormForecast, GroundDewpointGivenForAMissingOne) {
         EXPECT_EQ(ThunderstormForecast(t, nullptr, 3, 2), c.result);
         const auto& a = t.CloudTexts;
         const auto& b = whole.CloudTexts;
-        EXPECT_EQ(a[0].ConvectionTemp, c.first ? b[0].ConvectionTemp : 99.0);
+        EXPECT_EQ(a[0].ConvectionTemp, c.first ? b[0].ConvectionTemp : std::nullopt);
         EXPECT_EQ(a[0].CclHeightText, c.first ? b[0].CclHeightText : std::string(14, ' '));
-        EXPECT_EQ(a[1].ConvectionTemp, c.second ? b[1].ConvectionTemp : 99.0);
+        EXPECT_EQ(a[1].ConvectionTemp, c.second ? b[1].ConvectionTemp : std::nullopt);
         EXPECT_EQ(t.MixedLayerMixingRatio, c.second ? whole.MixedLayerMixingRatio : 9999.0);
         if (c.first && !c.second) {
             EXPECT_EQ(a[1].CclHeightText, "   nil       ");
@@ -294,17 +294,17 @@ TEST(ThunderstormForecast, GapsLeaveWhatLiesInThemUnknown) {
     TTemp hidden = Build({{1000, 20, 15}, {500, -15, -25}, {400, -25, -40}});
     DisplayForm().Reset();
     EXPECT_FALSE(ThunderstormForecast(hidden, nullptr, 0, 2));
-    EXPECT_EQ(hidden.CloudTexts[0].ConvectionTemp, 99.0);
+    EXPECT_FALSE(hidden.CloudTexts[0].ConvectionTemp.has_value());
     EXPECT_EQ(DisplayForm().MemoLines().at(1), LevelGapText(1000, 500));
-    EXPECT_EQ(SoundingCape(hidden), kMissingCape);
+    EXPECT_FALSE(SoundingCape(hidden).has_value());
 
     // the condensation level observed near 880 hPa, then levels lost from 850 to 400 hPa
     TTemp aloft = Build({{1000, 25, 18}, {925, 19, 14}, {850, 14, 10}, {400, -20, -35}, {300, -40, -50}});
     EXPECT_TRUE(ThunderstormForecast(aloft, nullptr, 3, 1));
-    EXPECT_LT(aloft.CloudTexts[0].ConvectionTemp, 90);
+    EXPECT_LT(aloft.CloudTexts[0].ConvectionTemp.value_or(NAN), 90);
     EXPECT_EQ(aloft.CloudTexts[0].GapBelow, 850);
     EXPECT_EQ(aloft.CloudTexts[0].GapAbove, 400);
-    EXPECT_EQ(SoundingCape(aloft), kMissingCape);
+    EXPECT_FALSE(SoundingCape(aloft).has_value());
     DisplayForm().Reset();
     CapeText(aloft, 1);
     const auto& lines = DisplayForm().MemoLines();
@@ -320,7 +320,7 @@ TEST(ThunderstormForecast, GapsLeaveWhatLiesInThemUnknown) {
     morning.LevelCount = morning.HeightCount = lost.LevelCount;
     DisplayForm().Reset();
     EXPECT_FALSE(ConvectionForecast(morning, nullptr, 0, 132));
-    EXPECT_EQ(morning.ForecastMaxTemp, 99.0);
+    EXPECT_FALSE(morning.ForecastMaxTemp.has_value());
     EXPECT_EQ(DisplayForm().MemoLines().back(), LevelGapText(1000, 700));
 
     // the sounding tool prints such a CAPE as not computed, the trigger temperature below the gap as computed
@@ -343,9 +343,9 @@ TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {
     TTemp b = Morning(45, -97.5, day + (13 + 10.0 / 60) / 24);
     TTemp c = Morning(45, 120, day - 1 + (22 + 40.0 / 60) / 24);
     for (TTemp* t : {&a, &b, &c}) ASSERT_TRUE(ConvectionForecast(*t, nullptr, 3, 0));
-    EXPECT_GT(a.ForecastMaxTemp, 20);
-    EXPECT_NEAR(b.ForecastMaxTemp, a.ForecastMaxTemp, 0.3);
-    EXPECT_NEAR(c.ForecastMaxTemp, a.ForecastMaxTemp, 0.3);
+    EXPECT_GT(a.ForecastMaxTemp.value_or(NAN), 20);
+    EXPECT_NEAR(b.ForecastMaxTemp.value_or(NAN), a.ForecastMaxTemp.value_or(NAN), 0.3);
+    EXPECT_NEAR(c.ForecastMaxTemp.value_or(NAN), a.ForecastMaxTemp.value_or(NAN), 0.3);
 
     // after the heating: the surface temperature; a stored maximum is taken as it is
     TTemp late = Morning(45, 10, day + 15.0 / 24);
@@ -377,7 +377,7 @@ TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {
     storm.Height = moist.Height;
     storm.SurfaceDewpoint = moist.SurfaceDewpoint;
     ASSERT_TRUE(ThunderstormForecast(storm, nullptr, 3, 2));
-    EXPECT_GT(storm.ForecastMaxTemp, storm.CloudTexts[0].ConvectionTemp);
+    EXPECT_GT(storm.ForecastMaxTemp.value_or(NAN), storm.CloudTexts[0].ConvectionTemp.value_or(NAN));
     EXPECT_GT(storm.CloudTexts[0].Cape, 0);
 
     // the hour the convection temperature is reached, local morning at 10 degrees east
@@ -536,13 +536,13 @@ TEST(ConvectionForecast, HourlyEntriesAndThermalReport) {
         const TThermalEntry& e = run.Entries[i];
         EXPECT_EQ(e.Hour, std::round(e.Hour));
         EXPECT_GT(e.Hour, run.Entries[i - 1].Hour);
-        EXPECT_LT(e.Temp, t.ForecastMaxTemp);
+        EXPECT_LT(e.Temp, t.ForecastMaxTemp.value_or(NAN));
         EXPECT_EQ(e.Symbol.find('b'), std::string::npos);
         EXPECT_EQ(e.Symbol.size(), 4u);
     }
     const TThermalEntry& last = run.Entries.back();
     EXPECT_DOUBLE_EQ(last.Hour, run.Entries[run.Entries.size() - 2].Hour + 2);
-    EXPECT_DOUBLE_EQ(last.Temp, t.ForecastMaxTemp);
+    EXPECT_DOUBLE_EQ(last.Temp, t.ForecastMaxTemp.value_or(NAN));
     EXPECT_EQ(run.LayerWind, 25);
     EXPECT_FALSE(run.ClassName.empty());
     EXPECT_GE(last.Picture, 4);
@@ -554,7 +554,7 @@ TEST(ConvectionForecast, HourlyEntriesAndThermalReport) {
         return false;
     };
     EXPECT_TRUE(has(UTCLabel("", ""), "   T max"));
-    EXPECT_TRUE(has(GetLangText(1679) + " : ", Real2Str(t.ForecastMaxTemp, 6, 1) + " \xB0" "C"));
+    EXPECT_TRUE(has(GetLangText(1679) + " : ", Real2Str(t.ForecastMaxTemp.value_or(NAN), 6, 1) + " \xB0" "C"));
     EXPECT_TRUE(has(GetLangText(1681), " *100m GND"));
     EXPECT_TRUE(has(GetLangText(1683) + GetLangText(1684), ""));  // 25 kt in the thermal layer
     EXPECT_TRUE(has(GetLangText(1686), run.ClassName));
@@ -582,9 +582,9 @@ TEST(ConvectionForecast, ClassOfTheParcelThatIsReached) {
     TTemp t = StormMorning(5);
     ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 0));
     // the surface parcel is never triggered, the mixed-layer one is
-    t.CloudTexts[0].ConvectionTemp = t.ForecastMaxTemp + 5;
+    t.CloudTexts[0].ConvectionTemp = t.ForecastMaxTemp.value_or(NAN) + 5;
     t.CloudTexts[0].ConvectionClass = 2;
-    t.CloudTexts[1].ConvectionTemp = t.ForecastMaxTemp - 3;
+    t.CloudTexts[1].ConvectionTemp = t.ForecastMaxTemp.value_or(NAN) - 3;
     t.CloudTexts[1].ConvectionClass = 5;
     ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 132));
     EXPECT_EQ(ConvectionRun().ClassName, "MOD TS");
@@ -755,7 +755,7 @@ TEST(ConvectionReference, ForecastMaximumOfTheSameEnergy) {
         t.SunValue3 = 9999.0;
         t.InsolationPercent = row.sunshine;
         ASSERT_TRUE(ConvectionForecast(t, nullptr, 3, 0)) << row.sunshine;
-        EXPECT_NEAR(t.ForecastMaxTemp, row.tmax, 0.3) << row.sunshine;
+        EXPECT_NEAR(t.ForecastMaxTemp.value_or(NAN), row.tmax, 0.3) << row.sunshine;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <QImage>
@@ -246,7 +247,7 @@ TEST_F(DiagramWindowTest, ConvectionPanelStartsAtTheSoundingAndOkAloneChangesNot
     TTemp batch = *DiagramSoundingAt(1);
     DisplayForm().Reset();
     SoundingAnalysisReport(batch, 100, 1, 1);
-    ASSERT_LT(batch.CloudTexts[0].ConvectionTemp, 90);
+    ASSERT_LT(batch.CloudTexts[0].ConvectionTemp.value_or(NAN), 90);
 
     TDiagramForm form;
     const auto [dew, ok] = AskedConvectionPanel(form);
@@ -257,14 +258,14 @@ TEST_F(DiagramWindowTest, ConvectionPanelStartsAtTheSoundingAndOkAloneChangesNot
     const TTemp& held = *DiagramSoundingAt(1);
     EXPECT_DOUBLE_EQ(held.SurfaceDewpoint, 19.0);
     EXPECT_DOUBLE_EQ(held.MixingHeightPercent, 10.0);
-    EXPECT_DOUBLE_EQ(held.CloudTexts[0].ConvectionTemp, batch.CloudTexts[0].ConvectionTemp);
+    EXPECT_DOUBLE_EQ(held.CloudTexts[0].ConvectionTemp.value_or(NAN), batch.CloudTexts[0].ConvectionTemp.value_or(NAN));
     EXPECT_EQ(held.CloudTexts[0].CclHeightText, batch.CloudTexts[0].CclHeightText);
 
     form.findChild<QAction*>("TGoldMN")->trigger();
     dew->setValue(12.0);
     ok->click();
     EXPECT_DOUBLE_EQ(held.SurfaceDewpoint, 12.0);
-    EXPECT_GT(held.CloudTexts[0].ConvectionTemp, batch.CloudTexts[0].ConvectionTemp + 1);
+    EXPECT_GT(held.CloudTexts[0].ConvectionTemp.value_or(NAN), batch.CloudTexts[0].ConvectionTemp.value_or(NAN) + 1);
     // the panel shows what the sounding now holds
     form.findChild<QAction*>("ThermikMN")->trigger();
     EXPECT_DOUBLE_EQ(dew->value(), 12.0);
@@ -281,7 +282,7 @@ TEST_F(DiagramWindowTest, ConvectionPanelGivesTheMissingGroundDewpoint) {
     TTemp batch = *DiagramSoundingAt(1);
     DisplayForm().Reset();
     SoundingAnalysisReport(batch, 100, 1, 1);
-    ASSERT_LT(batch.CloudTexts[1].ConvectionTemp, 90);
+    ASSERT_LT(batch.CloudTexts[1].ConvectionTemp.value_or(NAN), 90);
     DiagramReset(GlobalDiagram());
     QTemporaryDir dir;
     std::string text = test::ReadFileBytes(MayFile());
@@ -302,13 +303,13 @@ TEST_F(DiagramWindowTest, ConvectionPanelGivesTheMissingGroundDewpoint) {
     const TTemp& held = *DiagramSoundingAt(1);
     const auto& lines = DisplayForm().MemoLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), GetLangText(7609)), lines.end());
-    EXPECT_EQ(held.CloudTexts[0].ConvectionTemp, 99.0);
+    EXPECT_FALSE(held.CloudTexts[0].ConvectionTemp.has_value());
 
     form.findChild<QAction*>("ThermikMN")->trigger();
     dew->setValue(19.0);
     ok->click();
     for (std::size_t k : {0u, 1u}) {
-        EXPECT_DOUBLE_EQ(held.CloudTexts[k].ConvectionTemp, batch.CloudTexts[k].ConvectionTemp) << k;
+        EXPECT_EQ(held.CloudTexts[k].ConvectionTemp, batch.CloudTexts[k].ConvectionTemp) << k;
         EXPECT_EQ(held.CloudTexts[k].CclHeightText, batch.CloudTexts[k].CclHeightText) << k;
     }
     Language() = language;

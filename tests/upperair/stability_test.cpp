@@ -257,11 +257,11 @@ TEST(WindShear, RichardsonNumberFollowsStabilityAndShear) {
     const TTemp stable = WindSounding({{850, 180, 20}, {800, 270, 30}}, 3.0);
     const TTemp neutral = WindSounding({{850, 180, 20}, {800, 270, 30}}, 9.76);
     const double s = WindShearAt(stable, 2);
-    const double ri = RichardsonNumber(stable, 2, 0, s);
+    const double ri = RichardsonNumber(stable, 2, 0, s).value_or(NAN);
     EXPECT_GT(ri, 0);
-    EXPECT_NEAR(RichardsonNumber(stable, 2, 0, 2 * s), ri / 4, 1e-9);
-    EXPECT_NEAR(RichardsonNumber(neutral, 2, 0, WindShearAt(neutral, 2)), 0, 0.05);
-    EXPECT_EQ(RichardsonNumber(stable, 2, 0, 0.0), 9999.0);  // no shear
+    EXPECT_NEAR(RichardsonNumber(stable, 2, 0, 2 * s).value_or(NAN), ri / 4, 1e-9);
+    EXPECT_NEAR(RichardsonNumber(neutral, 2, 0, WindShearAt(neutral, 2)).value_or(NAN), 0, 0.05);
+    EXPECT_FALSE(RichardsonNumber(stable, 2, 0, 0.0).has_value());  // no shear
 }
 
 TEST(WindShear, MaximumAbove10000Ft) {

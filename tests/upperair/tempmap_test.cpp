@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,7 +21,10 @@
 #include "foundation/shellsettings.h"
 #include "support/test_support.h"
 #include "surface/map_test_frame.h"
+#include "upperair/tconvect.h"
 #include "upperair/tempmap.h"
+#include "upperair/treport.h"
+#include "upperair/tstability.h"
 #include "foundation/dlingua.h"
 #include "platform/paths.h"
 #include "surface/synopstr.h"
@@ -604,8 +608,10 @@ TEST_F(TempMapTest, ExportTakesTheWestEdgeAndCrossesTheDateLine) {
     EXPECT_EQ(test::ReadFileBytes(target), appended);
 }
 
-// The last sounding is still being written: its cut last line is not exported.
-TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
+// The last sounding is still being written (its last line is cut): it is not
+// exported, and the export names it. Before another entry in the target it
+// would read as a whole sounding.
+TEST_F(TempMapTest, ExportLeavesOutASoundingStillBeingWritten) {
     const std::string text = Soundings({{"10001 14.03.93 00 UTC DONE", 10, 0}, {"10002 14.03.93 00 UTC BUSY", 12, 2}});
     const std::string cut = text.substr(0, text.rfind("300 8910.0 -5") + 13);
     file_ = Write(cut);
@@ -614,11 +620,93 @@ TEST_F(TempMapTest, ExportLeavesOutALastLineStillBeingWritten) {
     ASSERT_EQ(map_.Count(), 2);
     const std::string target = dir_.path().toStdString() + "/out.tlp";
     std::string error;
-    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, false, error)) << error;
-    const std::string out = test::ReadFileBytes(target);
-    EXPECT_NE(out.find("BUSY\nREM x\n"), std::string::npos);
-    EXPECT_EQ(out.find("300 8910.0 -5\n"), std::string::npos);
-    EXPECT_EQ(out, cut.substr(0, cut.rfind('\n') + 1));
+    std::vector<std::string> leftOut;
+    ASSERT_TRUE(ExportTempsInRect(map_, frame_, -10, 10, 0, 20, file_, target, false, error, &leftOut)) << error;
+    EXPECT_EQ(test::ReadFileBytes(target), cut.substr(0, cut.find("Temp 10002")));
+    EXPECT_EQ(leftOut, std::vector<std::string>{"10002 14.03.93 00 UTC BUSY"});
+}
+
+// A CAPE or a height is any number: at and beyond 9999 it reaches the map's
+// texts, the report and the sounding tool as itself, never as missing.
+TEST_F(TempMapTest, CapesAndHeightsAtAndBeyond9999ShowAsThemselves) {
+    // a CAPE's texts: the map's class and updraft symbols and the report's line
+    const struct {
+        std::optional<double> cape;
+        const char *mapValue, *rating, *updraft, *report;
+    } capes[] = {
+        {9999.0, "10000", "Extremely Unstable", "275", " 9999 J/Kg"},
+        {12000.0, "12000", "Extremely Unstable", "301", " 12000 J/Kg"},
+        {std::nullopt, "", "", "", nullptr},
+    };
+    for (const auto& c : capes) {
+        SCOPED_TRACE(c.mapValue);
+        Rgb colour{};
+        std::string rating, value;
+        CapeClassOf(c.cape, colour, rating, value);
+        EXPECT_EQ(value, c.mapValue);
+        EXPECT_EQ(rating, c.rating);
+        UpdraftSpeedOf(c.cape, colour, value);
+        EXPECT_EQ(value, c.updraft);
+        if (!c.report) continue;
+        TTemp t = Blank();
+        t.CloudTexts[0].Cape = *c.cape;
+        DisplayForm().Reset();
+        CapeText(t, 1);
+        const auto& lines = DisplayForm().MemoLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(c.report) != std::string::npos; }));
+    }
+
+    // a sounding past the marks: 300 hPa at 9999 gpm, 145 hPa at 14700 gpm, a CAPE of some 12500 J/kg
+    file_ = Write("Temp 99001 14.03.93 12 UTC EXTREME\n0000\n  10.00  100.00  216 9303141200\n"
+                  "ELEV 709ft CLOUDS NIL\n 0600 1800 50.0 100 ////\n1111\n1000 45.0 29.0\n925 38.5 20.0\n"
+                  "850 32.0 20.0\n700 18.0 0.0\n500 -4.0 -30.0\n400 -17.0 -45.0\n300 9999 -33.0 -60.0\n"
+                  "250 -43.0 -70.0\n200 -55.0 -80.0\n150 -68.0 -85.0\n145 14700 -69.0 -85.0\n100 -80.0 -90.0\n"
+                  "70 -70.0 -90.0\n50 -60.0 -90.0\n30 -50.0 -90.0\n2222\n1000 180 10\n850 200 20\n700 220 25\n"
+                  "500 250 30\n400 255 40\n300 260 50\n250 265 55\n200 270 60\n100 270 20\n9999\n");
+    const auto read = [&] {
+        TTemp t;
+        TTempFile f;
+        EXPECT_TRUE(TempFileFind(f, file_, "EXTREME", t));
+        return t;
+    };
+    TTemp t = read();
+    const std::optional<double> cape = SoundingCape(t);
+    ASSERT_TRUE(cape.has_value());
+    ASSERT_GT(*cape, 9999);
+    // the map: the CAPE class symbol, the 300 hPa temperature and height ((9999 - 9160) / 10)
+    Settings().overlapping = true;
+    const std::map<int, std::vector<std::string>> drawn{
+        {167, {std::to_string(RoundHalfEven(*cape / 10, 0) * 10)}}, {226, {"-33", "84"}}};
+    for (const auto& [code, texts] : drawn) {
+        canvas_.Clear();
+        ASSERT_TRUE(DrawTempMap(map_, canvas_, frame_, -2, code, ".", file_));
+        std::vector<std::string> shown;
+        for (const Primitive& p : canvas_.primitives)
+            if (p.kind == Primitive::Kind::Text && !Trim(p.text).empty()) shown.push_back(Trim(p.text));
+        EXPECT_EQ(shown, texts) << code;
+    }
+    // the report: the thunderstorm analysis's CAPE, the full level table's heights
+    const auto reported = [&](int kind, const std::string& text) {
+        TTemp r = read();
+        DisplayForm().Reset();
+        EXPECT_EQ(SoundingAnalysisReport(r, kind, 0, 0), "");
+        const auto& lines = DisplayForm().MemoLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(reported(2, "   " + FixedText(*cape, 4, 0) + " J/Kg"));
+    EXPECT_TRUE(reported(10, Int2Str(9999, 6) + Int2Str(300, 6)));
+    EXPECT_TRUE(reported(10, Int2Str(14700, 6) + Int2Str(145, 6)));
+    // the sounding tool
+    std::string levels, convection;
+    test::RunBuiltProgram("tools/sounding/nubivane_sounding", dir_.path(), {"levels", QString::fromStdString(file_), "."},
+                          &levels);
+    test::RunBuiltProgram("tools/sounding/nubivane_sounding", dir_.path(),
+                          {"convection", QString::fromStdString(file_), "."}, &convection);
+    for (const char* line : {"level.7=300 9999 -33.0 -60.0\n", "level.11=145 14700 -69.0 -85.0\n",
+                             "std.300=-33.0 -60.0 9999 260 50\n"})
+        EXPECT_NE(levels.find(line), std::string::npos) << line << levels;
+    EXPECT_NE(convection.find("block1.cape=" + FormatFixed(*cape, 1) + "\n"), std::string::npos) << convection;
 }
 
 // Appending to a file a decoder holds open: what the decoder writes after

@@ -165,8 +165,9 @@ TEST_F(TempFileFixture, RemarkSavingBesideAnOutsideAppenderLosesNothing) {
 }
 
 // A decoder is writing the last sounding: its last line has no line end yet.
-// The listing and the copy leave that line out, and saving the sounding's
-// remarks keeps it at the end as it was, for the decoder to finish.
+// The listing leaves that line out, the copy leaves the sounding out and says
+// so, and saving the sounding's remarks keeps it at the end as it was, for the
+// decoder to finish.
 TEST_F(TempFileFixture, ALastLineStillBeingWrittenIsNeitherListedNorCopiedAndARemarkSaveKeepsIt) {
     const std::string head = Entry(kHeaders[0], 1.5) + "Temp " + kHeaders[1] + "\r\n";
     const std::string levels = "0000\r\n  50.00   10.00  100 199301010000\r\n1111\r\n1000 100.0 10.0 5.0\r\n";
@@ -186,13 +187,19 @@ TEST_F(TempFileFixture, ALastLineStillBeingWrittenIsNeitherListedNorCopiedAndARe
         for (const std::string& line : DisplayForm().MemoLines()) EXPECT_EQ(line.find(c.cut), std::string::npos);
         const std::string dest = dir_.path().toStdString() + "/copy.tlp";
         QFile::remove(QString::fromStdString(dest));
-        ASSERT_TRUE(TempFileCopySounding(f, path_, kHeaders[1], dest, {}));
-        EXPECT_EQ(test::ReadFileBytes(dest).find(c.cut), std::string::npos);
+        std::string why;
+        std::vector<std::string> unfinished;
+        EXPECT_FALSE(TempFileCopySounding(f, path_, kHeaders[1], dest, {}, &why, &unfinished));
+        EXPECT_EQ(why, TempCopyLeftOutText({kHeaders[1]}));
+        EXPECT_EQ(unfinished, std::vector<std::string>{kHeaders[1]});
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dest)));
         ASSERT_EQ(TempFileReplaceRemarks(path_, kHeaders[1], {"note"}), RewriteResult::Done);
         EXPECT_EQ(test::ReadFileBytes(path_), head + "REM note\r\n" + c.unfinished);
         // nor is a sounding copied into a file whose last line is being written
+        ASSERT_TRUE(test::WriteQuietFile(dest, Entry(kHeaders[2], 3.5)));
         TTempFile g;
-        EXPECT_FALSE(TempFileCopySounding(g, dest, kHeaders[1], path_, {}));
+        EXPECT_FALSE(TempFileCopySounding(g, dest, kHeaders[2], path_, {}, &why));
+        EXPECT_EQ(why, "being written by another program");
         EXPECT_EQ(test::ReadFileBytes(path_), head + "REM note\r\n" + c.unfinished);
     }
 }

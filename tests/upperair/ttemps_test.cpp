@@ -422,7 +422,7 @@ TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
         FreezingLevelsText(t, 3);
         ThunderstormForecast(t, nullptr, 3, 2);
         for (const TCloudTextBlock& b : t.CloudTexts)
-            EXPECT_TRUE(b.ConvectionTemp == 99.0 || (b.ConvectionTemp > -60 && b.ConvectionTemp < 60)) << b.ConvectionTemp;
+            EXPECT_TRUE(!b.ConvectionTemp || (*b.ConvectionTemp > -60 && *b.ConvectionTemp < 60)) << *b.ConvectionTemp;
         for (double v : t.StdT) EXPECT_TRUE(v == 9999.0 || (v >= kMinTempC && v <= kMaxTempC)) << v;
         c.check(t);
     }

@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "archive/decodelog.h"
@@ -49,8 +50,9 @@ using namespace nv;
 
 std::string Num(double v, int decimals) { return FormatFixed(v, decimals); }
 
-// A value an evaluation computes: "/" where it computed none (the record's 99 or 9999).
-std::string Computed(double v, int decimals, double none) { return v == none ? "/" : FormatFixed(v, decimals); }
+// A value an evaluation computes: "/" where it computed none. Any number is a
+// value (a freezing level of 9999 ft, a trigger temperature of 99 degC).
+std::string Computed(std::optional<double> v, int decimals) { return v ? FormatFixed(*v, decimals) : "/"; }
 
 // The engine's texts are Windows-1252; a terminal reads UTF-8. Bytes that already
 // form UTF-8 (a folder name in a log line, say) stay as they are.
@@ -174,7 +176,7 @@ int Dedup(const std::string& file) {
 
 void PrintBlock(int k, const TCloudTextBlock& b) {
     const std::string p = "block" + std::to_string(k) + ".";
-    Print(stdout, "%sconvection_temp=%s\n", p.c_str(), Computed(b.ConvectionTemp, 2, 99.0).c_str());
+    Print(stdout, "%sconvection_temp=%s\n", p.c_str(), Computed(b.ConvectionTemp, 2).c_str());
     Print(stdout, "%sccl_height=%s\n", p.c_str(), b.CclHeightText.c_str());
     Print(stdout, "%stop_height=%s\n", p.c_str(), b.TopHeightText.c_str());
     // the CAPE of a parcel that rose into a gap in the levels is not known
@@ -245,14 +247,14 @@ int Convection(const std::vector<std::string>& args) {
         for (const std::string& l : DisplayForm().MemoLines()) Print(stdout, "%s\n", l.c_str());
         return status;
     }
-    Print(stdout, "freezing_level_ft=%s\nfreezing_count=%d\n", Computed(t.FreezingLevelFt, 0, 9999.0).c_str(),
+    Print(stdout, "freezing_level_ft=%s\nfreezing_count=%d\n", Computed(t.FreezingLevelKnown ? std::optional<double>(t.FreezingLevelFt) : std::nullopt, 0).c_str(),
           t.FreezingCount);
     Print(stdout, "thunderstorm_result=%d\n", storm ? 1 : 0);
-    Print(stdout, "mixed_layer_mixing_ratio=%s\n", Computed(t.MixedLayerMixingRatio, 5, 9999.0).c_str());
+    Print(stdout, "mixed_layer_mixing_ratio=%s\n", Computed(t.MixedLayerMixingRatio == 9999.0 ? std::nullopt : std::optional<double>(t.MixedLayerMixingRatio), 5).c_str());
     PrintBlock(1, t.CloudTexts[0]);
     PrintBlock(2, t.CloudTexts[1]);
     Print(stdout, "forecast_maximum=%s\nforecast_result=%d\nconvection_remark=%s\n",
-          Computed(t.ForecastMaxTemp, 2, 99.0).c_str(), forecast ? 1 : 0, t.ConvectionRemark.c_str());
+          Computed(t.ForecastMaxTemp, 2).c_str(), forecast ? 1 : 0, t.ConvectionRemark.c_str());
     const auto& lines = DisplayForm().MemoLines();
     Print(stdout, "forecast_end=%s\n", forecast ? "done" : lines.size() > written ? lines.back().c_str() : "");
     if (forecast) {

@@ -376,14 +376,15 @@ void TDiagramForm::CursorStatusAt(QPoint p, bool held) {
     // the sounding's height where its levels give one; elsewhere (below, above, in a gap) the flight level
     if (held && cur && HeightAtPressure(*cur, zs, pr)) {
         const double ft = (zs - cur->Elevation) * 3.2808;
-        s += Real2Str(ft, 5, 0) + "ft ";
+        s += FixedText(ft, 5, 0) + "ft ";
         z = ft / 3.2808;
     } else {
         const double ft = 145366.45 * (1.0 - std::pow(pr / 1013.25, 0.190284));
-        s += "FL" + Real2Str(ft / 100.0, 3, 0) + "   ";
+        s += "FL" + FixedText(ft / 100.0, 3, 0) + "   ";
         z = ft / 3.2808;
     }
-    s += z >= 0 ? Real2Str(z, 5, 0) + "m " : std::string(7, ' ');
+    // a height of 9999 m is one, never the missing mark
+    s += z >= 0 ? FixedText(z, 5, 0) + "m " : std::string(7, ' ');
     s += Real2Str(t, 6, 1) + "\xB0" "C";
     if (held && cur) {
         double tt = 0, td = 0;

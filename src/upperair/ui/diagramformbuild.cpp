@@ -337,7 +337,8 @@ void TDiagramForm::BuildPanels() {
             TDisplayForm& out = DisplayForm();
             out.Reset();
             WriteTitleLine(GetLangText(133));
-            out.StoreText(Real2Str(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
+            // a visibility of 9999 m is one
+            out.StoreText(FixedText(fogVisibility_, 0, 0) + " m  " + Real2Str(fogTop_, 0, 0) + " hPa", 0);
             out.StoreText(GetLangText(kUnsupportedEvaluationText), 0);
             if (IsInteractive()) out.ShowText(-1, -1, 0xFFFFFF, GetLangText(133));
         });
@@ -474,11 +475,14 @@ void TDiagramForm::BuildMenus() {
     add(file, "SaveMN", LangText(6204), [] {
         DateiName rec;
         if (FileSaveDialog(GetLangText(611), rec) != 0) return;
+        std::vector<std::string> unfinished;  // left out, and said so at the end
         for (int slot = 1; slot <= DiagramSoundingCount(); ++slot)
             if (TTemp* t = DiagramSoundingAt(slot)) {
                 TTempFile f;
                 std::string why;
-                if (!TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), {}, &why)) {
+                const std::size_t before = unfinished.size();
+                if (!TempFileCopySounding(f, t->FileName.Path(), t->Header, rec.Path(), {}, &why, &unfinished) &&
+                    unfinished.size() == before) {
                     // the soundings after it would only fail the same way
                     platform::CurrentPrompter().Message(GetLangText(1972) + " " + NativePath(rec.Path()) + " (" +
                                                             why + ")",
@@ -486,6 +490,8 @@ void TDiagramForm::BuildMenus() {
                     return;
                 }
             }
+        if (!unfinished.empty())
+            platform::CurrentPrompter().Message(TempCopyLeftOutText(unfinished), platform::MessageKind::Warning);
     });
     add(file, "VorTempsMN", LangText(6205), [this] { VorTemps(); });
     add(file, "AuswertungMN", LangText(6206), [this] { Evaluate(100); });
