@@ -2,7 +2,6 @@
 
 #include "foundation/gifservices.h"
 
-#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include "foundation/shellservices.h"
 #include "platform/cp1252.h"
 #include "platform/filecache.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -428,7 +428,7 @@ bool TDisplayForm::Imagecopy(DisplayItem item) {
             // Proposed: the window's name in the picture folder, unless the caller named another.
             const std::string folder = grfDir_.empty() ? PictureFolder() : grfDir_;
             const std::string dir = NewNativePath(folder);
-            QDir().mkpath(QString::fromStdString(dir));
+            platform::MakeNativeDirs(dir);
             std::string name = grfName_;
             if (name.empty()) {
                 name = Trim(caption_);

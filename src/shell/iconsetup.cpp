@@ -1,13 +1,13 @@
 #include "shell/iconsetup.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 #include "archive/icons.h"
 #include "foundation/dfiles.h"
 #include "foundation/dlingua.h"
 #include "foundation/shellsettings.h"
+#include "foundation/dstring.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "shell/batch.h"
@@ -18,13 +18,13 @@ namespace nv {
 
 namespace {
 
-bool HasExt(const std::string& path, const char* ext) {
-    return QFileInfo(QString::fromStdString(path)).suffix().compare(QString::fromLatin1(ext), Qt::CaseInsensitive) == 0;
+// Native names as bytes: a set named in Windows-1252 by another system is found too.
+bool HasExt(const std::string& path, const std::string& ext) {
+    return Upper(ExtractExt(path)) == Upper(ext);
 }
 
 std::string WithoutExt(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    return (info.path() + "/" + info.completeBaseName()).toStdString();
+    return path.substr(0, path.size() - ExtractExt(path).size());
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ bool LoadIconSets(bool interactive, const std::function<std::string()>& choose) 
     // The question says what is missing: a bare file question at start tells the user nothing.
     const std::string missing = GetLangText(1788) + ps.ICB_file;
     while (!t.loaded && interactive) {
-        const std::string dir = QFileInfo(QString::fromStdString(NewNativePath(ps.ICB_file))).path().toStdString();
+        const std::string dir = platform::NativeFolderOf(NewNativePath(ps.ICB_file));
         const std::string chosen =
             choose ? choose()
                    : platform::CurrentPrompter().ChooseFile(missing, dir,
@@ -47,13 +47,13 @@ bool LoadIconSets(bool interactive, const std::function<std::string()>& choose) 
             platform::CurrentPrompter().Message(missing + "\n" + GetLangText(9553), platform::MessageKind::Warning);
             break;
         }
-        if (!QFileInfo(QString::fromStdString(chosen)).isFile()) continue;
+        if (!platform::IsNativeFile(chosen)) continue;
         // The set goes into the settings file, which holds Windows-1252 text only.
         if (const std::string why = Cp1252Refusal(platform::ToProgramPath(chosen)); !why.empty()) {
             platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
             continue;
         }
-        if (HasExt(chosen, "ica") && !IconFileLoadICA(chosen)) continue;
+        if (HasExt(chosen, ".ica") && !IconFileLoadICA(chosen)) continue;
         const std::string icb = WithoutExt(chosen) + ".icb";
         if (IconTableLoad(t, icb)) ps.ICB_file = platform::ToProgramPath(NativePath(icb));
     }

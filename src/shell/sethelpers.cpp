@@ -1,14 +1,8 @@
 #include "shell/sethelpers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
@@ -18,6 +12,7 @@
 #include "foundation/shellsettings.h"
 #include "shell/termmodel.h"
 #include "platform/clock.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "surface/dmaps.h"
 #include "surface/polygons.h"
@@ -41,9 +36,7 @@ bool PathChanged(const DateiName& current, DateiName& lastUsed) {
 }
 
 std::string CanonicalDir(const std::string& dir) {
-    QString native = Q(platform::FileNameOfText(NativePath(dir)));
-    while (native.endsWith('/') && native.size() > 1) native.chop(1);
-    return QDir::cleanPath(native).toLower().toStdString();
+    return Lower(platform::CleanNativePath(platform::AbsoluteNativePath(NativePath(dir))));
 }
 
 // The date parts a dated path gives as far as it goes (0: not given).
@@ -104,22 +97,6 @@ double LastDayOfFolder(const DateParts& p) {
     return SafeEncodeDate(p.year, month, p.day ? p.day : DaysOfMonth(p.year, month));
 }
 
-// Names in a folder of the archive, raw: a folder named in Windows-1252 bytes by
-// another system is walked as the map's resolver finds it.
-bool IsFolder(const std::string& native) {
-    struct stat st {};
-    return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-bool IsRegularFile(const std::string& native) {
-    struct stat st {};
-    return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-std::vector<std::string> SortedNames(const std::string& dir) {
-    std::vector<std::string> names = platform::DirectoryNames(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-QString Shown(const std::string& raw) { return Q(platform::FileNameOfText(raw)); }
 // A ".gz" twin is read as the term's file: it goes by that file's name.
 std::string WithoutGz(const std::string& name) {
     const bool gz = name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".gz";
@@ -129,7 +106,7 @@ std::string WithoutGz(const std::string& name) {
 struct ArchiveWalk {
     std::vector<std::string> components;  // of the folder pattern below its undated root
     std::string namePattern;
-    QStringList masks;  // each with its ".gz" twin
+    std::vector<std::string> masks;  // each with its ".gz" twin
     bool dayFolders = false;  // the folders give the day: each file goes by its folder
     double lastOldDay = 0;
     const std::vector<std::string>* keep = nullptr;
@@ -147,10 +124,12 @@ struct ArchiveWalk {
             return;
         }
         const std::string& component = components[level];
-        for (const std::string& name : SortedNames(dir.empty() ? "/" : dir)) {
+        // Names raw: a folder named in Windows-1252 bytes by another system is walked
+        // as the map's resolver finds it.
+        for (const std::string& name : platform::NativeEntries(dir.empty() ? "/" : dir, platform::EntryKind::Dirs)) {
             const std::string sub = dir + "/" + name;
             DateParts p = parts;
-            if (!IsFolder(sub) || !MatchDatedComponent(component, name, p)) continue;
+            if (!MatchDatedComponent(component, name, p)) continue;
             Walk(sub, level + 1, p);
             // Deepest first, so that a folder emptied below goes too; only a folder
             // whose whole time lies in the period to delete.
@@ -162,9 +141,9 @@ struct ArchiveWalk {
     void ListFiles(const std::string& dir, const DateParts& parts) const {
         const double folderDay = dayFolders ? SafeEncodeDate(parts.year, parts.month, parts.day) : 0;
         if (dayFolders && (folderDay < 1 || folderDay > lastOldDay)) return;
-        for (const std::string& name : SortedNames(dir.empty() ? "/" : dir)) {
+        for (const std::string& name :
+             platform::NativeEntries(dir.empty() ? "/" : dir, platform::EntryKind::Files, masks)) {
             const std::string path = dir + "/" + name;
-            if (!QDir::match(masks, Shown(name)) || !IsRegularFile(path)) continue;
             // The twin of a file kept (the current term's) is kept with it.
             const auto kept = [this](const std::string& p) {
                 return std::find(keep->begin(), keep->end(), p) != keep->end();
@@ -206,11 +185,11 @@ void FindOldArchive(const std::string& pattern, const std::string& server, bool 
     }
     // The root as the map's resolver finds it, whatever bytes its folders are named in.
     const std::string native = platform::CleanNativePath(NativePath(root.empty() ? std::string(".") : root));
-    found.roots.push_back({native, IsFolder(native)});
+    found.roots.push_back({native, platform::IsNativeDir(native)});
     if (!found.roots.back().exists) return;
     walk.namePattern = rec.name;
-    walk.masks = QStringList{Q("*" + rec.ext), Q("*" + rec.ext + ".gz")};
-    if (withObs) walk.masks << "*.obs";
+    walk.masks = {"*" + rec.ext, "*" + rec.ext + ".gz"};
+    if (withObs) walk.masks.push_back("*.obs");
     walk.dayFolders = Upper(rec.dir).find("DD") != std::string::npos;
     walk.lastOldDay = std::floor(NowUtcDays()) - days - 1;
     walk.keep = &keep;
@@ -279,9 +258,7 @@ void ScanFavourites(std::vector<std::string>& list) {
     if (!native.empty() && native.back() != '/') native += '/';
     const std::string heads[] = {"[" + ProgramName.substr(0, 1), "[P", "[D"};
     // Raw names: one written in cp1252 by another system is listed as well.
-    std::vector<std::string> names = platform::DirectoryNames(native);
-    std::sort(names.begin(), names.end());
-    for (const std::string& file : names) {
+    for (const std::string& file : platform::NativeEntries(native, platform::EntryKind::Files)) {
         const std::string text = platform::TextOfFileName(file);
         if (Upper(ExtractExt(text)) != ext || !FileExists(native + file)) continue;
         std::ifstream in(native + file, std::ios::binary);
@@ -318,9 +295,9 @@ OldLocalData FindOldLocalData(int days, const ArchivePatterns& archives) {
 int RemoveOldLocalData(const OldLocalData& old) {
     int removed = 0;
     for (const std::string& f : old.files)
-        if (::unlink(f.c_str()) == 0) ++removed;
+        if (platform::RemoveNativeFile(f)) ++removed;
     for (const std::string& dir : old.dirs)
-        if (IsFolder(dir) && platform::DirectoryNames(dir).empty()) ::rmdir(dir.c_str());
+        if (platform::IsNativeDir(dir) && platform::DirectoryNames(dir).empty()) platform::RemoveNativeDir(dir);
     return removed;
 }
 

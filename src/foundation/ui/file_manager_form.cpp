@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -21,9 +20,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "foundation/dlingua.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -32,6 +28,7 @@
 #include "foundation/gifservices.h"
 #include "foundation/ui/convertform.h"
 #include "platform/cp1252.h"
+#include "platform/nativefile.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
@@ -46,22 +43,6 @@ QString Q(const std::string& s) {
 bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-// A text of the program (Windows-1252; UTF-8 in a part with letters Windows-1252
-// lacks) as the window shows it, and a native name (raw bytes: UTF-8, or
-// Windows-1252 from another system) likewise.
-QString Shown(const std::string& text) {
-    return QString::fromStdString(platform::FileNameOfText(text));
-}
-
-struct stat StatOf(const std::string& native) {
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) st.st_mode = 0;
-    return st;
-}
-
-bool IsDirectory(const std::string& native) { return S_ISDIR(StatOf(native).st_mode); }
-bool IsFile(const std::string& native) { return S_ISREG(StatOf(native).st_mode); }
 
 // The raw name an item of a list stands for.
 std::string RawOf(const QListWidgetItem* item) {
@@ -135,13 +116,13 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     }
 
     // Linux has no drives: the home directory and the mounted file systems.
-    driveComboBox_->addItem(Shown(platform::HomeDirectory()), Bytes(platform::HomeDirectory()));
+    driveComboBox_->addItem(platform::ShownName(platform::HomeDirectory()), Bytes(platform::HomeDirectory()));
     for (const QStorageInfo& s : QStorageInfo::mountedVolumes())
         if (s.isValid() && s.isReady() && driveComboBox_->findText(s.rootPath()) < 0)
             driveComboBox_->addItem(s.rootPath(), s.rootPath().toUtf8());
 
     const std::string name = rec.name == "*" ? std::string() : rec.name;
-    fileEdit_->setText(Shown(FileNameToText(name)));
+    fileEdit_->setText(platform::ShownName(FileNameToText(name)));
 
     connect(okBtn_, &QPushButton::clicked, this, &TFileManagerForm::OKBtnClick);
     connect(mkDirBtn_, &QPushButton::clicked, this, &TFileManagerForm::MkDirBtnClick);
@@ -167,7 +148,7 @@ TFileManagerForm::TFileManagerForm(const std::string& filter, const DateiName& r
     std::string start;
     CheckDirectory(rec.dir, start, 2);
     const std::string native = NativePath(start);
-    ChangeDir(IsDirectory(native) ? native : platform::HomeDirectory());
+    ChangeDir(platform::IsNativeDir(native) ? native : platform::HomeDirectory());
 }
 
 std::string TFileManagerForm::Mask() const {
@@ -177,13 +158,13 @@ std::string TFileManagerForm::Mask() const {
 
 void TFileManagerForm::ChangeDir(const std::string& nativeDir) {
     // Raw bytes throughout: a folder named in Windows-1252 by another system is walked too.
-    if (!IsDirectory(nativeDir)) return;
+    if (!platform::IsNativeDir(nativeDir)) return;
     const std::string absolute = nativeDir.front() == '/' ? nativeDir : platform::HomeDirectory() + nativeDir;
     dir_ = platform::CleanNativePath(absolute);
     if (dir_.back() != '/') dir_ += '/';
     // The folder shown heads the drive box, so the user sees where the list is.
     if (driveComboBox_->property("folderRow").toBool()) driveComboBox_->removeItem(0);
-    driveComboBox_->insertItem(0, Shown(dir_), Bytes(dir_));
+    driveComboBox_->insertItem(0, platform::ShownName(dir_), Bytes(dir_));
     driveComboBox_->setProperty("folderRow", true);
     driveComboBox_->setCurrentIndex(0);
     directoryListBox_->clear();
@@ -193,7 +174,7 @@ void TFileManagerForm::ChangeDir(const std::string& nativeDir) {
     }
     std::vector<std::pair<QString, std::string>> folders;
     for (const std::string& raw : platform::DirectoryNames(dir_))
-        if (IsDirectory(dir_ + raw)) folders.emplace_back(Shown(raw), raw);
+        if (platform::IsNativeDir(dir_ + raw)) folders.emplace_back(platform::ShownName(raw), raw);
     std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
@@ -216,7 +197,7 @@ QString TFileManagerForm::DisplayName(const std::string& name, bool* dated) {
             return platform::FromCp1252(text);
         }
     }
-    return Shown(FileNameToText(name));
+    return platform::ShownName(FileNameToText(name));
 }
 
 void TFileManagerForm::Refill() {
@@ -227,26 +208,26 @@ void TFileManagerForm::Refill() {
     // The names as they lie on disk, whichever form they were written in.
     std::vector<std::pair<QString, std::string>> files;
     for (const std::string& raw : platform::DirectoryNames(dir_)) {
-        const QString shown = Shown(raw);
-        if (QDir::match(masks, shown) && IsFile(dir_ + raw)) files.emplace_back(shown, raw);
+        const QString shown = platform::ShownName(raw);
+        if (QDir::match(masks, shown) && platform::IsNativeFile(dir_ + raw)) files.emplace_back(shown, raw);
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) > 0;  // newest dated names first
     });
     QFont dateFont("Courier New", 12);
     int widest = 1;
-    const QString current = Shown(rec_.name == "*" ? std::string() : rec_.name);
+    const QString current = platform::ShownName(rec_.name == "*" ? std::string() : rec_.name);
     for (const auto& [name, raw] : files) {
         const std::string text = platform::TextOfFileName(raw);
         const std::string base = text.substr(0, text.size() - ExtractExt(text).size());
         bool dated = false;
         const QString shown = DisplayName(base, &dated);
-        auto* source = new QListWidgetItem(Shown(base), fileListBox_);
+        auto* source = new QListWidgetItem(platform::ShownName(base), fileListBox_);
         source->setData(Qt::UserRole, Bytes(raw));
         auto* item = new QListWidgetItem(shown, listBox_);
         if (dated) item->setFont(dateFont);
         widest = std::max(widest, static_cast<int>(shown.size()));
-        if (!current.isEmpty() && QString::compare(Shown(base), current, Qt::CaseInsensitive) == 0)
+        if (!current.isEmpty() && QString::compare(platform::ShownName(base), current, Qt::CaseInsensitive) == 0)
             listBox_->setCurrentItem(item);
     }
     // Size from the entries, within the screen.
@@ -268,18 +249,18 @@ void TFileManagerForm::OKBtnClick() {
         std::replace(folder.begin(), folder.end(), '\\', '/');
         const std::string target =
             platform::ResolvePath(platform::IsAbsoluteNativePath(folder) ? folder : dir_ + folder);
-        if (!IsDirectory(target)) {
+        if (!platform::IsNativeDir(target)) {
             platform::CurrentPrompter().Message(GetLangText(825) + platform::TextOfFileName(target),
                                                 platform::MessageKind::Warning);
             return;
         }
         ChangeDir(target);
         name = name.substr(sep + 1);
-        fileEdit_->setText(Shown(name));
+        fileEdit_->setText(platform::ShownName(name));
     }
     // A file to write takes the name and extension as typed, letter for letter;
     // the name proposed, shown as text, stays the name it was.
-    if (saveMode_ && fileEdit_->text() == Shown(FileNameToText(FileManagerDefaultName)))
+    if (saveMode_ && fileEdit_->text() == platform::ShownName(FileNameToText(FileManagerDefaultName)))
         name = FileManagerDefaultName;
     // The extension is found without regard to case; only ASCII letters change
     // case here, so a letter kept in UTF-8 is never cut.
@@ -298,7 +279,7 @@ void TFileManagerForm::OKBtnClick() {
     SanitizeFileName(name);
     if (name.empty()) {
         // an emptied name field gets the proposed name back
-        fileEdit_->setText(Shown(FileNameToText(FileManagerDefaultName)));
+        fileEdit_->setText(platform::ShownName(FileNameToText(FileManagerDefaultName)));
         return;
     }
     DateiName chosen = rec_;
@@ -306,7 +287,7 @@ void TFileManagerForm::OKBtnClick() {
     if (saveMode_ && !typedExt.empty()) chosen.ext = typedExt;
     if (!saveMode_) {
         const std::string native = NativePath(chosen.Path());
-        if (!IsFile(native)) {
+        if (!platform::IsNativeFile(native)) {
             // Said, not swallowed: the dialog stays for another name.
             platform::CurrentPrompter().Message(GetLangText(825) + platform::TextOfFileName(native),
                                                 platform::MessageKind::Warning);
@@ -328,7 +309,7 @@ void TFileManagerForm::MkDirBtnClick() {
         platform::CurrentPrompter().AskText(GetLangText(616), GetLangText(617), std::string(), ok);
     if (!ok || name.empty() || name.find_first_of("/\\") != std::string::npos) return;
     // Named as typed, in the folder shown (whatever bytes its own name has).
-    ::mkdir((dir_ + platform::FileNameOfText(name)).c_str(), 0777);
+    platform::MakeNativeDirs(dir_ + platform::FileNameOfText(name));
     ChangeDir(dir_);
 }
 
@@ -340,7 +321,7 @@ void TFileManagerForm::DeleteSelectedDirectory() {
     if (platform::CurrentPrompter().Ask(shown + " " + GetLangText(613), platform::Answer::No) !=
         platform::Answer::Yes)
         return;
-    if (::rmdir(target.c_str()) != 0)
+    if (!platform::RemoveNativeDir(target))
         platform::CurrentPrompter().Message(GetLangText(614) + ": " + shown, platform::MessageKind::Error);
     ChangeDir(dir_);
 }
@@ -355,10 +336,10 @@ void TFileManagerForm::DeleteSelectedFiles() {
         const std::string raw = RawOf(fileListBox_->item(row));
         const std::string base = raw.substr(0, raw.size() - ExtractExt(raw).size());
         QStringList masks;
-        for (const std::string& m : FilterMasks(Mask())) masks << Shown(base) + Q(m.substr(1));
+        for (const std::string& m : FilterMasks(Mask())) masks << platform::ShownName(base) + Q(m.substr(1));
         for (const std::string& other : platform::DirectoryNames(dir_))
-            if (other == raw || QDir::match(masks, Shown(other)))
-                if (IsFile(dir_ + other)) ::unlink((dir_ + other).c_str());
+            if (other == raw || QDir::match(masks, platform::ShownName(other)))
+                if (platform::IsNativeFile(dir_ + other)) platform::RemoveNativeFile(dir_ + other);
     }
     std::string back;
     const std::string old = dir_;
