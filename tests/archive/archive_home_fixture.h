@@ -3,13 +3,13 @@
 // the settings as they were before the test.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <string>
 
 #include "foundation/dfiles.h"
 #include "foundation/shellsettings.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "support/test_support.h"
 
 namespace nv::test {
 
@@ -30,7 +30,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     platform::ScriptedPrompter prompter;
     ShellSettings saved;
 };

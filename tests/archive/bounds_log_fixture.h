@@ -3,7 +3,6 @@
 // record as the readers see it, and the line the load logged for its station.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <functional>
 #include <string>
 
@@ -65,7 +64,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     int firstId_;
     TDcbStationTable table_;
     bool loaded_ = false;

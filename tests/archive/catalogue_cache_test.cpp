@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,7 +49,7 @@ protected:
     std::string Path(const std::string& rel) const { return home_.path().toStdString() + "/" + rel; }
     // The catalogue of the file's text read where no cache is.
     std::string Fresh() {
-        QTemporaryDir other;
+        nv::test::TempDir other;
         const std::string copy = other.path().toStdString() + "/STATIONS.WMO";
         EXPECT_TRUE(test::WriteFileBytes(copy, test::ReadFileBytes(source_)));
         TStationCatalogue c;
@@ -63,7 +62,7 @@ protected:
         return Dump(c);
     }
 
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     platform::ScriptedPrompter prompter_;
     std::string source_, cache_;
 };

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -55,7 +54,7 @@ protected:
     }
     std::string Home(const std::string& rel) const { return home_.path().toStdString() + "/" + rel; }
 
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     platform::ScriptedPrompter prompter_;
     TStationCatalogue cat_;
     bool loaded_ = false;

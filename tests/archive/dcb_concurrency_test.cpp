@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -61,7 +60,7 @@ void Appender(const std::string& path) {
 class DcbConcurrency : public ::testing::TestWithParam<int> {};
 
 TEST_P(DcbConcurrency, ReaderSeesEveryAppendedRecordIntact) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/2026010112.dcb";
     {
         TOBSbuffer w;
@@ -119,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(LockAges, DcbConcurrency, ::testing::Values(30, 0));
 // through another descriptor (that wait could only end with its bound); held
 // by another thread, it is waited for up to the bound, and had once let go.
 TEST(DcbWholeFileLock, NoWaitOnTheThreadsOwnLockAndABoundOnEveryOther) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string f = dir.path().toStdString() + "/x.dcb";
     ASSERT_TRUE(test::WriteFileBytes(f, "DCB\x01\x00"));
     SetDcbLockWaitBound(std::chrono::milliseconds(100));

@@ -2,7 +2,6 @@
 // and observation records through our own writer and back.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
@@ -708,7 +707,7 @@ TEST(DcbContents, MetarCloudRulesApplyToMetarKindsOnly) {
 }
 
 TEST(DcbContents, IsoFileHoldsOneRecordPerStation) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     platform::FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(15, 30), Qt::UTC));
     platform::SetCurrentClock(&clock);
     std::vector<TStationRecord> stations(3);

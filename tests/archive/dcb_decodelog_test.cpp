@@ -1,7 +1,6 @@
 // The decode log and the stepping of its progress gauge.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <string>
 
 #include "archive/decodelog.h"
@@ -13,7 +12,7 @@ namespace nv {
 namespace {
 
 TEST(DecodeLog, LinesAreStampedAndTheHomeDirectoryIsShortened) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string home = dir.path().toStdString() + "/";
     platform::SetHomeDirectory(home);
     platform::FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC));

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <map>

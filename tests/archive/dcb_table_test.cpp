@@ -1,7 +1,6 @@
 // The in-memory station table of a DCB file.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -105,7 +104,7 @@ TEST(DcbStationTable, IndexesOutsideTheTableAreRefused) {
 }
 
 TEST(DcbStationTable, HoldsMoreThanThirtyThousandRecords) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/big.dcb";
     TOBSbuffer w;
     ASSERT_TRUE(DcbOpenWrite(w, path, false));
@@ -165,7 +164,7 @@ TEST(DcbStationTable, ValuesOutsidePhysicalBoundsReadAsMissingAndAreLogged) {
 // A batch run reads the same hourly file many times: each bad record is logged once,
 // one appended later once more, and a file written anew counts as new.
 TEST(DcbStationTable, EachBadRecordIsLoggedOncePerFile) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/term.dcb";
     const std::string log = dir.path().toStdString() + "/decode.log";
     SetDecodeLogFile(log);
@@ -223,7 +222,7 @@ TEST(DcbStationTable, EachBadRecordIsLoggedOncePerFile) {
 // rewrites the file without its duplicates (in another order, under a new inode).
 // Every bad record is logged once all the same.
 TEST(DcbStationTable, EachBadRecordIsLoggedOnceThroughAppendsAndRewrites) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/decode.log";
     SetDecodeLogFile(log);
     const bool killdubs = Settings().killdubs;

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -30,7 +29,7 @@ std::string DemoIcb() { return std::string(NUBIVANE_SOURCE_DIR) + "/demo/icn/sma
 class IconTest : public ::testing::Test {
 protected:
     platform::ScriptedPrompter prompter;
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     void SetUp() override {
         platform::SetCurrentPrompter(&prompter);
         IconTableInit(IconTable());

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <sstream>
@@ -229,7 +228,7 @@ protected:
         return "Temp 10410 " + time + " UTC X\r\n0000\r\n" + pos + " 150 202105041200  124.50\r\nELEV 492ft CLOUDS NIL\r\n" +
                " 0345 1900 99.0 //// ////\r\n1111\r\n" + levels + (winds.empty() ? "" : "2222\r\n" + winds) + "9999\r\n";
     }
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     std::string path_, log_;
 };
 

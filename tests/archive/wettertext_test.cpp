@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include "archive/fdcbutil.h"
 #include "archive/wettertext.h"
@@ -21,7 +20,7 @@ protected:
         EXPECT_TRUE(nv::test::WriteFileBytes(path, text));
         return path;
     }
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     platform::ScriptedPrompter prompter_;
 };
 

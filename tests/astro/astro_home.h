@@ -2,7 +2,6 @@
 // A temporary home directory with the compiled language tables and the moon pictures.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <string>
 
 #include "foundation/dlingua.h"
@@ -28,7 +27,7 @@ public:
         platform::SetHomeDirectory({});
         CloseLanguageFiles(Language());
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     std::string path;
 };
 

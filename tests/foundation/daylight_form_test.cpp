@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
 #include <QTimer>
@@ -53,7 +52,7 @@ struct GermanTexts {
         CloseLanguageFiles(Language());
         platform::SetHomeDirectory({});
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
 };
 
 }  // namespace
@@ -142,7 +141,7 @@ TEST(DayLightForm, WithoutTheDocumentationNoHelpButton) {
 }
 
 TEST(DayLightForm, ConfirmingStoresAndWritesTheIniFile) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     TTimeZone tz = Berlin();
     tz.iniFile = dir.filePath("daylight.ini").toStdString();
     QTimer::singleShot(0, [] {

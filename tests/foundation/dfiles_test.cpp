@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,7 +57,7 @@ protected:
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
 
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     platform::FixedClock clock_{QDateTime(QDate(2004, 3, 5), QTime(10, 30, 12), Qt::UTC)};
     platform::ScriptedPrompter prompter_;
 };

@@ -1,7 +1,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -116,7 +115,7 @@ TEST(DisplayModel, MemoSizingRules) {
 }
 
 TEST(DisplayModel, PictureSizesAndBitmapSave) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     TDisplayForm d;
     d.init(0, 0, 0x00FFFF, "", "", "pic", 0, 0, 0, 0);
     EXPECT_EQ(d.Page().size(), QSize(200, 200));
@@ -142,7 +141,7 @@ TEST(DisplayModel, PictureSizesAndBitmapSave) {
 // A save question proposes a name (the window's own, else the folder's next free
 // number), never the bare extension; a chosen name without a base saves nothing and says so.
 TEST(DisplayModel, SavesProposeANameAndRefuseABareExtension) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string dir = tmp.path().toStdString() + "/";
     ASSERT_TRUE(nv::test::WriteFileBytes(dir + "00000007.bmp", "x"));
     TDisplayForm d;
@@ -177,7 +176,7 @@ TEST(DisplayModel, SavesProposeANameAndRefuseABareExtension) {
 }
 
 TEST(DisplayModel, GifSaveWithoutCodecLeavesNothingBehind) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     TDisplayForm d;
     d.init(0, 0, 0, "", "", "", 10, 10, 0, 0);
     platform::ScriptedPrompter p;
@@ -190,7 +189,7 @@ TEST(DisplayModel, GifSaveWithoutCodecLeavesNothingBehind) {
 }
 
 TEST(DisplayModel, TextSavedExactlyAndLoadedBack) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/list.txt").toStdString();
     TDisplayForm d;
     d.StoreText("Station  T  Td", 0);

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -105,7 +104,7 @@ TEST(DisplayWindowTest, ShowsMemoOrPageAndRecordsPaging) {
 // A picture too tall for the page at the full width is made narrower too, not
 // stretched: a square stays square on the page.
 TEST(Printing, PictureClampedToThePageHeightKeepsItsShape) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage page(400, 400, QImage::Format_RGB32);
     page.fill(qRgb(200, 0, 0));
     TPrintSettings s;
@@ -126,7 +125,7 @@ TEST(Printing, PictureClampedToThePageHeightKeepsItsShape) {
 }
 
 TEST(Printing, PictureAndTextToPdf) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage page(400, 300, QImage::Format_RGB32);
     page.fill(Qt::white);
     for (int x = 50; x < 350; ++x)
@@ -181,7 +180,7 @@ TEST(Printing, APrintedPictureKeepsEveryPixel) {
         p.setFont(f);
         p.drawText(20, 150, "72357 Norman 1993-05-04 00 UTC  CAPE 2815 J/kg");
     }
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     for (const int mono : {0, 1}) {
         SCOPED_TRACE(mono ? "black and white" : "colour");
         TPrintSettings s;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <set>
 
@@ -51,7 +50,7 @@ protected:
         Put("NUBIVANE." + code + "1", chars);
         Put("NUBIVANE." + code + "2", index);
     }
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
 };
 
 }  // namespace

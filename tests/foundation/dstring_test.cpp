@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <limits>
 #include <random>
 #include <sstream>
+#include "support/test_support.h"
 
 using namespace nv;
 
@@ -444,7 +444,7 @@ TEST(Strings, ProgramGlobalsAndAbort) {
 }
 
 TEST(Strings, HomeDirKeepsCaseAndResolves) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     ASSERT_TRUE(tmp.isValid());
     ASSERT_TRUE(QDir(tmp.path()).mkpath("Home Dir/log"));
     const std::string home = tmp.path().toStdString() + "/Home Dir";

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <sstream>
 #include <vector>
 
@@ -189,7 +188,7 @@ TEST(TimeZone, CurrentTimeFollowsTheClockMode) {
 }
 
 TEST(TimeZone, IniFile) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     TTimeZone tz;
     tz.iniFile = dir.filePath("daylight.ini").toStdString();
     TZSetOffsetHours(tz, -3.5);
@@ -245,7 +244,7 @@ TEST(TimeZone, TheSystemZoneIsNamedInTheProgramsLanguage) {
 }
 
 TEST(TimeZone, InitTakesTheSystemZone) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     platform::SetHomeDirectory(dir.path().toStdString());
     TTimeZone tz;
     InitTimeZone(tz, "daylight");

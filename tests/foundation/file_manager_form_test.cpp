@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "foundation/dfiles.h"
 #include "foundation/dtime.h"
@@ -48,7 +47,7 @@ protected:
         SetDateLanguage(1);
     }
     std::string H(const std::string& rel) const { return home_.path().toStdString() + "/" + rel; }
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     platform::ScriptedPrompter prompter_;
 };
 

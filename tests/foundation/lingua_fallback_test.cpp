@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ protected:
         for (const std::string& f : files)
             ASSERT_TRUE(WriteFileBytes(dir + "/" + f, ReadFileBytes(kBuiltTables + "/" + f))) << f;
     }
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     std::string home, installation;
 };
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "foundation/gifservices.h"
 #include "platform/paths.h"
+#include "support/test_support.h"
 
 using namespace nv;
 

@@ -1,7 +1,7 @@
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -185,7 +185,7 @@ TEST(ColorReduce, OctreePalettes) {
 }
 
 TEST(ColorReduce, OctreeWithDiffusionIsCloseToImageMagick) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QImage src = PhotoLike(160, 120);
     const QString in = tmp.path() + "/in.png", out = tmp.path() + "/out.png";
     ASSERT_TRUE(src.save(in, "PNG"));
@@ -212,7 +212,7 @@ TEST(ColorReduce, OutOfRangeModesGiveAnEmptyBitmap) {
 }
 
 TEST(ColorReduce, DibWriterLayoutIsReadByQtAndPil) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage target;
     const TPalette pal = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(1, 2, 3)};
     {

@@ -1,7 +1,7 @@
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "gif/gifextensions.h"
@@ -28,7 +28,7 @@ ByteStream Save(TGifPicture& gif) {
     return out;
 }
 
-std::string WriteTemp(const QTemporaryDir& tmp, const std::string& name, const ByteStream& b) {
+std::string WriteTemp(const nv::test::TempDir& tmp, const std::string& name, const ByteStream& b) {
     const std::string path = (tmp.path() + "/").toStdString() + name;
     QFile f(QString::fromStdString(path));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -56,7 +56,7 @@ std::string Rgb(const QImage& img) {
 }  // namespace
 
 TEST(GifModel, ExtensionsAreWrittenBackByteForByte) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     TGifPicture gif;
     LoadBytes(gif, FileBytes(kGifDir + "extensions.gif"));
     const ByteStream again = Save(gif);
@@ -203,7 +203,7 @@ TEST(GifModel, AssignMakesADeepCopy) {
 
 // Run-length output is a plain GIF code stream: giflib, Qt and PIL read it back.
 TEST(GifModel, RunLengthEncoderIsReadByOtherDecoders) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage img(300, 200, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (int i = 0; i < 256; ++i) table << qRgb(i, (i * 5) % 256, 255 - i);

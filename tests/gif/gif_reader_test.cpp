@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -57,7 +56,7 @@ constexpr std::size_t kSmallDescriptor = 13;
 
 // Every fixture's first frame against Qt's reader and, for single frames, giflib's gif2rgb.
 TEST(GifReader, FixturesMatchQtAndGiflib) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QDirIterator it(QString::fromStdString(kGifDir), {"*.gif"});
     int files = 0;
     while (it.hasNext()) {
@@ -390,7 +389,7 @@ TEST(GifReader, EndingsOfAFileDecideWhetherItIsWhole) {
         {"cut in the colour table", cut(table_at + 20), false},
         {"cut in the data", cut((table_at + 48 + full.size()) / 2), false},
     };
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/ending.gif").toStdString();
     const QImage expected = img.convertToFormat(QImage::Format_RGB32);
     for (const auto& e : endings) {
@@ -439,7 +438,7 @@ TEST(GifReader, ExtensionsOfEveryKindLeaveThePictureAsItIs) {
         // bytes that look like a frame or the trailer inside the blocks are passed over
         {"unknown label, a long chain", chain(0x02, {1, 255, 255, 59, 255}), 0},
     };
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/ext.gif").toStdString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -546,7 +545,7 @@ TEST(GifReader, ScreenSizedBitmapHasTheFrameAtItsOffset) {
 // filling the screen hands its own pixels over (with the mask where a pixel is
 // transparent, none where the transparent index is unused); other shapes are copied.
 TEST(GifReader, DecodedFileIsTheModelsBitmap) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     struct {
         int width, height, left;
         int transparent;  // -1: none
@@ -581,7 +580,7 @@ TEST(GifReader, DecodedFileIsTheModelsBitmap) {
 }
 
 TEST(GifReader, CodecRegistrationUsesOurDecoder) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string base = (tmp.path() + "/pic").toStdString();
     // A file Qt's reader rejects (4-byte prefix) proves which decoder ran.
     ByteStream b = FileBytes(kGifDir + "interlaced.gif");
@@ -690,7 +689,7 @@ TEST(GifReader, FileReadThroughItsWindowIsReadAsFromMemory) {
         }
         return o;
     };
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/windowed.gif").toStdString();
     QRandomGenerator rng(11);
     // Three layouts, so that the window's edges fall in different places.

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <map>
@@ -140,7 +139,7 @@ TEST(GifWriter, PixelOutsideTheTableIsRefused) {
 }
 
 TEST(GifWriter, ThreeIndependentReadersSeeTheReducedPixels) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QImage src = MapLikePicture(301, 157);
     const std::string bmpBase = (tmp.path() + "/map").toStdString();
     ASSERT_TRUE(src.save(QString::fromStdString(bmpBase + ".bmp"), "BMP"));
@@ -194,7 +193,7 @@ TEST(GifWriter, ThreeIndependentReadersSeeTheReducedPixels) {
 // A picture of at most 256 colours keeps them: two oranges of the climate
 // diagram that lie in one cube cell stay two.
 TEST(GifWriter, FewColoursAreKeptExactly) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage img(16, 16, QImage::Format_RGB32);
     const QRgb colours[] = {qRgb(255, 160, 0), qRgb(255, 128, 0), qRgb(230, 240, 250), qRgb(1, 2, 3)};
     for (int y = 0; y < 16; ++y)
@@ -249,7 +248,7 @@ TEST(GifWriter, SmoothedPictureKeepsItsOwnColours) {
         for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y) & 0xFFFFFF];
     ASSERT_GT(counts.size(), 256u) << "the picture should need more than one table";
 
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/smooth.gif").toStdString();
     SaveImageAsGif(img, path, {}, {orange, darkOrange, teal});
     const QImage qt = QImage(QString::fromStdString(path), "GIF").convertToFormat(QImage::Format_RGB32);
@@ -279,7 +278,7 @@ TEST(GifWriter, SmoothedPictureKeepsItsOwnColours) {
 // A picture saved onto a symbolic link goes to the file the link names, the
 // link stays; a device is never replaced by a file.
 TEST(GifWriter, LinksAreWrittenThroughAndDevicesRefused) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(qRgb(9, 8, 7));
     const QString real = tmp.path() + "/real.gif", link = tmp.path() + "/link.gif";
@@ -300,7 +299,7 @@ TEST(GifWriter, LinksAreWrittenThroughAndDevicesRefused) {
 }
 
 TEST(GifWriter, FailedWriteLeavesNoPartialFile) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
     const std::string path = (tmp.path() + "/missing-dir/out.gif").toStdString();
@@ -313,7 +312,7 @@ TEST(GifWriter, FailedWriteLeavesNoPartialFile) {
 // one index and noise that fills and clears the table, in both row orders. A write
 // that fails keeps the old file and leaves nothing beside it.
 TEST(GifWriter, FileRoundTripKeepsPixelsAndAFailedWriteKeepsTheOldFile) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/pic.gif").toStdString();
     QRandomGenerator rng(11);
     for (const bool interlaced : {false, true}) {
@@ -352,7 +351,7 @@ TEST(GifWriter, FileRoundTripKeepsPixelsAndAFailedWriteKeepsTheOldFile) {
 // byte what the picture model makes of it, for contiguous rows and padded ones, full
 // and small colour tables; an index beyond the table is refused as before.
 TEST(GifWriter, EightBitPictureFileIsWhatTheModelWrites) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string path = (tmp.path() + "/pic.gif").toStdString();
     QRandomGenerator rng(5);
     struct {
@@ -392,7 +391,7 @@ TEST(GifWriter, EightBitPictureFileIsWhatTheModelWrites) {
 #include "gif/gifcodec.h"
 
 TEST(GifConvert, BatchRunShowsNoWindowAndSucceeds) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QImage img(20, 10, QImage::Format_RGB32);
     img.fill(qRgb(200, 10, 10));
     const std::string base = (tmp.path() + "/pic").toStdString();

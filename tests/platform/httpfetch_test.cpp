@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -35,7 +34,7 @@ TEST(HttpFetch, AnEndlessBodyIsCutAtTheLimitAndItsConnectionClosed) {
         Peer peer;
         const int port = peer.StartScript("http_peer.py", {"--endless", c.kind});
         ASSERT_GT(port, 0);
-        QTemporaryDir dir;
+        nv::test::TempDir dir;
         const std::string target = dir.path().toStdString() + "/body.bin";
         platform::HttpLimits limits;
         limits.maxBytes = c.maxBytes;
@@ -70,7 +69,7 @@ TEST(HttpFetch, AnEndlessBodyIsCutAtTheLimitAndItsConnectionClosed) {
 // disk: "No space left on device"; here a file size limit of the process).
 TEST(HttpFetch, ADownloadThatCannotBeWrittenSaysWhy) {
     if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
-    QTemporaryDir root, dir;
+    nv::test::TempDir root, dir;
     {
         QFile f(root.path() + "/big.bin");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -118,7 +117,7 @@ TEST(HttpFetch, AHeaderBlockWithoutEndEndsTheRequestAndItsConnection) {
         Peer peer;
         const int port = peer.StartScript("http_peer.py", {"--headers", c.kind});
         ASSERT_GT(port, 0);
-        QTemporaryDir dir;
+        nv::test::TempDir dir;
         platform::HttpLimits limits;
         limits.maxHeaderLines = c.maxLines;
         [[maybe_unused]] const long peakBefore = PeakKib();
@@ -149,7 +148,7 @@ TEST(HttpFetch, AHeaderBlockWithoutEndEndsTheRequestAndItsConnection) {
 // form, and never another origin; header lines may end in a bare line feed.
 TEST(HttpFetch, RedirectsKeepTheLoginOnItsOwnOriginOnly) {
     if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
-    QTemporaryDir root, dir;
+    nv::test::TempDir root, dir;
     const QByteArray body = "the hour's reports\n";
     {
         QFile f(root.path() + "/f.txt");

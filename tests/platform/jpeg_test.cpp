@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "support/test_support.h"
@@ -72,7 +71,7 @@ TEST(Jpeg, DamagedDataFailWithAReasonAndLeaveThePicture) {
 }
 
 TEST(PictureLoader, ChoosesTheDecoderByExtension) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string d = dir.path().toStdString() + "/";
     const std::string jpeg = ReadFileBytes(DataPath("mapdefs/halves.jpg"));
     ASSERT_TRUE(WriteFileBytes(d + "a.JPG", jpeg));

@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
+#include "support/test_support.h"
 
 using namespace nv;
 using namespace nv::platform;
@@ -34,7 +34,7 @@ void Touch(const QString& path) {
 }  // namespace
 
 TEST(PathResolver, MatchesComponentsWithoutCaseAndKeepsHomeCase) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QString home = tmp.path() + "/MixedCase Home";
     Touch(home + "/icn/small.icb");
     Touch(home + "/DCB/1993/03/12/1993031212.DCB");
@@ -64,7 +64,7 @@ TEST(PathResolver, MatchesComponentsWithoutCaseAndKeepsHomeCase) {
 // bytes, under a home whose own name is outside ASCII, and turns back into the
 // text it came from.
 TEST(PathResolver, NamesOutsideAsciiFromSettingsFindTheirFolders) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QString home = tmp.path() + QString::fromUtf8("/h3 Küste");
     const std::string h = home.toStdString() + "/";
     HomeGuard guard(home);
@@ -102,7 +102,7 @@ TEST(PathResolver, NamesOutsideAsciiFromSettingsFindTheirFolders) {
 }
 
 TEST(PathResolver, HomeFromEnvironment) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     qputenv("NUBIVANE_HOME", tmp.path().toLocal8Bit());
     EXPECT_EQ(HomeDirectory(), (tmp.path() + "/").toStdString());
     qunsetenv("NUBIVANE_HOME");
@@ -136,7 +136,7 @@ TEST(Cp1252, ShownTextShowsNamesAsTheyRead) {
 // A name in cp1252 bytes (a folder copied from another system) is found, opened,
 // listed, named in an address and removed like any other.
 TEST(NativeFiles, EveryNameIsTakenInItsBytes) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const std::string root = tmp.path().toStdString() + "/K\xfcste Ordner/";
     ASSERT_TRUE(MakeNativeDirs(root + "Unter \xc4/"));
     EXPECT_TRUE(IsNativeDir(root + "Unter \xc4"));

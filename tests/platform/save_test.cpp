@@ -4,7 +4,6 @@
 // old file, an append is cut back to what the file held.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "platform/filecache.h"
+#include "support/test_support.h"
 
 namespace nv::platform {
 namespace {
@@ -42,7 +42,7 @@ void WithSizeLimit(rlim_t limit, Work work) {
 }
 
 TEST(CheckedSave, ALinkStaysAndTheFileKeepsItsPermissions) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string target = dir.path().toStdString() + "/settings.ini";
     const std::string link = dir.path().toStdString() + "/link.ini";
     ASSERT_TRUE(SaveFileAtomically(target, "old\n"));
@@ -60,7 +60,7 @@ TEST(CheckedSave, ALinkStaysAndTheFileKeepsItsPermissions) {
 }
 
 TEST(CheckedSave, AWriteThatFailsHalfWayKeepsTheOldFile) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/out.txt";
     const std::string old(300, 'o');
     ASSERT_TRUE(SaveFileAtomically(path, old));
@@ -82,7 +82,7 @@ TEST(CheckedSave, AWriteThatFailsHalfWayKeepsTheOldFile) {
 // with the process number; a user's file stays whatever it is called, and so
 // does a live run's.
 TEST(DeadRunSweep, OnlyWorkFilesOfEndedRunsGo) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string d = dir.path().toStdString() + "/";
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);

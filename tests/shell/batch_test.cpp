@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,7 +195,7 @@ TEST(Hardcopy, ALongStampKeepsItsEndAndTheCountMovesUp) {
 }
 
 TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     platform::FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC));
     platform::SetCurrentClock(&clock);
@@ -226,7 +225,7 @@ TEST(BusyFile, AgeDecidesAndTheLogTellsWhy) {
 // The batch log and the program's log move to "<log>.1" once full, so that a run three
 // times an hour for years keeps at most twice the bound; a full log loses no line.
 TEST(BatchLog, BothLogsStayBounded) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     SetDecodeLogFile(tmp.path().toStdString() + "/log/nubivane.log");
     const std::string full = std::string(static_cast<std::size_t>(kLogFileBytes) - 1, 'x') + "\n";
@@ -263,7 +262,7 @@ TEST(BatchLog, BothLogsStayBounded) {
 // A run that an error ends gives the failed status, says so in the batch log
 // and leaves no busy file to block the next runs.
 TEST(BusyFile, ARunEndedByAnErrorLeavesNoBusyFile) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     const QString busy = tmp.path() + "/nubivane.bsy";
     const std::function<int()> runs[] = {
@@ -284,7 +283,7 @@ TEST(BusyFile, ARunEndedByAnErrorLeavesNoBusyFile) {
 }
 
 TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     for (int round = 0; round < 5; ++round) {
         QFile::remove(tmp.path() + "/nubivane.bsy");
@@ -323,7 +322,7 @@ TEST(BusyFile, OfTwoRunsStartedTogetherExactlyOneGoesOn) {
 // A run that keeps the home folder locked (stopped, or on a hung file
 // system) is waited for up to the bound only: the next run counts it as busy.
 TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     const QByteArray path = tmp.path().toLocal8Bit();
     int locked[2], go[2];  // the child says it holds the lock; the test lets it go
@@ -355,7 +354,7 @@ TEST(BusyFile, AHomeFolderLockedForTooLongCountsAsBusy) {
 // A busy file names its process: one whose process has ended on this machine is
 // taken over at once, with a log line; a live run's, or one of another machine, is respected.
 TEST(BusyFile, ABusyFileOfAnEndedProcessIsTakenOver) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     const QString busy = tmp.path() + "/nubivane.bsy";
     const pid_t gone = fork();
@@ -392,7 +391,7 @@ TEST(BusyFile, ABusyFileOfAnEndedProcessIsTakenOver) {
 }
 
 TEST(Watchdog, EndsARunThatHangsOutsideTheEventLoop) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     ASSERT_FALSE(TerminateAutoexecution());
     const pid_t pid = fork();
@@ -430,7 +429,7 @@ protected:
     }
     std::string Log() const { return Slurp(home + "/log/nubivane_batch.log"); }
 
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QString home;
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
 };
@@ -925,7 +924,7 @@ TEST_F(MapBatchRun, OfSixRunsOverAStaleBusyFileExactlyOneTakesItOver) {
 // Weather symbols on the map: drawn from the demo icon set, or as their
 // captions when the set is missing.
 TEST(MapBatch, WeatherMapDrawsIconsOrCaptionsWithoutTheSet) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QString home = tmp.path() + "/home";
     ASSERT_TRUE(nv::test::CopyDemoHome(home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";

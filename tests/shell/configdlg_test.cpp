@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QCoreApplication>
@@ -104,7 +103,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     std::string home;
     platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};
     platform::ScriptedPrompter prompter;

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +83,7 @@ protected:
     std::string File(const QString& relative) const { return Slurp(home + "/" + relative); }
     QStringList OutFiles() const { return QDir(home + "/out").entryList(QDir::Files); }
 
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QString home;
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";
 };

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -134,7 +133,7 @@ protected:
         platform::SetHomeDirectory({});
     }
     QString Shown(TDocForm* doc) { return doc->Browser->source().toLocalFile(); }
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QString home;
 };
 

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "foundation/dstring.h"
@@ -44,7 +43,7 @@ protected:
         for (const DocHit& h : SearchDocs(folder, text)) t << h.target;
         return t;
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     QString folder;
 };
 
@@ -130,7 +129,7 @@ TEST_F(DocFolderTest, WelcomePageReplacesTheInsertBlockInTheFolderLanguage) {
 }
 
 TEST(DocFolder, FolderFollowsTheLanguage) {
-    QTemporaryDir home;
+    nv::test::TempDir home;
     QDir(home.path()).mkdir("doc");
     QDir(home.path()).mkdir("doce");
     const std::string saved = HomeDir;
@@ -155,7 +154,7 @@ TEST(DocFolder, SearchHistoryKeepsEachTextOnceAndOnlySaneLines) {
     EXPECT_FALSE(AddToSearchHistory(history, "Luftdruck"));
     EXPECT_FALSE(AddToSearchHistory(history, "  "));
     EXPECT_TRUE(AddToSearchHistory(history, "Böen"));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const QString path = dir.path() + "/search.txt";
     ASSERT_TRUE(SaveSearchHistory(path, history));
     EXPECT_EQ(LoadSearchHistory(path), history);

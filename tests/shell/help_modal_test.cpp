@@ -53,7 +53,7 @@ protected:
         platform::SetCurrentPrompter(nullptr);
         platform::SetHomeDirectory({});
     }
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QString home;
     TLanguage saved;
     platform::ScriptedPrompter prompter;

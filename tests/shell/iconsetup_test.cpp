@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "archive/icons.h"
 #include "foundation/dlingua.h"
@@ -20,7 +19,7 @@ namespace {
 
 class IconSetupTest : public ::testing::Test {
 protected:
-    QTemporaryDir home;
+    nv::test::TempDir home;
     platform::ScriptedPrompter prompter;
     ProgramSettings saved = Program();
     int savedSize = Settings().Icon_size;

@@ -86,7 +86,6 @@ TEST(MapTools, SurfaceWindsFromTheGeostrophicWindInBothHemispheres) {
 #include <QDateTime>
 #include <QFile>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <fstream>
@@ -96,6 +95,7 @@ TEST(MapTools, SurfaceWindsFromTheGeostrophicWindInBothHemispheres) {
 #include "archive/fdcbutil.h"
 #include "archive/stations.h"
 #include "platform/clock.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(MapTools, DistanceLineAgreesWithTheReferenceInEveryUnit) {
 }
 
 TEST(MapTools, IsoFileHasEveryCatalogueStationAtItsPlaceWithTodaysDate) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     platform::FixedClock clock(QDateTime(QDate(1993, 3, 12), QTime(12, 40), Qt::UTC));
     platform::SetCurrentClock(&clock);
     TStationCatalogue& catalogue = StationCatalogue();

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <string>
 
@@ -27,7 +26,7 @@ protected:
         return nv::test::ReadFileBytes((home + "/log/nubivane_batch.log").toStdString()) +
                nv::test::ReadFileBytes((home + "/log/nubivane.log").toStdString());
     }
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QString home = tmp.path() + "/not/yet";
     std::string err;
 };

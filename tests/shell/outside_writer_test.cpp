@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +26,7 @@ int EnvInt(const char* name, int fallback) {
 }
 
 TEST(OutsideDecoder, BatchRunsOfATermLoseNoAppendedRecord) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     const QString home = tmp.path() + "/home";
     ASSERT_TRUE(nv::test::CopyDemoHome(home));
     const QString exe = QString(NUBIVANE_BINARY_DIR) + "/app/nubivane";

@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,7 +105,7 @@ protected:
         return pdf;
     }
 
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     QString home;
     MapView view;
     platform::FixedClock clock{QDateTime(QDate(1993, 3, 12), QTime(12, 30), Qt::UTC)};

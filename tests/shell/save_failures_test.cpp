@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -240,7 +239,7 @@ class BatchCannotWrite : public ::testing::Test {
     }
     std::string BatchLogText() const { return test::ReadFileBytes(home + "/log/nubivane_batch.log"); }
 
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     std::string home;
     const QStringList tlogp{"-X", "tlogp", "-I", "1993050400.tlp", "-S", "72357", "-K", "5", "-P", "skewt_72357.gif"};
     const QStringList synop{"-X", "synop", "-K", "4011", "-T", "199303121200", "-P", "GIF", "-D", "full"};

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "foundation/dtime.h"
@@ -7,6 +6,7 @@
 #include "shell/termmodel.h"
 #include "platform/paths.h"
 #include "shell/mapview.h"
+#include "support/test_support.h"
 
 using namespace nv;
 
@@ -104,7 +104,7 @@ TEST(TermModel, TimeBoxEntries) {
 }
 
 TEST(TermModel, ResolvingTheDataPattern) {
-    QTemporaryDir home;
+    nv::test::TempDir home;
     QDir(home.path()).mkpath("dcb/19930310");
     QDir(home.path()).mkpath("dcb/1993/03/11");
     platform::SetHomeDirectory(home.path().toStdString());

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <set>
 #include <string>
@@ -72,8 +71,9 @@ bool AppenderSucceeded(int pid);
 // True once the child has ended (its status then goes to ok).
 bool AppenderEnded(int pid, bool& ok);
 
-// A temporary directory whose name holds no letters: archive path patterns
-// fill YY, MM, DD and HH wherever they stand, also in a home directory's name.
+// A temporary directory whose name holds no capitals: archive path patterns
+// fill YY, MM, DD and HH wherever they stand, also in a home directory's name,
+// so a random name (as QTemporaryDir gives) would now and then move an archive.
 class TempDir {
 public:
     TempDir();
@@ -82,6 +82,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     bool isValid() const { return !path_.isEmpty(); }
     QString path() const { return path_; }
+    QString filePath(const QString& name) const { return path_ + "/" + name; }
 
 private:
     QString path_;

@@ -1,7 +1,6 @@
 #include "surface/blntools.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,7 +30,7 @@ std::set<Key> Points(const BlnData& d) {
 
 class BlnToolsTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     std::string Copy(const std::string& source, const std::string& name) {
         const std::string target = dir.path().toStdString() + "/" + name;
         EXPECT_TRUE(QFile::copy(QString::fromStdString(source), QString::fromStdString(target)));

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -63,7 +62,7 @@ protected:
     }
 
     test::SynopFixture synop_;  // restores settings, map and units
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     TClimateData c_;
 };
 

@@ -2,7 +2,6 @@
 // and the GTS statistics of a term.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
 #include <random>
@@ -369,7 +368,7 @@ class GtsTest : public ::testing::Test {
         }
         return label;
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     test::SynopFixture fx;
     TOBSPlotter plotter;
 };

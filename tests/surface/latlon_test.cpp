@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
@@ -102,7 +101,7 @@ TEST(LatLonDialog, StoredPositionsRoundTrip) {
     EXPECT_EQ(p.name, "Kiel  Leuchtturm");
     EXPECT_FALSE(ParsePositionLine("north 7.9 x", p));
 
-    QTemporaryDir home;
+    nv::test::TempDir home;
     platform::SetHomeDirectory(home.path().toStdString());
     const int savedFormat = PositionFormat;
     // First run: a named position is stored on OK.

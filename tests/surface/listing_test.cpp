@@ -2,7 +2,6 @@
 // and panels, on fixture archives and on the demo archive.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <sstream>
 

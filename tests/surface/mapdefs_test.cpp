@@ -4,7 +4,6 @@
 
 #include "gif/gifcodec.h"
 #include <QDir>
-#include <QTemporaryDir>
 #include <sstream>
 
 #include "foundation/dlingua.h"
@@ -48,7 +47,7 @@ class PictureHome : public ::testing::Test {
         for (const char* n : names) Write(n, "x");
     }
 
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     std::string root_;
     TBitmaps list_;
 };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "map_test_frame.h"
 #include "surface/maplabels.h"
@@ -49,7 +48,7 @@ TEST(MapLabels, LinesRoundTrip) {
     ASSERT_TRUE(ParseMapLabelLine("  x.00  2.00 Arial 8 [] 000000 / 1 Ort", back));
     EXPECT_EQ(back.longitude, 0.0);  // a malformed number reads 0
 
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/lbl/test.lbl";
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/lbl"));
     ASSERT_TRUE(test::WriteFileBytes(path, MapLabelLine(Entry(1, 2, "a")) + "\r\nshort line\r\n" +

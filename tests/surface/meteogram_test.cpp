@@ -2,7 +2,6 @@
 // the now-line, Fahrenheit labels, and the demo station drawn for inspection.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <set>
 #include <sstream>
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "surface/plotcells.h"
 #include "surface/synopstr.h"
 #include "synop_fixture.h"
+#include "support/test_support.h"
 
 namespace nv {
 namespace {
@@ -362,7 +362,7 @@ TEST(ObsParamValue, ComputedValuesOverTheWholeRangeOfWeather) {
 // Comparison codes read the same station in the term before; forecast codes the forecast file.
 TEST(ObsParamValue, ComparisonAndForecastTerms) {
     test::SynopFixture fx;
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string base = dir.path().toStdString() + "/";
     Settings().DCB_file = base + "YYYYMMDDHH.DCB";
     Settings().fcs_file = base + "fcs/YYYYMMDDHH.dcb";

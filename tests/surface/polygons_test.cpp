@@ -1,7 +1,6 @@
 #include "surface/polygons.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +37,7 @@ std::vector<const Primitive*> Polylines(const RecordingCanvas& rc) {
     return out;
 }
 
-std::string Temp(const QTemporaryDir& dir, const std::string& name, const std::string& bytes) {
+std::string Temp(const nv::test::TempDir& dir, const std::string& name, const std::string& bytes) {
     const std::string path = dir.path().toStdString() + "/" + name;
     test::WriteFileBytes(path, bytes);
     return path;
@@ -85,7 +84,7 @@ TEST(BaseMap, LayersPensAndOneLinePerRecordOnEveryProjection) {
 }
 
 TEST(BaseMap, AnUnreadableFileGivesTheDefaultBoundsAndTellsOnlyInteractiveUsers) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/broken.bln";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));  // exists, but cannot be read as a file
     platform::ScriptedPrompter prompter;
@@ -107,7 +106,7 @@ TEST(BaseMap, AnUnreadableFileGivesTheDefaultBoundsAndTellsOnlyInteractiveUsers)
 }
 
 TEST(BaseMap, ThinningByDetailAndZoom) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     std::string file = "0 10 60 30 10\n20 9\n";
     for (int i = 1; i <= 20; ++i) file += std::to_string(i * 0.5) + " 45\n";
     file += "3 19\n1 40\n2 41\n3 42\n3 1\n1 50\n2 51\n3 52\n";
@@ -131,7 +130,7 @@ TEST(BaseMap, ThinningByDetailAndZoom) {
 }
 
 TEST(BaseMap, JumpLimitAndMarginBreakTheLine) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path =
         Temp(dir, "world.bln", "-180 180 89 -89 0\n4 9\n170 10\n179 10\n-179 10\n-170 10\n4 9\n30 50\n55 50\n31 55\n32 56\n");
     TPolygones cfg = Config(path);
@@ -160,7 +159,7 @@ TEST(BaseMap, JumpLimitAndMarginBreakTheLine) {
 TEST(BaseMap, APolarMapWiderThanItsSetSizeDrawsNoLineToTheCorner) {
     // A polar map shown wider than its set size reaches beyond the equator at the
     // side: a coast running south over it stops at the last point north of it.
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = Temp(dir, "world.bln", "-180 180 89 -89 0\n5 9\n90 10\n90 0.5\n90 -5\n92 -8\n95 5\n");
     TPolygones cfg = Config(path);
     MapFrame f = Frame(kPolar, -180, 180, 90, 30, 1000, 400);
@@ -186,7 +185,7 @@ TEST(BaseMap, BadRecordsAreReportedAndTheGoodOnesDrawn) {
     EXPECT_NE(cfg.problems.back().find("ends"), std::string::npos);
 
     // an unusable header or a missing file: default bounds, nothing drawn
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     for (const std::string& path : {Temp(dir, "short.bln", "0 10 5\n2 9\n1 1\n2 2\n"), dir.path().toStdString() + "/none.bln"}) {
         TPolygones c2 = Config(path);
         MapFrame g = Frame(kMercator, -20, 40, 70, 30);
@@ -200,7 +199,7 @@ TEST(BaseMap, BadRecordsAreReportedAndTheGoodOnesDrawn) {
 }
 
 TEST(BaseMap, ParsedFilesAreCachedUntilTheyChange) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = Temp(dir, "c.bln", "0 10 60 30 0\n2 9\n1 40\n2 41\n");
     const auto a = LoadBlnFile(path);
     ASSERT_TRUE(a);
@@ -229,7 +228,7 @@ TEST(BaseMap, GridCrossesAndLabelsOnAFlatMap) {
 }
 
 TEST(BaseMap, ExportKeepsPiecesApartAndLeavesThePolygonDirectoryAlone) {
-    QTemporaryDir dir, outDir;
+    nv::test::TempDir dir, outDir;
     const std::string path = Temp(dir, "src.bln",
                                   "-20 40 70 30 10\n"
                                   "5 90\n0 50\n5 50\n100 50\n10 55\n12 56\n"
@@ -254,7 +253,7 @@ TEST(BaseMap, ExportKeepsPiecesApartAndLeavesThePolygonDirectoryAlone) {
 }
 
 TEST(BaseMap, ChoosesTheSmallestFileThatHoldsTheArea) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     Temp(dir, "world.bln", "-180 180 89 -89 0\n");
     Temp(dir, "europe.bln", "-30 45 72 30 0\n");
     Temp(dir, "pacific.bln", "150 250 60 0 0\n");
@@ -321,7 +320,7 @@ TEST(BaseMap, WorldBackgroundPicture) {
 TEST(BaseMap, ChoosingThePolygonDirectory) {
     const test::ProgramLanguage english(2);
     ASSERT_TRUE(english.loaded());
-    QTemporaryDir a, b;
+    nv::test::TempDir a, b;
     Temp(b, "europe.bln", "-30 45 72 30 0\n");
     TPolygones cfg;
     cfg.polygonFile = a.path().toStdString() + "/world.bln";
@@ -345,7 +344,7 @@ TEST(BaseMap, ChoosingThePolygonDirectory) {
 TEST(BaseMap, AChosenFolderGivesAMapThatIsThere) {
     const test::ProgramLanguage english(2);
     ASSERT_TRUE(english.loaded());
-    QTemporaryDir home, none, upper, worlds, others;
+    nv::test::TempDir home, none, upper, worlds, others;
     Temp(none, "readme.txt", "no maps\n");
     Temp(upper, "WORLD.BLN", "-180 180 90 -90 0\n");
     Temp(worlds, "america.bln", "-170 -30 80 -60 0\n");
@@ -353,7 +352,7 @@ TEST(BaseMap, AChosenFolderGivesAMapThatIsThere) {
     Temp(others, "europe.bln", "-30 45 72 30 0\n");
     Temp(others, "asia.bln", "40 180 80 0 0\n");
     const struct {
-        const QTemporaryDir& folder;
+        const nv::test::TempDir& folder;
         const char* map;
     } cases[] = {{upper, "WORLD.BLN"}, {worlds, "world_coarse.bln"}, {others, "asia.bln"}};
     for (const auto& c : cases) {

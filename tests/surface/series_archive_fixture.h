@@ -2,7 +2,6 @@
 // A station's reports written into a temporary archive of hourly DCB files,
 // under a fixed clock, for the tests of what is built from such series.
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/clock.h"
 #include "surface/synopsta.h"
 #include "synop_fixture.h"
+#include "support/test_support.h"
 
 namespace nv::test {
 
@@ -32,7 +32,7 @@ protected:
     void TearDown() override { platform::SetCurrentClock(nullptr); }
 
     SynopFixture fixture_;
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     std::string root_;
     platform::FixedClock clock_{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
     TSeriesList list_;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 
@@ -178,7 +177,7 @@ protected:
         return BuildStationSeries(StationSeries(), term_, id, end_, start_, days);
     }
 
-    QTemporaryDir home_;
+    nv::test::TempDir home_;
     std::string root_, savedHome_;
     TermFiles term_;  // the main window's term: its file when one was opened by hand
     test::SynopFixture fixture_;
@@ -467,7 +466,7 @@ TEST(SeriesDemo, AviationSeriesOfTheDemoDayMatchTheObservationTable) {
         if (wmo == "72509") {
             SeriesSettings().writeDates = true;
             const std::string savedHome = HomeDir;
-            QTemporaryDir out;
+            nv::test::TempDir out;
             HomeDir = out.path().toStdString() + "/";
             ASSERT_TRUE(BuildStationSeries(l, term, "+" + wmo, end, start, 1));
             test::WriteFileBytes(test::OutputPath("station/timeser_72509.out"),

@@ -2,7 +2,6 @@
 // A small term for plotter tests: a catalogue, a map and a term file written
 // with the program's own record writer, and the term as the tests pass it. Global
 // state is restored on exit.
-#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "surface/dmaps.h"
 #include "surface/synopmap.h"
 #include "map_test_frame.h"
+#include "support/test_support.h"
 
 namespace nv::test {
 
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     ShellSettings savedSettings_;
     MainWindowSwitches savedSwitches_;
     TUnitSettings savedUnits_;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <functional>
 #include <QImage>
-#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
@@ -553,7 +552,7 @@ TEST_F(SynopMapTest, WeatherAndCloudSymbolsByCode) {
     EXPECT_EQ(both, (std::vector<std::string>{"306", "316", "345", "345", "353", "353", "362", "362"}));
 
     // 7007: the picture of the set named by the picture index
-    QTemporaryDir pictures;
+    nv::test::TempDir pictures;
     ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn", pictures.path()));
     IconTableLoadIndexed(pictures.path().toStdString());
     plotter.PictureIndex = pictures.filePath("ww.idx").toStdString();
@@ -713,7 +712,7 @@ TEST(SynopMapDemo, EveryCodeOfGroupsFiveToNineDraws) {
 TEST(SynopMapDemo, EveryCountedStationShowsSomething) {
     DemoTerm d;
     ASSERT_TRUE(d.loaded);
-    QTemporaryDir pictures;
+    nv::test::TempDir pictures;
     ASSERT_TRUE(test::CopyTree(QString::fromStdString(d.demo + "icn"), pictures.path()));
     IconTableLoadIndexed(pictures.path().toStdString());
     const TermFiles& term = d.term;
@@ -757,7 +756,7 @@ TEST(SynopMapDemo, EveryCountedStationShowsSomething) {
 // Weather pictures: a station without weather has no picture (its cover icon is
 // none of the set), so it neither counts nor keeps the thunderstorm beside it off.
 TEST_F(SynopMapTest, WeatherPicturesOnlyWhereThereIsAPicture) {
-    QTemporaryDir pictures;
+    nv::test::TempDir pictures;
     ASSERT_TRUE(test::CopyTree(QString(NUBIVANE_SOURCE_DIR) + "/demo/icn", pictures.path()));
     IconTableLoadIndexed(pictures.path().toStdString());
     plotter.PictureIndex = pictures.filePath("ww.idx").toStdString();
@@ -872,7 +871,7 @@ TEST_F(SynopMapTest, TermFileUnderTheHomeIsKeptForTheNextRedraw) {
 }
 
 TEST_F(SynopMapTest, ComparisonTermIsTheCurrentTermMinusThePeriod) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     Settings().DCB_file = dir.path().toStdString() + "/YYYYMMDDHH.DCB";
     Settings().killdubs = false;  // both copies stay in the table
     TObs old = test::FixtureObs(10001, 50, 2);
@@ -1021,7 +1020,7 @@ TEST(SynopMapDemo, EachStationShowsItsReportOfTheTermWhateverTheFileOrder) {
     QFile in(demoFile);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray header = in.read(kDcbHeaderSize);  // flagged clean: read in this order
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     auto write = [&](const std::string& name, const std::vector<DcbRecord>& records) {
         const QString path = dir.filePath(QString::fromStdString(name));
         QFile out(path);
@@ -1105,7 +1104,7 @@ TEST(SynopMapDemo, PicturesAndHitListsAreTheSameInAnyRecordOrder) {
         seed = seed * 1664525u + 1013904223u;
         std::swap(shuffled[i], shuffled[seed % (i + 1)]);
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     std::vector<std::string> files;
     for (const auto* order : {&records, &reversed, &shuffled}) {
         const QString path = dir.filePath(QString::number(files.size()) + ".dcb");

@@ -3,7 +3,6 @@
 #include "gif/gifcodec.h"
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cmath>
 #include <fstream>
 
@@ -368,7 +367,7 @@ protected:
     }
     std::string Read(const std::string& path) const { return nv::test::ReadFileBytes(path); }
 
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     platform::ScriptedPrompter prompter_;
     ShellSettings savedSettings_;
     const test::ProgramLanguage german_{1};  // the listing's words come from the language of the run

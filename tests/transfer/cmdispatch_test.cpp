@@ -1,13 +1,13 @@
 #include "fake_port.h"
 #include "transfer/cmdispatch.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 using nv::test::FakeDispatcher;
@@ -199,7 +199,7 @@ TEST_F(DispatcherTest, DispatchLogRowsTimesAndRing) {
     EXPECT_EQ(lines[5].size(), 78u);
     EXPECT_EQ(lines[6].substr(0, 44), std::string(44, ' '));
 
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string file = dir.path().toStdString() + "/d.log";
     ASSERT_EQ(log.WriteDispatchLogFile(file), 0);
     ASSERT_EQ(log.AppendDispatchLogFile(file), 0);

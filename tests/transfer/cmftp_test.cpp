@@ -4,7 +4,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -83,7 +82,7 @@ protected:
         ASSERT_TRUE(client.LoggedIn);
     }
 
-    QTemporaryDir server, local;
+    nv::test::TempDir server, local;
     std::string root;
     Peer peer;
     int port = 0;
@@ -312,7 +311,7 @@ TEST_P(FtpFaultTest, RepliesAndClosesAsTheServerDemands) {
     Peer peer;
     const int port = mode == "refused" ? FreePort() : peer.StartScript("ftp_fault.py", {fc.mode});
     ASSERT_GT(port, 0);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     std::string upload;
     if (fc.storeBytes > 0) {
         upload = dir.path().toStdString() + "/up.bin";
@@ -424,7 +423,7 @@ TEST_P(FtpDataFaultTest, DownloadCompletesWholeOrLeavesTheOldFile) {
     Peer peer;
     const int port = peer.StartScript("ftp_fault.py", {GetParam().mode});
     ASSERT_GT(port, 0);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string local = dir.path().toStdString() + "/f.bin";
     WriteAll(local, "old");
     TCmFtpClient c;
@@ -527,7 +526,7 @@ TEST_P(FtpLateAckTest, UploadEndsCompleteWhenTheWriteNotificationComesLate) {
     Peer peer;
     const int port = peer.StartScript("ftp_fault.py", {"lateack"});
     ASSERT_GT(port, 0);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string upload = dir.path().toStdString() + "/up.bin";
     std::string bytes(static_cast<size_t>(lc.bytes), '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 251);

@@ -1,10 +1,10 @@
 #include "fake_port.h"
 #include "transfer/cmbase.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 
@@ -59,7 +59,7 @@ TEST(CmMessages, PostedMessagesArriveInOrderAndQuitStopsTheWait) {
 }
 
 TEST(CmFiles, FileExistsZ) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string name = dir.path().toStdString() + "/x.txt";
     EXPECT_EQ(FileExistsZ(name.c_str()), 0);
     FILE* f = std::fopen(name.c_str(), "w");

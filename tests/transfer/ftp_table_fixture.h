@@ -1,7 +1,6 @@
 #pragma once
 // A session table with one alias on a temporary home directory; the program's
 // home directory and master mode are put back after each test.
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +29,7 @@ protected:
     std::string HomeFile(const std::string& name) const {
         return ReadFileBytes(home.path().toStdString() + "/" + name);
     }
-    QTemporaryDir home;
+    nv::test::TempDir home;
     std::string savedHome;
     bool savedMaster = false;
     nv::transfer::TFtpSessionTable t;

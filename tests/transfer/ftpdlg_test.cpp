@@ -15,13 +15,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 using nv::platform::Answer;
@@ -49,7 +49,7 @@ protected:
         probe.waitForFinished(10000);
         return probe.exitCode() == 0;
     }
-    QTemporaryDir home;
+    nv::test::TempDir home;
     std::string savedHome;
     nv::platform::ScriptedPrompter prompter;
     TFtpSessionTable t;
@@ -132,7 +132,7 @@ TEST_F(FtpDlgTest, ShowConfigReturnsTheLastSelectedName) {
 
 TEST_F(FtpDlgTest, ConnectListsTheRemoteFolderAndDisconnectLogsOut) {
     if (!PyFtpd()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
-    QTemporaryDir server;
+    nv::test::TempDir server;
     QDir().mkpath(server.path() + "/pub");
     Peer peer;
     const int port = peer.StartScript("ftp_server.py", {server.path()});
@@ -161,7 +161,7 @@ TEST_F(FtpDlgTest, ConnectListsTheRemoteFolderAndDisconnectLogsOut) {
 // Esc empties the queue and logs out.
 TEST_F(FtpDlgTest, JobWindowShowsProgressAndEscEndsTheJob) {
     if (!PyFtpd()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
-    QTemporaryDir server, dl;
+    nv::test::TempDir server, dl;
     for (int i = 0; i < 20; ++i) std::ofstream(server.path().toStdString() + "/f" + std::to_string(i) + ".dat") << i;
     Peer peer;
     const int port = peer.StartScript("ftp_server.py", {server.path()});
@@ -213,7 +213,7 @@ TEST_F(FtpDlgTest, JobWindowShowsProgressAndEscEndsTheJob) {
 
 TEST_F(FtpDlgTest, FetchUpdateTellsWhetherANewCopyArrived) {
     if (!PyFtpd()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
-    QTemporaryDir server;
+    nv::test::TempDir server;
     std::ofstream(server.path().toStdString() + "/ftp.ini") << "[x]\r\n";
     Peer peer;
     const int port = peer.StartScript("ftp_server.py", {server.path()});

@@ -10,11 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 
@@ -48,7 +48,7 @@ protected:
     QJsonObject Record() {
         return QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(home.path() + "/record.json"))).object();
     }
-    QTemporaryDir dl;
+    nv::test::TempDir dl;
 };
 
 TEST_F(FtpExternalTest, TnftpFetchesFromPyftpdlib) {
@@ -57,7 +57,7 @@ TEST_F(FtpExternalTest, TnftpFetchesFromPyftpdlib) {
     probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
     probe.waitForFinished(10000);
     if (probe.exitCode() != 0) GTEST_SKIP() << "python3-pyftpdlib is not installed";
-    QTemporaryDir server;
+    nv::test::TempDir server;
     QDir().mkpath(server.path() + "/pub");
     std::ofstream(server.path().toStdString() + "/pub/a.txt", std::ios::binary) << "first\r\nsecond\n";
     std::ofstream(server.path().toStdString() + "/pub/b.zip", std::ios::binary) << std::string(70000, 'z');

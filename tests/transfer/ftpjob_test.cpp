@@ -4,11 +4,11 @@
 #include "transfer/ftpjob.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 
@@ -51,7 +51,7 @@ TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
     probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
     probe.waitForFinished(10000);
     if (probe.exitCode() != 0) GTEST_SKIP() << "python3-pyftpdlib is not installed";
-    QTemporaryDir server, home, dl;
+    nv::test::TempDir server, home, dl;
     const std::string root = server.path().toStdString();
     QDir().mkpath(server.path() + "/pub");
     const char* const files[] = {"a.txt", "b.zip", "c.zip", "d.dat", "with blank.zip", "two  blanks.zip"};
@@ -99,7 +99,7 @@ TEST_P(FtpJobTest, FetchesPresentAndWildcardFilesAndGoesOnAfterAMissingOne) {
 // DOS listings with hostile names: only safe names become local files, all of
 // them inside the target folder; a name with blanks and a 0-byte entry are fetched.
 TEST(FtpJob, WildcardOverAHostileListingStaysInItsFolder) {
-    QTemporaryDir home, top;
+    nv::test::TempDir home, top;
     const QString dl = top.path() + "/dl";
     QDir().mkpath(dl);
     Peer peer;
@@ -214,7 +214,7 @@ TEST(FtpJob, EveryFailureLeavesItsLineInFtpErr) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        QTemporaryDir home, dl;
+        nv::test::TempDir home, dl;
         Peer peer;
         const std::string mode = c.mode;
         const int port = mode == "refused" ? FreePort() : peer.StartScript("ftp_fault.py", {c.mode});

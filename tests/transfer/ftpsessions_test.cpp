@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 

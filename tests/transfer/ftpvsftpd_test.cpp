@@ -5,11 +5,11 @@
 #include "transfer/ftpjob.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include "support/test_support.h"
 
 using namespace nv::transfer;
 
@@ -40,7 +40,7 @@ protected:
         port = vsftpd.Start(server.path());
         if (port == 0) GTEST_SKIP() << "vsftpd could not be started (scripts/install-deps)";
     }
-    QTemporaryDir server, dl;
+    nv::test::TempDir server, dl;
     Vsftpd vsftpd;
     int port = 0;
 };
@@ -104,7 +104,7 @@ TEST_P(VsftpdTest, ClientKeepsLineEndsAndBytesAndListsYears) {
 }
 
 TEST_P(VsftpdTest, JobFetchesYearListedWildcardAndBlankNamedFilesAndSkipsAMissingOne) {
-    QTemporaryDir home;
+    nv::test::TempDir home;
     const std::string savedHome = nv::HomeDir;
     nv::HomeDir = home.path().toStdString() + "\\";
     TFtpSessionTable t;

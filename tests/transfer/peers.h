@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "support/test_support.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ public:
         ::close(s);
         return port;
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     QProcess proc;
 };
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <set>
 
@@ -61,7 +60,7 @@ protected:
         return RunProgramFor("unzip", {"-p", QString::fromStdString(archive), entry}, Dir()).out.toStdString();
     }
 
-    QTemporaryDir tmp_;
+    nv::test::TempDir tmp_;
     platform::ScriptedPrompter prompter_;
 };
 

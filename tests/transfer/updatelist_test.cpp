@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
@@ -98,7 +97,7 @@ protected:
     // The program's log.
     std::string Log() const { return test::ReadFileBytes(NativePath("log\\nubivane.log")); }
 
-    QTemporaryDir tmp_;
+    nv::test::TempDir tmp_;
     std::string savedHome_;
     platform::ScriptedPrompter prompter_;
     TVersionCheck vc_;
@@ -179,7 +178,7 @@ class InstallTest : public UpdateListTest {
 protected:
     // Builds updates/<name> with zip from files given as path -> content.
     void MakePackage(const QString& name, const std::map<QString, std::string>& files) {
-        QTemporaryDir src;
+        nv::test::TempDir src;
         for (const auto& [path, content] : files)
             ASSERT_TRUE(test::WriteFileBytes((src.path() + "/" + path).toStdString(), content));
         const auto r = RunProgramFor("zip", {"-q", "-r", Home() + "/updates/" + name, "."}, src.path());

@@ -1,7 +1,6 @@
 // Freezing levels, the convective condensation level, the parcel ascent and the thunderstorm analysis.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include "gif/gifcodec.h"
@@ -119,7 +118,7 @@ TEST(ThunderstormForecast, GroundDewpointGivenForAMissingOne) {
         {"missing inside the mixed layer", {ground, "931 610.0 20.2 17.5"}, 19.0, false, true, false},
         {"missing above the mixed layer", {ground, "850 1397.0 17.0 12.5"}, 19.0, true, true, true},
     };
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.path().toStdString() + "/norman.tlp";
@@ -324,7 +323,7 @@ TEST(ThunderstormForecast, GapsLeaveWhatLiesInThemUnknown) {
     EXPECT_EQ(DisplayForm().MemoLines().back(), LevelGapText(1000, 700));
 
     // the sounding tool prints such a CAPE as not computed, the trigger temperature below the gap as computed
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const QString file = dir.path() + "/gap.tlp";
     ASSERT_TRUE(test::WriteFileBytes(file.toStdString(),
                                      "Temp 99999 10.06.21 06 UTC GAP\n0000\n  45.00   10.00  100 2106100600\n1111\n"

@@ -1,6 +1,5 @@
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "upperair/diagrambatch.h"
+#include "support/test_support.h"
 
 using namespace nv;
 
@@ -72,7 +72,7 @@ TEST(DiagramBatchJobLine, SwitchesAreTheFirstWordAfterThem) {
 }
 
 TEST(DiagramBatchNames, TempFileTermAndDirectory) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     ClockGuard clock(QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC));
     struct {
@@ -112,7 +112,7 @@ TEST(DiagramBatchNames, TempFileTermAndDirectory) {
 }
 
 TEST(DiagramBatchNames, TextAndPictureFilesStayWhereTheyBelong) {
-    QTemporaryDir tmp;
+    nv::test::TempDir tmp;
     HomeGuard home(tmp.path());
     const std::string h = tmp.path().toStdString() + "/";
     struct {

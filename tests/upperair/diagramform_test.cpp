@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <sstream>
 
@@ -284,7 +283,7 @@ TEST_F(DiagramWindowTest, ConvectionPanelGivesTheMissingGroundDewpoint) {
     SoundingAnalysisReport(batch, 100, 1, 1);
     ASSERT_LT(batch.CloudTexts[1].ConvectionTemp.value_or(NAN), 90);
     DiagramReset(GlobalDiagram());
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     std::string text = test::ReadFileBytes(MayFile());
     const std::string ground = "959 345.0 22.2 19.0";
     ASSERT_NE(text.find(ground), std::string::npos);
@@ -376,7 +375,7 @@ TEST_F(DiagramWindowTest, DeletingASlotReloadsTheSelection) {
 
 TEST_F(DiagramWindowTest, PageBitmapColourAndMonochrome) {
     Hold(kNorman, MayFile());
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     TDiagramPage page;
     const std::string bmp = dir.path().toStdString() + "/page.bmp";
     ASSERT_TRUE(DiagramPageToFile(bmp, 400, 300, 1, page));
@@ -713,7 +712,7 @@ TEST_F(DiagramWindowTest, CursorHeightIsTheSoundingsOnlyWhereItHasLevels) {
         else if (temps && std::stod(line) < 978 && std::stod(line) > 500) continue;
         kept += line + "\n";
     }
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string file = dir.path().toStdString() + "/gap.tlp";
     test::WriteFileBytes(file, kept);
     Hold(kNormanJanuary, file);
@@ -776,7 +775,7 @@ TEST_F(DiagramWindowTest, DerivedSoundingsWithoutTheirLevelsSayWhyAndTakeNoSlot)
                       end = whole.find("9999\r\n", winds);
     ASSERT_LT(temps, winds);
     ASSERT_NE(end, std::string::npos);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string windsOnly = dir.path().toStdString() + "/winds.tlp",
                       tempsOnly = dir.path().toStdString() + "/temps.tlp";
     ASSERT_TRUE(test::WriteFileBytes(windsOnly, whole.substr(0, temps) + whole.substr(winds - 6)));
@@ -818,7 +817,7 @@ TEST_F(DiagramWindowTest, PrintedPagesTakeTheProfilesReportOnce) {
     platform::SetHomeDirectory(std::string(NUBIVANE_BINARY_DIR) + "/lang");
     ASSERT_TRUE(LoadLanguage(Language(), "NUBIVANE", 2));
     platform::SetHomeDirectory({});
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     gif::RegisterGifCodec();
     Hold(kNorman, MayFile());
     TDiagramForm form;
@@ -851,7 +850,7 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
     DisplayForm().Reset();
     DisplayForm().StoreText("#hidden", 0);
     DisplayForm().StoreText("Level of Free Convection       LFC", 0);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const QString pdf = dir.path() + "/page.pdf";
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -884,7 +883,7 @@ TEST_F(DiagramWindowTest, PageThroughPrinterToPdf) {
 
 TEST_F(DiagramWindowTest, GifPageReadBackByGiflib) {
     Hold(kNorman, MayFile());
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string base = dir.path().toStdString() + "/page";
     TDiagramPage page;
     gif::RegisterGifCodec();
@@ -958,7 +957,7 @@ std::vector<int> RowsOfColour(const QImage& image, Rgb colour, int screenTop) {
 // and previewed, whole texts in the output windows, the docked profile's
 // isobars continuing the diagram's.
 TEST_F(DiagramWindowTest, AddingPrintingAndOutputWindowsThroughTheRealWindow) {
-    QTemporaryDir home;
+    nv::test::TempDir home;
     platform::SetHomeDirectory(home.path().toStdString());
     AcceptingPrompter prompter;
     platform::SetCurrentPrompter(&prompter);
@@ -1063,7 +1062,7 @@ TEST_F(DiagramWindowTest, AddingPrintingAndOutputWindowsThroughTheRealWindow) {
 // The page the print options and the batch write shows the winds the window shows.
 TEST_F(DiagramWindowTest, PageShowsTheWindBarbs) {
     Hold(kNorman, MayFile());
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const auto page = [&](const char* name) {
         const std::string path = dir.path().toStdString() + "/" + name + ".bmp";
         EXPECT_TRUE(DiagramPageToFile(path, 640, 480, 1, TDiagramPage{}));

@@ -149,7 +149,7 @@ protected:
     std::string file_;
 
 private:
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     std::optional<test::SavedDiagramWorld> saved_;
     TLanguage language_;
 };

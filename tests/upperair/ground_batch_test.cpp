@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -133,7 +132,7 @@ protected:
         return Lines(test::ReadFileBytes((home_ + "/log/" + name + ".log").toStdString()));
     }
 
-    QTemporaryDir tmp_;
+    nv::test::TempDir tmp_;
     QString home_;
     std::string demoTerm_;
 };

@@ -5,7 +5,6 @@
 // mistyped level or log it; it never drops a right level.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +133,7 @@ protected:
 // the figures of what was caught are printed. The typos a forecaster sees in
 // the profiles built for this (and those the checks were made for) are caught.
 TEST_F(LevelChecks, MistypedLinesNeverCostARightLevel) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string src = NUBIVANE_SOURCE_DIR;
     const std::vector<std::pair<std::string, std::size_t>> files = {
         {src + "/demo/tlp/1993/05/04/1993050400.tlp", 1},      {src + "/demo/tlp/1993/01/20/1993012000.tlp", 1},
@@ -207,7 +206,7 @@ TEST_F(LevelChecks, MistypedLinesNeverCostARightLevel) {
 // that agree within its rounding are one level, and two close winds of that
 // pressure two levels. None of these is logged.
 TEST_F(LevelChecks, TheMistypedLevelGoesAndItsRightNeighbourStays) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string src = NUBIVANE_SOURCE_DIR;
     const std::string norman = src + "/demo/tlp/1993/05/04/1993050400.tlp",
                       jan20 = src + "/demo/tlp/1993/01/20/1993012000.tlp",

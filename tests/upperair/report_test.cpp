@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -304,7 +303,7 @@ TEST_F(SoundingReport, ReportGoldenLayout) {
     TTemp t = ReadFixture("report_small.tlp");
     DisplayForm().Reset();
     SoundingAnalysisReport(t, 0, 1, 1);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string out = dir.path().toStdString() + "/report.txt";
     ASSERT_TRUE(DisplayForm().SaveToFile(out, 0));
     EXPECT_EQ(test::ReadFileBytes(out), test::ReadFileBytes(test::DataPath("upperair/report_small.golden.txt")));
@@ -316,7 +315,7 @@ TEST_F(SoundingReport, ReportGoldenLayout) {
 //   NUBIVANE_HOME=build/lang build/tools/sounding/nubivane_sounding report
 //     demo/tlp/1993/05/04/1993050400.tlp 72357 0 --marked --out tests/data/upperair/report_demo.de.txt
 TEST(AnalysisReport, DriverWritesTheDemoReportInEachLanguage) {
-    QTemporaryDir english;
+    nv::test::TempDir english;
     for (const char* table : {"NUBIVANE.De1", "NUBIVANE.De2", "NUBIVANE.En1", "NUBIVANE.En2"})
         ASSERT_TRUE(QFile::copy(QString(NUBIVANE_BINARY_DIR) + "/lang/" + table, english.path() + "/" + table));
     ASSERT_TRUE(test::WriteFileBytes((english.path() + "/nubivane.ini").toStdString(),
@@ -327,7 +326,7 @@ TEST(AnalysisReport, DriverWritesTheDemoReportInEachLanguage) {
     } cases[] = {{QString(NUBIVANE_BINARY_DIR) + "/lang", "upperair/report_demo.de.txt"},
                  {english.path(), "upperair/report_demo.en.txt"}};
     for (const auto& c : cases) {
-        QTemporaryDir dir;
+        nv::test::TempDir dir;
         const QString out = dir.path() + "/report.txt";
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <string>
 
 #include "support/test_support.h"
@@ -43,7 +42,7 @@ TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        QTemporaryDir dir;
+        nv::test::TempDir dir;
         const std::string path = dir.path().toStdString() + "/1993050400.tlp";
         std::string file = demo;
         file.replace(file.find(line850), line850.size(), c.line);
@@ -59,7 +58,7 @@ TEST(SoundingDedupCommand, ExitStatusAndLogSayWhatWasDone) {
         EXPECT_EQ(nv::test::ReadFileBytes(path), merged);
     }
     // A folder in the file's place is no TEMP file.
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string folder = dir.path().toStdString() + "/1993050400.tlp";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     std::string out;
@@ -76,7 +75,7 @@ TEST(SoundingDedupCommand, MergeKeepsEachValueAsWritten) {
     const std::string line899 = "899 914.0 18.4 16.9", half = "904.5 864.0 18.6 17.0";
     ASSERT_NE(demo.find(line899), std::string::npos);
     demo.replace(demo.find(line899), line899.size(), half);
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string once = dir.path().toStdString() + "/once.tlp", twice = dir.path().toStdString() + "/1993050400.tlp";
     ASSERT_TRUE(nv::test::WriteQuietFile(once, demo));
     ASSERT_TRUE(nv::test::WriteQuietFile(twice, demo + demo));
@@ -124,7 +123,7 @@ TEST(SoundingDedupCommand, ALevelContradictingItsNeighboursGivesWayToTheOtherCop
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + " then " + c.second);
-        QTemporaryDir dir;
+        nv::test::TempDir dir;
         const std::string path = dir.path().toStdString() + "/1993050400.tlp";
         ASSERT_TRUE(nv::test::WriteQuietFile(path, with(c.first) + with(c.second)));
         std::string out;
@@ -163,7 +162,7 @@ TEST(SoundingDedupCommand, NoSoundingIsNoMergeAndAnUnfinishedLastOneStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
+        nv::test::TempDir dir;
         const std::string path = dir.path().toStdString() + "/1993050400.tlp";
         ASSERT_TRUE(nv::test::WriteQuietFile(path, c.file));
         std::string out;

@@ -4,7 +4,6 @@
 
 #include "archive/stations.h"
 
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <fstream>
@@ -209,7 +208,7 @@ protected:
     }
     ShellSettings saved_;
     std::string file_;  // the term's TEMP file
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     MapFrame frame_;
     TTempMap map_;
     RecordingCanvas canvas_{1440, 640};

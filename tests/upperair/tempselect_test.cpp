@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -79,7 +78,7 @@ protected:
         bytes_ = Entry(kHeaders[0], 1.5, "old") + Entry(kHeaders[1], 2.5) + Entry(kHeaders[2], 3.5);
         ASSERT_TRUE(test::WriteQuietFile(path_, bytes_));
     }
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     std::string path_, bytes_;
 };
 
@@ -139,7 +138,7 @@ TEST_F(TempFileFixture, RemarkSavingBesideAnOutsideAppenderLosesNothing) {
     std::vector<std::string> soundings;
     for (int i = 0; i < n; ++i)
         soundings.push_back(Entry(std::to_string(20000 + i) + " 02.01.93 12 UTC APPENDED", 0.5 * i));
-    QTemporaryDir logDir;
+    nv::test::TempDir logDir;
     SetDecodeLogFile(logDir.path().toStdString() + "/decode.log");
     const int pid = test::StartOutsideAppender(path_, soundings, 300);
     ASSERT_GT(pid, 0);

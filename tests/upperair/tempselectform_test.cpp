@@ -2,7 +2,6 @@
 // however the window closes, and a fourth pick is refused with a message.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include "foundation/dlingua.h"
 #include "platform/prompter.h"
@@ -30,7 +29,7 @@ protected:
         platform::SetCurrentPrompter(nullptr);
         TTempSelectForm::SelectEntries().clear();
     }
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     std::string a_, b_;
     platform::ScriptedPrompter prompter_;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -78,7 +77,7 @@ protected:
             }
     }
     void TearDown() override { platform::SetHomeDirectory(""); }
-    QTemporaryDir dir_;
+    nv::test::TempDir dir_;
     std::string home_;
     std::string termFile_ = "keep.tlp";  // the main window's TEMP file
 };

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +41,7 @@ std::vector<TTemp> ReadAll(const std::string& path, const std::string& key = {})
 }
 
 std::vector<TTemp> ReadText(const std::string& text) {
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/x.tlp";
     test::WriteFileBytes(path, text);
     return ReadAll(path);
@@ -191,7 +190,7 @@ TEST(SoundingReader, BadEntriesGiveDefinedResults) {
 // every line skipped or reordered is logged with its file line.
 TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
     ASSERT_TRUE(LoadBuiltLanguage(1));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     SetDecodeLogFile(log);
     const std::string file = test::DataPath("upperair/missing_values.tlp");
@@ -276,7 +275,7 @@ TEST(SoundingReader, MissingValuesStayMissingAndSkippedLinesAreLogged) {
 // point it cannot read, as "/" keeps it.
 TEST(SoundingReader, EveryDroppedLineIsLogged) {
     ASSERT_TRUE(LoadBuiltLanguage(1));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     const std::string head = "Temp 10410 04.05.21 12 UTC X\n0000\n  51.24    6.58  150 2105041200\n";
     const struct {
@@ -334,7 +333,7 @@ TEST(SoundingReader, EveryDroppedLineIsLogged) {
 // its word; nothing out of bounds reaches an evaluation.
 TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
     ASSERT_TRUE(LoadBuiltLanguage(2));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     const std::string norman = "Temp 72357 04.05.93 00 UTC NORMAN\n0000\n  35.15  -97.28  345 199305040000\n"
                                "CLOUDS NIL\n 1136 0118 99.0 //// ////\n1111\n";
@@ -435,7 +434,7 @@ TEST(SoundingReader, ImpossibleCutAndBelowGroundLevelsAreDroppedAndLogged) {
 // the clean file without that line.
 TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
     ASSERT_TRUE(LoadBuiltLanguage(2));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     const std::string clean =
         test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
@@ -524,7 +523,7 @@ TEST(SoundingReader, LevelsThatContradictTheirNeighboursAreDroppedAndLogged) {
 // written heights fall back (a second part of a report) nothing is out of place.
 TEST(SoundingReader, WindHeightsAreCheckedWhereTheHeightsAroundThemAreKnown) {
     ASSERT_TRUE(LoadBuiltLanguage(2));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     std::string norman = test::ReadFileBytes(std::string(NUBIVANE_SOURCE_DIR) + "/demo/tlp/1993/05/04/1993050400.tlp");
     norman.replace(norman.find("\n700 220 37\r\n"), 13, "\nG3028 220 37\r\n");
@@ -561,7 +560,7 @@ TEST(SoundingReader, WindHeightsAreCheckedWhereTheHeightsAroundThemAreKnown) {
 // line at all, the test files none of those checks.
 TEST(SoundingReader, EveryRepositorySoundingKeepsItsLevels) {
     ASSERT_TRUE(LoadBuiltLanguage(2));
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string log = dir.path().toStdString() + "/reader.log";
     int files = 0;
     for (const QString& root : {QString(NUBIVANE_SOURCE_DIR) + "/demo", QString(NUBIVANE_SOURCE_DIR) + "/tests/data"}) {
@@ -590,7 +589,7 @@ TEST(SoundingReader, EveryRepositorySoundingKeepsItsLevels) {
 TEST(SoundingReader, KeysMatchCp1252NamesWithoutRegardToCase) {
     const std::string text = "Temp 10865 04.05.21 12 UTC M\xFCnchen\r\n1111\r\n1000 100 10 5\r\n9999\r\n"
                              "TEMP 10410 04.05.21 12 UTC ESSEN\r\n9999\r\n";
-    QTemporaryDir dir;
+    nv::test::TempDir dir;
     const std::string path = dir.path().toStdString() + "/x.tlp";
     test::WriteFileBytes(path, text);
     const std::vector<TTemp> m = ReadAll(path, "M\xDCNCHEN");
