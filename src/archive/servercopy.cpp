@@ -13,6 +13,7 @@
 
 #include "archive/fdcbutil.h"
 #include "archive/fdio.h"
+#include "archive/fm35d0.h"
 #include "platform/filecache.h"
 
 namespace nv {
@@ -74,17 +75,30 @@ Plan PlanDcb(const std::string& local, const std::string& copy) {
 struct Sounding {
     std::size_t from = 0, to = 0;
     std::string key;
+    bool ended = true;  // by its "9999" line (else by the next entry's header)
 };
 
-// The whole soundings of a text, each up to and with its line "9999"; rest is
-// where the bytes after the last one begin.
+// The whole soundings of a text, each ended where the reader ends an entry (its
+// "9999" line, or the header of the next entry); rest is where the bytes after
+// the last one begin: a sounding still being written at the end of the text.
 std::vector<Sounding> Soundings(const std::string& text, std::size_t& rest) {
     std::vector<Sounding> out;
     std::size_t start = 0, pos = 0;
     std::string key;
+    bool headed = false;  // the unit began with an entry's header
     while (pos < text.size()) {
         const std::size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) break;  // a line still being written
+        const std::string_view line = std::string_view(text).substr(pos, nl - pos);
+        const TempEntryLine kind = TempEntryLineKind(line);
+        // An entry that the next one's header ends without its "9999" is a unit of
+        // its own, so that it is never taken for another with the entry after it.
+        if (kind == TempEntryLine::NextEntry && headed) {
+            out.push_back({start, pos, std::move(key), false});
+            key.clear();
+            start = pos;
+        }
+        if (key.empty()) headed = kind == TempEntryLine::NextEntry;
         std::size_t a = pos, b = nl;
         while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
         while (b > a && (text[b - 1] == '\r' || text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
@@ -93,9 +107,10 @@ std::vector<Sounding> Soundings(const std::string& text, std::size_t& rest) {
             key += '\n';
         }
         pos = nl + 1;
-        if (std::string_view(text).substr(a, b - a) == "9999") {
+        if (kind == TempEntryLine::End) {
             out.push_back({start, pos, std::move(key)});
             key.clear();
+            headed = false;
             start = pos;
         }
     }
@@ -115,7 +130,9 @@ Plan PlanSoundings(const std::string& local, const std::vector<Sounding>& copySo
     for (const Sounding& s : own) have.insert(s.key);
     Plan p;
     for (const Sounding& s : copySoundings) {
-        if (!have.insert(s.key).second) continue;
+        // One the server never ended would leave the local file with a tail that
+        // looks still written, and every later join would wait for it.
+        if (!s.ended || !have.insert(s.key).second) continue;
         p.append.append(copy, s.from, s.to - s.from);
         ++p.units;
     }

@@ -22,8 +22,8 @@ struct ServerCopyMerge {
 };
 
 // Joins copy (the whole server file) into the file at nativePath. Units are
-// whole records of a DCB file, whole soundings (up to their "9999" line) of a
-// TEMP text; for any other contents the copy only extends a local file that
+// whole records of a DCB file, whole soundings of a TEMP text (each ended as the
+// reader ends an entry); for any other contents the copy only extends a local file that
 // it begins with. The target's extension names what the copy must be: for
 // ".dcb" a DCB file, for ".tlp" a text with a whole sounding; anything else
 // (an error page of the server, say) is refused and nothing is created.

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "archive/fdcbutil.h"
+#include "archive/servercopy.h"
 #include "foundation/dfiles.h"
 #include "foundation/dstring.h"
 #include "foundation/dtime.h"
@@ -123,6 +124,24 @@ TEST_F(ServerSyncTest, ANewLocalFileTakesTheServersWholeReportsAndTheRestFollows
         EXPECT_TRUE(FetchServerFiles(current, c.pattern, server_, 0, 0, c.term, c.term));
         EXPECT_EQ(Read(NativePath(c.file)), c.finished);
     }
+}
+
+// An entry that the next header ends without its "9999" is a sounding of its
+// own in a server's copy, as the reader takes it: the whole one after it that
+// the local file holds is not appended a second time, and the cut one, which
+// the server never finished, is no tail of the local file.
+TEST(ServerCopy, AnEntryEndedByTheNextHeaderIsASoundingOfItsOwn) {
+    const std::string cut = "Temp 72357 12.03.24 12 UTC NORMAN\r\n1111\r\n850 1397.0 17.0 12.5\r\n";
+    const std::string whole = "Temp 72451 12.03.24 12 UTC DODGE CITY\r\n1111\r\n850 1500.0 12.0 3.5\r\n9999\r\n";
+    const std::string other = "Temp 72249 12.03.24 12 UTC FORT WORTH\r\n1111\r\n850 1450.0 14.0 9.5\r\n9999\r\n";
+    test::TempDir dir;
+    const std::string file = dir.path().toStdString() + "/2024031212.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(file, whole));
+    EXPECT_EQ(MergeServerCopy(file, cut + whole).outcome, ServerCopyMerge::Outcome::NothingNew);
+    const ServerCopyMerge merged = MergeServerCopy(file, cut + whole + other);
+    EXPECT_EQ(merged.outcome, ServerCopyMerge::Outcome::Added);
+    EXPECT_EQ(merged.added, 1);
+    EXPECT_EQ(test::ReadFileBytes(file), whole + other);
 }
 
 TEST_F(ServerSyncTest, SlotsFromTwelveThirtyBackToNine) {
