@@ -336,15 +336,17 @@ TEST_F(SunMoonWindowTest, ThePictureKeepsTheNameTheUserGave) {
         const char* name;      // as the user wrote it, under pics/
         bool fromDialog;
         const char* magic;     // the format the name asks for
-    } cases[] = {{"settings file, lower case", "sunmoon.gif", false, "GIF8"},
-                 {"dialog, mixed case", "SunMoon.gif", true, "GIF8"},
-                 {"dialog, a bitmap", "SunMoon.BMP", true, "BM"}};
+        const char* written;   // the file it goes to: another extension gets ".gif" after it
+    } cases[] = {{"settings file, lower case", "sunmoon.gif", false, "GIF8", "sunmoon.gif"},
+                 {"dialog, mixed case", "SunMoon.gif", true, "GIF8", "SunMoon.gif"},
+                 {"dialog, a bitmap", "SunMoon.BMP", true, "BM", "SunMoon.BMP"},
+                 {"dialog, another extension", "Sonne.png", true, "GIF8", "Sonne.png.gif"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         QDir(QString::fromStdString(Home("pics"))).removeRecursively();
         ASSERT_TRUE(test::WriteFileBytes(Home("pics/SUNMOON.gif"), "stale"));
         ASSERT_TRUE(test::WriteFileBytes(Home("pos.dat"), "06.12.2026 12:30;54.5;8.3\n"));
-        const std::string named = std::string("pics/") + c.name;
+        const std::string named = std::string("pics/") + c.written;
         const std::string base = named.substr(0, named.size() - 4);
         TSunMoonForm f;
         if (c.fromDialog) {
@@ -352,7 +354,7 @@ TEST_F(SunMoonWindowTest, ThePictureKeepsTheNameTheUserGave) {
                 d.SpinEdit->setValue(5);
                 d.accept();
             });
-            prompter.files = {Home("pos.dat"), Home(named)};
+            prompter.files = {Home("pos.dat"), Home(std::string("pics/") + c.name)};
             f.PositionLabelClick();
         } else {
             ASSERT_TRUE(test::WriteFileBytes(Home("sunmoon.ini"), "[position]\ntrack_file=pos.dat\ngif_file=pics\\" +
@@ -368,7 +370,7 @@ TEST_F(SunMoonWindowTest, ThePictureKeepsTheNameTheUserGave) {
         EXPECT_EQ(test::ReadFileBytes(Home("pics/SUNMOON.gif")), "stale");
         EXPECT_EQ(QDir(QString::fromStdString(Home("pics"))).entryList(QDir::Files).size(), 3);
         ASSERT_TRUE(f.WriteINI());
-        EXPECT_NE(test::ReadFileBytes(Home("sunmoon.ini")).find("\ngif_file=pics\\" + std::string(c.name) + "\n"),
+        EXPECT_NE(test::ReadFileBytes(Home("sunmoon.ini")).find("\ngif_file=pics\\" + std::string(c.written) + "\n"),
                   std::string::npos);
         EXPECT_TRUE(prompter.messages.empty());
     }

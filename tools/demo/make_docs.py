@@ -352,7 +352,8 @@ PAGES = [
        "Ein Klick auf den Ortsnamen stellt einen Abstand in Minuten ein: dann liest das Fenster regelmäßig die "
        "letzte Position aus einer Positionsdatei (etwa an Bord) und speichert das Diagramm als GIF-Bild (bei "
        "einem Namen auf „.bmp“ als Bitmap) unter "
-       "dem gewählten Namen, Buchstabe für Buchstabe; das vorige Bild bleibt unter demselben Namen mit „.bak“.",
+       "dem gewählten Namen, Buchstabe für Buchstabe; ein Name mit einer anderen Endung bekommt „.gif“ "
+       "dahinter. Das vorige Bild bleibt unter demselben Namen mit „.bak“.",
        "The window \"{0}\" computes rise and set, elevation and azimuth of sun and moon for a place and a "
        "period. It opens from the map's pop-up menu with \"{1}\" (place of the mouse pointer) or \"{2}\" (the "
        "chosen station; for soundings the station and term of the sounding) and from the station search with "
@@ -371,7 +372,8 @@ PAGES = [
        "place name sets an interval in minutes: the window then reads the last position of a position file "
        "(on board a ship, for instance) at that interval and saves the diagram as a GIF picture (a bitmap for a "
        "name ending in \".bmp\") under the name "
-       "chosen, letter for letter; the one before stays under the same name with \".bak\".",
+       "chosen, letter for letter; a name with another extension gets \".gif\" after it. The one before "
+       "stays under the same name with \".bak\".",
        1527, 475, 476, 904, 1533, 1529, 1535, 1536, 1537, 676, 678, 677, 679), []),
     ("synseek.htm", ("Stationssuche", "Station search"),
      L("Der Knopf „?“ der Werkzeugleiste („{0}“) öffnet das Fenster „{1}“. In das Feld „{2}“ kommt der "

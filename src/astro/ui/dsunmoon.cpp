@@ -81,9 +81,10 @@ DateiName PictureFileOf(const std::string& path) {
     DateiName rec{"", "", ".gif"};
     SplitAndResolveFileName(path, rec, 1);
     if (rec.name.empty()) return rec;
-    const std::string ext = ExtractExt(path);
-    rec.ext = ext.empty() ? ".gif" : ext;
-    rec.name = BaseNameAsWritten(path);
+    // As every picture save takes a typed name: ".gif" or ".bmp" as given, else ".gif" after it.
+    const std::string file = ChosenPictureFile(path, ".gif");
+    rec.ext = ExtractExt(file);
+    rec.name = BaseNameAsWritten(file);
     return rec;
 }
 
@@ -418,8 +419,8 @@ bool TSunMoonForm::BatchImage(std::string& why) {
     const std::string target = UserFileNativePath(gifFile.Path());
     if (platform::IsNativeFile(target))
         CopyNativeKeepDate(target, UserFileNativePath(gifFile.dir + gifFile.name + ".bak"));
-    // The name decides the format: a ".bmp" the user named is a bitmap, anything else the GIF.
-    if (Upper(ExtractExt(target)) == ".BMP") {
+    // The name decides the format: a ".bmp" the user named is a bitmap.
+    if (!IsGifFileName(target)) {
         std::string error;
         if (platform::SaveImageAtomically(display.Page(), target, "BMP", &error)) return true;
         why = "Cannot write " + target + " (" + error + ")";
