@@ -317,7 +317,7 @@ bool ParcelAscent(TTemp& t, Canvas* canvas, int mode, double p0, double t0, int 
         if (!TempAtPressure(t, te, td, p)) {
             TCloudTextBlock& b = t.CloudTexts[static_cast<std::size_t>(k - 1)];
             if (TemperatureGapAt(t, p, b.GapBelow, b.GapAbove)) {
-                b.Cape = 0;
+                b.Cape.reset();
                 b.UpdraftFactor = 1.2;
                 b.TopHeightText = std::string(14, ' ');
                 b.ConvectionClass = 0;
@@ -1011,16 +1011,16 @@ void CapeText(const TTemp& t, int n, int capeLabel) {
     row(1640, [](const TCloudTextBlock& b) { return b.TopHeightText; }, kGreen, true);
     row(1641, [](const TCloudTextBlock& b) { return b.CclHeightText; }, kGreen, true);
     row(1642, [](const TCloudTextBlock& b) { return b.ConvTempText; }, kGreen, true);
-    // a gap the parcel met leaves its CAPE unknown
+    // no parcel rose, or it rose into a gap: no CAPE known
     row(capeLabel,
         [](const TCloudTextBlock& b) {
-            return b.GapBelow > 0 ? std::string(14, ' ') : "   " + FixedText(b.Cape, 4, 0) + " J/Kg  ";
+            return !b.Cape ? std::string(14, ' ') : "   " + FixedText(*b.Cape, 4, 0) + " J/Kg  ";
         },
         kGreen, true);
     row(1644,
         [](const TCloudTextBlock& b) {
-            const double up = std::sqrt(2 * std::max(0.0, b.Cape)) / 0.5147;
-            return up > 21 && b.GapBelow == 0 ? "   " + Real2Str(up, 4, 0) + " kt    " : std::string(14, ' ');
+            const double up = b.Cape ? std::sqrt(2 * std::max(0.0, *b.Cape)) / 0.5147 : 0.0;
+            return up > 21 ? "   " + Real2Str(up, 4, 0) + " kt    " : std::string(14, ' ');
         },
         kGreen, true);
     for (int k = 0; k < n; ++k) {

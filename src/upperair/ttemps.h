@@ -32,7 +32,8 @@ struct TCloudTextBlock {
     // The convection (trigger) temperature; none where the analysis found none.
     std::optional<double> ConvectionTemp;
     double UpdraftFactor = 0.0;
-    double Cape = 0.0;
+    // J/kg; none where no parcel rose, or it rose into a gap.
+    std::optional<double> Cape;
     // The gap (hPa, its lower and upper level) the ascent rose into: its top,
     // CAPE, class and hail are unknown. 0 when it met none.
     double GapBelow = 0.0, GapAbove = 0.0;

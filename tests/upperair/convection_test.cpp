@@ -159,7 +159,7 @@ TEST(ParcelAscent, CapeTopUpdraftAndClasses) {
     TTemp inv = Build({{1000, 10, 5}, {950, 20, 0}, {500, -20, -30}});
     ASSERT_TRUE(ParcelAscent(inv, nullptr, 0, 1000, 10, 1, top, true));
     EXPECT_DOUBLE_EQ(inv.CloudTexts[0].UpdraftFactor, 1.2);
-    EXPECT_NEAR(inv.CloudTexts[0].Cape, 0, 1.0);
+    EXPECT_NEAR(inv.CloudTexts[0].Cape.value_or(-99), 0, 1.0);
 }
 
 TEST(ConvectionClassTexts, RowsMetInOrder) {
@@ -334,6 +334,15 @@ TEST(ThunderstormForecast, GapsLeaveWhatLiesInThemUnknown) {
     EXPECT_NE(out.find("block1.cape=/\n"), std::string::npos) << out;
     EXPECT_NE(out.find("block1.convection_temp=2"), std::string::npos) << out;
     EXPECT_NE(out.find("freezing_level_ft=/\n"), std::string::npos) << out;
+
+    // nothing observed between the ground and 500 hPa: no parcel rises, and no CAPE of 0 stands for one
+    const QString none = dir.path() + "/none.tlp";
+    ASSERT_TRUE(test::WriteFileBytes(none.toStdString(),
+                                     "Temp 99999 10.01.21 00 UTC GAP\n0000\n  45.00   10.00  100 2101100000\n1111\n"
+                                     "1000 100 5.0 2.0\n500 -20.0 -35.0\n300 -40.0 -50.0\n9999\n"));
+    test::RunBuiltProgram("tools/sounding/nubivane_sounding", dir.path(), {"convection", none, "."}, &out);
+    for (const char* line : {"block1.cape=/\n", "block2.cape=/\n", "block2.convection_temp=/\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
 TEST(ConvectionForecast, SameLocalMorningGivesTheSameMaximum) {

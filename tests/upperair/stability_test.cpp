@@ -193,7 +193,8 @@ TEST(StabilityIndices, CapeClassRatesTheStoredCape) {
     t.SunValue3 = 45;  // a hot afternoon: the conditional CAPE counts
     IndexOut o;
     CapeClass(t, o.color, o.rating, o.value);
-    const double cape = t.CloudTexts[0].Cape;
+    ASSERT_TRUE(t.CloudTexts[0].Cape);
+    const double cape = *t.CloudTexts[0].Cape;
     ASSERT_GT(cape, 100);
     EXPECT_EQ(o.value, std::to_string(static_cast<int>(std::lround(cape / 10) * 10)));
     EXPECT_NE(o.rating, "Stable");

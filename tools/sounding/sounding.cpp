@@ -179,8 +179,8 @@ void PrintBlock(int k, const TCloudTextBlock& b) {
     Print(stdout, "%sconvection_temp=%s\n", p.c_str(), Computed(b.ConvectionTemp, 2).c_str());
     Print(stdout, "%sccl_height=%s\n", p.c_str(), b.CclHeightText.c_str());
     Print(stdout, "%stop_height=%s\n", p.c_str(), b.TopHeightText.c_str());
-    // the CAPE of a parcel that rose into a gap in the levels is not known
-    Print(stdout, "%scape=%s\n", p.c_str(), b.GapBelow > 0 ? "/" : Num(b.Cape, 1).c_str());
+    // none where no parcel rose, or it rose into a gap in the levels
+    Print(stdout, "%scape=%s\n", p.c_str(), b.Cape ? Num(*b.Cape, 1).c_str() : "/");
     Print(stdout, "%supdraft_factor=%s\n", p.c_str(), Num(b.UpdraftFactor, 2).c_str());
     Print(stdout, "%sclass=%d\n", p.c_str(), b.ConvectionClass);
     Print(stdout, "%sclass_texts=%s|%s|%s|%s|%s|%s\n", p.c_str(), b.ClassTexts[0].c_str(), b.ClassTexts[1].c_str(),
