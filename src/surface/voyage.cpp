@@ -261,11 +261,16 @@ bool ShipVoyageReport(const std::string& dcbFile, const std::vector<DcbRecord>& 
     if (dot != std::string::npos) base.erase(dot);
     std::string proposal = Upper(base);
     ReplaceString(proposal, "ABWSTDAT", "", 0);
-    bool ok = false;
-    std::string voyage =
-        platform::CurrentPrompter().AskText(GetLangText(7469), GetLangText(7470), proposal, ok);
-    if (!ok) return false;
-    // The listing is Windows-1252: a letter it lacks is written as "?".
+    // The listing is Windows-1252: a name with letters it lacks is refused, naming them.
+    std::string voyage = proposal;
+    for (;;) {
+        bool ok = false;
+        voyage = platform::CurrentPrompter().AskText(GetLangText(7469), GetLangText(7470), voyage, ok);
+        if (!ok) return false;
+        const std::string why = Cp1252Refusal(voyage);
+        if (why.empty()) break;
+        platform::CurrentPrompter().Message(why, platform::MessageKind::Warning);
+    }
     voyage = platform::ToCp1252(QString::fromStdString(platform::FileNameOfText(voyage)));
 
     // 3. the three report files, replaced only when complete

@@ -454,9 +454,14 @@ TEST_F(VoyageFile, ListingAndWindowInTheLanguageOfTheRun) {
 TEST_F(VoyageFile, NothingWrittenOnBadInput) {
     // missing file
     EXPECT_FALSE(ShipVoyageReport(dir_.path().toStdString() + "/missing.dcb"));
-    // a cancelled name
+    // a cancelled name, and a name the Windows-1252 listing cannot hold, refused with its letters
     const std::string path = Write({Ship(kDay, 50, 10, true), Ship(kDay + 0.25, 50, 11, true)});
     EXPECT_FALSE(ShipVoyageReport(path));
+    prompter_.files.push_back("\xC5\x81\xC3\xB3" "d\xC5\xBA");  // "Łódź" as typed
+    EXPECT_FALSE(ShipVoyageReport(path));
+    ASSERT_EQ(prompter_.messages.size(), 1u);
+    EXPECT_EQ(prompter_.messages[0], Cp1252Refusal("\xC5\x81\xC3\xB3" "d\xC5\xBA"));
+    EXPECT_NE(prompter_.messages[0].find("U+0141"), std::string::npos) << prompter_.messages[0];
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.SWA", "*.WAV", "*.DCH", "*.gif"}).isEmpty());
     // a header-only file
     TOBSbuffer w;
