@@ -303,7 +303,8 @@ TEST_F(SynopMapTest, ADeletedReportIsNoCandidateOnAnyPath) {
                  TermFiles t = fx.Term();
                  t.allTimes = all;
                  const std::vector<char> c = SupersededReports(plotter, t, shown);
-                 for (const char* time : {"1200", "1216"}) s += "TSD"[static_cast<unsigned char>(c[static_cast<std::size_t>(indexOf(time))])];
+                 for (const char* time : {"1200", "1216"})
+                     s += "TSD"[static_cast<unsigned char>(c[static_cast<std::size_t>(indexOf(time))])];
                  s += " ";
              }
              return s;
