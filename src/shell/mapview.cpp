@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "archive/icons.h"
 #include "archive/stations.h"
 #include "foundation/datedfiles.h"
 #include "foundation/dfiles.h"
@@ -104,7 +105,7 @@ bool MapView::UseMapFile(const std::string& name, std::string& why) {
         path = platform::ResolvePath(file);
     }
     if (!platform::IsNativeFile(path)) {
-        why = "no map file " + path;
+        why = GetLangText(9800) + " " + path;
         return false;
     }
     // A polygon map names its area in its first line and holds lines to draw.
@@ -112,7 +113,7 @@ bool MapView::UseMapFile(const std::string& name, std::string& why) {
     const auto inside = [](double v, double limit) { return std::fabs(v) <= limit; };
     if (!data || !data->usable || data->records.empty() || !inside(data->west, 360) || !inside(data->east, 360) ||
         !inside(data->north, 180) || !inside(data->south, 180) || data->north <= data->south) {
-        why = path + " is no polygon map";
+        why = path + " " + GetLangText(9801);
         return false;
     }
     ClearMapIndex(MapList());
@@ -126,6 +127,67 @@ bool MapView::UseMapFile(const std::string& name, std::string& why) {
     AdjustProjection(poly, frame);
     zoomLevel = 0;
     return true;
+}
+
+std::vector<std::string> ApplyMapSwitches(const FirstShowSwitches& sw, MapView& view) {
+    std::vector<std::string> problems;
+    if (sw.surfaceCode) {
+        view.surfaceCode = *sw.surfaceCode;
+        view.dataMode = DataMode::Synop;
+    }
+    if (sw.upperAirCode) {
+        view.upperAirCode = *sw.upperAirCode;
+        view.dataMode = DataMode::Temp;
+    }
+    if (sw.climateCode) {
+        view.climateCode = *sw.climateCode;
+        if (ClimateFileExists())
+            view.dataMode = DataMode::Climate;
+        else
+            problems.push_back("-K " + SwitchValue("K") + ": " + GetLangText(7326) + " " + ClimateFilePath());
+    }
+    if (sw.precipPeriod) {
+        MainWindowSwitches& w = WindowSwitches();
+        w.precipPeriod = *sw.precipPeriod;
+        w.precipClass = 1;
+        w.allPrecipPeriods = false;
+    }
+    if (!sw.mapFile.empty()) {
+        std::string why;
+        if (!view.UseMapFile(sw.mapFile, why)) problems.push_back("-Map " + sw.mapFile + ": " + why);
+    }
+    if (sw.spacing) {
+        // A spacing given for a map 28 cm wide, scaled to the width of this map.
+        constexpr double kPixelsPerInch = 96;  // every screen map is drawn at this resolution
+        const int width = MapSelected(MapList()) && !view.image.isNull() ? view.image.width() : view.PictureSize().width();
+        const int spacing = RoundHalfEven(*sw.spacing * width * 2.54 / 28 / kPixelsPerInch, 0);
+        Settings().relative_overlap = spacing;
+        WindowSwitches().stationSpacing = spacing;  // the climate map's own copy
+    }
+    if (sw.overlap) {
+        Settings().overlapping = *sw.overlap;
+        WindowSwitches().allStations = *sw.overlap;
+    }
+    if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
+    if (sw.iconSize) {
+        // A table loaded already takes the new size too.
+        Settings().Icon_size = *sw.iconSize;
+        IconTable().scale = *sw.iconSize;
+    }
+    if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
+    if (!sw.selectionFile.empty()) {
+        // A name without a folder is one of the station catalogue's, one without an
+        // extension a ".sel"; the name keeps its letters as typed.
+        std::string file = sw.selectionFile;
+        if (ExtractExt(file).empty()) file += ".sel";
+        if (file.find_first_of("/\\") == std::string::npos) file = CatalogueDirectory() + file;
+        TSelection loaded;
+        if (LoadSelectionFile(loaded, file))
+            OBSPlotter().Selection = std::move(loaded);
+        else
+            problems.push_back("-S " + sw.selectionFile + ": " + GetLangText(9802) + " " + platform::ResolvePath(file));
+    }
+    return problems;
 }
 
 bool MapView::ReadZoomBitMap(int x, int y, int direction) {
@@ -698,7 +760,6 @@ int RunMapBatch() {
     // Bounds that cannot be drawn would give a map upside down or without a station.
     if (!MapSelected(MapList()))
         if (const std::string bad = MapBoundsProblem(CurrentMap()); !bad.empty()) return finish(bad);
-    LoadIconSets(false);
 
     // Of a switch given twice only the first would count: the map asked for is not known.
     if (const std::string twice = RepeatedSwitch({"K", "H", "T", "P", "D"}); !twice.empty())
@@ -708,10 +769,6 @@ int RunMapBatch() {
     if ((sw.upperAirCode && !TempMapCodeKnown(*sw.upperAirCode)) ||
         (sw.climateCode && !ClimateMapCodeKnown(*sw.climateCode)))
         return finish("-K " + SwitchValue("K") + ": unknown parameter", kBatchBadCall);
-    if (!sw.mapFile.empty()) {
-        std::string why;
-        if (!view.UseMapFile(sw.mapFile, why)) return finish("-Map " + sw.mapFile + ": " + why);
-    }
     // Only the values of a surface map are ranked.
     if (sw.upperAirCode && sw.hiLo != FirstShowSwitches::HiLo::None)
         return finish("-H " + SwitchValue("H") + " ranks surface map values only; " + std::to_string(*sw.upperAirCode) +
@@ -721,26 +778,18 @@ int RunMapBatch() {
     if (sw.badPrecipPeriod)
         BatchLog("-K " + SwitchValue("K") + ": \"" + *sw.badPrecipPeriod +
                  "\" is no precipitation period (0, 1, 3, 6, 9, 12 or 24 hours): the period of the settings is used");
-    if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
-    if (sw.precipPeriod) {
-        WindowSwitches().precipPeriod = *sw.precipPeriod;
-        WindowSwitches().precipClass = 1;
-        WindowSwitches().allPrecipPeriods = false;
-    }
-    view.dataMode = DataMode::Synop;
     TermModel& tm = CurrentTerm();
     tm.TermDateTime = sw.term >= 1.0 ? sw.term : NowSlot(NowUTC(), Settings().timestep);
-    view.dataMode = DataModeForTerm(DataMode::Synop, tm.TermDateTime, NowUTC());
-    if (sw.upperAirCode) {
-        view.upperAirCode = *sw.upperAirCode;
-        view.dataMode = DataModeForTerm(DataMode::Temp, tm.TermDateTime, NowUTC());
+    view.dataMode = DataMode::Synop;
+    // The map the window would show with the same switches; a file it cannot use fails the run.
+    if (const std::vector<std::string> problems = ApplyMapSwitches(sw, view); !problems.empty()) {
+        std::string all;
+        for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
+        return finish(all);
     }
-    if (sw.climateCode) {
-        if (!ClimateFileExists()) return finish("no climate file " + ClimateFilePath());
-        view.climateCode = *sw.climateCode;
-        view.dataMode = DataMode::Climate;
-        SetClimateMonth(ClimateData(), tm.TermDateTime);
-    }
+    view.dataMode = DataModeForTerm(view.dataMode, tm.TermDateTime, NowUTC());
+    if (view.dataMode == DataMode::Climate) SetClimateMonth(ClimateData(), tm.TermDateTime);
+    LoadIconSets(false);
     view.DrawBackground();
     // A ranking plots the map a second time on the same background.
     view.drawnOnce = !(sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "foundation/datamode.h"
 #include "platform/canvas.h"
@@ -15,6 +16,7 @@
 namespace nv {
 
 using TDateTime = double;
+struct FirstShowSwitches;
 
 // A command-line switch's value (the parameter after "-name"), empty when absent.
 std::string SwitchValue(const std::string& name);
@@ -168,6 +170,14 @@ std::string ExchangedWorldMap(const std::string& upperName);
 
 MapView& CurrentMapView();
 
+
+// The switches of the command line that change the map, alike for the window's first
+// show and the map batch: the map parameter of "-K" (its code and the data mode it
+// asks for, the precipitation period), the polygon map of "-Map", the plot spacing
+// and overlap of "-all"/"-few", "-font", "-icon", "-W" and the station selection of
+// "-S". What cannot be applied (a file missing or of another kind) comes back, each
+// naming the switch and the file; the other switches are applied all the same.
+std::vector<std::string> ApplyMapSwitches(const FirstShowSwitches& sw, MapView& view);
 
 // Loads what the map needs once at start: the station catalogue and the polygon map.
 // Returns false with a message when the polygon map is missing.

@@ -50,9 +50,9 @@ struct FirstShowSwitches {
 
     std::string mapFile;  // "Map"
 
-    // "all" / "few": plot spacing in centimetres (the window turns it into pixels)
-    // and the overlap switch; "few" wins when both are given.
-    std::optional<double> spacing;
+    // "all" / "few": the plot spacing for a map 28 cm wide (scaled to the map's width
+    // when applied) and the overlap switch; "few" wins when both are given.
+    std::optional<int> spacing;
     std::optional<bool> overlap;
 
     std::optional<int> fontSize;       // "font"

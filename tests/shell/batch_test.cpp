@@ -536,7 +536,7 @@ TEST_F(MapBatchRun, TheMapSwitchNamesThePolygonMap) {
     } cases[] = {
         {"world", kBatchDone, ""},
         {"world.bln", kBatchDone, ""},
-        {"nothere", kBatchFailed, "-Map nothere: no map file " + (home + "/bln/nothere.bln").toStdString()},
+        {"nothere", kBatchFailed, "-Map nothere: No map file " + (home + "/bln/nothere.bln").toStdString()},
         {"cli/klima.dat", kBatchFailed,
          "-Map cli/klima.dat: " + (home + "/cli/klima.dat").toStdString() + " is no polygon map"},
     };
@@ -811,7 +811,7 @@ TEST_F(MapBatchRun, AClimateCodeDrawsTheClimateMapNamedByItsMonth) {
     // without a climate file the run fails with a line saying why
     ASSERT_TRUE(QFile::remove(home + "/cli/klima.clb"));
     EXPECT_EQ(Run({"-X", "synop", "-K", "10004", "-T", "199303121200", "-P", "GIF", "-D", "none"}), kBatchFailed);
-    EXPECT_NE(Log().find("no climate file"), std::string::npos);
+    EXPECT_NE(Log().find("(-K 10004: No climate file: " + (home + "/cli/").toStdString()), std::string::npos) << Log();
 }
 
 // The GIF of a map and of a climate map shows the colours of the same map as a

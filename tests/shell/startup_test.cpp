@@ -165,7 +165,7 @@ TEST_F(Startup, FirstShowSwitches) {
     SetProgramParameters({"-all", "10", "-few", "10", "-FONT", "12", "-icon", "large", "-w", "yes", "-l", "e",
                           "-s", "wmo\\Nord.sel", "-map", "Europa.bln", "-c", "x.ini"});
     FirstShowSwitches f = ParseFirstShowSwitches(now);
-    EXPECT_EQ(f.spacing, 10.0);
+    EXPECT_EQ(f.spacing, 10);
     EXPECT_EQ(f.overlap, false);  // "few" wins
     EXPECT_EQ(f.fontSize, 12);
     EXPECT_EQ(f.iconSize, 2);
@@ -177,7 +177,7 @@ TEST_F(Startup, FirstShowSwitches) {
 
     SetProgramParameters({"-all", "x", "-font", "big", "-icon", "1", "-W", "n", "-L", "2"});
     f = ParseFirstShowSwitches(now);
-    EXPECT_EQ(f.spacing, 0.0);  // a failed number counts as 0
+    EXPECT_EQ(f.spacing, 0);  // a failed number counts as 0
     EXPECT_EQ(f.overlap, true);
     EXPECT_FALSE(f.fontSize);
     EXPECT_EQ(f.iconSize, 1);

@@ -315,22 +315,12 @@ void TMetViewForm::FormShow() {
     LoadIconSets(true);
     if (Program().ICB_file != iconsBefore && Program().autosave) SaveINIBtnClick();
 
-    // The switches of the command line, in their order.
-    if (sw.surfaceCode) view.surfaceCode = *sw.surfaceCode;
-    if (sw.upperAirCode) {
-        view.upperAirCode = *sw.upperAirCode;
-        view.dataMode = DataMode::Temp;
-    }
-    if (sw.precipPeriod) {
-        WindowSwitches().precipPeriod = *sw.precipPeriod;
-        WindowSwitches().precipClass = 1;
-        WindowSwitches().allPrecipPeriods = false;
-    }
+    // The switches of the command line that change the map, as the map batch takes them.
     std::string switchNotice;  // shown after the first drawing, which clears the status line
     if (sw.badPrecipPeriod) switchNotice = "-K " + SwitchValue("K") + " : " + GetLangText(7413);
-    if (sw.overlap) Settings().overlapping = *sw.overlap;
-    if (sw.fontSize) Settings().Font_Size = *sw.fontSize;
-    if (sw.windArrows) Settings().show_items_with_wind_arrows = *sw.windArrows;
+    std::string switchProblems;
+    for (const std::string& p : ApplyMapSwitches(sw, view)) switchProblems += (switchProblems.empty() ? "" : "\n") + p;
+    if (!sw.selectionFile.empty()) SelBtn->setChecked(SelectionNotEmpty(OBSPlotter().Selection));
     // "C": the start made its file the settings file already; a first show again after
     // a switch keeps the settings file switched to.
 
@@ -343,12 +333,15 @@ void TMetViewForm::FormShow() {
     } else {
         termView_.GetTERMIN(Sender::NowBtn);
     }
+    // A climate map steps by months: the step buttons name them.
+    if (view.dataMode == DataMode::Climate) ChangeMonth(0);
     // "-H HI" / "-H LO" rank the loaded term, so they follow its load.
     if (sw.surfaceCode && sw.hiLo != FirstShowSwitches::HiLo::None && IsSurface(view.dataMode))
         HiLoBtnClick(sw.hiLo == FirstShowSwitches::HiLo::Hi ? "HiBtn" : "LoBtn");
     ScrollBox->horizontalScrollBar()->setValue(MapWindow().hScroll);
     ScrollBox->verticalScrollBar()->setValue(MapWindow().vScroll);
     if (!switchNotice.empty()) statusBar()->showMessage(Q(switchNotice));
+    if (!switchProblems.empty()) platform::CurrentPrompter().Message(switchProblems, platform::MessageKind::Warning);
     FirstShow = false;
     MarkSettingsSaved();  // what the quit question compares with
     FollowTimer->start();  // the window's free space once its layout is done
