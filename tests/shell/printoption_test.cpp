@@ -335,7 +335,9 @@ TEST_F(MapPrintTest, PrinterGetsOnePageInTheChosenOrientation) {
         EXPECT_EQ(facts.width > facts.height, c.choice.landscape) << c.file;
         // The screen's picture goes onto the page as it is, never as JPEG.
         const std::vector<std::string> pictures = nv::test::PdfImageEncodings(pdf.toStdString());
-        if (!c.choice.redraw) EXPECT_FALSE(pictures.empty()) << c.file;
+        if (!c.choice.redraw) {
+            EXPECT_FALSE(pictures.empty()) << c.file;
+        }
         for (const std::string& e : pictures) EXPECT_NE(e, "jpeg") << c.file;
         EXPECT_EQ(Program().mapPrint.Orientation, c.choice.landscape ? 2 : 1);
         EXPECT_EQ(Program().mapPrint.Mono, c.choice.mono ? 1 : 0);
