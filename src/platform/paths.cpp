@@ -29,22 +29,7 @@ std::string WithSlash(std::string dir) {
 // An absolute, clean native path of dir, its bytes as they are (a folder named
 // in cp1252 stays found): "." and empty components go, ".." climbs.
 std::string AbsoluteClean(const std::string& dir) {
-    const std::string path = AbsoluteNativePath(dir);
-    std::vector<std::string> parts;
-    for (size_t start = 0; start <= path.size();) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const std::string& part : parts) out += "/" + part;
-    return out.empty() ? std::string("/") : out;
+    return CleanNativePath(AbsoluteNativePath(dir));
 }
 
 }  // namespace
