@@ -31,6 +31,7 @@ struct Plan {
     int units = 0;
     bool clearDcbFlags = false;  // a file that gets records is neither free of duplicates nor sorted
     std::string why;
+    int leftOut = 0;  // soundings of the copy the server never ended
 };
 
 Plan Refuse(Outcome outcome, std::string why) {
@@ -132,7 +133,12 @@ Plan PlanSoundings(const std::string& local, const std::vector<Sounding>& copySo
     for (const Sounding& s : copySoundings) {
         // One the server never ended would leave the local file with a tail that
         // looks still written, and every later join would wait for it.
-        if (!s.ended || !have.insert(s.key).second) continue;
+        if (have.count(s.key)) continue;
+        if (!s.ended) {
+            ++p.leftOut;
+            continue;
+        }
+        have.insert(s.key);
         p.append.append(copy, s.from, s.to - s.from);
         ++p.units;
     }
@@ -287,6 +293,7 @@ ServerCopyMerge MergeServerCopy(const std::string& nativePath, const std::string
     Plan plan = local.empty() ? Plan{Outcome::Added, whole, Units(whole), false, {}} : PlanMerge(local, copy);
     result.outcome = plan.outcome;
     result.why = plan.why;
+    result.leftOut = plan.leftOut;
     if (plan.append.empty()) {
         if (result.outcome == Outcome::Added) result.outcome = Outcome::NothingNew;
         return result;

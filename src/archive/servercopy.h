@@ -18,6 +18,7 @@ struct ServerCopyMerge {
     };
     Outcome outcome = Outcome::Failed;
     int added = 0;    // records or soundings appended (Created: all of them)
+    int leftOut = 0;  // soundings of the copy that the next one's header ends without their "9999": never appended
     std::string why;  // for Kept, PutOff and Failed
 };
 

@@ -157,6 +157,10 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
+std::string LeftOutText(int n) {
+    return std::to_string(n) + " sounding(s) the server never ended (no 9999 before the next) left out";
+}
+
 // Joins the server's file into the local one, which a decoder beside us may
 // have written: it is never replaced and loses no report. True when reports
 // came (a new local file, or reports added); why a file stayed as it is goes
@@ -164,6 +168,7 @@ private:
 bool JoinServerFile(const std::string& source, const std::string& sourceNative, const std::string& localNative) {
     using Outcome = ServerCopyMerge::Outcome;
     const ServerCopyMerge m = MergeServerFile(localNative, sourceNative);
+    if (m.leftOut > 0) AppendLogLine({}, source + ": " + LeftOutText(m.leftOut), 1);
     switch (m.outcome) {
     case Outcome::Created:
     case Outcome::Added: return true;
@@ -347,6 +352,7 @@ bool InstallCopy(const std::string& nativePath, const std::string& copy, const s
     case Outcome::PutOff: line += ": put off, " + m.why; break;
     case Outcome::Failed: line += " not added to the local file: " + m.why; break;
     }
+    if (m.leftOut > 0) line += "; " + LeftOutText(m.leftOut);
     if (m.outcome == Outcome::Failed) NoteProblem(line);
     AppendLogLine(DownloadLog(), line, 1);
     arrived = m.outcome == Outcome::Created || m.outcome == Outcome::Added;

@@ -137,10 +137,13 @@ TEST(ServerCopy, AnEntryEndedByTheNextHeaderIsASoundingOfItsOwn) {
     test::TempDir dir;
     const std::string file = dir.path().toStdString() + "/2024031212.tlp";
     ASSERT_TRUE(test::WriteFileBytes(file, whole));
-    EXPECT_EQ(MergeServerCopy(file, cut + whole).outcome, ServerCopyMerge::Outcome::NothingNew);
+    const ServerCopyMerge same = MergeServerCopy(file, cut + whole);
+    EXPECT_EQ(same.outcome, ServerCopyMerge::Outcome::NothingNew);
+    EXPECT_EQ(same.leftOut, 1);  // said, not taken silently
     const ServerCopyMerge merged = MergeServerCopy(file, cut + whole + other);
     EXPECT_EQ(merged.outcome, ServerCopyMerge::Outcome::Added);
     EXPECT_EQ(merged.added, 1);
+    EXPECT_EQ(merged.leftOut, 1);
     EXPECT_EQ(test::ReadFileBytes(file), whole + other);
 }
 
